@@ -1,15 +1,20 @@
 // zintool: the headless tool that opens Zinfonia's files through the editor's own document path.
+#include "foundation/VersionInfo.h"
 #include "tools/Version.h"
 
 #include <cstdio>
 #include <cstring>
+
+// zintool glyphs OUT.png|OUT.pdf (GlyphsCommand.cpp).
+int RunGlyphsCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
     std::printf("Usage: zintool COMMAND [ARGS]\n"
                 "Commands:\n"
                 "  --version   print the product name and version\n"
-                "  --help      list the commands\n");
+                "  --help      list the commands\n"
+                "  glyphs OUT.png|OUT.pdf   draw every music character of the music font\n");
 }
 
 int main(int argc, char** argv)
@@ -19,9 +24,22 @@ int main(int argc, char** argv)
         return argc < 2 ? 2 : 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s %s\n", ZIN_PRODUCT_NAME, ZIN_PRODUCT_VERSION);
+        // The program's version block, with the build's texts where a value is missing.
+        CVersionInfo info;
+        info.Load();
+        char name[128] = ZIN_PRODUCT_NAME;
+        char version[64] = ZIN_PRODUCT_VERSION;
+        uint32_t length = sizeof name - 1;
+        if (info.GetString("ProductName", name, length))
+            name[length] = '\0';
+        length = sizeof version - 1;
+        if (info.GetString("ProductVersion", version, length))
+            version[length] = '\0';
+        std::printf("%s %s\n", name, version);
         return 0;
     }
+    if (std::strcmp(argv[1], "glyphs") == 0)
+        return RunGlyphsCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

@@ -1,0 +1,8 @@
+#include "model/BaseItemHandler.h"
+
+#include "model/BaseItem.h"
+
+void CBaseItemHandler::SetUpdateRect(CBaseItem&, const RECT& rect) const
+{
+    *CBaseItem::GetUpdateRect() = rect;
+}

@@ -1,0 +1,306 @@
+#include "model/KindRegistry.h"
+
+#include "model/ArrayItemHandler.h"
+#include "model/BarHandler.h"
+#include "model/BarItemHandler.h"
+#include "model/LineHandler.h"
+#include "model/PageHandler.h"
+#include "model/PageTextHandler.h"
+#include "model/ScoreItem.h"
+#include "model/ScoreItemHandler.h"
+#include "model/StaffHandler.h"
+#include "model/TrackHandler.h"
+#include "model/TrkBarHandler.h"
+#include "notation/ClefHandler.h"
+#include "notation/KeySigHandler.h"
+#include "notation/MultiRestHandler.h"
+#include "notation/TextHandler.h"
+
+#include <cstring>
+
+namespace {
+
+// A class's handler accessor, as the table keeps it.
+template <auto THandler>
+const CScoreItemHandler& Use()
+{
+    return THandler();
+}
+
+// Every record class: the kind and length its constructor sets and its handler. A class whose
+// own handler is not written yet names its base class's handler; when the class arrives, its
+// line names its own handler instead. Kept in the order of EItemClass.
+const TItemClassInfo kClasses[] = {
+    {kClassNone, 0, 8, Use<ScoreItemHandler>},
+    {kClassScoreItem, 0, 8, Use<ScoreItemHandler>},
+    {kClassBarItem, kKindEnd, kEndRecordLength, Use<BarItemHandler>},
+    {kClassArrayItem, 0, 12, Use<ArrayItemHandler>},
+    {kClassPage, 0, 68, Use<PageHandler>},
+    {kClassLine, 1, 82, Use<LineHandler>},
+    {kClassStaff, 2, 106, Use<StaffHandler>},
+    {kClassTrack, 3, 304, Use<TrackHandler>},
+    {kClassTrkBar, 4, 24, Use<TrkBarHandler>},
+    {kClassBar, 8, 112, Use<BarHandler>},
+    {kClassBeatChart, 9, 24, Use<BarItemHandler>},
+    {kClassBarNumber, 10, 48, Use<BarItemHandler>},
+    {kClassPageText, 12, 48, Use<PageTextHandler>},
+    {kClassLyricLine, 13, 50, Use<ScoreItemHandler>},
+    {kClassSuffix, 14, 62, Use<ScoreItemHandler>},
+    {kClassBeam, 16, 36, Use<BarItemHandler>},
+    {kClassChord, 17, 24, Use<BarItemHandler>},
+    {kClassClef, 18, 18, Use<ClefHandler>},
+    {kClassCresc, 19, 34, Use<BarItemHandler>},
+    {kClassDynamic, 20, 20, Use<BarItemHandler>},
+    {kClassGlissando, 21, 32, Use<BarItemHandler>},
+    {kClassSymbol, 22, 28, Use<BarItemHandler>},
+    {kClassKeySig, 23, 24, Use<KeySigHandler>},
+    {kClassLyric, 24, 28, Use<BarItemHandler>},
+    {kClassOttava, 25, 26, Use<BarItemHandler>},
+    {kClassPict, 26, 20, Use<BarItemHandler>},
+    {kClassSlur, 27, 40, Use<BarItemHandler>},
+    {kClassTempo, 28, 72, Use<BarItemHandler>},
+    {kClassText, 29, 48, Use<TextHandler>},
+    {kClassTie, 30, 34, Use<BarItemHandler>},
+    {kClassTuplet, 31, 42, Use<BarItemHandler>},
+    {kClassBend, 33, 42, Use<BarItemHandler>},
+    {kClassBarre, 34, 44, Use<BarItemHandler>},
+    {kClassPedal, 35, 42, Use<BarItemHandler>},
+    {kClassGroup, 36, 42, Use<BarItemHandler>},
+    {kClassExpression, 37, 40, Use<BarItemHandler>},
+    {kClassHarpPed, 38, 28, Use<BarItemHandler>},
+    {kClassMultiRest, 39, 20, Use<MultiRestHandler>},
+    {kClassGuitarFrame, 40, 78, Use<BarItemHandler>},
+    {kClassJumper, 48, 24, Use<BarItemHandler>},
+    {kClassTextJumper, 49, 80, Use<BarItemHandler>},
+    {kClassEnding, 50, 76, Use<BarItemHandler>},
+    {kClassGraphic, 64, 38, Use<BarItemHandler>},
+    {kClassGrRect, 65, 38, Use<BarItemHandler>},
+    {kClassGrRndRect, 66, 40, Use<BarItemHandler>},
+    {kClassGrOval, 67, 38, Use<BarItemHandler>},
+    {kClassGrLine, 68, 38, Use<BarItemHandler>},
+    {kClassGrCurve, 69, 46, Use<BarItemHandler>},
+    {kClassRawNote, 112, 38, Use<BarItemHandler>},
+    {kClassRest, 128, 20, Use<BarItemHandler>},
+    {kClassNote, 144, 38, Use<BarItemHandler>},
+    {kClassData, 170, 14, Use<BarItemHandler>},
+};
+static_assert(sizeof(kClasses) / sizeof(kClasses[0]) == kItemClassCount);
+
+// Every kind, in ascending order. The lengths of kinds 11 and 32 depend on the subtype
+// (GetMinItemSize); their lines give the plain case.
+const TKindInfo kKinds[] = {
+    {0, kClassPage, 68, "CPage"},
+    {1, kClassLine, 82, "System"},
+    {2, kClassStaff, 106, "CStaff"},
+    {3, kClassTrack, 304, "CTrack"},
+    {4, kClassTrkBar, 0, "CBarItem"},
+    {8, kClassBar, 112, "Bar"},
+    {9, kClassBeatChart, 24, "Beatchart"},
+    {10, kClassBarNumber, 48, "Bar Number"},
+    {11, kClassTextJumper, 80, "Jumper"},
+    {12, kClassPageText, 48, "Page Text"},
+    {13, kClassLyricLine, 50, "CBarItem"},
+    {14, kClassSuffix, 62, "CSuffix"},
+    {16, kClassBeam, 36, "Beam"},
+    {17, kClassChord, 24, "Chord"},
+    {18, kClassClef, 18, "Clef"},
+    {19, kClassCresc, 34, "Crescendo"},
+    {20, kClassDynamic, 20, "Dynamic"},
+    {21, kClassGlissando, 32, "Glissando"},
+    {22, kClassSymbol, 28, "Symbol"},
+    {23, kClassKeySig, 24, "Key Signature"},
+    {24, kClassLyric, 28, "Lyric"},
+    {25, kClassOttava, 26, "Ottava"},
+    {26, kClassPict, 20, "Picture"},
+    {27, kClassSlur, 40, "Slur"},
+    {28, kClassTempo, 72, "Tempo"},
+    {29, kClassText, 48, "Text"},
+    {30, kClassTie, 34, "Tie"},
+    {31, kClassTuplet, 42, "Tuplet"},
+    {32, kClassGraphic, 38, "Graphic"},
+    {33, kClassBend, 42, "Bend"},
+    {34, kClassBarre, 44, "Barre"},
+    {35, kClassPedal, 42, "Pedal"},
+    {36, kClassGroup, 42, "Group"},
+    {37, kClassExpression, 40, "Expression"},
+    {38, kClassHarpPed, 28, "Harp Pedal"},
+    {39, kClassMultiRest, 20, "CBarItem"},
+    {40, kClassGuitarFrame, 78, "Guitar Frame"},
+    {48, kClassJumper, 24, "Jumper"},
+    {49, kClassTextJumper, 80, "Text Jumper"},
+    {50, kClassEnding, 76, "Ending"},
+    {64, kClassGraphic, 38, "Graphic"},
+    {65, kClassGrRect, 38, "Graphic Rect"},
+    {66, kClassGrRndRect, 40, "Graphic Round Rect"},
+    {67, kClassGrOval, 38, "Graphic Oval"},
+    {68, kClassGrLine, 38, "Graphic Line"},
+    {69, kClassGrCurve, 46, "Graphic Curve"},
+    {112, kClassRawNote, 38, "Raw"},
+    {128, kClassRest, 20, "Rest"},
+    {144, kClassNote, 38, "Note"},
+    {170, kClassData, 14, "Key Pressure"},
+    {171, kClassData, 14, "Controller"},
+    {172, kClassData, 14, "Patch Change"},
+    {173, kClassData, 14, "Channel Pressure"},
+    {174, kClassData, 14, "Pitch Bend"},
+    {175, kClassData, 14, "CBarItem"},
+    {kKindEnd, kClassBarItem, kEndRecordLength, "CBarItem"},
+};
+
+constexpr uint8_t kKindOlderJump = 11;
+constexpr uint8_t kKindOlderGraphic = 32;
+constexpr uint8_t kKindCresc = 19;
+
+// Index of each kind's entry plus one; 0 for kinds without one.
+struct TKindIndex
+{
+    uint8_t entry[256] = {};
+    constexpr TKindIndex()
+    {
+        for (std::size_t i = 0; i < sizeof(kKinds) / sizeof(kKinds[0]); ++i)
+            entry[kKinds[i].kind] = static_cast<uint8_t>(i + 1);
+    }
+};
+constexpr TKindIndex kKindIndex;
+
+uint8_t SubtypeOf(const CScoreItem& item)
+{
+    return item.Bytes()[kSubtypeOffset];
+}
+
+EItemClass OlderJumpClass(uint8_t subtype)
+{
+    if (subtype == 9 || subtype == 10)
+        return kClassEnding;
+    return subtype == 8 ? kClassJumper : kClassTextJumper;
+}
+
+EItemClass OlderGraphicClass(uint8_t subtype)
+{
+    static const EItemClass kShapes[] = {kClassGrRect, kClassGrRndRect, kClassGrOval,
+                                         kClassGrLine, kClassGrCurve};
+    return subtype < 5 ? kShapes[subtype] : kClassGraphic;
+}
+
+void CopyName(const char* name, char* buffer)
+{
+    std::size_t n = std::strlen(name);
+    if (n >= kItemNameSize)
+        n = kItemNameSize - 1;
+    std::memcpy(buffer, name, n);
+    buffer[n] = 0;
+}
+
+} // namespace
+
+const TKindInfo* FindKind(uint8_t kind)
+{
+    uint8_t entry = kKindIndex.entry[kind];
+    return entry ? &kKinds[entry - 1] : nullptr;
+}
+
+const TKindInfo* GetKindTable(std::size_t& count)
+{
+    count = sizeof(kKinds) / sizeof(kKinds[0]);
+    return kKinds;
+}
+
+const TItemClassInfo& GetClassInfo(EItemClass itemClass)
+{
+    return kClasses[itemClass < kItemClassCount ? itemClass : kClassScoreItem];
+}
+
+const CScoreItemHandler& GetClassHandler(uint32_t classWord)
+{
+    return kClasses[classWord < kItemClassCount ? classWord : kClassScoreItem].handler();
+}
+
+const CScoreItemHandler& GetItemHandler(const CScoreItem& item)
+{
+    return GetClassHandler(item.Header().classWord);
+}
+
+CScoreItem* ConstructItemOfClass(EItemClass itemClass, void* record)
+{
+    const TItemClassInfo& info = GetClassInfo(itemClass);
+    auto* item = static_cast<CScoreItem*>(record);
+    TScoreItemRec& header = item->Header();
+    header.classWord = info.itemClass;
+    header.kind = info.kind;
+    header.length = info.length;
+    info.handler().Construct(*item);
+    return item;
+}
+
+CScoreItem* ConstructItemOfKind(uint8_t kind, void* record)
+{
+    auto* item = static_cast<CScoreItem*>(record);
+    const int16_t length = item->Header().length;
+    bool keepKind = true;
+    EItemClass itemClass;
+    if (kind == kKindOlderJump) {
+        itemClass = OlderJumpClass(SubtypeOf(*item));
+        keepKind = false;
+    } else if (kind == kKindOlderGraphic) {
+        // Built as a graphic first; the subtype then chooses the shape.
+        ConstructItemOfClass(kClassGraphic, item);
+        item->Header().length = length;
+        itemClass = OlderGraphicClass(SubtypeOf(*item));
+        keepKind = false;
+    } else {
+        const TKindInfo* info = FindKind(kind);
+        itemClass = info ? info->itemClass : kClassScoreItem;
+    }
+    ConstructItemOfClass(itemClass, item);
+    if (itemClass == kClassScoreItem) {
+        // Unknown kind: lists skip it and the next compaction or save drops it. The flag lies
+        // where a bar item keeps its flags; a record too short to hold it is never walked as one.
+        if (length > 9)
+            item->Bytes()[9] |= kItemDeleted;
+    }
+    if (keepKind)
+        item->Header().kind = kind;
+    item->Header().length = length;
+    return item;
+}
+
+int16_t GetMinItemSize(const CScoreItem& item)
+{
+    const uint8_t kind = item.Header().kind;
+    if (kind == kKindOlderJump) {
+        uint8_t subtype = SubtypeOf(item);
+        if (subtype == 9 || subtype == 10)
+            return 76;
+        return subtype == 8 ? 24 : 80;
+    }
+    if (kind == kKindOlderGraphic) {
+        uint8_t subtype = SubtypeOf(item);
+        return subtype == 1 ? 40 : subtype == 4 ? 46 : 38;
+    }
+    const TKindInfo* info = FindKind(kind);
+    return info ? info->minLength : 0;
+}
+
+void GetKindName(const CScoreItem& item, char* buffer)
+{
+    const uint8_t kind = item.Header().kind;
+    if (kind == kKindOlderJump) {
+        uint8_t subtype = SubtypeOf(item);
+        CopyName(subtype == 9 || subtype == 10 ? "Ending" : subtype == 8 ? "Repeat" : "Jumper",
+                 buffer);
+        return;
+    }
+    if (kind == kKindOlderGraphic) {
+        static const char* const kShapeNames[] = {"GraphicRrect", "GraphicRnd Rect",
+                                                  "GraphicOval", "GraphicLine", "GraphicCurve"};
+        uint8_t subtype = SubtypeOf(item);
+        CopyName(subtype < 5 ? kShapeNames[subtype] : "Graphic", buffer);
+        return;
+    }
+    if (kind == kKindCresc && (SubtypeOf(item) & 3) != 0) {
+        CopyName("Decrescendo", buffer);
+        return;
+    }
+    const TKindInfo* info = FindKind(kind);
+    CopyName(info ? info->name : "CBarItem", buffer);
+}

@@ -1,0 +1,252 @@
+#pragma once
+// The whole score in memory, owned by its document: the score-wide view and playback switches, the
+// four counts, four text styles, and the record arrays: tracks, pages, systems (lines), bars, page
+// texts, lyric lines, fonts, output port records, patch records and one track-bar array per track.
+// Every other part of the model reaches the score's records through the accessors here.
+//
+// What holds after every structural operation:
+// - the four counts equal the element counts of the track, page, line and bar arrays;
+// - track-bar array t is in use exactly for t below the track count and then holds one track-bar
+//   per bar, the one at index b carrying bar index b and track index t; the arrays at and above
+//   the track count are empty; there are at most kMaxTracks tracks;
+// - every line holds one staff record per track, in track order;
+// - the lines of a page are consecutive and the pages cover the lines in order (page p's first
+//   line is the sum of the line counts of the pages before it); the bars of the lines likewise;
+// - every element of the track, page, line, bar and track-bar arrays stores its own index and the
+//   last element of each carries the last-element flag: Renumber restores this, and the bar start
+//   times and numbers, after a structural change;
+// - a built score has at least one bar, line, page and track.
+//
+// The passes that bring derived data back in line after a change (ScoreRenumber.cpp):
+// Renumber (indexes, back-references, start times, bar numbers, multi-rest and ending spans, then
+// UpdateRepeats), UpdateRepeats (targets of repeat and jump marks, ending chains) and
+// PropagateAttributes (the running clef, key, meter and tempo, what each system shows at its
+// start, courtesy marks, then every system's prefix and justification).
+//
+// Not here yet, each in its own later piece of work: the native file's reading and writing;
+// flowing bars into systems and systems onto pages (RecalcLayout, FlowLines, FitPaperHeight);
+// adding, deleting and moving tracks (DeleteTrack, ToggleTransposed, ChooseTrack); building a new
+// score; hit testing over pages and systems; multi-measure rests, ottavas and the other score
+// services (InsertOttava); playback routing (port and patch records, MapPortsAfterLoad).
+#include "notation/FontSpec.h"
+#include "platform/gdi/GdiTypes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class CZinDoc;
+class IScoreHost;
+class CStdArray;
+class CTrackArray;
+class CPageArray;
+class CLineArray;
+class CBarArray;
+class CPageTextArray;
+class CLyricArray;
+class CFontArray;
+class CDeviceArray;
+class CPatchArray;
+class CTrkBarArray;
+class CTrack;
+class CPage;
+class CLine;
+class CBar;
+class CTrkBar;
+class CPageText;
+class CLyricLine;
+class CScoreItem;
+
+// The score-wide switches, in the order the score keeps them (the native file stores the first
+// kStoredSwitches bytes).
+struct __attribute__((packed)) TScoreSwitches
+{
+    static constexpr int kStoredSwitches = 10;
+
+    uint8_t tiledPages;         // every page gets the largest page tiling (set when the paper grew)
+    uint8_t showMargin;         // page margins are drawn (36003 "&Margin")
+    uint8_t singleTrack;        // one track left: the systems' joining line is not drawn
+    uint8_t transposedDisplay;  // tracks shown transposed (36008 "&Tracks Transposed")
+    uint8_t playRepeats;        // playback follows repeats, endings and jumps (36304 "Re&peats")
+    uint8_t playMode;           // kPlayAsRecorded, kPlayInSwing, kPlayAsWritten
+    uint8_t systemSeparations;  // 0 none, 1 at the left margin, 2 also at the right edge
+    uint8_t filledMeasureRests; // empty bars get a whole rest (36009)
+    uint8_t rulers;             // the score window shows its rulers (36004)
+    uint8_t voicesInColours;    // voices drawn in their colours (36015)
+    uint8_t autoFinalBarline;   // the score's last standard end barline is drawn as final
+    uint8_t reserved[5];        // always zero
+};
+static_assert(sizeof(TScoreSwitches) == 16);
+static_assert(offsetof(TScoreSwitches, playRepeats) == 4);
+static_assert(offsetof(TScoreSwitches, autoFinalBarline) == 10);
+
+// Play modes.
+constexpr uint8_t kPlayAsRecorded = 0; // 36301 "As &Recorded"
+constexpr uint8_t kPlayInSwing = 1;    // 36302 "In &Swing"
+constexpr uint8_t kPlayAsWritten = 2;  // 36303 "As &Written"
+
+// The four text styles of a score, in the order the score keeps and stores them.
+struct __attribute__((packed)) TScoreTextStyles
+{
+    TFontSpec barNumber;   // bar numbers
+    TFontSpec trackName;   // track names and abbreviations at the start of systems
+    TFontSpec trackName2;  // a second copy of the track-name style
+    TFontSpec guitarFrame; // guitar frames
+};
+static_assert(sizeof(TScoreTextStyles) == 24);
+
+// The program's current styles that a new score copies: the preferences' Fonts page sets the
+// bar-number style and the track-name style (into both track-name fields), the guitar-frame
+// library its style. Until they are set: no face (the fallback font), 9 points for bar numbers
+// and 12 points for the others.
+extern TScoreTextStyles gNewScoreTextStyles;
+
+// The score arrays that undo copies and swaps as a whole (the fonts and the track-bar arrays have
+// their own accessors).
+enum EScoreArray : int
+{
+    kScoreTracks,
+    kScorePages,
+    kScoreLines,
+    kScoreBars,
+    kScorePageTexts,
+    kScoreLyrics,
+    kScoreDevices,
+    kScorePatches,
+};
+
+class CScore
+{
+public:
+    static constexpr int kMaxTracks = 64;
+    // The fixed overhead GetSizeKB adds to the arrays' bytes.
+    static constexpr int32_t kSizeOverhead = 350;
+
+    // A new empty score: all counts 0, play repeats, filled measure rests and the automatic final
+    // barline on, every other switch off, every array empty, the text styles copied from
+    // gNewScoreTextStyles. Raises the memory error (100) when an array cannot be made.
+    explicit CScore(CZinDoc* document);
+    ~CScore();
+    CScore(const CScore&) = delete;
+    CScore& operator=(const CScore&) = delete;
+
+    CZinDoc* GetDocument() const { return m_document; }
+    // The host that stands for the document (the built-in default until one is set).
+    IScoreHost& GetHost() const;
+    void SetHost(IScoreHost* host) { m_host = host; }
+
+    // Makes this score and its document the current ones (ScoreContext.h): bars, systems and pages
+    // reach the rest of their score through it.
+    void MakeCurrent();
+
+    TScoreSwitches& Switches() { return m_switches; }
+    const TScoreSwitches& Switches() const { return m_switches; }
+    TScoreTextStyles& TextStyles() { return m_styles; }
+    const TScoreTextStyles& TextStyles() const { return m_styles; }
+
+    // ---- counts ----
+    int16_t GetTrackCount() const { return m_trackCount; }
+    int16_t GetPageCount() const { return m_pageCount; }
+    int16_t GetLineCount() const { return m_lineCount; }
+    int16_t GetBarCount() const { return m_barCount; }
+    // Sets the four counts from the element counts of their arrays; the structural operations
+    // call it after they changed the arrays.
+    void UpdateCounts();
+
+    // ---- elements ----
+    // The element at the index, as the array holds it: callers keep indexes in range (an index
+    // outside 0..count gives null).
+    CTrack* GetTrack(int16_t t) const;
+    CPage* GetPage(int16_t p) const;
+    CLine* GetLine(int16_t l) const;
+    CBar* GetBar(int16_t b) const;
+    CPageText* GetPageText(int16_t i) const;
+    // The track-bar of track t at bar b. The track-bars of one track are consecutive records of
+    // equal size, so the next bar's is the next record; null for a track outside 0..63.
+    CTrkBar* GetTrkBar(int16_t t, int16_t b) const;
+    // The lyric line at the index, or null when the index is not below the lyric line count.
+    CLyricLine* GetLyricLine(int16_t i) const;
+    int16_t GetPageTextCount() const;
+    int16_t GetLyricLineCount() const;
+
+    // ---- the arrays ----
+    CTrackArray* GetTrackArray() const { return m_tracks.get(); }
+    CPageArray* GetPageArray() const { return m_pages.get(); }
+    CLineArray* GetLineArray() const { return m_lines.get(); }
+    CBarArray* GetBarArray() const { return m_bars.get(); }
+    CPageTextArray* GetPageTextArray() const { return m_pageTexts.get(); }
+    CLyricArray* GetLyricArray() const { return m_lyrics.get(); }
+    CFontArray* GetFontArray() const { return m_fonts.get(); }
+    CDeviceArray* GetDeviceArray() const { return m_devices.get(); }
+    CPatchArray* GetPatchArray() const { return m_patches.get(); }
+    // Track t's track-bar array; null for t outside 0..63.
+    CTrkBarArray* GetTrkBarArray(int t) const;
+    CStdArray* GetArray(EScoreArray which) const;
+    // Puts the replacement in the array's place and hands back the array it held (the caller then
+    // owns it): undo and redo swap their copies in this way. A replacement of another class than
+    // the place holds, or none, is refused: the result is null and nothing changes.
+    CStdArray* ExchangeArray(EScoreArray which, CStdArray* replacement);
+    CTrkBarArray* ExchangeTrkBarArray(int t, CTrkBarArray* replacement);
+
+    // ---- keeping the track-bar arrays parallel ----
+    // Opens an empty track-bar at index b of track t's array (its item list just an end record);
+    // false, with the array as it was, when memory runs out or t or b is out of range.
+    bool InsertTrkBar(int16_t t, int16_t b);
+    // Removes track-bar b of track t, releasing its items; true.
+    bool RemoveTrkBar(int16_t t, int16_t b);
+
+    // ---- page texts ----
+    // Appends a copy of the item (its whole record) to the page texts; the new element, or null
+    // when memory runs out.
+    CPageText* AddPageText(const CScoreItem& item);
+    void DeletePageText(CPageText* element);
+    // Deselects every selected page text and adds its bounds, 5 points smaller on every side, to
+    // the document's selection update region.
+    void DeselectPageTexts();
+
+    // ---- queries ----
+    // One more than the highest lyric verse number, at least 1; also given to the document.
+    int CountVerses();
+    // Bar 0 is a pickup bar.
+    bool HasPickup() const;
+    bool IsVoiceShown(int voice) const;
+    // (The bytes of the track, page, line, bar, page-text and lyric arrays + kSizeOverhead + the
+    // items of every track-bar) / 1024.
+    int32_t GetSizeKB() const;
+    // True when the invariants of the class comment hold (counts, track-bar arrays and their
+    // indexes, one staff per track on every line, lines and bars covered in order). It changes
+    // nothing; the loader, the saver and the task runner call it.
+    bool CheckConsistency() const;
+
+    // ---- paper in the file header ----
+    // size = paper width and height, margins = left, top, right, bottom distances from the sheet's
+    // edges to the printable area; all in quarter points.
+    void GetPaperForFile(int32_t size[2], int32_t margins[4]) const;
+    void SetPaperFromFile(const int32_t size[2], const int32_t margins[4]);
+
+    // ---- renumbering and running attributes (ScoreRenumber.cpp) ----
+    void Renumber();
+    void UpdateRepeats();
+    void PropagateAttributes();
+
+private:
+    TScoreSwitches m_switches{};
+    int16_t m_trackCount = 0;
+    int16_t m_pageCount = 0;
+    int16_t m_lineCount = 0;
+    int16_t m_barCount = 0;
+    TScoreTextStyles m_styles{};
+    CZinDoc* m_document = nullptr; // not owned
+    IScoreHost* m_host = nullptr;  // not owned; null: the default host
+    std::unique_ptr<CTrackArray> m_tracks;
+    std::unique_ptr<CPageArray> m_pages;
+    std::unique_ptr<CLineArray> m_lines;
+    std::unique_ptr<CBarArray> m_bars;
+    std::unique_ptr<CPageTextArray> m_pageTexts;
+    std::unique_ptr<CLyricArray> m_lyrics;
+    std::unique_ptr<CFontArray> m_fonts;
+    std::unique_ptr<CDeviceArray> m_devices;
+    std::unique_ptr<CPatchArray> m_patches;
+    std::array<std::unique_ptr<CTrkBarArray>, kMaxTracks> m_trkBars;
+};

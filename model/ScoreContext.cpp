@@ -1,0 +1,6 @@
+#include "model/ScoreContext.h"
+
+TScoreContext gScoreContext;
+TItemDragOffsets gItemDragOffsets;
+int16_t gHitPart = 0;
+int16_t gHitPartCode = 0;

@@ -1,0 +1,48 @@
+#pragma once
+// The score model's program-wide current context: while a bar is processed, drawn or hit-tested,
+// these name the current track-bar, track, bar and staff (set by CTrkBar::MakeCurrent) and the
+// current system, page, score and document (set by the bar). Item operations read them instead
+// of carrying pointers. They are used on the main thread only; save and restore them with
+// CScoreContextSaver around any pass that makes something else current.
+#include "model/ItemRecord.h"
+
+class CTrkBar;
+class CTrack;
+class CBar;
+class CStaff;
+class CLine;
+class CPage;
+class CScore;
+class CZinDoc;
+
+struct TScoreContext
+{
+    CTrkBar* trkBar = nullptr;
+    CTrack* track = nullptr;
+    CBar* bar = nullptr;
+    CStaff* staff = nullptr;
+    CLine* line = nullptr; // the current system
+    CPage* page = nullptr;
+    CScore* score = nullptr;
+    CZinDoc* document = nullptr;
+    int zoom = 100;              // the current document's zoom in percent; set with the document
+    bool showInvisibles = false; // the current document's show-invisibles switch
+};
+
+extern TScoreContext gScoreContext;
+
+// The two drag offsets an item's drag starts from (reset by CScoreItem::BeginDrag).
+struct TItemDragOffsets
+{
+    int16_t horizontal = 0;
+    int16_t vertical = 0;
+};
+
+extern TItemDragOffsets gItemDragOffsets;
+
+// The part of an item that the last hit test found (-32767 the body, small numbers a head, mark,
+// end or handle, -2 a stem).
+extern int16_t gHitPart;
+// The kind of part the last hit test found, beside gHitPart: 903 a note head or rest, 906 an
+// attached mark, 921 an accidental.
+extern int16_t gHitPartCode;

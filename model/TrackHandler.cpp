@@ -1,0 +1,51 @@
+#include "model/TrackHandler.h"
+
+#include "foundation/Errors.h"
+#include "model/Track.h"
+#include "model/TrackHost.h"
+
+#include <cstring>
+
+const CTrackHandler& TrackHandler()
+{
+    static const CTrackHandler handler;
+    return handler;
+}
+
+void CTrackHandler::Edit(CScoreItem&, int32_t, int32_t) const
+{
+    GetTrackHost().SendDocumentCommand(kCmdSetupTrack);
+}
+
+void CTrackHandler::Load(CScoreItem& item, CFile& file) const
+{
+    const int16_t length = item.Header().length;
+    if (length < int16_t(sizeof(TTrackRec))) {
+        CArrayItemHandler::Load(item, file);
+        return;
+    }
+    unsigned char before[sizeof(TTrackRec)];
+    std::memcpy(before, item.Bytes(), sizeof(TTrackRec));
+    try {
+        CArrayItemHandler::Load(item, file);
+        if (!item.As<CTrack>().HasSoundFields())
+            RaiseError(kErrBadFormat);
+    } catch (...) {
+        std::memcpy(item.Bytes(), before, sizeof(TTrackRec));
+        throw;
+    }
+}
+
+void CTrackHandler::Read(CScoreItem& item, CChunkStream& stream) const
+{
+    if (item.Header().length < int16_t(sizeof(TTrackRec)))
+        RaiseError(kErrBadFormat);
+    item.As<CTrack>().ReadFields(stream);
+}
+
+void CTrackHandler::Write(const CScoreItem& item, CChunkStream& stream) const
+{
+    if (item.Header().length < int16_t(sizeof(TTrackRec)))
+        return;
+    item.As<CTrack>().WriteFields(stream);
+}

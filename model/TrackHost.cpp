@@ -1,0 +1,26 @@
+#include "model/TrackHost.h"
+
+namespace {
+
+ITrackHost gDefaultHost;
+ITrackHost* gCurrentHost = nullptr;
+
+} // namespace
+
+void ITrackHost::UpdateTrackVoices(int16_t) {}
+
+void ITrackHost::MarkModified() {}
+
+void ITrackHost::SendAppCommand(int) {}
+
+void ITrackHost::SendDocumentCommand(int) {}
+
+ITrackHost& GetTrackHost()
+{
+    return gCurrentHost ? *gCurrentHost : gDefaultHost;
+}
+
+void SetTrackHost(ITrackHost* host)
+{
+    gCurrentHost = host;
+}

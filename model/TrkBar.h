@@ -1,0 +1,105 @@
+#pragma once
+// A track-bar: everything one track has in one bar, as a packed, time-ordered run of
+// variable-length bar item records in one movable block (CItemBlock), ended by exactly one end
+// record (kind 255, length 14). It is an element of its track's track-bar array (kind 4, 24
+// bytes), so the same track's track-bar of the next bar is the next element.
+//
+// What stays true of the run: records follow each other without gaps; live records are in
+// ascending time, and a record inserted at a time goes after every live record of that time;
+// deleted records stay in place, are skipped by every walk and are removed by compaction; each
+// record is at least as long as its kind's minimum.
+#include "model/ArrayItem.h"
+#include "model/BarItem.h"
+#include "model/ItemBlock.h"
+
+#include "platform/GlobalMemory.h"
+
+class CChunkStream;
+class CFile;
+class CStaff;
+
+struct __attribute__((packed, may_alias)) TTrkBarRec
+{
+    TArrayItemRec element; // index: the bar index; flags: kArrayLast
+    uint8_t trackIndex;    // the track, 0-63
+    TItemBlockRec items;   // the bar item records
+};
+static_assert(sizeof(TTrkBarRec) == 24);
+static_assert(offsetof(TTrkBarRec, trackIndex) == 11);
+static_assert(offsetof(TTrkBarRec, items) == 12);
+
+class CTrkBar : public CArrayItem
+{
+public:
+    TTrkBarRec& Rec() { return *reinterpret_cast<TTrkBarRec*>(this); }
+    const TTrkBarRec& Rec() const { return *reinterpret_cast<const TTrkBarRec*>(this); }
+    CItemBlock& Items() { return *reinterpret_cast<CItemBlock*>(&Rec().items); }
+    const CItemBlock& Items() const
+    {
+        return *reinterpret_cast<const CItemBlock*>(&Rec().items);
+    }
+
+    // Binds a record to the track-bar class: kind 4, length 24 (its other bytes are kept).
+    static CTrkBar* Construct(void* record);
+
+    // Sets the indexes and starts the record's run afresh (a record that held no block) with one
+    // end record; false when memory runs out.
+    bool Init(int trackIndex, int barIndex);
+    int GetBarIndex() const { return Rec().element.index; }
+    int GetTrackIndex() const { return Rec().trackIndex; }
+    void SetBarIndex(int barIndex) { Rec().element.index = static_cast<int16_t>(barIndex); }
+    void SetTrackIndex(int trackIndex) { Rec().trackIndex = static_cast<uint8_t>(trackIndex); }
+
+    // The first record of the run (null while there is no block).
+    CBarItem* GetItems() const { return Items().GetFirst(); }
+    CBarItem* FindFirstItem() const { return GetItems(); }
+    CBarItem* GetItemsOf() const { return GetItems(); }
+
+    // A zeroed record of the kind's minimum length, bound to its class, at the time; null when
+    // the kind has no minimum length or the block cannot grow.
+    CBarItem* InsertNewItem(uint8_t kind, int16_t time);
+    // A byte copy of an item of another run at the place its time calls for; null when the block
+    // cannot grow. (A record of this run is duplicated with DuplicateItem.)
+    CBarItem* InsertItemCopy(const CBarItem& item);
+    CBarItem* InsertSpace(int16_t time, int32_t n) { return Items().InsertAtTime(time, n); }
+    CBarItem* ResizeItem(CBarItem* item, int32_t delta) { return Items().ResizeItem(item, delta); }
+    CBarItem* DuplicateItem(CBarItem* item) { return Items().AppendCopy(item); }
+    // Removes the deleted records (clearing the "new" flag of all), then sets every record's
+    // length to what its content needs.
+    void Compact();
+    // Frees the block when asked and there is one, and forgets it (the length keeps its value).
+    void FreeItems(bool free);
+    // Makes this track-bar the current one (ScoreContext.h); the current track, bar and staff
+    // follow from the score once it exists. Returns the current staff.
+    CStaff* MakeCurrent();
+    // Live items, a note or performed note counting as many as it has heads.
+    int CountEvents() const;
+    // A locked movable block of the addresses (CBarItem*) of the live items below kind 170,
+    // sorted by position (a key signature at 0 first; at one position other items before notes
+    // and rests; notes and rests by time plus their first head's last field); their number, or -1
+    // when memory runs out (no block then). The caller unlocks and frees the block.
+    int BuildSortedList(HGLOBAL& list) const;
+
+    // Clefs, keys and accidentals (TrkBarAccidentals.cpp).
+    // The clef and key in force at the position of this bar (items at the position count).
+    void GetClefAndKeyAt(int16_t position, int& clef, int& key) const;
+    // The accidental pass: which accidental each head shows, from the clef and key in force, the
+    // heads before it in the bar and the heads of neighbouring tracks drawn on this staff.
+    void SetAccidentals();
+    // The score's running attributes, the timing and the accidental pass again.
+    void RefreshAccidentals();
+    // After a clef change at the position: moves the following notes (up to the next clef) to the
+    // lines that keep their pitches; -1 when memory runs out, else 0.
+    int RespellNotes(int16_t position, int previousClef);
+    // Puts a key signature at the start of the bar and carries it on; true when inserted (and on
+    // an unpitched track, where nothing changes).
+    bool SetKeySignature(int16_t position, int key, int mode, bool naturalsApart, int cancelMode,
+                         bool announce);
+    // Carries a key change from the position through this and the following bars.
+    void ApplyKeyFrom(int16_t position, int previousKey, int mode);
+
+    // The "BDAT" chunk: the record count as the version, then each live record and the end
+    // record in chunk form.
+    void ReadItems(CChunkStream& stream);
+    void WriteItems(CChunkStream& stream) const;
+};

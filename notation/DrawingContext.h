@@ -1,0 +1,34 @@
+#pragma once
+// The drawing-context stack that brackets every drawing pass, and the small helpers that draw or
+// measure through the current artist. BeginDrawing and EndDrawing pair: on return from EndDrawing
+// the previous device context is current again with the artist's previous font choice, and no
+// font or pen the artist created inside the bracket is left selected or alive. The stack holds
+// 64 entries; a bracket opened beyond that is counted but changes nothing, and an EndDrawing
+// without a BeginDrawing is ignored.
+#include <cstdint>
+#include <string>
+
+#include "platform/gdi/GdiTypes.h"
+
+class CDC;
+
+constexpr int kDrawingStackSize = 64;
+
+void BeginDrawing(CDC* dc);
+// BeginDrawing without changing gCurrentDC (the off-screen buffer and modal dialogs).
+void PushDrawingState();
+void EndDrawing();
+// Brackets currently open (including those beyond the stack).
+int GetDrawingDepth();
+
+void GetCurrentDC(CDC*& out);
+// The character set of the font selected in gCurrentDC (0 without one).
+BYTE GetTextCharsetOfDC();
+
+// Shortens text with "..." at the end or in the middle until it fits width (current artist's
+// font); a text that fits is left as it is.
+void FitTextWidth(std::string& text, int width, bool atEnd);
+// True when (x, y) lies within 3 units (scaled by the artist's zoom) of (px, py).
+bool IsNearPoint(int x, int y, int px, int py);
+// A small note picture for a staff step inside rect (tool bitmap 104), with ledger lines.
+void DrawSymbolColumn(int step, const RECT& rect);

@@ -1,0 +1,30 @@
+#pragma once
+// The program-wide font choices, set at start-up from the string table's faces once the system
+// font list is built, and the switch the document font table reads while a document collects its
+// fonts for saving.
+#include "notation/FontSpec.h"
+
+extern TFontSpec gUIFont;         // "MS Sans Serif" (6500), 9 pt: interface texts drawn by the artist
+extern TFontSpec gTextFont;       // "Times New Roman" (6501), 12 pt: bracket figures, new texts
+extern TFontSpec gUIFont2;        // "MS Sans Serif" (6503), 9 pt: second interface font
+extern TFontSpec gMapDefaultFont; // "Brevalt New" (6502), 24 pt: unmapped music characters
+extern TFontSpec gMusicFont;      // copy of gMapDefaultFont: the music font
+extern TFontSpec gFallbackFont;   // "Times New Roman" (6504): faces a score names but this machine lacks
+
+// Set while a document collects the faces it uses before writing; clear while it maps the faces
+// of a file it has read.
+extern bool gFontsForSaving;
+
+// String ids of the faces and the start-up message.
+constexpr int kStrUIFace = 6500;
+constexpr int kStrTextFace = 6501;
+constexpr int kStrMusicFace = 6502;
+constexpr int kStrUIFace2 = 6503;
+constexpr int kStrFallbackFace = 6504;
+constexpr int kStrMusicFontNotFound = 10018;
+
+class CFontList;
+// Fills the font choices from the built font list: faces by the string table, sizes 9, 12, 9, 24
+// (the interface sizes come from the caller, who adjusts them for the language). False when the
+// music face is not in the list; the caller then stops the start with kStrMusicFontNotFound.
+bool InitFontChoices(const CFontList& list, int16_t uiSize = 9, int16_t textSize = 12);

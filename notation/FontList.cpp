@@ -1,0 +1,143 @@
+#include "notation/FontList.h"
+
+#include "foundation/Strings.h"
+#include "notation/FontChoices.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
+
+#include <algorithm>
+#include <cstring>
+
+CFontList* gFontList = nullptr;
+
+namespace {
+
+constexpr uint8_t kOutputTrueTypeOnly = 7; // OUT_TT_ONLY_PRECIS
+
+} // namespace
+
+CFontList::~CFontList()
+{
+    m_entries.clear();
+    delete m_drawingFont;
+}
+
+const TFontLog* CFontList::GetEntry(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_entries.size()))
+        return nullptr;
+    return &m_entries[static_cast<size_t>(index)];
+}
+
+void CFontList::AddFace(const TSystemFace& face, bool musicPass, const std::string& musicFace)
+{
+    if (face.face.empty())
+        return;
+    if (musicPass && (face.face != musicFace || (face.type & kTrueTypeFontType) == 0))
+        return;
+    TFontLog entry{};
+    std::strncpy(entry.face, face.face.c_str(), LF_FACESIZE - 1);
+    entry.face[LF_FACESIZE - 1] = '\0';
+    for (const TFontLog& existing : m_entries) {
+        if (std::strcmp(existing.face, entry.face) == 0)
+            return;
+    }
+    entry.type = face.type;
+    std::memcpy(entry.logFont.lfFaceName, entry.face, LF_FACESIZE);
+    entry.logFont.lfWeight = 400;
+    entry.logFont.lfCharSet = 1; // DEFAULT_CHARSET: all character sets
+    if (musicPass)
+        entry.logFont.lfOutPrecision = kOutputTrueTypeOnly;
+    m_entries.push_back(entry);
+}
+
+void CFontList::Build(const TFaceEnumerator& enumerate)
+{
+    TFaceEnumerator faces = enumerate;
+    if (!faces) {
+        faces = [](const std::string& face) {
+            return face.empty() ? EnumerateFontFaces() : EnumerateFontFaces(face);
+        };
+    }
+    const std::string musicFace = GetResString(kStrMusicFace);
+    const int named[] = {kStrUIFace, kStrTextFace, kStrUIFace2, kStrMusicFace, kStrFallbackFace};
+    for (int id : named) {
+        std::string face = GetResString(id);
+        if (face.empty())
+            continue;
+        for (const TSystemFace& found : faces(face)) {
+            if (found.face == face) // the enumeration is by exact name
+                AddFace(found, id == kStrMusicFace, musicFace);
+        }
+    }
+    for (const TSystemFace& found : faces(std::string())) {
+        // The music face is only ever taken by its own pass, so a raster or device face of
+        // that name never stands in for the TrueType one.
+        if (found.face == musicFace)
+            continue;
+        AddFace(found, false, musicFace);
+    }
+    std::sort(m_entries.begin(), m_entries.end(), [](const TFontLog& a, const TFontLog& b) {
+        return std::strcmp(a.face, b.face) < 0;
+    });
+}
+
+int16_t CFontList::FindFace(const char* face, bool fallback) const
+{
+    if (face) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (std::strncmp(m_entries[i].face, face, LF_FACESIZE) == 0 &&
+                std::strlen(face) < LF_FACESIZE)
+                return static_cast<int16_t>(i);
+        }
+    }
+    return fallback ? 0 : -1;
+}
+
+void CFontList::GetFaceName(int index, char* buffer) const
+{
+    if (!buffer)
+        return;
+    const TFontLog* entry = GetEntry(index);
+    if (!entry) {
+        buffer[0] = '\0';
+        return;
+    }
+    std::memcpy(buffer, entry->face, LF_FACESIZE);
+    buffer[LF_FACESIZE - 1] = '\0';
+}
+
+bool CFontList::CreateFont(CFont& font, int index, int size, int style, int escapement) const
+{
+    const TFontLog* entry = GetEntry(index);
+    if (!entry)
+        return false;
+    LOGFONT logFont = entry->logFont;
+    logFont.lfItalic = (style & kFontStyleItalic) ? 1 : 0;
+    logFont.lfUnderline = (style & kFontStyleUnderline) ? 1 : 0;
+    logFont.lfWeight = (style & kFontStyleBold) ? 700 : 0;
+    logFont.lfHeight = -size;
+    logFont.lfWidth = 0;
+    logFont.lfEscapement = escapement;
+    logFont.lfOrientation = escapement;
+    return font.CreateFontIndirect(&logFont);
+}
+
+void CFontList::SelectFont(CDC* dc, CFont*& originalFont, int index, int size, int style,
+                           int escapement)
+{
+    if (originalFont && dc) {
+        dc->SelectObject(originalFont);
+        originalFont = nullptr;
+    }
+    if (index < 0 || !dc)
+        return;
+    if (m_drawingFont) {
+        m_drawingFont->DeleteObject();
+    } else {
+        m_drawingFont = new CFont;
+    }
+    if (!CreateFont(*m_drawingFont, index, size, style, escapement))
+        return;
+    originalFont = dc->SelectObject(m_drawingFont);
+}

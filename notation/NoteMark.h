@@ -1,0 +1,144 @@
+#pragma once
+// An attached mark of a note, chord or rest (ornament, articulation, fingering, jazz or guitar
+// symbol): a small record kept back to back with the item's other marks after the item's fixed
+// part, each starting with its own length. The length depends only on the code (MarkLength), so a
+// list whose lengths disagree with their codes is damaged and is cut off there when checked.
+#include "notation/FontSpec.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct __attribute__((packed, may_alias)) TNoteMark
+{
+    int16_t length; // bytes of this mark (MarkLength of the code)
+    uint8_t code;   // mark code: 0-48 ornaments and articulations, 70-89 jazz, 240 guitar, 250
+    uint8_t flags;  // kMark* bits; bits 4-5 arrow or trill accidental; bits 6-7 trill glyph
+    int16_t x;      // 1/20 point
+    int16_t y;      // 1/20 point
+    // What follows depends on the code; the union spells out the variants.
+    union __attribute__((packed)) {
+        struct __attribute__((packed)) {
+            int16_t value;  // carried
+            int16_t length; // 1/20 point: the arpeggio's extension downwards
+        } arpeggio;         // code 30
+        struct __attribute__((packed)) {
+            uint8_t value;  // carried
+            uint8_t style;  // 0 curve, 1 straight line, 2 or more a glyph line
+            int16_t endX;   // 1/20 point from the start
+            int16_t endY;   // 1/20 point from the start
+        } jazz;             // codes 70-89
+        struct __attribute__((packed)) {
+            int16_t character; // the character drawn
+            TFontSpec font;    // the font it is drawn in
+        } glyph;               // codes 240 and 250
+        struct __attribute__((packed)) {
+            int16_t startX;    // 1/20 point from the placed point
+            int16_t offsetY;   // 1/20 point
+            int16_t barOffset; // bars after the item's bar
+            int16_t endPos;    // 1/1024 of that bar
+        } trill;               // codes 0-2
+    } extra;
+
+    // A fresh mark of the code: the length of its kind (also returned), flags and offsets
+    // cleared, and the default line style and offsets of the jazz marks. The guitar palette's
+    // codes 230 and 231 become 240 and 250.
+    int Init(int newCode);
+    // The mark that follows (this address plus the length).
+    TNoteMark* GetNext() { return reinterpret_cast<TNoteMark*>(reinterpret_cast<char*>(this) + length); }
+};
+static_assert(sizeof(TNoteMark) == 16);
+static_assert(offsetof(TNoteMark, code) == 2);
+static_assert(offsetof(TNoteMark, x) == 4);
+static_assert(offsetof(TNoteMark, extra) == 8);
+
+// Mark flag bits.
+constexpr uint8_t kMarkHidden = 0x01;
+constexpr uint8_t kMarkLine = 0x02;    // trills: a trill line; others: centred to the next chord
+constexpr uint8_t kMarkFlipped = 0x04; // on the other side of the note
+constexpr uint8_t kMarkAbove = 0x08;   // placed above (written by the placement)
+constexpr int kMarkOptionShift = 4;    // 2 bits: the arpeggio's arrow or the trill's accidental
+constexpr int kMarkGlyphShift = 6;     // 2 bits: the trill's glyph choice
+
+// Mark codes the items treat specially.
+constexpr uint8_t kMarkMajorTrill = 0;
+constexpr uint8_t kMarkMinorTrill = 1;
+constexpr uint8_t kMarkTrillSection = 2;
+constexpr uint8_t kMarkFinger1 = 7;
+constexpr uint8_t kMarkFinger4 = 10;
+constexpr uint8_t kMarkArpeggio = 30;
+constexpr uint8_t kMarkTremoloFirst = 31;
+constexpr uint8_t kMarkTremoloLast = 34;
+constexpr uint8_t kMarkFermata = 38;
+constexpr uint8_t kMarkGrandPause = 43;
+constexpr uint8_t kMarkOpenString = 48;
+constexpr uint8_t kMarkJazzFirst = 70;
+constexpr uint8_t kMarkJazzLast = 89;
+constexpr uint8_t kMarkGuitar = 240;
+constexpr uint8_t kMarkSymbol = 250;
+// The most marks one item carries.
+constexpr int kMaxMarks = 7;
+
+inline bool IsJazzMark(int code)
+{
+    return code >= kMarkJazzFirst && code <= kMarkJazzLast;
+}
+inline bool IsTrillMark(int code)
+{
+    return code <= kMarkTrillSection;
+}
+inline bool IsTremoloMark(int code)
+{
+    return code >= kMarkTremoloFirst && code <= kMarkTremoloLast;
+}
+inline bool IsGlyphMark(int code)
+{
+    return code == kMarkGuitar || code == kMarkSymbol;
+}
+
+// The bytes a mark of the code takes: 14 jazz, 12 arpeggio, 16 trills, guitar glyphs and
+// symbols, 8 every other code.
+constexpr int MarkLength(int code)
+{
+    if (code >= kMarkJazzFirst && code <= kMarkJazzLast)
+        return 14;
+    if (code == kMarkArpeggio)
+        return 12;
+    if (code <= kMarkTrillSection || code == kMarkGuitar || code == kMarkSymbol)
+        return 16;
+    return 8;
+}
+
+inline int TNoteMark::Init(int newCode)
+{
+    if (newCode == 230)
+        newCode = kMarkGuitar;
+    else if (newCode == 231)
+        newCode = kMarkSymbol;
+    *this = TNoteMark{};
+    code = static_cast<uint8_t>(newCode);
+    length = static_cast<int16_t>(MarkLength(newCode));
+    if (!IsJazzMark(newCode))
+        return length;
+    struct TJazzDefault
+    {
+        int code;
+        int16_t x, y, endX, endY;
+    };
+    static const TJazzDefault kDefaults[] = {
+        {70, -30, 0, -180, 180},  {71, -30, 0, -180, 180},   {72, -30, 0, -180, 180},
+        {73, 150, 0, 180, 180},   {74, 150, 0, 180, 180},    {75, 150, 0, 180, 180},
+        {79, 180, -60, 0, 0},     {80, -60, -60, -180, -120}, {81, -90, 30, 240, 0},
+    };
+    // Wavy marks take the wavy-glyph choice (the first glyph line until one is chosen).
+    const bool wavy = newCode == 72 || newCode == 75 || newCode == 80 || newCode == 81;
+    extra.jazz.style = static_cast<uint8_t>(newCode == 70 || newCode == 73 ? 0 : wavy ? 2 : 1);
+    for (const TJazzDefault& d : kDefaults) {
+        if (d.code != newCode)
+            continue;
+        x = d.x;
+        y = d.y;
+        extra.jazz.endX = d.endX;
+        extra.jazz.endY = d.endY;
+    }
+    return length;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The behaviour of the head base (CRawHead): rhythmic value and duration, the list of attached
+// marks (adding, removing, placing, drawing, bounds and hits) and the link bits that tie an item
+// to slurs and line marks (the base keeps none: chords and rests keep their own). The stored form
+// of the head fields is written by WriteHeadFields and converted by ConvertHeadFields; the marks
+// by WriteMarks and ConvertMarks, which the subclasses call after their own fields.
+#include "model/BarItemHandler.h"
+
+#include <cstdint>
+
+class CRawHead;
+struct TNoteMark;
+struct TGlyphInfo;
+
+class CRawHeadHandler : public CBarItemHandler
+{
+public:
+    void MoveToPosition(CBarItem& item, int16_t position) const override;
+
+    // The operations the head base adds, in the program's slot order.
+    virtual void CycleDots(CRawHead& head) const;
+    // The item after the change (it may have moved), or null when nothing was added.
+    virtual CRawHead* AddMark(CRawHead& head, const TNoteMark& mark) const;
+    virtual CRawHead* RemoveMark(CRawHead& head, int n) const;
+    virtual void DrawMarks(CRawHead& head) const;
+    virtual void DrawMark(CRawHead& head, int n, int x) const;
+    virtual void GetMarkBounds(CRawHead& head, int n, RECT& bounds) const;
+    virtual POINT PlaceMark(CRawHead& head, int n, int headX) const;
+    virtual int GetTopLine(const CRawHead& head) const;
+    virtual int GetBottomLine(const CRawHead& head) const;
+    virtual int GetMarkAnchorLine(CRawHead& head, bool above, bool grace) const;
+    // The staff step just outside the item on that side (rests: the top line).
+    virtual int GetMarkPosition(CRawHead& head, bool above) const;
+    virtual int InitMark(CRawHead& head, TNoteMark& mark, int code) const;
+    virtual bool HitTestMarks(CRawHead& head, int x, int y) const;
+    virtual double GetEndTimeExact(const CRawHead& head) const;
+    virtual double GetDuration(const CRawHead& head) const;
+    virtual int GetFlagCount(const CRawHead& head) const;
+    virtual void SetBeamed(CRawHead& head, bool beamed) const;
+    virtual void SetSlurEnd(CRawHead& head, bool on) const {}
+    virtual void SetSlurStart(CRawHead& head, bool on) const {}
+    virtual void SetLineEnd(CRawHead& head, bool on) const {}
+    virtual void SetLineStart(CRawHead& head, bool on) const {}
+    virtual bool HasSlurEnd(const CRawHead& head) const { return false; }
+    virtual bool HasSlurStart(const CRawHead& head) const { return false; }
+    virtual bool HasLineEnd(const CRawHead& head) const { return false; }
+    virtual bool HasLineStart(const CRawHead& head) const { return false; }
+
+    // Stored form. The five head bytes (tuplet ratio, rhythm flags, value byte; the stem byte
+    // belongs to the chords) and the mark list, through the chunk stream.
+    static void WriteHeadFields(const CRawHead& head, CChunkStream& stream);
+    static void ConvertHeadFields(CRawHead& head);
+    static void WriteMarks(const CRawHead& head, CChunkStream& stream);
+    // Converts the marks of a body read as stored; cuts the list where a mark does not fit the
+    // record or its length disagrees with its code.
+    static void ConvertMarks(CRawHead& head);
+
+protected:
+    // Whether a rest (which takes only the fermata and pause marks).
+    static bool IsRestItem(const CRawHead& head);
+    // The glyph record of a mark, with a symbol's own character as both glyphs.
+    static TGlyphInfo MarkGlyphs(const TNoteMark& mark);
+    // The y of a staff step on the current staff (without one: middle line at 0, 6-point
+    // spacing), and the current staff's line spacing and music-font size in points.
+    static int StepToY(int step);
+    static int GetSpacing();
+    static int GetStaffFontSize();
+    // n quarter spaces of the current staff, in points.
+    static int QuarterSpaces(int n);
+};
+
+// The x of the item being drawn (set by the item's drawing, read by its marks).
+extern int32_t gCurrentItemX;
+
+const CRawHeadHandler& RawHeadHandler();

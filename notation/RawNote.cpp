@@ -1,0 +1,335 @@
+#include "notation/RawNote.h"
+
+#include "model/KindRegistry.h"
+#include "model/ScoreContext.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "notation/EngraverSettings.h"
+#include "notation/PitchSpeller.h"
+#include "notation/RawNoteHandler.h"
+#include "platform/MulDiv.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kNormalStem = 14; // quarter spaces: three and a half spaces
+constexpr int kNaturalKey = 0;  // C major: the key without signature accidentals
+
+int AverageOf(int64_t sum, int count)
+{
+    return count > 0 ? static_cast<int>(sum / count) : 0;
+}
+
+} // namespace
+
+const CRawNoteHandler& CRawNote::NoteHandler() const
+{
+    const auto* handler = dynamic_cast<const CRawNoteHandler*>(&GetItemHandler(*this));
+    return handler ? *handler : RawNoteHandler();
+}
+
+// ---- heads --------------------------------------------------------------------------------------
+
+int CRawNote::GetHeadCount() const
+{
+    const int length = Header().length;
+    if (length < kFixedLength)
+        return 0;
+    const int count = Rec().headCount;
+    const int room = (length - kFixedLength) / kHeadSize;
+    return std::min(count, room);
+}
+
+THeadRec CRawNote::GetHead(int n) const
+{
+    THeadRec head{};
+    if (n >= 0 && n < GetHeadCount())
+        std::memcpy(&head, HeadBytes(n), sizeof(head));
+    return head;
+}
+
+void CRawNote::SetHead(int n, const THeadRec& head)
+{
+    if (n >= 0 && n < GetHeadCount())
+        std::memcpy(HeadBytes(n), &head, sizeof(head));
+}
+
+int16_t CRawNote::GetNeededLength() const
+{
+    const int length = Header().length;
+    if (length < kFixedLength || kFixedLength + kHeadSize * Rec().headCount > length)
+        return static_cast<int16_t>(length);
+    return static_cast<int16_t>(GetMarksOffset() + GetMarksLength());
+}
+
+bool CRawNote::Repair()
+{
+    const int length = Header().length;
+    if (length < kFixedLength + kHeadSize) {
+        if (length > 9)
+            Rec().head.item.flags |= kItemDeleted;
+        return false;
+    }
+    if (Rec().headCount == 0)
+        Rec().headCount = 1;
+    if (kFixedLength + kHeadSize * Rec().headCount > length) {
+        Rec().head.item.flags |= kItemDeleted;
+        return false;
+    }
+    CheckMarks();
+    return true;
+}
+
+void CRawNote::SetColumn(THeadRec& h, int column)
+{
+    h.ties = static_cast<uint8_t>((h.ties & ~(3 << kHeadColumnShift)) |
+                                  ((column & 3) << kHeadColumnShift));
+}
+
+void CRawNote::SetDotShift(THeadRec& h, int shift)
+{
+    h.accidental = static_cast<uint8_t>((h.accidental & ~3) | (shift & 3));
+}
+
+void CRawNote::SetAccidentalCode(THeadRec& h, int code)
+{
+    h.accidental = static_cast<uint8_t>((h.accidental & 0x1F) | ((code & 7) << kAccCodeShift));
+}
+
+void CRawNote::SetRate(int rate)
+{
+    Rec().links = static_cast<uint8_t>((Rec().links & 0x0F) | ((rate & 0x0F) << 4));
+}
+
+// ---- chord operations ---------------------------------------------------------------------------
+
+int CRawNote::GetHeadGlyph(const THeadRec& head) const
+{
+    const int type = GetHeadType(head);
+    const int code = GetValueCode();
+    if (IsGrace() && type == kHeadStandard)
+        return 116;
+    if (type == kHeadStandard)
+        return code == 0 ? 64 : code == 1 ? 65 : code == 2 ? 124 : 116;
+    if (type == kHeadInvisible)
+        return 0;
+    // Types 2-23 have a glyph each; the fa shapes (14, 15) turn with the stem.
+    static const uint8_t kShapes[22][2] = {
+        {80, 80},   {81, 81},   {78, 78},   {79, 79},   {94, 94},   {95, 95},
+        {112, 112}, {120, 120}, {113, 113}, {121, 121}, {114, 114}, {122, 122},
+        {115, 119}, {123, 127}, {116, 116}, {124, 124}, {117, 117}, {125, 125},
+        {118, 118}, {126, 126}, {65, 65},   {64, 64},
+    };
+    if (type >= 2 && type <= 23)
+        return kShapes[type - 2][IsStemUp() ? 0 : 1];
+    return 116;
+}
+
+int CRawNote::GetStemLength() const
+{
+    if (IsRhythmSlash())
+        return kNormalStem;
+    const int count = GetHeadCount();
+    if (count == 0)
+        return kNormalStem + GetStemAdjustment();
+    int far = count - 1;
+    while (far > 0 && IsHeadHidden(GetHead(far)))
+        --far;
+    const THeadRec head0 = GetHead(0);
+    const THeadRec farHead = GetHead(far);
+    int farLine = farHead.line;
+    bool clamped = false;
+    if (IsStemUp()) {
+        if (farLine <= -8 && !IsGrace()) {
+            farLine = -7;
+            clamped = true;
+        }
+    } else if (farLine >= 8) {
+        farLine = 7;
+        clamped = true;
+    }
+    int length = kNormalStem + 2 * std::abs(farLine - head0.line);
+    const int code = GetValueCode();
+    if ((!clamped || IsGrace()) && code >= 6)
+        length += 2 * code - 10;
+    return length + GetStemAdjustment();
+}
+
+int CRawNote::GetLeftExtent(bool withAccidentals) const
+{
+    int extent = 0;
+    for (int n = 0; n < GetHeadCount(); ++n) {
+        const THeadRec head = GetHead(n);
+        if (withAccidentals && IsAccidentalShown(head)) {
+            const int percent = head.sizePercent ? head.sizePercent : Header().sizePercent;
+            int units = 120 + 5 * head.accDistance;
+            if (percent)
+                units = MulDiv(units, percent, 100);
+            extent = std::max(extent, units);
+        }
+        if (GetColumn(head) == kColumnLeft)
+            extent = std::max(extent, 1); // the negated two-bit column, 1/20 point
+    }
+    return ToDeviceUnits(extent);
+}
+
+void CRawNote::SetStemDirection(int direction, bool)
+{
+    if (IsRhythmSlash())
+        return;
+    const bool wasUp = IsStemUp();
+    if (direction == 3) {
+        const CTrack* track = gScoreContext.track;
+        direction = track ? track->GetStemDirection(GetVoice()) : 0;
+    }
+    if (direction == 1) {
+        SetStemUp(true);
+    } else if (direction == 2) {
+        SetStemUp(false);
+    } else {
+        int above = 0, below = 0, countAbove = 0, countBelow = 0;
+        for (int n = 0; n < GetHeadCount(); ++n) {
+            const int line = GetHead(n).line;
+            if (line > 0) {
+                above = std::max(above, line);
+                ++countAbove;
+            } else if (line < 0) {
+                below = std::max(below, -line);
+                ++countBelow;
+            }
+        }
+        bool up;
+        if (below != above)
+            up = below > above;
+        else
+            up = countBelow > countAbove;
+        SetStemUp(up);
+    }
+    LayoutHeads();
+    // Ties, beams and tuplets attached to the chord follow once the track-bar's link searches
+    // exist; a changed direction is all the chord itself records.
+    (void)wasUp;
+}
+
+void CRawNote::SetStemHeight(int adjustment)
+{
+    adjustment = std::clamp(adjustment, -64, 63);
+    Rec().head.stem = static_cast<uint8_t>((Rec().head.stem & kStemUp) |
+                                           ((adjustment & 0x7F) << 1));
+}
+
+void CRawNote::SetHeadType(int n, int type)
+{
+    THeadRec head = GetHead(n);
+    if (n < 0 || n >= GetHeadCount())
+        return;
+    if (type == kHeadInvisible) {
+        head.shape |= kHeadHidden;
+        SetHead(n, head);
+        return;
+    }
+    Rec().notation &= static_cast<uint8_t>(~kNotationFretChord);
+    Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmSlash);
+    head.shape = static_cast<uint8_t>((head.shape & kHeadSelected) | ((type & 0x3F) << kHeadTypeShift));
+    SetHead(n, head);
+    const int type0 = GetHeadType(GetHead(0));
+    if (IsFretType(type0))
+        Rec().notation |= kNotationFretChord;
+    const CTrack* track = gScoreContext.track;
+    if (track && track->IsPercussion())
+        return;
+    if (type0 == 2 || type0 == 5 || type0 == 6 || type0 == 7) {
+        Rec().head.rhythm |= kRhythmSlash;
+        SetStemUp(false);
+        THeadRec changed = GetHead(n);
+        SetColumn(changed, kColumnNormal);
+        SetHead(n, changed);
+    }
+}
+
+bool CRawNote::HasTie() const
+{
+    for (int n = 0; n < GetHeadCount(); ++n)
+        if ((GetHead(n).ties & (kHeadTieStart | kHeadTieEnd)) != 0)
+            return true;
+    return false;
+}
+
+int32_t CRawNote::GetHeadDuration(int n) const
+{
+    if (n == 0x8001) {
+        int64_t sum = 0;
+        for (int i = 0; i < GetHeadCount(); ++i)
+            sum += GetHead(i).duration;
+        return AverageOf(sum, GetHeadCount());
+    }
+    return GetHead(n).duration;
+}
+
+void CRawNote::SpellHead(int n, int clef, int key)
+{
+    THeadRec head = GetHead(n);
+    const int16_t accidental = CPitchSpeller::GetAccidental(head.pitch, static_cast<int16_t>(key));
+    SetAccidentalCode(head, accidental);
+    head.accidental = static_cast<uint8_t>(accidental != 0 ? head.accidental | kAccShown
+                                                           : head.accidental & ~kAccShown);
+    head.line = static_cast<int8_t>(CPitchSpeller::GetStaffStep(
+        head.pitch, static_cast<int16_t>(clef), static_cast<int16_t>(key)));
+    SetHead(n, head);
+}
+
+void CRawNote::SetAccidental(int n, int code, bool parentheses, int clef, int key)
+{
+    if (n < 0 || n >= GetHeadCount())
+        return;
+    THeadRec head = GetHead(n);
+    head.accDistance = static_cast<uint8_t>(gEngraver->m_accidentalDistance & 0xFF);
+    const int16_t line = head.line;
+    if (code < 0) {
+        head.accidental &= static_cast<uint8_t>(~(kAccShown | kAccCautionary | kAccParenthesised));
+        SetAccidentalCode(head, kAccNone);
+        head.pitch = static_cast<uint8_t>(std::clamp<int>(
+            CPitchSpeller::GetStepPitch(line, static_cast<int16_t>(clef), static_cast<int16_t>(key)),
+            0, 127));
+    } else {
+        const int natural =
+            CPitchSpeller::GetStepPitch(line, static_cast<int16_t>(clef), kNaturalKey);
+        const int pitch = natural + CPitchSpeller::GetAlteration(static_cast<int16_t>(code));
+        if (pitch >= 0 && pitch <= 127)
+            head.pitch = static_cast<uint8_t>(pitch);
+        SetAccidentalCode(head, code);
+        head.accidental |= kAccShown;
+        if (code == kAccDoubleFlat)
+            head.accDistance = static_cast<uint8_t>(head.accDistance + 24);
+        if (parentheses) {
+            head.accDistance = static_cast<uint8_t>(head.accDistance + 12);
+            head.accidental |= kAccParenthesised | kAccCautionary;
+        }
+    }
+    SetHead(n, head);
+    LayoutHeads();
+}
+
+// ---- forwarded ----------------------------------------------------------------------------------
+
+void CRawNote::DeleteHead(int n)
+{
+    NoteHandler().DeleteHead(*this, n);
+}
+
+void CRawNote::ShiftHeadLine(int n, int steps)
+{
+    NoteHandler().ShiftHeadLine(*this, n, steps);
+}
+
+bool CRawNote::StepHeadPitch(int n, bool up, bool chromatic, int clef, int key)
+{
+    return NoteHandler().StepHeadPitch(*this, n, up, chromatic, clef, key);
+}
+
+void CRawNote::DrawAccidental(const THeadRec& head, int x, int y)
+{
+    NoteHandler().DrawAccidental(*this, head, x, y);
+}

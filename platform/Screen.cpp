@@ -1,0 +1,73 @@
+#include "platform/Screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+constexpr int kCaptionHeight = 22;
+constexpr int kMenuHeight = 20;
+constexpr int kBorder = 1;
+
+QScreen* PrimaryScreen()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    return QGuiApplication::primaryScreen();
+}
+
+RECT ToRect(const QRect& r)
+{
+    return RECT {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+} // namespace
+
+RECT GetDesktopRect()
+{
+    if (QScreen* screen = PrimaryScreen())
+        return ToRect(screen->geometry());
+    return RECT {0, 0, 1024, 768};
+}
+
+bool GetScreenWorkArea(RECT& rect)
+{
+    QScreen* screen = PrimaryScreen();
+    if (!screen)
+        return false;
+    rect = ToRect(screen->availableGeometry());
+    return true;
+}
+
+int GetSystemMetrics(int index)
+{
+    RECT desktop = GetDesktopRect();
+    RECT work = desktop;
+    GetScreenWorkArea(work);
+    switch (index) {
+    case SM_CXSCREEN:
+        return desktop.right - desktop.left;
+    case SM_CYSCREEN:
+        return desktop.bottom - desktop.top;
+    case SM_CYCAPTION:
+        return kCaptionHeight;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return kBorder;
+    case SM_CYMENU:
+        return kMenuHeight;
+    case SM_CXFULLSCREEN:
+        return work.right - work.left;
+    case SM_CYFULLSCREEN:
+        return work.bottom - work.top - kCaptionHeight;
+    default:
+        return 0;
+    }
+}
+
+int GetScreenBitsPerPixel()
+{
+    if (QScreen* screen = PrimaryScreen())
+        return screen->depth();
+    return 24;
+}

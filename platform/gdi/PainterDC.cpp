@@ -1,0 +1,754 @@
+#include "platform/gdi/PainterDC.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapPixels.h"
+#include "platform/gdi/Rgn.h"
+
+namespace {
+
+constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// How a mix mode is done with the painter: whether anything is drawn, the composition mode,
+// and the colour that replaces the pen or brush colour (black and white modes).
+struct TMix
+{
+    bool draw = true;
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    bool fixedColor = false;
+    QColor color;
+    bool rasterOp = false; // reads the destination: no antialiasing
+};
+
+TMix MixOf(int rop2)
+{
+    TMix m;
+    auto op = [&m](QPainter::CompositionMode mode) {
+        m.mode = mode;
+        m.rasterOp = true;
+    };
+    switch (rop2) {
+    case R2_BLACK:
+        m.fixedColor = true;
+        m.color = Qt::black;
+        break;
+    case R2_WHITE:
+        m.fixedColor = true;
+        m.color = Qt::white;
+        break;
+    case R2_NOP:
+        m.draw = false;
+        break;
+    case R2_NOT:
+        op(QPainter::RasterOp_NotDestination);
+        break;
+    case R2_XORPEN:
+        op(QPainter::RasterOp_SourceXorDestination);
+        break;
+    case R2_NOTXORPEN:
+        op(QPainter::RasterOp_NotSourceXorDestination);
+        break;
+    case R2_MASKPEN:
+        op(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case R2_MERGEPEN:
+        op(QPainter::RasterOp_SourceOrDestination);
+        break;
+    case R2_NOTCOPYPEN:
+        op(QPainter::RasterOp_NotSource);
+        break;
+    case R2_MERGEPENNOT:
+        op(QPainter::RasterOp_SourceOrNotDestination);
+        break;
+    case R2_MASKPENNOT:
+        op(QPainter::RasterOp_SourceAndNotDestination);
+        break;
+    case R2_NOTMERGEPEN:
+        op(QPainter::RasterOp_NotSourceAndNotDestination);
+        break;
+    case R2_NOTMASKPEN:
+        op(QPainter::RasterOp_NotSourceOrNotDestination);
+        break;
+    case R2_MASKNOTPEN:
+        op(QPainter::RasterOp_NotSourceAndDestination);
+        break;
+    case R2_MERGENOTPEN:
+        op(QPainter::RasterOp_NotSourceOrDestination);
+        break;
+    default:
+        break; // R2_COPYPEN
+    }
+    return m;
+}
+
+// The ternary raster operation over 32-bit pixels: bit i of the table is the result for
+// pattern bit (i & 4), source bit (i & 2) and destination bit (i & 1).
+uint32_t Rop3(uint32_t table, uint32_t p, uint32_t s, uint32_t d)
+{
+    switch (table) {
+    case 0xCC:
+        return s;
+    case 0x66:
+        return s ^ d;
+    case 0x55:
+        return ~d;
+    case 0xC0:
+        return p & s;
+    case 0xBB:
+        return ~s | d;
+    case 0x88:
+        return s & d;
+    case 0xEE:
+        return s | d;
+    case 0x33:
+        return ~s;
+    case 0xF0:
+        return p;
+    case 0x5A:
+        return p ^ d;
+    case 0x00:
+        return 0;
+    case 0xFF:
+        return 0xFFFFFFFFu;
+    default:
+        break;
+    }
+    uint32_t r = 0;
+    for (int i = 0; i < 8; ++i)
+        if ((table >> i) & 1)
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return r;
+}
+
+std::vector<std::string>& SymbolFaces()
+{
+    static std::vector<std::string> faces{"Brevalt New", "Brevalt"};
+    return faces;
+}
+
+// Windows-1252 bytes 0x80-0x9F; 0 where the code page has no character.
+const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QString Decode(const LOGFONT& font, std::string_view text)
+{
+    QString s;
+    s.reserve(qsizetype(text.size()));
+    bool symbol = CPainterDC::IsSymbolFace(font);
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (!symbol && c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80] != 0)
+            s.append(QChar(kCp1252High[c - 0x80]));
+        else
+            s.append(QChar(c));
+    }
+    return s;
+}
+
+QFont MakeFont(const LOGFONT& lf, bool antialias)
+{
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    QFont font(QString::fromLatin1(face));
+    int height = lf.lfHeight == 0 ? 12 : std::abs(int(lf.lfHeight));
+    font.setPixelSize(std::max(1, height));
+    font.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    font.setKerning(false);
+    if (!antialias)
+        font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+} // namespace
+
+// A painter for one drawing call, with the clip region applied.
+class CPainterDC::CPainterScope
+{
+public:
+    explicit CPainterScope(CPainterDC& dc) : m_dc(dc), m_painter(dc.AcquirePainter())
+    {
+        if (!m_painter)
+            return;
+        const TState& s = dc.GetState();
+        if (s.clipped) {
+            if (s.clip.empty()) {
+                dc.ReleasePainter(m_painter);
+                m_painter = nullptr;
+                return;
+            }
+            QRegion region;
+            for (const RECT& r : s.clip)
+                region += ToQRect(r);
+            m_painter->setClipRegion(region);
+        }
+    }
+    ~CPainterScope()
+    {
+        if (m_painter)
+            m_dc.ReleasePainter(m_painter);
+    }
+    QPainter* operator->() const { return m_painter; }
+    QPainter& operator*() const { return *m_painter; }
+    explicit operator bool() const { return m_painter != nullptr; }
+
+private:
+    CPainterDC& m_dc;
+    QPainter* m_painter;
+};
+
+CPainterDC::CPainterDC(QImage* image) : m_image(image) {}
+
+CPainterDC::CPainterDC() = default;
+
+CPainterDC::~CPainterDC() = default;
+
+void CPainterDC::SetResolution(int dpiX, int dpiY)
+{
+    m_dpiX = std::max(1, dpiX);
+    m_dpiY = std::max(1, dpiY);
+}
+
+void CPainterDC::AddSymbolFace(const char* face)
+{
+    if (face && *face && !IsSymbolFace([&] {
+            LOGFONT lf{};
+            std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+            return lf;
+        }()))
+        SymbolFaces().emplace_back(face);
+}
+
+bool CPainterDC::IsSymbolFace(const LOGFONT& font)
+{
+    if (font.lfCharSet == SYMBOL_CHARSET)
+        return true;
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, font.lfFaceName, LF_FACESIZE);
+    for (const std::string& f : SymbolFaces())
+        if (f == face)
+            return true;
+    return false;
+}
+
+int CPainterDC::GetDeviceCaps(int index) const
+{
+    switch (index) {
+    case LOGPIXELSX:
+        return m_dpiX;
+    case LOGPIXELSY:
+        return m_dpiY;
+    default:
+        return CDC::GetDeviceCaps(index);
+    }
+}
+
+std::unique_ptr<CDC> CPainterDC::CreateCompatibleDC()
+{
+    std::unique_ptr<CPainterDC> memory(new CPainterDC());
+    memory->m_antialias = m_antialias;
+    memory->m_dpiX = m_dpiX;
+    memory->m_dpiY = m_dpiY;
+    memory->SetMemoryDC(true);
+    return memory;
+}
+
+QImage* CPainterDC::GetImage() const
+{
+    if (IsMemoryDC())
+        return GetBitmapPixels() ? &GetBitmapPixels()->image : nullptr;
+    return m_image;
+}
+
+QPaintDevice* CPainterDC::GetDevice() const
+{
+    return GetImage();
+}
+
+SIZE CPainterDC::GetSurfaceSize() const
+{
+    QPaintDevice* device = GetDevice();
+    if (!device)
+        return SIZE{0, 0};
+    return SIZE{device->width(), device->height()};
+}
+
+QPainter* CPainterDC::AcquirePainter()
+{
+    QImage* image = GetImage();
+    if (!image || image->isNull())
+        return nullptr;
+    return new QPainter(image);
+}
+
+void CPainterDC::ReleasePainter(QPainter* painter)
+{
+    painter->end();
+    delete painter;
+}
+
+bool CPainterDC::SetupPen(QPainter& painter, bool forShape) const
+{
+    const LOGPEN& lp = GetState().logPen;
+    TMix mix = MixOf(GetState().rop2);
+    if (lp.lopnStyle == PS_NULL || !mix.draw)
+        return false;
+    if (mix.rasterOp && GetImage() == nullptr)
+        mix = TMix{}; // printers and PDF cannot read back what they print
+    QPen pen(mix.fixedColor ? mix.color : ToQColor(lp.lopnColor));
+    int width = std::max<int>(1, lp.lopnWidth.x);
+    pen.setWidth(width);
+    switch (lp.lopnStyle) {
+    case PS_DASH:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case PS_DOT:
+        pen.setStyle(Qt::DotLine);
+        break;
+    case PS_DASHDOT:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+    case PS_DASHDOTDOT:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        pen.setStyle(Qt::SolidLine);
+        break;
+    }
+    pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setCompositionMode(mix.mode);
+    bool antialias = m_antialias && !mix.rasterOp;
+    painter.setRenderHint(QPainter::Antialiasing, antialias);
+    if (antialias && (width % 2) == 1 && !forShape)
+        painter.translate(0.5, 0.5);
+    return true;
+}
+
+bool CPainterDC::SetupBrush(QPainter& painter) const
+{
+    const LOGBRUSH& lb = GetState().logBrush;
+    TMix mix = MixOf(GetState().rop2);
+    if (lb.lbStyle == BS_NULL || !mix.draw)
+        return false;
+    if (mix.rasterOp && GetImage() == nullptr)
+        mix = TMix{};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(mix.fixedColor ? mix.color : ToQColor(lb.lbColor)));
+    painter.setCompositionMode(mix.mode);
+    painter.setRenderHint(QPainter::Antialiasing, m_antialias && !mix.rasterOp);
+    return true;
+}
+
+void CPainterDC::DeviceLine(POINT from, POINT to)
+{
+    CPainterScope painter(*this);
+    if (painter && SetupPen(*painter, false))
+        painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+}
+
+void CPainterDC::DevicePolyline(const std::vector<POINT>& points)
+{
+    CPainterScope painter(*this);
+    if (!painter || !SetupPen(*painter, false))
+        return;
+    QPolygon polygon;
+    for (const POINT& p : points)
+        polygon << QPoint(p.x, p.y);
+    painter->drawPolyline(polygon);
+}
+
+void CPainterDC::DeviceBezier(const std::vector<POINT>& points)
+{
+    if (points.size() < 4)
+        return;
+    QPainterPath path(QPointF(points[0].x, points[0].y));
+    for (size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y),
+                     QPointF(points[i + 2].x, points[i + 2].y));
+    CPainterScope painter(*this);
+    if (painter && SetupPen(*painter, false))
+        painter->drawPath(path);
+}
+
+void CPainterDC::DeviceArc(const RECT& rect, POINT start, POINT end)
+{
+    double cx = (rect.left + rect.right) / 2.0, cy = (rect.top + rect.bottom) / 2.0;
+    double a1 = std::atan2(cy - start.y, start.x - cx) * 180.0 / M_PI;
+    double a2 = std::atan2(cy - end.y, end.x - cx) * 180.0 / M_PI;
+    double span = a2 - a1;
+    while (span <= 0)
+        span += 360.0;
+    CPainterScope painter(*this);
+    if (painter && SetupPen(*painter, true))
+        painter->drawArc(
+            QRectF(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1),
+            int(std::lround(a1 * 16)), int(std::lround(span * 16)));
+}
+
+void CPainterDC::DeviceRectangle(const RECT& rect)
+{
+    // Outline and inside are separate pixels, so an inverting mode touches each pixel once.
+    CPainterScope painter(*this);
+    if (!painter)
+        return;
+    const LOGPEN& lp = GetState().logPen;
+    int w = lp.lopnStyle == PS_NULL ? 0 : std::max<int>(1, lp.lopnWidth.x);
+    RECT inner{rect.left + w, rect.top + w, rect.right - w, rect.bottom - w};
+    if (!IsRectEmpty(inner) && SetupBrush(*painter))
+        painter->fillRect(ToQRect(inner), painter->brush());
+    if (w == 0 || !SetupPen(*painter, true))
+        return;
+    QBrush penBrush(painter->pen().color());
+    if (rect.right - rect.left <= 2 * w || rect.bottom - rect.top <= 2 * w) {
+        painter->fillRect(ToQRect(rect), penBrush);
+        return;
+    }
+    painter->fillRect(QRect(rect.left, rect.top, rect.right - rect.left, w), penBrush);
+    painter->fillRect(QRect(rect.left, rect.bottom - w, rect.right - rect.left, w), penBrush);
+    painter->fillRect(QRect(rect.left, rect.top + w, w, rect.bottom - rect.top - 2 * w), penBrush);
+    painter->fillRect(QRect(rect.right - w, rect.top + w, w, rect.bottom - rect.top - 2 * w),
+                      penBrush);
+}
+
+void CPainterDC::DeviceEllipse(const RECT& rect)
+{
+    CPainterScope painter(*this);
+    if (!painter)
+        return;
+    const LOGPEN& lp = GetState().logPen;
+    double w = lp.lopnStyle == PS_NULL ? 0 : std::max<int>(1, lp.lopnWidth.x);
+    double width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width - 2 * w > 0 && height - 2 * w > 0 && SetupBrush(*painter))
+        painter->drawEllipse(QRectF(rect.left + w, rect.top + w, width - 2 * w, height - 2 * w));
+    if (w > 0 && SetupPen(*painter, true))
+        painter->drawEllipse(QRectF(rect.left + w / 2, rect.top + w / 2, width - w, height - w));
+}
+
+void CPainterDC::DeviceRoundRect(const RECT& rect, int cornerWidth, int cornerHeight)
+{
+    CPainterScope painter(*this);
+    if (!painter)
+        return;
+    const LOGPEN& lp = GetState().logPen;
+    double w = lp.lopnStyle == PS_NULL ? 0 : std::max<int>(1, lp.lopnWidth.x);
+    double width = rect.right - rect.left, height = rect.bottom - rect.top;
+    double rx = cornerWidth / 2.0, ry = cornerHeight / 2.0;
+    if (width - 2 * w > 0 && height - 2 * w > 0 && SetupBrush(*painter))
+        painter->drawRoundedRect(QRectF(rect.left + w, rect.top + w, width - 2 * w, height - 2 * w),
+                                 rx, ry);
+    if (w > 0 && SetupPen(*painter, true))
+        painter->drawRoundedRect(QRectF(rect.left + w / 2, rect.top + w / 2, width - w, height - w),
+                                 rx, ry);
+}
+
+void CPainterDC::DevicePolygon(const std::vector<POINT>& points)
+{
+    QPolygon polygon;
+    for (const POINT& p : points)
+        polygon << QPoint(p.x, p.y);
+    CPainterScope painter(*this);
+    if (!painter)
+        return;
+    Qt::FillRule rule = GetState().fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    if (SetupBrush(*painter))
+        painter->drawPolygon(polygon, rule);
+    if (SetupPen(*painter, false))
+        painter->drawPolygon(polygon, rule);
+}
+
+void CPainterDC::DeviceFillRects(const std::vector<RECT>& rects, COLORREF color)
+{
+    CPainterScope painter(*this);
+    if (!painter)
+        return;
+    for (const RECT& r : rects)
+        painter->fillRect(ToQRect(r), ToQColor(color));
+}
+
+void CPainterDC::DeviceInvertRect(const RECT& rect)
+{
+    if (GetImage()) {
+        ApplyRop3(rect, DSTINVERT, nullptr, nullptr);
+        return;
+    }
+    // printers cannot invert what they print; nothing to do
+}
+
+void CPainterDC::DevicePatBlt(const RECT& rect, DWORD rop)
+{
+    if (GetImage()) {
+        ApplyRop3(rect, rop, nullptr, nullptr);
+        return;
+    }
+    uint32_t table = (rop >> 16) & 0xFF;
+    CPainterScope painter(*this);
+    if (!painter)
+        return;
+    const LOGBRUSH& lb = GetState().logBrush;
+    if (table == 0xF0 && lb.lbStyle != BS_NULL)
+        painter->fillRect(ToQRect(rect), ToQColor(lb.lbColor));
+    else if (table == 0x00)
+        painter->fillRect(ToQRect(rect), Qt::black);
+    else if (table == 0xFF)
+        painter->fillRect(ToQRect(rect), Qt::white);
+}
+
+void CPainterDC::ApplyRop3(const RECT& rect, DWORD rop, const QImage* sourceImage,
+                           const RECT* sourceRect)
+{
+    QImage* image = GetImage();
+    if (!image || image->isNull())
+        return;
+    QImage sourceCopy;
+    if (sourceImage && sourceImage->constBits() == image->constBits()) {
+        sourceCopy = image->copy();
+        sourceImage = &sourceCopy;
+    }
+    if (sourceImage && sourceImage->format() != QImage::Format_RGB32 &&
+        sourceImage->format() != QImage::Format_ARGB32_Premultiplied &&
+        sourceImage->format() != QImage::Format_ARGB32) {
+        sourceCopy = sourceImage->convertToFormat(QImage::Format_RGB32);
+        sourceImage = &sourceCopy;
+    }
+    if (image->format() != QImage::Format_RGB32 &&
+        image->format() != QImage::Format_ARGB32_Premultiplied)
+        *image = image->convertToFormat(QImage::Format_RGB32);
+
+    uint32_t table = (rop >> 16) & 0xFF;
+    const LOGBRUSH& lb = GetState().logBrush;
+    COLORREF pc = lb.lbStyle == BS_NULL ? 0xFFFFFF : lb.lbColor;
+    uint32_t pattern = qRgb(GetRValue(pc), GetGValue(pc), GetBValue(pc));
+
+    std::vector<RECT> areas = CRgn::Intersect(GetDeviceClip(), {rect});
+    areas = CRgn::Intersect(areas, {RECT{0, 0, image->width(), image->height()}});
+    int tw = rect.right - rect.left, th = rect.bottom - rect.top;
+    for (const RECT& a : areas) {
+        for (int y = a.top; y < a.bottom; ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(image->scanLine(y));
+            const uint32_t* sourceLine = nullptr;
+            int sy = 0;
+            if (sourceImage) {
+                int sh = sourceRect->bottom - sourceRect->top;
+                sy = sourceRect->top + int(int64_t(y - rect.top) * sh / th);
+                if (sy < 0 || sy >= sourceImage->height())
+                    continue;
+                sourceLine = reinterpret_cast<const uint32_t*>(sourceImage->constScanLine(sy));
+            }
+            for (int x = a.left; x < a.right; ++x) {
+                uint32_t s = 0;
+                if (sourceLine) {
+                    int sw = sourceRect->right - sourceRect->left;
+                    int sx = sourceRect->left + int(int64_t(x - rect.left) * sw / tw);
+                    if (sx < 0 || sx >= sourceImage->width())
+                        continue;
+                    s = sourceLine[sx];
+                }
+                line[x] = Rop3(table, pattern, s, line[x]) | 0xFF000000u;
+            }
+        }
+    }
+}
+
+void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT options,
+                            const RECT* rect, const int* dx)
+{
+    CPainterScope painter(*this);
+    if (!painter)
+        return;
+    const TState& s = GetState();
+    if (rect && (options & ETO_OPAQUE))
+        painter->fillRect(ToQRect(*rect), ToQColor(s.bkColor));
+    if (rect && (options & ETO_CLIPPED)) {
+        if (s.clipped)
+            painter->setClipRect(ToQRect(*rect), Qt::IntersectClip);
+        else
+            painter->setClipRect(ToQRect(*rect));
+    }
+    if (text.empty())
+        return;
+    QFont font = MakeFont(s.logFont, m_antialias);
+    QPaintDevice* device = GetDevice();
+    QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    QString string = Decode(s.logFont, text);
+    int width = 0;
+    if (dx)
+        for (size_t i = 0; i < text.size(); ++i)
+            width += dx[i];
+    else
+        width = metrics.horizontalAdvance(string);
+    int x = 0, y = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        x = -width / 2;
+    else if ((align & TA_CENTER) == TA_RIGHT)
+        x = -width;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        y = 0;
+    else if ((align & TA_BASELINE) == TA_BOTTOM)
+        y = -metrics.descent();
+    else
+        y = metrics.ascent();
+
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setRenderHint(QPainter::TextAntialiasing, m_antialias);
+    painter->setRenderHint(QPainter::Antialiasing, m_antialias);
+    painter->translate(at.x, at.y);
+    if (s.logFont.lfEscapement != 0)
+        painter->rotate(-s.logFont.lfEscapement / 10.0);
+    if (s.bkMode == OPAQUE)
+        painter->fillRect(QRect(x, y - metrics.ascent(), width, metrics.height()),
+                          ToQColor(s.bkColor));
+    painter->setFont(font);
+    painter->setPen(ToQColor(s.textColor));
+    if (!dx) {
+        painter->drawText(QPoint(x, y), string);
+        return;
+    }
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        painter->drawText(QPoint(x, y), QString(string[i]));
+        x += dx[i];
+    }
+}
+
+void CPainterDC::StrokeOrFill(const QPainterPath& path, bool stroke, bool fill)
+{
+    CPainterScope painter(*this);
+    if (!painter)
+        return;
+    if (fill && SetupBrush(*painter))
+        painter->drawPath(path);
+    if (stroke && SetupPen(*painter, false))
+        painter->drawPath(path);
+}
+
+void CPainterDC::DevicePath(const std::vector<TPathElement>& elements, bool stroke, bool fill,
+                            bool /*widened*/)
+{
+    QPainterPath path;
+    path.setFillRule(GetState().fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const TPathElement& e : elements) {
+        const POINT* p = e.points;
+        switch (e.type) {
+        case TPathElement::kMove:
+            path.moveTo(p[0].x, p[0].y);
+            break;
+        case TPathElement::kLine:
+            path.lineTo(p[0].x, p[0].y);
+            break;
+        case TPathElement::kBezier:
+            path.cubicTo(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            break;
+        case TPathElement::kClose:
+            path.closeSubpath();
+            break;
+        }
+    }
+    StrokeOrFill(path, stroke, fill);
+}
+
+bool CPainterDC::DeviceBlt(const RECT& target, CDC* source, const RECT& sourceRect, DWORD rop)
+{
+    auto* painterSource = dynamic_cast<CPainterDC*>(source);
+    const QImage* sourceImage = painterSource ? painterSource->GetImage() : nullptr;
+    if (!sourceImage || sourceImage->isNull())
+        return false;
+    if (GetImage()) {
+        ApplyRop3(target, rop, sourceImage, &sourceRect);
+        return true;
+    }
+    // Printers: copies only.
+    uint32_t table = (rop >> 16) & 0xFF;
+    if (table != 0xCC && table != 0xC0)
+        return true;
+    CPainterScope painter(*this);
+    if (painter)
+        painter->drawImage(ToQRect(target), *sourceImage, ToQRect(sourceRect));
+    return true;
+}
+
+bool CPainterDC::DeviceScroll(const RECT& scroll, int dx, int dy)
+{
+    QImage* image = GetImage();
+    if (!image)
+        return false;
+    RECT moved{scroll.left + dx, scroll.top + dy, scroll.right + dx, scroll.bottom + dy};
+    std::vector<RECT> target = CRgn::Intersect({moved}, {scroll});
+    if (target.empty())
+        return true;
+    RECT t = target.front();
+    RECT from{t.left - dx, t.top - dy, t.right - dx, t.bottom - dy};
+    ApplyRop3(t, SRCCOPY, image, &from);
+    return true;
+}
+
+COLORREF CPainterDC::DeviceGetPixel(POINT at) const
+{
+    QImage* image = GetImage();
+    if (!image || !image->valid(at.x, at.y))
+        return kInvalidColor;
+    QRgb p = image->pixel(at.x, at.y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+void CPainterDC::DeviceSetPixel(POINT at, COLORREF color)
+{
+    QImage* image = GetImage();
+    if (image && image->valid(at.x, at.y))
+        image->setPixel(at.x, at.y, qRgb(GetRValue(color), GetGValue(color), GetBValue(color)));
+}
+
+int CPainterDC::DeviceTextWidth(std::string_view text) const
+{
+    const LOGFONT& lf = GetState().logFont;
+    QFont font = MakeFont(lf, m_antialias);
+    QPaintDevice* device = GetDevice();
+    QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    return metrics.horizontalAdvance(Decode(lf, text));
+}
+
+void CPainterDC::DeviceTextMetrics(TEXTMETRIC* tm) const
+{
+    const LOGFONT& lf = GetState().logFont;
+    QFont font = MakeFont(lf, m_antialias);
+    QPaintDevice* device = GetDevice();
+    QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    tm->tmAscent = metrics.ascent();
+    tm->tmDescent = metrics.descent();
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmInternalLeading = std::max(0, int(tm->tmHeight) - font.pixelSize());
+    tm->tmExternalLeading = std::max(0, metrics.leading());
+    tm->tmAveCharWidth = metrics.averageCharWidth();
+    tm->tmMaxCharWidth = metrics.maxWidth();
+    tm->tmWeight = lf.lfWeight;
+    tm->tmItalic = lf.lfItalic;
+    tm->tmUnderlined = lf.lfUnderline;
+    tm->tmLastChar = 255;
+    tm->tmCharSet = lf.lfCharSet;
+}

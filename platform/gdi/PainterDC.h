@@ -1,0 +1,84 @@
+#pragma once
+// The device context that really draws: on an image (a window's backing image, which the paint
+// event copies to the screen, or the bitmap of a memory device context) and, through CPrinterDC,
+// on printers and PDF files. Mix modes and raster operations are exact on images: R2_NOT, XOR
+// pens, InvertRect, SRCINVERT, MERGECOPY, MERGEPAINT and the other ternary operations are done on
+// the pixels, and antialiasing is switched off whenever an inverting mode is in force so that the
+// same drawing done twice restores every pixel. Music-font character codes are drawn as the code
+// points U+0000-U+00FF; other text bytes are Windows-1252.
+#include "platform/gdi/DC.h"
+
+class QImage;
+class QPainter;
+class QPaintDevice;
+
+class CPainterDC : public CDC
+{
+public:
+    // Draws on image (not owned; Format_RGB32 or Format_ARGB32_Premultiplied), e.g. a window's
+    // backing image.
+    explicit CPainterDC(QImage* image);
+    ~CPainterDC() override;
+
+    // Antialiasing of lines, curves, shapes and text when the mix mode allows it (on by default).
+    void SetAntialiasing(bool on) { m_antialias = on; }
+    bool GetAntialiasing() const { return m_antialias; }
+    // The logical resolution reported by GetDeviceCaps (96 by default).
+    void SetResolution(int dpiX, int dpiY);
+    // The face names drawn with the code points U+0000-U+00FF (beside fonts of SYMBOL_CHARSET).
+    static void AddSymbolFace(const char* face);
+    static bool IsSymbolFace(const LOGFONT& font);
+
+    int GetDeviceCaps(int index) const override;
+    std::unique_ptr<CDC> CreateCompatibleDC() override;
+    SIZE GetSurfaceSize() const override;
+
+    // The image drawn on (the selected bitmap's for a memory device context), or null.
+    QImage* GetImage() const;
+
+protected:
+    // A memory device context, or (printers) a surface whose painter the subclass provides.
+    CPainterDC();
+
+    // A painter set up for the target with the clip region applied; null when nothing can be
+    // drawn. Printers keep one painter for the page.
+    virtual QPainter* AcquirePainter();
+    virtual void ReleasePainter(QPainter* painter);
+    virtual QPaintDevice* GetDevice() const;
+
+    void DeviceLine(POINT from, POINT to) override;
+    void DevicePolyline(const std::vector<POINT>& points) override;
+    void DeviceBezier(const std::vector<POINT>& points) override;
+    void DeviceArc(const RECT& rect, POINT start, POINT end) override;
+    void DeviceRectangle(const RECT& rect) override;
+    void DeviceEllipse(const RECT& rect) override;
+    void DeviceRoundRect(const RECT& rect, int cornerWidth, int cornerHeight) override;
+    void DevicePolygon(const std::vector<POINT>& points) override;
+    void DeviceFillRects(const std::vector<RECT>& rects, COLORREF color) override;
+    void DeviceInvertRect(const RECT& rect) override;
+    void DevicePatBlt(const RECT& rect, DWORD rop) override;
+    void DeviceText(POINT at, UINT align, std::string_view text, UINT options, const RECT* rect,
+                    const int* dx) override;
+    void DevicePath(const std::vector<TPathElement>& path, bool stroke, bool fill,
+                    bool widened) override;
+    bool DeviceBlt(const RECT& target, CDC* source, const RECT& sourceRect, DWORD rop) override;
+    bool DeviceScroll(const RECT& scroll, int dx, int dy) override;
+    COLORREF DeviceGetPixel(POINT at) const override;
+    void DeviceSetPixel(POINT at, COLORREF color) override;
+    int DeviceTextWidth(std::string_view text) const override;
+    void DeviceTextMetrics(TEXTMETRIC* metrics) const override;
+
+private:
+    class CPainterScope;
+    // Applies a ternary raster operation to the pixels of rect (device units, clipped here);
+    // source pixels come from sourceImage at sourceRect (scaled by nearest neighbour) when given.
+    void ApplyRop3(const RECT& rect, DWORD rop, const QImage* sourceImage, const RECT* sourceRect);
+    bool SetupPen(QPainter& painter, bool forShape) const;
+    bool SetupBrush(QPainter& painter) const;
+    void StrokeOrFill(const class QPainterPath& path, bool stroke, bool fill);
+
+    QImage* m_image = nullptr;
+    bool m_antialias = true;
+    int m_dpiX = 96;
+    int m_dpiY = 96;
+};

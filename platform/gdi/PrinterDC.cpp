@@ -1,0 +1,136 @@
+#include "platform/gdi/PrinterDC.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+CPrinterDC::CPrinterDC() = default;
+
+CPrinterDC::~CPrinterDC()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+std::unique_ptr<CPrinterDC> CPrinterDC::CreatePdf(const std::string& path, int dpi, int widthPoints,
+                                                  int heightPoints)
+{
+    if (path.empty() || dpi < 1 || widthPoints < 1 || heightPoints < 1)
+        return nullptr;
+    std::unique_ptr<CPrinterDC> dc(new CPrinterDC());
+    auto writer = std::make_unique<QPdfWriter>(QString::fromUtf8(path.c_str()));
+    writer->setResolution(dpi);
+    writer->setPageSize(QPageSize(QSizeF(widthPoints, heightPoints), QPageSize::Point));
+    writer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    dc->SetResolution(dpi, dpi);
+    dc->m_device = std::move(writer);
+    return dc;
+}
+
+std::unique_ptr<CPrinterDC> CPrinterDC::CreatePrinter(const std::string& printerName)
+{
+    QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromUtf8(printerName.c_str()));
+    if (info.isNull())
+        return nullptr;
+    std::unique_ptr<CPrinterDC> dc(new CPrinterDC());
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    dc->SetResolution(printer->resolution(), printer->resolution());
+    dc->m_device = std::move(printer);
+    return dc;
+}
+
+int CPrinterDC::StartDoc(const char* documentName)
+{
+    if (!m_device || m_painter)
+        return 0;
+    if (auto* writer = dynamic_cast<QPdfWriter*>(m_device.get()))
+        writer->setTitle(QString::fromLatin1(documentName ? documentName : ""));
+    else if (auto* printer = dynamic_cast<QPrinter*>(m_device.get()))
+        printer->setDocName(QString::fromLatin1(documentName ? documentName : ""));
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_device.get())) {
+        m_painter.reset();
+        return 0;
+    }
+    m_pages = 0;
+    m_pageUsed = false;
+    return 1;
+}
+
+int CPrinterDC::StartPage()
+{
+    if (!m_painter || m_inPage)
+        return 0;
+    if (m_pageUsed && !m_device->newPage())
+        return 0;
+    m_inPage = true;
+    m_pageUsed = true;
+    return 1;
+}
+
+int CPrinterDC::EndPage()
+{
+    if (!m_inPage)
+        return 0;
+    m_inPage = false;
+    ++m_pages;
+    return 1;
+}
+
+int CPrinterDC::EndDoc()
+{
+    if (!m_painter)
+        return 0;
+    if (m_inPage)
+        EndPage();
+    bool ok = m_painter->end();
+    m_painter.reset();
+    return ok ? 1 : 0;
+}
+
+int CPrinterDC::AbortDoc()
+{
+    if (!m_painter)
+        return 0;
+    if (auto* printer = dynamic_cast<QPrinter*>(m_device.get()))
+        printer->abort();
+    m_painter->end();
+    m_painter.reset();
+    m_inPage = false;
+    return 1;
+}
+
+int CPrinterDC::GetDeviceCaps(int index) const
+{
+    if (m_device && (index == PHYSICALOFFSETX || index == PHYSICALOFFSETY))
+        return 0;
+    return CPainterDC::GetDeviceCaps(index);
+}
+
+SIZE CPrinterDC::GetSurfaceSize() const
+{
+    if (!m_device)
+        return SIZE{0, 0};
+    return SIZE{m_device->width(), m_device->height()};
+}
+
+QPaintDevice* CPrinterDC::GetDevice() const
+{
+    return m_device.get();
+}
+
+QPainter* CPrinterDC::AcquirePainter()
+{
+    if (!m_painter || !m_inPage)
+        return nullptr;
+    m_painter->save();
+    return m_painter.get();
+}
+
+void CPrinterDC::ReleasePainter(QPainter* painter)
+{
+    painter->restore();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The synthesizer inside the program: one output device that plays through FluidSynth with an
+// installed General MIDI SoundFont, so that every user hears playback without MIDI hardware.
+// Without an audio device (or when asked for offline use) the synthesizer still opens and its
+// sound can be rendered with Render; offline rendering gives the same samples on every run.
+#include "platform/midi/MidiBackend.h"
+
+#include <string>
+
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
+
+class CFluidSynthBackend : public IMidiBackend
+{
+public:
+    static constexpr const char* kDeviceName = "FluidSynth";
+    static constexpr int kSampleRate = 44100;
+
+    // withAudio: play through the computer's sound output when one can be opened.
+    // soundFont: the file to load; empty = the best installed one (FindSoundFont).
+    explicit CFluidSynthBackend(bool withAudio = true, std::string soundFont = {});
+    ~CFluidSynthBackend() override;
+
+    // The best General MIDI SoundFont installed, or empty when there is none.
+    static std::string FindSoundFont();
+
+    int GetOutputCount() override { return 1; }
+    int GetInputCount() override { return 0; }
+    bool GetOutputInfo(int output, TMidiDeviceInfo& info) override;
+    bool GetInputInfo(int, TMidiDeviceInfo&) override { return false; }
+    // Fails when no SoundFont can be loaded (the synthesizer would be silent).
+    bool OpenOutput(int output) override;
+    void CloseOutput(int output) override;
+    bool SendOutput(int output, const uint8_t* bytes, int length) override;
+    bool OpenInput(int, IMidiInputSink*) override { return false; }
+    void StartInput(int) override {}
+    void StopInput(int) override {}
+    void CloseInput(int) override {}
+
+    // Renders frames of interleaved stereo 16-bit samples of the open synthesizer; false when
+    // it is not open.
+    bool Render(int frames, int16_t* samples);
+    bool HasAudio() const { return m_driver != nullptr; }
+
+private:
+    void Release();
+
+    bool m_withAudio;
+    std::string m_soundFont;
+    fluid_settings_t* m_settings = nullptr;
+    fluid_synth_t* m_synth = nullptr;
+    fluid_audio_driver_t* m_driver = nullptr;
+};

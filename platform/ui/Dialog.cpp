@@ -1,0 +1,529 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/Text1252.h"
+#include "platform/ui/DialogWidget.h"
+#include "platform/ui/WndHook.h"
+#include "resources/dialogs/DialogTemplate.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <map>
+
+CDialog::CDialog() = default;
+
+CDialog::~CDialog()
+{
+    if (m_dialog) {
+        m_dialog->Detach();
+        if (m_hook)
+            for (const TControl& control : m_controls)
+                control.widget->removeEventFilter(m_hook);
+    }
+}
+
+QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const
+{
+    return QRect(x * m_baseX / 4, y * m_baseY / 8, cx * m_baseX / 4, cy * m_baseY / 8);
+}
+
+bool CDialog::Build(const TDlgTemplate* dlg, CWnd* parent)
+{
+    if (!dlg)
+        return false;
+    if (m_widget)
+        DestroyWindow();
+    m_controls.clear();
+    m_templateId = dlg->id;
+    m_result = -1;
+    m_dialog = new CDialogWidget(this, parent ? parent->GetWidget() : nullptr);
+    m_dialog->setWindowTitle(FromWin1252(dlg->caption ? dlg->caption : ""));
+    QFont font(QString::fromLatin1(dlg->face ? dlg->face : "Sans Serif"),
+               dlg->pointSize > 0 ? dlg->pointSize : 8);
+    m_dialog->setFont(font);
+    QFontMetrics metrics(font);
+    // The dialog base units: the average width of the letters (rounded) and the font's height.
+    int width52 = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_baseX = std::max(1, (width52 / 26 + 1) / 2);
+    m_baseY = std::max(1, metrics.height());
+    Attach(m_dialog);
+    m_dialog->setFixedSize(MapDialogRect(0, 0, dlg->cx, dlg->cy).size());
+
+    std::map<int, QButtonGroup*> radioGroups;
+    for (int i = 0; i < dlg->itemCount; ++i) {
+        const TDlgItemTemplate& item = dlg->items[i];
+        QString text = FromWin1252(item.text ? item.text : "");
+        QWidget* widget = nullptr;
+        int id = item.id;
+        switch (item.kind) {
+        case EDlgControl::kPushButton:
+        case EDlgControl::kDefButton: {
+            auto* button = new QPushButton(text, m_dialog);
+            button->setAutoDefault(false);
+            button->setDefault(item.kind == EDlgControl::kDefButton);
+            QObject::connect(button, &QPushButton::clicked,
+                             [this, id] { SendCommand(id, BN_CLICKED); });
+            widget = button;
+            break;
+        }
+        case EDlgControl::kCheckBox: {
+            auto* box = new QCheckBox(text, m_dialog);
+            QObject::connect(box, &QCheckBox::clicked, [this, id] { SendCommand(id, BN_CLICKED); });
+            widget = box;
+            break;
+        }
+        case EDlgControl::kRadioButton: {
+            auto* radio = new QRadioButton(text, m_dialog);
+            int group = item.group & 0x7F;
+            radio->setAutoExclusive(false);
+            if (group) {
+                QButtonGroup*& buttons = radioGroups[group];
+                if (!buttons)
+                    buttons = new QButtonGroup(m_dialog);
+                buttons->addButton(radio);
+            }
+            QObject::connect(radio, &QRadioButton::clicked,
+                             [this, id] { SendCommand(id, BN_CLICKED); });
+            widget = radio;
+            break;
+        }
+        case EDlgControl::kEdit: {
+            auto* edit = new QLineEdit(text, m_dialog);
+            QObject::connect(edit, &QLineEdit::textChanged, [this, id] { OnEditChange(id); });
+            widget = edit;
+            break;
+        }
+        case EDlgControl::kStatic:
+            widget = new QLabel(text, m_dialog);
+            break;
+        case EDlgControl::kGroupBox:
+            widget = new QGroupBox(text, m_dialog);
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            break;
+        case EDlgControl::kFrame:
+            widget = new QFrame(m_dialog);
+            break;
+        case EDlgControl::kComboBox:
+        case EDlgControl::kComboEdit: {
+            auto* combo = new QComboBox(m_dialog);
+            combo->setEditable(item.kind == EDlgControl::kComboEdit);
+            QObject::connect(combo, &QComboBox::activated, [this, id] {
+                SendCommand(id, CBN_SELCHANGE);
+                SendCommand(id, CBN_SELENDOK);
+            });
+            widget = combo;
+            break;
+        }
+        case EDlgControl::kListBox: {
+            auto* list = new QListWidget(m_dialog);
+            QObject::connect(list, &QListWidget::itemClicked,
+                             [this, id] { SendCommand(id, LBN_SELCHANGE); });
+            QObject::connect(list, &QListWidget::itemDoubleClicked,
+                             [this, id] { SendCommand(id, LBN_DBLCLK); });
+            widget = list;
+            break;
+        }
+        case EDlgControl::kScrollBar: {
+            auto* bar = new QScrollBar(item.cx > item.cy ? Qt::Horizontal : Qt::Vertical, m_dialog);
+            QObject::connect(bar, &QScrollBar::actionTriggered,
+                             [this, id](int action) { OnScrollAction(id, action); });
+            widget = bar;
+            break;
+        }
+        case EDlgControl::kProgress:
+            widget = new QProgressBar(m_dialog);
+            static_cast<QProgressBar*>(widget)->setTextVisible(false);
+            break;
+        }
+        widget->setGeometry(MapDialogRect(item.x, item.y, item.cx, item.cy));
+        widget->setVisible(!(item.group & kDlgItemHidden));
+        widget->installEventFilter(m_hook);
+        // Inner parts (a list's viewport, a combo box's edit) pass through the dialog too.
+        for (QWidget* part : widget->findChildren<QWidget*>())
+            part->installEventFilter(m_hook);
+        m_controls.push_back({id, widget, int(item.kind)});
+    }
+    return true;
+}
+
+INT_PTR CDialog::DoModal(UINT templateId)
+{
+    return DoModal(FindDialogTemplate(templateId));
+}
+
+INT_PTR CDialog::DoModal(const TDlgTemplate* dlgTemplate)
+{
+    if (!Build(dlgTemplate, nullptr))
+        return -1;
+    m_dialog->setModal(true);
+    m_dialog->show();
+    if (OnInitDialog() && !m_controls.empty())
+        m_controls.front().widget->setFocus();
+    if (m_result == -1)
+        m_dialog->exec();
+    int result = m_result;
+    DestroyWindow();
+    m_dialog = nullptr;
+    m_controls.clear();
+    return result;
+}
+
+bool CDialog::Create(UINT templateId, CWnd* parent)
+{
+    return Create(FindDialogTemplate(templateId), parent);
+}
+
+bool CDialog::Create(const TDlgTemplate* dlgTemplate, CWnd* parent)
+{
+    if (!Build(dlgTemplate, parent))
+        return false;
+    m_dialog->show();
+    m_dialog->activateWindow();
+    if (OnInitDialog() && !m_controls.empty())
+        m_controls.front().widget->setFocus();
+    return true;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_result = result;
+    if (m_dialog)
+        m_dialog->Finish(result);
+}
+
+bool CDialog::IsOpen() const
+{
+    return m_dialog && m_dialog->isVisible() && m_result == -1;
+}
+
+void CDialog::SendCommand(unsigned id, unsigned code)
+{
+    OnCommand(MakeWParam(id, code), reinterpret_cast<LPARAM>(GetDlgItem(int(id))));
+}
+
+bool CDialog::OnCommand(WPARAM wParam, LPARAM)
+{
+    if (HiWord(wParam) != BN_CLICKED)
+        return false;
+    if (LoWord(wParam) == unsigned(IDOK)) {
+        OnOK();
+        return true;
+    }
+    if (LoWord(wParam) == unsigned(IDCANCEL)) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+void CDialog::OnScrollAction(int id, int action)
+{
+    auto* bar = qobject_cast<QScrollBar*>(GetDlgItem(id));
+    if (!bar)
+        return;
+    int code = -1;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        code = SB_LINEUP;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = SB_LINEDOWN;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = SB_PAGEUP;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = SB_PAGEDOWN;
+        break;
+    case QAbstractSlider::SliderMove:
+        code = SB_THUMBTRACK;
+        break;
+    default:
+        break;
+    }
+    // Like a Windows scroll bar, the bar moves only when the program sets its position.
+    int pos = bar->sliderPosition();
+    bar->setSliderPosition(bar->value());
+    if (code >= 0)
+        OnScrollBar(id, code, pos);
+}
+
+QWidget* CDialog::GetDlgItem(int id) const
+{
+    for (const TControl& control : m_controls)
+        if (control.id == id)
+            return control.widget;
+    return nullptr;
+}
+
+int CDialog::GetDlgCtrlID(const QWidget* widget) const
+{
+    for (const TControl& control : m_controls)
+        if (control.widget == widget || (widget && control.widget->isAncestorOf(widget)))
+            return control.id;
+    return 0;
+}
+
+QWidget* CDialog::ChildFromPoint(QPoint p) const
+{
+    for (const TControl& control : m_controls)
+        if (!control.widget->isHidden() && control.kind != int(EDlgControl::kGroupBox) &&
+            control.widget->geometry().contains(p))
+            return control.widget;
+    return nullptr;
+}
+
+QRect CDialog::GetItemRect(int id) const
+{
+    QWidget* widget = GetDlgItem(id);
+    return widget ? widget->geometry() : QRect();
+}
+
+void CDialog::SetItemRect(int id, const QRect& rect)
+{
+    if (QWidget* widget = GetDlgItem(id))
+        widget->setGeometry(rect);
+}
+
+void CDialog::SetDlgItemText(int id, const char* text)
+{
+    QWidget* widget = GetDlgItem(id);
+    QString value = FromWin1252(text ? text : "");
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(value);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(value);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable())
+        combo->setEditText(value);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(value);
+}
+
+std::string CDialog::GetDlgItemText(int id) const
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return ToWin1252(edit->text());
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return ToWin1252(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return ToWin1252(button->text());
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return ToWin1252(combo->currentText());
+    return {};
+}
+
+void CDialog::CheckDlgButton(int id, int state)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id))) {
+        QButtonGroup* group = button->group();
+        if (group)
+            group->setExclusive(false);
+        button->setChecked(state != 0);
+        if (group)
+            group->setExclusive(true);
+    }
+}
+
+int CDialog::IsDlgButtonChecked(int id) const
+{
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    return button && button->isChecked() ? 1 : 0;
+}
+
+void CDialog::EnableDlgItem(int id, bool enable)
+{
+    if (QWidget* widget = GetDlgItem(id))
+        widget->setEnabled(enable);
+}
+
+void CDialog::ShowDlgItem(int id, bool show)
+{
+    if (QWidget* widget = GetDlgItem(id))
+        widget->setVisible(show);
+}
+
+bool CDialog::IsDlgItemVisible(int id) const
+{
+    QWidget* widget = GetDlgItem(id);
+    return widget && !widget->isHidden();
+}
+
+void CDialog::CenterWindow()
+{
+    if (!m_dialog)
+        return;
+    QRect area;
+    if (QWidget* owner = m_dialog->parentWidget())
+        area = owner->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        m_dialog->move(area.center() - QPoint(m_dialog->width() / 2, m_dialog->height() / 2));
+}
+
+int CDialog::ListAddString(int id, const char* text)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        combo->addItem(FromWin1252(text ? text : ""));
+        if (combo->count() == 1 && !combo->isEditable())
+            combo->setCurrentIndex(-1); // a new list box has no selection
+        return combo->count() - 1;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        list->addItem(FromWin1252(text ? text : ""));
+        return list->count() - 1;
+    }
+    return -1;
+}
+
+int CDialog::ListGetCount(int id) const
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->count();
+    if (auto* list = qobject_cast<QListWidget*>(widget))
+        return list->count();
+    return 0;
+}
+
+int CDialog::ListGetCurSel(int id) const
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentIndex();
+    if (auto* list = qobject_cast<QListWidget*>(widget))
+        return list->currentRow();
+    return -1;
+}
+
+void CDialog::ListSetCurSel(int id, int index)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setCurrentIndex(index < combo->count() ? index : -1);
+    else if (auto* list = qobject_cast<QListWidget*>(widget))
+        list->setCurrentRow(index < list->count() ? index : -1);
+}
+
+std::string CDialog::ListGetText(int id, int index) const
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget);
+        combo && index >= 0 && index < combo->count())
+        return ToWin1252(combo->itemText(index));
+    if (auto* list = qobject_cast<QListWidget*>(widget);
+        list && index >= 0 && index < list->count())
+        return ToWin1252(list->item(index)->text());
+    return {};
+}
+
+void CDialog::ListDeleteString(int id, int index)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget);
+        combo && index >= 0 && index < combo->count())
+        combo->removeItem(index);
+    else if (auto* list = qobject_cast<QListWidget*>(widget);
+             list && index >= 0 && index < list->count())
+        delete list->takeItem(index);
+}
+
+void CDialog::ListReset(int id)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->clear();
+    else if (auto* list = qobject_cast<QListWidget*>(widget))
+        list->clear();
+}
+
+bool CDialog::HandleWidgetEvent(QWidget* widget, QEvent* event)
+{
+    if (!m_dialog)
+        return false;
+    switch (event->type()) {
+    case QEvent::Paint: {
+        int id = GetDlgCtrlID(widget);
+        if (widget == m_dialog || !qobject_cast<QFrame*>(widget) || qobject_cast<QLabel*>(widget) ||
+            !id)
+            return false;
+        for (const TControl& control : m_controls)
+            if (control.widget == widget && control.kind == int(EDlgControl::kFrame)) {
+                QPainter painter(widget);
+                OnDrawItem(id, painter);
+                return true;
+            }
+        return false;
+    }
+    case QEvent::FocusOut:
+        if (qobject_cast<QLineEdit*>(widget))
+            OnEditKillFocus(GetDlgCtrlID(widget));
+        return false;
+    case QEvent::KeyPress: {
+        // A key goes first to the focus widget (or to the dialog when the focus lies elsewhere);
+        // a key passed up from there to its parents was seen already.
+        QWidget* focus = m_dialog->focusWidget();
+        bool focusInside = focus && (focus == m_dialog || m_dialog->isAncestorOf(focus));
+        if ((focusInside ? widget != focus : widget != m_dialog) || event == m_lastKey)
+            return false;
+        m_lastKey = event;
+        auto* key = static_cast<QKeyEvent*>(event);
+        TDlgMsg msg;
+        msg.message = WM_KEYDOWN;
+        msg.vk = VirtualKeyOfQtKey(key->key());
+        msg.flags = (key->modifiers() & Qt::KeypadModifier) ? kKeyExtended : 0;
+        QString text = key->text();
+        if (text.size() == 1 && key->key() != Qt::Key_Delete && text[0].unicode() < 256)
+            msg.ch = text[0].unicode();
+        msg.target = widget;
+        return PreTranslateMessage(msg);
+    }
+    case QEvent::KeyRelease:
+        m_lastKey = nullptr;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only where the press first arrives: the deepest widget under the pointer.
+        if (QWidget* inner = widget->childAt(mouse->position().toPoint());
+            inner && !inner->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return false;
+        TDlgMsg msg;
+        if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+            msg.message = WM_LBUTTONDBLCLK;
+        else if (mouse->button() == Qt::LeftButton)
+            msg.message = WM_LBUTTONDOWN;
+        else if (mouse->button() == Qt::RightButton)
+            msg.message = WM_RBUTTONDOWN;
+        else
+            return false;
+        msg.pos = m_dialog->mapFromGlobal(mouse->globalPosition().toPoint());
+        msg.target = widget;
+        return PreTranslateMessage(msg);
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,143 @@
+#include "platform/ui/FrameWnd.h"
+
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+
+CFrameWnd::CFrameWnd() = default;
+
+QMainWindow* CFrameWnd::GetMainWindow() const
+{
+    return qobject_cast<QMainWindow*>(m_widget);
+}
+
+static QKeySequence KeyOfAccel(const CAccelTable::TEntry& entry)
+{
+    int key = 0;
+    if (entry.key >= 'A' && entry.key <= 'Z')
+        key = Qt::Key_A + int(entry.key - 'A');
+    else if (entry.key >= '0' && entry.key <= '9')
+        key = Qt::Key_0 + int(entry.key - '0');
+    else if (entry.key >= VK_F1 && entry.key < VK_F1 + 24)
+        key = Qt::Key_F1 + int(entry.key - VK_F1);
+    else {
+        for (int k : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
+                      Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
+                      Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete})
+            if (CWnd::VirtualKeyOfQtKey(k) == entry.key)
+                key = k;
+    }
+    if (!key)
+        return {};
+    int mods = 0;
+    if (entry.modifiers & 0x04)
+        mods |= Qt::SHIFT;
+    if (entry.modifiers & 0x08)
+        mods |= Qt::CTRL;
+    if (entry.modifiers & 0x10)
+        mods |= Qt::ALT;
+    return QKeySequence(key | mods);
+}
+
+bool CFrameWnd::LoadFrame(UINT resourceId)
+{
+    auto* window = new QMainWindow;
+    Attach(window);
+    m_menu.LoadMenu(resourceId);
+    m_accels.Load(resourceId);
+    for (const CAccelTable::TEntry& entry : m_accels.Entries()) {
+        QKeySequence keys = KeyOfAccel(entry);
+        if (keys.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(keys, window);
+        UINT command = entry.command;
+        QObject::connect(shortcut, &QShortcut::activated, [this, command] { OnCommand(command); });
+    }
+    RebuildMenuBar();
+    return true;
+}
+
+void CFrameWnd::RebuildMenuBar()
+{
+    QMainWindow* window = GetMainWindow();
+    if (!window)
+        return;
+    QMenuBar* bar = window->menuBar();
+    bar->clear();
+    for (int pos = 0; pos < m_menu.GetMenuItemCount(); ++pos) {
+        CMenu* sub = m_menu.GetSubMenu(pos);
+        if (!sub)
+            continue;
+        QMenu* menu =
+            bar->addMenu(QString::fromLatin1(m_menu.GetMenuText(pos, MF_BYPOSITION).c_str()));
+        QObject::connect(menu, &QMenu::aboutToShow, [this, sub, menu] {
+            OnInitMenuPopup(sub);
+            sub->FillQMenu(menu);
+        });
+        QObject::connect(menu, &QMenu::triggered, [this](QAction* action) {
+            if (action->data().isValid())
+                OnCommand(action->data().toUInt());
+        });
+        sub->FillQMenu(menu);
+    }
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* menu)
+{
+    CCmdUI state;
+    state.m_pMenu = menu;
+    for (int pos = 0; pos < menu->GetMenuItemCount(); ++pos) {
+        state.m_nIndex = UINT(pos);
+        state.m_nIndexMax = UINT(menu->GetMenuItemCount());
+        UINT id = menu->GetMenuItemID(pos);
+        if (id == 0)
+            continue; // separator
+        if (id == kMenuNotFound) {
+            CMenu* sub = menu->GetSubMenu(pos);
+            if (!sub)
+                continue;
+            UINT first = sub->GetMenuItemID(0);
+            if (first == 0 || first == kMenuNotFound)
+                continue;
+            state.m_nID = first;
+            state.m_pSubMenu = sub;
+            state.DoUpdate(this, false);
+        } else {
+            state.m_nID = id;
+            state.m_pSubMenu = nullptr;
+            state.DoUpdate(this, true);
+        }
+    }
+}
+
+void CFrameWnd::AddToolAction(QAction* action, UINT id)
+{
+    m_toolActions.emplace_back(action, id);
+    QObject::connect(action, &QAction::triggered, [this, id] { OnCommand(id); });
+}
+
+void CFrameWnd::UpdateToolActions()
+{
+    for (auto& [action, id] : m_toolActions) {
+        CCmdUI state;
+        state.m_nID = id;
+        state.m_pOther = action;
+        state.DoUpdate(this, true);
+    }
+}
+
+bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
+{
+    if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, code, cmdUI))
+        return true;
+    if (DispatchOwn(id, code, cmdUI))
+        return true;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code, cmdUI);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A frame window: a main window with a menu bar built from a menu resource and keys from an
+// accelerator table. Commands travel from its active view, to the frame itself, to the
+// application. Before a menu opens, every item asks the route for its state.
+#include "platform/ui/AccelTable.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Wnd.h"
+
+#include <vector>
+
+class CView;
+class QMainWindow;
+class QAction;
+
+class CFrameWnd : public CWnd
+{
+public:
+    CFrameWnd();
+    // Creates the main window with menu and accelerators resourceId (either may be missing).
+    virtual bool LoadFrame(UINT resourceId);
+    QMainWindow* GetMainWindow() const;
+
+    CMenu* GetMenu() { return &m_menu; }
+    // Rebuilds the Qt menu bar from GetMenu (after the program changed the menu).
+    void RebuildMenuBar();
+    // Asks the route for the state of every item of menu (as before it opens).
+    void OnInitMenuPopup(CMenu* menu);
+
+    virtual CView* GetActiveView() const { return m_activeView; }
+    void SetActiveView(CView* view) { m_activeView = view; }
+
+    // A tool-bar action kept in step with its command by UpdateToolActions (idle time).
+    void AddToolAction(QAction* action, UINT id);
+    void UpdateToolActions();
+
+    bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+
+protected:
+    CMenu m_menu;
+    CAccelTable m_accels;
+    CView* m_activeView = nullptr;
+    std::vector<std::pair<QAction*, UINT>> m_toolActions;
+};

@@ -1,0 +1,59 @@
+#include "platform/ui/MouseState.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QThread>
+
+namespace {
+CMouseState::TSource gPointerSource;
+CMouseState::TWarp gPointerWarp;
+} // namespace
+
+CMouseState::TSample CMouseState::Read()
+{
+    if (gPointerSource)
+        return gPointerSource();
+    TSample sample;
+    sample.screenPos = QCursor::pos();
+    Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    sample.leftDown = buttons & Qt::LeftButton;
+    sample.rightDown = buttons & Qt::RightButton;
+    return sample;
+}
+
+bool CMouseState::IsMouseButtonDown()
+{
+    TSample sample = Read();
+    return sample.leftDown || sample.rightDown;
+}
+
+QPoint CMouseState::GetCursorPos()
+{
+    return Read().screenPos;
+}
+
+void CMouseState::SetCursorPos(QPoint screenPos)
+{
+    if (gPointerWarp)
+        gPointerWarp(screenPos);
+    else if (!gPointerSource)
+        QCursor::setPos(screenPos);
+}
+
+void CMouseState::SetSource(TSource source, TWarp warp)
+{
+    gPointerSource = std::move(source);
+    gPointerWarp = std::move(warp);
+}
+
+void CMouseState::PumpFor(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!deadline.hasExpired())
+            QThread::msleep(1);
+    } while (!deadline.hasExpired());
+}

@@ -1,0 +1,87 @@
+#pragma once
+// A window of the program over a Qt widget: the widget's mouse, key, paint, size and timer events
+// arrive in the program's handlers, and commands go along the command route. A window that
+// draws outside paint events draws into its backing image, which the paint event copies to the
+// screen.
+#include "platform/ui/CmdTarget.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <map>
+#include <memory>
+
+class QWidget;
+class QTimer;
+class QPainter;
+class CWndHook;
+class CDC;
+
+class CWnd : public CCmdTarget
+{
+public:
+    CWnd();
+    ~CWnd() override;
+
+    QWidget* GetWidget() const { return m_widget; }
+    // Makes this object the program's side of widget (which it then owns unless owned by a Qt
+    // parent). Events of the widget reach the handlers below.
+    void Attach(QWidget* widget);
+    // Creates a plain child window (a light-weight drawing surface) in parent.
+    bool CreateChild(CWnd* parent, const QRect& rect);
+    void DestroyWindow();
+
+    void ShowWindow(bool show);
+    bool IsWindowVisible() const;
+    void MoveWindow(const QRect& rect);
+    QRect GetClientRect() const;
+    QPoint ClientToScreen(QPoint p) const;
+    QPoint ScreenToClient(QPoint p) const;
+    void SetFocus();
+    void Invalidate();
+    void UpdateWindow();
+
+    // The backing image, as large as the client area; drawing into it and then Invalidate shows it.
+    QImage& GetBackingImage();
+    void SetUsesBackingImage(bool on) { m_usesBacking = on; }
+    // A device context drawing into the backing image (call Invalidate to show what it drew).
+    std::unique_ptr<CDC> GetDC();
+
+    void SetCapture();
+    void ReleaseCapture();
+
+    // Starts (or restarts) timer id; OnTimer (id) runs every ms milliseconds.
+    int SetTimer(int id, int ms);
+    void KillTimer(int id);
+
+    // Sends a command along the route from this window.
+    virtual bool OnCommand(UINT id);
+
+    // Event handlers; points are client coordinates, flags MK_* bits.
+    virtual void OnPaint(QPainter& painter);
+    virtual void OnSize(int cx, int cy);
+    virtual void OnTimer(int id);
+    virtual void OnLButtonDown(UINT flags, QPoint point);
+    virtual void OnLButtonUp(UINT flags, QPoint point);
+    virtual void OnLButtonDblClk(UINT flags, QPoint point);
+    virtual void OnRButtonDown(UINT flags, QPoint point);
+    virtual void OnMouseMove(UINT flags, QPoint point);
+    virtual void OnKeyDown(UINT vk, UINT flags);
+    virtual void OnChar(UINT ch, UINT flags);
+    virtual void OnDestroy();
+
+    // The virtual key code of a Qt key (0 when it has none).
+    static UINT VirtualKeyOfQtKey(int qtKey);
+
+protected:
+    friend class CWndHook;
+    // True when the event was taken by the program's handlers.
+    virtual bool HandleWidgetEvent(QWidget* widget, class QEvent* event);
+
+    QWidget* m_widget = nullptr;
+    CWndHook* m_hook = nullptr;
+    std::map<int, QTimer*> m_timers;
+    QImage m_backing;
+    bool m_usesBacking = false;
+};

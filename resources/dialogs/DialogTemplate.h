@@ -1,0 +1,48 @@
+#pragma once
+// Dialog templates as data: a caption, a size and a list of controls, all measured in dialog
+// units (a quarter of the dialog font's average character width horizontally, an eighth of its
+// height vertically). Controls are addressed by their numeric ids; OK is 1 and Cancel 2.
+#include <cstdint>
+
+enum class EDlgControl : uint8_t
+{
+    kPushButton,  // a button; sends a click notification
+    kDefButton,   // the default button (Enter)
+    kCheckBox,    // an automatic check box
+    kRadioButton, // an automatic radio button; radios of one group number exclude each other
+    kEdit,        // a one-line edit field
+    kStatic,      // a text label
+    kGroupBox,    // a titled frame drawn around other controls
+    kFrame,       // an owner-drawn frame (the dialog paints it and takes its clicks)
+    kComboBox,    // a drop-down list
+    kComboEdit,   // a combo box with an edit field
+    kListBox,     // a list of texts
+    kScrollBar,   // a scroll bar; horizontal when wider than tall
+    kProgress,    // a progress bar
+};
+
+struct TDlgItemTemplate
+{
+    int16_t id; // control id (-1 for labels nobody addresses)
+    EDlgControl kind;
+    int16_t x, y;     // dialog units
+    int16_t cx, cy;   // dialog units
+    const char* text; // caption or initial text, Windows-1252
+    uint8_t group;    // radio group number (0 none); hidden flag in bit 7
+};
+
+constexpr uint8_t kDlgItemHidden = 0x80;
+
+struct TDlgTemplate
+{
+    uint16_t id; // the dialog's resource number
+    const char* caption;
+    int16_t cx, cy;   // dialog units
+    const char* face; // the dialog font
+    int16_t pointSize;
+    const TDlgItemTemplate* items;
+    int16_t itemCount;
+};
+
+// The template with resource number id, or null.
+const TDlgTemplate* FindDialogTemplate(unsigned id);

@@ -1,0 +1,93 @@
+// The built-in synthesizer, rendered offline.
+#include "platform/midi/FluidSynthBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const char* const kTestSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// Renders half a second of a middle C, a quarter of a second of release and returns the samples.
+std::vector<int16_t> RenderMiddleC()
+{
+    CFluidSynthBackend synth(false, kTestSoundFont);
+    EXPECT_TRUE(synth.OpenOutput(0));
+    EXPECT_FALSE(synth.HasAudio());
+    const uint8_t program[] = {0xC0, 0};
+    const uint8_t on[] = {0x90, 60, 100};
+    const uint8_t off[] = {0x80, 60, 0};
+    EXPECT_TRUE(synth.SendOutput(0, program, 2));
+    EXPECT_TRUE(synth.SendOutput(0, on, 3));
+    const int frames = CFluidSynthBackend::kSampleRate / 2;
+    std::vector<int16_t> samples(size_t(frames) * 2 * 3 / 2);
+    EXPECT_TRUE(synth.Render(frames, samples.data()));
+    EXPECT_TRUE(synth.SendOutput(0, off, 3));
+    EXPECT_TRUE(synth.Render(frames / 2, samples.data() + frames * 2));
+    return samples;
+}
+
+} // namespace
+
+TEST(MidiFluidSynth, ListsOneSoftwareOutputAndNoInputs)
+{
+    CFluidSynthBackend synth(false, kTestSoundFont);
+    TMidiDeviceInfo info{};
+    EXPECT_EQ(synth.GetOutputCount(), 1);
+    EXPECT_EQ(synth.GetInputCount(), 0);
+    ASSERT_TRUE(synth.GetOutputInfo(0, info));
+    EXPECT_STREQ(info.name, "FluidSynth");
+    EXPECT_TRUE(info.software);
+    EXPECT_FALSE(synth.GetOutputInfo(1, info));
+}
+
+TEST(MidiFluidSynth, MiddleCIsRenderedAsSoundTheSameOnEveryRun)
+{
+    const std::vector<int16_t> first = RenderMiddleC();
+    const auto loudest = std::max_element(first.begin(), first.end(), [](int16_t a, int16_t b) {
+        return std::abs(int(a)) < std::abs(int(b));
+    });
+    EXPECT_GT(std::abs(int(*loudest)), 200) << "the note sounds";
+    const auto sounding =
+        std::count_if(first.begin(), first.end(), [](int16_t s) { return std::abs(s) > 16; });
+    EXPECT_GT(sounding, long(first.size() / 4));
+    EXPECT_EQ(RenderMiddleC(), first);
+}
+
+TEST(MidiFluidSynth, SilenceBeforeAnyNote)
+{
+    CFluidSynthBackend synth(false, kTestSoundFont);
+    ASSERT_TRUE(synth.OpenOutput(0));
+    std::vector<int16_t> samples(2048, 1);
+    ASSERT_TRUE(synth.Render(1024, samples.data()));
+    EXPECT_TRUE(
+        std::all_of(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) <= 1; }));
+}
+
+TEST(MidiFluidSynth, MissingSoundFontRefusesToOpen)
+{
+    CFluidSynthBackend synth(false, "/nonexistent/none.sf2");
+    EXPECT_FALSE(synth.OpenOutput(0));
+    int16_t samples[4];
+    EXPECT_FALSE(synth.Render(2, samples));
+    const uint8_t on[] = {0x90, 60, 100};
+    EXPECT_FALSE(synth.SendOutput(0, on, 3));
+}
+
+TEST(MidiFluidSynth, BadMessagesAreHarmless)
+{
+    CFluidSynthBackend synth(false, kTestSoundFont);
+    ASSERT_TRUE(synth.OpenOutput(0));
+    const uint8_t dataOnly[] = {0x40};
+    const uint8_t shortNote[] = {0x90};
+    const uint8_t sysex[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}; // General MIDI on
+    const uint8_t lone[] = {0xF0};
+    EXPECT_TRUE(synth.SendOutput(0, dataOnly, 1));
+    EXPECT_TRUE(synth.SendOutput(0, shortNote, 1));
+    EXPECT_TRUE(synth.SendOutput(0, sysex, 6));
+    EXPECT_TRUE(synth.SendOutput(0, lone, 1));
+    EXPECT_FALSE(synth.SendOutput(0, sysex, 0));
+}

@@ -1,0 +1,165 @@
+// The preferences record: defaults, what a stored record must be to be taken, and the round trip
+// through the settings store.
+#include "foundation/Profile.h"
+#include "foundation/RegKeyBase.h"
+#include "platform/Registry.h"
+#include "shell/controls/FaceList.h"
+#include "shell/controls/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PreferencesFixture : testing::Test
+{
+    std::string file;
+    CFaceList savedFaces;
+
+    void SetUp() override
+    {
+        file = (std::filesystem::temp_directory_path() /
+                ("zin-prefs-" + std::to_string(::getpid()) + ".ini"))
+                   .string();
+        std::filesystem::remove(file);
+        SetSettingsFile(file);
+        savedFaces = CFaceList::Current();
+        CFaceList::Current().SetFaces({"Arial", "Times New Roman", "Brevalt New"});
+    }
+    void TearDown() override
+    {
+        SetSettingsFile("");
+        std::filesystem::remove(file);
+        CFaceList::Current() = savedFaces;
+    }
+    void Store(const void* bytes, int size)
+    {
+        CRegKeyBase key(gRegistryRoot, "Preferences", 1, -2);
+        key.WriteBinary("General", bytes, size);
+    }
+    std::vector<uint8_t> Bytes(const TPreferences& prefs)
+    {
+        std::vector<uint8_t> bytes(sizeof(prefs));
+        std::memcpy(bytes.data(), static_cast<const void*>(&prefs), sizeof(prefs));
+        return bytes;
+    }
+};
+
+TEST_F(PreferencesFixture, FirstStartHasTheDefaults)
+{
+    alignas(8) TPreferences prefs;
+    prefs.Load();
+    EXPECT_EQ(prefs.size, 8660);
+    EXPECT_EQ(prefs.version, 256);
+    EXPECT_EQ(prefs.countOffBars, 1);
+    EXPECT_EQ(prefs.quantizeGrid, 5);
+    EXPECT_EQ(int32_t{prefs.thruPatch}, -1); // a copy: the field is not 4-aligned
+    EXPECT_EQ(prefs.background, 11);
+    EXPECT_EQ(prefs.splitPoint, 60);
+    EXPECT_EQ(prefs.accentClick.velocity, 120);
+    EXPECT_EQ(prefs.normalClick.duration, 40);
+    EXPECT_EQ(prefs.dynamicLevels[3], 60);
+    EXPECT_EQ(prefs.GetEngraverField(6), 1080);
+    const char* const kNames[] = {"Medium Allotments", "Chord Library (Times 12Pt)",
+                                  "GM Drum Map",       "Expressions",
+                                  "Orchestral",        "Guitar Frames"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(prefs.libraryNames[i], kNames[i]);
+}
+
+TEST_F(PreferencesFixture, SaveThenLoadGivesTheSameBytes)
+{
+    alignas(8) TPreferences prefs;
+    prefs.Load();
+    prefs.autoBeam = 0;
+    prefs.countOffBars = 3;
+    prefs.dynamicLevels[0] = 17;
+    std::strcpy(prefs.documentFolder, "/home/user/Scores");
+    for (int style = 0; style < TPreferences::kTextStyles; ++style)
+        prefs.SetStyleFont(style, int16_t(style % 3));
+    prefs.Save();
+    alignas(8) TPreferences loaded;
+    loaded.Load();
+    EXPECT_EQ(Bytes(loaded), Bytes(prefs));
+}
+
+TEST_F(PreferencesFixture, LoadingMendsTheFieldsThatMustNotCarryOver)
+{
+    alignas(8) TPreferences stored;
+    stored.countOffBars = 0;
+    stored.thruPatch = 12;
+    stored.thruTranspose = 5;
+    stored.SetEngraverField(32, 99);
+    stored.SetEngraverField(64, 0);
+    stored.libraryNames[2][0] = 0;
+    Store(&stored, sizeof(stored));
+    alignas(8) TPreferences prefs;
+    prefs.Load();
+    EXPECT_EQ(prefs.countOffBars, 1);
+    EXPECT_EQ(int32_t{prefs.thruPatch}, -1); // a copy: the field is not 4-aligned
+    EXPECT_EQ(prefs.thruTranspose, 0);
+    EXPECT_EQ(prefs.GetEngraverField(32), 1440);
+    EXPECT_EQ(prefs.GetEngraverField(64), 1);
+    EXPECT_STREQ(prefs.libraryNames[2], "GM Drum Map");
+}
+
+TEST_F(PreferencesFixture, UnsoundRecordsAreIgnoredAsAWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TPreferences&)> spoil;
+        int storedSize;
+    };
+    const Case kCases[] = {
+        {"one byte short", [](TPreferences&) {}, 8659},
+        {"one byte long", [](TPreferences&) {}, 8661},
+        {"wrong size field", [](TPreferences& p) { p.size = 8000; }, 8660},
+        {"newer layout", [](TPreferences& p) { p.oldestReader = 257; }, 8660},
+        {"note-name index", [](TPreferences& p) { p.noteNames = 3; }, 8660},
+        {"background index", [](TPreferences& p) { p.background = 14; }, 8660},
+        {"quantize index", [](TPreferences& p) { p.quantizeGrid = 8; }, 8660},
+        {"thru channel", [](TPreferences& p) { p.thruChannel = 16; }, 8660},
+        {"click duration", [](TPreferences& p) { p.accentClick.duration = 0; }, 8660},
+        {"measures per system", [](TPreferences& p) { p.SetEngraverField(0, 0); }, 8660},
+        {"thru label unterminated", [](TPreferences& p) { std::memset(p.thruLabel, 'x', 32); },
+         8660},
+        {"library name unterminated",
+         [](TPreferences& p) { std::memset(p.libraryNames[1], 'x', 256); }, 8660},
+        {"folder too long", [](TPreferences& p) { std::memset(p.documentFolder, 'x', 300); }, 8660},
+    };
+    for (const Case& c : kCases) {
+        std::vector<uint8_t> bytes(8700, 0);
+        alignas(8) TPreferences stored;
+        stored.autoBeam = 0; // the mark that would show the record was taken
+        c.spoil(stored);
+        std::memcpy(bytes.data(), static_cast<const void*>(&stored), sizeof(stored));
+        Store(bytes.data(), c.storedSize);
+        alignas(8) TPreferences prefs;
+        prefs.Load();
+        EXPECT_EQ(prefs.autoBeam, 1) << c.name;
+        EXPECT_EQ(prefs.size, 8660) << c.name;
+        EXPECT_STREQ(prefs.libraryNames[1], "Chord Library (Times 12Pt)") << c.name;
+    }
+}
+
+TEST_F(PreferencesFixture, FacesThatAreNotInstalledLoseTheirIndex)
+{
+    alignas(8) TPreferences prefs;
+    prefs.Load();
+    prefs.SetStyleFont(4, 1);
+    prefs.SetStyleFont(5, 2);
+    prefs.Save();
+    CFaceList::Current().SetFaces({"Brevalt New", "Arial"}); // Times New Roman went
+    alignas(8) TPreferences loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.GetStyleFont(4), -1);
+    EXPECT_EQ(loaded.GetStyleFont(5), 0);
+}
+
+} // namespace
