@@ -88,7 +88,7 @@ static_assert(sizeof(kClasses) / sizeof(kClasses[0]) == kItemClassCount);
 
 // Every kind, in ascending order. The lengths of kinds 11 and 32 depend on the subtype
 // (GetMinItemSize); their lines give the plain case.
-const TKindInfo kKinds[] = {
+constexpr TKindInfo kKinds[] = {
     {0, kClassPage, 68, "CPage"},
     {1, kClassLine, 82, "System"},
     {2, kClassStaff, 106, "CStaff"},

@@ -9,6 +9,7 @@ packages=(
     timgm6mb-soundfont musescore-general-soundfont-small
     lilypond-fonts python3-fontforge fontconfig
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
