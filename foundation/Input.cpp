@@ -3,6 +3,7 @@
 #include "platform/CursorShape.h"
 #include "platform/KeyState.h"
 #include "platform/Screen.h"
+#include "platform/ui/MouseState.h"
 #include "platform/ui/UiDefs.h"
 
 int16_t gCursorShowCount = 0;
@@ -39,7 +40,7 @@ void ForceHideCursor()
 
 bool IsMouseButtonDown()
 {
-    return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+    return CMouseState::IsMouseButtonDown();
 }
 
 void ReadModifierKeys()

@@ -14,7 +14,7 @@ extern int16_t gCursorShowCount;
 void ForceShowCursor();
 void ForceHideCursor();
 
-// True while the left or the right mouse button is down.
+// True while the left or the right mouse button is down (the pointer as CMouseState reads it).
 bool IsMouseButtonDown();
 
 // Filled by ReadModifierKeys from the key state of the input being processed.

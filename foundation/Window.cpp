@@ -5,6 +5,15 @@
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/Screen.h"
+#include "platform/SystemClock.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapResource.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/KeyState.h"
+#include "platform/ui/UiDefs.h"
+#include "platform/ui/WndFunctions.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -67,6 +76,91 @@ void GetWorkArea(RECT& rect)
         rect = GetDesktopRect();
 }
 
+RECT GetWindowRectOf(const CWnd* window)
+{
+    return GetWindowScreenRect(window);
+}
+
+namespace {
+
+// The button colours of a system-coloured bitmap and the system colour each becomes.
+struct TSysColorMap
+{
+    COLORREF from;
+    int toIndex;
+};
+TSysColorMap gSysColorMap[4] = {
+    {0x000000, COLOR_BTNTEXT},
+    {0x808080, COLOR_BTNSHADOW},
+    {0xC0C0C0, COLOR_BTNFACE},
+    {0xFFFFFF, COLOR_BTNHIGHLIGHT},
+};
+constexpr int kGrayEntry = 1;
+constexpr int kSilverEntry = 2;
+
+bool gWaitingForRepeat = false;
+
+} // namespace
+
+std::unique_ptr<CBitmap> LoadSysColorBitmap(HINSTANCE /*module*/, int resourceId, bool twoColor,
+                                            int blackIndex, int grayIndex, int silverIndex,
+                                            int whiteIndex)
+{
+    gSysColorMap[0].toIndex = blackIndex;
+    gSysColorMap[1].toIndex = grayIndex;
+    gSysColorMap[2].toIndex = silverIndex;
+    gSysColorMap[3].toIndex = whiteIndex;
+    auto bitmap = std::make_unique<CBitmap>();
+    if (!LoadBitmapResource(resourceId, *bitmap))
+        return nullptr;
+    SIZE size = bitmap->GetBitmapDimension();
+    if (size.cx <= 0 || size.cy <= 0)
+        return nullptr;
+    COLORREF to[4];
+    for (int i = 0; i < 4; ++i)
+        to[i] = GetSysColor(gSysColorMap[i].toIndex);
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            COLORREF pixel = bitmap->GetPixel(x, y) & 0xFFFFFF;
+            if (twoColor) {
+                bitmap->SetPixel(x, y,
+                                 pixel == gSysColorMap[kSilverEntry].from ? to[kSilverEntry]
+                                                                          : to[kGrayEntry]);
+                continue;
+            }
+            for (int i = 0; i < 4; ++i)
+                if (pixel == gSysColorMap[i].from) {
+                    bitmap->SetPixel(x, y, to[i]);
+                    break;
+                }
+        }
+    return bitmap;
+}
+
+void WaitAutoRepeat(CWnd* window, CWnd* toUpdate, int delay)
+{
+    if (gWaitingForRepeat)
+        return;
+    // The deadline counts from now: the handler that calls this runs as its input arrives.
+    const DWORD start = GetTickCount();
+    const DWORD wait = static_cast<DWORD>(std::max(delay, 0));
+    if (toUpdate)
+        UpdateWindowOf(toUpdate);
+    gWaitingForRepeat = true;
+    bool held = true;
+    for (;;) {
+        held = GetAsyncKeyState(VK_LBUTTON) & 0x8000;
+        DWORD elapsed = GetTickCount() - start;
+        if (!held || elapsed >= wait)
+            break;
+        PumpWindowEvents(static_cast<int>(std::min<DWORD>(wait - elapsed, 5)));
+    }
+    gWaitingForRepeat = false;
+    if (!held || !window)
+        return;
+    PostMouseMove(window, MK_LBUTTON, ScreenToClientOf(window, GetCursorScreenPos()));
+}
+
 void FillGradient(CDC* dc, const RECT& rect, COLORREF top, COLORREF bottom, COLORREF flat)
 {
     if (!dc)
@@ -80,9 +174,10 @@ void FillGradient(CDC* dc, const RECT& rect, COLORREF top, COLORREF bottom, COLO
     for (int n = 0; n < height; ++n) {
         auto channel = [&](int from, int to) { return from + MulDiv(to - from, n, height); };
         COLORREF color = RGB(channel(GetRValue(top), GetRValue(bottom)),
-            channel(GetGValue(top), GetGValue(bottom)), channel(GetBValue(top), GetBValue(bottom)));
+                             channel(GetGValue(top), GetGValue(bottom)),
+                             channel(GetBValue(top), GetBValue(bottom)));
         CBrush brush(color);
-        RECT row {rect.left, rect.top + n, rect.right, rect.top + n + 1};
+        RECT row{rect.left, rect.top + n, rect.right, rect.top + n + 1};
         dc->FillRect(row, &brush);
     }
 }

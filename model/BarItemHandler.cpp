@@ -1,12 +1,20 @@
 #include "model/BarItemHandler.h"
 
 #include "foundation/Errors.h"
+#include "model/Bar.h"
 #include "model/BarItem.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
 #include "model/KindRegistry.h"
+#include "model/Line.h"
+#include "model/Page.h"
 #include "model/ScoreContext.h"
+#include "model/Staff.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
+#include "notation/Artist.h"
+#include "notation/DrawingState.h"
+#include "notation/FontSpec.h"
 
 #include <algorithm>
 
@@ -18,6 +26,8 @@ constexpr uint8_t kKindRawNote = 112;
 constexpr int kNoteFixedSize = 22; // a note's fixed part; 16-byte head records follow it
 constexpr int kHeadSize = 16;
 constexpr uint8_t kHeadSelected = 0x02;
+constexpr uint8_t kFirstDataKind = 170; // MIDI data and the end record
+constexpr int kPlaceholderWidth = 360; // layout units of the box of items without a drawing
 
 CBarItem& Bar(CScoreItem& item)
 {
@@ -38,6 +48,34 @@ RECT Normalised(RECT r)
     return r;
 }
 
+// The staff an item is drawn on in the current system: its track's when it is staff-attached,
+// else the system's first visible staff; -1 when there is no current system or track.
+int16_t ContextStaffIndex(const CBarItem& item, const CLine& line)
+{
+    if (item.IsStaffAttached()) {
+        const CTrack* track = gScoreContext.track;
+        return track ? track->GetIndex() : int16_t(-1);
+    }
+    return static_cast<int16_t>(line.GetFirstVisibleStaff());
+}
+
+// True when the bar that the span reaches lies in the current system and the current bar is not
+// before the system's first bar (it is while the item is drawn again in a later system).
+bool SpanStaysInSystem(const CBarItem& item)
+{
+    const CBar* bar = gScoreContext.bar;
+    const CLine* line = gScoreContext.line;
+    if (!bar || !line)
+        return true;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    const int last = bar->GetIndex() + item.GetBarSpan();
+    const CBar* lastBar =
+        links && links->getBar && last <= 32767 ? links->getBar(int16_t(last)) : nullptr;
+    if (!lastBar || lastBar->GetLine() != line)
+        return false;
+    return bar->GetIndex() >= line->Rec().firstBar;
+}
+
 } // namespace
 
 const CBarItemHandler& BarItemHandler()
@@ -46,16 +84,44 @@ const CBarItemHandler& BarItemHandler()
     return handler;
 }
 
-// Clipping to the system when the span leaves it needs the score's systems; within one system
-// the item draws itself in context.
+// An item whose span leaves the current system is drawn clipped to the system: from half a staff
+// space before its first bar (and never left of the page margin) to the system's right edge.
 void CBarItemHandler::Draw(CScoreItem& item) const
 {
-    Bar(item).DrawInContext();
+    CBarItem& barItem = Bar(item);
+    CLine* line = gScoreContext.line;
+    CArtist* artist = gCurrentArtist;
+    if (SpanStaysInSystem(barItem) || !line || !artist) {
+        barItem.DrawInContext();
+        return;
+    }
+    artist->PushClip();
+    RECT clip;
+    artist->GetClipBox(clip);
+    clip.left = std::max<LONG>(clip.left, line->GetBarsX() - line->Rec().staffSpace / 2);
+    if (const CPage* page = gScoreContext.page)
+        clip.left = std::max<LONG>(clip.left, page->GetMarginRect().left);
+    RECT system;
+    line->GetBounds(system);
+    clip.right = std::min<LONG>(clip.right, system.right);
+    artist->SetClipRect(clip);
+    barItem.DrawInContext();
+    artist->PopClip();
 }
 
 void CBarItemHandler::DrawSpanned(CScoreItem& item) const
 {
-    item.Draw();
+    CBarItem& barItem = Bar(item);
+    if (SpanStaysInSystem(barItem)) {
+        item.Draw();
+        return;
+    }
+    barItem.ForEachSpannedSystem(
+        [](CBarItem& spanned, void*) {
+            spanned.Draw();
+            return false;
+        },
+        nullptr);
 }
 
 void CBarItemHandler::Select(CScoreItem& item) const
@@ -78,7 +144,42 @@ bool CBarItemHandler::HitTest(CScoreItem& item, int x, int y) const
     CBarItem& barItem = Bar(item);
     if (!barItem.IsShown() && (barItem.Rec().flags & kItemSelected) == 0)
         return false;
-    return barItem.HitTestPart(x, y);
+    // A span running past the score's last bar is cut back to end there.
+    const CBar* bar = gScoreContext.bar;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    if (bar && links && links->getBarCount) {
+        const int barCount = links->getBarCount();
+        if (bar->GetIndex() + barItem.GetBarSpan() >= barCount && barCount > 0)
+            barItem.SetSpanEnd(static_cast<int16_t>(barCount - 1 - bar->GetIndex()), 1023);
+    }
+    if (SpanStaysInSystem(barItem))
+        return barItem.HitTestPart(x, y);
+    struct TPoint
+    {
+        int x;
+        int y;
+    } point{x, y};
+    return barItem.ForEachSpannedSystem(
+        [](CBarItem& spanned, void* argument) {
+            const auto* p = static_cast<const TPoint*>(argument);
+            return spanned.HitTestPart(p->x, p->y);
+        },
+        &point);
+}
+
+void CBarItemHandler::Invalidate(CScoreItem& item) const
+{
+    CBarItem& barItem = Bar(item);
+    if (barItem.GetBarSpan() == 0) {
+        CScoreItemHandler::Invalidate(item);
+        return;
+    }
+    barItem.ForEachSpannedSystem(
+        [](CBarItem& spanned, void*) {
+            BarItemHandler().CScoreItemHandler::Invalidate(spanned);
+            return false;
+        },
+        nullptr);
 }
 
 int16_t CBarItemHandler::GetTime(const CScoreItem& item) const
@@ -110,9 +211,26 @@ void CBarItemHandler::DrawDragged(CScoreItem& item) const
     item.DrawSpanned();
 }
 
-// MIDI data never moves; other items step to the bar's next distinct position or the staff's
-// next distinct offset, which the bar and staff give once they exist.
-void CBarItemHandler::Nudge(CScoreItem& item, int, int) const {}
+// MIDI data never moves; other items step to the current bar's next distinct position or the
+// current staff's next distinct vertical offset (a step up is a smaller offset).
+void CBarItemHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const
+{
+    if (item.Header().kind >= kFirstDataKind)
+        return;
+    CBarItem& barItem = Bar(item);
+    if (horizontalSteps != 0) {
+        // A bar without width has no distinct next position: the item stays.
+        const CBar* bar = gScoreContext.bar;
+        const int position = bar ? bar->NextDistinctPos(barItem.GetPosition(), horizontalSteps) : 0;
+        if (bar && position >= INT16_MIN && position <= INT16_MAX)
+            barItem.SetPosition(static_cast<int16_t>(position));
+    }
+    if (verticalSteps != 0) {
+        if (const CStaff* staff = gScoreContext.staff)
+            barItem.SetYOffset(static_cast<int16_t>(
+                staff->NextDistinctOffset(barItem.GetYOffset(), -verticalSteps)));
+    }
+}
 
 uint8_t CBarItemHandler::ReadHeader(CScoreItem& item, CChunkStream& stream) const
 {
@@ -155,13 +273,16 @@ bool CBarItemHandler::IsVisible(const CScoreItem& item) const
     return (Bar(item).Rec().flags & kItemDeleted) == 0;
 }
 
-// The size percent first; the current staff's scaling follows once staves exist.
+// The item's own size percent first, then the current staff's scaling (its size and the zoom);
+// without a current staff the plain score item scaling.
 int CBarItemHandler::ScaleSize(const CScoreItem& item, int value) const
 {
     const uint8_t percent = item.Header().sizePercent;
     if (percent != 0)
         value = static_cast<int>(int64_t(value) * percent / 100);
-    return value;
+    if (const CStaff* staff = gScoreContext.staff)
+        return staff->ScaleSize(value);
+    return CScoreItemHandler::ScaleSize(item, value);
 }
 
 void CBarItemHandler::InitAt(CBarItem& item, int voice, int16_t time, int16_t position) const
@@ -176,13 +297,43 @@ void CBarItemHandler::InitAt(CBarItem& item, int voice, int16_t time, int16_t po
     item.SetLength(GetMinItemSize(item));
 }
 
-// Choosing the staff (the current track's, or the system's first visible one for items that are
-// not staff-attached) and its music font needs the score's systems and the drawing interface.
-void CBarItemHandler::SetStaffContext(CBarItem&) const {}
+// Items that are not staff-attached are drawn relative to the system's first visible staff.
+void CBarItemHandler::SetStaffContext(CBarItem& item) const
+{
+    const CLine* line = gScoreContext.line;
+    if (!line)
+        return;
+    const int16_t index = ContextStaffIndex(item, *line);
+    if (index < 0)
+        return;
+    CStaff* staff = line->GetStaff(index);
+    if (!staff)
+        return;
+    gScoreContext.staff = staff;
+    if (CArtist* artist = gCurrentArtist) {
+        artist->SetMusicFont(staff->GetStaffHeight());
+        const uint8_t percent = item.Header().sizePercent;
+        if (percent != 0)
+            artist->SetFontSizePercent(staff->GetStaffHeight(), percent);
+    }
+}
 
-// The placeholder box of classes without a drawing of their own is drawn through the current
-// bar, staff and artist once they exist.
-void CBarItemHandler::DrawInContext(CBarItem&) const {}
+// The placeholder of classes without a drawing of their own: a crossed box at the item's position
+// across the staff. Never printed.
+void CBarItemHandler::DrawInContext(CBarItem& item) const
+{
+    const CBar* bar = gScoreContext.bar;
+    const CStaff* staff = gScoreContext.staff;
+    CArtist* artist = gCurrentArtist;
+    if (gPrinting || !bar || !staff || !artist)
+        return;
+    const int x = bar->PosToX(item.GetPosition());
+    const RECT box{x, staff->GetTop() + 2, x + staff->ToDeviceUnits(kPlaceholderWidth),
+                   staff->GetBottom() - 2};
+    artist->DrawRect(box);
+    artist->DrawLine(box.left, box.top, box.right, box.bottom);
+    artist->DrawLine(box.left, box.bottom, box.right, box.top);
+}
 
 void CBarItemHandler::DeleteSelection(CBarItem& item) const
 {
@@ -230,9 +381,11 @@ int CBarItemHandler::GetBarRange(CBarItem& item, int& first, int& last,
     return span;
 }
 
-// The face, the scaled size and the style go to the current artist's font once the drawing
-// interface is in place.
-void CBarItemHandler::SelectFont(CBarItem&, const TFontSpec&) const {}
+void CBarItemHandler::SelectFont(CBarItem& item, const TFontSpec& spec) const
+{
+    if (gCurrentArtist)
+        gCurrentArtist->SetFont(spec.font, item.ScaleSize(spec.size), spec.style);
+}
 
 int16_t CBarItemHandler::GetEndPosition(const CBarItem& item) const
 {
@@ -268,10 +421,16 @@ void CBarItemHandler::GetAnchorPoints(CBarItem& item, POINT& start, POINT& end) 
     end = POINT{bounds.right, bounds.bottom};
 }
 
-// The staff the item is shown on is visible while no system says otherwise; an invisible item
-// shows only while the document shows invisibles.
+// The item shows when the staff it is drawn on is visible in the current system (any staff is,
+// without a system) and it is not invisible, or the document shows invisibles.
 bool CBarItemHandler::IsShown(const CBarItem& item) const
 {
+    if (const CLine* line = gScoreContext.line) {
+        const int16_t index = ContextStaffIndex(item, *line);
+        const CStaff* staff = index >= 0 ? line->GetStaff(index) : nullptr;
+        if (staff && !staff->IsVisible())
+            return false;
+    }
     return (item.Rec().flags & kItemInvisible) == 0 || gScoreContext.showInvisibles;
 }
 

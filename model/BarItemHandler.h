@@ -24,6 +24,7 @@ public:
     void SelectOn(CScoreItem& item, int16_t staffIndex) const override;
     void DeselectOn(CScoreItem& item, int16_t staffIndex) const override;
     bool HitTest(CScoreItem& item, int x, int y) const override;
+    void Invalidate(CScoreItem& item) const override;
     int16_t GetTime(const CScoreItem& item) const override;
     int16_t GetPosition(const CScoreItem& item) const override;
     void BeginDrag(CScoreItem& item, CDragTask* task) const override;

@@ -12,8 +12,17 @@
 #include "model/TrackHandler.h"
 #include "model/TrkBarHandler.h"
 #include "notation/ClefHandler.h"
+#include "notation/BeatChartHandler.h"
+#include "notation/CrescHandler.h"
+#include "notation/DataHandler.h"
+#include "notation/DynamicHandler.h"
+#include "notation/ExpressionHandler.h"
 #include "notation/KeySigHandler.h"
 #include "notation/MultiRestHandler.h"
+#include "notation/TempoHandler.h"
+#include "notation/RestHandler.h"
+#include "notation/NoteHandler.h"
+#include "notation/RawNoteHandler.h"
 #include "notation/TextHandler.h"
 
 #include <cstring>
@@ -41,7 +50,7 @@ const TItemClassInfo kClasses[] = {
     {kClassTrack, 3, 304, Use<TrackHandler>},
     {kClassTrkBar, 4, 24, Use<TrkBarHandler>},
     {kClassBar, 8, 112, Use<BarHandler>},
-    {kClassBeatChart, 9, 24, Use<BarItemHandler>},
+    {kClassBeatChart, 9, 24, Use<BeatChartHandler>},
     {kClassBarNumber, 10, 48, Use<BarItemHandler>},
     {kClassPageText, 12, 48, Use<PageTextHandler>},
     {kClassLyricLine, 13, 50, Use<ScoreItemHandler>},
@@ -49,8 +58,8 @@ const TItemClassInfo kClasses[] = {
     {kClassBeam, 16, 36, Use<BarItemHandler>},
     {kClassChord, 17, 24, Use<BarItemHandler>},
     {kClassClef, 18, 18, Use<ClefHandler>},
-    {kClassCresc, 19, 34, Use<BarItemHandler>},
-    {kClassDynamic, 20, 20, Use<BarItemHandler>},
+    {kClassCresc, 19, 34, Use<CrescHandler>},
+    {kClassDynamic, 20, 20, Use<DynamicHandler>},
     {kClassGlissando, 21, 32, Use<BarItemHandler>},
     {kClassSymbol, 22, 28, Use<BarItemHandler>},
     {kClassKeySig, 23, 24, Use<KeySigHandler>},
@@ -58,7 +67,7 @@ const TItemClassInfo kClasses[] = {
     {kClassOttava, 25, 26, Use<BarItemHandler>},
     {kClassPict, 26, 20, Use<BarItemHandler>},
     {kClassSlur, 27, 40, Use<BarItemHandler>},
-    {kClassTempo, 28, 72, Use<BarItemHandler>},
+    {kClassTempo, 28, 72, Use<TempoHandler>},
     {kClassText, 29, 48, Use<TextHandler>},
     {kClassTie, 30, 34, Use<BarItemHandler>},
     {kClassTuplet, 31, 42, Use<BarItemHandler>},
@@ -66,7 +75,7 @@ const TItemClassInfo kClasses[] = {
     {kClassBarre, 34, 44, Use<BarItemHandler>},
     {kClassPedal, 35, 42, Use<BarItemHandler>},
     {kClassGroup, 36, 42, Use<BarItemHandler>},
-    {kClassExpression, 37, 40, Use<BarItemHandler>},
+    {kClassExpression, 37, 40, Use<ExpressionHandler>},
     {kClassHarpPed, 38, 28, Use<BarItemHandler>},
     {kClassMultiRest, 39, 20, Use<MultiRestHandler>},
     {kClassGuitarFrame, 40, 78, Use<BarItemHandler>},
@@ -79,10 +88,10 @@ const TItemClassInfo kClasses[] = {
     {kClassGrOval, 67, 38, Use<BarItemHandler>},
     {kClassGrLine, 68, 38, Use<BarItemHandler>},
     {kClassGrCurve, 69, 46, Use<BarItemHandler>},
-    {kClassRawNote, 112, 38, Use<BarItemHandler>},
-    {kClassRest, 128, 20, Use<BarItemHandler>},
-    {kClassNote, 144, 38, Use<BarItemHandler>},
-    {kClassData, 170, 14, Use<BarItemHandler>},
+    {kClassRawNote, 112, 38, Use<RawNoteHandler>},
+    {kClassRest, 128, 20, Use<RestHandler>},
+    {kClassNote, 144, 38, Use<NoteHandler>},
+    {kClassData, 170, 14, Use<DataHandler>},
 };
 static_assert(sizeof(kClasses) / sizeof(kClasses[0]) == kItemClassCount);
 

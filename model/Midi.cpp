@@ -22,6 +22,11 @@ bool IMidi::SendPatch(uint16_t, uint8_t, int32_t, uint8_t)
     return false;
 }
 
+bool IMidi::SetTempo(int16_t)
+{
+    return false;
+}
+
 IMidi& GetMidi()
 {
     return gCurrentMidi ? *gCurrentMidi : gDefaultMidi;

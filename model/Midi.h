@@ -17,6 +17,8 @@ public:
     // The bank selection as the instrument definitions ask, then the program; with forceBank a
     // bank selection goes out also for a word without bank bytes.
     virtual bool SendPatch(uint16_t port, uint8_t channel, int32_t patch, uint8_t forceBank);
+    // The tempo in quarter notes per minute: the engine keeps it and sends it to the output.
+    virtual bool SetTempo(int16_t quartersPerMinute);
 };
 
 // The current engine (the built-in default when none was installed).

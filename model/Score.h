@@ -23,8 +23,10 @@
 // PropagateAttributes (the running clef, key, meter and tempo, what each system shows at its
 // start, courtesy marks, then every system's prefix and justification).
 //
+// Adding and removing bars, systems and pages and flowing bars into systems and systems onto
+// pages (RecalcLayout, RewrapFrom, FlowLines, FitPaperHeight...) are in ScoreFlow.cpp.
+//
 // Not here yet, each in its own later piece of work: the native file's reading and writing;
-// flowing bars into systems and systems onto pages (RecalcLayout, FlowLines, FitPaperHeight);
 // adding, deleting and moving tracks (DeleteTrack, ToggleTransposed, ChooseTrack); building a new
 // score; hit testing over pages and systems; multi-measure rests, ottavas and the other score
 // services (InsertOttava); playback routing (port and patch records, MapPortsAfterLoad).
@@ -229,6 +231,27 @@ public:
     void Renumber();
     void UpdateRepeats();
     void PropagateAttributes();
+
+    // ---- bars, systems and pages, and flowing them (ScoreFlow.cpp) ----
+    CBar* InsertBarRecord(int16_t index);
+    CBar* InsertBar(int16_t index);
+    CBar* AppendBar(bool redraw);
+    void DeleteBar(int16_t index);
+    CLine* AddLine(int16_t page, bool fitCheck);
+    CLine* InsertLineRecord(int16_t index);
+    void DeleteLine(int16_t index);
+    CPage* InsertPageRecord(int16_t index);
+    CPage* InsertPage(int16_t index);
+    bool InsertPageLike(int16_t page, bool after);
+    bool FlowLines();
+    bool RewrapFrom(int16_t page);
+    bool RecalcLayout();
+    void ResetPageSpacing();
+    void AutoHideStaves();
+    void FitPaperHeight(bool showMessage);
+    bool FixOverfullPages(int16_t page);
+    bool ShiftLine(int16_t page, bool pull);
+    void FitPrintScale();
 
 private:
     TScoreSwitches m_switches{};

@@ -31,6 +31,8 @@ void IScoreHost::SetPaper(const RECT&, const RECT&) {}
 
 void IScoreHost::AddSelectionUpdate(const RECT&) {}
 
+void IScoreHost::AddDirtyRect(int16_t, const RECT&) {}
+
 IScoreHost& GetDefaultScoreHost()
 {
     static IScoreHost host;

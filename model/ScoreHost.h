@@ -6,6 +6,8 @@
 // answers with a US Letter sheet with half-inch margins.
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstdint>
+
 class IScoreHost
 {
 public:
@@ -21,6 +23,9 @@ public:
     virtual void SetPaper(const RECT& paper, const RECT& printable);
     // Adds a rectangle (points) to the selection's update region for the document's current page.
     virtual void AddSelectionUpdate(const RECT& rect);
+    // Adds a rectangle (layout units of the page) to the region of the page that its views
+    // redraw at the next update.
+    virtual void AddDirtyRect(int16_t pageIndex, const RECT& rect);
 };
 
 // The host every score without one of its own uses.

@@ -4,10 +4,19 @@
 #include "foundation/Memory.h"
 #include "model/BarItemHandler.h"
 #include "model/ChunkStream.h"
+#include "model/Bar.h"
 #include "model/KindRegistry.h"
+#include "model/Page.h"
+#include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreHost.h"
 #include "model/ScoreItem.h"
+#include "model/Staff.h"
+#include "notation/Artist.h"
+#include "notation/DrawingState.h"
 #include "platform/File.h"
+
+#include <algorithm>
 
 #include <bit>
 #include <cstring>
@@ -78,11 +87,17 @@ void CScoreItemHandler::Deselect(CScoreItem& item) const
     item.DeselectOn(kAllStaves);
 }
 
-// The artist (colour index 2 selected, 1 normal) is reached through the drawing interface once it
-// is in place; until then choosing a colour has nothing to act on.
-void CScoreItemHandler::UseSelectionColour(CScoreItem&) const {}
+void CScoreItemHandler::UseSelectionColour(CScoreItem&) const
+{
+    if (gCurrentArtist)
+        gCurrentArtist->SetColor(kColorRed);
+}
 
-void CScoreItemHandler::UseNormalColour(CScoreItem&) const {}
+void CScoreItemHandler::UseNormalColour(CScoreItem&) const
+{
+    if (gCurrentArtist)
+        gCurrentArtist->SetColor(kColorBlack);
+}
 
 bool CScoreItemHandler::CopyTo(const CScoreItem& item, CScoreItem& destination) const
 {
@@ -118,9 +133,19 @@ void CScoreItemHandler::GetBoundsOn(CScoreItem&, RECT& bounds, int16_t) const
     bounds = RECT{0, 0, 0, 0};
 }
 
-// The widened bounds go to the current document's dirty region (CZinDoc::AddDirtyRect with the
-// current page's index); until documents and pages exist there is no region to add them to.
-void CScoreItemHandler::Invalidate(CScoreItem&) const {}
+// The bounds, widened by what 6 device units stand for on the current page (so that antialiased
+// edges and selection marks are redrawn too), go to the document's region of the current page.
+// Without a current page and score nothing is shown, so nothing needs redrawing.
+void CScoreItemHandler::Invalidate(CScoreItem& item) const
+{
+    CPage* page = gScoreContext.page;
+    CScore* score = gScoreContext.score;
+    if (!page || !score)
+        return;
+    RECT bounds;
+    item.GetBounds(bounds);
+    AddWidenedDirtyRect(*score, *page, page->GetIndex(), bounds);
+}
 
 uint16_t CScoreItemHandler::GetRecordLength(const CScoreItem& item) const
 {
@@ -350,7 +375,35 @@ void CScoreItemHandler::DrawFrameRect(CScoreItem& item, int left, int top, int r
         margins[2] = 20;
         std::memcpy(fields + 10, &margins[2], sizeof(int16_t));
     }
-    // The outline itself is drawn by the current artist (line width ScaleSize of the width, then
-    // back to 20) once the drawing interface is in place.
-    (void)box;
+    if (!gCurrentArtist)
+        return;
+    gCurrentArtist->SetLineWidth(item.ScaleSize(margins[2]));
+    gCurrentArtist->DrawRectOutline(box);
+    gCurrentArtist->SetLineWidth(20);
+}
+
+// The anchor is on the middle line of the staff at the bar position the item belongs to. During
+// a drag the drag task keeps the position under the mouse; without one the item's own place in
+// the current bar and staff is the anchor.
+void CScoreItemHandler::DrawAnchorLine(CScoreItem& item, int x, int y, bool) const
+{
+    const CBar* bar = gScoreContext.bar;
+    const CStaff* staff = gScoreContext.staff;
+    if (!gCurrentArtist || !bar || !staff)
+        return;
+    gCurrentArtist->DrawStyledLine(x, y, bar->PosToX(item.GetPosition()), staff->GetMiddleY(), 1);
+}
+
+void AddWidenedDirtyRect(CScore& score, CPage& page, int16_t pageIndex, RECT bounds)
+{
+    if (bounds.left > bounds.right)
+        std::swap(bounds.left, bounds.right);
+    if (bounds.top > bounds.bottom)
+        std::swap(bounds.top, bounds.bottom);
+    const int margin = page.FromDeviceUnits(6);
+    bounds.left -= margin;
+    bounds.top -= margin;
+    bounds.right += margin;
+    bounds.bottom += margin;
+    score.GetHost().AddDirtyRect(pageIndex, bounds);
 }

@@ -93,8 +93,15 @@ public:
     virtual int FromDeviceUnits(const CScoreItem& item, int deviceValue) const;
     virtual void DrawFrameRect(CScoreItem& item, int left, int top, int right, int bottom,
                                void* frame) const;
-    virtual void DrawAnchorLine(CScoreItem& item, int x, int y, bool atDragPoint) const {}
+    virtual void DrawAnchorLine(CScoreItem& item, int x, int y, bool atDragPoint) const;
 };
+
+class CScore;
+class CPage;
+
+// Normalises bounds, widens them on every side by the layout measure of 6 device units on the
+// page and hands them with the page index to the score's host (the document's page views).
+void AddWidenedDirtyRect(CScore& score, CPage& page, int16_t pageIndex, RECT bounds);
 
 // The handler of plain score items (and of records bound to no known class).
 const CScoreItemHandler& ScoreItemHandler();

@@ -1,9 +1,14 @@
 #include "model/TrkBar.h"
 
 #include "foundation/Errors.h"
+#include "model/Bar.h"
 #include "model/ChunkStream.h"
 #include "model/KindRegistry.h"
+#include "model/Line.h"
 #include "model/ScoreContext.h"
+#include "notation/Artist.h"
+#include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
 #include "model/ScoreItemHandler.h"
 
 #include <algorithm>
@@ -158,7 +163,123 @@ void CTrkBar::FreeItems(bool free)
 CStaff* CTrkBar::MakeCurrent()
 {
     gScoreContext.trkBar = this;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    if (!links || !gScoreContext.score)
+        return gScoreContext.staff; // a track-bar on its own: nothing around it to make current
+    const auto trackIndex = static_cast<int16_t>(GetTrackIndex());
+    gScoreContext.track = links->getTrack ? links->getTrack(trackIndex) : nullptr;
+    CBar* bar = links->getBar ? links->getBar(static_cast<int16_t>(GetBarIndex())) : nullptr;
+    gScoreContext.bar = bar;
+    if (!bar) {
+        gScoreContext.staff = nullptr;
+        return nullptr;
+    }
+    bar->MakeCurrent();
+    CLine* line = gScoreContext.line;
+    gScoreContext.staff = line ? line->GetStaff(trackIndex) : nullptr;
     return gScoreContext.staff;
+}
+
+void CTrkBar::InvalidateItems()
+{
+    CTrkBar* previous = gScoreContext.trkBar;
+    PushDrawingState();
+    MakeCurrent();
+    if (gCurrentArtist)
+        gCurrentArtist->SetMusicFont(24);
+    const int32_t end = Items().FindEnd();
+    unsigned char* data = Items().GetData();
+    for (int32_t offset = 0; data && offset >= 0 && offset < end;) {
+        auto* item = reinterpret_cast<CBarItem*>(data + offset);
+        const int length = item->Header().length;
+        if (!item->IsDeleted())
+            item->Invalidate();
+        if (length <= 0)
+            break;
+        offset += length;
+    }
+    EndDrawing();
+    if (previous)
+        previous->MakeCurrent();
+}
+
+CBar* CTrkBar::GetBar() const
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    return links && links->getBar ? links->getBar(static_cast<int16_t>(GetBarIndex())) : nullptr;
+}
+
+CLine* CTrkBar::GetLine() const
+{
+    const CBar* bar = GetBar();
+    return bar ? bar->GetLine() : nullptr;
+}
+
+CPage* CTrkBar::GetPage() const
+{
+    const CBar* bar = GetBar();
+    return bar ? bar->GetPage() : nullptr;
+}
+
+int16_t CTrkBar::GetPageIndex() const
+{
+    const CBar* bar = GetBar();
+    return bar ? bar->GetPageIndex() : int16_t(0);
+}
+
+CStaff* CTrkBar::GetStaff() const
+{
+    const CBar* bar = GetBar();
+    return bar ? bar->GetStaff(static_cast<int16_t>(GetTrackIndex())) : nullptr;
+}
+
+CTrack* CTrkBar::GetTrack() const
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    return links && links->getTrack ? links->getTrack(static_cast<int16_t>(GetTrackIndex()))
+                                    : nullptr;
+}
+
+int16_t CTrkBar::GetBarDuration() const
+{
+    const CBar* bar = GetBar();
+    return bar ? bar->GetLength() : int16_t(0);
+}
+
+int16_t CTrkBar::GetPickupGap() const
+{
+    const CBar* bar = GetBar();
+    return bar ? bar->GetPickupOffset() : int16_t(0);
+}
+
+uint32_t CTrkBar::GetStartTick() const
+{
+    const CBar* bar = GetBar();
+    return bar ? bar->GetStartTick() : 0;
+}
+
+TMeter CTrkBar::GetBarMeter() const
+{
+    CBar* bar = GetBar();
+    return bar ? bar->GetMeter() : TMeter{};
+}
+
+int CTrkBar::TimeToBarFraction(int time) const
+{
+    CBar* bar = GetBar();
+    return bar ? bar->TimeToPos(time) : 0;
+}
+
+bool CTrkBar::IsLineStart() const
+{
+    const CBar* bar = GetBar();
+    return bar && bar->IsFirstInLine();
+}
+
+bool CTrkBar::IsLastBar() const
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    return links && links->getBarCount && GetBarIndex() + 1 == links->getBarCount();
 }
 
 int CTrkBar::CountEvents() const

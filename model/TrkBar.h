@@ -14,9 +14,15 @@
 
 #include "platform/GlobalMemory.h"
 
+#include "model/Meter.h"
+
+class CBar;
 class CChunkStream;
 class CFile;
+class CLine;
+class CPage;
 class CStaff;
+class CTrack;
 
 struct __attribute__((packed, may_alias)) TTrkBarRec
 {
@@ -69,9 +75,29 @@ public:
     void Compact();
     // Frees the block when asked and there is one, and forgets it (the length keeps its value).
     void FreeItems(bool free);
-    // Makes this track-bar the current one (ScoreContext.h); the current track, bar and staff
-    // follow from the score once it exists. Returns the current staff.
+    // Makes this track-bar current (ScoreContext.h), then its track, its bar (which makes its
+    // system, page, score and document current) and last the staff of its track in that system.
+    // Returns the current staff.
     CStaff* MakeCurrent();
+    // Invalidates every live item with this track-bar current and the music font at size 24, then
+    // makes the previously current track-bar current again.
+    void InvalidateItems();
+
+    // The context of the track-bar, each through the score's bar of its bar index (null or 0
+    // when the bar or what is asked for is not there).
+    CBar* GetBar() const;
+    CLine* GetLine() const;
+    CPage* GetPage() const;
+    int16_t GetPageIndex() const;
+    CStaff* GetStaff() const;
+    CTrack* GetTrack() const;
+    int16_t GetBarDuration() const;
+    int16_t GetPickupGap() const;
+    uint32_t GetStartTick() const;
+    TMeter GetBarMeter() const;
+    int TimeToBarFraction(int time) const;
+    bool IsLineStart() const;
+    bool IsLastBar() const;
     // Live items, a note or performed note counting as many as it has heads.
     int CountEvents() const;
     // A locked movable block of the addresses (CBarItem*) of the live items below kind 170,

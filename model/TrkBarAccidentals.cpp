@@ -16,6 +16,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "notation/PitchSpeller.h"
+#include "notation/RawNote.h"
 #include "platform/GlobalMemory.h"
 
 #include <algorithm>
@@ -56,6 +57,8 @@ constexpr int kKeySigCancelShift = 3;
 // A clef's code.
 constexpr int kClefCodeOffset = 14;
 
+// The stem direction that takes the voice's setting.
+constexpr int kStemFromVoice = 3;
 // Positions before every position of a bar.
 constexpr int16_t kBeforeBar = -32767;
 // Absolute staff steps the accidental state covers (the head's step made independent of the
@@ -231,8 +234,9 @@ void CTrkBar::SetAccidentals()
     for (int t = self - 2; t <= self + 2; ++t) {
         if (t < 0 || t >= trackCount)
             continue;
-        CTrkBar* store =
-            t == self ? this : score ? score->GetTrkBar(int16_t(t), int16_t(GetBarIndex())) : nullptr;
+        CTrkBar* store = t == self ? this
+                         : score   ? score->GetTrkBar(int16_t(t), int16_t(GetBarIndex()))
+                                   : nullptr;
         if (!store)
             continue;
         store->GetClefAndKeyAt(0, clefs[t - self + 2], keys[t - self + 2]);
@@ -281,9 +285,8 @@ void CTrkBar::SetAccidentals()
             int c = 0;
             if (!ChooseAccidental(int(head[kHeadPitchByte]) - stepPitch, k, present, c))
                 continue; // left as it is: no code shows such a head
-            const int step =
-                std::clamp(line - CPitchSpeller::ClefStepDifference(clef, 0) + kStepBias, 0,
-                           kStepCount - 1);
+            const int step = std::clamp(
+                line - CPitchSpeller::ClefStepDifference(clef, 0) + kStepBias, 0, kStepCount - 1);
             if (!seen[step])
                 inForce[step] = static_cast<uint8_t>(k);
 
@@ -338,8 +341,8 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
     int clef = 0;
     int key = 0;
     GetClefAndKeyAt(position, clef, key);
-    const int shift =
-        CPitchSpeller::ClefStepDifference(static_cast<int16_t>(clef), static_cast<int16_t>(previousClef));
+    const int shift = CPitchSpeller::ClefStepDifference(static_cast<int16_t>(clef),
+                                                        static_cast<int16_t>(previousClef));
 
     CScoreContextSaver saver;
     std::array<bool, kStepCount> linesSeen{};
@@ -383,6 +386,8 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
                     linesSeen[std::clamp(line + kStepBias, 0, kStepCount - 1)] = true;
                     head[kHeadLineByte] = static_cast<uint8_t>(std::clamp(line + shift, -128, 127));
                 }
+                if (heads > 0 && track->IsStemAuto(item.GetVoice()))
+                    item.As<CRawNote>().SetStemDirection(kStemFromVoice, false);
             } else if (kind == kKindClef) {
                 if (item.Rec().position > from) {
                     // The next clef change: the notes after it were written for it.
@@ -436,7 +441,8 @@ bool CTrkBar::SetKeySignature(int16_t position, int key, int mode, bool naturals
     int shown = key;
     if (track && score->Switches().transposedDisplay) {
         const int semitones = ((track->GetTransposition() % 12) + 12) % 12;
-        shown = CPitchSpeller::TransposeKey(static_cast<int16_t>(key), static_cast<int16_t>(semitones));
+        shown =
+            CPitchSpeller::TransposeKey(static_cast<int16_t>(key), static_cast<int16_t>(semitones));
     }
     bytes[kKeySigKeyOffset] = static_cast<uint8_t>(shown);
     bytes[kKeySigConcertOffset] = static_cast<uint8_t>(key);
@@ -497,8 +503,9 @@ void CTrkBar::ApplyKeyFrom(int16_t position, int previousKey, int mode)
                 clef = ClefOf(item);
                 return true;
             }
+            // (clef, old key, new key, mode): the order the chords take them in.
             if (item.Rec().position >= from)
-                item.TransposeToKey(previousKey, key, clef, mode);
+                item.TransposeToKey(clef, previousKey, key, mode);
             if (IsChord(item)) {
                 const int heads = UsableHeadCount(item);
                 for (int n = 0; n < heads; ++n)

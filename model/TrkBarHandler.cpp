@@ -2,7 +2,11 @@
 
 #include "foundation/Errors.h"
 #include "model/BlockTable.h"
+#include "model/Bar.h"
 #include "model/PackedItems.h"
+#include "model/Page.h"
+#include "model/ScoreContext.h"
+#include "model/Staff.h"
 #include "model/TrkBar.h"
 
 #include <cstring>
@@ -125,4 +129,29 @@ void CTrkBarHandler::UpdateFonts(CScoreItem& item, const CFontArray* fontTable) 
             barItem.UpdateFonts(fontTable);
         offset += barItem.Header().length;
     }
+}
+
+void CTrkBarHandler::GetBounds(CScoreItem& item, RECT& bounds) const
+{
+    const auto& trkBar = item.As<CTrkBar>();
+    bounds = RECT{0, 0, 0, 0};
+    const CBar* bar = trkBar.GetBar();
+    const CStaff* staff = trkBar.GetStaff();
+    if (!bar || !staff)
+        return;
+    RECT staffBounds;
+    staff->GetBounds(staffBounds);
+    bounds = RECT{bar->GetLeft(), staffBounds.top, bar->GetRight(), staffBounds.bottom};
+}
+
+void CTrkBarHandler::Invalidate(CScoreItem& item) const
+{
+    auto& trkBar = item.As<CTrkBar>();
+    CPage* page = gScoreContext.page;
+    CScore* score = gScoreContext.score;
+    if (!page || !score)
+        return;
+    RECT bounds;
+    trkBar.GetBounds(bounds);
+    AddWidenedDirtyRect(*score, *page, trkBar.GetPageIndex(), bounds);
 }

@@ -15,6 +15,10 @@ public:
     int32_t GetTotalSize(const CScoreItem& item) const override;
     void Load(CScoreItem& item, CFile& file) const override;
     void UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const override;
+    // Across its bar, from the top to the bottom of its staff.
+    void GetBounds(CScoreItem& item, RECT& bounds) const override;
+    // Its bounds go to the region of its own page.
+    void Invalidate(CScoreItem& item) const override;
 };
 
 const CTrkBarHandler& TrkBarHandler();

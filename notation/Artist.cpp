@@ -255,18 +255,57 @@ void CArtist::DrawToolImage(int x, int y, int bitmapId, int image, int mode)
         }
 }
 
-void CArtist::DrawBitmapResource(int x, int y, int bitmapId, int /*state*/)
+void CArtist::DrawBitmapResource(int x, int y, int bitmapId, int state)
 {
     CDC* dc = gCurrentDC;
     CBitmap bitmap;
     if (!dc || !LoadBitmapResource(bitmapId, bitmap))
         return;
-    std::unique_ptr<CDC> memory = dc->CreateCompatibleDC();
-    CBitmap* old = memory->SelectObject(&bitmap);
     SIZE size = bitmap.GetBitmapDimension();
-    dc->BitBlt(x, y, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
-    if (old)
-        memory->SelectObject(old);
+    const UINT flags = static_cast<UINT>(state);
+    if (!(flags & (DSS_UNION | DSS_DISABLED | DSS_MONO))) {
+        std::unique_ptr<CDC> memory = dc->CreateCompatibleDC();
+        CBitmap* old = memory->SelectObject(&bitmap);
+        dc->BitBlt(x, y, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
+        if (old)
+            memory->SelectObject(old);
+        return;
+    }
+    // The picture's ink is every pixel that is not white, as in its one-colour mask.
+    auto ink = [&bitmap](int col, int row) {
+        return (bitmap.GetPixel(col, row) & 0xFFFFFF) != 0xFFFFFF;
+    };
+    if (flags & DSS_DISABLED) {
+        // Embossed: the ink in the light edge colour one unit down and right, then in the shadow
+        // colour in place.
+        const COLORREF light = m_colorTable[kColorButtonHighlight];
+        const COLORREF shadow = m_colorTable[kColorButtonShadow];
+        for (int row = 0; row < size.cy; ++row)
+            for (int col = 0; col < size.cx; ++col)
+                if (ink(col, row))
+                    dc->SetPixel(x + col + 1, y + row + 1, light);
+        for (int row = 0; row < size.cy; ++row)
+            for (int col = 0; col < size.cx; ++col)
+                if (ink(col, row))
+                    dc->SetPixel(x + col, y + row, shadow);
+        return;
+    }
+    // Mono: the ink in the current colour. Union: every other pixel, in a checkerboard, is left
+    // to the background.
+    const bool mono = flags & DSS_MONO;
+    const bool dithered = flags & DSS_UNION;
+    const COLORREF color = m_colorTable[m_color >= 0 && m_color < kColorCount ? m_color : 1];
+    for (int row = 0; row < size.cy; ++row)
+        for (int col = 0; col < size.cx; ++col) {
+            if (dithered && ((x + col + y + row) & 1))
+                continue;
+            if (mono) {
+                if (ink(col, row))
+                    dc->SetPixel(x + col, y + row, color);
+            } else {
+                dc->SetPixel(x + col, y + row, bitmap.GetPixel(col, row));
+            }
+        }
 }
 
 void CArtist::DrawSmallMark(int x, int y)

@@ -95,6 +95,9 @@ public:
     void DrawControlFrame(const RECT& rect, bool withScrollBar);
     void DrawHeaderCell(const RECT& rect);
     void DrawToolImage(int x, int y, int bitmapId, int image, int mode);
+    // The whole bitmap at (x, y) by the DSS_* state flags: as it is (DSS_NORMAL), embossed in
+    // the bevel colours (DSS_DISABLED), its ink in the current colour (DSS_MONO), and with
+    // DSS_UNION only every other pixel, in a checkerboard.
     void DrawBitmapResource(int x, int y, int bitmapId, int state);
     void DrawSmallMark(int x, int y);
     void FillMarkerSquare(int x, int y, bool on, bool selected);

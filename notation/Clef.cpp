@@ -1,6 +1,7 @@
 #include "notation/Clef.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 

@@ -48,8 +48,8 @@ void CClefHandler::Draw(CScoreItem& item) const
     if (staff && bar) {
         const TClefRec& rec = clef.Rec();
         const int glyph = CPitchSpeller::GetClefGlyph(rec.clef);
-        const int x = bar->PosToXOffset(rec.item.position, rec.xOffset) -
-                      artist->GetMappedGlyphWidth(glyph);
+        const int x =
+            bar->PosToXOffset(rec.item.position, rec.xOffset) - artist->GetMappedGlyphWidth(glyph);
         const int y = staff->StepToY(rec.line);
         artist->DrawMappedGlyph(x, y, glyph);
     }

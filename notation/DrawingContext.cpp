@@ -2,8 +2,11 @@
 
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapResource.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
+#include "platform/ui/WndFunctions.h"
 
 namespace {
 
@@ -36,6 +39,8 @@ bool Push()
 
 void BeginDrawing(CDC* dc)
 {
+    static const bool toolBitmaps = (RegisterToolBitmaps(), true);
+    (void)toolBitmaps;
     if (!Push() || !dc)
         return;
     gCurrentDC = dc;
@@ -88,6 +93,13 @@ int GetDrawingDepth()
 void GetCurrentDC(CDC*& out)
 {
     out = gCurrentDC;
+}
+
+void GetCursorInDC(POINT& point)
+{
+    point = GetCursorScreenPos();
+    if (gCurrentDC)
+        point = gCurrentDC->ScreenToClient(point);
 }
 
 BYTE GetTextCharsetOfDC()
@@ -143,4 +155,58 @@ void DrawSymbolColumn(int step, const RECT& rect)
     for (; step <= -6; y += 3, step += 2)
         artist->DrawLine(x + 4, y + 9, x + 10, y + 9);
     artist->PopClip();
+}
+
+namespace {
+
+constexpr COLORREF kToolTransparent = 0xC0C0C0;
+constexpr COLORREF kToolInk = 0x000000;
+
+// Each picture is drawn as rows of text: '#' ink, anything else transparent.
+// clang-format off
+constexpr const char* kNoteHead[kToolImageSize] = {
+    "", "", "", "",
+    "  ####",   // the head is centred on row 6: DrawSymbolColumn draws the cell 6 rows up
+    " ######",
+    "#######",
+    "######",
+    " ####",
+};
+constexpr const char* kStemAndFlag[kToolImageSize] = {
+    "#", "#", "#", "#", "#", "#", "#", "#",
+    "##",
+    "# #",
+    "#  #",
+    "#  #",
+    "# #",
+};
+// clang-format on
+
+bool MakeToolStrip(CBitmap& bitmap)
+{
+    const int cells = 4;
+    if (!bitmap.CreateBitmap(cells * kToolImageSize, kToolImageSize))
+        return false;
+    for (int y = 0; y < kToolImageSize; ++y)
+        for (int x = 0; x < cells * kToolImageSize; ++x)
+            bitmap.SetPixel(x, y, kToolTransparent);
+    auto paint = [&bitmap](int cell, const char* const(&rows)[kToolImageSize]) {
+        for (int y = 0; y < kToolImageSize; ++y) {
+            const char* row = rows[y] ? rows[y] : "";
+            for (int x = 0; row[x] && x < kToolImageSize; ++x)
+                if (row[x] == '#')
+                    bitmap.SetPixel(cell * kToolImageSize + x, y, kToolInk);
+        }
+    };
+    paint(2, kNoteHead);
+    paint(3, kStemAndFlag);
+    return true;
+}
+
+} // namespace
+
+void RegisterToolBitmaps()
+{
+    if (!HasBitmapResource(kToolBitmapStrip))
+        RegisterBitmapResource(kToolBitmapStrip, MakeToolStrip);
 }

@@ -22,6 +22,9 @@ void EndDrawing();
 int GetDrawingDepth();
 
 void GetCurrentDC(CDC*& out);
+// The pointer's position on the screen, in client coordinates of the current device context's
+// window when there is a current device context that draws for a window.
+void GetCursorInDC(POINT& point);
 // The character set of the font selected in gCurrentDC (0 without one).
 BYTE GetTextCharsetOfDC();
 
@@ -32,3 +35,11 @@ void FitTextWidth(std::string& text, int width, bool atEnd);
 bool IsNearPoint(int x, int y, int px, int py);
 // A small note picture for a staff step inside rect (tool bitmap 104), with ledger lines.
 void DrawSymbolColumn(int step, const RECT& rect);
+
+// The tool picture strip: 16 x 16 cells, silver (0xC0C0C0) transparent. Cell 2 is a note head,
+// cell 3 a stem with a flag; cells 0 and 1 are empty.
+constexpr int kToolBitmapStrip = 104;
+constexpr int kToolImageSize = 16;
+// Registers the drawing layer's own pictures with the bitmap resources, leaving any picture
+// already registered under the same number; the first BeginDrawing calls it.
+void RegisterToolBitmaps();

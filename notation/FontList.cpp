@@ -2,6 +2,7 @@
 
 #include "foundation/Strings.h"
 #include "notation/FontChoices.h"
+#include "platform/FontDialog.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 
@@ -140,4 +141,28 @@ void CFontList::SelectFont(CDC* dc, CFont*& originalFont, int index, int size, i
     if (!CreateFont(*m_drawingFont, index, size, style, escapement))
         return;
     originalFont = dc->SelectObject(m_drawingFont);
+}
+
+bool CFontList::ChooseFont(TFontSpec& spec) const
+{
+    TFontDialogRequest request;
+    if (GetEntry(spec.font)) {
+        char face[LF_FACESIZE];
+        GetFaceName(spec.font, face);
+        request.face = face;
+        request.pixelsPerInch = GetMainWindowPixelsPerInchY();
+        request.height = -(request.pixelsPerInch * spec.size) / 72;
+        request.bold = spec.style & kFontStyleBold;
+        request.italic = spec.style & kFontStyleItalic;
+        request.underline = spec.style & kFontStyleUnderline;
+    }
+    std::optional<TFontDialogAnswer> answer = RunFontDialog(request);
+    if (!answer)
+        return false;
+    spec.size = static_cast<int16_t>(answer->pointSizeTenths / 10);
+    spec.font = FindFace(answer->face.c_str(), true);
+    spec.style = static_cast<uint8_t>((answer->italic ? kFontStyleItalic : 0) |
+                                      (answer->bold ? kFontStyleBold : 0) |
+                                      (answer->underline ? kFontStyleUnderline : 0));
+    return true;
 }

@@ -45,6 +45,11 @@ public:
     // the device context's original font.
     void SelectFont(CDC* dc, CFont*& originalFont, int index, int size, int style,
                     int escapement);
+    // Runs the font dialog for spec: when spec's index is in the list the dialog starts on that
+    // face with spec's style and size. On OK spec receives the chosen size in points, the
+    // chosen face's index (0 when the face is not in the list) and the style; true. Cancel
+    // returns false and leaves spec as it was.
+    bool ChooseFont(TFontSpec& spec) const;
     // The drawing font object (made on first use, freed with the list).
     CFont* GetDrawingFont() const { return m_drawingFont; }
 

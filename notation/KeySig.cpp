@@ -16,8 +16,8 @@ bool IsSharpKey(int key)
 void CKeySig::SetCancelMode(int mode)
 {
     TKeySigRec& rec = Rec();
-    rec.flags = static_cast<uint8_t>((rec.flags & ~kKeySigCancelMask) |
-                                     ((mode & 3) << kKeySigCancelShift));
+    rec.flags =
+        static_cast<uint8_t>((rec.flags & ~kKeySigCancelMask) | ((mode & 3) << kKeySigCancelShift));
 }
 
 int CKeySig::CountedPreviousKey() const

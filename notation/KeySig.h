@@ -36,7 +36,7 @@ constexpr uint8_t kKeySigAnnounce = 0x02;      // announced at the end of the pr
 constexpr uint8_t kKeySigNaturalsApart = 0x04; // the bar draws the naturals before its barline
 constexpr int kKeySigCancelShift = 3;          // 2 bits: cancel mode
 constexpr uint8_t kKeySigCancelMask = 0x18;
-constexpr uint8_t kKeySigAlwaysErase = 0x20;   // erase behind it even while handles don't erase
+constexpr uint8_t kKeySigAlwaysErase = 0x20; // erase behind it even while handles don't erase
 
 // Cancel modes.
 constexpr int kCancelNone = 0;    // no naturals

@@ -57,9 +57,9 @@ int FindAttributeRangeEnd(const CBarItem& item, const CTrkBar& trkBar)
     // following bars of the track.
     for (int b = first; b <= lastBar; ++b) {
         const CTrkBar* store = b == first ? &trkBar
-                               : score    ? score->GetTrkBar(int16_t(trkBar.GetTrackIndex()),
-                                                             int16_t(b))
-                                          : nullptr;
+                               : score
+                                   ? score->GetTrkBar(int16_t(trkBar.GetTrackIndex()), int16_t(b))
+                                   : nullptr;
         if (!store)
             break;
         const int32_t end = store->Items().FindEnd();
@@ -136,7 +136,8 @@ void CKeySigHandler::GetBounds(CScoreItem& item, RECT& bounds) const
     bounds = RECT{left, staff->GetTop(), left + rec.symbolCount * spacing, staff->GetBottom()};
 }
 
-// ---- editing -------------------------------------------------------------------------------------
+// ---- editing
+// -------------------------------------------------------------------------------------
 
 void CKeySigHandler::Edit(CScoreItem&, int32_t, int32_t) const
 {
@@ -170,8 +171,7 @@ void CKeySigHandler::MarkDeleted(CBarItem& item) const
     trkBar->RefreshAccidentals();
 }
 
-int CKeySigHandler::GetBarRange(CBarItem& item, int& first, int& last,
-                                const CTrkBar& trkBar) const
+int CKeySigHandler::GetBarRange(CBarItem& item, int& first, int& last, const CTrkBar& trkBar) const
 {
     first = trkBar.GetBarIndex();
     last = FindAttributeRangeEnd(item, trkBar);
@@ -198,7 +198,8 @@ void CKeySigHandler::SetXOffset(CBarItem& item, int16_t offset) const
     KeySig(item).Rec().xOffset = offset;
 }
 
-// ---- stored forms --------------------------------------------------------------------------------
+// ---- stored forms
+// --------------------------------------------------------------------------------
 
 void CKeySigHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) const
 {

@@ -29,8 +29,8 @@ void CMultiRest::DragPart(int16_t part, int dx, int dy)
 {
     TMultiRestRec& rec = Rec();
     if (part == kMultiRestNumber) {
-        rec.numberOffset = ClampShort(IsNumberBelow() ? rec.numberOffset + dy
-                                                      : rec.numberOffset - dy);
+        rec.numberOffset =
+            ClampShort(IsNumberBelow() ? rec.numberOffset + dy : rec.numberOffset - dy);
         return;
     }
     if (part == kMultiRestLeftEnd)

@@ -23,10 +23,10 @@ static_assert(offsetof(TMultiRestRec, inset) == 16);
 static_assert(offsetof(TMultiRestRec, numberOffset) == 18);
 
 // Style bits.
-constexpr uint8_t kMultiRestSlanted = 0x01;    // left end a space low, right end a space high
-constexpr uint8_t kMultiRestShowRange = 0x02;  // first and last bar numbers instead of the count
+constexpr uint8_t kMultiRestSlanted = 0x01;   // left end a space low, right end a space high
+constexpr uint8_t kMultiRestShowRange = 0x02; // first and last bar numbers instead of the count
 constexpr uint8_t kMultiRestNumberBelow = 0x04;
-constexpr int kMultiRestStrokeShift = 3;       // 2 bits: 0 thin, 1 or 3 thick, 2 none
+constexpr int kMultiRestStrokeShift = 3; // 2 bits: 0 thin, 1 or 3 thick, 2 none
 constexpr int kMultiRestNoStrokes = 2;
 
 // Hit parts.

@@ -46,7 +46,8 @@ int CRawHead::GetMarksOffset() const
         const int length = Header().length;
         if (length <= kChordHeadCountOffset)
             return length;
-        const int heads = Bytes()[kChordHeadCountOffset];
+        const int stored = Bytes()[kChordHeadCountOffset];
+        const int heads = stored != 0 ? stored : 1; // a fresh zeroed chord holds one head
         return kChordHeadsOffset + kHeadSize * heads;
     }
     const int minimum = GetMinItemSize(*this);

@@ -26,10 +26,6 @@ constexpr int kDefaultSpacing = 6;  // points between staff lines without a staf
 constexpr int kLinkByteOffset = 20; // the chord's link byte
 constexpr uint8_t kRateBits = 0xF0; // its trill and tremolo rate
 
-CRawHead& Head(CScoreItem& item)
-{
-    return item.As<CRawHead>();
-}
 
 // The current track-bar when the record lies inside its run (so the run can be resized).
 CTrkBar* StoreOf(CBarItem& item)

@@ -37,9 +37,8 @@ int CRawNote::GetHeadCount() const
     const int length = Header().length;
     if (length < kFixedLength)
         return 0;
-    const int count = Rec().headCount;
     const int room = (length - kFixedLength) / kHeadSize;
-    return std::min(count, room);
+    return std::min(GetStoredHeadCount(), room);
 }
 
 THeadRec CRawNote::GetHead(int n) const
@@ -59,7 +58,7 @@ void CRawNote::SetHead(int n, const THeadRec& head)
 int16_t CRawNote::GetNeededLength() const
 {
     const int length = Header().length;
-    if (length < kFixedLength || kFixedLength + kHeadSize * Rec().headCount > length)
+    if (length < kFixedLength || kFixedLength + kHeadSize * GetStoredHeadCount() > length)
         return static_cast<int16_t>(length);
     return static_cast<int16_t>(GetMarksOffset() + GetMarksLength());
 }
@@ -74,7 +73,7 @@ bool CRawNote::Repair()
     }
     if (Rec().headCount == 0)
         Rec().headCount = 1;
-    if (kFixedLength + kHeadSize * Rec().headCount > length) {
+    if (kFixedLength + kHeadSize * GetStoredHeadCount() > length) {
         Rec().head.item.flags |= kItemDeleted;
         return false;
     }

@@ -5,7 +5,8 @@
 // head sounds. The record is the head base, the stem byte, the notation flags, the link byte and
 // the head count, then the head records (THeadRec, head 0 where the stem begins), then the marks.
 //
-// What holds: the head count is at least 1 and the heads lie inside the record once it has been
+// What holds: the head count is at least 1 (a stored 0, as in a fresh zeroed record, counts as
+// one head) and the heads lie inside the record once it has been
 // checked (Repair); a record whose heads do not fit is marked deleted and nothing is read through
 // its counts. Deleting the only head marks the chord deleted and keeps the head. The record's
 // length may exceed what the content needs (a deleted head leaves its bytes until the track-bar
@@ -109,6 +110,8 @@ public:
     // ---- heads. Head n is a copy; the caller keeps n below GetHeadCount (an index outside
     // gives an empty head and a store that changes nothing).
     int GetHeadCount() const;
+    // The head count as stored; a record fresh from its constructor (all zero) holds one head.
+    int GetStoredHeadCount() const { return Rec().headCount != 0 ? Rec().headCount : 1; }
     THeadRec GetHead(int n) const;
     void SetHead(int n, const THeadRec& head);
     // The record length the content needs: fixed part, heads, marks.

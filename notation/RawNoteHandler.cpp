@@ -10,6 +10,7 @@
 #include "model/Track.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
+#include "notation/GlyphInfo.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "platform/MulDiv.h"
@@ -250,7 +251,7 @@ void CRawNoteHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) co
     const int length = item.Header().length;
     const int needed = item.ComputeLength();
     if (length < CRawNote::kFixedLength ||
-        CRawNote::kFixedLength + CRawNote::kHeadSize * note.Rec().headCount > length) {
+        CRawNote::kFixedLength + CRawNote::kHeadSize * note.GetStoredHeadCount() > length) {
         // Counts that do not fit are kept as they are, so the reader refuses the record again.
         if (needed > int(sizeof(TBarItemRec)))
             stream.WriteBytes(item.Bytes() + sizeof(TBarItemRec), needed - int(sizeof(TBarItemRec)));
@@ -261,8 +262,9 @@ void CRawNoteHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) co
     stream.WriteByte(ToFileBits_1_7(rec.head.stem));
     stream.WriteByte(ToFileBits_1_1_1_3_1_1(rec.notation));
     stream.WriteByte(ToFileBits_1_1_1_1_4(rec.links));
-    stream.WriteByte(rec.headCount);
-    for (int n = 0; n < rec.headCount; ++n) {
+    const int heads = note.GetStoredHeadCount();
+    stream.WriteByte(static_cast<uint8_t>(heads));
+    for (int n = 0; n < heads; ++n) {
         const THeadRec head = note.GetHead(n);
         stream.WriteByte(ToFileBits_1_1_6(head.shape));
         stream.WriteByte(ToFileBits_1_1_1_1_2_1_1(head.ties));
@@ -298,8 +300,10 @@ void CRawNoteHandler::ConvertRaw(CScoreItem& item) const
     rec.head.stem = stem;
     rec.notation = notation;
     rec.links = links;
+    if (rec.headCount == 0)
+        rec.headCount = 1; // a chord holds at least one head
     const int count = rec.headCount;
-    if (count == 0 || CRawNote::kFixedLength + CRawNote::kHeadSize * count > length) {
+    if (CRawNote::kFixedLength + CRawNote::kHeadSize * count > length) {
         // Heads that do not fit the record cannot be repaired: nothing is read through them.
         rec.head.item.flags |= kItemDeleted;
         return;
@@ -786,4 +790,114 @@ void CRawNoteHandler::DrawAccidental(CRawNote& note, const THeadRec& head, int x
     const int left = x - AccidentalDistance(note, head) - artist->GetMappedGlyphWidth(glyph) -
                      std::max(1, note.ScaleSize(1));
     artist->DrawMappedGlyph(left, y, glyph);
+}
+
+// ---- marks of a chord ---------------------------------------------------------------------------
+
+void CRawNoteHandler::DrawMark(CRawHead& head, int n, int x) const
+{
+    CRawNote& note = head.As<CRawNote>();
+    CArtist* artist = gCurrentArtist;
+    const TNoteMark* found = note.GetMark(n);
+    if (!artist || !found)
+        return;
+    const TNoteMark mark = *found;
+    const int code = mark.code;
+    const int spacing = GetSpacing();
+    const int option = (mark.flags >> kMarkOptionShift) & 3;
+
+    if (code == kMarkArpeggio) {
+        const int lineX = x + note.ToDeviceUnits(mark.x) - note.GetLeftExtent(true);
+        const int top = StepToY(note.GetTopLine()) + note.ToDeviceUnits(mark.y);
+        const int bottom =
+            StepToY(note.GetBottomLine() + 1) + note.ToDeviceUnits(mark.extra.arpeggio.length);
+        const int half = artist->GetMappedGlyphWidth(172) / 2;
+        if (option == 1) {
+            artist->DrawGlyphLine(lineX, bottom, lineX, top, 162);
+            const int tipX = lineX + half + gStemPixels / 2;
+            const int base = bottom - spacing / 3 - gStemPixels / 2;
+            artist->DrawArrowHead(tipX, base, tipX, base + spacing, spacing, true);
+        } else if (option == 2) {
+            artist->DrawGlyphLine(lineX, top, lineX, bottom, 162);
+            const int tipX = lineX + half - gStemPixels / 2;
+            const int base = top - 2 * gStemPixels;
+            artist->DrawArrowHead(tipX, base, tipX, base - spacing, spacing, true);
+        } else {
+            artist->DrawGlyphLine(lineX, top, lineX, bottom, 162);
+        }
+        return;
+    }
+
+    if (IsTrillMark(code)) {
+        const TGlyphInfo info = GetGlyphInfo(code);
+        const POINT at = note.PlaceMark(n, x);
+        int lineX = at.x;
+        if (code != kMarkTrillSection)
+            artist->DrawMappedGlyph(at.x, at.y, info.glyph);
+        const bool hasLine = (mark.flags & kMarkLine) != 0;
+        if (option != 0) {
+            const int glyph = 42 + option; // 43 sharp, 44 flat, 45 natural
+            if (hasLine) {
+                artist->DrawMappedGlyph(at.x + artist->GetMappedGlyphWidth(info.glyph) + spacing / 2,
+                                        at.y - spacing / 2, glyph);
+                lineX -= spacing;
+            } else {
+                const int centre = at.x + artist->GetMappedGlyphWidth(info.glyph) / 2;
+                artist->DrawGlyphCentered(centre, at.y - MulDiv(5, spacing, 2), glyph);
+            }
+        }
+        if (hasLine) {
+            const int startX = lineX + note.ToDeviceUnits(mark.extra.trill.startX);
+            const int y = at.y + note.ToDeviceUnits(mark.extra.trill.offsetY);
+            CBar* bar = gScoreContext.bar;
+            // The end lies in the bar its offset names; beyond this bar the line runs to the
+            // bar's right edge until the system's other bars are reachable from here.
+            int endX = bar ? (mark.extra.trill.barOffset == 0 ? bar->PosToX(mark.extra.trill.endPos)
+                                                              : bar->GetRight())
+                           : startX;
+            const int width = std::max(1, artist->GetMappedGlyphWidth(162));
+            endX = std::max(endX, startX + width);
+            if (bar)
+                endX = std::min(endX, std::max(startX + width, bar->GetRight() - width));
+            artist->DrawGlyphLine(startX, y, endX, y, 162);
+        }
+        return;
+    }
+
+    const bool jazzLine = (code >= 70 && code <= 75) || code == 80 || code == 81;
+    if (jazzLine) {
+        POINT start = note.PlaceMark(n, x);
+        start.x -= note.GetLeftExtent(code <= 72);
+        POINT end{start.x + note.ToDeviceUnits(mark.extra.jazz.endX),
+                  start.y + note.ToDeviceUnits(mark.extra.jazz.endY)};
+        const int style = mark.extra.jazz.style;
+        if (style == 0) {
+            POINT from = start, to = end;
+            if (to.x < from.x)
+                std::swap(from, to);
+            const int quarter = (to.x - from.x) / 4;
+            const int controlY = code == 70 ? end.y : start.y;
+            const POINT points[4] = {from, POINT{from.x + quarter, controlY},
+                                     POINT{to.x - quarter, controlY}, to};
+            artist->DrawCurve(points, note.ScaleSize(15), true, 0);
+        } else if (style == 1) {
+            artist->DrawLineWidth(start.x, start.y, end.x, end.y, 10);
+        } else {
+            if (code == 80) {
+                std::swap(start, end);
+                artist->DrawMappedGlyph(start.x, start.y, 218);
+                if (start.x < end.x) {
+                    start.y += spacing / 2;
+                    start.x += artist->GetMappedGlyphWidth(218) / 2;
+                }
+            }
+            TFontSpec font;
+            artist->GetFont(font);
+            artist->SetFontSize((font.size + 1) / 2);
+            artist->DrawGlyphLine(start.x, start.y, end.x, end.y, GetGlyphChar(style - 2));
+            artist->SetFontSize(font.size);
+        }
+        return;
+    }
+    CRawHeadHandler::DrawMark(head, n, x);
 }

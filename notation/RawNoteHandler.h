@@ -58,6 +58,9 @@ public:
     bool HasSlurStart(const CRawHead& head) const override;
     bool HasLineEnd(const CRawHead& head) const override;
     bool HasLineStart(const CRawHead& head) const override;
+    // Arpeggios, trills with their accidental and line, and jazz line marks; the others as the
+    // head base draws them.
+    void DrawMark(CRawHead& head, int n, int x) const override;
 
     // The operations a chord adds.
     virtual void DeleteHead(CRawNote& note, int n) const;

@@ -142,12 +142,6 @@ void CTextHandler::DrawDragged(CScoreItem& item) const
     item.Draw();
 }
 
-void CTextHandler::SelectFont(CBarItem& item, const TFontSpec& spec) const
-{
-    if (gCurrentArtist)
-        gCurrentArtist->SetFont(spec.font, item.ScaleSize(spec.size), spec.style);
-}
-
 // ---- editing
 // -------------------------------------------------------------------------------------
 

@@ -29,7 +29,6 @@ public:
     bool IsSelectable(const CScoreItem& item) const override;
     void DrawDragged(CScoreItem& item) const override;
 
-    void SelectFont(CBarItem& item, const TFontSpec& spec) const override;
     void SetVoice(CBarItem& item, int voice) const override;
     void SetXOffset(CBarItem& item, int16_t offset) const override;
     void SetYOffset(CBarItem& item, int16_t offset) const override;

@@ -8,7 +8,7 @@ packages=(
     libfluidsynth-dev libjack-jackd2-dev
     timgm6mb-soundfont musescore-general-soundfont-small
     lilypond-fonts python3-fontforge fontconfig
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
     clang-14 libclang-rt-14-dev
 )
 missing=()

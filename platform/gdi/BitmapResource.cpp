@@ -22,3 +22,9 @@ bool LoadBitmapResource(int id, CBitmap& bitmap)
     auto it = Makers().find(id);
     return it != Makers().end() && it->second && it->second(bitmap);
 }
+
+bool HasBitmapResource(int id)
+{
+    auto it = Makers().find(id);
+    return it != Makers().end() && it->second;
+}

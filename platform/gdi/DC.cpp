@@ -761,6 +761,18 @@ COLORREF CDC::GetPixel(int x, int y) const
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
-    DeviceSetPixel(ToDevice(x, y), color & 0xFFFFFF);
+    POINT at = ToDevice(x, y);
+    // Like every drawing, a pixel outside the clip region is not set.
+    if (m_state.clipped) {
+        bool inside = false;
+        for (const RECT& r : m_state.clip)
+            if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) {
+                inside = true;
+                break;
+            }
+        if (!inside)
+            return kPixelClipped;
+    }
+    DeviceSetPixel(at, color & 0xFFFFFF);
     return color & 0xFFFFFF;
 }

@@ -19,6 +19,7 @@
 //
 // The class keeps the state and turns logical coordinates into device units; the surfaces
 // (CPainterDC on images, printers and PDF files, CRecordingDC for tests) do the drawing.
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -203,6 +204,8 @@ public:
     bool ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* update,
                   RECT* updateRect);
     COLORREF GetPixel(int x, int y) const;
+    // The colour set, or kPixelClipped when the point lies outside the clip region.
+    static constexpr COLORREF kPixelClipped = 0xFFFFFFFF;
     COLORREF SetPixel(int x, int y, COLORREF color);
 
     // The surface's size in device units.
@@ -231,6 +234,16 @@ public:
         std::vector<RECT> clip; // device units, when clipped
     };
     const TState& GetState() const { return m_state; }
+
+    // ---- the window the surface draws for
+    // Turns a screen point into the client coordinates of that window. A surface without a
+    // window (memory, printer, recording) leaves the point as it is.
+    using TScreenToClient = std::function<POINT(POINT)>;
+    void SetScreenToClient(TScreenToClient map) { m_screenToClient = std::move(map); }
+    POINT ScreenToClient(POINT screen) const
+    {
+        return m_screenToClient ? m_screenToClient(screen) : screen;
+    }
 
 protected:
     // ---- what the surfaces draw, in device units, with the current state
@@ -283,4 +296,5 @@ private:
     bool m_pathReady = false;
     bool m_pathWidened = false;
     std::vector<TPathElement> m_path;
+    TScreenToClient m_screenToClient;
 };

@@ -136,7 +136,16 @@ QImage& CWnd::GetBackingImage()
 std::unique_ptr<CDC> CWnd::GetDC()
 {
     m_usesBacking = true;
-    return std::make_unique<CPainterDC>(&GetBackingImage());
+    auto dc = std::make_unique<CPainterDC>(&GetBackingImage());
+    // The device context may outlive the widget: the mapping then keeps points as they are.
+    QPointer<QWidget> widget = m_widget;
+    dc->SetScreenToClient([widget](POINT screen) {
+        if (!widget)
+            return screen;
+        QPoint p = widget->mapFromGlobal(QPoint(screen.x, screen.y));
+        return POINT{p.x(), p.y()};
+    });
+    return dc;
 }
 
 void CWnd::SetCapture()

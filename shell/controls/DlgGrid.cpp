@@ -1,25 +1,30 @@
 #include "shell/controls/DlgGrid.h"
 
 #include "foundation/Strings.h"
+#include "notation/Artist.h"
+#include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
 #include "platform/Text1252.h"
+#include "platform/gdi/PainterDC.h"
 #include "platform/ui/MouseState.h"
 #include "shell/controls/StdDlg.h"
 
 #include <QApplication>
-#include <QPainter>
+#include <QImage>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-QFont TitleFont(const CStdDlg* owner, int16_t style)
+constexpr int kPictureWidth = 16;    // pixels of one image of a picture strip
+constexpr int kTransparentMode = 13; // transparent text background; tool images skip light grey
+
+RECT ToRect(const QRect& rect)
 {
-    QFont font = owner && owner->GetWidget() ? owner->GetWidget()->font() : QApplication::font();
-    font.setBold(style & 1);
-    font.setItalic(style & 2);
-    return font;
+    return RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
 } // namespace
@@ -73,73 +78,73 @@ void CDlgGrid::SetColumnWidths(const int16_t* widths)
     }
     m_rect.setWidth(total);
     if (m_owner)
-        m_owner->SetItemRect(m_frameId, m_rect.adjusted(-2, -2 - m_headerHeight, 2, 2));
+        m_owner->SetItemRect(m_frameId, m_rect.adjusted(-3, -3 - m_headerHeight, 3, 3));
 }
 
 void CDlgGrid::Draw(bool drawRows)
 {
-    QPainter* painter = m_owner ? m_owner->GetPanelPainter() : nullptr;
-    if (!painter)
+    CArtist* artist = gCurrentArtist;
+    if (!artist || !m_owner)
         return;
-    QRect outer = m_rect.adjusted(-1, -1 - m_headerHeight, m_scrollAllowance, 0);
-    painter->setPen(Qt::darkGray);
-    painter->drawRect(outer);
+    const RECT rows = ToRect(m_rect);
+    artist->DrawControlFrame(
+        RECT{rows.left, rows.top - m_headerHeight, rows.right + m_scrollAllowance, rows.bottom},
+        false);
+    artist->SetDrawMode(R2_COPYPEN);
     if (m_headerShown > 0)
         DrawHeader();
-    int x = m_rect.left();
+    int x = rows.left;
     for (int16_t column = 0; column < m_columns; ++column) {
-        if (m_styles[column] != 2) {
-            painter->setPen(m_styles[column] == 1 ? Qt::black : Qt::gray);
-            painter->drawLine(x, m_rect.top(), x, m_rect.bottom());
-        }
+        if (m_styles[column] == 1)
+            artist->DrawLine(x, rows.top, x, rows.bottom);
+        else if (m_styles[column] == 0)
+            artist->DrawGreyLine(x, rows.top, x, rows.bottom);
         x += m_widths[column];
     }
     for (int16_t i = 0; i < m_visibleRows && m_topRow + i < m_rows; ++i) {
         int16_t row = int16_t(m_topRow + i);
         if (drawRows)
             m_owner->DrawGridRow(row, -1);
-        int y = m_rect.top() + (i + 1) * m_rowHeight;
-        if (m_rowLines && y < m_rect.bottom()) {
-            painter->setPen(Qt::gray);
-            painter->drawLine(m_rect.left() + 1, y, m_rect.right() - 1, y);
-        }
+        int y = rows.top + (i + 1) * m_rowHeight;
+        if (m_rowLines && y < rows.bottom)
+            artist->DrawGreyLine(rows.left + 1, y, rows.right - 1, y);
     }
-    if (!m_dragOutline.isEmpty()) {
-        painter->setPen(Qt::black);
-        painter->drawRect(m_dragOutline);
-    }
+    if (!m_dragOutline.isEmpty())
+        artist->DrawRectOutline(ToRect(m_dragOutline));
 }
 
 void CDlgGrid::DrawHeader()
 {
-    QPainter* painter = m_owner ? m_owner->GetPanelPainter() : nullptr;
-    if (!painter)
+    CArtist* artist = gCurrentArtist;
+    if (!artist)
         return;
-    painter->save();
-    painter->setFont(TitleFont(m_owner, m_headerStyle));
-    QRect band(QPoint(m_rect.left(), m_rect.top() - m_headerHeight),
-               QPoint(m_rect.right(), m_rect.top()));
-    painter->fillRect(band, QApplication::palette().color(QPalette::Button));
-    painter->setPen(Qt::white);
-    painter->drawLine(band.topLeft(), band.topRight());
-    int x = m_rect.left();
+    const RECT rows = ToRect(m_rect);
+    artist->PushFont();
+    artist->SetUIFont();
+    artist->SetFontStyle(m_headerStyle);
+    const int bandTop = rows.top - m_headerHeight;
+    artist->DrawHeaderCell(RECT{rows.left, bandTop, rows.right, rows.top + 1});
+    artist->SetBackgroundMode(kTransparentMode);
+    int x = rows.left;
     for (int16_t column = 0; column < m_columns; ++column) {
-        if (m_styles[column] != 2 && (m_styles[column] == 1 || !m_blackSeparatorsOnly)) {
-            painter->setPen(Qt::black);
-            painter->drawLine(x, band.top(), x, band.bottom());
-        }
-        if (m_pictures[column] == 0 && m_titleIds[column] != 0) {
-            QString title = FromWin1252(GetResString(uint16_t(m_titleIds[column])));
-            int width = painter->fontMetrics().horizontalAdvance(title);
-            int tx = m_alignments[column] == -1  ? x + 3
-                     : m_alignments[column] == 0 ? x + m_widths[column] / 2 - width / 2
-                                                 : x + m_widths[column] - width;
-            painter->setPen(Qt::black);
-            painter->drawText(tx, m_rect.top() - 3, title);
+        if (m_styles[column] != 2 && (m_styles[column] == 1 || !m_blackSeparatorsOnly))
+            artist->DrawLine(x, bandTop, x, rows.top + 1);
+        if (m_pictures[column] != 0) {
+            // A picture title: the title id is the image, the alignment its x offset.
+            artist->DrawToolImage(x + m_alignments[column], rows.top - 18, m_pictures[column],
+                                  m_titleIds[column], kTransparentMode);
+        } else if (m_titleIds[column] != 0) {
+            std::string title = GetResString(uint16_t(m_titleIds[column]));
+            if (m_alignments[column] == -1)
+                artist->DrawText(x + 3, rows.top - 3, title.c_str());
+            else if (m_alignments[column] == 0)
+                artist->DrawTextCentered(x + m_widths[column] / 2, rows.top - 3, title.c_str());
+            else
+                artist->DrawTextRight(x + m_widths[column], rows.top - 3, title.c_str());
         }
         x += m_widths[column];
     }
-    painter->restore();
+    artist->PopFont();
 }
 
 int CDlgGrid::GetColumnX(int16_t column) const
@@ -179,10 +184,28 @@ int CDlgGrid::HitTest(int x, int y, int16_t& row, int16_t& column, QRect& rect) 
 
 int CDlgGrid::GetTitleWidth(int16_t column) const
 {
-    if (column < 0 || column >= m_columns || m_titleIds[column] == 0)
+    if (column < 0 || column >= m_columns)
         return 0;
-    QFontMetrics metrics(TitleFont(m_owner, m_headerStyle));
-    return metrics.horizontalAdvance(FromWin1252(GetResString(uint16_t(m_titleIds[column])))) + 4;
+    // A picture title's id is an image index, not a text: it needs its offset and the image.
+    if (m_pictures[column] != 0)
+        return std::max<int>(0, m_alignments[column]) + kPictureWidth;
+    if (m_titleIds[column] == 0)
+        return 0;
+    std::string title = GetResString(uint16_t(m_titleIds[column]));
+    CArtist* artist = gCurrentArtist;
+    if (!artist) {
+        QFontMetrics metrics(QApplication::font());
+        return metrics.horizontalAdvance(FromWin1252(title)) + 4;
+    }
+    // Measured as DrawHeader draws it: the interface font with the header style.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    CPainterDC dc(&scratch);
+    BeginDrawing(&dc);
+    artist->SetUIFont();
+    artist->SetFontStyle(m_headerStyle);
+    int width = artist->GetTextExtent(title.c_str()).cx;
+    EndDrawing();
+    return width + 4;
 }
 
 int CDlgGrid::ScrollTo(int16_t topRow)

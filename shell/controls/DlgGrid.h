@@ -18,8 +18,8 @@ public:
                 int16_t columnWidth, int16_t rowHeight, int16_t rowLines, int16_t headerHeight);
     void SetColumnTitle(int16_t column, int16_t alignment, int16_t titleId, int32_t picture);
     void SetColumnWidths(const int16_t* widths);
-    // Frame, header and lines; with drawRows also every visible row through DrawGridRow. Runs
-    // inside the owner's panel drawing.
+    // Frame, header and lines; with drawRows also every visible row through DrawGridRow. Drawn
+    // through the current artist, inside the owner's panel drawing (dialog client coordinates).
     void Draw(bool drawRows);
     void DrawHeader();
     // The cell under (x, y): row and column (the column count right of the last column), its
@@ -49,9 +49,9 @@ public:
     int16_t m_headerStyle = 1; // title font style bits (1 bold)
     int16_t m_widths[kMaxColumns] = {};
     int16_t m_styles[kMaxColumns] = {};     // separator left of the column: 0 grey, 1 black, 2 none
-    int16_t m_alignments[kMaxColumns] = {}; // -1 left, 0 centred, else right
-    int16_t m_titleIds[kMaxColumns] = {};
-    int32_t m_pictures[kMaxColumns] = {};
+    int16_t m_alignments[kMaxColumns] = {}; // -1 left, 0 centred, else right; picture: x offset
+    int16_t m_titleIds[kMaxColumns] = {};   // string id, 0 none; picture: the image index
+    int32_t m_pictures[kMaxColumns] = {};   // bitmap resource of 16-pixel-wide images, 0 none
     CStdDlg* m_owner = nullptr;
     QRect m_dragOutline; // the row outline shown while a row is dragged, or empty
 };

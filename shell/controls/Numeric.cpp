@@ -3,18 +3,20 @@
 #include "foundation/Input.h"
 #include "foundation/Strings.h"
 #include "foundation/Ticks.h"
-#include "platform/Text1252.h"
+#include "notation/Artist.h"
+#include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
+#include "notation/FontChoices.h"
+#include "notation/PitchSpeller.h"
+#include "platform/gdi/PainterDC.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/Wnd.h"
-#include "shell/controls/NoteNameText.h"
 #include "shell/controls/Preferences.h"
-
-#include <QPainter>
-#include <QPalette>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 CNumeric* ActiveNumeric = nullptr;
@@ -65,27 +67,50 @@ void CNumeric::Create(int16_t value, int16_t min, int16_t max, const QRect& rect
     if (minText)
         std::strncpy(m_minText, minText, sizeof(m_minText) - 1);
     m_rect = rect;
+    // The interface face at 9 points, plain.
+    m_font = TFontSpec{gUIFont.font, 9, 0, 0};
 }
 
 void CNumeric::Draw()
 {
+    // Inside the owner's drawing context when it has one open; otherwise in one of its own on
+    // the surface's backing image.
+    if (!gCurrentArtist)
+        return;
+    std::unique_ptr<CPainterDC> own;
+    if (!gCurrentDC) {
+        if (!m_surface)
+            return;
+        own = std::make_unique<CPainterDC>(&m_surface->GetBackingImage());
+        BeginDrawing(own.get());
+    }
+    CArtist& artist = *gCurrentArtist;
+    artist.PushFont();
+    artist.SetFontSpec(m_font);
     char text[32];
     FormatValue(text);
-    if (!m_surface)
-        return;
-    QImage& image = m_surface->GetBackingImage();
-    QPainter painter(&image);
-    QRect fill = m_rect.adjusted(0, 0, 1, 1);
-    QPalette palette;
-    painter.fillRect(fill, m_active ? palette.color(QPalette::Highlight) : QColor(Qt::white));
-    painter.setPen(m_active ? palette.color(QPalette::HighlightedText) : QColor(Qt::black));
-    QString label = FromWin1252(text);
-    int width = painter.fontMetrics().horizontalAdvance(label);
-    int x = m_alignment == 0   ? m_rect.left() + m_leftMargin
-            : m_alignment == 1 ? m_rect.left() + m_rect.width() / 2 - width / 2
-                               : m_rect.right() - width;
-    painter.drawText(x, m_rect.bottom() - m_baselineOffset, label);
-    m_surface->Invalidate();
+    RECT fill{m_rect.left(), m_rect.top(), m_rect.left() + m_rect.width() + 1,
+              m_rect.top() + m_rect.height() + 1};
+    artist.FillRectIndex(fill, m_active ? kColorHighlight : kColorWhite);
+    artist.SetTextColorIndex(m_active ? kColorHighlightText : kColorBlack);
+    const int left = fill.left;
+    const int right = fill.right - 1;
+    int width = artist.GetTextExtent(text).cx;
+    int x = m_alignment == 0   ? left + m_leftMargin
+            : m_alignment == 1 ? left + (right - left) / 2 - width / 2
+                               : right - width;
+    int y = m_rect.top() + m_rect.height() - m_baselineOffset;
+    artist.SetBackgroundMode(13); // transparent
+    if (m_noteNames)
+        artist.DrawTextWithAccidentals(x, y, text);
+    else
+        artist.DrawText(x, y, text);
+    artist.SetTextColorIndex(kColorBlack);
+    artist.PopFont();
+    if (own) {
+        EndDrawing();
+        m_surface->Invalidate();
+    }
 }
 
 int16_t CNumeric::TrackDrag()
@@ -165,8 +190,8 @@ bool CNumeric::OnKey(int16_t code, int16_t flags)
     } else if (code == '-' || code == '+') {
         // at a limit: taken, nothing changes
     } else if (m_noteNames) {
-        char name[32];
-        FormatNoteName(m_value, gPreferences.noteNames, gPreferences.middleC, name);
+        char name[CPitchSpeller::kNameMax];
+        CPitchSpeller::GetNoteName(m_value, 0, gPreferences.noteNames, name);
         std::string text = name;
         size_t p = 1;
         while (p < text.size() && text[p] != '#' && text[p] != 'b' && text[p] != '-' &&
@@ -176,8 +201,11 @@ bool CNumeric::OnKey(int16_t code, int16_t flags)
         bool edited = false;
         int upper = (code >= 'a' && code <= 'z') ? code - 32 : code;
         if (upper >= 'A' && upper <= 'G') {
-            int letter = ((upper - 'C') % 7 + 7) % 7;
-            text = std::string(GetLetterName(letter, 0)) + text.substr(octaveStart);
+            int16_t letter = int16_t(((upper - 'C') % 7 + 7) % 7);
+            char letterName[CPitchSpeller::kNameMax];
+            CPitchSpeller::FormatName(letter, CPitchSpeller::kNone, CPitchSpeller::kLetterNames,
+                                      letterName);
+            text = letterName + text.substr(octaveStart);
             edited = true;
         } else if (code == '#') {
             if (p >= text.size() || (text[p] != '#' && text[p] != 'b'))
@@ -191,7 +219,7 @@ bool CNumeric::OnKey(int16_t code, int16_t flags)
             edited = true;
         }
         if (edited)
-            newValue = ParseNoteName(text.c_str(), gPreferences.noteNames, gPreferences.middleC);
+            newValue = CPitchSpeller::ParseNoteName(text.c_str(), gPreferences.noteNames);
     } else {
         const int scale = ScaleOf(m_decimals);
         if (code == '.') {
@@ -266,7 +294,7 @@ char* CNumeric::FormatValue(char* buffer)
     if (m_value == m_min && m_hasMinText)
         std::snprintf(buffer, 32, "%s", m_minText);
     else if (m_noteNames)
-        FormatNoteName(m_value, gPreferences.noteNames, gPreferences.middleC, buffer);
+        CPitchSpeller::GetNoteName(m_value, 0, gPreferences.noteNames, buffer);
     else if (m_decimals == 1 || m_decimals == 2)
         FormatFixed(m_value, m_decimals, buffer);
     else

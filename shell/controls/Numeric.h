@@ -5,8 +5,9 @@
 // a click without movement makes it the ActiveNumeric, which takes typed digits, '+', '-', the
 // decimal point, Backspace and note letters until Enter, Tab, Escape or the owner closes it.
 // At most one field of the whole program is active.
+#include "notation/FontSpec.h"
+
 #include <QRect>
-#include <QString>
 
 #include <cstdint>
 
@@ -34,7 +35,10 @@ public:
     virtual void SetValue(int16_t value);
     virtual void SetRange(int16_t value, int16_t min, int16_t max);
 
-    // Where the base Draw paints: the backing image of window (null: nowhere).
+    // The font the text is drawn with.
+    void SetFont(const TFontSpec& spec) { m_font = spec; }
+    // Where the base Draw paints when its owner has no drawing context open: the backing image
+    // of window (null: nowhere).
     void SetSurface(CWnd* window) { m_surface = window; }
 
     bool m_powerOfTwo = false; // drag doubles and halves; SetValue rounds down to a power of two
@@ -53,7 +57,8 @@ public:
     int16_t m_baselineOffset = 3; // pixels from the bottom up to the baseline
     int16_t m_alignment = 1;      // 0 left, 1 centred, 2 right
     char m_minText[32] = {};
-    QRect m_rect; // in the owner's drawing coordinates
+    QRect m_rect;     // in the owner's drawing coordinates
+    TFontSpec m_font; // interface face, 9 points, plain
 
 protected:
     CWnd* m_surface = nullptr;

@@ -4,12 +4,33 @@
 #include "foundation/RegKeyBase.h"
 #include "foundation/Strings.h"
 #include "foundation/Units.h"
-#include "shell/controls/FaceList.h"
+#include "notation/Background.h"
+#include "notation/FontList.h"
+#include "notation/NoteNamePrefs.h"
+#include "notation/PitchSpeller.h"
 
 #include <cstring>
 #include <vector>
 
 alignas(8) TPreferences gPreferences;
+
+namespace {
+
+TNoteNamePrefs ReadNoteNamePrefs()
+{
+    TNoteNamePrefs prefs;
+    prefs.m_germanNames = gPreferences.noteNames == CPitchSpeller::kGermanNames;
+    prefs.m_octaveOffset = gPreferences.middleC;
+    return prefs;
+}
+
+// The pitch speller reads the note-name settings from here from the start of the program on.
+// (The source is a plain function pointer, constant-initialised on the speller's side, so
+// installing it during static initialisation is safe.)
+[[maybe_unused]] const bool kNoteNamePrefsInstalled =
+    (SetNoteNamePrefsSource(&ReadNoteNamePrefs), true);
+
+} // namespace
 
 const char* const TPreferences::kStyleNames[kTextStyles] = {
     "BarText",   "SystemText", "RehearsalText", "PageText", "LyricText", "BarNumber", "TrackName",
@@ -17,21 +38,9 @@ const char* const TPreferences::kStyleNames[kTextStyles] = {
 
 namespace {
 
-constexpr int kStyleBase = 100; // text styles inside the engraver settings
 constexpr int kFirstLibraryName = 6640;
 constexpr int16_t kDynamicDefaults[16] = {30,  40,  50,  60,  70,  80,  90,  100,
                                           110, 120, 110, 110, 110, 110, 110, 110};
-
-// The engraver defaults of new scores, as (byte offset, value).
-struct TEngraverDefault
-{
-    int offset;
-    int16_t value;
-};
-constexpr TEngraverDefault kEngraverDefaults[] = {
-    {0, 3},    {2, 4},    {4, 720},   {6, 1080}, {8, 840},  {16, 15},  {18, 30},  {20, 60},
-    {22, 12},  {24, 10},  {32, 1440}, {34, 120}, {36, 120}, {38, 600}, {40, 420}, {42, 300},
-    {44, 180}, {46, 240}, {64, 1},    {68, 60},  {70, 65},  {72, 2},   {74, 16}};
 
 void SetClick(TMetronomeClick& click, int16_t note, int16_t velocity, int16_t duration,
               int16_t port, int16_t channel)
@@ -56,6 +65,21 @@ bool IsSoundClick(const TMetronomeClick& click)
 }
 
 const char* kPreferencesKey = "Preferences";
+
+// The face of a font index of the system font list; "" for none.
+std::string GetFaceName(int16_t fontIndex)
+{
+    char face[LF_FACESIZE] = "";
+    if (gFontList)
+        gFontList->GetFaceName(fontIndex, face);
+    return face;
+}
+
+// The index of a face in the system font list, -1 when it is not installed.
+int16_t FindInstalledFace(const std::string& face)
+{
+    return gFontList ? gFontList->FindFace(face.c_str(), false) : int16_t(-1);
+}
 
 } // namespace
 
@@ -84,55 +108,7 @@ TPreferences::TPreferences()
     quantizeGrid = 5;
     for (int i = 0; i < 16; ++i)
         dynamicLevels[i] = kDynamicDefaults[i];
-    for (const TEngraverDefault& field : kEngraverDefaults)
-        SetEngraverField(field.offset, field.value);
-}
-
-int16_t TPreferences::GetEngraverField(int offset) const
-{
-    int16_t value = 0;
-    if (offset >= 0 && offset + 2 <= int(sizeof(engraver)))
-        std::memcpy(&value, engraver + offset, 2);
-    return value;
-}
-
-void TPreferences::SetEngraverField(int offset, int16_t value)
-{
-    if (offset >= 0 && offset + 2 <= int(sizeof(engraver)))
-        std::memcpy(engraver + offset, &value, 2);
-}
-
-int16_t TPreferences::GetStyleFont(int style) const
-{
-    return GetEngraverField(kStyleBase + 6 * style);
-}
-
-void TPreferences::SetStyleFont(int style, int16_t fontIndex)
-{
-    if (style >= 0 && style < kTextStyles)
-        SetEngraverField(kStyleBase + 6 * style, fontIndex);
-}
-
-int16_t TPreferences::GetStyleSize(int style) const
-{
-    return GetEngraverField(kStyleBase + 6 * style + 2);
-}
-
-void TPreferences::SetStyleSize(int style, int16_t points)
-{
-    if (style >= 0 && style < kTextStyles)
-        SetEngraverField(kStyleBase + 6 * style + 2, points);
-}
-
-uint8_t TPreferences::GetStyleBits(int style) const
-{
-    return style >= 0 && style < kTextStyles ? engraver[kStyleBase + 6 * style + 4] : 0;
-}
-
-void TPreferences::SetStyleBits(int style, uint8_t bits)
-{
-    if (style >= 0 && style < kTextStyles)
-        engraver[kStyleBase + 6 * style + 4] = bits;
+    engraver.SetDefaults();
 }
 
 bool TPreferences::IsSound() const
@@ -158,7 +134,7 @@ bool TPreferences::IsSound() const
         if (level < 1 || level > 127)
             return false;
     // Measures per system and systems per page divide the layout.
-    if (GetEngraverField(0) < 1 || GetEngraverField(2) < 1)
+    if (engraver.m_measuresPerSystem < 1 || engraver.m_systemsPerPage < 1)
         return false;
     return true;
 }
@@ -182,11 +158,11 @@ void TPreferences::Load()
             std::memcpy(static_cast<void*>(&scratch), stored.data(), stored.size());
         // A record that fails the checks is ignored as a whole: the defaults stay.
         if (scratch.IsSound()) {
-            const CFaceList& faces = CFaceList::Current();
             for (int style = 0; style < kTextStyles; ++style) {
                 std::string face;
-                key.ReadCString(kStyleNames[style], faces.GetFaceName(GetStyleFont(style)), face);
-                scratch.SetStyleFont(style, int16_t(faces.FindFace(face.c_str())));
+                key.ReadCString(kStyleNames[style], GetFaceName(textStyles[style].font).c_str(),
+                                face);
+                scratch.textStyles[style].font = FindInstalledFace(face);
             }
             std::memcpy(static_cast<void*>(this), static_cast<const void*>(&scratch),
                         sizeof(*this));
@@ -197,13 +173,15 @@ void TPreferences::Load()
     thruPatch = -1;
     if (countOffBars < 1)
         countOffBars = 1;
-    SetEngraverField(32, 1440);
-    SetEngraverField(64, 1);
+    engraver.m_firstSystemIndent = 1440;
+    engraver.m_accidentalDistance = 1;
     for (int i = 0; i < kLibraries; ++i)
         if (libraryNames[i][0] == 0)
             std::memcpy(libraryNames[i], defaultNames[i], sizeof(defaultNames[i]));
     gMetricUnits = metricUnits;
-    // The page background in use follows the background index once the drawing side has it.
+    gBackground.SetCurrent(background);
+    if (this == &gPreferences)
+        UsePreferencesEngraver(); // start-up: no document is current yet
 }
 
 void TPreferences::Save() const
@@ -212,7 +190,11 @@ void TPreferences::Save() const
     if (!key.IsOpen())
         return;
     key.WriteBinary("General", this, kSize);
-    const CFaceList& faces = CFaceList::Current();
     for (int style = 0; style < kTextStyles; ++style)
-        key.WriteString(kStyleNames[style], faces.GetFaceName(GetStyleFont(style)));
+        key.WriteString(kStyleNames[style], GetFaceName(textStyles[style].font).c_str());
+}
+
+void UsePreferencesEngraver()
+{
+    gEngraver = &gPreferences.engraver;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The program's one settings record. It is stored byte for byte in the settings store ("General"
 // under "Preferences"), so its layout is a stored format: every offset is fixed, the reserved
-// bytes included, little-endian. The engraver settings that new scores receive lie at 8436 with
-// the 14 text-style fonts at their offset 100; the face names of those fonts are stored beside
-// the record, because font indexes only mean something on the machine that made them.
+// bytes included, little-endian. The engraver settings that new scores receive lie at 8436,
+// followed by the 14 text-style fonts; the face names of those fonts are stored beside the
+// record, because font indexes only mean something on the machine that made them.
+#include "notation/EngraverSettings.h"
+#include "notation/FontSpec.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -86,8 +89,10 @@ struct TPreferences
     char libraryNames[kLibraries]
                      [256]; // allotments, chords, drum map, expressions, instruments, guitar
     uint8_t reserved1780[2560];
-    char documentFolder[4096]; // zero-terminated, at most 259 characters used
-    uint8_t engraver[224];     // engraver settings of new scores, text styles at offset 100
+    char documentFolder[4096];         // zero-terminated, at most 259 characters used
+    TEngraverSettings engraver;        // engraver settings of new scores
+    TFontSpec textStyles[kTextStyles]; // fonts of the text styles, in kStyleNames order
+    uint8_t reserved8620[40];
 
     // The defaults.
     TPreferences();
@@ -96,17 +101,6 @@ struct TPreferences
     void Load();
     // Exit: stores the record and the text styles' face names.
     void Save() const;
-
-    // Engraver settings: the signed 16-bit field at byte offset (0-98).
-    int16_t GetEngraverField(int offset) const;
-    void SetEngraverField(int offset, int16_t value);
-    // Text style 0-13: font index (-1 none), size in points, style bits.
-    int16_t GetStyleFont(int style) const;
-    void SetStyleFont(int style, int16_t fontIndex);
-    int16_t GetStyleSize(int style) const;
-    void SetStyleSize(int style, int16_t points);
-    uint8_t GetStyleBits(int style) const;
-    void SetStyleBits(int style, uint8_t bits);
 
     // True when every value that is used as an index, a divisor or a text is usable.
     bool IsSound() const;
@@ -130,6 +124,13 @@ static_assert(offsetof(TPreferences, libraryNames) == 244);
 static_assert(offsetof(TPreferences, reserved1780) == 1780);
 static_assert(offsetof(TPreferences, documentFolder) == 4340);
 static_assert(offsetof(TPreferences, engraver) == 8436);
+static_assert(offsetof(TPreferences, textStyles) == 8536);
+static_assert(offsetof(TPreferences, reserved8620) == 8620);
 
-// The program's preferences.
+// The program's preferences. Linking them in installs them as the source of the note-name
+// settings (German names when noteNames is 1, the middle-C octave) of the pitch speller.
 extern TPreferences gPreferences;
+
+// Makes the preferences' engraver settings the ones in force (gEngraver): at start-up and
+// whenever no document is current.
+void UsePreferencesEngraver();

@@ -3,18 +3,22 @@
 #include "foundation/Input.h"
 #include "foundation/Strings.h"
 #include "foundation/Units.h"
+#include "notation/Artist.h"
 #include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
+#include "notation/FontList.h"
+#include "notation/PitchSpeller.h"
 #include "platform/Text1252.h"
+#include "platform/gdi/PainterDC.h"
 #include "shell/controls/DlgEdit.h"
 #include "shell/controls/DlgGrid.h"
 #include "shell/controls/DlgNumeric.h"
 #include "shell/controls/EditNumeric.h"
-#include "shell/controls/FaceList.h"
-#include "shell/controls/NoteNameText.h"
 #include "shell/controls/Preferences.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,17 +47,6 @@ int16_t TextToInt16(const char* text)
 int16_t ClampTo(int value, int16_t min, int16_t max)
 {
     return int16_t(std::max<int>(min, std::min<int>(max, value)));
-}
-
-// The text cut to width with "..." at the end, keeping at least one character.
-QString FitText(const QString& text, const QFontMetrics& metrics, int width)
-{
-    if (metrics.horizontalAdvance(text) <= width)
-        return text;
-    QString kept = text;
-    while (kept.size() > 1 && metrics.horizontalAdvance(kept + "...") > width)
-        kept.chop(1);
-    return kept + "...";
 }
 
 } // namespace
@@ -151,11 +144,10 @@ void CStdDlg::CloseField()
 
 void CStdDlg::DrawPanel(int16_t id)
 {
-    if (!m_painter)
-        return;
-    QRect rect = GetItemRect(id);
-    m_painter->setPen(Qt::black);
-    m_painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    QRect item = GetItemRect(id);
+    if (gCurrentArtist)
+        gCurrentArtist->DrawRectOutline(
+            RECT{item.left(), item.top(), item.left() + item.width(), item.top() + item.height()});
 }
 
 bool CStdDlg::PreTranslateMessage(TDlgMsg& msg)
@@ -349,43 +341,52 @@ void CStdDlg::OnDrawItem(int idValue, QPainter& painter)
 {
     int16_t id = int16_t(idValue);
     QWidget* control = GetDlgItem(id);
-    if (!control || control->isHidden())
+    if (!control || control->isHidden() || !gCurrentArtist)
         return;
-    for (const TSample& sample : m_samples) {
-        if (sample.id != id)
-            continue;
-        QRect rect(0, 0, control->width(), control->height());
-        QPalette palette = control->palette();
-        painter.setPen(palette.color(QPalette::Dark));
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(palette.color(QPalette::Light));
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.topRight(), rect.bottomRight());
-        QRect inner = rect.adjusted(2, 2, -2, -2);
-        painter.fillRect(inner, palette.color(QPalette::Button));
-        QFont font = m_widget->font();
-        font.setBold(sample.style & 1);
-        font.setItalic(sample.style & 2);
-        font.setUnderline(sample.style & 4);
-        painter.setFont(font);
-        painter.setPen(palette.color(QPalette::ButtonText));
-        QString text = FitText(FromWin1252(sample.text), painter.fontMetrics(), inner.width() - 4);
-        painter.drawText(inner.left() + 2, inner.bottom() - 3, text);
-        return;
+    const TSample* sample = nullptr;
+    for (const TSample& candidate : m_samples)
+        if (candidate.id == id)
+            sample = &candidate;
+    int panel = -1;
+    for (int i = 0; i < m_panelCount && panel < 0; ++i)
+        if (m_panels[i].id == id)
+            panel = i;
+    if (!sample && panel < 0)
+        return; // not ours to draw
+
+    // The control is drawn in the program's drawing context, in the dialog's client
+    // coordinates, into an image that then becomes the control's picture.
+    QImage surface(control->size(), QImage::Format_RGB32);
+    surface.fill(panel >= 0 && m_panels[panel].white ? QColor(Qt::white)
+                                                     : control->palette().color(QPalette::Window));
+    {
+        CPainterDC dc(&surface);
+        dc.SetWindowOrg(control->x(), control->y());
+        BeginDrawing(&dc);
+        if (sample)
+            PaintSample(*sample);
+        else
+            DrawPanel(id);
+        EndDrawing();
     }
-    for (int i = 0; i < m_panelCount; ++i) {
-        if (m_panels[i].id != id)
-            continue;
-        if (m_panels[i].white)
-            painter.fillRect(control->rect(), Qt::white);
-        // Panels draw in the dialog's client coordinates.
-        painter.translate(-control->pos());
-        m_painter = &painter;
-        DrawPanel(id);
-        m_painter = nullptr;
-        return;
-    }
+    painter.drawImage(0, 0, surface);
+}
+
+void CStdDlg::PaintSample(const TSample& sample)
+{
+    CArtist& artist = *gCurrentArtist;
+    QRect item = GetItemRect(sample.id);
+    RECT rect{item.left(), item.top(), item.left() + item.width(), item.top() + item.height()};
+    artist.PushFont();
+    artist.DrawBevel(rect, true);
+    RECT inner{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
+    artist.FillRectIndex(inner, kColorButtonFace);
+    artist.SetUIFont();
+    artist.SetFontStyle(sample.style);
+    std::string text = sample.text;
+    FitTextWidth(text, inner.right - inner.left - 4, true);
+    artist.DrawText(inner.left + 2, inner.bottom - 3, text.c_str());
+    artist.PopFont();
 }
 
 void CStdDlg::RedrawPanel(int16_t id)
@@ -523,14 +524,14 @@ int16_t CStdDlg::GetNoteField(int16_t id) const
 {
     char text[9];
     GetText(id, text, sizeof(text));
-    return ParseNoteName(text, gPreferences.noteNames, gPreferences.middleC);
+    return CPitchSpeller::ParseNoteName(text, gPreferences.noteNames);
 }
 
 void CStdDlg::SetNoteField(int16_t id, int16_t pitch)
 {
-    char text[32] = "";
+    char text[CPitchSpeller::kNameMax] = "";
     if (pitch != -1)
-        FormatNoteName(pitch, gPreferences.noteNames, gPreferences.middleC, text);
+        CPitchSpeller::GetNoteName(pitch, 0, gPreferences.noteNames, text);
     SetText(id, text);
 }
 
@@ -604,9 +605,9 @@ void CStdDlg::AttachScrollBar(int16_t frameId, int16_t scrollId, int16_t inset)
 void CStdDlg::AttachGrid(CDlgGrid& grid, int16_t inset)
 {
     AddPanel(grid.m_frameId, 1);
-    // The frame control also covers the header band and the sunken edge around the rows, so
+    // The frame control also covers the header band and the sunken frame around the rows, so
     // that the grid's drawing lies inside it.
-    SetItemRect(grid.m_frameId, grid.m_rect.adjusted(-2, -2 - grid.m_headerHeight, 2, 2));
+    SetItemRect(grid.m_frameId, grid.m_rect.adjusted(-3, -3 - grid.m_headerHeight, 3, 3));
     if (grid.m_scrollId) {
         AttachScrollBar(grid.m_frameId, grid.m_scrollId, inset);
         SetScrollRange(grid.m_scrollId, 0, int16_t(std::max(0, grid.m_rows - grid.m_visibleRows)));
@@ -668,9 +669,13 @@ void CStdDlg::SelectComboNumber(int16_t id, int16_t n)
 void CStdDlg::FillFontCombo(int16_t id)
 {
     ListReset(id);
-    const CFaceList& faces = CFaceList::Current();
-    for (int i = 0; i < faces.GetCount(); ++i)
-        ListAddString(id, faces.GetFaceName(i));
+    if (!gFontList)
+        return;
+    char face[LF_FACESIZE];
+    for (int i = 0; i < gFontList->GetCount(); ++i) {
+        gFontList->GetFaceName(i, face);
+        ListAddString(id, face);
+    }
 }
 
 int16_t CStdDlg::GetFontCombo(int16_t id) const
@@ -678,13 +683,15 @@ int16_t CStdDlg::GetFontCombo(int16_t id) const
     int sel = ListGetCurSel(id);
     if (sel < 0)
         return int16_t(sel);
-    return int16_t(CFaceList::Current().FindFace(ListGetText(id, sel).c_str()));
+    return gFontList ? gFontList->FindFace(ListGetText(id, sel).c_str(), false) : int16_t(-1);
 }
 
 void CStdDlg::SetFontCombo(int16_t id, int16_t fontIndex)
 {
-    const char* face = CFaceList::Current().GetFaceName(fontIndex);
-    if (!*face)
+    char face[LF_FACESIZE] = "";
+    if (gFontList)
+        gFontList->GetFaceName(fontIndex, face);
+    if (!face[0])
         return;
     for (int i = 0; i < ListGetCount(id); ++i)
         if (ListGetText(id, i) == face) {
@@ -712,4 +719,9 @@ void CStdDlg::SetStyleCombo(int16_t id, int16_t style)
 {
     if (style >= 0 && style <= 3)
         ListSetCurSel(id, style);
+}
+
+bool CStdDlg::ChooseTextFont(TFontSpec& spec)
+{
+    return gFontList && gFontList->ChooseFont(spec);
 }

@@ -14,6 +14,7 @@ class CDlgEdit;
 class CDlgNumeric;
 class CDlgGrid;
 class QPainter;
+struct TFontSpec;
 
 // 0 none, 1 single click, 2 double click; set just before a click is handled.
 extern int16_t gClickState;
@@ -95,9 +96,8 @@ public:
     void AttachGrid(CDlgGrid& grid, int16_t inset);
     void DrawSample(int16_t id, int16_t style, const char* text);
     void NotifyEdited() {}
-    // The painter of the panel being drawn (valid inside DrawPanel and DrawGridRow).
-    QPainter* GetPanelPainter() const { return m_painter; }
-    // Repaints a panel now.
+    // Repaints a panel now. Panels and samples are drawn through the current artist, in the
+    // dialog's client coordinates, between BeginDrawing and EndDrawing.
     void RedrawPanel(int16_t id);
 
     // Combo boxes and fonts.
@@ -115,6 +115,9 @@ public:
     int16_t GetSizeCombo(int16_t id) const;
     int16_t GetStyleCombo(int16_t id) const;
     void SetStyleCombo(int16_t id, int16_t style);
+    // The font dialog on a text style: face, size and style bits of spec are shown first and
+    // replaced by the choice on OK (true). Cancel leaves spec as it was.
+    bool ChooseTextFont(TFontSpec& spec);
 
     // State the base keeps (the members of every dialog).
     bool m_inCommand = false;
@@ -152,6 +155,7 @@ private:
         int16_t style;
         std::string text;
     };
+    void PaintSample(const TSample& sample);
+
     std::vector<TSample> m_samples;
-    QPainter* m_painter = nullptr;
 };

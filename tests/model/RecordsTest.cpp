@@ -25,6 +25,11 @@ TRecordBuffer PatternRecord(const TKindInfo& info)
         auto& bar = reinterpret_cast<CBarItem&>(record.Item());
         bar.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
     }
+    if (info.kind == 112 || info.kind == 144) {
+        // A chord's counts must describe its record: one head and no marks.
+        record.bytes[17] &= 0xF1;
+        record.bytes[21] = 1;
+    }
     record.Item().SetSizePercent(75);
     return record;
 }
@@ -46,8 +51,16 @@ TEST(Records, ChunkFormRoundTripsForEveryKind)
             continue; // a track is written bare, without a header: TrackTest round-trips it
         if (info.kind == 8)
             continue; // a bar writes its own "MEAS" chunk of some fields: BarTest round-trips it
+        if (info.kind == 9)
+            continue; // a beat chart's count must describe its entries and its spacings are
+                      // stored divided by 5: BeatChartTest round-trips it
         if (info.kind == 29)
             continue; // a text's counts must describe its tables: TextStorageTest round-trips it
+        if (info.kind == 19 || info.kind == 20 || info.kind == 28 || info.kind == 37)
+            continue; // offsets stored divided by 5: the marks' storage tests round-trip them
+        if (info.kind == 18 || info.kind == 23 || info.kind == 39 || info.kind == 128)
+            continue; // offsets stored divided by 5 and mark counts that must fit: the notation
+                      // tests' RestStorageTest round-trips clefs, keys and rests
         SCOPED_TRACE(info.name + std::string(" kind ") + std::to_string(info.kind));
         TRecordBuffer written = PatternRecord(info);
         // A kind whose class is not built yet is served by the plain bar item, which writes its

@@ -186,7 +186,8 @@ TEST_F(TrkBarFixture, WriteItemsCountsLiveRecordsAndTheEnd)
     TrkBar().InsertNewItem(kPitchBend, 240)->MarkDeleted();
     TrkBar().InsertNewItem(kController, 480);
     TrkBar().InsertNewItem(kController, 960)->MarkDeleted();
-    TrkBar().InsertNewItem(kPitchBend, 960)->SetVoice(3);
+    // (data items take no voice through SetVoice; the voice bits are set directly)
+    TrkBar().InsertNewItem(kPitchBend, 960)->Rec().flags |= 3 << kVoiceShift;
     auto bytes = WriteChunk([&](CChunkStream& stream) { TrkBar().WriteItems(stream); });
     ASSERT_GE(bytes.size(), 10u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "BDAT");

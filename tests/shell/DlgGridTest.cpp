@@ -1,9 +1,16 @@
 // The dialog grid: geometry, hit tests, column widths and dragging rows.
+#include "notation/Artist.h"
+#include "notation/DrawingState.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapResource.h"
 #include "platform/ui/MouseState.h"
 #include "resources/dialogs/DialogTemplate.h"
 #include "shell/controls/DlgGrid.h"
 #include "shell/controls/StdDlg.h"
 
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -49,9 +56,20 @@ public:
 
 struct GridFixture : testing::Test
 {
+    CArtist artist; // dialogs draw through the current artist
+    CArtist* savedArtist = gCurrentArtist;
     CGridDlg dlg;
-    void SetUp() override { ASSERT_TRUE(dlg.Create(&kTemplate)); }
-    void TearDown() override { CMouseState::SetSource({}); }
+    void SetUp() override
+    {
+        gCurrentArtist = &artist;
+        ASSERT_TRUE(dlg.Create(&kTemplate));
+    }
+    void TearDown() override
+    {
+        CMouseState::SetSource({});
+        dlg.DestroyWindow();
+        gCurrentArtist = savedArtist;
+    }
 };
 
 TEST_F(GridFixture, RowsFitTheFrame)
@@ -130,6 +148,33 @@ TEST_F(GridFixture, DroppingInsideGivesTheRowUnderThePointer)
         return s;
     });
     EXPECT_EQ(dlg.grid.TrackRowDrag(0), 3);
+}
+
+TEST_F(GridFixture, PictureTitlesDrawTheirImageOfTheStripTransparently)
+{
+    // A strip of two 16 x 16 images: the first all red, the second light grey (transparent)
+    // with one blue pixel at (3, 4).
+    constexpr int kStrip = 9901;
+    RegisterBitmapResource(kStrip, [](CBitmap& bitmap) {
+        if (!bitmap.CreateBitmap(32, 16))
+            return false;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                bitmap.SetPixel(x, y, x < 16 ? RGB(255, 0, 0) : RGB(192, 192, 192));
+        bitmap.SetPixel(16 + 3, 4, RGB(0, 0, 255));
+        return true;
+    });
+    dlg.grid.SetColumnTitle(1, 2, 1, kStrip); // image 1, 2 pixels into the column
+    EXPECT_EQ(dlg.grid.GetTitleWidth(1), 18);
+
+    QWidget* frame = dlg.GetDlgItem(3);
+    QImage shot = frame->grab().toImage();
+    QPoint origin(dlg.grid.GetColumnX(1) + 2, dlg.grid.m_rect.top() - 18);
+    origin -= frame->pos(); // the frame control's own coordinates
+    EXPECT_EQ(QColor(shot.pixel(origin + QPoint(3, 4))), QColor(0, 0, 255));
+    QColor background = shot.pixel(origin + QPoint(8, 8));
+    EXPECT_NE(background, QColor(192, 192, 192));
+    EXPECT_NE(background, QColor(255, 0, 0));
 }
 
 } // namespace

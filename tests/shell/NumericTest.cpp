@@ -1,10 +1,15 @@
 // Number fields: typing, note names, power-of-two values and the mouse drag.
+#include "notation/Artist.h"
+#include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/ui/MouseState.h"
 #include "shell/controls/Numeric.h"
 #include "shell/controls/Preferences.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -171,32 +176,71 @@ TEST(Numeric, DragUpRaisesTheValueAndAClickLeavesTheFieldActive)
 
 } // namespace
 
-#include "shell/controls/NoteNameText.h"
-
 namespace {
 
-TEST(NoteNameText, NamesAndTheirReading)
+// A field draws through the current artist in the drawing context its owner opened: an active
+// field on the highlight colour, a note name with its sharp as a music glyph.
+TEST(Numeric, DrawsThroughTheArtistOfTheOwnersDrawingContext)
 {
-    struct Case
+    gPreferences = TPreferences();
+    CArtist artist;
+    CArtist* savedArtist = gCurrentArtist;
+    gCurrentArtist = &artist;
+    CRecordingDC dc;
+    BeginDrawing(&dc);
+    CNumeric field;
+    field.Create(66, 0, 127, QRect(10, 20, 40, 16), nullptr);
+    field.m_noteNames = true;
+    field.m_active = true;
+    field.Draw();
+    EndDrawing();
+    gCurrentArtist = savedArtist;
+
+    const std::vector<TDrawRecord>& records = dc.GetRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].kind, TDrawRecord::kFillRect);
+    EXPECT_EQ(records[0].fillColor, artist.GetColorValue(kColorHighlight));
+    EXPECT_EQ(records[0].rect.left, 10);
+    EXPECT_EQ(records[0].rect.bottom, 37); // one pixel below the rectangle
+    std::string drawn;
+    for (const TDrawRecord& record : records)
+        if (record.kind == TDrawRecord::kText)
+            drawn += record.text;
+    EXPECT_NE(drawn.find('F'), std::string::npos);
+    EXPECT_NE(drawn.find('4'), std::string::npos);
+    EXPECT_EQ(drawn.find('#'), std::string::npos); // the sharp is the music font's glyph
+}
+
+// Note fields name and read pitches through the pitch speller with the note-name settings of the
+// preferences: German names (B natural is H, B flat is B) and the middle-C octave number.
+TEST(Numeric, NoteNamesFollowThePreferences)
+{
+    struct NameCase
     {
+        uint8_t noteNames;
+        uint8_t middleC;
         int16_t pitch;
-        int nameType;
         const char* name;
     };
-    const Case kCases[] = {
-        {60, 0, "C4"}, {66, 0, "F#4"}, {71, 0, "B4"}, {70, 0, "A#4"}, {0, 0, "C-1"},
-        {71, 1, "H4"}, {127, 0, "G9"},
+    const NameCase kNameCases[] = {
+        {0, 1, 60, "C4"},  {0, 1, 71, "B4"}, {1, 1, 71, "H4"}, {1, 1, 70, "B4"},
+        {1, 1, 66, "F#4"}, {0, 0, 60, "C3"}, {0, 2, 60, "C5"}, {1, 2, 59, "H4"},
     };
-    for (const Case& c : kCases) {
-        char text[16];
-        EXPECT_STREQ(FormatNoteName(c.pitch, c.nameType, 1, text), c.name);
-        EXPECT_EQ(ParseNoteName(text, c.nameType, 1), c.pitch) << c.name;
+    for (const NameCase& c : kNameCases) {
+        gPreferences = TPreferences();
+        gPreferences.noteNames = c.noteNames;
+        gPreferences.middleC = c.middleC;
+        CNumeric field;
+        field.Create(c.pitch, 0, 127, QRect(0, 0, 40, 16), nullptr);
+        field.m_noteNames = true;
+        char text[32];
+        EXPECT_STREQ(field.FormatValue(text), c.name);
+        // Typing the octave digit again reads the name back through the same settings.
+        const char* digit = text + std::strlen(text) - 1;
+        field.OnKey(int16_t(*digit), 0);
+        EXPECT_EQ(field.m_value, c.pitch) << c.name;
     }
-    EXPECT_EQ(ParseNoteName("bb3", 0, 1), 58);
-    EXPECT_EQ(ParseNoteName("B3", 1, 1), 58); // German B is B flat
-    EXPECT_EQ(ParseNoteName("d", 0, 1), 2);   // no octave: the pitch class
-    EXPECT_EQ(ParseNoteName("64", 0, 1), 64); // no letter: a number
-    EXPECT_EQ(ParseNoteName("C99999999", 0, 1), ParseNoteName("C100", 0, 1)); // no overflow
+    gPreferences = TPreferences();
 }
 
 } // namespace

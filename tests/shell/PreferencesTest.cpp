@@ -1,9 +1,10 @@
 // The preferences record: defaults, what a stored record must be to be taken, and the round trip
 // through the settings store.
+#include "FontListScope.h"
 #include "foundation/Profile.h"
+#include "notation/Background.h"
 #include "foundation/RegKeyBase.h"
 #include "platform/Registry.h"
-#include "shell/controls/FaceList.h"
 #include "shell/controls/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ namespace {
 struct PreferencesFixture : testing::Test
 {
     std::string file;
-    CFaceList savedFaces;
+    std::optional<CFontListScope> fonts; // sorted: Arial, Brevalt New, Times New Roman
 
     void SetUp() override
     {
@@ -28,14 +30,13 @@ struct PreferencesFixture : testing::Test
                    .string();
         std::filesystem::remove(file);
         SetSettingsFile(file);
-        savedFaces = CFaceList::Current();
-        CFaceList::Current().SetFaces({"Arial", "Times New Roman", "Brevalt New"});
+        fonts.emplace(std::vector<std::string>{"Arial", "Times New Roman", "Brevalt New"});
     }
     void TearDown() override
     {
         SetSettingsFile("");
         std::filesystem::remove(file);
-        CFaceList::Current() = savedFaces;
+        fonts.reset();
     }
     void Store(const void* bytes, int size)
     {
@@ -64,7 +65,8 @@ TEST_F(PreferencesFixture, FirstStartHasTheDefaults)
     EXPECT_EQ(prefs.accentClick.velocity, 120);
     EXPECT_EQ(prefs.normalClick.duration, 40);
     EXPECT_EQ(prefs.dynamicLevels[3], 60);
-    EXPECT_EQ(prefs.GetEngraverField(6), 1080);
+    EXPECT_EQ(int16_t{prefs.engraver.m_systemSpace}, 1080);
+    EXPECT_EQ(int16_t{prefs.engraver.m_multiRestMaximum}, 16);
     const char* const kNames[] = {"Medium Allotments", "Chord Library (Times 12Pt)",
                                   "GM Drum Map",       "Expressions",
                                   "Orchestral",        "Guitar Frames"};
@@ -80,8 +82,11 @@ TEST_F(PreferencesFixture, SaveThenLoadGivesTheSameBytes)
     prefs.countOffBars = 3;
     prefs.dynamicLevels[0] = 17;
     std::strcpy(prefs.documentFolder, "/home/user/Scores");
+    prefs.engraver.m_staffSpace = 800;
+    prefs.engraver.m_clefSize = 70;
     for (int style = 0; style < TPreferences::kTextStyles; ++style)
-        prefs.SetStyleFont(style, int16_t(style % 3));
+        prefs.textStyles[style] =
+            TFontSpec{int16_t(style % 3), int16_t(8 + style), uint8_t(style % 4), 0};
     prefs.Save();
     alignas(8) TPreferences loaded;
     loaded.Load();
@@ -94,17 +99,20 @@ TEST_F(PreferencesFixture, LoadingMendsTheFieldsThatMustNotCarryOver)
     stored.countOffBars = 0;
     stored.thruPatch = 12;
     stored.thruTranspose = 5;
-    stored.SetEngraverField(32, 99);
-    stored.SetEngraverField(64, 0);
+    stored.engraver.m_firstSystemIndent = 99;
+    stored.engraver.m_accidentalDistance = 0;
     stored.libraryNames[2][0] = 0;
+    stored.background = 4;
     Store(&stored, sizeof(stored));
     alignas(8) TPreferences prefs;
     prefs.Load();
+    EXPECT_EQ(gBackground.GetCurrent(), 4); // the page background in use follows
+    gBackground.SetCurrent(0);
     EXPECT_EQ(prefs.countOffBars, 1);
     EXPECT_EQ(int32_t{prefs.thruPatch}, -1); // a copy: the field is not 4-aligned
     EXPECT_EQ(prefs.thruTranspose, 0);
-    EXPECT_EQ(prefs.GetEngraverField(32), 1440);
-    EXPECT_EQ(prefs.GetEngraverField(64), 1);
+    EXPECT_EQ(int16_t{prefs.engraver.m_firstSystemIndent}, 1440);
+    EXPECT_EQ(int16_t{prefs.engraver.m_accidentalDistance}, 1);
     EXPECT_STREQ(prefs.libraryNames[2], "GM Drum Map");
 }
 
@@ -126,7 +134,8 @@ TEST_F(PreferencesFixture, UnsoundRecordsAreIgnoredAsAWhole)
         {"quantize index", [](TPreferences& p) { p.quantizeGrid = 8; }, 8660},
         {"thru channel", [](TPreferences& p) { p.thruChannel = 16; }, 8660},
         {"click duration", [](TPreferences& p) { p.accentClick.duration = 0; }, 8660},
-        {"measures per system", [](TPreferences& p) { p.SetEngraverField(0, 0); }, 8660},
+        {"measures per system", [](TPreferences& p) { p.engraver.m_measuresPerSystem = 0; }, 8660},
+        {"systems per page", [](TPreferences& p) { p.engraver.m_systemsPerPage = -1; }, 8660},
         {"thru label unterminated", [](TPreferences& p) { std::memset(p.thruLabel, 'x', 32); },
          8660},
         {"library name unterminated",
@@ -148,18 +157,28 @@ TEST_F(PreferencesFixture, UnsoundRecordsAreIgnoredAsAWhole)
     }
 }
 
+TEST_F(PreferencesFixture, TheLoadedPreferencesSupplyTheEngraverSettingsAtStartUp)
+{
+    TEngraverSettings* saved = gEngraver;
+    gPreferences.Load();
+    EXPECT_EQ(gEngraver, &gPreferences.engraver);
+    EXPECT_EQ(int16_t{gEngraver->m_measuresPerSystem}, 3);
+    gEngraver = saved;
+    gPreferences = TPreferences();
+}
+
 TEST_F(PreferencesFixture, FacesThatAreNotInstalledLoseTheirIndex)
 {
     alignas(8) TPreferences prefs;
     prefs.Load();
-    prefs.SetStyleFont(4, 1);
-    prefs.SetStyleFont(5, 2);
+    prefs.textStyles[4].font = 2; // Times New Roman
+    prefs.textStyles[5].font = 1; // Brevalt New
     prefs.Save();
-    CFaceList::Current().SetFaces({"Brevalt New", "Arial"}); // Times New Roman went
+    fonts.emplace(std::vector<std::string>{"Brevalt New", "Arial"}); // Times New Roman went
     alignas(8) TPreferences loaded;
     loaded.Load();
-    EXPECT_EQ(loaded.GetStyleFont(4), -1);
-    EXPECT_EQ(loaded.GetStyleFont(5), 0);
+    EXPECT_EQ(int16_t{loaded.textStyles[4].font}, -1);
+    EXPECT_EQ(int16_t{loaded.textStyles[5].font}, 1);
 }
 
 } // namespace

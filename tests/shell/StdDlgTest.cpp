@@ -1,9 +1,11 @@
 // The dialog base: OnControl and validation, number fields, panels, keys, the poll timer and
 // the font and size combo boxes.
+#include "notation/FontSpec.h"
+#include "platform/FontDialog.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/UiInput.h"
 #include "resources/dialogs/DialogTemplate.h"
-#include "shell/controls/FaceList.h"
+#include "FontListScope.h"
 #include "shell/controls/Numeric.h"
 #include "shell/controls/Preferences.h"
 #include "shell/controls/StdDlg.h"
@@ -145,6 +147,18 @@ TEST_F(StdDlgFixture, NumberFieldsReadTheirKinds)
     EXPECT_EQ(dlg.FindNumberField(9), -1);
 }
 
+TEST_F(StdDlgFixture, NoteFieldsUseGermanNamesWhenThePreferencesAskForThem)
+{
+    gPreferences.noteNames = 1;
+    dlg.SetNoteField(9, 71);
+    EXPECT_EQ(Text(9), "H4");
+    dlg.SetText(9, "B3"); // German B is B flat
+    EXPECT_EQ(dlg.GetNoteField(9), 58);
+    dlg.SetText(9, "h3");
+    EXPECT_EQ(dlg.GetNoteField(9), 59);
+    gPreferences = TPreferences();
+}
+
 TEST_F(StdDlgFixture, SizeAndStyleCombos)
 {
     EXPECT_EQ(dlg.GetSizeCombo(6), 0); // no selection
@@ -163,17 +177,39 @@ TEST_F(StdDlgFixture, SizeAndStyleCombos)
     EXPECT_EQ(dlg.GetStyleCombo(6), 2);
 }
 
-TEST_F(StdDlgFixture, FontCombosUseTheFaceList)
+TEST_F(StdDlgFixture, FontCombosUseTheSystemFontList)
 {
-    CFaceList saved = CFaceList::Current();
-    CFaceList::Current().SetFaces({"Arial", "Times New Roman", "Brevalt New"});
+    CFontListScope fonts({"Times New Roman", "Arial", "Brevalt New"});
     dlg.FillFontCombo(10);
+    ASSERT_EQ(dlg.ListGetCount(10), 3);
+    EXPECT_EQ(dlg.ListGetText(10, 0), "Arial"); // in the list's order
     EXPECT_EQ(dlg.GetFontCombo(10), -1);
     dlg.SetFontCombo(10, 2);
     EXPECT_EQ(dlg.GetFontCombo(10), 2);
+    EXPECT_EQ(dlg.ListGetText(10, dlg.GetComboSel(10)), "Times New Roman");
     dlg.SetFontCombo(10, 7); // no such font: the selection stays
     EXPECT_EQ(dlg.GetFontCombo(10), 2);
-    CFaceList::Current() = saved;
+}
+
+TEST_F(StdDlgFixture, ChooseTextFontTakesTheAnswerOfTheFontDialog)
+{
+    CFontListScope fonts({"Arial", "Times New Roman", "Brevalt New"});
+    ClearRecordedFontDialogs();
+    TFontSpec spec{0, 10, kFontStyleItalic, 0}; // Arial 10 italic
+    QueueFontDialogAnswer(TFontDialogAnswer{"Times New Roman", 120, true, false, true});
+    EXPECT_TRUE(dlg.ChooseTextFont(spec));
+    ASSERT_EQ(GetRecordedFontDialogs().size(), 1u);
+    EXPECT_EQ(GetRecordedFontDialogs()[0].face, "Arial"); // the dialog starts from the spec
+    EXPECT_TRUE(GetRecordedFontDialogs()[0].italic);
+    EXPECT_EQ(int16_t{spec.font}, 2); // Times New Roman in the sorted list
+    EXPECT_EQ(int16_t{spec.size}, 12);
+    EXPECT_EQ(spec.style, kFontStyleBold | kFontStyleUnderline);
+
+    QueueFontDialogAnswer(std::nullopt); // Cancel
+    EXPECT_FALSE(dlg.ChooseTextFont(spec));
+    EXPECT_EQ(int16_t{spec.font}, 2);
+    EXPECT_EQ(int16_t{spec.size}, 12);
+    ClearRecordedFontDialogs();
 }
 
 TEST_F(StdDlgFixture, PanelClicksBecomeOneControlAction)

@@ -1,19 +1,23 @@
 // zintool glyphs OUT.png|OUT.pdf: a labelled table of every music character code of the music
-// font, to check the font by eye. Each cell shows the glyph at staff size 48 on a five-line staff
-// whose middle line is the baseline, with the origin (red) and the advance (blue) marked.
+// font, to check the font by eye, drawn the way the program draws: through the screen artist on
+// an image (PNG), or through the printing artist on a PDF printer context (PDF, the music font
+// embedded). Each cell shows the glyph at staff size 48 on a five-line staff whose middle line is
+// the baseline, with the origin (red) and the advance (blue) marked. Layout units are pixels of
+// the image and points of the PDF page.
+#include "notation/Artist.h"
+#include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
+#include "notation/FontChoices.h"
+#include "notation/FontList.h"
+#include "notation/PrArtist.h"
 #include "platform/Fonts.h"
+#include "platform/gdi/PainterDC.h"
+#include "platform/gdi/PrinterDC.h"
 
-#include <QColor>
-#include <QFont>
-#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRawFont>
 #include <QString>
-#include <QVector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +30,11 @@ namespace {
 constexpr int kColumns = 12;
 constexpr int kCellWidth = 150;
 constexpr int kCellHeight = 170;
-constexpr int kStaffSize = 48; // pixels: the font size is the staff height
+constexpr int kStaffSize = 48; // the font size is the staff height
 constexpr int kMargin = 20;
+constexpr int kTitleHeight = 30;
+constexpr int kPdfDotsPerInch = 600;
+constexpr int kFiveLines = 0x7C0; // DrawStaffLines' mask of the lines 2 spaces either side
 
 bool EndsWith(const std::string& text, const char* suffix)
 {
@@ -36,35 +43,106 @@ bool EndsWith(const std::string& text, const char* suffix)
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void DrawCell(QPainter& painter, const QRawFont& font, int code, int left, int top)
+// The music character codes the font has a glyph for.
+std::vector<int> MusicCodes()
 {
-    const double space = kStaffSize / 4.0;
+    QRawFont font(QString::fromStdString(GetMusicFontPath()), kStaffSize);
+    std::vector<int> codes;
+    if (!font.isValid())
+        return codes;
+    for (int code = 32; code <= 255; ++code)
+        if (font.supportsCharacter(static_cast<char32_t>(code)))
+            codes.push_back(code);
+    return codes;
+}
+
+struct TTable
+{
+    std::vector<int> codes;
+    int16_t labelFont = -1;
+    int width = 0;
+    int height = 0;
+};
+
+void DrawCell(CArtist& artist, const TTable& table, int code, int left, int top)
+{
+    const int space = kStaffSize / 4;
     const int baseline = top + kCellHeight / 2 + 10;
     const int originX = left + 45;
-    painter.setPen(QColor(200, 200, 200));
-    painter.drawRect(left, top, kCellWidth, kCellHeight);
-    for (int line = -2; line <= 2; ++line) {
-        int y = static_cast<int>(baseline + line * space);
-        painter.drawLine(left + 5, y, left + kCellWidth - 5, y);
-    }
-    painter.setPen(Qt::black);
-    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    painter.drawText(left + 4, top + 14, QString::number(code));
+    artist.DrawSilverRect(RECT{left, top, left + kCellWidth, top + kCellHeight});
+    artist.PushColor();
+    artist.SetColor(kColorGrey);
+    artist.DrawStaffLines(left + 5, baseline, left + kCellWidth - 5, kFiveLines, space, 20);
+    artist.SetColor(kColorBlack);
+    artist.SetFont(table.labelFont, 9, 0);
+    artist.DrawNumber(left + 4, top + 14, static_cast<int16_t>(code));
 
-    QVector<quint32> glyphs = font.glyphIndexesForString(QString(QChar(static_cast<char16_t>(code))));
-    if (glyphs.isEmpty() || glyphs.first() == 0)
-        return;
-    QVector<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-    QGlyphRun run;
-    run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions({QPointF(0, 0)});
-    painter.drawGlyphRun(QPointF(originX, baseline), run);
-    int advance = static_cast<int>(advances.first().x() + 0.5);
-    painter.setPen(QColor(220, 0, 0));
-    painter.drawLine(originX, baseline - 4, originX, baseline + 4);
-    painter.setPen(QColor(0, 0, 220));
-    painter.drawLine(originX + advance, baseline - 4, originX + advance, baseline + 4);
+    artist.SetMusicFont(kStaffSize);
+    artist.DrawGlyph(originX, baseline, code);
+    const int advance = artist.GetCharWidth(code);
+    artist.SetColor(kColorRed);
+    artist.DrawLine(originX, baseline - 4, originX, baseline + 4);
+    artist.SetColor(kColorBlue);
+    artist.DrawLine(originX + advance, baseline - 4, originX + advance, baseline + 4);
+    artist.PopColor();
+}
+
+void DrawTable(CArtist& artist, const TTable& table)
+{
+    artist.SetFont(table.labelFont, 12, 0);
+    std::string title =
+        "Brevalt New: " + std::to_string(table.codes.size()) + " music character codes";
+    artist.DrawText(kMargin, kMargin + 16, title.c_str());
+    for (size_t i = 0; i < table.codes.size(); ++i) {
+        int column = static_cast<int>(i) % kColumns;
+        int row = static_cast<int>(i) / kColumns;
+        DrawCell(artist, table, table.codes[i], kMargin + column * kCellWidth,
+                 kMargin + kTitleHeight + row * kCellHeight);
+    }
+}
+
+bool WritePng(const TTable& table, const std::string& out)
+{
+    QImage image(table.width, table.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CPainterDC dc(&image);
+        CArtist artist;
+        CArtist* saved = gCurrentArtist;
+        gCurrentArtist = &artist;
+        BeginDrawing(&dc);
+        DrawTable(artist, table);
+        EndDrawing();
+        gCurrentArtist = saved;
+    }
+    return image.save(QString::fromStdString(out), "PNG");
+}
+
+bool WritePdf(const TTable& table, const std::string& out)
+{
+    std::unique_ptr<CPrinterDC> dc =
+        CPrinterDC::CreatePdf(out, kPdfDotsPerInch, table.width, table.height);
+    if (!dc || dc->StartDoc("Brevalt New") <= 0)
+        return false;
+    if (dc->StartPage() <= 0) {
+        dc->AbortDoc();
+        return false;
+    }
+    {
+        CPrArtist artist;
+        CArtist* saved = gCurrentArtist;
+        gCurrentArtist = &artist;
+        uint8_t savedPrinting = gPrinting;
+        gPrinting = 1;
+        BeginDrawing(dc.get());
+        artist.SetResolution(kPdfDotsPerInch, kPdfDotsPerInch);
+        DrawTable(artist, table);
+        artist.SetResolution(72, 72);
+        EndDrawing();
+        gPrinting = savedPrinting;
+        gCurrentArtist = saved;
+    }
+    return dc->EndPage() > 0 && dc->EndDoc() > 0;
 }
 
 } // namespace
@@ -89,54 +167,38 @@ int RunGlyphsCommand(int argc, char** argv)
         static char* appArgv[] = {appName, nullptr};
         app = std::make_unique<QGuiApplication>(appArgc, appArgv);
     }
-    QRawFont font(QString::fromStdString(GetMusicFontPath()), kStaffSize);
-    if (!font.isValid()) {
+    if (!RegisterMusicFont()) {
         std::fprintf(stderr, "zintool glyphs: music font not found at %s\n",
                      GetMusicFontPath().c_str());
         return 1;
     }
-    std::vector<int> codes;
-    for (int code = 32; code <= 255; ++code) {
-        if (font.supportsCharacter(static_cast<char32_t>(code)))
-            codes.push_back(code);
+    CFontList fonts;
+    fonts.Build();
+    CFontList* savedFonts = gFontList;
+    gFontList = &fonts;
+    struct TRestore
+    {
+        CFontList* fonts;
+        ~TRestore() { gFontList = fonts; }
+    } restore{savedFonts};
+    if (!InitFontChoices(fonts)) {
+        std::fprintf(stderr, "zintool glyphs: Music font not found!\n");
+        return 1;
     }
-    const int rows = (static_cast<int>(codes.size()) + kColumns - 1) / kColumns;
-    const int width = 2 * kMargin + kColumns * kCellWidth;
-    const int height = 2 * kMargin + 30 + rows * kCellHeight;
 
-    std::unique_ptr<QImage> image;
-    std::unique_ptr<QPdfWriter> writer;
-    QPainter painter;
-    if (pdf) {
-        writer = std::make_unique<QPdfWriter>(QString::fromStdString(out));
-        writer->setResolution(144);
-        writer->setPageSize(QPageSize(QSizeF(width / 2.0, height / 2.0), QPageSize::Point));
-        writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer->setTitle(QStringLiteral("Brevalt New"));
-        if (!painter.begin(writer.get())) {
-            std::fprintf(stderr, "zintool glyphs: cannot write %s\n", out.c_str());
-            return 1;
-        }
-    } else {
-        image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
-        image->fill(Qt::white);
-        painter.begin(image.get());
-        painter.setRenderHint(QPainter::Antialiasing);
-    }
-    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
-    painter.drawText(kMargin, kMargin + 16,
-                     QStringLiteral("Brevalt New: %1 music character codes").arg(codes.size()));
-    for (size_t i = 0; i < codes.size(); ++i) {
-        int column = static_cast<int>(i) % kColumns;
-        int row = static_cast<int>(i) / kColumns;
-        DrawCell(painter, font, codes[i], kMargin + column * kCellWidth,
-                 kMargin + 30 + row * kCellHeight);
-    }
-    painter.end();
-    if (image && !image->save(QString::fromStdString(out), "PNG")) {
+    TTable table;
+    table.codes = MusicCodes();
+    table.labelFont = fonts.FindFace("DejaVu Sans", false);
+    if (table.labelFont < 0)
+        table.labelFont = gTextFont.font;
+    const int rows = (static_cast<int>(table.codes.size()) + kColumns - 1) / kColumns;
+    table.width = 2 * kMargin + kColumns * kCellWidth;
+    table.height = 2 * kMargin + kTitleHeight + rows * kCellHeight;
+
+    if (!(pdf ? WritePdf(table, out) : WritePng(table, out))) {
         std::fprintf(stderr, "zintool glyphs: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("%zu glyphs written to %s\n", codes.size(), out.c_str());
+    std::printf("%zu glyphs written to %s\n", table.codes.size(), out.c_str());
     return 0;
 }

@@ -1,0 +1,85 @@
+#include "model/ScoreFlowHost.h"
+
+#include "model/Score.h"
+#include "model/ScoreHost.h"
+
+namespace {
+
+IScoreFlowHost gDefaultFlowHost;
+IScoreFlowHost* gFlowHost = nullptr;
+
+} // namespace
+
+bool IScoreFlowHost::StepProgress()
+{
+    return true;
+}
+
+void IScoreFlowHost::UpdatePages(bool) {}
+
+bool IScoreFlowHost::ArrangePanes()
+{
+    return true;
+}
+
+void IScoreFlowHost::RedrawPages() {}
+
+int IScoreFlowHost::GetCurrentPage() const
+{
+    return m_currentPage;
+}
+
+void IScoreFlowHost::SetCurrentPage(int page)
+{
+    m_currentPage = page;
+}
+
+int IScoreFlowHost::GetCurrentBar() const
+{
+    return m_currentBar;
+}
+
+void IScoreFlowHost::SetCurrentBar(int bar, bool)
+{
+    m_currentBar = bar;
+}
+
+int IScoreFlowHost::Unzoom(int value) const
+{
+    return value;
+}
+
+void IScoreFlowHost::ApplyPaperSize(CScore&) {}
+
+void IScoreFlowHost::GetPrinterPrintable(CScore& score, RECT& printable) const
+{
+    RECT paper{};
+    score.GetHost().GetPaper(paper, printable);
+}
+
+int IScoreFlowHost::GetPrintScale() const
+{
+    return m_printScale;
+}
+
+void IScoreFlowHost::SetPrintScale(int percent)
+{
+    m_printScale = percent;
+}
+
+bool IScoreFlowHost::AutoWrapSystems() const
+{
+    return false;
+}
+
+void IScoreFlowHost::ShowMessageId(int) {}
+
+IScoreFlowHost& GetScoreFlowHost()
+{
+    return gFlowHost ? *gFlowHost : gDefaultFlowHost;
+}
+
+void SetScoreFlowHost(IScoreFlowHost* host)
+{
+    gFlowHost = host;
+}

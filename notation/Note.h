@@ -1,0 +1,39 @@
+#pragma once
+// A notated chord (kind 144): the chord record of CRawNote drawn as note heads with stem, flags,
+// dots, accidentals, ledger lines, parentheses and attached marks. The chord lays its heads out
+// itself (LayoutHeads: head 0 where the stem begins, seconds beside the stem, dot shifts, stacked
+// accidental columns) and the drawing, bounds and hit tests follow that layout.
+//
+// What holds after a layout: heads are sorted with hidden heads last, then from the stem's start
+// to its end; a head's column is 0 (normal), 1 (right of the stem) or 3 (left of it) and the
+// displaced bit of the rhythm flags says whether any head is out of its column.
+#include "notation/RawNote.h"
+
+class CNote : public CRawNote
+{
+public:
+    static constexpr uint8_t kKind = 144;
+    // Hit part of the stem.
+    static constexpr int16_t kStemPart = -2;
+
+    // Stem x, the y where it begins (at head 0) and the y of its end, in points.
+    void GetStemEnds(int& x, int& baseY, int& endY) const;
+    void GetStemBounds(RECT& bounds) const;
+    // The chord layout (also reached through CBarItem::LayoutHeads).
+    void Layout();
+    // Distances of two or more shown accidentals: visible heads and accidental heads, both as
+    // head indexes from the top head down.
+    void StackAccidentals(const int* visible, int visibleCount, const int* accidentals,
+                          int accidentalCount);
+    // Rate (0-4) and auxiliary-first flag into the chord, the interval (0-2) into every head.
+    void SetTrill(int interval, int rate, bool auxiliaryFirst);
+
+    // Drawing pieces (the current artist, staff and bar; x is the chord's x).
+    void DrawHead(int n, int x);
+    void DrawDots(const THeadRec& head, int x, int glyphWidth);
+    void DrawStem();
+    void DrawFlags();
+    void DrawParentheses(int x);
+    // The x of the left edge of head n's glyph for the chord's x, and the glyph's width.
+    int GetHeadLeft(const THeadRec& head, int x, int& glyphWidth) const;
+};

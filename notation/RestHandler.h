@@ -1,0 +1,44 @@
+#pragma once
+// The behaviour of rests (CRest, kind 128): the glyph of its value on its line (on the staff of
+// its staff offset), ledger lines for whole and half rests outside the staff, dots and marks;
+// bounds and hits; nudging by steps and to the next distinct position; link bits; the stored
+// forms. Drags use the head base's defaults until the drag tasks exist; CRest::DragLine holds
+// what a vertical drag does.
+//
+// The chunk form inside "BDAT" is the four head bytes (CRawHeadHandler::WriteHeadFields), the
+// line, the link and staff byte in file bit order (four one-bit fields and a four-bit field),
+// then the marks. It is read as one raw block and converted in place; a mark list that does not
+// fit the record is cut where it stops fitting, and a record too short for its fixed fields is
+// marked deleted.
+#include "notation/RawHeadHandler.h"
+
+class CRestHandler : public CRawHeadHandler
+{
+public:
+    void Draw(CScoreItem& item) const override;
+    bool HitTest(CScoreItem& item, int x, int y) const override;
+    void GetBounds(CScoreItem& item, RECT& bounds) const override;
+    int16_t ComputeLength(const CScoreItem& item) const override;
+    void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
+    void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
+    void ConvertRaw(CScoreItem& item) const override;
+    void UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const override;
+
+    int16_t GetHeadLine(const CBarItem& item, int head) const override;
+    int16_t GetLine(const CBarItem& item) const override;
+    int16_t GetStaffOffset(const CBarItem& item) const override;
+    void SetLine(CBarItem& item, int16_t line) const override;
+    void SetStaffOffset(CBarItem& item, int16_t offset) const override;
+    bool IsCrossStaff(const CBarItem& item) const override;
+
+    void SetSlurEnd(CRawHead& head, bool on) const override;
+    void SetSlurStart(CRawHead& head, bool on) const override;
+    void SetLineEnd(CRawHead& head, bool on) const override;
+    void SetLineStart(CRawHead& head, bool on) const override;
+    bool HasSlurEnd(const CRawHead& head) const override;
+    bool HasSlurStart(const CRawHead& head) const override;
+    bool HasLineEnd(const CRawHead& head) const override;
+    bool HasLineStart(const CRawHead& head) const override;
+};
+
+const CRestHandler& RestHandler();

@@ -1,0 +1,198 @@
+#include "notation/Tempo.h"
+
+#include "model/Bar.h"
+#include "model/KindRegistry.h"
+#include "model/ScoreContext.h"
+#include "model/Staff.h"
+#include "notation/Artist.h"
+#include "notation/DrawingState.h"
+#include "notation/Durations.h"
+#include "notation/FontChoices.h"
+#include "notation/MarkHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int StaffUnits(const CScoreItem& item, int layoutUnits)
+{
+    const CStaff* staff = gScoreContext.staff;
+    return staff ? staff->ToDeviceUnits(layoutUnits) : item.ToDeviceUnits(layoutUnits);
+}
+
+// The mark's anchor: the x of its bar position plus its x offset, its baseline on the staff.
+POINT Anchor(const CTempo& tempo)
+{
+    const TTempoRec& rec = tempo.Rec();
+    const CBar* bar = gScoreContext.bar;
+    const CStaff* staff = gScoreContext.staff;
+    const int x = bar ? bar->PosToXOffset(rec.item.position, rec.x) : StaffUnits(tempo, rec.x);
+    const int y = staff ? staff->OffsetToY(rec.y) : StaffUnits(tempo, rec.y);
+    return POINT{x, y};
+}
+
+void SelectSpec(const CScoreItem& item, const TFontSpec& spec)
+{
+    gCurrentArtist->SetFont(spec.font, item.ScaleSize(spec.size), spec.style);
+}
+
+int TextWidth(const char* text)
+{
+    return gCurrentArtist->GetTextExtent(text).cx;
+}
+
+std::string Digits(int value)
+{
+    return std::to_string(value);
+}
+
+} // namespace
+
+std::string CTempo::GetText() const
+{
+    const char* text = Rec().text;
+    return std::string(text, strnlen(text, kTextSize));
+}
+
+int16_t CTempo::QuarterTempoOf(int beatValue, bool dotted, int tempo)
+{
+    int ticks = CDurations::GetTicks(static_cast<int16_t>(beatValue));
+    if (dotted)
+        ticks += ticks / 2;
+    const int64_t quarters = int64_t(ticks) * tempo / 480;
+    return static_cast<int16_t>(std::clamp<int64_t>(quarters, kMinTempo, kMaxTempo));
+}
+
+CTempo* CTempo::MakeDefault(void* memory, int16_t tempo)
+{
+    auto* item = static_cast<CScoreItem*>(ConstructItemOfClass(kClassTempo, memory));
+    item->Clear();
+    CTempo& mark = item->As<CTempo>();
+    TTempoRec& rec = mark.Rec();
+    rec.item.flags &= static_cast<uint8_t>(~kItemInvisible);
+    rec.mark = static_cast<uint8_t>((kQuarter << kTempoValueShift) | kTempoMarkShown);
+    rec.tempo = tempo;
+    rec.quarterTempo = tempo;
+    rec.markSize = kDefaultMarkSize;
+    rec.x = 0;
+    rec.y = -480;
+    rec.modulation = static_cast<uint8_t>((kEighth << kTempoValueShift) | kTempoDetached);
+    rec.textFont = gTextFont;
+    rec.markFont = gTextFont;
+    rec.markX = 0;
+    rec.markY = 0;
+    return &mark;
+}
+
+// Both rectangles with the font pushed and restored; the music font's half space width g is
+// what separates the mark's parts.
+void CTempo::GetParts(RECT& text, RECT& mark)
+{
+    text = mark = RECT{0, 0, 0, 0};
+    if (!gCurrentArtist)
+        return;
+    CArtist& artist = *gCurrentArtist;
+    const TTempoRec& rec = Rec();
+    artist.PushFont();
+    POINT at = Anchor(*this);
+    const std::string words = GetText();
+    if (IsTextShown() && !words.empty()) {
+        SelectSpec(*this, rec.textFont);
+        const int width = TextWidth(words.c_str());
+        text = RECT{at.x, at.y - ScaleSize(rec.textFont.size), at.x + width, at.y};
+        at.x += width + StaffUnits(*this, rec.markX);
+        at.y += StaffUnits(*this, rec.markY);
+    }
+    artist.SetMusicFont(ScaleSize(rec.markSize));
+    const int g = artist.GetMappedGlyphWidth(kSpaceGlyph) / 2;
+    int width = artist.GetMappedGlyphWidth(kNoteGlyphBase + GetBeatValue()) + g;
+    if (IsDotted())
+        width += 3 * g / 2;
+    SelectSpec(*this, rec.markFont);
+    width += TextWidth("=") + TextWidth(Digits(rec.quarterTempo).c_str());
+    mark = RECT{at.x, at.y - ScaleSize(rec.markSize), at.x + width, at.y};
+    artist.PopFont();
+}
+
+void CTempo::Paint()
+{
+    if (!gCurrentArtist)
+        return;
+    CArtist& artist = *gCurrentArtist;
+    const TTempoRec& rec = Rec();
+    const bool selected = (rec.item.flags & kItemSelected) != 0;
+    const bool showHidden = gScoreContext.showInvisibles && !gPrinting;
+    artist.PushFont();
+    const bool selectionColour = selected && !gDragFeedback && !gPrinting;
+    if (selectionColour)
+        UseSelectionColour();
+    const POINT anchor = Anchor(*this);
+    int x = anchor.x;
+    int y = anchor.y;
+
+    const std::string words = GetText();
+    if (IsTextShown() && !words.empty()) {
+        SelectSpec(*this, rec.textFont);
+        artist.DrawText(x, y, words.c_str());
+        x += TextWidth(words.c_str()) + StaffUnits(*this, rec.markX);
+        y += StaffUnits(*this, rec.markY);
+    }
+
+    if (IsMarkShown() || selected || gDragFeedback || showHidden) {
+        const bool hidden = (rec.item.flags & kItemInvisible) != 0;
+        const bool greyed = !(selected || (IsMarkShown() && !hidden));
+        if (greyed)
+            artist.SetColor(kColorSilver);
+        const int markStart = x;
+        artist.SetMusicFont(ScaleSize(rec.markSize));
+        const int g = artist.GetMappedGlyphWidth(kSpaceGlyph) / 2;
+        const int beat = kNoteGlyphBase + GetBeatValue();
+        artist.DrawMappedGlyph(x, y - g, beat);
+        x += artist.GetMappedGlyphWidth(beat);
+        if (IsDotted()) {
+            x += g;
+            artist.DrawMappedGlyph(x, y - g, kDotGlyph);
+            x += g / 2;
+        }
+        SelectSpec(*this, rec.markFont);
+        x += g;
+        artist.DrawText(x, y, "=");
+        x += TextWidth("=") + g;
+        if (ShowsSecondNote()) {
+            artist.SetMusicFont(ScaleSize(rec.markSize));
+            const int second = kNoteGlyphBase + GetSecondValue();
+            artist.DrawMappedGlyph(x, y - g, second);
+            x += artist.GetMappedGlyphWidth(second);
+            if (IsSecondDotted()) {
+                x += g;
+                artist.DrawMappedGlyph(x, y - g, kDotGlyph);
+                x += g;
+            }
+        } else {
+            artist.DrawNumber(x, y, rec.tempo);
+            if (HasParentheses())
+                x += TextWidth(Digits(rec.quarterTempo).c_str());
+        }
+        if (HasParentheses()) {
+            TFontSpec spec = rec.markFont;
+            if (ShowsSecondNote()) {
+                spec.size = static_cast<int16_t>(spec.size * 3 / 2);
+                x += g;
+            }
+            SelectSpec(*this, spec);
+            artist.DrawTextRight(markStart, y, "(");
+            artist.DrawText(x, y, ")");
+        }
+        if (greyed)
+            artist.SetColor(kColorBlack);
+    }
+
+    POINT dragAnchor{};
+    if (gDragFeedback && GetMarkHost().GetDragAnchor(*this, dragAnchor))
+        artist.DrawStyledLine(anchor.x, anchor.y, dragAnchor.x, dragAnchor.y, 1);
+    if (selectionColour)
+        UseNormalColour();
+    artist.PopFont();
+}
