@@ -27,7 +27,7 @@ constexpr int kNoteFixedSize = 22; // a note's fixed part; 16-byte head records 
 constexpr int kHeadSize = 16;
 constexpr uint8_t kHeadSelected = 0x02;
 constexpr uint8_t kFirstDataKind = 170; // MIDI data and the end record
-constexpr int kPlaceholderWidth = 360; // layout units of the box of items without a drawing
+constexpr int kPlaceholderWidth = 360;  // layout units of the box of items without a drawing
 
 CBarItem& Bar(CScoreItem& item)
 {
@@ -274,7 +274,7 @@ bool CBarItemHandler::IsVisible(const CScoreItem& item) const
 }
 
 // The item's own size percent first, then the current staff's scaling (its size and the zoom);
-// without a current staff the plain score item scaling.
+// without a current staff only the percent applies.
 int CBarItemHandler::ScaleSize(const CScoreItem& item, int value) const
 {
     const uint8_t percent = item.Header().sizePercent;
@@ -282,7 +282,7 @@ int CBarItemHandler::ScaleSize(const CScoreItem& item, int value) const
         value = static_cast<int>(int64_t(value) * percent / 100);
     if (const CStaff* staff = gScoreContext.staff)
         return staff->ScaleSize(value);
-    return CScoreItemHandler::ScaleSize(item, value);
+    return value;
 }
 
 void CBarItemHandler::InitAt(CBarItem& item, int voice, int16_t time, int16_t position) const

@@ -14,6 +14,7 @@
 #include "model/TrkBar.h"
 #include "model/TrkBarArray.h"
 #include "notation/EngraverSettings.h"
+#include "notation/KeySig.h"
 #include "notation/PitchSpeller.h"
 
 #include <algorithm>
@@ -103,57 +104,10 @@ constexpr int kKeySigLength = 24;
 constexpr uint8_t kKeyAtSystemStart = 0x01; // the staff shows it at the system start
 constexpr uint8_t kKeyAnnounced = 0x02;     // announced at the end of the preceding bar
 constexpr uint8_t kKeyNaturalsApart = 0x04; // the naturals stand before the barline
-constexpr int kCancelShift = 3;             // bits 3-4: the cancel mode
 // A tempo mark's quarter-note tempo.
 constexpr int kTempoOffset = 16;
 // Layout units one key-signature symbol takes.
 constexpr int kSymbolWidth = 120;
-
-bool IsFlatSide(int key)
-{
-    return key <= 7; // C counts with the flat keys
-}
-
-int CancelMode(const CBarItem& keySig)
-{
-    return (keySig.Bytes()[kKeyFlagsOffset] >> kCancelShift) & 3;
-}
-
-// The previous key as the counting sees it: none when nothing is cancelled or nothing changes.
-int CountedPrevious(const CBarItem& keySig)
-{
-    const int key = keySig.Bytes()[kKeyOffset];
-    const int previous = keySig.Bytes()[kPreviousKeyOffset];
-    return CancelMode(keySig) == 0 || previous == key ? 0 : previous;
-}
-
-// Glyph positions the signature takes, the cancelling naturals included.
-int CountKeySymbols(const CBarItem& keySig)
-{
-    const int key = keySig.Bytes()[kKeyOffset];
-    const int previous = CountedPrevious(keySig);
-    if (CancelMode(keySig) == 1) {
-        if (IsFlatSide(previous) == IsFlatSide(key) && key >= previous)
-            return CPitchSpeller::GetAccidentalCount(int16_t(key));
-        return CPitchSpeller::GetAccidentalCount(int16_t(previous)) +
-               CPitchSpeller::GetAccidentalCount(int16_t(key));
-    }
-    return CPitchSpeller::CountKeySymbols(int16_t(previous), int16_t(key));
-}
-
-// The cancelling naturals the signature draws.
-int CountKeyNaturals(const CBarItem& keySig)
-{
-    const int mode = CancelMode(keySig);
-    const int key = keySig.Bytes()[kKeyOffset];
-    const int previous = CountedPrevious(keySig);
-    if (mode == 0 || previous == 0)
-        return 0;
-    if (mode == 2)
-        return CPitchSpeller::CountKeySymbols(int16_t(previous), int16_t(key)) -
-               CPitchSpeller::GetAccidentalCount(int16_t(key));
-    return CPitchSpeller::GetAccidentalCount(int16_t(previous));
-}
 
 int16_t GetShortAt(const CBarItem& item, int offset)
 {
@@ -496,9 +450,8 @@ void CScore::PropagateAttributes()
                         unsigned char* bytes = item->Bytes();
                         bytes[kKeyClefOffset] = clefs[t];
                         bytes[kPreviousKeyOffset] = keys[t];
-                        int symbols = CountKeySymbols(*item);
-                        if (bytes[kKeyFlagsOffset] & kKeyNaturalsApart)
-                            symbols -= CountKeyNaturals(*item);
+                        const CKeySig& keySig = item->As<CKeySig>();
+                        const int symbols = keySig.GetOwnSymbolCount();
                         bytes[kKeySymbolsOffset] = uint8_t(std::max(0, symbols));
                         bytes[kKeyFlagsOffset] &= uint8_t(~kKeyAtSystemStart);
                         const uint8_t key = bytes[kKeyOffset];
@@ -521,7 +474,7 @@ void CScore::PropagateAttributes()
                                 TBarRec& previous = previousBar->Rec();
                                 previous.courtesyWidth =
                                     int16_t(std::max<int>(previous.courtesyWidth,
-                                                          CountKeyNaturals(*item) * kSymbolWidth));
+                                                          keySig.CountNaturals() * kSymbolWidth));
                                 previous.barFlags |= kBarCourtesy;
                             }
                         }

@@ -423,7 +423,7 @@ void CRawHeadHandler::WriteMarks(const CRawHead& head, CChunkStream& stream)
         const TNoteMark* found = head.GetMark(n);
         if (!found)
             break;
-        TNoteMark mark;
+        TNoteMark mark{};
         std::memcpy(&mark, found, std::min<std::size_t>(sizeof(mark), std::size_t(found->length)));
         stream.WriteShort(mark.length);
         stream.WriteByte(mark.code);

@@ -63,9 +63,9 @@ TEST_F(ItemDrawingTest, FrameRectWidensByMarginsAndRestoresLineWidth)
 {
     struct Case
     {
-        int16_t width;         // the frame's line width field, page units
-        int16_t storedWidth;   // the field afterwards
-        LONG pen;              // pen width while the outline is drawn, device units
+        int16_t width;       // the frame's line width field, page units
+        int16_t storedWidth; // the field afterwards
+        LONG pen;            // pen width while the outline is drawn, device units
     };
     const Case kCases[] = {{0, 20, 1}, {2, 20, 1}, {60, 60, 3}};
     for (const Case& c : kCases) {
