@@ -7,7 +7,7 @@ packages=(
     libasound2-dev
     libfluidsynth-dev libjack-jackd2-dev
     timgm6mb-soundfont musescore-general-soundfont-small
-    lilypond-fonts python3-fontforge fontconfig
+    lilypond-fonts python3-fontforge fontconfig fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
     clang-14 libclang-rt-14-dev
 )
@@ -23,4 +23,4 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
 # libjack-jackd2-dev goes in the same call as libfluidsynth-dev: installed later it removes the other.
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
