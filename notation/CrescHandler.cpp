@@ -13,6 +13,7 @@
 #include "notation/DrawingState.h"
 #include "notation/MarkHost.h"
 #include "notation/RawHead.h"
+#include "notation/StaffUnits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,18 +34,6 @@ CCresc& Cresc(CScoreItem& item)
 const CCresc& Cresc(const CScoreItem& item)
 {
     return item.As<CCresc>();
-}
-
-int16_t ClampShort(int64_t v)
-{
-    return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                                    std::numeric_limits<int16_t>::max()));
-}
-
-int16_t LayoutStep(const CScoreItem& item, int pixels)
-{
-    const CStaff* staff = gScoreContext.staff;
-    return ClampShort(staff ? staff->FromDeviceUnits(pixels) : item.FromDeviceUnits(pixels));
 }
 
 int LineSpacing()

@@ -9,6 +9,7 @@
 #include "notation/DrawingState.h"
 #include "notation/Dynamic.h"
 #include "notation/MarkHost.h"
+#include "notation/StaffUnits.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,24 +26,6 @@ CDynamic& Dynamic(CScoreItem& item)
 const CDynamic& Dynamic(const CScoreItem& item)
 {
     return item.As<CDynamic>();
-}
-
-int16_t ClampShort(int64_t v)
-{
-    return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                                    std::numeric_limits<int16_t>::max()));
-}
-
-int StaffUnits(const CScoreItem& item, int layoutUnits)
-{
-    const CStaff* staff = gScoreContext.staff;
-    return staff ? staff->ToDeviceUnits(layoutUnits) : item.ToDeviceUnits(layoutUnits);
-}
-
-int16_t LayoutStep(const CScoreItem& item, int pixels)
-{
-    const CStaff* staff = gScoreContext.staff;
-    return ClampShort(staff ? staff->FromDeviceUnits(pixels) : item.FromDeviceUnits(pixels));
 }
 
 POINT Anchor(const CDynamic& dynamic)

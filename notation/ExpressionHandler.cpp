@@ -13,6 +13,7 @@
 #include "notation/Expression.h"
 #include "notation/FontArray.h"
 #include "notation/MarkHost.h"
+#include "notation/StaffUnits.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,28 +34,10 @@ const CExpression& Expr(const CScoreItem& item)
     return item.As<CExpression>();
 }
 
-int16_t ClampShort(int64_t v)
-{
-    return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                                    std::numeric_limits<int16_t>::max()));
-}
-
-int StaffUnits(const CScoreItem& item, int layoutUnits)
-{
-    const CStaff* staff = gScoreContext.staff;
-    return staff ? staff->ToDeviceUnits(layoutUnits) : item.ToDeviceUnits(layoutUnits);
-}
-
 int OffsetToY(const CScoreItem& item, int offset)
 {
     const CStaff* staff = gScoreContext.staff;
     return staff ? staff->OffsetToY(offset) : StaffUnits(item, offset);
-}
-
-int16_t LayoutStep(const CScoreItem& item, int pixels)
-{
-    const CStaff* staff = gScoreContext.staff;
-    return ClampShort(staff ? staff->FromDeviceUnits(pixels) : item.FromDeviceUnits(pixels));
 }
 
 int LineSpacing()

@@ -14,6 +14,7 @@
 #include "notation/FontArray.h"
 #include "notation/MarkHost.h"
 #include "notation/Tempo.h"
+#include "notation/StaffUnits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,18 +40,6 @@ bool Empty(const RECT& r)
 bool Inside(const RECT& r, int x, int y)
 {
     return !Empty(r) && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-int16_t ClampShort(int64_t v)
-{
-    return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                                    std::numeric_limits<int16_t>::max()));
-}
-
-int16_t LayoutStep(const CScoreItem& item, int pixels)
-{
-    const CStaff* staff = gScoreContext.staff;
-    return ClampShort(staff ? staff->FromDeviceUnits(pixels) : item.FromDeviceUnits(pixels));
 }
 
 // Big-endian fields of a raw body, converted in place.
