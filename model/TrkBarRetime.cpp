@@ -149,8 +149,7 @@ bool SwapWithNext(unsigned char* first, int32_t firstLength, int32_t secondLengt
 
 } // namespace
 
-// ---- retiming
-// ------------------------------------------------------------------------------------
+// ---- retiming ----
 
 int CTrkBar::Retime(int* trackOut, int* voiceOut)
 {
@@ -218,7 +217,7 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
                 item.Rec().position >=
                     TupletEnd(*voice.tuplets[std::size_t(voice.tupletCount - 1)]))
                 --voice.tupletCount;
-            voice.running += (kind == kKindRest && d >= barLength) ? barLength : d;
+            voice.running += (kind == kKindRest && barLength > 0 && d >= barLength) ? barLength : d;
             filled = std::max(filled, voice.running);
             continue;
         }
@@ -354,8 +353,7 @@ void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset)
     }
 }
 
-// ---- item order
-// ----------------------------------------------------------------------------------
+// ---- item order ----
 
 bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second)
 {
@@ -414,8 +412,7 @@ void CTrkBar::SortItems()
     }
 }
 
-// ---- timing queries
-// ------------------------------------------------------------------------------
+// ---- timing queries ----
 
 int CTrkBar::GetEndBefore(int voice, int positionLimit) const
 {

@@ -152,7 +152,7 @@ struct TAttached
 
 } // namespace
 
-// ---- spacing ------------------------------------------------------------------------------------
+// ---- spacing ----
 
 void CTrkBar::LayoutSpacing(TSpacingColumn* columns, int count)
 {
@@ -379,7 +379,7 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
     columns[target].width = ToShort(int64_t(columns[target].width) + added);
 }
 
-// ---- placement ----------------------------------------------------------------------------------
+// ---- placement ----
 
 void CTrkBar::PlaceItems(int voice)
 {

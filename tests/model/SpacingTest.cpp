@@ -56,8 +56,7 @@ void ShowAccidental(CRawNote& note, int code, int distance, bool parentheses = f
     note.SetHead(0, head);
 }
 
-// ---- spacing
-// -------------------------------------------------------------------------------------
+// ---- spacing ----
 
 TEST(Spacing, NoteWidthsAreSharedAmongTheColumnsTheyCover)
 {
@@ -255,8 +254,43 @@ TEST(Spacing, EmptyBarAsksForNothing)
     EXPECT_TRUE(score.Items(0, 0).empty());
 }
 
-// ---- placement
-// -----------------------------------------------------------------------------------
+TEST(Spacing, SyllablesAskForHalfTheirWidthOnEachSide)
+{
+    // Without a verse to measure a syllable is 0 wide: it asks for (0 + 120) / 2 = 60 before and
+    // in its column; at the bar's start the bar's prefix (here two staff spaces) takes that up.
+    struct Case
+    {
+        const char* name;
+        int time;
+        int prefix; // points
+        uint8_t connector;
+        Ints widths;
+        Ints leads;
+    };
+    const Case kCases[] = {
+        {"on a later note", 480, 0, 0, {0, 60}, {0, 60}},
+        {"at the start", 0, 0, 0, {0, 0}, {60, 0}},
+        {"at the start, inside the prefix", 0, 12, 0, {60, 0}, {0, 0}},
+        {"centred between notes", 480, 0, 0x01, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        score.Bar(0).Rec().prefixWidth = int16_t(c.prefix);
+        CBarItem& lyric = score.AddTrackItem(0, 0, 24, int16_t(c.time), c.connector);
+        const int16_t shift = 33;
+        std::memcpy(lyric.Bytes() + 20, &shift, sizeof(shift));
+        std::vector<TSpacingColumn> columns = Columns({0, 480});
+        Layout(score, columns);
+        EXPECT_EQ(Widths(columns), c.widths);
+        EXPECT_EQ(Leads(columns), c.leads);
+        int16_t after;
+        std::memcpy(&after, score.Items(0, 0, 24)[0]->Bytes() + 20, sizeof(after));
+        EXPECT_EQ(after, 0);
+    }
+}
+
+// ---- placement ----
 
 TEST(Placement, NotesAndRestsTakeThePositionsOfTheirTimes)
 {
