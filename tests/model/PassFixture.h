@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-struct TNoteSpec
+struct TNoteFields
 {
     int time = 0;
     int position = 0;
@@ -68,29 +68,29 @@ public:
         bar.noteWidth = 1024;
     }
 
-    CRawNote& AddNote(int t, int b, const TNoteSpec& spec)
+    CRawNote& AddNote(int t, int b, const TNoteFields& fields)
     {
-        CBarItem* item = TrkBar(t, b).InsertNewItem(CNote::kKind, int16_t(spec.time));
+        CBarItem* item = TrkBar(t, b).InsertNewItem(CNote::kKind, int16_t(fields.time));
         EXPECT_NE(item, nullptr);
         CRawNote& note = item->As<CRawNote>();
-        note.Rec().head.item.position = int16_t(spec.position);
-        note.SetVoice(spec.voice);
-        note.SetValueCode(spec.valueCode);
-        note.SetDots(spec.dots);
-        note.SetStemUp(spec.stemUp);
-        if (spec.grace)
+        note.Rec().head.item.position = int16_t(fields.position);
+        note.SetVoice(fields.voice);
+        note.SetValueCode(fields.valueCode);
+        note.SetDots(fields.dots);
+        note.SetStemUp(fields.stemUp);
+        if (fields.grace)
             note.Rec().head.rhythm |= kRhythmGrace;
-        note.Rec().head.tupletDivisor = uint8_t(spec.tupletDivisor);
-        note.Rec().head.tupletMultiplier = uint8_t(spec.tupletMultiplier);
-        if (spec.tupletDivisor != 0)
+        note.Rec().head.tupletDivisor = uint8_t(fields.tupletDivisor);
+        note.Rec().head.tupletMultiplier = uint8_t(fields.tupletMultiplier);
+        if (fields.tupletDivisor != 0)
             note.Rec().head.rhythm |= kRhythmInTuplet;
         note.Rec().headCount = 1;
         THeadRec head{};
-        head.line = int8_t(spec.line);
+        head.line = int8_t(fields.line);
         head.pitch = 72;
         head.velocity = 64;
-        head.duration = spec.playedDuration;
-        head.startOffset = int16_t(spec.startOffset);
+        head.duration = fields.playedDuration;
+        head.startOffset = int16_t(fields.startOffset);
         note.SetHead(0, head);
         return note;
     }

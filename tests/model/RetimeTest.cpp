@@ -40,7 +40,7 @@ TEST(Retime, ReportsTheFirstVoiceThatDoesNotFit)
     struct Case
     {
         const char* name;
-        std::vector<TNoteSpec> notes;
+        std::vector<TNoteFields> notes;
         int expected;
         int voice;
     };
@@ -59,7 +59,7 @@ TEST(Retime, ReportsTheFirstVoiceThatDoesNotFit)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         CPassScore score;
-        for (const TNoteSpec& note : c.notes)
+        for (const TNoteFields& note : c.notes)
             score.AddNote(0, 0, note);
         int track = -1;
         int voice = -1;

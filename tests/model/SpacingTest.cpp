@@ -111,7 +111,7 @@ TEST(Spacing, RoomBeforeALaterNoteWidensTheColumnBefore)
     struct Case
     {
         const char* name;
-        TNoteSpec first;
+        TNoteFields first;
         int secondTime;
         Ints widths;
     };
@@ -363,8 +363,8 @@ TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
     struct Case
     {
         const char* name;
-        TNoteSpec first;
-        TNoteSpec second;
+        TNoteFields first;
+        TNoteFields second;
         int firstPosition;
         int secondPosition;
     };
@@ -397,8 +397,8 @@ TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         CPassScore score;
-        TNoteSpec first = c.first;
-        TNoteSpec second = c.second;
+        TNoteFields first = c.first;
+        TNoteFields second = c.second;
         first.time = second.time = 960;
         score.AddNote(0, 0, first);
         score.AddNote(0, 0, second);
