@@ -33,6 +33,12 @@ const CChord& Chord(const CScoreItem& item)
     return item.As<CChord>();
 }
 
+// A record too short to be a chord symbol (it is marked deleted when read) is left alone.
+bool IsWhole(const CScoreItem& item)
+{
+    return item.Header().length >= CChord::kLength;
+}
+
 int16_t BigShort(const unsigned char* p)
 {
     return static_cast<int16_t>(ReadBigU16(p));
@@ -140,6 +146,9 @@ void CChordHandler::DrawInContext(CBarItem& item) const
 void CChordHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t) const
 {
     CChord& chord = Chord(item);
+    bounds = RECT{0, 0, 0, 0};
+    if (!IsWhole(item))
+        return;
     chord.SetStaffContext();
     const TChordRec& rec = chord.Rec();
     const CBar* bar = gScoreContext.bar;
@@ -177,6 +186,8 @@ void CChordHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t) const
 // library did not know is then replaced by the library's mask for those notes when it knows one.
 void CChordHandler::Edit(CScoreItem& item, int32_t, int32_t) const
 {
+    if (!IsWhole(item))
+        return;
     CChord& chord = Chord(item);
     IChordLib& library = GetChordLib();
     auto pitchOf = [](int letter, int accidental) {
@@ -210,6 +221,8 @@ void CChordHandler::Edit(CScoreItem& item, int32_t, int32_t) const
 
 void CChordHandler::DragBy(CScoreItem& item, CDragTask* task) const
 {
+    if (!IsWhole(item))
+        return;
     int dx = 0;
     int dy = 0;
     if (!GetMarkHost().GetDragStep(task, dx, dy))
@@ -238,6 +251,8 @@ CBarItem* CChordHandler::DropAt(CBarItem& item, TScorePos& dropPlace, TScorePos&
 
 void CChordHandler::Respell(CBarItem& item) const
 {
+    if (!IsWhole(item))
+        return;
     CChord& chord = Chord(item);
     int16_t letter = static_cast<int16_t>(chord.GetRoot());
     int16_t accidental = static_cast<int16_t>(chord.GetRootAccidental());
@@ -255,6 +270,8 @@ void CChordHandler::Respell(CBarItem& item) const
 // by semitones spelled in that key.
 void CChordHandler::Transpose(CBarItem& item, int amount, int kind) const
 {
+    if (!IsWhole(item))
+        return;
     CChord& chord = Chord(item);
     const int key = CChord::GetKeyInForce(chord.Rec().item.position);
     int root = chord.GetRoot();
@@ -306,6 +323,8 @@ void CChordHandler::TransposeToKey(CBarItem& item, int, int oldKey, int newKey, 
 {
     if (enable == 0)
         return;
+    if (!IsWhole(item))
+        return;
     CChord& chord = Chord(item);
     int16_t letter = static_cast<int16_t>(chord.GetRoot());
     int16_t accidental = static_cast<int16_t>(chord.GetRootAccidental());
@@ -326,22 +345,24 @@ void CChordHandler::TransposeToKey(CBarItem& item, int, int oldKey, int newKey, 
 
 int16_t CChordHandler::GetXOffset(const CBarItem& item) const
 {
-    return Chord(item).Rec().x;
+    return IsWhole(item) ? Chord(item).Rec().x : int16_t(0);
 }
 
 int16_t CChordHandler::GetYOffset(const CBarItem& item) const
 {
-    return Chord(item).Rec().y;
+    return IsWhole(item) ? Chord(item).Rec().y : int16_t(0);
 }
 
 void CChordHandler::SetXOffset(CBarItem& item, int16_t offset) const
 {
-    Chord(item).Rec().x = offset;
+    if (IsWhole(item))
+        Chord(item).Rec().x = offset;
 }
 
 void CChordHandler::SetYOffset(CBarItem& item, int16_t offset) const
 {
-    Chord(item).Rec().y = offset;
+    if (IsWhole(item))
+        Chord(item).Rec().y = offset;
 }
 
 int16_t CChordHandler::ComputeLength(const CScoreItem& item) const

@@ -25,6 +25,12 @@ const CLyric& Lyric(const CScoreItem& item)
     return item.As<CLyric>();
 }
 
+// A record too short to be a syllable (it is marked deleted when read) is left alone.
+bool IsWhole(const CScoreItem& item)
+{
+    return item.Header().length >= CLyric::kLength;
+}
+
 int16_t BigShort(const unsigned char* p)
 {
     return static_cast<int16_t>(ReadBigU16(p));
@@ -45,7 +51,7 @@ const CLyricHandler& LyricHandler()
 
 void CLyricHandler::DrawInContext(CBarItem& item) const
 {
-    if (item.Header().length < CLyric::kLength)
+    if (!IsWhole(item))
         return;
     TLyricPlacement placement;
     Lyric(item).Place(placement, true);
@@ -54,7 +60,7 @@ void CLyricHandler::DrawInContext(CBarItem& item) const
 void CLyricHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t) const
 {
     bounds = RECT{0, 0, 0, 0};
-    if (item.Header().length < CLyric::kLength)
+    if (!IsWhole(item))
         return;
     CLyric& lyric = Lyric(item);
     lyric.SetStaffContext();
@@ -65,6 +71,8 @@ void CLyricHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t) const
 
 void CLyricHandler::DragBy(CScoreItem& item, CDragTask* task) const
 {
+    if (!IsWhole(item))
+        return;
     int dx = 0;
     int dy = 0;
     if (!GetMarkHost().GetDragStep(task, dx, dy))
@@ -79,7 +87,7 @@ void CLyricHandler::DragBy(CScoreItem& item, CDragTask* task) const
 void CLyricHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const
 {
     const CStaff* staff = gScoreContext.staff;
-    if (!staff)
+    if (!staff || !IsWhole(item))
         return;
     TLyricRec& rec = Lyric(item).Rec();
     if (horizontalSteps != 0)
@@ -90,12 +98,13 @@ void CLyricHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalSte
 
 int16_t CLyricHandler::GetXOffset(const CBarItem& item) const
 {
-    return Lyric(item).Rec().x;
+    return IsWhole(item) ? Lyric(item).Rec().x : int16_t(0);
 }
 
 void CLyricHandler::SetXOffset(CBarItem& item, int16_t offset) const
 {
-    Lyric(item).Rec().x = offset;
+    if (IsWhole(item))
+        Lyric(item).Rec().x = offset;
 }
 
 int16_t CLyricHandler::ComputeLength(const CScoreItem& item) const

@@ -215,6 +215,28 @@ TEST(LyricVerse, SyllablesAreCutToTheTextAndUnknownFontsReadTheFirst)
     EXPECT_EQ(line.GetSyllable(-1), nullptr);
 }
 
+TEST(LyricVerse, OlderListBindsEveryRecordAsAVerse)
+{
+    // The older raw form is the records as they lay in memory; whatever a record's kind byte
+    // says, the lyric list makes it a verse.
+    const Bytes verse = MakeVerse("la-la", {{0, {1, 12, 0, 0}}}, {{0, 2}, {3, 2}}, 1, "One");
+    CLyricArray lyrics;
+    ASSERT_NE(lyrics.Add(verse.data()), nullptr);
+    CMemFile file;
+    lyrics.WriteToFile(file, ChunkTag("LYRC"));
+    Bytes raw = file.GetBytes();
+    raw[12 + 2] = 29; // the kind byte of the packed record
+    CMemFile older(raw.data(), raw.size());
+    CLyricArray read;
+    read.ReadFromFile(older);
+    ASSERT_EQ(read.GetCount(), 1);
+    CScoreItem& item = *read.GetItem(0);
+    EXPECT_EQ(item.Header().classWord, uint32_t(kClassLyricLine));
+    EXPECT_EQ(item.GetKind(), CLyricLine::kKind);
+    EXPECT_EQ(item.As<CLyricLine>().GetText(), "la-la");
+    EXPECT_EQ(item.ComputeLength(), int16_t(verse.size()));
+}
+
 TEST(LyricVerse, NamesAreCutToThirtyOneCharacters)
 {
     Bytes verse = MakeVerse("", {}, {});
