@@ -38,6 +38,10 @@
 #include "notation/SymbolHandler.h"
 #include "notation/JumperHandler.h"
 #include "notation/TextJumperHandler.h"
+#include "notation/LyricLineHandler.h"
+#include "notation/LyricHandler.h"
+#include "notation/ChordHandler.h"
+#include "notation/GuitarFrameHandler.h"
 
 #include <cstring>
 
@@ -67,17 +71,17 @@ const TItemClassInfo kClasses[] = {
     {kClassBeatChart, 9, 24, Use<BeatChartHandler>},
     {kClassBarNumber, 10, 48, Use<BarNumberHandler>},
     {kClassPageText, 12, 48, Use<PageTextHandler>},
-    {kClassLyricLine, 13, 50, Use<ScoreItemHandler>},
+    {kClassLyricLine, 13, 50, Use<LyricLineHandler>},
     {kClassSuffix, 14, 62, Use<ScoreItemHandler>},
     {kClassBeam, 16, 36, Use<BarItemHandler>},
-    {kClassChord, 17, 24, Use<BarItemHandler>},
+    {kClassChord, 17, 24, Use<ChordHandler>},
     {kClassClef, 18, 18, Use<ClefHandler>},
     {kClassCresc, 19, 34, Use<CrescHandler>},
     {kClassDynamic, 20, 20, Use<DynamicHandler>},
     {kClassGlissando, 21, 32, Use<BarItemHandler>},
     {kClassSymbol, 22, 28, Use<SymbolHandler>},
     {kClassKeySig, 23, 24, Use<KeySigHandler>},
-    {kClassLyric, 24, 28, Use<BarItemHandler>},
+    {kClassLyric, 24, 28, Use<LyricHandler>},
     {kClassOttava, 25, 26, Use<OttavaHandler>},
     {kClassPict, 26, 20, Use<PictHandler>},
     {kClassSlur, 27, 40, Use<BarItemHandler>},
@@ -92,7 +96,7 @@ const TItemClassInfo kClasses[] = {
     {kClassExpression, 37, 40, Use<ExpressionHandler>},
     {kClassHarpPed, 38, 28, Use<HarpPedHandler>},
     {kClassMultiRest, 39, 20, Use<MultiRestHandler>},
-    {kClassGuitarFrame, 40, 78, Use<BarItemHandler>},
+    {kClassGuitarFrame, 40, 78, Use<GuitarFrameHandler>},
     {kClassJumper, 48, 24, Use<JumperHandler>},
     {kClassTextJumper, 49, 80, Use<TextJumperHandler>},
     {kClassEnding, 50, 76, Use<EndingHandler>},

@@ -33,6 +33,29 @@ TRecordBuffer PatternRecord(const TKindInfo& info)
         record.bytes[17] &= 0xF1;
         record.bytes[21] = 1;
     }
+    // Fields the stored form keeps only in their stored range: offsets stored divided by 5,
+    // flags stored as 0 or 1, names that end within their size, counts that describe the record.
+    struct TStoredField
+    {
+        uint8_t kind;
+        int offset;
+        std::vector<unsigned char> bytes;
+    };
+    const TStoredField kStoredFields[] = {
+        {13, 13, {1}},          // a verse's joiner flag
+        {13, 45, {0}},          // the end of its name
+        {13, 46, {0, 0, 0, 0}}, // no syllables, no text
+        {17, 16, {35, 0}},      // a chord symbol's y offset
+        {17, 22, {0xCE, 0xFF}}, // ... and x offset (-50)
+        {24, 16, {35, 0}},      // a syllable's x offset
+        {24, 18, {0xCE, 0xFF}}, // ... and y offset
+        {40, 71, {0}},          // the end of a guitar frame's name
+        {40, 74, {35, 0}},      // its x offset
+        {40, 76, {0xCE, 0xFF}}, // ... and y offset
+    };
+    for (const TStoredField& field : kStoredFields)
+        if (field.kind == info.kind)
+            std::memcpy(record.bytes.data() + field.offset, field.bytes.data(), field.bytes.size());
     record.Item().SetSizePercent(75);
     return record;
 }
