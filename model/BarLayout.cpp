@@ -15,7 +15,6 @@
 #include "notation/BeatChart.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
-#include "notation/RawHead.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
@@ -52,11 +51,6 @@ int Allotment(int valueIndex)
 {
     const CScore* score = gScoreContext.score;
     return score ? score->GetHost().GetAllotment(valueIndex, 0, 0) : 0;
-}
-
-bool IsGraceNote(const CBarItem& item)
-{
-    return item.IsNote() && item.As<CRawHead>().IsGrace();
 }
 
 // Inserts a column for the time, keeping the columns in time order and without duplicates.
@@ -98,7 +92,7 @@ bool CBar::Respace(int firstTrack, int lastTrack)
             continue;
         trkBar->Retime();
         ForEachLiveItem(trkBar, [&](CBarItem& item) {
-            if (item.IsNoteOrRest() && !IsGraceNote(item)) {
+            if (item.IsNoteOrRest() && !trkbar::IsGraceNote(item)) {
                 ++notes;
                 InsertColumnTime(columns.data(), count, item.Rec().time);
             }

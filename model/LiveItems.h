@@ -6,20 +6,19 @@
 #include "model/BarItem.h"
 #include "model/ItemArray.h"
 #include "model/TrkBar.h"
+#include "model/TrkBarItems.h"
 
 template <class TVisit> CBarItem* ForEachLiveItem(CTrkBar* trkBar, TVisit visit)
 {
-    if (!trkBar)
-        return nullptr;
-    unsigned char* data = trkBar->Items().GetData();
-    const int32_t end = trkBar->Items().FindEnd(); // every length before it has been checked
-    for (int32_t offset = 0; data && offset >= 0 && offset < end;) {
-        auto* item = reinterpret_cast<CBarItem*>(data + offset);
-        offset += item->Header().length;
-        if (!item->IsDeleted() && visit(*item))
-            return item;
-    }
-    return nullptr;
+    CBarItem* stopped = nullptr;
+    if (trkBar)
+        trkbar::ForEachLive(*trkBar, [&](CBarItem& item) {
+            if (!visit(item))
+                return true;
+            stopped = &item;
+            return false;
+        });
+    return stopped;
 }
 
 template <class TVisit> CBarItem* ForEachLiveBarItem(CItemArray* list, TVisit visit)

@@ -44,7 +44,10 @@ struct TNote
 
 TEST(BarLayout, RespaceBuildsColumnsFromNotesAndBeats)
 {
-    // The host allots 100 layout units per note-value index: a quarter (index 3) gets 300.
+    // No track adds its room here (an empty track range), so the columns show what the bar
+    // gives them itself. The host allots 100 layout units per note-value index: a quarter
+    // (index 3) gets 300, a column nothing widened gets a quarter's allotment. A pickup bar's
+    // content is retimed to end at the bar's end.
     struct Case
     {
         const char* name;
@@ -70,7 +73,7 @@ TEST(BarLayout, RespaceBuildsColumnsFromNotesAndBeats)
         {"beat inside a half note",
          4,
          4,
-         {{0, kValueHalf, false}, {960, kValueQuarter, true}},
+         {{0, kValueHalf, false}, {0, kValueHalf, true}, {960, kValueQuarter, true}},
          false,
          {0, 480, 960, 1440},
          {300, 120, 300, 300},
@@ -83,7 +86,7 @@ TEST(BarLayout, RespaceBuildsColumnsFromNotesAndBeats)
          {0, 240, 480, 720, 960, 1200},
          {300, 400, 400, 400, 400, 400},
          2300},
-        {"pickup", 4, 4, {{0, kValueQuarter, false}}, true, {0}, {300}, 300},
+        {"pickup", 4, 4, {{0, kValueQuarter, false}}, true, {1440}, {300}, 300},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -104,13 +107,32 @@ TEST(BarLayout, RespaceBuildsColumnsFromNotesAndBeats)
             bar.Rec().contentLength = int16_t(content);
         if (c.pickup)
             bar.Rec().barFlags |= kBarPickup;
-        ASSERT_TRUE(bar.Respace(0, 1));
+        ASSERT_TRUE(bar.Respace(0, -1));
         const TChartSummary chart = Summarise(bar);
         EXPECT_EQ(chart.times, c.times);
         EXPECT_EQ(chart.spacings, c.spacings);
         EXPECT_EQ(bar.Rec().minWidth, c.minWidth);
         score.Score().SetHost(nullptr);
     }
+}
+
+TEST(BarLayout, RespaceLetsShownTracksAddTheirRoom)
+{
+    CTestScore score({.tracks = 2, .bars = 1});
+    CLayoutHost host;
+    score.Score().SetHost(&host);
+    AddNote(score, 0, 0, 0, kValueWhole);
+    CBar& bar = score.Bar(0);
+    bar.Rec().contentLength = 1920;
+    ASSERT_TRUE(bar.Respace(0, 1));
+    const int spaced = Summarise(bar).spacings.at(0);
+    EXPECT_NE(spaced, 300); // the whole note's own allotment, not a quarter's
+    EXPECT_EQ(bar.Rec().minWidth, std::max(spaced, 1440));
+    // A hidden staff adds nothing: the column keeps the bar's own width.
+    score.Staff(0, 0).SetVisible(false);
+    ASSERT_TRUE(bar.Respace(0, 1));
+    EXPECT_EQ(Summarise(bar).spacings.at(0), 300);
+    score.Score().SetHost(nullptr);
 }
 
 TEST(BarLayout, RespaceLeavesAFixedWidthBarAlone)
