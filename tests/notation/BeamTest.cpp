@@ -6,6 +6,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Input.h"
+#include "model/LinkAnchors.h"
 #include "notation/Artist.h"
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
@@ -670,6 +671,88 @@ TEST(TrkBarLinks, FindsTheBeamOfANoteAndCollectsIt)
     score.Beams()[0]->Rec().item.flags |= kItemDeleted;
     EXPECT_EQ(score.TrkBar().CheckNoteLinks(second), &second);
     EXPECT_FALSE(second.IsBeamed());
+}
+
+} // namespace
+
+namespace {
+
+// A tie-type record (tie 30, tuplet 31) at the time and position of track 0, bar b, with its
+// anchors; returned as the run holds it (valid until the run changes).
+CBarItem& AddCurve(CBeamScore& score, int b, uint8_t kind, int position, int startLine, int endLine,
+                   int endBar, int endPos)
+{
+    CBarItem* item = score.TrkBar(b).InsertNewItem(kind, int16_t(position * 1920 / 1024));
+    EXPECT_NE(item, nullptr);
+    item->Rec().position = int16_t(position);
+    TLinkAnchorsRec& anchors = LinkAnchors(*item);
+    anchors.startLine = int16_t(startLine);
+    anchors.endLine = int16_t(endLine);
+    anchors.endBar = int16_t(endBar);
+    anchors.endPos = int16_t(endPos);
+    return *item;
+}
+
+TEST(TrkBarLinks, TieIntoTheNextBarIsFoundFromItsEndNote)
+{
+    CBeamScore score(4, 4, {2, 2, 2, 2}, 2);
+    score.Add({1440, kValueQuarter, 2}, 0);
+    score.Add({0, kValueQuarter, 2}, 1);
+    AddCurve(score, 0, 30, 768, 2, 2, 1, 0);
+    auto& next = score.Heads(1)[0]->As<CRawNote>();
+    CBarItem* tie = score.TrkBar(1).FindTieTo(next, 0);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(gFoundTrkBar, &score.TrkBar(0));
+    EXPECT_EQ(LinkAnchors(*tie).anchorFlags >> 1, next.GetHead(0).pitch); // the pitch is kept
+}
+
+TEST(TrkBarLinks, OfTwoTiesOnOneLineTheOneWithTheHeadsPitchIsFirst)
+{
+    CBeamScore score(4, 4, {2, 2, 2, 2});
+    score.Add({960, kValueQuarter, 2});
+    AddCurve(score, 0, 30, 0, 2, 2, 0, 512);
+    AddCurve(score, 0, 30, 0, 2, 2, 0, 512);
+    auto& note = score.Heads()[0]->As<CRawNote>();
+    note.Rec().head.item.position = 512;
+    CBarItem* first = nullptr;
+    CBarItem* second = nullptr;
+    for (CBarItem* item = score.TrkBar().GetItems(); !item->IsEnd(); item = item->GetNext())
+        if (item->IsTie())
+            (first ? second : first) = item;
+    ASSERT_TRUE(first && second);
+    LinkAnchors(*first).anchorFlags = uint8_t(60 << 1);
+    LinkAnchors(*second).anchorFlags = uint8_t(note.GetHead(0).pitch << 1);
+    EXPECT_EQ(score.TrkBar().FindTieTo(note, 0), second);
+}
+
+TEST(TrkBarLinks, TupletsFollowTheirNotes)
+{
+    CBeamScore score(4, 4, {2, 2, 2, 2});
+    for (int i = 0; i < 3; ++i)
+        score.Add({i * 160, kValueEighth, 0, false, false, 0, 3, 2});
+    AddCurve(score, 0, 31, 0, 0, 0, 0, 170);
+    AddCurve(score, 0, 31, 0, 0, 0, 0, 170);   // a second one over the same notes
+    AddCurve(score, 0, 31, 700, 0, 0, 0, 900); // over no note at all
+    for (CBarItem* item = score.TrkBar().GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsTuplet()) {
+            item->Bytes()[kTupletFirstNumberOffset] = 3;
+            item->Bytes()[kTupletFirstNumberOffset + 1] = 2;
+        }
+        if (item->IsNote())
+            item->As<CRawHead>().Rec().rhythm |= kRhythmInTuplet;
+    }
+    score.TrkBar().RelinkTuplets(0);
+    int live = 0;
+    for (CBarItem* item = score.TrkBar().GetItems(); !item->IsEnd(); item = item->GetNext())
+        live += item->IsTuplet() && !item->IsDeleted();
+    EXPECT_EQ(live, 2); // the empty one is gone
+    CRawHead& middle = *score.Heads()[1];
+    EXPECT_EQ(middle.Rec().tupletDivisor, 3);
+    CBarItem* list[4] = {};
+    EXPECT_EQ(score.TrkBar().CollectNoteLinks(middle, list, 4, 4), 2);
+    EXPECT_NE(list[0], list[1]);
+    EXPECT_FALSE(list[0]->IsDeleted());
+    EXPECT_FALSE(list[1]->IsDeleted());
 }
 
 } // namespace
