@@ -23,6 +23,9 @@ class CLine;
 class CPage;
 class CStaff;
 class CTrack;
+struct THeadRec;
+struct TPerformedNote;
+struct TScorePos;
 
 struct __attribute__((packed, may_alias)) TTrkBarRec
 {
@@ -123,6 +126,34 @@ public:
                          bool announce);
     // Carries a key change from the position through this and the following bars.
     void ApplyKeyFrom(int16_t position, int previousKey, int mode);
+
+    // Entry, rests and performed notes (TrkBarEntry.cpp).
+    static constexpr int kMaxGaps = 64;
+    // Grows a note by count head records after its heads (copies of the given ones, zeroed
+    // without them); its marks move up. The note's new address, null when the run cannot grow.
+    CBarItem* InsertHeads(CBarItem* note, const THeadRec* heads, int count);
+    // Enters a note at the entry's time (or a head into the chord near the entry's position) and
+    // advances the entry's time; false when it cannot be inserted.
+    bool AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset);
+    // Enters a rest at the entry's time and advances the entry's time.
+    bool AddRestAtCursor(TScorePos& entry);
+    // Inserts a copy of the item, initialised from the entry, marked new.
+    bool AddItemAtCursor(const TScorePos& entry, CBarItem& item);
+    // Fills the voice's gaps with rests split at beats (the voice's rests replaced when asked).
+    bool FillWithRests(int voice, bool replaceRests);
+    // The voice's gaps (at most kMaxGaps) as start and end times; their number.
+    int FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRests);
+    // Fills one gap of the voice with rests, their lines raised by the vertical offset.
+    bool FillGap(int voice, int16_t start, int16_t end, int verticalOffset);
+    // Inserts a performed note (kind 112) as it was played.
+    bool AddRawNote(const TPerformedNote& played);
+    // A copy of the note put into this bar at its time, joined to a chord already there when it
+    // fits, in the voice (-1: the first voice free there); the note holding the heads, or null.
+    CBarItem* MergeNote(const CBarItem& note, int32_t length, int voice);
+    // Splits a note that runs past the bar's end into notes tied across the following bars.
+    bool ExtendWithTies(CBarItem* note);
+    // Moves the performed notes below the split pitch to the next track's track-bar.
+    bool SplitRawNotes(CTrack& track, int splitPitch);
 
     // The "BDAT" chunk: the record count as the version, then each live record and the end
     // record in chunk form.
