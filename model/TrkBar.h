@@ -26,6 +26,10 @@ class CRawHead;
 class CRawNote;
 class CStaff;
 class CTrack;
+struct TSpacingColumn;
+struct THeadRec;
+struct TPerformedNote;
+struct TScorePos;
 
 struct __attribute__((packed, may_alias)) TTrkBarRec
 {
@@ -199,6 +203,70 @@ public:
     CRawHead* FindNoteNear(int voice, int16_t position, int tolerance);
     CBarItem* FindItem(int voice, int16_t time, uint8_t kind);
 
+    // Retiming and item order (TrkBarRetime.cpp).
+    // Gives every item its time again from the running sums of the durations per voice (Hold
+    // Timing keeps the heads' played times), spreads grace notes before their main notes, times
+    // clefs by the notes they govern, puts the run in time order and lets the bar measure its
+    // content; a pickup bar's content is moved to end at the bar end. With the out arguments:
+    // the first voice that does not fill the bar, as its running time minus the bar length
+    // (positive: too long), with the track index and voice stored; otherwise, or when every voice
+    // fits, 0.
+    int Retime(int* trackOut = nullptr, int* voiceOut = nullptr);
+    // Puts the run into time order; at equal times CompareSameTimeItems decides. Records equal
+    // under both rules keep their order.
+    void SortItems();
+    // The exact end time of the last note or rest of the voice (-1 any voice) that is not a grace
+    // note and lies before the position; 0 when there is none.
+    int GetEndBefore(int voice, int positionLimit) const;
+    // Ticks from the head's start to the next note or performed note of the voice that starts
+    // more than 15 ticks later, or to the voice's next rest, searched on through the following
+    // bars; at most the limit, -1 when there is none.
+    int GetTimeToNextNote(CBarItem* item, int head, int limit);
+    // False when a note of the voice overlaps [time, time + length); a note that starts at the
+    // time counts as free only when it ends exactly at time + length.
+    bool IsRangeFree(int voice, int time, int length) const;
+    // The start and end (ticks from this bar's start, counted on across the bars it spans) of a
+    // spanning item, from the notes and rests of its voice at its two ends.
+    void GetSpanTimes(CBarItem* item, int& start, int& end);
+
+    // Spacing and placement (TrkBarSpacing.cpp).
+    // Adds this track-bar's needs to the bar's spacing columns (at most 256 of them are used).
+    void LayoutSpacing(TSpacingColumn* columns, int count);
+    // Adds one note's or rest's needs to its column.
+    void GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* columns, int column);
+    // Positions the items of the voice (-1 every voice) from their times through the bar's beat
+    // chart: grace notes left of their main notes, attached items after their notes, and notes
+    // of two voices that would collide pushed apart.
+    void PlaceItems(int voice);
+
+    // Entry, rests and performed notes (TrkBarEntry.cpp).
+    static constexpr int kMaxGaps = 64;
+    // Grows a note by count head records after its heads (copies of the given ones, zeroed
+    // without them); its marks move up. The note's new address, null when the run cannot grow.
+    CBarItem* InsertHeads(CBarItem* note, const THeadRec* heads, int count);
+    // Enters a note at the entry's time (or a head into the chord near the entry's position) and
+    // advances the entry's time; false when it cannot be inserted.
+    bool AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset);
+    // Enters a rest at the entry's time and advances the entry's time.
+    bool AddRestAtCursor(TScorePos& entry);
+    // Inserts a copy of the item, initialised from the entry, marked new.
+    bool AddItemAtCursor(const TScorePos& entry, CBarItem& item);
+    // Fills the voice's gaps with rests split at beats (the voice's rests replaced when asked).
+    bool FillWithRests(int voice, bool replaceRests);
+    // The voice's gaps (at most kMaxGaps) as start and end times; their number.
+    int FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRests);
+    // Fills one gap of the voice with rests, their lines raised by the vertical offset.
+    bool FillGap(int voice, int16_t start, int16_t end, int verticalOffset);
+    // Inserts a performed note (kind 112) as it was played.
+    bool AddRawNote(const TPerformedNote& played);
+    // A copy of the note put into this bar at its time, joined to a chord already there when it
+    // fits, in the voice (-1: the first voice free there); the note holding the heads, or null.
+    CBarItem* MergeNote(const CBarItem& note, int32_t length, int voice);
+    // Splits a note that runs past the bar's end into notes tied across the following bars.
+    bool ExtendWithTies(CBarItem* note);
+    // Moves the performed notes below the split pitch to the next track's track-bar.
+    bool SplitRawNotes(CTrack& track, int splitPitch);
+
     // The "BDAT" chunk: the record count as the version, then each live record and the end
     // record in chunk form.
     void ReadItems(CChunkStream& stream);
@@ -208,3 +276,11 @@ public:
 // The track-bar in which the last link search found its result (searches may step into earlier
 // or later bars of the track); the drag code also keeps the drag's track-bar here.
 extern CTrkBar* gFoundTrkBar;
+
+// Spreads the played starts of a run of grace notes before their main note, whose first head
+// starts `mainOffset` ticks after its time; a run whose played starts already rise is left alone.
+void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset);
+// True when two items of equal time must change places: clefs, key signatures and ottavas come
+// first, other items before notes and rests, notes by their first head's start offset, an
+// enclosing tuplet before the tuplets inside it.
+bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second);

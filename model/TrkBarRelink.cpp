@@ -214,7 +214,7 @@ int CTrkBar::RebeamMarked(int mode, bool* failed)
         if (previous)
             previous->MakeCurrent();
     }
-    return 0;
+    return markedVoices != 0 ? Retime() : 0;
 }
 
 void CTrkBar::RelinkTuplets(int voice)

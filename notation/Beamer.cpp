@@ -56,24 +56,6 @@ CBarItem* RecordAt(CTrkBar& trkBar, int n)
     return nullptr;
 }
 
-// The end (ticks) of the voice's last note or rest that is not a grace note and lies before the
-// position limit; 0 when there is none.
-int EndBefore(const CTrkBar& trkBar, int voice, int positionLimit)
-{
-    double end = 0;
-    CLiveItems items(trkBar);
-    while (CBarItem* item = items.Next()) {
-        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
-            continue;
-        if (item->Rec().position >= positionLimit)
-            break;
-        const auto& head = item->As<CRawHead>();
-        if (!head.IsGrace())
-            end = head.GetEndTimeExact();
-    }
-    return static_cast<int>(end);
-}
-
 } // namespace
 
 // ---- runs ---------------------------------------------------------------------------------------
@@ -449,6 +431,7 @@ bool CBeamer::BeamCollected(bool redraw)
             trkBar->MakeCurrent();
             place->Invalidate();
         }
+        trkBar->Retime();
     }
     return ok;
 }
@@ -619,7 +602,7 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         if (item->Header().kind == kKindBeam) {
             if (to < kToBarEnd) {
                 const int limit = item->GetBarSpan() > 0 ? 1024 : item->GetEndPosition();
-                to = std::max(to, EndBefore(*trkBar, voice, limit));
+                to = std::max(to, trkBar->GetEndBefore(voice, limit));
             }
             item->MarkDeleted();
             continue;

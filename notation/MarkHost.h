@@ -41,6 +41,11 @@ public:
     {
         return false;
     }
+    // The running drag's horizontal step since the last move in bar positions (1/1024 of the
+    // bar); false when no drag runs.
+    virtual bool GetDragPositionStep(CDragTask* /*task*/, int& /*steps*/) { return false; }
+    // True once the running drag's mouse has moved (a drop changes the item only then).
+    virtual bool HasDragMoved(CDragTask* /*task*/) { return false; }
 };
 
 // The installed host, or the built-in one that does nothing.

@@ -39,6 +39,35 @@ TRecordBuffer PatternRecord(const TKindInfo& info)
         record.bytes[17] &= 0xF1;
         record.bytes[21] = 1;
     }
+    // Curves store their offsets divided by 5 and a bend's segment count must describe its
+    // segments: multiples of 5 there, and no segments.
+    struct TScaledFields
+    {
+        uint8_t kind;
+        std::vector<int> offsets;
+    };
+    const std::vector<int> kCurveOffsets{24, 26, 28, 30};
+    const std::vector<int> kBendOffsets{24, 26, 28, 30, 38, 40};
+    const TScaledFields kScaled[] = {
+        {21, kCurveOffsets},
+        {27, {24, 26, 28, 30, 36, 38}},
+        {30, {24, 26, 28, 30, 32}},
+        {31, {24, 26, 28, 30, 34, 38, 40}},
+        {33, kBendOffsets},
+        {34, kBendOffsets},
+        {35, kBendOffsets},
+        {36, kBendOffsets},
+    };
+    for (const TScaledFields& fields : kScaled) {
+        if (fields.kind != info.kind)
+            continue;
+        for (int offset : fields.offsets) {
+            const auto value = static_cast<int16_t>(5 * (offset * 7 + 3));
+            std::memcpy(record.bytes.data() + offset, &value, sizeof(value));
+        }
+        if (fields.kind >= 33)
+            std::memset(record.bytes.data() + 34, 0, 2);
+    }
     record.Item().SetSizePercent(75);
     return record;
 }
