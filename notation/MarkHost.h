@@ -52,6 +52,11 @@ public:
     // the same settings (CScore::InsertOttava). False when nothing was rebuilt; the line then
     // keeps its bars.
     virtual bool RebuildOttava(CBarItem& /*ottava*/, CDragTask* /*task*/) { return false; }
+    // The running drag's horizontal step since the last move in bar positions (1/1024 of the
+    // bar); false when no drag runs.
+    virtual bool GetDragPositionStep(CDragTask* /*task*/, int& /*steps*/) { return false; }
+    // True once the running drag's mouse has moved (a drop changes the item only then).
+    virtual bool HasDragMoved(CDragTask* /*task*/) { return false; }
 };
 
 // The installed host, or the built-in one that does nothing.

@@ -28,6 +28,15 @@ TRecordBuffer PatternRecord(const TKindInfo& info)
         auto& bar = reinterpret_cast<CBarItem&>(record.Item());
         bar.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
     }
+    if (info.kind == 16) {
+        // A beam's segment count must describe its record, and its insets and offsets are
+        // stored divided by 5.
+        record.bytes[16] = 1;
+        for (int i = 28; i < 36; i += 2) {
+            record.bytes[i] = 5;
+            record.bytes[i + 1] = 0;
+        }
+    }
     if (info.kind == 112 || info.kind == 144) {
         // A chord's counts must describe its record: one head and no marks.
         record.bytes[17] &= 0xF1;
@@ -56,6 +65,35 @@ TRecordBuffer PatternRecord(const TKindInfo& info)
     for (const TStoredField& field : kStoredFields)
         if (field.kind == info.kind)
             std::memcpy(record.bytes.data() + field.offset, field.bytes.data(), field.bytes.size());
+    // Curves store their offsets divided by 5 and a bend's segment count must describe its
+    // segments: multiples of 5 there, and no segments.
+    struct TScaledFields
+    {
+        uint8_t kind;
+        std::vector<int> offsets;
+    };
+    const std::vector<int> kCurveOffsets{24, 26, 28, 30};
+    const std::vector<int> kBendOffsets{24, 26, 28, 30, 38, 40};
+    const TScaledFields kScaled[] = {
+        {21, kCurveOffsets},
+        {27, {24, 26, 28, 30, 36, 38}},
+        {30, {24, 26, 28, 30, 32}},
+        {31, {24, 26, 28, 30, 34, 38, 40}},
+        {33, kBendOffsets},
+        {34, kBendOffsets},
+        {35, kBendOffsets},
+        {36, kBendOffsets},
+    };
+    for (const TScaledFields& fields : kScaled) {
+        if (fields.kind != info.kind)
+            continue;
+        for (int offset : fields.offsets) {
+            const auto value = static_cast<int16_t>(5 * (offset * 7 + 3));
+            std::memcpy(record.bytes.data() + offset, &value, sizeof(value));
+        }
+        if (fields.kind >= 33)
+            std::memset(record.bytes.data() + 34, 0, 2);
+    }
     record.Item().SetSizePercent(75);
     return record;
 }

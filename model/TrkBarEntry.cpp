@@ -1,0 +1,398 @@
+// Entry, rests and performed notes: notes, rests and other items entered at the cursor, gaps of
+// a voice filled with rests split at beats, performed notes inserted as played or split between
+// two tracks, copied notes merged into a bar and notes tied across bar lines.
+#include "model/TrkBar.h"
+
+#include "model/Bar.h"
+#include "model/EntrySwitches.h"
+#include "model/PerformedNote.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/ScorePos.h"
+#include "model/Track.h"
+#include "notation/Durations.h"
+#include "notation/EngraverSettings.h"
+#include "notation/PitchSpeller.h"
+#include "notation/RawNote.h"
+#include "notation/Rest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kKindNote = 144;
+constexpr uint8_t kKindRest = 128;
+constexpr uint8_t kKindRawNote = 112;
+constexpr int kMaxPlannedRests = 64;
+constexpr int kMaxHeads = 255;
+constexpr int kWholeIndex = 1;
+
+// One rest of a gap's plan.
+struct TPlannedRest
+{
+    int16_t time;
+    int16_t valueIndex;
+    uint8_t dots;
+    uint8_t tupletDivisor;
+    uint8_t tupletMultiplier;
+};
+
+// Calls the function for every live item of the run; stops when it gives false.
+template <class TFunction> void ForEachLive(const CTrkBar& trkBar, TFunction function)
+{
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && !function(*item))
+            return;
+}
+
+int16_t NarrowTime(double time)
+{
+    return static_cast<int16_t>(std::clamp(std::trunc(time), -32768.0, 32767.0));
+}
+
+int PositionOfTime(const CTrkBar& trkBar, int time)
+{
+    CBar* bar = trkBar.GetBar();
+    return bar ? bar->TimeToPos(time) : 0;
+}
+
+uint8_t EngraverAccidentalDistance()
+{
+    return gEngraver ? static_cast<uint8_t>(gEngraver->m_accidentalDistance) : 1;
+}
+
+} // namespace
+
+// ---- heads
+// ---------------------------------------------------------------------------------------
+
+CBarItem* CTrkBar::InsertHeads(CBarItem* note, const THeadRec* heads, int count)
+{
+    if (!note || !note->IsNoteOrRawNote() || count <= 0)
+        return note;
+    auto* chord = &note->As<CRawNote>();
+    const int oldHeads = chord->GetHeadCount();
+    if (oldHeads + count > kMaxHeads)
+        return nullptr;
+    const int headsEnd = CRawNote::kFixedLength + CRawNote::kHeadSize * oldHeads;
+    const int oldLength = note->Header().length;
+    const int added = CRawNote::kHeadSize * count;
+    note = ResizeItem(note, added);
+    if (!note)
+        return nullptr;
+    unsigned char* bytes = note->Bytes();
+    if (oldLength > headsEnd)
+        std::memmove(bytes + headsEnd + added, bytes + headsEnd,
+                     static_cast<std::size_t>(oldLength - headsEnd));
+    if (heads)
+        std::memcpy(bytes + headsEnd, heads, static_cast<std::size_t>(added));
+    else
+        std::memset(bytes + headsEnd, 0, static_cast<std::size_t>(added));
+    chord = &note->As<CRawNote>();
+    chord->Rec().headCount = static_cast<uint8_t>(oldHeads + count);
+    return note;
+}
+
+// ---- items at the cursor
+// -------------------------------------------------------------------------
+
+bool CTrkBar::AddItemAtCursor(const TScorePos& entry, CBarItem& item)
+{
+    item.InitFromEntry(entry);
+    CBarItem* copy = InsertItemCopy(item);
+    if (!copy)
+        return false;
+    copy->Rec().flags |= kItemNew;
+    return true;
+}
+
+// ---- gaps and rests
+// ------------------------------------------------------------------------------
+
+int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRests)
+{
+    CTrkBar* previous = gScoreContext.trkBar;
+    MakeCurrent();
+    double t = GetPickupGap();
+    int count = 0;
+    auto addGap = [&](double from, int to) {
+        if (count < kMaxGaps) {
+            starts[count] = NarrowTime(from);
+            ends[count] = static_cast<int16_t>(to);
+            ++count;
+        }
+    };
+    // The tuplet group being walked: its start and end, and the members so far.
+    bool groupOpen = false;
+    double groupStart = 0;
+    double groupEnd = 0;
+    int members = 0;
+    double previousDuration = 0;
+    ForEachLive(*this, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || item.GetVoice() != voice)
+            return true;
+        auto& head = item.As<CRawHead>();
+        if (head.IsGrace())
+            return true;
+        if (replaceRests && item.IsRest()) {
+            item.MarkDeleted();
+            return true;
+        }
+        const int time = item.Rec().time;
+        if (time - t > 0) {
+            addGap(t, time);
+            if (groupOpen)
+                ++members;
+        }
+        const double d = head.GetDuration();
+        const int divisor = head.Rec().tupletDivisor;
+        if (divisor == 0) {
+            groupOpen = false;
+            t = time + d;
+        } else if (groupOpen && d == previousDuration && time < groupEnd) {
+            ++members;
+            t = groupStart + members * d;
+        } else {
+            groupOpen = true;
+            groupStart = time;
+            groupEnd = time + divisor * d;
+            members = 1;
+            t = time + d + 0.0001;
+        }
+        previousDuration = d;
+        return true;
+    });
+    const int barLength = GetBarDuration();
+    if (barLength > t && (count > 0 || t != 0))
+        addGap(t, barLength);
+    if (previous)
+        previous->MakeCurrent();
+    return count;
+}
+
+bool CTrkBar::FillGap(int voice, int16_t start, int16_t end, int verticalOffset)
+{
+    const TMeter meter = GetBarMeter();
+    const bool compound =
+        (meter.numerator % 3 == 0 && meter.denominator >= 8) || meter.denominator == 8;
+    int unit = meter.unitTicks;
+    if (unit <= 0)
+        unit = meter.denominator > 0 ? 1920 / meter.denominator : 480;
+    const int beat = std::max(compound ? 3 * unit : unit, 1);
+    const int barLength = GetBarDuration();
+
+    TPlannedRest plan[kMaxPlannedRests];
+    int planned = 0;
+    int s = start;
+    const int e = end;
+    while (s < e && planned < kMaxPlannedRests) {
+        if (s == 0 && e == barLength) {
+            plan[planned++] =
+                TPlannedRest{static_cast<int16_t>(barLength / 2), kWholeIndex, 0, 0, 0};
+            break;
+        }
+        const int k = s / beat;
+        const int beatStart = k * beat;
+        const int nextBeat = beatStart + beat;
+        const int pairEnd = (k % 2 != 0 ? k + 1 : k + 2) * beat;
+        int restEnd;
+        if (s % beat == 0) {
+            restEnd = e >= pairEnd ? pairEnd : e >= nextBeat ? nextBeat : e;
+        } else if (e - s == 640) {
+            restEnd = e;
+        } else {
+            restEnd = std::min(e, s + 3 * (s - beatStart));
+            if (restEnd - s > 480 && !compound)
+                restEnd = std::min(e, s + (s - beatStart));
+            if (restEnd > nextBeat && !(s + 2 * beat / 3 == e && !compound))
+                restEnd = nextBeat;
+        }
+        int16_t index = CDurations::GetValueIndex(static_cast<int16_t>(restEnd - s));
+        int d = CDurations::GetTicks(index);
+        TPlannedRest rest{static_cast<int16_t>(s), index, 0, 0, 0};
+        auto tuplet = [&](int divisor, int multiplier) {
+            if (rest.valueIndex > 0)
+                --rest.valueIndex;
+            rest.tupletDivisor = static_cast<uint8_t>(divisor);
+            rest.tupletMultiplier = static_cast<uint8_t>(multiplier);
+        };
+        if (s + d * 4 / 3 == e) {
+            tuplet(3, 2);
+            d = d * 4 / 3;
+        } else if (s + d < restEnd) {
+            if (s + d * 3 / 2 == restEnd) {
+                rest.dots = 1;
+                d = d * 3 / 2;
+            } else if (s + d * 4 / 3 == restEnd) {
+                tuplet(3, 2);
+                d = d * 4 / 3;
+            } else {
+                for (int n : {5, 7}) {
+                    if (std::abs(s + d * 8 / n - restEnd) <= 1) {
+                        tuplet(n, 4);
+                        d = restEnd - s;
+                        break;
+                    }
+                }
+            }
+        }
+        if (d <= 0)
+            break;
+        plan[planned++] = rest;
+        s += d;
+    }
+
+    for (int i = 0; i < planned; ++i) {
+        const TPlannedRest& rest = plan[i];
+        CBarItem* item = InsertNewItem(kKindRest, rest.time);
+        if (!item)
+            return false;
+        item->InitAt(voice, rest.time, static_cast<int16_t>(PositionOfTime(*this, rest.time)));
+        item->Rec().flags |= kItemNew;
+        auto& r = item->As<CRest>();
+        r.SetValueCode(rest.valueIndex);
+        r.SetDots(rest.dots);
+        r.Rec().tupletDivisor = rest.tupletDivisor;
+        r.Rec().tupletMultiplier = rest.tupletMultiplier;
+        r.Rec().line = static_cast<int8_t>(
+            std::clamp(CRest::GetDefaultLine(rest.valueIndex) + verticalOffset, -128, 127));
+    }
+    return true;
+}
+
+// ---- performed notes
+// -----------------------------------------------------------------------------
+
+bool CTrkBar::AddRawNote(const TPerformedNote& played)
+{
+    MakeCurrent();
+    CBarItem* item = InsertNewItem(kKindRawNote, played.time);
+    if (!item)
+        return false;
+    item->InitAt(played.voice, played.time,
+                 static_cast<int16_t>(PositionOfTime(*this, played.time)));
+    item->Rec().flags |= kItemNew;
+    auto& chord = item->As<CRawNote>();
+    chord.Rec().notation |= kNotationPerformed;
+    chord.SetValueCode(kValueQuarter);
+    chord.Rec().headCount = 1;
+
+    CTrack* track = GetTrack();
+    int pitch = played.pitch;
+    if (track && gScoreContext.score && gScoreContext.score->Switches().transposedDisplay)
+        pitch += track->GetTransposition();
+    pitch = std::clamp(pitch, 0, 127);
+    THeadRec head{};
+    head.pitch = static_cast<uint8_t>(pitch);
+    head.velocity = played.velocity;
+    head.performance = played.releaseVelocity;
+    head.duration = played.playedDuration;
+    head.accidental = kAccShown;
+    head.accDistance = EngraverAccidentalDistance();
+    chord.SetHead(0, head);
+
+    int clef = 0;
+    int key = 0;
+    GetClefAndKeyAt(item->Rec().position, clef, key);
+    chord.SetHeadType(0, track ? track->GetHeadForPitch(pitch, 0) : kHeadStandard);
+    head = chord.GetHead(0);
+    CRawNote::SetAccidentalCode(
+        head, CPitchSpeller::GetAccidental(static_cast<int16_t>(pitch), static_cast<int16_t>(key)));
+    const int line =
+        track ? track->PitchToStep(pitch, clef, key)
+              : CPitchSpeller::GetStaffStep(static_cast<int16_t>(pitch), static_cast<int16_t>(clef),
+                                            static_cast<int16_t>(key));
+    head.line = static_cast<int8_t>(std::clamp(line, -128, 127));
+    chord.SetHead(0, head);
+    chord.SetStemHeight(0);
+    chord.SetStemDirection(3, false);
+    return true;
+}
+
+bool CTrkBar::SplitRawNotes(CTrack& track, int splitPitch)
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    CTrkBar* target = links && links->getTrkBar
+                          ? links->getTrkBar(static_cast<int16_t>(track.GetIndex() + 1),
+                                             static_cast<int16_t>(GetBarIndex()))
+                          : nullptr;
+    if (!target)
+        return true; // no next track: nothing can move
+    CTrkBar* next = links->getTrkBar(static_cast<int16_t>(track.GetIndex()),
+                                     static_cast<int16_t>(GetBarIndex() + 1));
+    const int barLength = GetBarDuration();
+
+    // A performed note's sounding span, its start offset in ticks from this bar's start.
+    struct TSpan
+    {
+        CBarItem* note;
+        int start;
+        int end;
+        int pitch;
+    };
+    std::vector<TSpan> spans;
+    std::vector<bool> moving;
+    try {
+        auto collect = [&](const CTrkBar& trkBar, int offset) {
+            ForEachLive(trkBar, [&](CBarItem& item) {
+                if (!item.IsRawNote())
+                    return true;
+                const THeadRec head = item.As<CRawNote>().GetHead(0);
+                const int start = offset + item.Rec().time;
+                spans.push_back(
+                    TSpan{&item, start, start + std::max(head.duration, 0), head.pitch});
+                return true;
+            });
+        };
+        collect(*this, 0);
+        const std::size_t own = spans.size();
+        if (next)
+            collect(*next, barLength);
+        moving.assign(spans.size(), false);
+        for (std::size_t i = 0; i < own; ++i) {
+            const TSpan& n = spans[i];
+            bool move = n.pitch < splitPitch;
+            for (std::size_t j = 0; j < spans.size(); ++j) {
+                const TSpan& other = spans[j];
+                // A note already sent down is gone from here.
+                if (j == i || moving[j] || other.start >= n.end || other.end <= n.start)
+                    continue;
+                if (other.pitch < splitPitch && other.pitch < n.pitch - 12)
+                    move = false;
+                else if (other.pitch >= splitPitch && other.pitch > n.pitch + 12)
+                    move = true;
+            }
+            moving[i] = move;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    // Each note leaves this bar once its copy is in the target.
+    CTrack* targetTrack = target->GetTrack();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (!moving[i])
+            continue;
+        CBarItem* inserted = target->InsertItemCopy(*spans[i].note);
+        if (!inserted)
+            return false;
+        spans[i].note->Rec().flags |= kItemDeleted;
+        auto& chord = inserted->As<CRawNote>();
+        int clef = 0;
+        int key = 0;
+        target->GetClefAndKeyAt(inserted->Rec().position, clef, key);
+        THeadRec head = chord.GetHead(0);
+        CRawNote::SetAccidentalCode(
+            head, CPitchSpeller::GetAccidental(head.pitch, static_cast<int16_t>(key)));
+        const int line = targetTrack
+                             ? targetTrack->PitchToStep(head.pitch, clef, key)
+                             : CPitchSpeller::GetStaffStep(head.pitch, static_cast<int16_t>(clef),
+                                                           static_cast<int16_t>(key));
+        head.line = static_cast<int8_t>(std::clamp(line, -128, 127));
+        chord.SetHead(0, head);
+    }
+    return true;
+}
