@@ -12,6 +12,7 @@
 #include "model/TrackHandler.h"
 #include "model/TrkBarHandler.h"
 #include "notation/ClefHandler.h"
+#include "notation/BeamHandler.h"
 #include "notation/BeatChartHandler.h"
 #include "notation/CrescHandler.h"
 #include "notation/DataHandler.h"
@@ -63,7 +64,7 @@ const TItemClassInfo kClasses[] = {
     {kClassPageText, 12, 48, Use<PageTextHandler>},
     {kClassLyricLine, 13, 50, Use<ScoreItemHandler>},
     {kClassSuffix, 14, 62, Use<ScoreItemHandler>},
-    {kClassBeam, 16, 36, Use<BarItemHandler>},
+    {kClassBeam, 16, 36, Use<BeamHandler>},
     {kClassChord, 17, 24, Use<BarItemHandler>},
     {kClassClef, 18, 18, Use<ClefHandler>},
     {kClassCresc, 19, 34, Use<CrescHandler>},

@@ -17,10 +17,13 @@
 #include "model/Meter.h"
 
 class CBar;
+class CBeam;
 class CChunkStream;
 class CFile;
 class CLine;
 class CPage;
+class CRawHead;
+class CRawNote;
 class CStaff;
 class CTrack;
 struct TSpacingColumn;
@@ -37,6 +40,26 @@ struct __attribute__((packed, may_alias)) TTrkBarRec
 static_assert(sizeof(TTrkBarRec) == 24);
 static_assert(offsetof(TTrkBarRec, trackIndex) == 11);
 static_assert(offsetof(TTrkBarRec, items) == 12);
+
+// What a track-bar's voices hold: the number of voices with notes, and per voice its notes
+// (kind 144) and the average line of their head 0.
+struct TVoiceStats
+{
+    int16_t voiceCount;
+    struct
+    {
+        int16_t notes;
+        int16_t averageLine;
+    } voice[8];
+};
+static_assert(sizeof(TVoiceStats) == 17 * 2);
+
+// Where a chain of tied notes starts or ends.
+struct TTieChainEnd
+{
+    int barIndex = 0;
+    double time = 0; // ticks: the first note's time, or the last note's end
+};
 
 class CTrkBar : public CArrayItem
 {
@@ -192,6 +215,58 @@ public:
     // Moves the performed notes below the split pitch to the next track's track-bar.
     bool SplitRawNotes(CTrack& track, int splitPitch);
 
+    // Beams, stems and links between items (TrkBarLinks.cpp, TrkBarRelink.cpp).
+    // The voices' note counts and average lines; the number of voices that hold notes (a bar
+    // without notes counts one note in voice 0 and one voice).
+    int GetVoiceStats(TVoiceStats& stats) const;
+    // With several voices: the voice with the highest average line gets stems up, the lowest
+    // stems down; then the marked beams, slurs and tuplets are laid out again.
+    void SetVoiceStems();
+    // Lays out the heads of every live note of the voice at or after the position.
+    void LayoutHeadsFrom(int voice, int16_t position);
+    // Beams the voice by the meter from the time to the end of the bar.
+    bool AutoBeam(int voice, int16_t fromTime);
+    // Rebuilds the items marked for re-layout; the result of the retiming it may run, else 0 (0
+    // also when a beam cannot be rebuilt, which sets *failed when asked).
+    int RebeamMarked(int mode, bool* failed = nullptr);
+    // Re-attaches the voice's tuplets to their notes.
+    void RelinkTuplets(int voice);
+    // True when a stemmed note of the item's voice lies in the item's range, over its bar and
+    // the bars its span reaches.
+    bool SpanHasNotes(const CBarItem& item) const;
+    // Re-finds the beams of beamed notes and the start notes of tie-type items.
+    void RelinkTies();
+
+    // Searches: each sets gFoundTrkBar to the track-bar of its result (null: nothing found).
+    CBarItem* FindLinked(const CRawNote& note, int head, uint8_t kind, bool starting,
+                         bool previousBar);
+    CBarItem* FindTieFrom(const CRawNote& note, int head);
+    CBarItem* FindGlissandoFrom(const CRawNote& note, int head);
+    CBarItem* FindTieTo(const CRawNote& note, int head);
+    CBarItem* FindGlissandoTo(const CRawNote& note, int head);
+    CRawHead* FindTieTarget(const CBarItem& item, int& head, bool atStart);
+    CRawNote* GetTiedNext(const CRawNote& note, int& head);
+    CRawNote* GetTiedPrevious(const CRawNote& note, int& head);
+    // The length in ticks of the head's chain of ties, with where it starts and ends.
+    int32_t FollowTieChain(const CRawNote& note, int head, TTieChainEnd& start, TTieChainEnd& end);
+    // The played length of the head through its ties, from the note's time.
+    int32_t GetTiedDuration(const CRawNote& note, int head);
+    CRawHead* FindTieStartNote(const CBarItem& item);
+    CRawHead* FindTieEndNote(const CBarItem& item);
+    CBeam* FindBeamOf(const CRawHead& note);
+    CBarItem* FindTupletAt(const CRawHead& note, bool last);
+    CBarItem* FindItemStartingAt(const CRawHead& note, int kind);
+    CBarItem* FindItemEndingAt(const CRawHead& note, int kind);
+    // Gathers the items linked to the note (which: 0 slurs and lines ending at it, 1 starting at
+    // it, 4 its tuplets, 5 its beams) into the list, at most capacity; their number.
+    int CollectNoteLinks(CRawHead& note, CBarItem** list, int capacity, int which);
+    // Clears the note's link bits whose item is gone; its beam when beamed and there, else it.
+    CBarItem* CheckNoteLinks(CRawHead& note);
+    CBarItem* FindNextSameKind(const CBarItem& item, int& barIndex);
+    CRawHead* FindNearestNote(int voice, int16_t position);
+    CRawHead* FindNoteNear(int voice, int16_t position, int tolerance);
+    CBarItem* FindItem(int voice, int16_t time, uint8_t kind);
+
     // The "BDAT" chunk: the record count as the version, then each live record and the end
     // record in chunk form.
     void ReadItems(CChunkStream& stream);
@@ -205,3 +280,7 @@ void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset);
 // first, other items before notes and rests, notes by their first head's start offset, an
 // enclosing tuplet before the tuplets inside it.
 bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second);
+
+// The track-bar in which the last link search found its result (searches may step into earlier
+// or later bars of the track); the drag code also keeps the drag's track-bar here.
+extern CTrkBar* gFoundTrkBar;

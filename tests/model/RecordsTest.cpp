@@ -25,6 +25,15 @@ TRecordBuffer PatternRecord(const TKindInfo& info)
         auto& bar = reinterpret_cast<CBarItem&>(record.Item());
         bar.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
     }
+    if (info.kind == 16) {
+        // A beam's segment count must describe its record, and its insets and offsets are
+        // stored divided by 5.
+        record.bytes[16] = 1;
+        for (int i = 28; i < 36; i += 2) {
+            record.bytes[i] = 5;
+            record.bytes[i + 1] = 0;
+        }
+    }
     if (info.kind == 112 || info.kind == 144) {
         // A chord's counts must describe its record: one head and no marks.
         record.bytes[17] &= 0xF1;

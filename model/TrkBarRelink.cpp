@@ -1,0 +1,346 @@
+// The track-bar passes that keep beams, stems, tuplets and ties on their notes after edits.
+#include "model/TrkBar.h"
+
+#include "model/Bar.h"
+#include "model/LinkAnchors.h"
+#include "model/LiveItems.h"
+#include "model/ScoreContext.h"
+#include "model/Track.h"
+#include "notation/Beam.h"
+#include "notation/Beamer.h"
+#include "notation/RawNote.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kKindSlur = 27;
+constexpr uint8_t kKindTuplet = 31;
+constexpr int kMaxRemembered = 256;
+constexpr int kHookOffset = 34; // a tuplet's hook (score units; 0 or more: bracket above)
+
+// Record n of the run (deleted ones counted), or null past the end record.
+CBarItem* RecordAt(CTrkBar& trkBar, int n)
+{
+    unsigned char* data = trkBar.Items().GetData();
+    const int32_t end = trkBar.Items().FindEnd();
+    int32_t offset = 0;
+    for (int i = 0; data && offset < end; ++i) {
+        auto* item = reinterpret_cast<CBarItem*>(data + offset);
+        if (i == n)
+            return item;
+        offset += item->Header().length;
+    }
+    return nullptr;
+}
+
+bool IsTieKind(uint8_t kind)
+{
+    return kind == 21 || kind == kKindSlur || kind == 30 || kind == kKindTuplet ||
+           (kind >= 33 && kind <= 36);
+}
+
+// Whether a tie-type item curves (or a tuplet's bracket stands) above its notes.
+bool IsCurveUp(const CBarItem& item)
+{
+    if (item.IsTuplet()) {
+        if (item.Header().length < kHookOffset + 2)
+            return true;
+        int16_t hook;
+        std::memcpy(&hook, item.Bytes() + kHookOffset, sizeof(hook));
+        return hook >= 0;
+    }
+    return (LinkAnchors(item).linkFlags & kLinkCurveUp) != 0;
+}
+
+} // namespace
+
+int CTrkBar::GetVoiceStats(TVoiceStats& stats) const
+{
+    stats = TVoiceStats{};
+    int32_t sums[8] = {};
+    CLiveItems items(*this);
+    while (CBarItem* item = items.Next()) {
+        if (!item->IsNote())
+            continue;
+        const int voice = item->GetVoice() & 7;
+        ++stats.voice[voice].notes;
+        sums[voice] += item->GetHeadLine(0);
+    }
+    for (int v = 0; v < 8; ++v) {
+        if (stats.voice[v].notes == 0)
+            continue;
+        stats.voice[v].averageLine = static_cast<int16_t>(sums[v] / stats.voice[v].notes);
+        ++stats.voiceCount;
+    }
+    if (stats.voiceCount == 0) {
+        stats.voice[0].notes = 1;
+        stats.voiceCount = 1;
+    }
+    return stats.voiceCount;
+}
+
+void CTrkBar::SetVoiceStems()
+{
+    MakeCurrent();
+    TVoiceStats stats;
+    const int voices = GetVoiceStats(stats);
+    int directions[8] = {};
+    if (voices > 1) {
+        int highest = 0, lowest = 0;
+        for (int v = 1; v < voices && v < 8; ++v) {
+            if (stats.voice[v].averageLine > stats.voice[highest].averageLine)
+                highest = v;
+            if (stats.voice[v].averageLine < stats.voice[lowest].averageLine)
+                lowest = v;
+        }
+        const int lastVoice = voices - 1 < 8 ? voices - 1 : 7;
+        if (stats.voice[lastVoice].averageLine == stats.voice[lowest].averageLine)
+            lowest = lastVoice;
+        directions[highest] = 1;
+        directions[lowest] = 2;
+    }
+    {
+        CLiveItems items(*this);
+        while (CBarItem* item = items.Next()) {
+            if (item->IsNote())
+                item->As<CRawNote>().SetStemDirection(directions[item->GetVoice() & 7], true);
+            else if (item->IsSlur() || item->IsTuplet())
+                item->Rec().workFlags |= kWorkRelayout;
+        }
+    }
+    RebeamMarked(1);
+    CLiveItems items(*this);
+    while (CBarItem* item = items.Next()) {
+        if (!IsTieKind(item->Header().kind))
+            continue;
+        const int direction = directions[item->GetVoice() & 7];
+        const bool up = IsCurveUp(*item);
+        if ((direction == 1 && !up) || (direction == 2 && up))
+            item->Flip(0);
+    }
+}
+
+void CTrkBar::LayoutHeadsFrom(int voice, int16_t position)
+{
+    MakeCurrent();
+    CLiveItems items(*this);
+    while (CBarItem* item = items.Next())
+        if (item->IsNote() && item->GetVoice() == voice && item->Rec().position >= position)
+            item->LayoutHeads();
+}
+
+bool CTrkBar::AutoBeam(int voice, int16_t fromTime)
+{
+    gBeamer.Begin(this, true, 0);
+    return gBeamer.BeamRange(GetTrackIndex(), voice, fromTime, CBeamer::kToBarEnd);
+}
+
+int CTrkBar::RebeamMarked(int mode, bool* failed)
+{
+    MakeCurrent();
+    gBeamer.Begin(this, true, 0);
+    int slurs[kMaxRemembered];
+    int slurCount = 0;
+    unsigned markedVoices = 0;
+    for (int n = 0;; ++n) {
+        CBarItem* item = RecordAt(*this, n);
+        if (!item || item->IsEnd())
+            break;
+        if (item->IsDeleted() || (item->Rec().workFlags & kWorkRelayout) == 0)
+            continue;
+        if (item->IsBeam()) {
+            auto& beam = item->As<CBeam>();
+            beam.Rec().item.workFlags &= static_cast<uint8_t>(~kWorkRelayout);
+            int flags = mode;
+            if (beam.Rec().beamFlags & kBeamRecompute) {
+                flags |= 1;
+                beam.Rec().beamFlags &= static_cast<uint8_t>(~kBeamRecompute);
+            }
+            if (beam.GetStartStaff() != beam.GetEndStaff())
+                flags = 0;
+            if (!gBeamer.RebuildBeam(&beam, flags)) {
+                if (failed)
+                    *failed = true;
+                return 0;
+            }
+            MakeCurrent();
+        } else if (item->Header().kind == kKindSlur) {
+            if (slurCount < kMaxRemembered)
+                slurs[slurCount++] = n;
+        } else if (item->Header().kind == kKindTuplet) {
+            item->Rec().workFlags &= static_cast<uint8_t>(~kWorkRelayout);
+            markedVoices |= 1u << (item->GetVoice() & 7);
+        }
+    }
+    for (int voice = 0; voice < 8; ++voice)
+        if (markedVoices & (1u << voice))
+            RelinkTuplets(voice);
+    {
+        CLiveItems items(*this);
+        while (CBarItem* item = items.Next()) {
+            if (!item->IsNoteOrRest())
+                continue;
+            auto& head = item->As<CRawHead>();
+            if (!head.IsBeamed())
+                continue;
+            CTrkBar* previous = gFoundTrkBar;
+            const bool found = FindBeamOf(head) != nullptr;
+            gFoundTrkBar = previous;
+            if (!found) {
+                head.SetBeamed(false);
+                head.LayoutHeads();
+            }
+        }
+    }
+    for (int s = slurCount - 1; s >= 0; --s) {
+        CTrkBar* previous = gScoreContext.trkBar;
+        MakeCurrent();
+        CBarItem* slur = RecordAt(*this, slurs[s]);
+        if (slur && !slur->IsEnd()) {
+            slur->Rec().workFlags &= static_cast<uint8_t>(~kWorkRelayout);
+            slur->Flip(0);
+            const int voice = slur->GetVoice();
+            const CTrack* track = GetTrack();
+            bool over;
+            if (!track || track->IsStemAuto(voice))
+                over = SpanHasNotes(*slur);
+            else
+                over = track->GetStemDirection(voice) == 1;
+            if (IsCurveUp(*slur) != over)
+                slur->Flip(0);
+        }
+        if (previous)
+            previous->MakeCurrent();
+    }
+    return 0;
+}
+
+void CTrkBar::RelinkTuplets(int voice)
+{
+    CBarItem* tuplets[kMaxRemembered];
+    int count = 0;
+    {
+        CLiveItems items(*this);
+        while (CBarItem* item = items.Next()) {
+            if (item->GetVoice() != voice)
+                continue;
+            if (item->IsNoteOrRest()) {
+                auto& head = item->As<CRawHead>();
+                if (head.IsInTuplet() && !head.IsBeamed()) {
+                    head.Rec().tupletDivisor = 0;
+                    head.Rec().tupletMultiplier = 0;
+                }
+            } else if (item->IsTuplet() && count < kMaxRemembered) {
+                tuplets[count++] = item;
+            }
+        }
+    }
+    for (int t = 0; t < count; ++t) {
+        CBarItem& tuplet = *tuplets[t];
+        TLinkAnchorsRec& anchors = LinkAnchors(tuplet);
+        tuplet.Rec().flags |= kItemDeleted;
+        const int start = tuplet.Rec().position;
+        const int end = anchors.endPos + (anchors.endBar != 0 ? 1024 : 0);
+        anchors.endBar = 0;
+        const uint8_t divisor = tuplet.Header().length > kTupletFirstNumberOffset + 1
+                                    ? tuplet.Bytes()[kTupletFirstNumberOffset]
+                                    : 0;
+        const uint8_t multiplier = tuplet.Header().length > kTupletFirstNumberOffset + 1
+                                       ? tuplet.Bytes()[kTupletFirstNumberOffset + 1]
+                                       : 0;
+        bool first = true;
+        int lastPosition = start;
+        CLiveItems items(*this);
+        while (CBarItem* item = items.Next()) {
+            if (!item->IsNoteOrRest() || item->GetVoice() != voice)
+                continue;
+            const int position = item->Rec().position;
+            if (position < start || position > end)
+                continue;
+            auto& head = item->As<CRawHead>();
+            tuplet.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+            head.Rec().rhythm |= kRhythmInTuplet;
+            head.Rec().tupletDivisor = divisor;
+            head.Rec().tupletMultiplier = multiplier;
+            if (first) {
+                tuplet.Rec().position = static_cast<int16_t>(position);
+                first = false;
+            }
+            lastPosition = position;
+        }
+        anchors.endPos = static_cast<int16_t>(lastPosition);
+        if (tuplet.Rec().position >= anchors.endPos)
+            tuplet.Rec().flags |= kItemDeleted;
+        tuplet.Flip(-1);
+    }
+}
+
+bool CTrkBar::SpanHasNotes(const CBarItem& item) const
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    const int barCount = links && links->getBarCount && gScoreContext.score ? links->getBarCount()
+                                                                            : GetBarIndex() + 1;
+    const int span = IsTieKind(item.Header().kind) ? LinkAnchors(item).endBar : item.GetBarSpan();
+    const int endPosition =
+        IsTieKind(item.Header().kind) ? LinkAnchors(item).endPos : item.GetEndPosition();
+    for (int offset = 0; offset <= span; ++offset) {
+        const int bar = GetBarIndex() + offset;
+        if (bar >= barCount)
+            break;
+        const CTrkBar* trkBar = this;
+        if (offset > 0) {
+            trkBar = links && links->getTrkBar
+                         ? links->getTrkBar(int16_t(GetTrackIndex()), int16_t(bar))
+                         : nullptr;
+            if (!trkBar)
+                break;
+        }
+        const int from = offset == 0 ? item.Rec().position : 0;
+        const int to = span > 0 ? 1024 : endPosition;
+        CLiveItems items(*trkBar);
+        while (CBarItem* found = items.Next()) {
+            if (!found->IsNote() || found->GetVoice() != item.GetVoice())
+                continue;
+            const int position = found->Rec().position;
+            if (position >= to)
+                break;
+            if (position >= from && !found->As<CRawHead>().IsStemUp())
+                return true;
+        }
+    }
+    return false;
+}
+
+void CTrkBar::RelinkTies()
+{
+    MakeCurrent();
+    {
+        CLiveItems items(*this);
+        while (CBarItem* item = items.Next()) {
+            if (!item->IsNote())
+                continue;
+            const uint8_t rhythm = item->As<CRawHead>().Rec().rhythm;
+            if ((rhythm & kRhythmSlash) && (rhythm & kRhythmBeamed))
+                if (CBeam* beam = FindBeamOf(item->As<CRawHead>()))
+                    beam->Rec().item.workFlags |= kWorkRelayout;
+        }
+    }
+    CLiveItems items(*this);
+    while (CBarItem* item = items.Next()) {
+        if (!IsTieKind(item->Header().kind))
+            continue;
+        int head = 0;
+        CRawHead* note = FindTieTarget(*item, head, true);
+        if (!note)
+            continue;
+        TLinkAnchorsRec& anchors = LinkAnchors(*item);
+        item->Rec().flags &= static_cast<uint8_t>(~kItemInvisible);
+        const bool slash = (note->Rec().rhythm & kRhythmSlash) != 0;
+        anchors.anchorFlags = static_cast<uint8_t>((anchors.anchorFlags & ~1) | (slash ? 1 : 0));
+        if (item->IsTie() && slash && head != 0)
+            item->Rec().flags |= kItemInvisible;
+    }
+    RebeamMarked(1);
+}
