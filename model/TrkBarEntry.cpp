@@ -9,7 +9,9 @@
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
+#include "model/Staff.h"
 #include "model/Track.h"
+#include "notation/Beam.h"
 #include "notation/Durations.h"
 #include "notation/EngraverSettings.h"
 #include "notation/PitchSpeller.h"
@@ -441,25 +443,119 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
     int clef = 0;
     int key = 0;
     GetClefAndKeyAt(entry.position, clef, key);
-    if (addToChord)
-        return false; // finding the chord near the entry needs the track-bar's note searches
-    CBarItem* item = InsertNewItem(kKindNote, NarrowTime(entry.time));
-    if (!item)
-        return false;
-    item->InitFromEntry(entry);
-    auto& chord = item->As<CRawNote>();
-    THeadRec head = chord.GetHead(0);
-    head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((staffOffset & 7) << 5));
-    chord.SetHead(0, head);
-    chord.PlaceHead(0, entry, clef, key);
-    entry.time += chord.GetDuration();
-    if (entry.grace)
-        MakeGrace(chord, 0);
-    item->Rec().flags |= kItemNew;
-    Retime();
+    CRawHead* found = nullptr;
+    if (addToChord) {
+        const CBar* bar = GetBar();
+        const CStaff* staff = gScoreContext.staff;
+        const int tolerance = bar && staff ? bar->WidthToPos(staff->GetLineSpacing()) : 0;
+        found = FindNoteNear(entry.voice, entry.position, tolerance);
+    }
+    bool underBeam = false;
+    bool newNote = false;
+    int enteredTime = 0;
+    CBarItem* item;
+    if (found) {
+        if (!found->IsNote())
+            return false; // a rest takes no heads
+        const auto& chord0 = found->As<CRawNote>();
+        const int headType = CRawNote::GetHeadType(chord0.GetHead(0));
+        item = InsertHeads(found, nullptr, 1);
+        if (!item)
+            return false;
+        auto& chord = item->As<CRawNote>();
+        const int n = chord.GetHeadCount() - 1;
+        THeadRec head{};
+        head.velocity = static_cast<uint8_t>(entry.velocity);
+        head.performance = static_cast<uint8_t>(entry.releaseVelocity);
+        head.duration = entry.playedDuration;
+        head.line = static_cast<int8_t>(entry.staffStep);
+        head.pitch = static_cast<uint8_t>(entry.pitch);
+        CRawNote::SetAccidentalCode(head, entry.accidental);
+        head.accDistance = EngraverAccidentalDistance();
+        chord.SetHead(n, head);
+        chord.SetHeadType(n, headType);
+        if (entry.grace) {
+            MakeGrace(chord, n);
+        } else {
+            chord.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmGrace);
+            THeadRec added = chord.GetHead(n);
+            added.sizePercent = 0;
+            added.startOffset = 0;
+            chord.SetHead(n, added);
+        }
+        chord.PlaceHead(n, entry, clef, key);
+        THeadRec placed = chord.GetHead(n);
+        if (CRawNote::GetAccidental(placed) != kAccNone)
+            placed.accidental |= kAccShown;
+        chord.SetHead(n, placed);
+        entry.position = item->Rec().position;
+        entry.time = chord.GetEndTimeExact();
+        item->Rec().flags |= kItemNew;
+        item->LayoutHeads();
+        enteredTime = item->Rec().time;
+    } else {
+        if (addToChord)
+            return false;
+        item = InsertNewItem(kKindNote, NarrowTime(entry.time));
+        if (!item)
+            return false;
+        item->InitFromEntry(entry);
+        auto& chord = item->As<CRawNote>();
+        THeadRec head = chord.GetHead(0);
+        head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((staffOffset & 7) << 5));
+        chord.SetHead(0, head);
+        chord.PlaceHead(0, entry, clef, key);
+        entry.time += chord.GetDuration();
+        if (entry.grace)
+            MakeGrace(chord, 0);
+        item->Rec().flags |= kItemNew;
+        newNote = true;
+        enteredTime = item->Rec().time;
+        if (CBeam* beam = FindBeamOf(chord)) {
+            underBeam = true;
+            if (chord.GetValueCode() >= kValueEighth)
+                beam->Rec().item.workFlags |= kWorkRelayout;
+            else
+                beam->MarkDeleted();
+        }
+        if (!chord.IsGrace())
+            if (CBarItem* tuplet = FindTupletAt(chord, false))
+                tuplet->Rec().workFlags |= kWorkRelayout;
+        Retime();
+    }
     SetAccidentals();
     if (gAutoPosition)
         PlaceItems(entry.voice);
+    const bool tupletAround = newNote && [&] {
+        CBarItem* entered = FindItem(entry.voice, static_cast<int16_t>(enteredTime), kKindNote);
+        return entered && FindTupletAt(entered->As<CRawHead>(), false) != nullptr;
+    }();
+    if (gAutoBeam || underBeam) {
+        const TMeter meter = GetBarMeter();
+        int group = meter.primaryGroups[0] != 0 ? meter.primaryGroups[0] * 240 : meter.unitTicks;
+        // Mixed values before the note beam by the quarter.
+        ForEachLive(*this, [&](CBarItem& other) {
+            if (!other.IsNote() || other.GetVoice() != entry.voice ||
+                other.Rec().time >= entry.time)
+                return true;
+            const auto& note = other.As<CRawHead>();
+            if (note.IsGrace())
+                return true;
+            if (note.GetValueCode() != entry.noteValue || note.GetDots() != 0 ||
+                note.Rec().tupletDivisor != 0 ||
+                (meter.denominator == 4 && note.GetValueCode() != kValueEighth)) {
+                group = 480;
+                return false;
+            }
+            return true;
+        });
+        if (group <= 0)
+            group = 480;
+        AutoBeam(entry.voice, static_cast<int16_t>(enteredTime - enteredTime % group));
+        if (!tupletAround)
+            return true;
+    }
+    RebeamMarked(0);
     return true;
 }
 
@@ -467,9 +563,16 @@ bool CTrkBar::FillWithRests(int voice, bool replaceRests)
 {
     int16_t starts[kMaxGaps];
     int16_t ends[kMaxGaps];
+    // With several voices holding notes, a voice's rests keep to its side of the staff.
+    TVoiceStats stats;
+    int offset = 0;
+    if (GetVoiceStats(stats) > 1 && voice >= 0 && voice < 8) {
+        const int average = stats.voice[voice].averageLine;
+        offset = average > 2 ? 8 : average < 2 ? -8 : 0;
+    }
     const int count = FindGaps(voice, starts, ends, replaceRests);
     for (int i = 0; i < count; ++i)
-        if (!FillGap(voice, starts[i], ends[i], 0))
+        if (!FillGap(voice, starts[i], ends[i], offset))
             return false;
     if (count > 0) {
         SortItems();
@@ -486,7 +589,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
     if (!note || !note->IsNoteOrRest())
         return true;
     MakeCurrent();
-    const std::vector<unsigned char> original(note->Bytes(), note->Bytes() + note->Header().length);
+    std::vector<unsigned char> original(note->Bytes(), note->Bytes() + note->Header().length);
     const TBarScoreLinks* links = CBar::GetScoreLinks();
     CTrkBar* bar = this;
     double remaining = note->As<CRawHead>().GetDuration();
@@ -507,6 +610,27 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         auto* head = &note->As<CRawHead>();
         head->SetValueCode(index);
         head->SetDots(dotted ? 1 : 0);
+        // The note's own ties move on with its last part.
+        std::vector<std::vector<unsigned char>> saved;
+        if (note->IsNote()) {
+            auto& chord = note->As<CRawNote>();
+            auto& kept = reinterpret_cast<CBarItem*>(original.data())->As<CRawNote>();
+            for (int n = 0; n < chord.GetHeadCount(); ++n) {
+                THeadRec h = chord.GetHead(n);
+                if ((h.ties & kHeadTieStart) == 0)
+                    continue;
+                if (CBarItem* tie = bar->FindTieFrom(chord, n)) {
+                    saved.emplace_back(tie->Bytes(), tie->Bytes() + tie->Header().length);
+                    tie->Rec().flags |= kItemDeleted | kItemNew;
+                } else {
+                    h.ties &= static_cast<uint8_t>(~kHeadTieStart);
+                    chord.SetHead(n, h);
+                    THeadRec k = kept.GetHead(n);
+                    k.ties &= static_cast<uint8_t>(~kHeadTieStart);
+                    kept.SetHead(n, k);
+                }
+            }
+        }
         if (note->IsNote()) {
             auto& chord = note->As<CRawNote>();
             const int heads = chord.GetHeadCount();
@@ -564,6 +688,17 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         CBarItem* inserted = next->InsertItemCopy(*continued);
         if (!inserted)
             return false;
+        for (auto& tieBytes : saved) {
+            auto* tie = reinterpret_cast<CBarItem*>(tieBytes.data());
+            tie->Rec().time = 0;
+            tie->Rec().position = 0;
+            tie->Rec().flags &= static_cast<uint8_t>(~(kItemDeleted | kItemNew));
+            tie->As<CTieType>().Rec().endBarOffset = 0;
+            const auto offset = inserted->Bytes() - next->GetItems()->Bytes();
+            if (!next->InsertItemCopy(*tie))
+                return false;
+            inserted = reinterpret_cast<CBarItem*>(next->GetItems()->Bytes() + offset);
+        }
         next->MakeCurrent();
         inserted->LayoutHeads();
         bar = next;
