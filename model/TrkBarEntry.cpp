@@ -9,12 +9,15 @@
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
+#include "model/Staff.h"
 #include "model/Track.h"
+#include "notation/Beam.h"
 #include "notation/Durations.h"
 #include "notation/EngraverSettings.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
+#include "notation/Tie.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +54,26 @@ template <class TFunction> void ForEachLive(const CTrkBar& trkBar, TFunction fun
 int16_t NarrowTime(double time)
 {
     return static_cast<int16_t>(std::clamp(std::trunc(time), -32768.0, 32767.0));
+}
+
+// The grace-note size of the current engraver settings, percent.
+int GraceSize()
+{
+    return gEngraver ? (gEngraver->m_graceSize & 0xFF) : 60;
+}
+
+// Makes a chord a grace note: the grace bit, the engraver's grace size for the chord and head n,
+// the head played just before the beat, the stem up in voices 0-3 and down in voices 4-7.
+void MakeGrace(CRawNote& chord, int n)
+{
+    chord.Rec().head.rhythm |= kRhythmGrace;
+    const auto size = static_cast<uint8_t>(GraceSize());
+    chord.Header().sizePercent = size;
+    THeadRec head = chord.GetHead(n);
+    head.sizePercent = size;
+    head.startOffset = static_cast<int16_t>(-(head.duration + 1));
+    chord.SetHead(n, head);
+    chord.SetStemUp(chord.GetVoice() < 4);
 }
 
 int PositionOfTime(const CTrkBar& trkBar, int time)
@@ -395,4 +418,387 @@ bool CTrkBar::SplitRawNotes(CTrack& track, int splitPitch)
         chord.SetHead(0, head);
     }
     return true;
+}
+
+// ---- notes and rests at the cursor
+// ---------------------------------------------------------------
+
+bool CTrkBar::AddRestAtCursor(TScorePos& entry)
+{
+    MakeCurrent();
+    CBarItem* rest = InsertNewItem(kKindRest, NarrowTime(entry.time));
+    if (!rest)
+        return false;
+    rest->InitFromEntry(entry);
+    entry.time += rest->As<CRawHead>().GetDuration();
+    Retime();
+    if (gAutoPosition)
+        PlaceItems(entry.voice);
+    return true;
+}
+
+bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset)
+{
+    MakeCurrent();
+    int clef = 0;
+    int key = 0;
+    GetClefAndKeyAt(entry.position, clef, key);
+    CRawHead* found = nullptr;
+    if (addToChord) {
+        const CBar* bar = GetBar();
+        const CStaff* staff = gScoreContext.staff;
+        const int tolerance = bar && staff ? bar->WidthToPos(staff->GetLineSpacing()) : 0;
+        found = FindNoteNear(entry.voice, entry.position, tolerance);
+    }
+    bool underBeam = false;
+    bool newNote = false;
+    int enteredTime = 0;
+    CBarItem* item;
+    if (found) {
+        if (!found->IsNote())
+            return false; // a rest takes no heads
+        const auto& chord0 = found->As<CRawNote>();
+        const int headType = CRawNote::GetHeadType(chord0.GetHead(0));
+        item = InsertHeads(found, nullptr, 1);
+        if (!item)
+            return false;
+        auto& chord = item->As<CRawNote>();
+        const int n = chord.GetHeadCount() - 1;
+        THeadRec head{};
+        head.velocity = static_cast<uint8_t>(entry.velocity);
+        head.performance = static_cast<uint8_t>(entry.releaseVelocity);
+        head.duration = entry.playedDuration;
+        head.line = static_cast<int8_t>(entry.staffStep);
+        head.pitch = static_cast<uint8_t>(entry.pitch);
+        CRawNote::SetAccidentalCode(head, entry.accidental);
+        head.accDistance = EngraverAccidentalDistance();
+        chord.SetHead(n, head);
+        chord.SetHeadType(n, headType);
+        if (entry.grace) {
+            MakeGrace(chord, n);
+        } else {
+            chord.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmGrace);
+            THeadRec added = chord.GetHead(n);
+            added.sizePercent = 0;
+            added.startOffset = 0;
+            chord.SetHead(n, added);
+        }
+        chord.PlaceHead(n, entry, clef, key);
+        THeadRec placed = chord.GetHead(n);
+        if (CRawNote::GetAccidental(placed) != kAccNone)
+            placed.accidental |= kAccShown;
+        chord.SetHead(n, placed);
+        entry.position = item->Rec().position;
+        entry.time = chord.GetEndTimeExact();
+        item->Rec().flags |= kItemNew;
+        item->LayoutHeads();
+        enteredTime = item->Rec().time;
+    } else {
+        if (addToChord)
+            return false;
+        item = InsertNewItem(kKindNote, NarrowTime(entry.time));
+        if (!item)
+            return false;
+        item->InitFromEntry(entry);
+        auto& chord = item->As<CRawNote>();
+        THeadRec head = chord.GetHead(0);
+        head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((staffOffset & 7) << 5));
+        chord.SetHead(0, head);
+        chord.PlaceHead(0, entry, clef, key);
+        entry.time += chord.GetDuration();
+        if (entry.grace)
+            MakeGrace(chord, 0);
+        item->Rec().flags |= kItemNew;
+        newNote = true;
+        enteredTime = item->Rec().time;
+        if (CBeam* beam = FindBeamOf(chord)) {
+            underBeam = true;
+            if (chord.GetValueCode() >= kValueEighth)
+                beam->Rec().item.workFlags |= kWorkRelayout;
+            else
+                beam->MarkDeleted();
+        }
+        if (!chord.IsGrace())
+            if (CBarItem* tuplet = FindTupletAt(chord, false))
+                tuplet->Rec().workFlags |= kWorkRelayout;
+        Retime();
+    }
+    SetAccidentals();
+    if (gAutoPosition)
+        PlaceItems(entry.voice);
+    const bool tupletAround = newNote && [&] {
+        CBarItem* entered = FindItem(entry.voice, static_cast<int16_t>(enteredTime), kKindNote);
+        return entered && FindTupletAt(entered->As<CRawHead>(), false) != nullptr;
+    }();
+    if (gAutoBeam || underBeam) {
+        const TMeter meter = GetBarMeter();
+        int group = meter.primaryGroups[0] != 0 ? meter.primaryGroups[0] * 240 : meter.unitTicks;
+        // Mixed values before the note beam by the quarter.
+        ForEachLive(*this, [&](CBarItem& other) {
+            if (!other.IsNote() || other.GetVoice() != entry.voice ||
+                other.Rec().time >= entry.time)
+                return true;
+            const auto& note = other.As<CRawHead>();
+            if (note.IsGrace())
+                return true;
+            if (note.GetValueCode() != entry.noteValue || note.GetDots() != 0 ||
+                note.Rec().tupletDivisor != 0 ||
+                (meter.denominator == 4 && note.GetValueCode() != kValueEighth)) {
+                group = 480;
+                return false;
+            }
+            return true;
+        });
+        if (group <= 0)
+            group = 480;
+        AutoBeam(entry.voice, static_cast<int16_t>(enteredTime - enteredTime % group));
+        if (!tupletAround)
+            return true;
+    }
+    RebeamMarked(0);
+    return true;
+}
+
+bool CTrkBar::FillWithRests(int voice, bool replaceRests)
+{
+    int16_t starts[kMaxGaps];
+    int16_t ends[kMaxGaps];
+    // With several voices holding notes, a voice's rests keep to its side of the staff.
+    TVoiceStats stats;
+    int offset = 0;
+    if (GetVoiceStats(stats) > 1 && voice >= 0 && voice < 8) {
+        const int average = stats.voice[voice].averageLine;
+        offset = average > 2 ? 8 : average < 2 ? -8 : 0;
+    }
+    const int count = FindGaps(voice, starts, ends, replaceRests);
+    for (int i = 0; i < count; ++i)
+        if (!FillGap(voice, starts[i], ends[i], offset))
+            return false;
+    if (count > 0) {
+        SortItems();
+        PlaceItems(voice);
+    }
+    return true;
+}
+
+// ---- notes across the bar line
+// -------------------------------------------------------------------
+
+bool CTrkBar::ExtendWithTies(CBarItem* note)
+{
+    if (!note || !note->IsNoteOrRest())
+        return true;
+    MakeCurrent();
+    std::vector<unsigned char> original(note->Bytes(), note->Bytes() + note->Header().length);
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    CTrkBar* bar = this;
+    double remaining = note->As<CRawHead>().GetDuration();
+    int placed = 0; // ticks placed in earlier bars
+    while (note->Rec().time + remaining > bar->GetBarDuration()) {
+        CTrkBar* next = links && links->getTrkBar
+                            ? links->getTrkBar(static_cast<int16_t>(GetTrackIndex()),
+                                               static_cast<int16_t>(bar->GetBarIndex() + 1))
+                            : nullptr;
+        if (!next)
+            break; // the last bar: the note stays as it is
+        const int fits = bar->GetBarDuration() - note->Rec().time;
+        if (fits <= 0)
+            break;
+        int16_t index = 0;
+        bool dotted = false;
+        CDurations::ValueOfTicks(static_cast<int16_t>(fits), index, dotted);
+        auto* head = &note->As<CRawHead>();
+        head->SetValueCode(index);
+        head->SetDots(dotted ? 1 : 0);
+        // The note's own ties move on with its last part.
+        std::vector<std::vector<unsigned char>> saved;
+        if (note->IsNote()) {
+            auto& chord = note->As<CRawNote>();
+            auto& kept = reinterpret_cast<CBarItem*>(original.data())->As<CRawNote>();
+            for (int n = 0; n < chord.GetHeadCount(); ++n) {
+                THeadRec h = chord.GetHead(n);
+                if ((h.ties & kHeadTieStart) == 0)
+                    continue;
+                if (CBarItem* tie = bar->FindTieFrom(chord, n)) {
+                    saved.emplace_back(tie->Bytes(), tie->Bytes() + tie->Header().length);
+                    tie->Rec().flags |= kItemDeleted | kItemNew;
+                } else {
+                    h.ties &= static_cast<uint8_t>(~kHeadTieStart);
+                    chord.SetHead(n, h);
+                    THeadRec k = kept.GetHead(n);
+                    k.ties &= static_cast<uint8_t>(~kHeadTieStart);
+                    kept.SetHead(n, k);
+                }
+            }
+        }
+        if (note->IsNote()) {
+            auto& chord = note->As<CRawNote>();
+            const int heads = chord.GetHeadCount();
+            std::vector<unsigned char> ties(std::size_t(CTie::kLength) * std::size_t(heads), 0);
+            int tieCount = 0;
+            int voices = 0;
+            uint8_t seen = 0;
+            ForEachLive(*bar, [&](CBarItem& item) {
+                if (item.IsNote())
+                    seen |= static_cast<uint8_t>(1 << item.GetVoice());
+                return true;
+            });
+            for (int v = 0; v < 8; ++v)
+                voices += (seen >> v) & 1;
+            CTie::CreateTies(chord, false, 0, voices, ties.data(), false, tieCount);
+            for (int n = 0; n < heads; ++n) {
+                THeadRec h = chord.GetHead(n);
+                h.duration = fits;
+                h.ties |= kHeadTieStart;
+                chord.SetHead(n, h);
+            }
+            const uint8_t carried = note->Rec().flags & (kItemSelected | kItemDeleted | kItemNew);
+            const auto offset = note->Bytes() - bar->GetItems()->Bytes();
+            for (int i = 0; i < tieCount; ++i) {
+                auto* tie = reinterpret_cast<CBarItem*>(ties.data() + CTie::kLength * i);
+                tie->Rec().flags = static_cast<uint8_t>(
+                    (tie->Rec().flags & ~(kItemSelected | kItemDeleted | kItemNew)) | carried);
+                if (!bar->InsertItemCopy(*tie))
+                    return false;
+            }
+            note = reinterpret_cast<CBarItem*>(bar->GetItems()->Bytes() + offset);
+        }
+        // The rest of the note starts the next bar, tied from this one.
+        placed += fits;
+        remaining -= fits;
+        std::vector<unsigned char> copy = original;
+        auto* continued = reinterpret_cast<CBarItem*>(copy.data());
+        continued->Rec().time = 0;
+        continued->Rec().position = 0;
+        auto& rest = continued->As<CRawHead>();
+        rest.SetBeamed(false);
+        CDurations::ValueOfTicks(static_cast<int16_t>(std::min(remaining, 32767.0)), index, dotted);
+        rest.SetValueCode(index);
+        rest.SetDots(dotted ? 1 : 0);
+        if (continued->IsNote()) {
+            auto& chord = continued->As<CRawNote>();
+            for (int n = 0; n < chord.GetHeadCount(); ++n) {
+                THeadRec h = chord.GetHead(n);
+                h.duration -= placed;
+                h.ties |= kHeadTieEnd;
+                h.accidental &= static_cast<uint8_t>(~kAccShown);
+                chord.SetHead(n, h);
+            }
+        }
+        CBarItem* inserted = next->InsertItemCopy(*continued);
+        if (!inserted)
+            return false;
+        for (auto& tieBytes : saved) {
+            auto* tie = reinterpret_cast<CBarItem*>(tieBytes.data());
+            tie->Rec().time = 0;
+            tie->Rec().position = 0;
+            tie->Rec().flags &= static_cast<uint8_t>(~(kItemDeleted | kItemNew));
+            tie->As<CTieType>().Rec().endBarOffset = 0;
+            const auto offset = inserted->Bytes() - next->GetItems()->Bytes();
+            if (!next->InsertItemCopy(*tie))
+                return false;
+            inserted = reinterpret_cast<CBarItem*>(next->GetItems()->Bytes() + offset);
+        }
+        next->MakeCurrent();
+        inserted->LayoutHeads();
+        bar = next;
+        note = inserted;
+    }
+    MakeCurrent();
+    return true;
+}
+
+// ---- merged notes
+// --------------------------------------------------------------------------------
+
+CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
+{
+    if (!note.IsNoteOrRawNote())
+        return nullptr;
+    MakeCurrent();
+    std::vector<unsigned char> bytes(note.Bytes(), note.Bytes() + note.Header().length);
+    auto& copy = reinterpret_cast<CBarItem*>(bytes.data())->As<CRawNote>();
+    const int copyTime = copy.Rec().head.item.time;
+    const int64_t spanEnd = int64_t(copyTime) + length;
+    int clef = 0;
+    int key = 0;
+    GetClefAndKeyAt(copy.Rec().head.item.position, clef, key);
+    const CTrack* track = GetTrack();
+    for (int n = 0; n < copy.GetHeadCount(); ++n) {
+        if (track && track->IsPercussion()) {
+            THeadRec h = copy.GetHead(n);
+            h.line = static_cast<int8_t>(track->PitchToStep(h.pitch, clef, key));
+            copy.SetHead(n, h);
+        } else {
+            copy.SpellHead(n, clef, key);
+        }
+    }
+
+    // The voices sounding over the copy's span, and a chord of the voice to join.
+    uint8_t used = 0;
+    CBarItem* chordFound = nullptr;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    CTrkBar* bar = this;
+    int64_t offset = 0;
+    for (int b = GetBarIndex(); bar && offset < spanEnd;) {
+        ForEachLive(*bar, [&](CBarItem& item) {
+            if (!item.IsNote() || (voice >= 0 && item.GetVoice() != voice))
+                return true;
+            const int64_t start = offset + item.Rec().time;
+            const int64_t end = offset + int64_t(item.As<CRawHead>().GetEndTimeExact());
+            const bool overlapsHere = bar == this && start <= copyTime && end > copyTime;
+            const bool overlapsEnd = start < spanEnd && end >= spanEnd;
+            if (overlapsHere || overlapsEnd)
+                used |= static_cast<uint8_t>(1 << item.GetVoice());
+            if (bar == this && !chordFound && start == copyTime &&
+                (end >= spanEnd || item.As<CRawHead>().GetValueCode() == copy.GetValueCode()))
+                chordFound = &item;
+            return true;
+        });
+        offset += bar->GetBarDuration();
+        ++b;
+        bar = links && links->getTrkBar && b < (links->getBarCount ? links->getBarCount() : 0)
+                  ? links->getTrkBar(static_cast<int16_t>(GetTrackIndex()), static_cast<int16_t>(b))
+                  : nullptr;
+    }
+
+    const double holderLength =
+        chordFound ? chordFound->As<CRawHead>().GetDuration() : copy.GetDuration();
+    for (int n = 0; n < copy.GetHeadCount(); ++n) {
+        THeadRec h = copy.GetHead(n);
+        if (holderLength < length)
+            h.ties |= kHeadTieStart;
+        else
+            h.ties &= static_cast<uint8_t>(~kHeadTieStart);
+        copy.SetHead(n, h);
+    }
+
+    CBarItem* result;
+    if (chordFound) {
+        std::vector<THeadRec> heads(static_cast<std::size_t>(copy.GetHeadCount()));
+        for (int n = 0; n < copy.GetHeadCount(); ++n)
+            heads[static_cast<std::size_t>(n)] = copy.GetHead(n);
+        result = InsertHeads(chordFound, heads.data(), copy.GetHeadCount());
+        if (!result)
+            return nullptr;
+        result->LayoutHeads();
+    } else {
+        int target = voice;
+        if (target < 0) {
+            target = 7;
+            for (int v = 0; v < 7; ++v)
+                if ((used & (1 << v)) == 0) {
+                    target = v;
+                    break;
+                }
+        }
+        copy.SetVoice(target);
+        copy.SetBeamed(false);
+        result = InsertItemCopy(copy);
+        if (!result)
+            return nullptr;
+        result->As<CRawNote>().SetStemDirection(3, false);
+    }
+    result->Invalidate();
+    return result;
 }

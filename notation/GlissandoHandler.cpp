@@ -1,5 +1,7 @@
 #include "notation/GlissandoHandler.h"
 
+#include "model/ScoreContext.h"
+#include "model/TrkBar.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/Glissando.h"
@@ -102,5 +104,14 @@ void CGlissandoHandler::SetStartOn(CBarItem&, CBarItem* note, bool on, int head)
 
 void CGlissandoHandler::MarkDeleted(CBarItem& item) const
 {
+    if (CTrkBar* trkBar = gScoreContext.trkBar) {
+        int head = 0;
+        if (CRawHead* start = trkBar->FindTieTarget(item, head, true))
+            SetHeadBit(start, head, kHeadGlissStart, false);
+        head = 0;
+        if (CRawHead* end = trkBar->FindTieTarget(item, head, false))
+            SetHeadBit(end, head, kHeadGlissEnd, false);
+        trkBar->MakeCurrent();
+    }
     item.Rec().flags |= kItemDeleted;
 }

@@ -20,6 +20,8 @@ public:
     bool CanDragCopy(const CScoreItem& item) const override { return false; }
     bool IsMovable(const CScoreItem& item) const override { return false; }
 
+    // The chord's new record from the entry, made a notated chord (RawNoteEntry.cpp).
+    void InitFromEntry(CBarItem& item, const TScorePos& entry) const override;
     void LayoutHeads(CBarItem& item) const override;
 
     void CycleDots(CRawHead& head) const override;

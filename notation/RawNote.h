@@ -18,6 +18,7 @@
 
 class CRawNoteHandler;
 class CTrack;
+struct TScorePos;
 
 struct __attribute__((packed, may_alias)) TRawNoteRec
 {
@@ -158,6 +159,10 @@ public:
     // Sets the pitch and accidental of head n from the pitch spelled in the key, and its line
     // for the clef.
     void SpellHead(int n, int clef, int key);
+    // Enters head n from the entry with the staff's clef and key (RawNoteEntry.cpp): its line
+    // and accidental from the entry's pitch, or its pitch from the entry's line (a drum map
+    // decides both on a percussion track); then the stem follows the voice.
+    void PlaceHead(int n, const TScorePos& entry, int clef, int key);
     // Sets (code 1-5) or removes (-1) the accidental of head n for the clef and key.
     void SetAccidental(int n, int code, bool parentheses, int clef, int key);
 

@@ -3,9 +3,11 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/Geometry.h"
 #include "foundation/Input.h"
+#include "model/Bar.h"
 #include "model/ChunkStream.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
+#include "model/TrkBar.h"
 #include "notation/Artist.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
@@ -15,6 +17,8 @@
 #include "notation/StaffUnits.h"
 
 #include "platform/MulDiv.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -151,7 +155,79 @@ void CSlurHandler::SetStartOn(CBarItem&, CBarItem* note, bool on, int) const
         head->SetSlurStart(on);
 }
 
-void CSlurHandler::Flip(CBarItem&, int) const {}
+void CSlurHandler::Flip(CBarItem& item, int) const
+{
+    CTrkBar* trkBar = gScoreContext.trkBar;
+    if (!trkBar || item.Header().length < CSlur::kLength)
+        return;
+    CSlur& slur = Slur(item);
+    TSlurRec& rec = slur.Rec();
+    CRawHead* start = trkBar->FindTieStartNote(item);
+    if (!start)
+        return;
+    const bool over = start->GetHeadLine(0) < rec.curve.startLine;
+    if (over)
+        rec.curve.linkFlags |= kCurveUp;
+    else
+        rec.curve.linkFlags &= static_cast<uint8_t>(~kCurveUp);
+    const bool above = !over; // the side the slur turns to
+    const bool grace = start->IsGrace();
+    const int startLine = start->GetMarkAnchorLine(above, grace);
+    const int startPosition = start->Rec().item.position;
+    const int voice = start->GetVoice();
+    CRawHead* end = trkBar->FindTieEndNote(item);
+    if (!end)
+        return;
+    const CTrkBar* endTrkBar = gFoundTrkBar;
+    const int endTime = end->Rec().item.time;
+    rec.curve.startLine = ClampShort(startLine);
+    rec.curve.endLine = ClampShort(end->GetMarkAnchorLine(above, grace));
+    rec.curve.linkFlags ^= kCurveUp;
+
+    // The notes under the slur: from the start note to the end of its last bar.
+    int highest = -32768;
+    int lowest = 32767;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    const int barCount =
+        links && links->getBarCount ? links->getBarCount() : trkBar->GetBarIndex() + 1;
+    for (int b = 0; b <= std::max<int>(rec.curve.endBarOffset, 0); ++b) {
+        const int index = trkBar->GetBarIndex() + b;
+        if (index >= barCount)
+            break;
+        CTrkBar* bar = b == 0
+                           ? trkBar
+                           : (links && links->getTrkBar
+                                  ? links->getTrkBar(static_cast<int16_t>(trkBar->GetTrackIndex()),
+                                                     static_cast<int16_t>(index))
+                                  : nullptr);
+        if (!bar)
+            break;
+        if (b > 0 && bar == endTrkBar && endTime == 0)
+            break; // the following bar begins with the end note
+        for (CBarItem* note = bar->GetItems(); note && !note->IsEnd(); note = note->GetNext()) {
+            if (note->IsDeleted() || !note->IsNote() || note->GetVoice() != voice)
+                continue;
+            if (b == 0 && note->Rec().position < startPosition)
+                continue;
+            auto& head = note->As<CRawHead>();
+            highest = std::max(highest, head.GetMarkAnchorLine(true, grace));
+            lowest = std::min(lowest, head.GetMarkAnchorLine(false, grace));
+        }
+    }
+    trkBar->MakeCurrent();
+    const bool isLong =
+        rec.curve.endPosition - rec.curve.item.position + rec.curve.endBarOffset * 1024 > 1023;
+    const int clearance = isLong ? 4 : 2;
+    int height;
+    if ((rec.curve.linkFlags & kCurveUp) != 0)
+        height = highest > -32768 ? rec.curve.startLine - highest - clearance : -clearance;
+    else
+        height = lowest < 32767 ? rec.curve.startLine - lowest + clearance : clearance;
+    rec.controlHeight[0] = ClampShort(int64_t(height) * 60);
+    rec.controlHeight[1] = rec.controlHeight[0];
+    rec.curve.startY = 0;
+    rec.curve.endY = 0;
+}
 
 void CSlurHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) const
 {

@@ -5,6 +5,7 @@
 #include "model/ChunkStream.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
+#include "model/TrkBar.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/MarkHost.h"
@@ -168,6 +169,27 @@ void CTieHandler::SetStartOn(CBarItem&, CBarItem* note, bool on, int head) const
 
 void CTieHandler::MarkDeleted(CBarItem& item) const
 {
+    if (CTrkBar* trkBar = gScoreContext.trkBar) {
+        int head = 0;
+        if (CRawHead* end = trkBar->FindTieTarget(item, head, false)) {
+            CTrkBar* endBar = gFoundTrkBar;
+            auto& note = end->As<CRawNote>();
+            SetHeadBit(&note, head, kHeadTieEnd, false);
+            if (note.GetHeadCount() == 1)
+                note.SetRate(0); // its tremolo strokes go with the tie
+            if (endBar && endBar != trkBar) {
+                endBar->SetAccidentals();
+                endBar->InvalidateItems();
+                trkBar->MakeCurrent();
+            }
+        }
+        head = 0;
+        if (CRawHead* start = trkBar->FindTieTarget(item, head, true))
+            SetHeadBit(start, head, kHeadTieStart, false);
+        trkBar->MakeCurrent();
+        trkBar->SetAccidentals();
+        trkBar->InvalidateItems();
+    }
     item.Rec().flags |= kItemDeleted;
 }
 

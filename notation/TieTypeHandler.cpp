@@ -17,6 +17,7 @@
 #include "notation/MarkHost.h"
 #include "notation/StaffUnits.h"
 #include "notation/RawHead.h"
+#include "notation/RawNote.h"
 #include "notation/TieType.h"
 #include "notation/Tuplet.h"
 
@@ -404,14 +405,40 @@ void CTieTypeHandler::ConvertRaw(CScoreItem& item) const
 
 void CTieTypeHandler::MarkDeleted(CBarItem& item) const
 {
+    if (CTrkBar* trkBar = gScoreContext.trkBar) {
+        if (CRawHead* start = trkBar->FindTieStartNote(item))
+            item.SetStartOn(start, false, 0);
+        if (CRawHead* end = trkBar->FindTieEndNote(item))
+            item.SetEndOn(end, false, 0);
+    }
     item.Rec().flags |= kItemDeleted;
 }
+
+namespace {
+
+// True when the head at either end of the item is selected: the notes move, not the item.
+bool EndHeadSelected(CBarItem& item)
+{
+    CTrkBar* trkBar = gScoreContext.trkBar;
+    if (!trkBar)
+        return false;
+    for (bool atStart : {true, false}) {
+        int head = 0;
+        CRawHead* note = trkBar->FindTieTarget(item, head, atStart);
+        if (note && note->IsNoteOrRawNote() &&
+            CRawNote::IsHeadSelected(note->As<CRawNote>().GetHead(head)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void CTieTypeHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const
 {
     TTieTypeRec& rec = Curve(item).Rec();
     const CStaff* staff = gScoreContext.staff;
-    if (!staff)
+    if (!staff || EndHeadSelected(item.As<CBarItem>()))
         return;
     if (horizontalSteps != 0) {
         rec.startX = ClampShort(staff->NextDistinctOffset(rec.startX, horizontalSteps));
@@ -445,12 +472,42 @@ void CTieTypeHandler::EndDrag(CScoreItem& item, CDragTask* task) const
     const int16_t oldEndX = rec.endX;
     const int16_t oldEndY = rec.endY;
 
+    if (!gCtrlDown) {
+        if (CTrkBar* trkBar = gScoreContext.trkBar) {
+            if (CRawHead* note = trkBar->FindTieStartNote(curve))
+                curve.SetStartOn(note, false, 0);
+            CRawHead* note = trkBar->FindTieEndNote(curve);
+            if (note && gFoundTrkBar &&
+                gFoundTrkBar->GetBarIndex() == trkBar->GetBarIndex() + rec.endBarOffset)
+                curve.SetEndOn(note, false, 0);
+        }
+    }
+
     TScorePos dropPlace;
     TScorePos endPlace;
     CBarItem* dropped = curve.DropOnStaff(dropPlace, endPlace);
     CTieType& placed = dropped ? dropped->As<CTieType>() : curve;
     TTieTypeRec& place = placed.Rec();
     const CBar* bar = gScoreContext.bar;
+    // The nearest notes of the item's voice become its ends.
+    if (CTrkBar* trkBar = gScoreContext.trkBar; bar && trkBar) {
+        const auto startPosition = static_cast<int16_t>(bar->XToPos(start.x));
+        if (CRawHead* note = trkBar->FindNearestNote(placed.GetVoice(), startPosition)) {
+            placed.SetStartOn(note, true, 0);
+            place.item.position = note->Rec().item.position;
+            placed.SetStartStaffField(note->GetHeadStaffOffset(0));
+        }
+        if (placed.AttachesEndToNote()) {
+            const auto endPosition = static_cast<int16_t>(bar->XToPos(end.x));
+            if (CRawHead* note = trkBar->FindNearestNote(placed.GetVoice(), endPosition)) {
+                placed.SetEndOn(note, true, 0);
+                place.endPosition = note->Rec().item.position;
+                placed.SetEndStaffField(note->GetHeadStaffOffset(0));
+                place.endX = ClampShort(
+                    bar->XToStaffOffset(end.x, place.endPosition, placed.GetAnchorStaff(1)));
+            }
+        }
+    }
     if (bar)
         place.startX =
             ClampShort(bar->XToStaffOffset(start.x, place.item.position, placed.GetAnchorStaff(0)));

@@ -13,6 +13,7 @@
 #include "notation/FontChoices.h"
 #include "notation/MarkHost.h"
 #include "notation/RawHead.h"
+#include "notation/Beam.h"
 #include "notation/StaffUnits.h"
 #include "notation/Tuplet.h"
 
@@ -309,7 +310,46 @@ void CTupletHandler::Flip(CBarItem& item, int mode) const
 
 void CTupletHandler::MarkDeleted(CBarItem& item) const
 {
+    CTrkBar* trkBar = gScoreContext.trkBar;
+    if (!trkBar) {
+        item.Rec().flags |= kItemDeleted;
+        return;
+    }
+    trkBar->MakeCurrent();
+    CTuplet& tuplet = Tuplet(item);
+    const int voice = tuplet.GetVoice();
+    const int first = tuplet.Rec().curve.item.position;
+    const int last = tuplet.Rec().curve.endPosition;
+    // The notes are this tuplet's while it is the last tuplet of the voice seen; a note that ends
+    // a tuplet nested in it hands the walk back.
+    const CBarItem* lastSeen = nullptr;
+    bool seen = false;
+    for (CBarItem* other = trkBar->GetItems(); other && !other->IsEnd(); other = other->GetNext()) {
+        if (other->IsDeleted() || other->GetVoice() != voice)
+            continue;
+        if (other->IsTuplet()) {
+            lastSeen = other;
+            seen = seen || other == &item;
+            continue;
+        }
+        if (!other->IsNoteOrRest())
+            continue;
+        const int position = other->Rec().position;
+        if (lastSeen == &item) {
+            if (position < first || position > last)
+                continue;
+            auto& head = other->As<CRawHead>();
+            head.Rec().rhythm &= static_cast<uint8_t>(~kRhythmInTuplet);
+            if (head.IsBeamed())
+                if (CBeam* beam = trkBar->FindBeamOf(head))
+                    beam->Rec().item.workFlags |= kWorkRelayout;
+        } else if (seen && lastSeen && lastSeen->IsTuplet() &&
+                   position == lastSeen->As<CTuplet>().Rec().curve.endPosition) {
+            lastSeen = &item;
+        }
+    }
     item.Rec().flags |= kItemDeleted;
+    trkBar->RelinkTuplets(voice);
 }
 
 // ---- stored form

@@ -7,6 +7,7 @@
 #include "notation/Note.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
+#include "notation/Tie.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,142 @@ TEST(SplitRawNotes, LowNotesGoToTheNextTrack)
             moved.push_back(item->As<CRawNote>().GetHead(0).pitch);
     EXPECT_EQ(stayed, (std::vector<int>{72, 55, 80, 62}));
     EXPECT_EQ(moved, (std::vector<int>{50, 40, 58}));
+}
+
+TEST(ExtendWithTies, NoteAcrossTheBarLineBecomesTwoTiedNotes)
+{
+    CTestScore score;
+    CTrkBar& first = score.TrkBar(0, 0);
+    CBarItem& half = AddChord(first, 1440, kValueHalf, 2);
+    THeadRec head = half.As<CRawNote>().GetHead(0);
+    head.duration = 900;
+    head.accidental = kAccShown;
+    half.As<CRawNote>().SetHead(0, head);
+    ASSERT_TRUE(first.ExtendWithTies(&half));
+
+    std::vector<CBarItem*> items;
+    for (CBarItem* item = first.GetItems(); !item->IsEnd(); item = item->GetNext())
+        items.push_back(item);
+    ASSERT_EQ(items.size(), 2u);
+    const auto& start = items[0]->As<CRawNote>();
+    EXPECT_EQ(start.GetValueCode(), kValueQuarter);
+    EXPECT_EQ(start.GetHead(0).duration, 480);
+    EXPECT_NE(start.GetHead(0).ties & kHeadTieStart, 0);
+    ASSERT_TRUE(items[1]->IsTie());
+    const auto& tie = items[1]->As<CTie>();
+    EXPECT_EQ(tie.Rec().curve.item.time, 1440);
+    EXPECT_EQ(tie.Rec().curve.endBarOffset, 1);
+    EXPECT_EQ(tie.Rec().curve.endPosition, 0);
+    EXPECT_EQ(tie.Rec().curve.startLine, 2);
+
+    CBarItem* next = score.TrkBar(0, 1).GetItems();
+    ASSERT_TRUE(next->IsNote());
+    const auto& end = next->As<CRawNote>();
+    EXPECT_EQ(next->Rec().time, 0);
+    EXPECT_EQ(next->Rec().position, 0);
+    EXPECT_EQ(end.GetValueCode(), kValueQuarter);
+    EXPECT_EQ(end.GetHead(0).duration, 900 - 480);
+    EXPECT_NE(end.GetHead(0).ties & kHeadTieEnd, 0);
+    EXPECT_FALSE(CRawNote::IsAccidentalShown(end.GetHead(0)));
+    EXPECT_TRUE(next->GetNext()->IsEnd());
+}
+
+TEST(ExtendWithTies, NoteWithinItsBarIsLeftAlone)
+{
+    CTestScore score;
+    CTrkBar& first = score.TrkBar(0, 0);
+    CBarItem& half = AddChord(first, 960, kValueHalf);
+    ASSERT_TRUE(first.ExtendWithTies(&half));
+    EXPECT_EQ(first.GetItems()->As<CRawNote>().GetValueCode(), kValueHalf);
+    EXPECT_TRUE(first.GetItems()->GetNext()->IsEnd());
+    EXPECT_TRUE(score.TrkBar(0, 1).GetItems()->IsEnd());
+}
+
+TScorePos Entry(CTestScore& score, double time, int noteValue, int step)
+{
+    TScorePos entry;
+    entry.time = time;
+    entry.position = int16_t(score.Bar(0).TimeToPos(int(time)));
+    entry.noteValue = int16_t(noteValue);
+    entry.staffStep = int16_t(step);
+    entry.playedDuration = 400;
+    return entry;
+}
+
+TEST(EntryAtCursor, NotesAndRestsAdvanceTheEntry)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    TScorePos entry = Entry(score, 0, kValueQuarter, -2); // G on the treble staff
+    ASSERT_TRUE(trkBar.AddNoteAtCursor(entry, false, 0));
+    EXPECT_DOUBLE_EQ(entry.time, 480);
+    CBarItem* note = trkBar.GetItems();
+    ASSERT_TRUE(note->IsNote());
+    EXPECT_NE(note->Rec().flags & kItemNew, 0);
+    EXPECT_EQ(note->As<CRawNote>().GetHead(0).pitch, 67);
+    EXPECT_EQ(note->As<CRawNote>().GetHead(0).duration, 400);
+
+    TScorePos rest = Entry(score, entry.time, kRestPaletteBase + kValueHalf, 0);
+    ASSERT_TRUE(trkBar.AddRestAtCursor(rest));
+    EXPECT_DOUBLE_EQ(rest.time, 480 + 960);
+    CBarItem* item = trkBar.GetItems()->GetNext();
+    ASSERT_TRUE(item->IsRest());
+    EXPECT_EQ(item->Rec().time, 480);
+    EXPECT_EQ(item->As<CRest>().GetValueCode(), kValueHalf);
+}
+
+TEST(EntryAtCursor, GraceNoteIsSmallAndPlayedBeforeTheBeat)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    TScorePos entry = Entry(score, 480, kValueEighth, 0);
+    entry.grace = 1;
+    entry.voice = 5;
+    ASSERT_TRUE(trkBar.AddNoteAtCursor(entry, false, 0));
+    const auto& grace = trkBar.GetItems()->As<CRawNote>();
+    EXPECT_TRUE(grace.IsGrace());
+    EXPECT_EQ(grace.Header().sizePercent, 60);
+    EXPECT_EQ(grace.GetHead(0).startOffset, -401);
+    EXPECT_FALSE(grace.IsStemUp());
+}
+
+TEST(FillWithRests, GapsAfterTheNotesFilled)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    AddChord(trkBar, 0, kValueQuarter);
+    ASSERT_TRUE(trkBar.FillWithRests(0, false));
+    EXPECT_EQ(Rests(trkBar), (std::vector<TRestSeen>{{480, 3, 0, 0, 0}, {960, 2, 0, 0, 0}}));
+    // An empty voice of a full bar gets none.
+    ASSERT_TRUE(trkBar.FillWithRests(2, false));
+    EXPECT_TRUE(Rests(trkBar, 2).empty());
+}
+
+TEST(MergeNote, CopyJoinsAChordOrTakesAFreeVoice)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    AddChord(trkBar, 0, kValueQuarter, 0);
+    std::vector<unsigned char> bytes(64, 0);
+    auto* copy = reinterpret_cast<CBarItem*>(bytes.data());
+    copy->Header().length = 38;
+    ConstructItemOfKind(CNote::kKind, copy);
+    copy->InitAt(0, 0, 0);
+    copy->As<CRawNote>().SetValueCode(kValueQuarter);
+    THeadRec head{};
+    head.pitch = 76; // E
+    copy->As<CRawNote>().SetHead(0, head);
+
+    CBarItem* joined = trkBar.MergeNote(*copy, 480, -1);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->As<CRawNote>().GetHeadCount(), 2);
+
+    // A longer copy at another time: a voice of its own, tied on.
+    copy->Rec().time = 960;
+    CBarItem* alone = trkBar.MergeNote(*copy, 1200, 3);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->GetVoice(), 3);
+    EXPECT_NE(alone->As<CRawNote>().GetHead(0).ties & kHeadTieStart, 0);
 }
 
 } // namespace

@@ -1,0 +1,216 @@
+// Curves linked to the notes of a score: ties kept on their notes when a note is tied on across
+// the bar line, a tie deleted across the bar line, a slur flipped over and back, a tuplet deleted
+// from its notes, rests of two voices kept apart, and heads added to a chord at the cursor.
+#include "ScoreFixture.h"
+
+#include "model/ScoreContext.h"
+#include "model/ScorePos.h"
+#include "notation/Note.h"
+#include "notation/RawNote.h"
+#include "notation/Rest.h"
+#include "notation/Slur.h"
+#include "notation/Tie.h"
+#include "notation/Tuplet.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+CBarItem& AddNote(CTrkBar& trkBar, int16_t time, int valueCode, int line, int voice = 0,
+                  uint8_t ties = 0)
+{
+    CBarItem* item = trkBar.InsertNewItem(CNote::kKind, time);
+    EXPECT_NE(item, nullptr);
+    item->InitAt(voice, time, int16_t(time / 2));
+    auto& chord = item->As<CRawNote>();
+    chord.SetValueCode(valueCode);
+    chord.Rec().headCount = 1;
+    THeadRec head{};
+    head.line = int8_t(line);
+    head.pitch = 60;
+    head.ties = ties;
+    head.duration = 480;
+    chord.SetHead(0, head);
+    return *item;
+}
+
+template <class TView> TView* Find(CTrkBar& trkBar, uint8_t kind, bool deleted = false)
+{
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext())
+        if (item->Header().kind == kind && item->IsDeleted() == deleted)
+            return &item->As<TView>();
+    return nullptr;
+}
+
+TEST(CurveLinks, TiesStayOnTheirNotesWhenANoteIsTiedOn)
+{
+    CTestScore score;
+    CTrkBar& first = score.TrkBar(0, 0);
+    CTrkBar& second = score.TrkBar(0, 1);
+    AddNote(second, 600, kValueQuarter, 0, 0, kHeadTieEnd);
+    CBarItem& half = AddNote(first, 1440, kValueHalf, 0, 0, kHeadTieStart);
+    std::vector<unsigned char> bytes(64, 0);
+    auto& tie = ConstructItemOfClass(kClassTie, bytes.data())->As<CTie>();
+    tie.Setup(0, 1440, 720, 300, 0, 0, true, true, false);
+    ASSERT_NE(first.InsertItemCopy(tie), nullptr);
+    CBarItem* note = first.GetItems();
+    ASSERT_TRUE(first.ExtendWithTies(note));
+    (void)half;
+
+    // This bar: the new tie to the next bar's first note; the old one is gone from here.
+    CTie* across = Find<CTie>(first, CTie::kKind);
+    ASSERT_NE(across, nullptr);
+    EXPECT_EQ(across->Rec().curve.endBarOffset, 1);
+    EXPECT_EQ(across->Rec().curve.endPosition, 0);
+    EXPECT_NE(Find<CTie>(first, CTie::kKind, true), nullptr);
+    // The next bar: the note's last part starts it, and the old tie starts there.
+    CBarItem* continued = second.GetItems();
+    ASSERT_TRUE(continued->IsNote());
+    EXPECT_EQ(continued->Rec().time, 0);
+    const THeadRec head = continued->As<CRawNote>().GetHead(0);
+    EXPECT_NE(head.ties & kHeadTieEnd, 0);
+    EXPECT_NE(head.ties & kHeadTieStart, 0);
+    CTie* kept = Find<CTie>(second, CTie::kKind);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Rec().curve.item.position, 0);
+    EXPECT_EQ(kept->Rec().curve.endBarOffset, 0);
+    EXPECT_EQ(kept->Rec().curve.endPosition, 300);
+    EXPECT_FALSE(kept->IsDeleted());
+}
+
+TEST(CurveLinks, DeletingATieAcrossTheBarLineClearsBothNotes)
+{
+    CTestScore score;
+    CTrkBar& first = score.TrkBar(0, 0);
+    AddNote(first, 1440, kValueHalf, 2);
+    ASSERT_TRUE(first.ExtendWithTies(first.GetItems()));
+    first.MakeCurrent();
+    CTie* tie = Find<CTie>(first, CTie::kKind);
+    ASSERT_NE(tie, nullptr);
+    tie->MarkDeleted();
+    EXPECT_TRUE(tie->IsDeleted());
+    EXPECT_EQ(first.GetItems()->As<CRawNote>().GetHead(0).ties & kHeadTieStart, 0);
+    EXPECT_EQ(score.TrkBar(0, 1).GetItems()->As<CRawNote>().GetHead(0).ties & kHeadTieEnd, 0);
+}
+
+TEST(CurveLinks, SlurFlippedTwiceComesBackWithFreshHeights)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    AddNote(trkBar, 0, kValueHalf, 0);
+    AddNote(trkBar, 960, kValueHalf, 3);
+    CBarItem* firstNote = trkBar.GetItems();
+    firstNote->As<CRawHead>().SetSlurStart(true);
+    firstNote->GetNext()->As<CRawHead>().SetSlurEnd(true);
+    std::vector<unsigned char> bytes(64, 0);
+    auto& made = ConstructItemOfClass(kClassSlur, bytes.data())->As<CSlur>();
+    made.InitAt(0, 0, 0);
+    made.Rec().curve.endPosition = 480;
+    made.Rec().curve.startLine = 5; // over the notes
+    made.Rec().curve.endLine = 7;
+    made.Rec().curve.linkFlags = kCurveUp;
+    made.Rec().curve.startY = -30;
+    made.Rec().controlPosition[0] = 256;
+    made.Rec().controlPosition[1] = 768;
+    ASSERT_NE(trkBar.InsertItemCopy(made), nullptr);
+    trkBar.MakeCurrent();
+    CSlur* slur = Find<CSlur>(trkBar, CSlur::kKind);
+    ASSERT_NE(slur, nullptr);
+
+    slur->Flip(0);
+    EXPECT_FALSE(slur->IsCurveUp());
+    EXPECT_LT(slur->Rec().curve.startLine, 0);
+    EXPECT_GT(slur->Rec().controlHeight[0], 0);
+    slur->Flip(0);
+    EXPECT_TRUE(slur->IsCurveUp());
+    EXPECT_GT(slur->Rec().curve.startLine, 0);
+    EXPECT_EQ(slur->Rec().curve.startY, 0);
+    EXPECT_EQ(slur->Rec().curve.endY, 0);
+    EXPECT_EQ(slur->Rec().controlPosition[0], 256);
+    // A short slur stands two steps clear of the highest mark line of its notes.
+    int highest = -100;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext())
+        if (item->IsNote())
+            highest = std::max(highest, item->As<CRawHead>().GetMarkAnchorLine(true, false));
+    EXPECT_EQ(slur->Rec().controlHeight[0], (slur->Rec().curve.startLine - highest - 2) * 60);
+    EXPECT_EQ(slur->Rec().controlHeight[1], slur->Rec().controlHeight[0]);
+}
+
+TEST(CurveLinks, DeletedTupletLeavesItsNotes)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    for (int16_t time : {0, 160, 320}) {
+        CBarItem& note = AddNote(trkBar, time, kValueEighth, 0);
+        note.As<CRawHead>().Rec().rhythm |= kRhythmInTuplet;
+        note.As<CRawHead>().Rec().tupletDivisor = 3;
+        note.As<CRawHead>().Rec().tupletMultiplier = 2;
+    }
+    CBarItem* item = trkBar.InsertNewItem(CTuplet::kKind, 0);
+    ASSERT_NE(item, nullptr);
+    TTupletPlacement placement;
+    placement.endPosition = 160;
+    placement.hook = 120;
+    placement.bracket = kBracketStraight;
+    item->As<CTuplet>().Setup(placement);
+    trkBar.SortItems(); // the tuplet before the notes it covers
+    trkBar.MakeCurrent();
+    item = Find<CTuplet>(trkBar, CTuplet::kKind);
+    ASSERT_NE(item, nullptr);
+    item->MarkDeleted();
+    EXPECT_TRUE(item->IsDeleted());
+    for (CBarItem* note = trkBar.GetItems(); !note->IsEnd(); note = note->GetNext()) {
+        if (note->IsNote()) {
+            EXPECT_FALSE(note->As<CRawHead>().IsInTuplet()) << note->Rec().time;
+        }
+    }
+}
+
+TEST(CurveLinks, RestsOfTwoVoicesKeepToTheirSides)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    AddNote(trkBar, 0, kValueHalf, 6, 0);
+    AddNote(trkBar, 0, kValueHalf, -4, 1);
+    ASSERT_TRUE(trkBar.FillWithRests(0, false));
+    ASSERT_TRUE(trkBar.FillWithRests(1, false));
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (!item->IsRest())
+            continue;
+        const auto& rest = item->As<CRest>();
+        const int raise = item->GetVoice() == 0 ? 8 : -8;
+        EXPECT_EQ(rest.GetLine(), CRest::GetDefaultLine(rest.GetValueCode()) + raise);
+    }
+}
+
+TEST(CurveLinks, HeadAddedToTheChordAtTheCursor)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    TScorePos entry;
+    entry.time = 0;
+    entry.position = 0;
+    entry.noteValue = kValueQuarter;
+    entry.staffStep = -2;
+    ASSERT_TRUE(trkBar.AddNoteAtCursor(entry, false, 0));
+    TScorePos chord = entry;
+    chord.position = trkBar.GetItems()->Rec().position;
+    chord.staffStep = 2;
+    ASSERT_TRUE(trkBar.AddNoteAtCursor(chord, true, 0));
+    const auto& note = trkBar.GetItems()->As<CRawNote>();
+    EXPECT_EQ(note.GetHeadCount(), 2);
+    EXPECT_DOUBLE_EQ(chord.time, 480);
+
+    // A rest found near the entry takes no head.
+    TScorePos rest = entry;
+    rest.time = 480;
+    rest.noteValue = kRestPaletteBase + kValueQuarter;
+    ASSERT_TRUE(trkBar.AddRestAtCursor(rest));
+    TScorePos onRest = entry;
+    onRest.position = trkBar.GetItems()->GetNext()->Rec().position;
+    EXPECT_FALSE(trkBar.AddNoteAtCursor(onRest, true, 0));
+}
+
+} // namespace
