@@ -73,6 +73,7 @@ CZinDoc::CZinDoc()
     ReadPrinterPaper(true);
     ApplyPaperSize(false, false);
     GetDocumentShell().AttachSelection(*this);
+    GetDocumentShell().AttachCommands(*this);
     m_dirtyRects = std::make_unique<CStdArray>();
     m_dirtyRects->SetElementSize(4);
     InitTitles();
@@ -531,7 +532,20 @@ void CZinDoc::SetPaper(const RECT& paper, const RECT& printable)
                             paper.right - printable.right, paper.bottom - printable.bottom);
 }
 
-void CZinDoc::AddSelectionUpdate(const RECT&) {}
+void CZinDoc::AddSelectionUpdate(const RECT& rect)
+{
+    GetDocumentShell().AddSelectionUpdate(*this, rect);
+}
+
+void CZinDoc::AddDirtyRect(int16_t pageIndex, const RECT& rect)
+{
+    GetDocumentShell().AddDirtyRect(*this, pageIndex, rect);
+}
+
+void CZinDoc::RedrawPages()
+{
+    GetDocumentShell().RedrawPanes(*this);
+}
 
 void CZinDoc::ShowMessageId(int id)
 {
