@@ -32,3 +32,12 @@ inline void WriteBigU32(unsigned char* p, uint32_t v)
     p[2] = static_cast<unsigned char>(v >> 8);
     p[3] = static_cast<unsigned char>(v);
 }
+// Little-endian reads of unaligned bytes (the older score files keep numbers this way).
+inline uint16_t ReadLittleU16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+inline uint32_t ReadLittleU32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}

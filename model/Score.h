@@ -41,6 +41,8 @@
 
 class CZinDoc;
 class IScoreHost;
+class CChunkStream;
+class CFile;
 class CStdArray;
 class CTrackArray;
 class CPageArray;
@@ -292,6 +294,22 @@ public:
     // Removes the track, its staves and its track-bars (nothing when it is the only track).
     bool DeleteTrack(int16_t index);
 
+    // ---- the native score file (ScoreNative.cpp) and older files (ScoreOld.cpp) ----
+    // Writes the whole score, header to end mark; the document's font table is already rebuilt.
+    void SaveNative(CFile& file);
+    // Reads a whole score into this (new) score: true when the paper must still be derived from
+    // the printer, false when a "PCPR" chunk restored the current printer's settings. A bad file
+    // raises the bad-format error (101), a later version 103.
+    bool LoadNative(CFile& file);
+    void WriteHeader(CChunkStream& stream) const;
+    bool ReadHeader(CChunkStream& stream);
+    void WriteLists(CChunkStream& stream);
+    bool ReadLists(CChunkStream& stream);
+    // The repairs run after reading.
+    void FixAfterLoad();
+    // Reads an older "ZNP0"/"ZNP1" score after the document's settings block; the same result.
+    bool LoadOld(CFile& file);
+
 private:
     TScoreSwitches m_switches{};
     int16_t m_trackCount = 0;
@@ -311,4 +329,10 @@ private:
     std::unique_ptr<CDeviceArray> m_devices;
     std::unique_ptr<CPatchArray> m_patches;
     std::array<std::unique_ptr<CTrkBarArray>, kMaxTracks> m_trkBars;
+    uint8_t m_writerMark = 0; // the header's writer mark while a native file is read
+
+    // Checks the shape read from a file before the passes walk it (ScoreNative.cpp).
+    void CheckLoadedShape() const;
+    // The repairs and passes shared by both readers after the arrays are in (ScoreNative.cpp).
+    void FinishLoad();
 };

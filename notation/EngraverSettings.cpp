@@ -26,6 +26,7 @@ constinit TEngraverSettings gBuiltInDefaults = {
 } // namespace
 
 TEngraverSettings* gEngraver = &gBuiltInDefaults;
+TEngraverSettings* gDefaultEngraver = &gBuiltInDefaults;
 
 void TEngraverSettings::SetDefaults()
 {

@@ -74,3 +74,6 @@ static_assert(offsetof(TEngraverSettings, m_unstored) == 84);
 // The engraver settings in force: the current document's, or the default record when no
 // document is current. Never null.
 extern TEngraverSettings* gEngraver;
+// The record in force when no document is: the built-in defaults, or the preferences' once they
+// are loaded. gEngraver returns to it when its document goes.
+extern TEngraverSettings* gDefaultEngraver;

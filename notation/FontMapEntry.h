@@ -4,6 +4,10 @@
 // itself belongs to the font-map library; gFontMap names the current one (null: none).
 #include <cstdint>
 
+class CChunkStream;
+class CFile;
+class CFontArray;
+
 struct TFontMapEntry
 {
     uint8_t enabled; // the entry replaces the code
@@ -13,9 +17,32 @@ struct TFontMapEntry
     int16_t dy;      // vertical offset in 1/96 of the font size, taken from y
 };
 
+static_assert(sizeof(TFontMapEntry) == 10);
+
+// The whole map as a document or a font-map library entry keeps it (2568 bytes): the font that
+// unmapped codes are drawn in, four reserved bytes and one entry per character code. In a score
+// file it is chunk "FMAP": every field in this order, big-endian (the entries' pad bytes as 0).
 struct TFontMap
 {
-    TFontMapEntry entries[256];
+    static constexpr int kEntries = 256;
+    static constexpr int kRecordSize = 2568;
+
+    int16_t defaultFont = -1; // system font-list index of the default music font
+    int16_t defaultSize = 0;  // points
+    uint8_t reserved[4]{};
+    TFontMapEntry entries[kEntries]{};
+
+    // The chunk with the tag; a body too short for the map is bad format (101) and leaves the map
+    // as it was.
+    void Read(CChunkStream& stream, uint32_t tag);
+    void Write(CChunkStream& stream, uint32_t tag) const;
+    // The older record: 8-byte header and the body, of which at most 2568 bytes are kept (the
+    // raw little-endian record) and the rest skipped. The caller has checked that the body lies
+    // inside the file.
+    void ReadOldRecord(CFile& file);
+    // Maps the default font and every entry's font through the document font table.
+    void RemapFonts(CFontArray& fonts);
 };
+static_assert(sizeof(TFontMap) == TFontMap::kRecordSize);
 
 extern TFontMap* gFontMap;

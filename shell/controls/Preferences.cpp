@@ -197,4 +197,5 @@ void TPreferences::Save() const
 void UsePreferencesEngraver()
 {
     gEngraver = &gPreferences.engraver;
+    gDefaultEngraver = &gPreferences.engraver;
 }

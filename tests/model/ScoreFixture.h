@@ -55,16 +55,23 @@ public:
     explicit CTestScore(const TScoreShape& shape = TScoreShape{})
         : m_score(std::make_unique<CScore>(nullptr))
     {
-        m_score->MakeCurrent();
-        CScore& score = *m_score;
+        Build(*m_score, shape);
+        Refresh();
+    }
+
+    // Builds the shape into an empty score made elsewhere (a document's) and makes it current;
+    // the passes are the caller's to run.
+    static void Build(CScore& score, const TScoreShape& shape)
+    {
+        score.MakeCurrent();
 
         for (int t = 0; t < shape.tracks; ++t) {
             auto* track = static_cast<CTrack*>(score.GetTrackArray()->InsertEmpty(int16_t(t)));
             track->Init(kTrackPitched, 0, kFiveLineMask);
         }
         for (int b = 0; b < shape.bars; ++b) {
-            score.GetBarArray()->InsertEmpty(int16_t(b));
-            SetMeter(b, shape.numerator, shape.denominator);
+            auto* bar = static_cast<CBar*>(score.GetBarArray()->InsertEmpty(int16_t(b)));
+            SetMeterOf(*bar, shape.numerator, shape.denominator);
         }
         for (int t = 0; t < shape.tracks; ++t)
             for (int b = 0; b < shape.bars; ++b)
@@ -94,7 +101,6 @@ public:
                 int16_t(std::min(shape.barsPerLine, shape.bars - l * shape.barsPerLine));
         }
         score.UpdateCounts();
-        Refresh();
     }
 
     CScore& Score() { return *m_score; }
@@ -117,13 +123,17 @@ public:
     // Sets bar b's meter (no common or cut symbol); shown at bar 0 only, as a new score has it.
     void SetMeter(int b, int numerator, int denominator)
     {
-        TMeter& meter = Bar(b).Rec().meter;
+        SetMeterOf(Bar(b), numerator, denominator);
+    }
+    static void SetMeterOf(CBar& bar, int numerator, int denominator)
+    {
+        TMeter& meter = bar.Rec().meter;
         meter.numerator = uint8_t(numerator);
         meter.denominator = uint8_t(denominator);
         meter.symbolFlags = 0;
         meter.pulses = 0;
         meter.Calculate();
-        Bar(b).Rec().contentLength = meter.barLength;
+        bar.Rec().contentLength = meter.barLength;
     }
 
     // A zeroed item of the kind at the time in track t's bar b; `value` goes into the byte after

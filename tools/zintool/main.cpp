@@ -7,6 +7,12 @@
 
 // zintool glyphs OUT.png|OUT.pdf (GlyphsCommand.cpp).
 int RunGlyphsCommand(int argc, char** argv);
+// zintool dump FILE (DumpCommand.cpp).
+int RunDumpCommand(int argc, char** argv);
+// zintool save IN OUT.zin (SaveCommand.cpp).
+int RunSaveCommand(int argc, char** argv);
+// zintool render IN OUT.png|OUT.pdf [--page N] [--zoom Z] (RenderCommand.cpp).
+int RunRenderCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -14,7 +20,10 @@ static void PrintHelp()
                 "Commands:\n"
                 "  --version   print the product name and version\n"
                 "  --help      list the commands\n"
-                "  glyphs OUT.png|OUT.pdf   draw every music character of the music font\n");
+                "  glyphs OUT.png|OUT.pdf   draw every music character of the music font\n"
+                "  dump FILE   print the structure of a score\n"
+                "  save IN OUT.zin   open a score and save it as a native score file\n"
+                "  render IN OUT.png|OUT.pdf [--page N] [--zoom Z]   draw the pages of a score\n");
 }
 
 int main(int argc, char** argv)
@@ -40,6 +49,12 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "glyphs") == 0)
         return RunGlyphsCommand(argc, argv);
+    if (std::strcmp(argv[1], "dump") == 0)
+        return RunDumpCommand(argc, argv);
+    if (std::strcmp(argv[1], "save") == 0)
+        return RunSaveCommand(argc, argv);
+    if (std::strcmp(argv[1], "render") == 0)
+        return RunRenderCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

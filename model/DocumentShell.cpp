@@ -1,0 +1,73 @@
+#include "model/DocumentShell.h"
+
+#include "notation/EngraverSettings.h"
+
+#include <cstring>
+
+namespace {
+
+IDocumentShell gDefaultShell;
+IDocumentShell* gShell = nullptr;
+
+} // namespace
+
+void IDocumentShell::AddDocument(CZinDoc&) {}
+void IDocumentShell::RemoveDocument(CZinDoc&) {}
+void IDocumentShell::SetActiveDoc(CZinDoc*) {}
+void IDocumentShell::UpdateStatusBar() {}
+
+void IDocumentShell::GetDefaultEngraver(TEngraverSettings& settings)
+{
+    std::memset(&settings, 0, sizeof settings);
+    settings.SetDefaults();
+}
+
+bool IDocumentShell::GetWindowPlacement(CZinDoc&, int16_t&, RECT&)
+{
+    return false;
+}
+
+void IDocumentShell::HideCursors(CZinDoc&) {}
+void IDocumentShell::SetMarkerEnabled(CZinDoc&, bool) {}
+void IDocumentShell::PlaceCaretAtItem(CZinDoc&, CTrkBar&, bool) {}
+void IDocumentShell::RedrawPanes(CZinDoc&) {}
+void IDocumentShell::EndDrag(CZinDoc&) {}
+void IDocumentShell::IdleUpdate(CZinDoc&) {}
+void IDocumentShell::DoCommand(CZinDoc&, int) {}
+void IDocumentShell::ClearUndoList(CZinDoc&) {}
+void IDocumentShell::BroadcastUpdate(CZinDoc&, int, int) {}
+void IDocumentShell::AttachSelection(CZinDoc&) {}
+
+int IDocumentShell::GetSelectedCount(CZinDoc&)
+{
+    return 0;
+}
+
+void IDocumentShell::DeselectAll(CZinDoc&) {}
+
+bool IDocumentShell::SaveBar(CZinDoc&, int16_t)
+{
+    return true;
+}
+
+bool IDocumentShell::SaveTrackBar(CZinDoc&, int16_t, int16_t)
+{
+    return true;
+}
+
+bool IDocumentShell::IsPlaying(const CScore&)
+{
+    return false;
+}
+
+void IDocumentShell::SetDocumentLoaded(bool) {}
+
+IDocumentShell& GetDocumentShell()
+{
+    return gShell ? *gShell : gDefaultShell;
+}
+
+void SetDocumentShell(IDocumentShell* shell)
+{
+    gShell = shell;
+}

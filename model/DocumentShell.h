@@ -1,0 +1,69 @@
+#pragma once
+// What a score document asks of the program around it: the application object (the list of open
+// documents, the active document, the status bar), its score window and page pane, the editing
+// subsystem (command execution, the undo list, the selection, the running task's undo copies)
+// and the sequencer (whether this score is playing, the engine's document-loaded flag). Those
+// subsystems install their implementation with SetDocumentShell; the built-in default stands in
+// for a program without them (headless tools, tests): nothing is shown, no task runs, nothing is
+// selected and nothing plays.
+#include "platform/gdi/GdiTypes.h"
+
+#include <cstdint>
+
+struct TEngraverSettings;
+class CScore;
+class CTrkBar;
+class CZinDoc;
+
+// Piano-roll updates the document broadcasts.
+constexpr int kUpdateSelectionCleared = 4314;
+constexpr int kUpdateTrackChanged = 4321;
+// The window kind of the piano-roll window.
+constexpr int kWindowPianoRoll = 1;
+// Commands the document runs on itself.
+constexpr int kCmdStopPlayback = 2501;
+constexpr int kCmdVoiceChanged = 4337;
+
+class IDocumentShell
+{
+public:
+    virtual ~IDocumentShell() = default;
+
+    // Application object.
+    virtual void AddDocument(CZinDoc& document);
+    virtual void RemoveDocument(CZinDoc& document);
+    virtual void SetActiveDoc(CZinDoc* document);
+    virtual void UpdateStatusBar();
+    // The engraver settings a new document starts from (the preferences' record); the default
+    // gives the built-in defaults.
+    virtual void GetDefaultEngraver(TEngraverSettings& settings);
+    // Score window and page pane.
+    // The score window's normal rectangle and maximized state; false when the document has no
+    // window.
+    virtual bool GetWindowPlacement(CZinDoc& document, int16_t& maximized, RECT& rect);
+    virtual void HideCursors(CZinDoc& document);
+    virtual void SetMarkerEnabled(CZinDoc& document, bool on);
+    virtual void PlaceCaretAtItem(CZinDoc& document, CTrkBar& trkBar, bool flag);
+    virtual void RedrawPanes(CZinDoc& document);
+    virtual void EndDrag(CZinDoc& document);
+    virtual void IdleUpdate(CZinDoc& document);
+    // Editing.
+    virtual void DoCommand(CZinDoc& document, int command);
+    virtual void ClearUndoList(CZinDoc& document);
+    virtual void BroadcastUpdate(CZinDoc& document, int windowKind, int code);
+    virtual void AttachSelection(CZinDoc& document);
+    virtual int GetSelectedCount(CZinDoc& document);
+    virtual void DeselectAll(CZinDoc& document);
+    // The running task keeps an undo copy of the bar or of the track-bar before it changes; true
+    // when the copy was kept or was not needed.
+    virtual bool SaveBar(CZinDoc& document, int16_t bar);
+    virtual bool SaveTrackBar(CZinDoc& document, int16_t track, int16_t bar);
+    // Sequencer.
+    virtual bool IsPlaying(const CScore& score);
+    virtual void SetDocumentLoaded(bool loaded);
+};
+
+// The installed shell, or the built-in default.
+IDocumentShell& GetDocumentShell();
+// Installs a shell (null: the default again); the caller keeps it alive while installed.
+void SetDocumentShell(IDocumentShell* shell);

@@ -1,0 +1,279 @@
+#pragma once
+// The document of one open score. It owns the score and everything saved with it beyond the
+// score's own records (paper and printer settings, engraver settings, the font map and the
+// allotment table, the eight title blocks), and the editing state of its window: the insertion
+// cursor and the working position records. It is the score's host (IScoreHost) and, while it is
+// the active document, the host of the passes that flow bars into systems and pages
+// (IScoreFlowHost).
+//
+// Files go through Serialize: by extension (".mid", ".enc", ".mus" to the interchange subsystem)
+// and then by the first four bytes ("ZNSC" the native reader, "ZNP0" and "ZNP1" the older one);
+// a failed read leaves the document as it was, since the file is read into a new score and the
+// document's stored settings are put back when anything fails. Saving writes a temporary file
+// beside the target and renames it over the target only when everything was written.
+//
+// What holds: while the score has bars the cursor names a valid bar, system, page, track, staff
+// and track-bar; the zoom lies in 10..800.
+//
+// The operations live in several files: ZinDoc.cpp (life cycle, titles, fonts, cursor and time),
+// ZinDocFile.cpp (reading, writing and the chunks the score file keeps for the document),
+// ZinDocPaper.cpp (paper and printer) and ZinDocZoom.cpp (zoom and page panes).
+#include "foundation/FileSpec.h"
+#include "model/AllotTable.h"
+#include "model/PaperSetup.h"
+#include "model/PrinterHolder.h"
+#include "model/ScoreFlowHost.h"
+#include "model/ScoreHost.h"
+#include "model/ScorePos.h"
+#include "model/TitleText.h"
+#include "notation/EngraverSettings.h"
+#include "platform/ui/Document.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CChunkStream;
+class CFile;
+class CScore;
+class CStdArray;
+class CTrack;
+class CTrkBar;
+class CZinView;
+class CZinWnd;
+class CPagePane;
+class CScoreTask;
+struct TFontMap;
+
+class CZinDoc : public CDocument, public IScoreHost, public IScoreFlowHost
+{
+public:
+    static constexpr int16_t kProgramVersion = 0x301; // the file version this program writes
+    static constexpr int16_t kMinReaderVersion = 0x300;
+    static constexpr int kTitleBlocks = 8;
+    static constexpr int16_t kMinZoom = 10;
+    static constexpr int16_t kMaxZoom = 800;
+    // Result codes of LoadFile and SaveFile beside the program's error codes.
+    static constexpr int16_t kResultFailed = -1;
+
+    CZinDoc();
+    ~CZinDoc() override;
+    CZinDoc(const CZinDoc&) = delete;
+    CZinDoc& operator=(const CZinDoc&) = delete;
+
+    // ---- life cycle ----
+    // Opens the file into this document; false (with the message of the failure shown) when it
+    // could not be read, the document then being as it was.
+    bool OnOpenDocument(const char* path) override;
+    // Saves the document into the file; false (with the message shown) when it failed, an
+    // existing file at the path then being as it was.
+    bool OnSaveDocument(const char* path);
+    void OnCloseDocument() override;
+    // Makes this the active document: the shell is told and the document hosts the flow passes.
+    void Activate();
+    void IdleUpdate();
+
+    // ---- files (ZinDocFile.cpp) ----
+    // Reads or writes the document in the open file, dispatching as the class comment says. A
+    // failure raises the platform's exception for its code after showing the message the code
+    // calls for (messages 10022 and 10023).
+    void Serialize(CFile& file, bool storing);
+    // The readers and the writer: 0 on success, else the program's error code (-1 when none
+    // was set).
+    int16_t LoadFile(CFile& file);
+    int16_t SaveFile(CFile& file);
+    // The older formats ("ZNP0", "ZNP1"): the result of CScore::LoadOld (true: the paper must
+    // still be derived from the printer).
+    bool LoadOldFile(CFile& file);
+    void Revert();
+    int16_t ImportMidiFile(CFile& file);
+    void ExportMidiFile(const char* path);
+    // The message text of a failed open or save for the error code and the file's path.
+    static std::string GetFileErrorText(int16_t code, const char* path);
+
+    // Chunks of the native file that belong to the document.
+    void WriteTitles(CChunkStream& stream) const;
+    void ReadTitles(CChunkStream& stream);
+    void WriteAllot(CChunkStream& stream) const;
+    void ReadAllot(CChunkStream& stream);
+    void WriteEngraver(CChunkStream& stream) const;
+    void ReadEngraver(CChunkStream& stream);
+    void WriteFontMap(CChunkStream& stream) const;
+    void ReadFontMap(CChunkStream& stream);
+    bool WritePrinter(CChunkStream& stream) const;
+    int ReadPrinter(CChunkStream& stream);
+    // Records of the older files (8-byte header and body, read straight from the file).
+    int ReadPrinterOld(CFile& file);
+    void ReadAllotOld(CFile& file);
+    void ReadEngraverOld(CFile& file);
+    void ReadTitleOld(CFile& file);
+    void ReadFontMapOld(CFile& file);
+
+    // Values of the file header.
+    int16_t GetFileVersion() const { return m_fileVersion; }
+    int16_t GetMinReaderVersion() const { return m_minReaderVersion; }
+    int16_t GetRevision() const { return m_revision; }
+    void SetFileVersions(int16_t fileVersion, int16_t minReaderVersion, int16_t revision);
+    int16_t GetStoredViewMode() const { return m_viewMode; }
+    void SetStoredViewMode(int16_t mode) { m_viewMode = mode; }
+    int16_t GetWindowMaximized() const { return m_windowMaximized; }
+    void SetWindowMaximized(int16_t maximized) { m_windowMaximized = maximized; }
+    const RECT& GetWindowRect() const { return m_windowRect; }
+    void SetWindowRect(const RECT& rect) { m_windowRect = rect; }
+
+    // ---- titles and modified state ----
+    // The title from a file name without its extension (from the last "."); null: the untitled
+    // title (string 61443) and no path.
+    void SetTitle(const char* text);
+    // The title without a trailing "*".
+    std::string GetPlainTitle() const;
+    void MarkModified(bool modified);
+    bool IsModified() const { return m_modified; }
+
+    // ---- fonts ----
+    // Collects (clear set: before saving) or maps (after loading) the font indexes of the font
+    // map, the title blocks and every record of the score through the document font table.
+    void PrepareFonts(bool clear);
+    // Makes the document's font map the one drawing uses.
+    void SetDrawContext();
+
+    // ---- cursor and navigation ----
+    TScorePos& GetCursor() { return m_cursor; }
+    const TScorePos& GetCursor() const { return m_cursor; }
+    TScorePos& GetPosition(int n) { return m_positions[n & 1]; }
+    // The bar (clamped to the last) becomes the cursor's, with its system and page; the track
+    // is clamped and made current; with findVisibleStaff a hidden staff is passed over.
+    void SetCurrentBar(int bar, bool findVisibleStaff) override;
+    int GetCurrentBar() const override;
+    // Ignored for a page outside the score.
+    void SetCurrentPage(int page) override;
+    int GetCurrentPage() const override;
+    void SetCurrentTrack(int16_t track);
+    void SetCurrentVoice(int voice);
+    void ResetCursor();
+    void HideCursor();
+    void RedrawTrkBar(int16_t bar, int16_t track, bool flag);
+    void ShowTrkBar(int16_t bar, int16_t track, bool flag);
+    void ToggleBeatChart(int16_t track, int16_t bar);
+
+    // ---- time (ticks, 480 to the quarter note; bars and beats counted from 1) ----
+    int32_t BarBeatToTime(int bar, int beat, int tick) const;
+    void TimeToBarBeat(int32_t time, int& bar, int& beat, int& tick) const;
+    int32_t GetCursorTime() const;
+    int32_t GetScoreLength() const;
+    void SetCursorTime(int32_t time);
+
+    // ---- other operations ----
+    std::string GetTrackName(int16_t track) const;
+    int GetAllotment(int durationIndex, bool dotted, bool triplet) const;
+    // Lets the running task keep the bar and then the track-bar for undo before they change;
+    // true when no task runs or both were kept.
+    bool PrepareChange(int16_t bar, CTrkBar* trkBar);
+    void ClearSelection();
+    void OnUpdateRect(const RECT&) {}
+    // The task being run (set and cleared by the editing subsystem's task runner).
+    CScoreTask* GetCurrentTask() const { return m_currentTask; }
+    void SetCurrentTask(CScoreTask* task) { m_currentTask = task; }
+
+    // ---- paper and printer (ZinDocPaper.cpp) ----
+    void ReadPrinterPaper(bool makeScorePaper);
+    void ApplyPaperSize(bool rearrange, bool redraw);
+    void ApplyLoadedPaper();
+    // The score's paper becomes the printer paper scaled by the percent.
+    void SetPrintScale(int percent) override;
+    int GetPrintScale() const override { return m_printScalePercent; }
+    void SetPrintScaleValue(int16_t percent) { m_printScalePercent = percent; }
+    void SetPaperMargins(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    CPaperSetup& GetScorePaper() { return m_scorePaper; }
+    const CPaperSetup& GetZoomedPaper() const { return m_zoomedPaper; }
+    const CPaperSetup& GetPrinterPaper() const { return m_printerPaper; }
+    const CPaperSetup& GetPrinterPhysicalPaper() const { return m_printerPhysicalPaper; }
+    CPrinterHolder& GetPrinterHolder() { return m_printer; }
+
+    // ---- zoom and page panes (ZinDocZoom.cpp) ----
+    int16_t GetZoom() const { return m_zoom; }
+    void SetZoomValue(int16_t percent) { m_zoom = percent; }
+    int Zoom(int value) const;
+    int Unzoom(int value) const override;
+    void ZoomRect(RECT& rect) const;
+    void SetZoom(int16_t percent, bool redraw);
+    void UpdatePage(int16_t page);
+    void UpdatePages(bool rearrange) override;
+    // The view lays out its panes again; true when the document has no view.
+    bool ArrangePanes() override;
+    void AttachPagePane();
+    int16_t GetTilesAcross() const { return m_tilesAcross; }
+    int16_t GetTilesDown() const { return m_tilesDown; }
+
+    // ---- owned parts ----
+    CScore& GetScore() const { return *m_score; }
+    TEngraverSettings& GetEngraver() { return m_engraver; }
+    TTitleText& GetTitleText(int n) { return m_titles[std::size_t(n & 7)]; }
+    const TTitleText& GetTitleText(int n) const { return m_titles[std::size_t(n & 7)]; }
+    TFontMap* GetFontMap() const { return m_fontMap.get(); }
+    TAllotTable* GetAllotTable() const { return m_allot.get(); }
+    int16_t GetVerseCount() const { return m_verseCount; }
+    const TFileSpec& GetFileSpec() const { return m_fileSpec; }
+
+    // ---- IScoreHost ----
+    void SetVerseCount(int count) override;
+    bool ShowsAllVoices() const override;
+    int GetCurrentVoice() const override;
+    void GetPaper(RECT& paper, RECT& printable) const override;
+    void SetPaper(const RECT& paper, const RECT& printable) override;
+    void AddSelectionUpdate(const RECT& rect) override;
+
+    // ---- IScoreFlowHost (the rest is above) ----
+    void ApplyPaperSize(CScore& score) override;
+    void GetPrinterPrintable(CScore& score, RECT& printable) const override;
+    void ShowMessageId(int id) override;
+
+private:
+    // Everything a read replaces: kept while a file is read, put back when the read fails.
+    struct TStoredState;
+    TStoredState SaveStoredState() const;
+    void RestoreStoredState(TStoredState& state);
+    // Makes the score current for the passes and drawing (the context and the engraver).
+    void MakeScoreCurrent();
+    // The default title blocks of a new document.
+    void InitTitles();
+    // Dispatches a load by extension and first tag; the result code.
+    int16_t LoadDispatch(CFile& file);
+    // Turns a result code into the exception (and message) that Serialize raises.
+    [[noreturn]] void RaiseResult(int16_t code, const char* path);
+
+    int16_t m_fileVersion = kProgramVersion;
+    int16_t m_minReaderVersion = kMinReaderVersion;
+    int16_t m_revision = 0;
+    int16_t m_zoom = 100;              // percent, 10..800
+    int16_t m_viewMode = 0;            // copied from the cursor when saving
+    int16_t m_printScalePercent = 100; // percent
+    int16_t m_windowMaximized = 0;
+    uint8_t m_reserved[3]{};
+    CPaperSetup m_scorePaper; // the score's paper, saved with the score
+    RECT m_windowRect{};      // the score window's normal rectangle; empty: none recorded
+    std::unique_ptr<CScore> m_score;
+    int16_t m_savedZoom = 100;   // the zoom kept while a save works at 100
+    CZinView* m_view = nullptr;  // not owned
+    CZinWnd* m_window = nullptr; // not owned
+    uint8_t m_directRedraw = 1;
+    CPaperSetup m_zoomedPaper;
+    CPaperSetup m_printerPaper;
+    CPaperSetup m_printerPhysicalPaper;
+    CPrinterHolder m_printer;
+    int16_t m_tilesAcross = 1;
+    int16_t m_tilesDown = 1;
+    int16_t m_verseCount = 1;
+    TEngraverSettings m_engraver{};
+    std::unique_ptr<TFontMap> m_fontMap;
+    std::unique_ptr<TAllotTable> m_allot;
+    std::array<TTitleText, kTitleBlocks> m_titles{};
+    TScorePos m_cursor;
+    TScorePos m_positions[2];
+    CPagePane* m_pagePane = nullptr; // not owned
+    std::unique_ptr<CStdArray> m_dirtyRects;
+    CScoreTask* m_currentTask = nullptr; // not owned
+    TFileSpec m_fileSpec{};
+    bool m_modified = false;
+};

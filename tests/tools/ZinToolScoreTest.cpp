@@ -1,0 +1,138 @@
+// zintool's score commands, run as a separate process on files written here through the
+// document: dump, save and render, and the message of a file that cannot be opened.
+#include "model/DocTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RunTool(const std::string& args, int* status)
+{
+    const std::string command = std::string(ZIN_TOOL_PATH) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 512> chunk{};
+    while (pipe && fgets(chunk.data(), chunk.size(), pipe))
+        out += chunk.data();
+    const int rc = pipe ? pclose(pipe) : -1;
+    if (status)
+        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+TBytes ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ZinToolScore : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("zintool-" + std::to_string(getpid()));
+        fs::create_directories(m_folder);
+        TScoreShape shape;
+        shape.tracks = 2;
+        shape.bars = 6;
+        shape.barsPerLine = 2;
+        shape.linesPerPage = 2;
+        auto doc = MakeDocument(shape);
+        doc->GetScore().GetTrkBar(0, 0)->InsertNewItem(18, 0)->Bytes()[kSubtypeOffset] = 0;
+        doc->GetScore().PropagateAttributes();
+        doc->GetTitleText(0).SetText(0, "Study");
+        ASSERT_TRUE(doc->OnSaveDocument(Path("study.zin").c_str()));
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string Path(const char* name) const { return (m_folder / name).string(); }
+
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(ZinToolScore, DumpListsTheStructureTheSameWayEveryTime)
+{
+    int status = -1;
+    const std::string out = RunTool("dump " + Path("study.zin"), &status);
+    EXPECT_EQ(status, 0) << out;
+    for (const char* line :
+         {"score tracks=2 pages=2 systems=3 bars=6", "title 0 kind=0 align=1 \"Study\"",
+          "track 1 \"Track 2\"", "system 2 page=1 firstBar=4 bars=2", "bar 5 meter=4/4 length=1920",
+          "item kind=18 \"Clef\" time=0"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(RunTool("dump " + Path("study.zin"), nullptr), out);
+}
+
+TEST_F(ZinToolScore, SaveWritesTheSameBytesForAFileItWrote)
+{
+    // Font indexes follow the machine's font list: the tool's own file is the one to compare.
+    int status = -1;
+    RunTool("save " + Path("study.zin") + " " + Path("first.zin"), &status);
+    EXPECT_EQ(status, 0);
+    RunTool("save " + Path("first.zin") + " " + Path("second.zin"), &status);
+    EXPECT_EQ(status, 0);
+    const TBytes first = ReadAll(Path("first.zin"));
+    const TBytes second = ReadAll(Path("second.zin"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << Difference(first, second);
+}
+
+TEST_F(ZinToolScore, RenderDrawsPagesAsPngAndPdf)
+{
+    int status = -1;
+    std::string out = RunTool(
+        "render " + Path("study.zin") + " " + Path("page.png") + " --page 2 --zoom 50", &status);
+    EXPECT_EQ(status, 0) << out;
+    const TBytes png = ReadAll(Path("page.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    // Width and height in the header: 306 x 396 at half size.
+    EXPECT_EQ(BigLongAt(png, 16), 306u);
+    EXPECT_EQ(BigLongAt(png, 20), 396u);
+
+    out = RunTool("render " + Path("study.zin") + " " + Path("score.pdf"), &status);
+    EXPECT_EQ(status, 0) << out;
+    const TBytes pdf = ReadAll(Path("score.pdf"));
+    ASSERT_GT(pdf.size(), 4u);
+    EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 4), "%PDF");
+    EXPECT_NE(out.find("2 page(s)"), std::string::npos) << out;
+
+    RunTool("render " + Path("study.zin") + " " + Path("none.png") + " --page 3", &status);
+    EXPECT_EQ(status, 2);
+}
+
+TEST_F(ZinToolScore, FileThatCannotBeOpenedGivesTheProgramsMessage)
+{
+    struct Case
+    {
+        const char* name;
+        const char* content;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {"bad.zin", "ABCDEFGHIJ", "Unexpected file format."},
+        {"short.zin", "ZN", "The file ended unexpectedly."},
+        {"tune.mid", "MThd", "reading MIDI, Encore and MusicTime files is not part"},
+    };
+    for (const Case& c : kCases) {
+        std::ofstream(Path(c.name), std::ios::binary) << c.content;
+        int status = -1;
+        const std::string out = RunTool("dump " + Path(c.name), &status);
+        EXPECT_EQ(status, 1) << c.name;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
+    }
+    int status = -1;
+    const std::string out = RunTool("dump " + Path("missing.zin"), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("could not be found"), std::string::npos) << out;
+}

@@ -1,0 +1,76 @@
+#include "tools/zintool/ToolSession.h"
+
+#include "model/ZinDoc.h"
+#include "notation/FontChoices.h"
+#include "notation/FontList.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBox.h"
+
+#include <QGuiApplication>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+bool HasSuffix(const std::string& name, const char* suffix)
+{
+    const std::string tail(suffix);
+    if (name.size() < tail.size())
+        return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower((unsigned char)name[name.size() - tail.size() + i]) !=
+            std::tolower((unsigned char)tail[i]))
+            return false;
+    return true;
+}
+
+CToolSession::CToolSession(const char* command) : m_command(command)
+{
+    if (!QGuiApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int appArgc = 1;
+        static char appName[] = "zintool";
+        static char* appArgv[] = {appName, nullptr};
+        m_app = std::make_unique<QGuiApplication>(appArgc, appArgv);
+    }
+    SetMessageBoxTestMode(true);
+    ClearRecordedMessageBoxes();
+    if (!RegisterMusicFont()) {
+        std::fprintf(stderr, "zintool %s: music font not found at %s\n", command,
+                     GetMusicFontPath().c_str());
+        return;
+    }
+    m_fonts = std::make_unique<CFontList>();
+    m_fonts->Build();
+    m_savedFonts = gFontList;
+    gFontList = m_fonts.get();
+    if (!InitFontChoices(*m_fonts)) {
+        std::fprintf(stderr, "zintool %s: Music font not found!\n", command);
+        return;
+    }
+    m_ready = true;
+}
+
+CToolSession::~CToolSession()
+{
+    if (m_fonts)
+        gFontList = m_savedFonts;
+}
+
+void CToolSession::PrintMessages()
+{
+    for (const TRecordedMessageBox& box : GetRecordedMessageBoxes())
+        std::fprintf(stderr, "zintool %s: %s\n", m_command.c_str(), box.text.c_str());
+    ClearRecordedMessageBoxes();
+}
+
+std::unique_ptr<CZinDoc> CToolSession::Open(const std::string& path)
+{
+    auto doc = std::make_unique<CZinDoc>();
+    const bool opened = doc->OnOpenDocument(path.c_str());
+    PrintMessages();
+    if (!opened)
+        return nullptr;
+    doc->Activate();
+    return doc;
+}
