@@ -8,6 +8,7 @@
 #include "model/KindRegistry.h"
 #include "model/ScoreContext.h"
 #include "model/TrkBar.h"
+#include "notation/RawHead.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
@@ -163,6 +164,12 @@ void ForEachHead(CTrkBar* trkBar, int voice, bool skipGrace, TVisit visit)
         if (visit(*item))
             return;
     }
+}
+
+// The notated end of a note or rest (its time plus its exact duration), whole ticks.
+int ExactEndTime(const CBarItem& item)
+{
+    return static_cast<int>(item.As<CRawHead>().GetEndTimeExact());
 }
 
 } // namespace
@@ -506,7 +513,7 @@ int CBar::GetPrevNoteEnd(int16_t track, int voice, int pos) const
     ForEachHead(gBarScoreLinks->getTrkBar(track, GetIndex()), voice, true, [&](CBarItem& item) {
         if (item.Rec().position >= pos)
             return true;
-        end = item.GetEndTime(0);
+        end = ExactEndTime(item);
         return false;
     });
     return end;
@@ -524,7 +531,7 @@ void CBar::MeasureContent()
         int last = INT32_MIN;
         ForEachHead(gBarScoreLinks->getTrkBar(t, GetIndex()), -1, false, [&](CBarItem& item) {
             first = std::min<int>(first, item.Rec().time);
-            last = std::max<int>(last, item.GetEndTime(0));
+            last = std::max<int>(last, ExactEndTime(item));
             return false;
         });
         if (first <= last)

@@ -33,6 +33,11 @@ void IScoreHost::AddSelectionUpdate(const RECT&) {}
 
 void IScoreHost::AddDirtyRect(int16_t, const RECT&) {}
 
+int IScoreHost::GetAllotment(int, int, int) const
+{
+    return 0;
+}
+
 IScoreHost& GetDefaultScoreHost()
 {
     static IScoreHost host;

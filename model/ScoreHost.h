@@ -26,6 +26,10 @@ public:
     // Adds a rectangle (layout units of the page) to the region of the page that its views
     // redraw at the next update.
     virtual void AddDirtyRect(int16_t pageIndex, const RECT& rect);
+    // The document's note spacing (its allotment table, or the program's allotment library): the
+    // layout units allotted to a note value (index 1-8, whole to 128th) plain, dotted (dots not
+    // 0) or in a tuplet (divisor not 0). Without a document there is no table: 0.
+    virtual int GetAllotment(int valueIndex, int dots, int tupletDivisor) const;
 };
 
 // The host every score without one of its own uses.

@@ -23,6 +23,7 @@ class CLine;
 class CPage;
 class CStaff;
 class CTrack;
+struct TSpacingColumn;
 
 struct __attribute__((packed, may_alias)) TTrkBarRec
 {
@@ -124,8 +125,52 @@ public:
     // Carries a key change from the position through this and the following bars.
     void ApplyKeyFrom(int16_t position, int previousKey, int mode);
 
+    // Retiming and item order (TrkBarRetime.cpp).
+    // Gives every item its time again from the running sums of the durations per voice (Hold
+    // Timing keeps the heads' played times), spreads grace notes before their main notes, times
+    // clefs by the notes they govern, puts the run in time order and lets the bar measure its
+    // content; a pickup bar's content is moved to end at the bar end. With the out arguments:
+    // the first voice that does not fill the bar, as its running time minus the bar length
+    // (positive: too long), with the track index and voice stored; otherwise, or when every voice
+    // fits, 0.
+    int Retime(int* trackOut = nullptr, int* voiceOut = nullptr);
+    // Puts the run into time order; at equal times CompareSameTimeItems decides. Records equal
+    // under both rules keep their order.
+    void SortItems();
+    // The exact end time of the last note or rest of the voice (-1 any voice) that is not a grace
+    // note and lies before the position; 0 when there is none.
+    int GetEndBefore(int voice, int positionLimit) const;
+    // Ticks from the head's start to the next note or performed note of the voice that starts
+    // more than 15 ticks later, or to the voice's next rest, searched on through the following
+    // bars; at most the limit, -1 when there is none.
+    int GetTimeToNextNote(CBarItem* item, int head, int limit);
+    // False when a note of the voice overlaps [time, time + length); a note that starts at the
+    // time counts as free only when it ends exactly at time + length.
+    bool IsRangeFree(int voice, int time, int length) const;
+    // The start and end (ticks from this bar's start, counted on across the bars it spans) of a
+    // spanning item, from the notes and rests of its voice at its two ends.
+    void GetSpanTimes(CBarItem* item, int& start, int& end);
+
+    // Spacing and placement (TrkBarSpacing.cpp).
+    // Adds this track-bar's needs to the bar's spacing columns (at most 256 of them are used).
+    void LayoutSpacing(TSpacingColumn* columns, int count);
+    // Adds one note's or rest's needs to its column.
+    void GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* columns, int column);
+    // Positions the items of the voice (-1 every voice) from their times through the bar's beat
+    // chart: grace notes left of their main notes, attached items after their notes, and notes
+    // of two voices that would collide pushed apart.
+    void PlaceItems(int voice);
+
     // The "BDAT" chunk: the record count as the version, then each live record and the end
     // record in chunk form.
     void ReadItems(CChunkStream& stream);
     void WriteItems(CChunkStream& stream) const;
 };
+
+// Spreads the played starts of a run of grace notes before their main note, whose first head
+// starts `mainOffset` ticks after its time; a run whose played starts already rise is left alone.
+void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset);
+// True when two items of equal time must change places: clefs, key signatures and ottavas come
+// first, other items before notes and rests, notes by their first head's start offset, an
+// enclosing tuplet before the tuplets inside it.
+bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second);

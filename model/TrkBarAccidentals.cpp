@@ -326,6 +326,7 @@ void CTrkBar::RefreshAccidentals()
 {
     if (CScore* score = gScoreContext.score)
         score->PropagateAttributes();
+    Retime();
     SetAccidentals();
 }
 

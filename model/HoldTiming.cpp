@@ -1,0 +1,3 @@
+#include "model/HoldTiming.h"
+
+int16_t gHoldTiming = 0;

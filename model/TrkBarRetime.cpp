@@ -1,0 +1,548 @@
+// The track-bar's timing: retiming from the running sums of the durations per voice, the order of
+// items that share a time, and the timing queries other passes use.
+//
+// Retiming walks the live items in the order of the sorted list (by position), so a note's time
+// follows from the notes and rests of its voice placed before it. Running times are kept as
+// floating ticks: tuplet members add a little more than their exact share, so that a group of
+// them never sums to just under a whole beat.
+#include "model/TrkBar.h"
+
+#include "model/Bar.h"
+#include "model/HoldTiming.h"
+#include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
+#include "model/TrkBarItems.h"
+#include "notation/Expression.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+using namespace trkbar;
+
+namespace {
+
+constexpr int kVoices = 8;
+constexpr int kMaxTuplets = 4;          // tuplets a voice's stack holds
+constexpr double kTupletExtra = 0.0001; // ticks a tuplet member adds beyond its share
+constexpr int kSwapBufferSize = 8192;   // records up to this length swap through the fixed buffer
+constexpr int kNextNoteMinimum = 15;    // ticks a next note must start after the head
+constexpr uint8_t kPickupFlag = kBarPickup;
+
+// What the retiming pass keeps per voice.
+struct TVoiceTiming
+{
+    int noteCount = 0;
+    int restCount = 0;
+    int graceCount = 0;
+    int graceStart = 0; // list index of the first waiting grace note
+    std::array<CBarItem*, kMaxTuplets> tuplets{};
+    int tupletCount = 0;
+    double running = 0; // ticks: where the voice's next note or rest starts
+};
+
+int16_t ToShort(double ticks)
+{
+    return static_cast<int16_t>(std::clamp<double>(std::trunc(ticks), INT16_MIN, INT16_MAX));
+}
+
+int16_t ToShort(int64_t value)
+{
+    return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
+int ExactEnd(const CBarItem& item)
+{
+    return static_cast<int>(std::trunc(HeadOf(item).GetEndTimeExact()));
+}
+
+// Moves every head's start offset by delta ticks.
+void ShiftHeadOffsets(CBarItem& chord, int delta)
+{
+    CRawNote& note = chord.As<CRawNote>();
+    for (int n = 0; n < note.GetHeadCount(); ++n) {
+        THeadRec head = note.GetHead(n);
+        head.startOffset = ToShort(int64_t(head.startOffset) + delta);
+        note.SetHead(n, head);
+    }
+}
+
+// True when a head of the note or the rest lies on the staff `staffOffset` staves below its own.
+bool HasHeadOnStaff(const CBarItem& item, int staffOffset)
+{
+    if (KindOf(item) == kKindRest)
+        return item.GetStaffOffset() == staffOffset;
+    const CRawNote& note = item.As<CRawNote>();
+    for (int n = 0; n < note.GetHeadCount(); ++n)
+        if (CRawNote::GetStaffOffset(note.GetHead(n)) == staffOffset)
+            return true;
+    return false;
+}
+
+// The first live note or rest of the run at or after the position, later than the time, with a
+// head on the given staff: its time, or -1.
+int FindClefTime(const CTrkBar* trkBar, int position, int time, int staffOffset)
+{
+    int found = -1;
+    if (!trkBar)
+        return found;
+    ForEachLive(*trkBar, [&](CBarItem& item) {
+        if (item.IsNoteOrRest() && item.Rec().position >= position && item.Rec().time > time &&
+            HasHeadOnStaff(item, staffOffset)) {
+            found = item.Rec().time;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+// Spreads the waiting grace notes of the voice found in the list from `first` up to `last`
+// (excluded) before a main note whose first head starts `mainOffset` after its time.
+void SpreadWaitingGrace(CBarItem** list, int first, int last, int voice, int mainOffset)
+{
+    std::vector<CBarItem*> graces;
+    for (int i = first; i < last; ++i)
+        if (VoiceOf(*list[i]) == voice && IsGraceNote(*list[i]))
+            graces.push_back(list[i]);
+    if (graces.size() >= 2)
+        SpaceGraceNotes(graces.data(), int(graces.size()), mainOffset);
+}
+
+// The bar the track-bar's own bar index names, through the score's links.
+CBar* BarAt(int index)
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    if (!links || !links->getBar || !links->getBarCount || index < 0 ||
+        index >= links->getBarCount())
+        return nullptr;
+    return links->getBar(static_cast<int16_t>(index));
+}
+
+CTrkBar* TrkBarAt(int track, int bar)
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    if (!links || !links->getTrkBar || !BarAt(bar) || track < 0)
+        return nullptr;
+    return links->getTrkBar(static_cast<int16_t>(track), static_cast<int16_t>(bar));
+}
+
+// Moves the record `second` (which directly follows `first`) in front of it.
+bool SwapWithNext(unsigned char* first, int32_t firstLength, int32_t secondLength,
+                  unsigned char* buffer)
+{
+    std::unique_ptr<unsigned char[]> large;
+    if (firstLength > kSwapBufferSize) {
+        large.reset(new (std::nothrow) unsigned char[std::size_t(firstLength)]);
+        if (!large)
+            return false;
+        buffer = large.get();
+    }
+    std::memcpy(buffer, first, std::size_t(firstLength));
+    std::memmove(first, first + firstLength, std::size_t(secondLength));
+    std::memcpy(first + secondLength, buffer, std::size_t(firstLength));
+    return true;
+}
+
+} // namespace
+
+// ---- retiming ----
+
+int CTrkBar::Retime(int* trackOut, int* voiceOut)
+{
+    HGLOBAL listBlock = nullptr;
+    const int count = BuildSortedList(listBlock);
+    if (count < 0)
+        return 0;
+    auto* list = listBlock ? static_cast<CBarItem**>(GlobalLock(listBlock)) : nullptr;
+
+    CScoreContextSaver saver;
+    CBar* bar = GetBar();
+    gScoreContext.trkBar = this;
+    if (bar)
+        gScoreContext.bar = bar; // a whole-bar rest lasts this bar's length
+    const int barLength = GetBarDuration();
+
+    std::array<TVoiceTiming, kVoices> voices{};
+    double filled = 0;
+    bool anyNoteOrRest = false;
+    bool clefMet = false;
+    bool graceMet = false;
+    const CBarItem* last = nullptr; // the last note or rest met
+    const bool hold = gHoldTiming != 0;
+
+    for (int i = 0; i < count; ++i) {
+        CBarItem& item = *list[i];
+        TVoiceTiming& voice = voices[std::size_t(VoiceOf(item))];
+        const int16_t oldTime = item.Rec().time;
+        const uint8_t kind = KindOf(item);
+
+        if (kind == kKindNote || kind == kKindRest) {
+            anyNoteOrRest = true;
+            last = &item;
+            item.Rec().time = ToShort(voice.running);
+            if (hold && kind == kKindNote)
+                ShiftHeadOffsets(item, oldTime - item.Rec().time);
+            const bool grace = IsGraceNote(item);
+            if (grace) {
+                graceMet = true;
+                if (voice.graceCount == 0)
+                    voice.graceStart = i;
+                ++voice.graceCount;
+                continue;
+            }
+            if (kind == kKindNote) {
+                ++voice.noteCount;
+                if (voice.graceCount >= 2 && !hold)
+                    SpreadWaitingGrace(list, voice.graceStart, i, VoiceOf(item),
+                                       FirstHead(item).startOffset);
+                voice.graceCount = 0;
+            } else {
+                ++voice.restCount;
+            }
+            const CRawHead& head = HeadOf(item);
+            double d = head.GetDuration();
+            if (head.Rec().tupletDivisor != 0) {
+                if (voice.tupletCount >= 2) {
+                    const CBarItem& enclosing = *voice.tuplets[std::size_t(voice.tupletCount - 2)];
+                    if (TupletDivisor(enclosing) != 0)
+                        d = d * TupletMultiplier(enclosing) / TupletDivisor(enclosing);
+                }
+                d += kTupletExtra;
+            }
+            if (voice.tupletCount > 0 &&
+                item.Rec().position >=
+                    TupletEnd(*voice.tuplets[std::size_t(voice.tupletCount - 1)]))
+                --voice.tupletCount;
+            voice.running += (kind == kKindRest && barLength > 0 && d >= barLength) ? barLength : d;
+            filled = std::max(filled, voice.running);
+            continue;
+        }
+
+        if (kind == kKindRawNote || item.IsData() ||
+            (kind == kKindTempo && (item.Rec().flags & kItemInvisible) != 0))
+            continue;
+
+        if (kind == kKindTuplet) {
+            if (voice.tupletCount < kMaxTuplets)
+                voice.tuplets[std::size_t(voice.tupletCount++)] = &item;
+        } else {
+            while (voice.tupletCount > 0 &&
+                   TupletEnd(*voice.tuplets[std::size_t(voice.tupletCount - 1)]) <=
+                       item.Rec().position)
+                --voice.tupletCount;
+        }
+        if (kind == kKindExpression && item.Header().length >= CExpression::kFixedLength) {
+            TExpressionRec& expression = item.As<CExpression>().Rec();
+            if (expression.playback & kExprNew) {
+                expression.timeOffset = ToShort(oldTime - voice.running);
+                expression.playback = static_cast<uint8_t>(expression.playback & ~kExprNew);
+            }
+        }
+        item.Rec().time = ToShort(voice.running);
+        if (kind == kKindClef) {
+            clefMet = true;
+            for (int j = i - 1; j >= 0; --j)
+                if (list[j]->IsNoteOrRest()) {
+                    item.Rec().time = ToShort(int64_t(ExactEnd(*list[j])) - 1);
+                    break;
+                }
+        } else if (item.IsNoteBound() && last && item.Rec().position == last->Rec().position) {
+            item.Rec().time = last->Rec().time;
+        }
+    }
+
+    // A clef takes the time of the next note it governs on its staff.
+    if (clefMet) {
+        for (int i = 0; i < count; ++i) {
+            CBarItem& clef = *list[i];
+            if (KindOf(clef) != kKindClef)
+                continue;
+            const int position = clef.Rec().position;
+            const int time = clef.Rec().time;
+            int found = -1;
+            for (int j = i + 1; j < count && found < 0; ++j) {
+                const CBarItem& item = *list[j];
+                if (item.IsNoteOrRest() && item.Rec().position >= position &&
+                    item.Rec().time > time && HasHeadOnStaff(item, 0))
+                    found = item.Rec().time;
+            }
+            if (found < 0) // heads of the track above drawn on this staff, then this track's own
+                found =
+                    FindClefTime(TrkBarAt(GetTrackIndex() - 1, GetBarIndex()), position, time, 1);
+            if (found < 0)
+                found = FindClefTime(this, position, time, 0);
+            if (found >= 0)
+                clef.Rec().time = static_cast<int16_t>(found);
+        }
+    }
+
+    // Grace notes at the end of the bar end with it.
+    if (graceMet && !hold)
+        for (int v = 0; v < kVoices; ++v)
+            if (voices[std::size_t(v)].graceCount >= 2)
+                SpreadWaitingGrace(list, voices[std::size_t(v)].graceStart, count, v, 0);
+
+    if (listBlock) {
+        GlobalUnlock(listBlock);
+        GlobalFree(listBlock);
+    }
+    SortItems();
+
+    // With nothing to time, the bar counts as filled.
+    const int filledTicks = anyNoteOrRest ? static_cast<int>(std::trunc(filled)) : barLength;
+    if (bar && (filledTicks != barLength || bar->Rec().contentLength != barLength))
+        bar->MeasureContent();
+
+    // A pickup bar's content ends at the bar end.
+    const bool pickup = bar && (bar->Rec().barFlags & kPickupFlag) != 0;
+    if (pickup && filledTicks < barLength) {
+        const int shift = barLength - filledTicks;
+        ForEachLive(*this, [&](CBarItem& item) {
+            if (KindOf(item) == kKindRawNote || item.IsData())
+                return true;
+            item.Rec().time = ToShort(int64_t(item.Rec().time) + shift);
+            if (hold && KindOf(item) == kKindNote)
+                ShiftHeadOffsets(item, -shift); // the played times stay
+            return true;
+        });
+    }
+
+    if (!trackOut || !voiceOut)
+        return 0;
+    for (int v = 0; v < kVoices; ++v) {
+        const TVoiceTiming& voice = voices[std::size_t(v)];
+        const int running = static_cast<int>(std::trunc(voice.running));
+        const bool wrong = pickup ? running > barLength
+                                  : running != 0 && running != barLength &&
+                                        (voice.noteCount > 0 || voice.restCount > 1);
+        if (wrong) {
+            *trackOut = GetTrackIndex();
+            *voiceOut = v;
+            return running - barLength;
+        }
+    }
+    return 0;
+}
+
+void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset)
+{
+    if (!graceNotes || count <= 0)
+        return;
+    int64_t sum = 0;
+    bool rising = true;
+    for (int i = 0; i < count; ++i) {
+        sum += FirstHead(*graceNotes[i]).duration;
+        if (i > 0 && FirstHeadStart(*graceNotes[i]) <= FirstHeadStart(*graceNotes[i - 1]))
+            rising = false;
+    }
+    if (rising)
+        return;
+    const int64_t step = sum / count;
+    for (int i = 0; i < count; ++i) {
+        CRawNote& note = graceNotes[i]->As<CRawNote>();
+        const int16_t offset = ToShort(mainOffset - sum + i * step);
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            THeadRec head = note.GetHead(n);
+            head.startOffset = offset;
+            note.SetHead(n, head);
+        }
+    }
+}
+
+// ---- item order ----
+
+bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second)
+{
+    if (first.IsRawHead()) {
+        if (!second.IsRawHead())
+            return true; // other items come before notes and rests
+        if (IsChordItem(first) && IsChordItem(second))
+            return FirstHead(second).startOffset < FirstHead(first).startOffset;
+        return false;
+    }
+    auto leads = [](const CBarItem& item) {
+        const uint8_t kind = KindOf(item);
+        return kind == kKindClef || kind == kKindKeySig || kind == kKindOttava;
+    };
+    if (leads(second) && !leads(first))
+        return true;
+    if (KindOf(first) == kKindTuplet && KindOf(second) == kKindTuplet)
+        return TupletEnd(first) < TupletEnd(second); // the enclosing tuplet comes first
+    return false;
+}
+
+void CTrkBar::SortItems()
+{
+    unsigned char* data = Items().GetData();
+    const int32_t end = Items().FindEnd();
+    if (!data || end <= 0)
+        return;
+    std::vector<unsigned char> buffer(kSwapBufferSize);
+    // The offsets of the records before the one looked at, so that a scan can go back one pair
+    // after a swap: the pairs before that were in order and have not changed.
+    std::vector<int32_t> starts;
+    int32_t offset = 0;
+    while (offset < end) {
+        auto* first = reinterpret_cast<CBarItem*>(data + offset);
+        const int32_t firstLength = first->Header().length;
+        const int32_t next = offset + firstLength;
+        if (next >= end)
+            break;
+        auto* second = reinterpret_cast<CBarItem*>(data + next);
+        const int32_t secondLength = second->Header().length;
+        const int16_t firstTime = first->Rec().time;
+        const int16_t secondTime = second->Rec().time;
+        const bool outOfOrder = secondTime < firstTime ||
+                                (secondTime == firstTime && CompareSameTimeItems(*first, *second));
+        if (!outOfOrder) {
+            starts.push_back(offset);
+            offset = next;
+            continue;
+        }
+        if (!SwapWithNext(data + offset, firstLength, secondLength, buffer.data()))
+            return; // no room for a record this long: the run stays as far as it got
+        if (!starts.empty()) {
+            offset = starts.back();
+            starts.pop_back();
+        }
+    }
+}
+
+// ---- timing queries ----
+
+int CTrkBar::GetEndBefore(int voice, int positionLimit) const
+{
+    int end = 0;
+    ForEachLive(*this, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || IsGraceNote(item) || (voice >= 0 && VoiceOf(item) != voice))
+            return true;
+        if (item.Rec().position >= positionLimit)
+            return false;
+        end = ExactEnd(item);
+        return true;
+    });
+    return end;
+}
+
+int CTrkBar::GetTimeToNextNote(CBarItem* item, int head, int limit)
+{
+    if (!item)
+        return -1;
+    const int voice = VoiceOf(*item);
+    const int start = item->GetStartTime(head);
+    int64_t barStart = 0; // ticks from this bar's start to the start of the bar searched
+    for (CTrkBar* trkBar = this; trkBar;) {
+        int64_t nearest = INT64_MAX;
+        ForEachLive(*trkBar, [&](CBarItem& other) {
+            if (&other == item || VoiceOf(other) != voice)
+                return true;
+            if (IsChordItem(other)) {
+                const CRawNote& note = other.As<CRawNote>();
+                for (int n = 0; n < note.GetHeadCount(); ++n) {
+                    const int64_t at = barStart + other.GetStartTime(n);
+                    if (at > start + kNextNoteMinimum)
+                        nearest = std::min(nearest, at);
+                }
+            } else if (KindOf(other) == kKindRest) {
+                const int64_t at = barStart + other.Rec().time;
+                if (at > start)
+                    nearest = std::min(nearest, at);
+            }
+            return true;
+        });
+        if (nearest != INT64_MAX)
+            return static_cast<int>(std::min<int64_t>(nearest - start, limit));
+        const CBar* bar = trkBar->GetBar();
+        if (!bar)
+            break;
+        barStart += bar->GetLength();
+        if (barStart - start >= limit)
+            return limit;
+        trkBar = TrkBarAt(trkBar->GetTrackIndex(), trkBar->GetBarIndex() + 1);
+    }
+    return -1;
+}
+
+bool CTrkBar::IsRangeFree(int voice, int time, int length) const
+{
+    const int64_t rangeEnd = int64_t(time) + length;
+    bool free = true;
+    ForEachLive(*this, [&](CBarItem& item) {
+        if (KindOf(item) != kKindNote || VoiceOf(item) != voice)
+            return true;
+        const int start = item.Rec().time;
+        const int end = ExactEnd(item);
+        if (start == time) {
+            free = end == rangeEnd;
+        } else {
+            free = !(start < rangeEnd && end > time);
+        }
+        return free;
+    });
+    return free;
+}
+
+void CTrkBar::GetSpanTimes(CBarItem* item, int& start, int& end)
+{
+    start = end = 0;
+    CBar* ownBar = GetBar();
+    if (!item || !ownBar)
+        return;
+    const int voice = VoiceOf(*item);
+    const int position = item->Rec().position;
+    const int endPosition = item->GetEndPosition();
+    const int span = std::max<int>(item->GetBarSpan(), 0);
+    const bool tieType = item->IsTieType();
+    start = ownBar->PosToTimeLinear(position);
+    bool endSettled = false;
+    int64_t sum = 0;
+    const CBar* lastWalked = ownBar;
+    for (int b = 0; b <= span; ++b) {
+        CTrkBar* trkBar = TrkBarAt(GetTrackIndex(), GetBarIndex() + b);
+        const CBar* bar = trkBar ? trkBar->GetBar() : nullptr;
+        if (!bar)
+            break;
+        lastWalked = bar;
+        bool done = false;
+        ForEachLive(*trkBar, [&](CBarItem& other) {
+            if (!other.IsNoteOrRest() || VoiceOf(other) != voice)
+                return true;
+            const int at = other.Rec().position;
+            if (b == 0) {
+                if (at < position) {
+                    start = ExactEnd(other);
+                } else if (at == position) {
+                    start = other.Rec().time;
+                    if (tieType) {
+                        end = static_cast<int>(std::trunc(start + HeadOf(other).GetDuration()));
+                        done = endSettled = true;
+                        return false;
+                    }
+                }
+            }
+            if (b == span) {
+                if (at < endPosition) {
+                    end = static_cast<int>(sum + ExactEnd(other));
+                    endSettled = true;
+                } else {
+                    if (at == endPosition) {
+                        end = static_cast<int>(sum + other.Rec().time);
+                        endSettled = true;
+                    }
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (done || bar->IsLastElement())
+            break;
+        if (b < span)
+            sum += bar->GetLength();
+    }
+    if (!endSettled)
+        end = static_cast<int>(sum + lastWalked->PosToTimeLinear(endPosition));
+}

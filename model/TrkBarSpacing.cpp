@@ -1,0 +1,564 @@
+// The track-bar's spacing and placement: the room its items need in the bar's spacing columns,
+// and the positions of its items once the bar's columns and beat chart are known.
+//
+// Spacing works voice by voice on a copy of the bar's columns and merges each voice's needs into
+// the bar's (the larger value wins), so that voices share the room rather than add up. Placement
+// turns times into positions through the bar (CBar::TimeToPos), sets grace notes to the left of
+// their main note, lets the items that hang on a moved note follow it through a map of old and
+// new positions, and pushes apart the notes of two voices that would print over each other.
+#include "model/TrkBar.h"
+
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
+#include "model/ScoreHost.h"
+#include "model/SpacingColumn.h"
+#include "model/Staff.h"
+#include "model/TrkBarItems.h"
+#include "notation/EngraverSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace trkbar;
+
+namespace {
+
+constexpr int kVoices = 8;
+constexpr int kMaxWorkColumns = 256;   // columns of the bar the spacing pass looks at
+constexpr int kMaxGraceNotes = 32;     // grace notes waiting for one main note
+constexpr int kMaxAttachedItems = 256; // items that follow their notes in one voice
+constexpr int kSpanLookBack = 16;      // earlier bars whose spanning items may end in this one
+constexpr int16_t kMapEnd = -32767;    // old position that ends the position map
+
+// Layout units (120 to the staff space).
+constexpr int kGraceRoom = 90;
+constexpr int kGraceAccidentalRoom = 150;
+constexpr int kLeftHeadRoom = 120;
+constexpr int kNaturalRoom = 105;
+constexpr int kAccidentalRoom = 120;
+constexpr int kParenthesesRoom = 120;
+constexpr int kAfterPlainNote = 150;
+constexpr int kAfterFlaggedNote = 270;
+constexpr int kTiedNoteWidth = 300;
+constexpr int kStemChangeRoom = 60;
+constexpr int kBarStartRoom = 60;
+constexpr int kClefRoomAtStart = 180;
+constexpr int kClefRoom = 120;
+constexpr int kClefNarrowColumn = 360;
+constexpr int kEndClefRoom = 180;
+constexpr int kEndClefCloseRoom = 240;
+constexpr int kEndClefCloseTicks = 240;
+constexpr int kShortRestWidth = 240;
+constexpr int kLyricRoom = 120;
+constexpr int kCollisionShift = 20; // positions
+
+bool IsClefItem(const CBarItem& item)
+{
+    return KindOf(item) == kKindClef;
+}
+
+// The first head's accidental when it is shown: its code, else 0.
+int ShownAccidental(const THeadRec& head)
+{
+    return CRawNote::IsAccidentalShown(head) ? CRawNote::GetAccidental(head) : 0;
+}
+
+int Allotment(const CRawHead& head)
+{
+    const CScore* score = gScoreContext.score;
+    const IScoreHost& host = score ? score->GetHost() : GetDefaultScoreHost();
+    return host.GetAllotment(head.GetValueCode(), head.GetDots(), head.Rec().tupletDivisor);
+}
+
+int AllotmentOfValue(int valueCode)
+{
+    const CScore* score = gScoreContext.score;
+    const IScoreHost& host = score ? score->GetHost() : GetDefaultScoreHost();
+    return host.GetAllotment(valueCode, 0, 0);
+}
+
+int16_t ToShort(int64_t value)
+{
+    return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
+// The last column whose time is at most the time (the first column for an earlier time).
+int ColumnOf(const TSpacingColumn* columns, int count, int time)
+{
+    int column = 0;
+    while (column + 1 < count && columns[column + 1].time <= time)
+        ++column;
+    return column;
+}
+
+void RaiseTo(int16_t& field, int value)
+{
+    field = ToShort(std::max<int>(field, value));
+}
+
+// The earlier bar's track-bar of the same track, `back` bars before this one.
+CTrkBar* EarlierTrkBar(const CTrkBar& trkBar, int back)
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    const int bar = trkBar.GetBarIndex() - back;
+    if (!links || !links->getTrkBar || bar < 0)
+        return nullptr;
+    return links->getTrkBar(static_cast<int16_t>(trkBar.GetTrackIndex()),
+                            static_cast<int16_t>(bar));
+}
+
+// Old and new positions of the notes, rests and grace notes moved by one voice's placement.
+struct TPositionMove
+{
+    int16_t oldPosition;
+    int16_t newPosition;
+    int voice;
+};
+
+class CPositionMap
+{
+public:
+    void Clear() { m_moves.clear(); }
+    void Record(int oldPosition, int newPosition, int voice)
+    {
+        m_moves.push_back({ToShort(oldPosition), ToShort(newPosition), voice});
+    }
+    // The new position of an old one in the voice; the old one when nothing moved from there.
+    int16_t Map(int16_t position, int voice) const
+    {
+        for (const TPositionMove& move : m_moves)
+            if (move.oldPosition == position && move.voice == voice)
+                return move.newPosition;
+        return position;
+    }
+
+private:
+    std::vector<TPositionMove> m_moves;
+};
+
+// An item that follows its notes, and whether its start lies in the track-bar being placed.
+struct TAttached
+{
+    CBarItem* item;
+    bool ownBar;
+};
+
+} // namespace
+
+// ---- spacing ----
+
+void CTrkBar::LayoutSpacing(TSpacingColumn* columns, int count)
+{
+    if (!columns || count <= 0)
+        return;
+    count = std::min(count, kMaxWorkColumns);
+    MakeCurrent();
+    const int barLength = GetBarDuration();
+    std::array<TSpacingColumn, kMaxWorkColumns> work{};
+    unsigned seenVoices = 1; // voice 0 is always looked at
+    for (int voice = 0; voice < kVoices; ++voice) {
+        if ((seenVoices & (1U << voice)) == 0)
+            continue;
+        for (int k = 0; k < count; ++k) {
+            work[std::size_t(k)] = TSpacingColumn{};
+            work[std::size_t(k)].index = columns[k].index;
+            work[std::size_t(k)].time = columns[k].time;
+        }
+        int graceRoom = 0;
+        int graceCount = 0;
+        bool anyNoteOrRest = false;
+        CBarItem* previous = nullptr;
+        std::vector<CBarItem*> lyrics;
+        ForEachLive(*this, [&](CBarItem& item) {
+            seenVoices |= 1U << VoiceOf(item);
+            if (VoiceOf(item) != voice)
+                return true;
+            const int column = ColumnOf(work.data(), count, item.Rec().time);
+            TSpacingColumn& here = work[std::size_t(column)];
+            if (item.IsNoteOrRest()) {
+                anyNoteOrRest = true;
+                if (IsGraceNote(item)) {
+                    const THeadRec head = FirstHead(item);
+                    graceRoom += ShownAccidental(head) != 0 ? kGraceAccidentalRoom : kGraceRoom;
+                    ++graceCount;
+                    return true;
+                }
+                here.duration = ToShort(int64_t(HeadOf(item).GetDuration()));
+                GetNoteRoom(&item, previous, work.data(), column);
+                if (graceCount > 0) {
+                    int lead = graceRoom;
+                    if (item.Rec().time == 0)
+                        lead = graceRoom * 3 / 4;
+                    else if (previous && HeadOf(*previous).GetValueCode() < kValueQuarter)
+                        lead = graceRoom / 2;
+                    here.lead = ToShort(int64_t(here.lead) + lead);
+                    graceRoom = graceCount = 0;
+                }
+                previous = &item;
+            } else if (IsClefItem(item)) {
+                const bool atEnd =
+                    item.Rec().position >= kPositions || item.Rec().time >= barLength;
+                if (!atEnd && item.Rec().time >= 0) {
+                    int room = 0;
+                    if (column == 0) {
+                        room = kClefRoomAtStart;
+                    } else if (previous &&
+                               work[std::size_t(column - 1)].width < kClefNarrowColumn) {
+                        work[std::size_t(column - 1)].width =
+                            ToShort(work[std::size_t(column - 1)].width + kClefRoom);
+                        room = kClefRoom;
+                    }
+                    RaiseTo(here.lead, room);
+                } else if (atEnd) {
+                    const bool close =
+                        column > 0 &&
+                        columns[column].time - columns[column - 1].time < kEndClefCloseTicks;
+                    columns[0].trailing = close ? kEndClefCloseRoom : kEndClefRoom;
+                }
+            } else if (KindOf(item) == kKindLyric) {
+                lyrics.push_back(&item);
+            }
+            return true;
+        });
+
+        // Each note's width is shared among the columns it covers.
+        if (anyNoteOrRest) {
+            for (int k = 0; k < count; ++k) {
+                const int duration = work[std::size_t(k)].duration;
+                if (duration <= 0)
+                    continue;
+                const int start = work[std::size_t(k)].time;
+                const int width = work[std::size_t(k)].width;
+                for (int j = k; j + 1 < count && work[std::size_t(j)].time < start + duration; ++j)
+                    work[std::size_t(j)].width =
+                        ToShort(int64_t(work[std::size_t(j + 1)].time - work[std::size_t(j)].time) *
+                                width / duration);
+            }
+        }
+
+        // Syllables ask for half their width on each side of their note.
+        for (auto it = lyrics.rbegin(); it != lyrics.rend(); ++it) {
+            CBarItem& lyric = **it;
+            constexpr int kConnectorByte = 14; // bit 0 centred, bit 1 line to the next note
+            constexpr int kCentringShift = 20;
+            if (lyric.Header().length < kCentringShift + 2)
+                continue;
+            std::memset(lyric.Bytes() + kCentringShift, 0, 2);
+            const uint8_t connector = ByteAt(lyric, kConnectorByte);
+            if (connector & 0x01)
+                continue; // centred between two notes: it takes no room of its own
+            lyric.Bytes()[kConnectorByte] = static_cast<uint8_t>(connector & ~0x02);
+            RECT bounds{};
+            lyric.GetBounds(bounds);
+            lyric.Bytes()[kConnectorByte] = connector;
+            const int deviceWidth = std::abs(int(bounds.right - bounds.left));
+            const CPage* page = gScoreContext.page;
+            const int pageWidth = page ? page->FromDeviceUnits(deviceWidth) : deviceWidth * 20;
+            const int w = (pageWidth + kLyricRoom) / 2;
+            TSpacingColumn& here =
+                work[std::size_t(ColumnOf(work.data(), count, lyric.Rec().time))];
+            if (lyric.Rec().time != 0) {
+                RaiseTo(here.lead, w);
+                RaiseTo(here.width, w);
+                continue;
+            }
+            // At the bar's start the syllable may reach into the bar's prefix.
+            const CBar* bar = gScoreContext.bar;
+            const CLine* line = gScoreContext.line;
+            const int staffSpace = line ? std::max<int>(line->Rec().staffSpace, 1) : 6;
+            const int prefix = bar ? bar->Rec().prefixWidth * 120 / staffSpace : 0;
+            int excess = w - prefix;
+            if (excess > 0)
+                RaiseTo(here.lead, excess);
+            else
+                excess = 0;
+            RaiseTo(here.width, w - excess);
+        }
+
+        for (int k = 0; k < count; ++k) {
+            const TSpacingColumn& own = work[std::size_t(k)];
+            RaiseTo(columns[k].width, own.width);
+            RaiseTo(columns[k].lead, own.lead);
+            RaiseTo(columns[k].work, own.work);
+        }
+    }
+}
+
+void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* columns, int column)
+{
+    if (!item || !columns || column < 0)
+        return;
+    TSpacingColumn& here = columns[column];
+    const CRawHead& head = HeadOf(*item);
+    const int barLength = GetBarDuration();
+
+    if (KindOf(*item) == kKindRest) {
+        if (head.GetDuration() < barLength) {
+            int width = Allotment(head);
+            if (head.GetValueCode() >= kValueEighth)
+                width = std::max(width, kShortRestWidth);
+            here.width = ToShort(int64_t(here.width) + width);
+        } else {
+            here.width = ToShort(AllotmentOfValue(head.GetValueCode()));
+        }
+        return;
+    }
+    if (KindOf(*item) != kKindNote || IsGraceNote(*item))
+        return;
+
+    const CRawNote& note = item->As<CRawNote>();
+    const bool atColumn = item->Rec().time == here.time;
+    int before = 0; // room before the note
+    int beside = 0; // room beside it, for a note that starts between columns
+    for (int n = 0; n < note.GetHeadCount(); ++n) {
+        const THeadRec h = note.GetHead(n);
+        if (CRawNote::GetColumn(h) == kColumnLeft)
+            before = std::max(before, kLeftHeadRoom);
+        const int code = ShownAccidental(h);
+        if (code == 0)
+            continue;
+        int room = h.accDistance * 5 + (code == kAccNatural ? kNaturalRoom : kAccidentalRoom);
+        if (h.accidental & kAccParenthesised)
+            room += kParenthesesRoom;
+        if (atColumn) {
+            if (item->Rec().time != 0 && previous) {
+                const CRawHead& last = HeadOf(*previous);
+                const bool flagged = KindOf(*previous) == kKindNote && !last.IsBeamed() &&
+                                     last.GetValueCode() == kValueEighth && last.IsStemUp();
+                room += (flagged || last.GetDots() != 0 ? kAfterFlaggedNote : kAfterPlainNote) -
+                        Allotment(last);
+            }
+            before = std::max(before, room);
+        } else {
+            beside = std::max(beside, room);
+        }
+    }
+    for (int n = 0; n < note.GetMarkCount(); ++n) {
+        const TNoteMark* mark = note.GetMark(n);
+        if (mark && mark->code == kMarkArpeggio) {
+            before = std::max(before, -int(mark->x));
+            break;
+        }
+    }
+
+    int width = Allotment(note);
+    const THeadRec first = note.GetHead(0);
+    if (width < kTiedNoteWidth && (first.ties & kHeadTieStart) != 0 &&
+        note.GetEndTimeExact() < barLength)
+        width = kTiedNoteWidth;
+    here.width = ToShort(int64_t(here.width) + width + beside);
+
+    if (atColumn && previous && KindOf(*previous) == kKindNote && HeadOf(*previous).IsStemUp() &&
+        !note.IsStemUp())
+        before = std::max(before, kStemChangeRoom);
+
+    if (before == 0)
+        return;
+    if (item->Rec().time == 0)
+        before += kBarStartRoom - gEngraver->m_barlineToChar;
+    const int raised = std::max<int>(here.lead, before);
+    const int added = raised - here.lead;
+    if (column == 0) {
+        here.lead = ToShort(raised);
+        return;
+    }
+    // The room goes to the width of the nearest earlier column that spreads a note.
+    int target = 0;
+    for (int k = column - 1; k > 0; --k)
+        if (columns[k].duration != 0) {
+            target = k;
+            break;
+        }
+    columns[target].width = ToShort(int64_t(columns[target].width) + added);
+}
+
+// ---- placement ----
+
+void CTrkBar::PlaceItems(int voice)
+{
+    CScoreContextSaver saver;
+    CStaff* staff = MakeCurrent();
+    CBar* bar = GetBar();
+    if (!bar || Items().FindEnd() < 0)
+        return;
+    gScoreContext.trkBar = this;
+    gScoreContext.bar = bar;
+    const int16_t savedContent = bar->Rec().contentLength;
+    bar->Rec().contentLength = std::max<int16_t>(savedContent, bar->GetDuration());
+    const int barLength = GetBarDuration();
+    const int lineSpacing = staff ? staff->GetLineSpacing() : 6;
+
+    // Notes per voice, and the voices there are.
+    std::array<int, kVoices> noteCounts{};
+    unsigned seenVoices = 0;
+    ForEachLive(*this, [&](CBarItem& item) {
+        seenVoices |= 1U << VoiceOf(item);
+        if (KindOf(item) == kKindNote)
+            ++noteCounts[std::size_t(VoiceOf(item))];
+        return true;
+    });
+
+    CPositionMap map;
+    std::vector<CBarItem*> graces;
+    std::vector<CBarItem*> placedNotes;
+    int placedCount = 0;
+    for (int v = 0; v < kVoices; ++v) {
+        if (voice >= 0 ? v != voice : (seenVoices & (1U << v)) == 0)
+            continue;
+        map.Clear();
+        graces.clear();
+        int placedInVoice = 0;
+        ForEachLive(*this, [&](CBarItem& item) {
+            const bool clef = IsClefItem(item);
+            if (VoiceOf(item) != v && !clef)
+                return true;
+            if (clef) {
+                if (placedInVoice == 0 && item.Rec().time == 0)
+                    return true;
+                if (item.Rec().time >= barLength) {
+                    item.SetPosition(kPositions);
+                } else if (item.Rec().position < kPositions) {
+                    const int x = bar->PosToX(bar->TimeToPos(item.Rec().time)) - lineSpacing / 2;
+                    item.SetPosition(ToShort(bar->XToPos(x)));
+                }
+                return true;
+            }
+            if (!item.IsNoteOrRest())
+                return true;
+            if (IsGraceNote(item)) {
+                if (int(graces.size()) < kMaxGraceNotes)
+                    graces.push_back(&item);
+                return true;
+            }
+            int p = bar->TimeToPos(item.Rec().time);
+            if (KindOf(item) == kKindRest && HeadOf(item).GetValueCode() <= kValueWhole &&
+                noteCounts[std::size_t(v)] == 0)
+                p = kPositions / 2;
+            map.Record(item.Rec().position, p, v);
+            item.SetPosition(ToShort(p));
+            ++placedInVoice;
+            ++placedCount;
+            if (KindOf(item) == kKindNote)
+                placedNotes.push_back(&item);
+            if (!graces.empty() && KindOf(item) == kKindNote) {
+                // The grace notes stand left of their main note, one step apart.
+                const int step = HeadOf(*graces.front()).IsBeamed() ? lineSpacing
+                                                                    : lineSpacing + lineSpacing / 2;
+                int x = bar->PosToX(p);
+                const THeadRec head = FirstHead(item);
+                if (ShownAccidental(head) != 0)
+                    x -= lineSpacing + (staff ? staff->ToDeviceUnits(head.accDistance * 5)
+                                              : head.accDistance * 5 / 20);
+                for (auto it = graces.rbegin(); it != graces.rend(); ++it) {
+                    x -= step;
+                    const int position = bar->XToPos(x);
+                    map.Record((*it)->Rec().position, position, v);
+                    (*it)->SetPosition(ToShort(position));
+                    if (ShownAccidental(FirstHead(**it)) != 0)
+                        x -= lineSpacing / 2;
+                }
+                graces.clear();
+            }
+            return true;
+        });
+
+        // The items hanging on the voice's notes follow them: those that start in this bar, and
+        // those of earlier bars that end in it.
+        std::vector<TAttached> attached;
+        auto collect = [&](CTrkBar& trkBar, int back) {
+            ForEachLive(trkBar, [&](CBarItem& item) {
+                if (int(attached.size()) >= kMaxAttachedItems)
+                    return false;
+                if (VoiceOf(item) != v)
+                    return true;
+                const uint8_t kind = KindOf(item);
+                const bool spanning = item.IsTieType() || kind == kKindCresc;
+                if (back == 0 && (spanning || kind == kKindLyric || kind == kKindDynamic))
+                    attached.push_back({&item, true});
+                else if (back > 0 && spanning && item.GetBarSpan() == back)
+                    attached.push_back({&item, false});
+                return true;
+            });
+        };
+        collect(*this, 0);
+        for (int back = 1; back <= kSpanLookBack; ++back)
+            if (CTrkBar* earlier = EarlierTrkBar(*this, back))
+                collect(*earlier, back);
+        for (const TAttached& entry : attached) {
+            CBarItem& item = *entry.item;
+            const uint8_t kind = KindOf(item);
+            if (kind == kKindLyric || kind == kKindDynamic) {
+                item.SetPosition(map.Map(item.Rec().position, v));
+                continue;
+            }
+            if (entry.ownBar)
+                item.SetPosition(map.Map(item.Rec().position, v));
+            if (!entry.ownBar || item.GetBarSpan() == 0)
+                item.SetEndPosition(map.Map(item.GetEndPosition(), v));
+        }
+    }
+
+    // A whole rest alone in the bar stands in its middle.
+    if (placedCount == 1) {
+        CBarItem* first = nullptr;
+        ForEachLive(*this, [&](CBarItem& item) {
+            first = &item;
+            return false;
+        });
+        if (first && KindOf(*first) == kKindRest && HeadOf(*first).GetValueCode() <= kValueWhole)
+            first->SetPosition(kPositions / 2);
+    }
+
+    // Notes of two voices on one spot: the one whose stem points away is pushed aside.
+    std::sort(placedNotes.begin(), placedNotes.end()); // run order: records do not move here
+    for (std::size_t i = 0; i < placedNotes.size(); ++i) {
+        for (std::size_t j = i + 1; j < placedNotes.size(); ++j) {
+            CBarItem& first = *placedNotes[i];
+            CBarItem& second = *placedNotes[j];
+            const CRawNote& a = first.As<CRawNote>();
+            const CRawNote& b = second.As<CRawNote>();
+            const THeadRec headA = a.GetHead(0);
+            const THeadRec headB = b.GetHead(0);
+            if (first.Rec().position != second.Rec().position ||
+                CRawNote::GetStaffOffset(headA) != CRawNote::GetStaffOffset(headB) ||
+                CRawNote::GetColumn(headA) != kColumnNormal ||
+                CRawNote::GetColumn(headB) != kColumnNormal)
+                continue;
+            const int lineA = first.GetLine();
+            const int lineB = second.GetLine();
+            const int codeA = a.GetValueCode();
+            const int codeB = b.GetValueCode();
+            const bool upA = codeA <= kValueWhole ? lineA >= lineB : a.IsStemUp();
+            const bool upB = codeB <= kValueWhole ? lineB >= lineA : b.IsStemUp();
+            const bool classesDiffer = (codeA < kValueQuarter && codeB >= kValueQuarter) ||
+                                       (codeA >= kValueEighth && codeB < kValueQuarter);
+            int shift = 0;
+            if (upA && !upB) {
+                if (lineA == lineB + 1 || (lineA == lineB && classesDiffer))
+                    shift = kCollisionShift;
+                if (b.GetDots() != 0 || ShownAccidental(headA) != 0)
+                    shift = -shift;
+            } else if (!upA && upB) {
+                if (lineA == lineB - 1 || (lineA == lineB && classesDiffer))
+                    shift = -kCollisionShift;
+                if (a.GetDots() != 0 || ShownAccidental(headB) != 0)
+                    shift = -shift;
+            }
+            if (shift == 0)
+                continue;
+            if (codeA <= kValueWhole || codeB <= kValueWhole)
+                shift *= 2;
+            first.Nudge(shift, 0);
+            second.Nudge(-shift, 0);
+        }
+    }
+
+    bar->Rec().contentLength = savedContent;
+}

@@ -1,0 +1,439 @@
+// Spacing and placement of a track-bar: the room its notes, rests, grace notes and clefs ask of
+// the bar's spacing columns, and the positions its items get from their times once the bar's
+// beat chart is known.
+#include "PassFixture.h"
+
+#include "model/SpacingColumn.h"
+#include "notation/EngraverSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ints = std::vector<int>;
+
+std::vector<TSpacingColumn> Columns(const Ints& times)
+{
+    std::vector<TSpacingColumn> columns;
+    for (int time : times) {
+        TSpacingColumn column{};
+        column.index = int16_t(columns.size());
+        column.time = int16_t(time);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+Ints Widths(const std::vector<TSpacingColumn>& columns)
+{
+    Ints widths;
+    for (const TSpacingColumn& column : columns)
+        widths.push_back(column.width);
+    return widths;
+}
+
+Ints Leads(const std::vector<TSpacingColumn>& columns)
+{
+    Ints leads;
+    for (const TSpacingColumn& column : columns)
+        leads.push_back(column.lead);
+    return leads;
+}
+
+void Layout(CPassScore& score, std::vector<TSpacingColumn>& columns, int t = 0, int b = 0)
+{
+    score.TrkBar(t, b).LayoutSpacing(columns.data(), int(columns.size()));
+}
+
+void ShowAccidental(CRawNote& note, int code, int distance, bool parentheses = false)
+{
+    THeadRec head = note.GetHead(0);
+    CRawNote::SetAccidentalCode(head, code);
+    head.accidental |= kAccShown;
+    if (parentheses)
+        head.accidental |= kAccParenthesised;
+    head.accDistance = uint8_t(distance);
+    note.SetHead(0, head);
+}
+
+// ---- spacing ----
+
+TEST(Spacing, NoteWidthsAreSharedAmongTheColumnsTheyCover)
+{
+    // A half note and two quarters; another track has a note at 480.
+    CPassScore score;
+    score.AddNote(0, 0, {.time = 0, .position = 0, .valueCode = kValueHalf});
+    score.AddNote(0, 0, {.time = 960, .position = 512});
+    score.AddNote(0, 0, {.time = 1440, .position = 768});
+    std::vector<TSpacingColumn> columns = Columns({0, 480, 960, 1440});
+    Layout(score, columns);
+    EXPECT_EQ(Widths(columns), (Ints{300, 300, 360, 360}));
+    EXPECT_EQ(Leads(columns), (Ints{0, 0, 0, 0}));
+    // A second voice with its own quarters: each column keeps the larger need.
+    score.AddNote(0, 0, {.time = 0, .position = 0, .voice = 1});
+    score.AddNote(0, 0, {.time = 480, .position = 256, .voice = 1});
+    columns = Columns({0, 480, 960, 1440});
+    Layout(score, columns);
+    EXPECT_EQ(Widths(columns), (Ints{360, 360, 360, 360}));
+}
+
+TEST(Spacing, AccidentalsAskForRoomBeforeTheirNote)
+{
+    const int engraverRoom = gEngraver->m_barlineToChar;
+    struct Case
+    {
+        const char* name;
+        int code;
+        bool parentheses;
+        int expectedLead;
+    };
+    const Case kCases[] = {
+        {"sharp", kAccSharp, false, 2 * 5 + 120 + 60 - engraverRoom},
+        {"natural", kAccNatural, false, 2 * 5 + 105 + 60 - engraverRoom},
+        {"flat in parentheses", kAccFlat, true, 2 * 5 + 240 + 60 - engraverRoom},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        ShowAccidental(score.AddNote(0, 0, {.time = 0, .position = 0}), c.code, 2, c.parentheses);
+        std::vector<TSpacingColumn> columns = Columns({0, 480, 960, 1440});
+        Layout(score, columns);
+        EXPECT_EQ(columns[0].lead, c.expectedLead);
+        EXPECT_EQ(columns[0].width, 360);
+    }
+}
+
+TEST(Spacing, RoomBeforeALaterNoteWidensTheColumnBefore)
+{
+    // A sharp on the second quarter: 120 plus 150 after a plain quarter, less the quarter's 360,
+    // is 0 before it; after a dotted quarter 270 - 540 is nothing either; after an unbeamed
+    // eighth with its stem up the room is 120 + 270 - 240 = 150.
+    struct Case
+    {
+        const char* name;
+        TNoteFields first;
+        int secondTime;
+        Ints widths;
+    };
+    const Case kCases[] = {
+        {"after a quarter", {.position = 0}, 480, {360, 360}},
+        {"after a flagged eighth",
+         {.position = 0, .valueCode = kValueEighth, .stemUp = true},
+         240,
+         {240 + 150, 360}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        score.AddNote(0, 0, c.first);
+        ShowAccidental(score.AddNote(0, 0, {.time = c.secondTime, .position = 300}), kAccSharp, 0);
+        std::vector<TSpacingColumn> columns = Columns({0, c.secondTime});
+        Layout(score, columns);
+        EXPECT_EQ(Widths(columns), c.widths);
+        EXPECT_EQ(Leads(columns), (Ints{0, 0}));
+    }
+}
+
+TEST(Spacing, GraceNotesAskForRoomBeforeTheirMainNote)
+{
+    struct Case
+    {
+        const char* name;
+        int previousValue; // -1: the main note starts the bar
+        int expectedLead;
+    };
+    const Case kCases[] = {
+        {"after a half note", kValueHalf, 90},
+        {"after a quarter", kValueQuarter, 180},
+        {"at the bar start", -1, 135},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        int mainTime = 0;
+        if (c.previousValue >= 0) {
+            score.AddNote(0, 0, {.time = 0, .position = 0, .valueCode = c.previousValue});
+            mainTime = c.previousValue == kValueHalf ? 960 : 480;
+        }
+        score.AddNote(0, 0, {.time = mainTime, .position = 400, .grace = true});
+        score.AddNote(0, 0, {.time = mainTime, .position = 450, .grace = true});
+        score.AddNote(0, 0, {.time = mainTime, .position = 512});
+        std::vector<TSpacingColumn> columns = Columns({0, 480, 960, 1440});
+        Layout(score, columns);
+        EXPECT_EQ(columns[std::size_t(mainTime / 480)].lead, c.expectedLead);
+    }
+}
+
+TEST(Spacing, RestsTakeTheirAllotment)
+{
+    struct Case
+    {
+        const char* name;
+        int valueCode;
+        int width;
+    };
+    const Case kCases[] = {
+        {"quarter", kValueQuarter, 360},
+        {"sixteenth, at least 240", 5, 240},
+        {"whole bar", kValueWholeBar, 0},
+        {"whole, as long as the bar", kValueWhole, 960},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        score.AddRest(0, 0, 0, 0, c.valueCode);
+        std::vector<TSpacingColumn> columns = Columns({0});
+        Layout(score, columns);
+        EXPECT_EQ(columns[0].width, c.width);
+    }
+}
+
+TEST(Spacing, ClefsAskForRoom)
+{
+    // A note at 0 and one at the second column, with a clef at the start, between the two, or
+    // at the bar's end.
+    struct Case
+    {
+        const char* name;
+        int firstValue;
+        int clefTime;
+        int clefPosition;
+        Ints columnTimes;
+        Ints widths;
+        Ints leads;
+        int trailing;
+    };
+    const Case kCases[] = {
+        {"at the start", kValueQuarter, 0, 0, {0, 480}, {360, 360}, {180, 0}, 0},
+        {"after a narrow column", kValueEighth, 240, 250, {0, 240}, {360, 360}, {0, 120}, 0},
+        {"after a wide column", kValueQuarter, 480, 250, {0, 480}, {360, 360}, {0, 0}, 0},
+        {"at the end after a wide column",
+         kValueQuarter,
+         1920,
+         1024,
+         {0, 480},
+         {360, 360},
+         {0, 0},
+         180},
+        {"at the end after a close one",
+         kValueEighth,
+         1920,
+         1024,
+         {0, 200},
+         {200, 360},
+         {0, 0},
+         240},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        score.AddNote(0, 0, {.time = 0, .position = 0, .valueCode = c.firstValue});
+        score.AddClef(0, 0, c.clefTime, c.clefPosition);
+        score.AddNote(0, 0, {.time = c.columnTimes[1], .position = 300});
+        std::vector<TSpacingColumn> columns = Columns(c.columnTimes);
+        Layout(score, columns);
+        EXPECT_EQ(Widths(columns), c.widths);
+        EXPECT_EQ(Leads(columns), c.leads);
+        EXPECT_EQ(columns[0].trailing, c.trailing);
+    }
+}
+
+TEST(Spacing, EmptyBarAsksForNothing)
+{
+    // An empty 3/4 bar: the bar's own beat columns (which make its minimum width 2160) are all
+    // the bar has; the track-bar adds nothing to them and places nothing.
+    CPassScore score(TScoreShape{.numerator = 3});
+    std::vector<TSpacingColumn> columns = Columns({0, 480, 960});
+    for (TSpacingColumn& column : columns)
+        column.width = 720;
+    Layout(score, columns);
+    EXPECT_EQ(Widths(columns), (Ints{720, 720, 720}));
+    EXPECT_EQ(Leads(columns), (Ints{0, 0, 0}));
+    EXPECT_EQ(columns[0].trailing, 0);
+    score.TrkBar(0, 0).PlaceItems(-1);
+    EXPECT_TRUE(score.Items(0, 0).empty());
+}
+
+TEST(Spacing, SyllablesAskForHalfTheirWidthOnEachSide)
+{
+    // Without a verse to measure a syllable is 0 wide: it asks for (0 + 120) / 2 = 60 before and
+    // in its column; at the bar's start the bar's prefix (here two staff spaces) takes that up.
+    struct Case
+    {
+        const char* name;
+        int time;
+        int prefix; // points
+        uint8_t connector;
+        Ints widths;
+        Ints leads;
+    };
+    const Case kCases[] = {
+        {"on a later note", 480, 0, 0, {0, 60}, {0, 60}},
+        {"at the start", 0, 0, 0, {0, 0}, {60, 0}},
+        {"at the start, inside the prefix", 0, 12, 0, {60, 0}, {0, 0}},
+        {"centred between notes", 480, 0, 0x01, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        score.Bar(0).Rec().prefixWidth = int16_t(c.prefix);
+        CBarItem& lyric = score.AddTrackItem(0, 0, 24, int16_t(c.time), c.connector);
+        const int16_t shift = 33;
+        std::memcpy(lyric.Bytes() + 20, &shift, sizeof(shift));
+        std::vector<TSpacingColumn> columns = Columns({0, 480});
+        Layout(score, columns);
+        EXPECT_EQ(Widths(columns), c.widths);
+        EXPECT_EQ(Leads(columns), c.leads);
+        int16_t after;
+        std::memcpy(&after, score.Items(0, 0, 24)[0]->Bytes() + 20, sizeof(after));
+        EXPECT_EQ(after, 0);
+    }
+}
+
+// ---- placement ----
+
+TEST(Placement, NotesAndRestsTakeThePositionsOfTheirTimes)
+{
+    // The bar's even beat chart puts the beats at 0, 256, 512 and 768.
+    CPassScore score;
+    score.AddNote(0, 0, {.time = 0, .position = 40});
+    score.AddRest(0, 0, 480, 40, kValueQuarter);
+    score.AddNote(0, 0, {.time = 960, .position = 40, .valueCode = kValueHalf, .voice = 1});
+    score.AddNote(0, 0, {.time = 1200, .position = 40});
+    score.TrkBar(0, 0).PlaceItems(-1);
+    EXPECT_EQ(score.Positions(0, 0), (Ints{0, 256, 512, 640}));
+    // One voice only.
+    score.Items(0, 0)[0]->SetPosition(99);
+    score.Items(0, 0)[2]->SetPosition(99);
+    score.TrkBar(0, 0).PlaceItems(1);
+    EXPECT_EQ(score.Positions(0, 0), (Ints{99, 256, 512, 640}));
+}
+
+TEST(Placement, WholeRestAloneStandsInTheMiddle)
+{
+    struct Case
+    {
+        const char* name;
+        bool withNote;
+        int position;
+    };
+    const Case kCases[] = {{"alone", false, 512}, {"beside a note of its voice", true, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        score.AddRest(0, 0, 0, 40, kValueWhole);
+        if (c.withNote)
+            score.AddNote(0, 0, {.time = 1920, .position = 40});
+        score.TrkBar(0, 0).PlaceItems(-1);
+        EXPECT_EQ(score.Positions(0, 0)[0], c.position);
+    }
+}
+
+TEST(Placement, GraceNotesStandLeftOfTheirMainNote)
+{
+    CPassScore score;
+    const int spacing = score.Staff(0, 0).GetLineSpacing();
+    score.AddNote(0, 0, {.time = 0, .position = 0, .valueCode = kValueHalf});
+    score.AddNote(0, 0, {.time = 960, .position = 0, .grace = true});
+    ShowAccidental(score.AddNote(0, 0, {.time = 960, .position = 0, .grace = true}), kAccSharp, 0);
+    CRawNote& main = score.AddNote(0, 0, {.time = 960, .position = 0});
+    score.TrkBar(0, 0).PlaceItems(-1);
+    const int step = spacing + spacing / 2; // grace notes without a beam
+    EXPECT_EQ(score.Positions(0, 0), (Ints{0, 512 - 2 * step - spacing / 2, 512 - step, 512}));
+    // An accidental on the main note keeps them a space further away.
+    ShowAccidental(main, kAccFlat, 0);
+    score.TrkBar(0, 0).PlaceItems(-1);
+    EXPECT_EQ(score.Positions(0, 0)[2], 512 - spacing - step);
+}
+
+TEST(Placement, ClefsStandJustBeforeTheirTime)
+{
+    CPassScore score;
+    const int spacing = score.Staff(0, 0).GetLineSpacing();
+    score.AddNote(0, 0, {.time = 0, .position = 0});
+    score.AddClef(0, 0, 480, 100);
+    score.AddClef(0, 0, 1920, 100);
+    score.AddNote(0, 0, {.time = 480, .position = 100, .valueCode = kValueHalf});
+    score.TrkBar(0, 0).PlaceItems(-1);
+    EXPECT_EQ(score.Positions(0, 0, CTestScore::kKindClef), (Ints{256 - spacing / 2, 1024}));
+}
+
+TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
+{
+    struct Case
+    {
+        const char* name;
+        TNoteFields first;
+        TNoteFields second;
+        int firstPosition;
+        int secondPosition;
+    };
+    const Case kCases[] = {
+        {"stem up a line above", {.line = 1, .stemUp = true}, {.voice = 1, .line = 0}, 532, 492},
+        {"the other has a dot",
+         {.line = 1, .stemUp = true},
+         {.voice = 1, .dots = 1, .line = 0},
+         492,
+         532},
+        {"stem down a line below", {.line = 0}, {.voice = 1, .line = 1, .stemUp = true}, 492, 532},
+        {"same line, half against quarter",
+         {.valueCode = kValueHalf, .line = 0, .stemUp = true},
+         {.voice = 1, .line = 0},
+         532,
+         492},
+        {"same line, same class", {.line = 0, .stemUp = true}, {.voice = 1, .line = 0}, 512, 512},
+        {"two lines apart", {.line = 2, .stemUp = true}, {.voice = 1, .line = 0}, 512, 512},
+        {"both stems up",
+         {.line = 1, .stemUp = true},
+         {.voice = 1, .line = 0, .stemUp = true},
+         512,
+         512},
+        {"whole notes push twice as far",
+         {.valueCode = kValueWhole, .line = 1},
+         {.valueCode = kValueQuarter, .voice = 1, .line = 0},
+         552,
+         472},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        TNoteFields first = c.first;
+        TNoteFields second = c.second;
+        first.time = second.time = 960;
+        score.AddNote(0, 0, first);
+        score.AddNote(0, 0, second);
+        score.TrkBar(0, 0).PlaceItems(-1);
+        EXPECT_EQ(score.Positions(0, 0), (Ints{c.firstPosition, c.secondPosition}));
+    }
+}
+
+TEST(Placement, AttachedItemsFollowTheirNotes)
+{
+    CPassScore score(TScoreShape{.bars = 2});
+    score.AddNote(0, 0, {.time = 0, .position = 30});
+    score.AddNote(0, 0, {.time = 480, .position = 300});
+    score.AddNote(0, 1, {.time = 0, .position = 30});
+    score.AddNote(0, 1, {.time = 480, .position = 300});
+    // A dynamic on the second note, a hairpin from it to the next bar's second note, and one
+    // inside the next bar between its two notes.
+    CBarItem& dynamic = score.AddTrackItem(0, 0, 20, 480, 0);
+    dynamic.SetPosition(300);
+    CBarItem& across = score.AddTrackItem(0, 0, 19, 480, 0);
+    across.SetPosition(300);
+    across.SetSpanEnd(1, 300);
+    CBarItem& inside = score.AddTrackItem(0, 1, 19, 0, 0);
+    inside.SetPosition(30);
+    inside.SetSpanEnd(0, 300);
+
+    score.TrkBar(0, 0).PlaceItems(-1);
+    EXPECT_EQ(score.Positions(0, 0, 20), (Ints{256}));
+    EXPECT_EQ(score.Positions(0, 0, 19), (Ints{256}));
+    // The end in the next bar follows only when that bar is placed.
+    EXPECT_EQ(score.Items(0, 0, 19)[0]->GetEndPosition(), 300);
+    score.TrkBar(0, 1).PlaceItems(-1);
+    EXPECT_EQ(score.Items(0, 0, 19)[0]->GetEndPosition(), 256);
+    EXPECT_EQ(score.Positions(0, 1, 19), (Ints{0}));
+    EXPECT_EQ(score.Items(0, 1, 19)[0]->GetEndPosition(), 256);
+}
+
+} // namespace
