@@ -26,10 +26,9 @@
 // Adding and removing bars, systems and pages and flowing bars into systems and systems onto
 // pages (RecalcLayout, RewrapFrom, FlowLines, FitPaperHeight...) are in ScoreFlow.cpp.
 //
-// Not here yet, each in its own later piece of work: the native file's reading and writing;
-// adding, deleting and moving tracks (DeleteTrack, ToggleTransposed, ChooseTrack); building a new
-// score; hit testing over pages and systems; multi-measure rests, ottavas and the other score
-// services (InsertOttava); playback routing (port and patch records, MapPortsAfterLoad).
+// Not here yet, each in its own later piece of work: moving tracks and their transposed display
+// (MoveTrack, ToggleTransposed, ChooseTrack); multi-measure rests, ottavas and the other score
+// services (InsertOttava).
 #include "model/PlaybackRouting.h"
 #include "notation/FontSpec.h"
 #include "platform/gdi/GdiTypes.h"

@@ -2,6 +2,7 @@
 // the tracks their MIDI channels.
 #include "model/Score.h"
 
+#include "foundation/Ticks.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
 #include "model/BarItem.h"
@@ -23,6 +24,8 @@
 #include "model/TrkBar.h"
 #include "model/TrkBarArray.h"
 #include "model/ZinDoc.h"
+#include "model/KindRegistry.h"
+#include "notation/BarNumber.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
 #include "notation/Tempo.h"
@@ -119,11 +122,11 @@ bool CScore::SetSize(int16_t bars, int16_t tracks)
         while (m_barCount < bars) {
             if (!InsertBar(m_barCount))
                 return false;
-            GetScoreFlowHost().StepProgress();
+            StepBusyCursor();
         }
         while (m_barCount > bars) {
             DeleteBar(int16_t(m_barCount - 1));
-            GetScoreFlowHost().StepProgress();
+            StepBusyCursor();
         }
         Renumber();
         while (m_trackCount < tracks)
@@ -219,6 +222,15 @@ bool CScore::SetSize(int16_t bars, int16_t tracks)
         line.GetStaff(0)->SetDistance(0);
     }
 
+    Renumber();
+    // Bar numbers at the start of every system, the numbering item itself hidden.
+    unsigned char numberRecord[CBarNumber::kLength] = {};
+    auto* number = reinterpret_cast<CBarNumber*>(numberRecord);
+    number->Header().length = CBarNumber::kLength;
+    ConstructItemOfKind(CBarNumber::kKind, number);
+    number->InitDefaults();
+    number->CBarItem::Rec().flags |= kItemInvisible;
+    GetBar(0)->ReplaceBarNumber(*number);
     Renumber();
 
     for (int16_t p = 0; p < m_pageCount; ++p)
@@ -375,6 +387,7 @@ bool CScore::BuildNewScore(const TNewScoreSettings& settings)
         CBar& bar = *GetBar(b);
         bar.Rec().meter = meter;
         bar.MeasureContent();
+        bar.Respace(0, m_trackCount - 1);
     }
 
     if (settings.key != 0) {

@@ -10,6 +10,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "notation/BarNumber.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
 #include "notation/Tempo.h"
@@ -109,6 +110,14 @@ TEST_F(NewScore, PianoScoreHasBracedJoinedStavesOnOneChannel)
             EXPECT_EQ(Track(t).GetProgram(v), 0);
         }
     EXPECT_EQ(midi.resets, 1);
+
+    // Bars are numbered at every system start by a hidden numbering item in the first bar.
+    auto* number = static_cast<CBarNumber*>(Find(*Score().GetBar(0), CBarNumber::kKind));
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->CBarItem::Rec().flags & kItemInvisible);
+    EXPECT_EQ(number->Rec().mode, kBarNumbersAtSystems);
+    // The bars are spaced: each has its beat chart and a width.
+    EXPECT_GT(Score().GetBar(11)->GetWidth(), 0);
 }
 
 TEST_F(NewScore, PianoAndVoicePutsTheVoiceOnChannel0AndThePianoOn1)
