@@ -35,11 +35,8 @@
 
 namespace {
 
-constexpr uint16_t kSixLineMask = 0x7E0;
 constexpr int kDrumChannel = 9; // MIDI channel 10
 constexpr int kLastChannel = 15;
-constexpr int kJoinBarlines = 127; // given to CLine::AddBracket: barlines joined, no bracket
-constexpr int kBrace = 1;
 constexpr int16_t kNewTopOffset = 2160; // page units: the first system of a new score
 constexpr int kSystemsForOneTrack = 12; // systems a page holds of a one-track score
 constexpr uint8_t kKindTempo = 28;
@@ -337,7 +334,7 @@ bool CScore::BuildNewScore(const TNewScoreSettings& settings)
         CLine& line = *GetLine(l);
         if (bracedStaff >= 0) {
             line.AddBracket(kJoinBarlines, bracedStaff, bracedStaff + 1, false);
-            line.AddBracket(kBrace, bracedStaff, bracedStaff + 1, false);
+            line.AddBracket(kBracketBrace, bracedStaff, bracedStaff + 1, false);
         }
         if (!fromTemplate) {
             for (int16_t t = 0; t < m_trackCount && t < line.GetStaffCount(); ++t) {

@@ -27,11 +27,7 @@ constexpr int kSetupCount = 8;
 constexpr int kSetupTablature = 5;
 constexpr int kSetupPianoPair = 6;
 constexpr int kSetupVoiceAndPiano = 7;
-constexpr int kJoinBarlines = 127;
-constexpr int kBrace = 1;
 constexpr int kContinuation = 7;
-constexpr uint16_t kFourLineMask = 0x3C0;
-constexpr uint16_t kSixLineMask = 0x7E0;
 constexpr int kTablatureSize = 125;
 constexpr int kUnitsPerSpace = 480; // page units added to every engraver distance
 constexpr int kPullReserve = 1440;  // page units kept free when systems are pulled up
@@ -194,7 +190,7 @@ bool CScore::InsertTrack(int16_t index, int setup)
                 if (setup == kSetupPianoPair || setup == kSetupVoiceAndPiano) {
                     const int first = index + (setup == kSetupPianoPair ? 0 : 1);
                     line.AddBracket(kJoinBarlines, first, first + 1, true);
-                    line.AddBracket(kBrace, first, first + 1, true);
+                    line.AddBracket(kBracketBrace, first, first + 1, true);
                 }
                 staff = line.GetStaff(int16_t(index + k));
             }
