@@ -143,6 +143,34 @@ void BM_FullRelayout(benchmark::State& state)
     state.counters["pages"] = score->GetPageCount();
 }
 
+// The two halves of the relayout on their own.
+void BM_RespaceEveryBar(benchmark::State& state)
+{
+    CScoreContextSaver saver;
+    std::unique_ptr<CScore> score = BuildScore();
+    score->MakeCurrent();
+    Relayout(*score);
+    for (auto _ : state) {
+        for (int16_t b = 0; b < score->GetBarCount(); ++b)
+            score->GetBar(b)->Respace(0, kTracks - 1);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_WrapSystemsAndPages(benchmark::State& state)
+{
+    CScoreContextSaver saver;
+    std::unique_ptr<CScore> score = BuildScore();
+    score->MakeCurrent();
+    Relayout(*score);
+    for (auto _ : state) {
+        score->RecalcLayout();
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FullRelayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RespaceEveryBar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrapSystemsAndPages)->Unit(benchmark::kMillisecond);

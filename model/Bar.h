@@ -183,6 +183,15 @@ public:
     void SetEndBarline(int kind);
     // The bar `offset` bars after this one (before it when negative) in the current score, or null.
     CBar* GetRelativeBar(int offset) const;
+    // The x of the middle of the note area, a staff space (the current staff's) further left when
+    // the bar shows a key or meter.
+    int GetCenterX() const;
+    // Whether the bar counts for numbering under the numbering item: not a pickup bar, or one that
+    // ends with an end repeat, or numbering that does not go by every n bars.
+    bool ShowsBarNumber(const CBarItem* numbering) const;
+    // Whether the point lies on the number this bar shows (its own numbering item or its source's,
+    // and the item's rule shows a number here), measured with this bar current.
+    bool HitBarNumber(int x, int y);
 
     // ---- time and position ----
     int TimeToPos(int time);

@@ -100,23 +100,6 @@ bool IsSingleLine(const CStaff& staff)
     return mask != 0 && (mask & (mask - 1)) == 0;
 }
 
-// The layout offset of the widest barline kind that ends a bar (courtesy keys go before it).
-int EndKindOffset(int kind)
-{
-    switch (kind) {
-    case kBarlineDouble:
-        return 60;
-    case kBarlineStartRepeat:
-    case kBarlineEndRepeat:
-        return 180;
-    case kBarlineFinal:
-    case 7:
-        return 120;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 void CBar::Draw()
@@ -451,7 +434,7 @@ void CBar::DrawCourtesy()
                 staff->DrawKeySignature(GetRight(), x, key.key, key.previousKey, key.clef,
                                         keySig.GetCancelMode(), 2, false);
             } else if (keySig.HasNaturalsApart()) {
-                const int x = GetRight() - staff->ToDeviceUnits(EndKindOffset(GetEndBarline()));
+                const int x = GetRight() - staff->ToDeviceUnits(GetTypeOffset(GetEndBarline()));
                 staff->DrawKeySignature(x, x, key.key, key.previousKey, key.clef,
                                         keySig.GetCancelMode(), kCourtesyKeyNaturals, true);
             }

@@ -82,7 +82,8 @@ bool CBar::Respace(int firstTrack, int lastTrack)
     if (rec.barFlags & kBarFixedWidth)
         return true;
     MakeCurrent();
-    std::array<TSpacingColumn, kMaxSpacingColumns> columns{};
+    // Only the first `count` columns are ever read; each is cleared when it is made.
+    std::array<TSpacingColumn, kMaxSpacingColumns> columns;
     int count = 0;
     int notes = 0;
     const int16_t tracks = TrackCount();
@@ -139,7 +140,11 @@ bool CBar::Respace(int firstTrack, int lastTrack)
     for (int i = 0; i < count; ++i)
         columns[i].index = int16_t(i);
 
-    if (!SetBeatChart(count, false))
+    // A chart of as many entries is filled afresh in place: every field of every entry is set.
+    CBarItem* oldChart = GetBeatChart();
+    const bool reuse = count > 0 && oldChart && oldChart->As<CBeatChart>().GetCount() == count &&
+                       oldChart->Header().length == CBeatChart::LengthFor(count);
+    if (!reuse && !SetBeatChart(count, false))
         return false;
 
     const int16_t last = int16_t(std::min<int>(lastTrack, tracks - 1));
@@ -169,7 +174,7 @@ bool CBar::Respace(int firstTrack, int lastTrack)
     rec.minWidth = int16_t(std::clamp(minimum, 0, 32767));
 
     if (CBarItem* chart = GetBeatChart()) {
-        std::array<TChartColumn, kMaxSpacingColumns> chartColumns{};
+        std::array<TChartColumn, kMaxSpacingColumns> chartColumns;
         for (int i = 0; i < count; ++i)
             chartColumns[i] = TChartColumn{columns[i].time, columns[i].width, columns[i].lead,
                                            i == 0 ? columns[0].trailing : 0};

@@ -418,6 +418,10 @@ void CPage::Draw()
             const RECT below{bounds.left, bounds.top, bounds.right,
                              next ? next->Rec().top : bounds.bottom};
             bool full = false;
+            if (line->GetStaffCount() == 0) {
+                previous = line;
+                continue;
+            }
             if (n == 0 || Meets(above, *update)) {
                 line->GetStaff(kFirstVisibleStaff)->SetMarked(true);
                 full = true;

@@ -28,6 +28,7 @@ struct TScoreContext
     CZinDoc* document = nullptr;
     int zoom = 100;              // the current document's zoom in percent; set with the document
     bool showInvisibles = false; // the current document's show-invisibles switch
+    bool showHandles = false;    // the current document draws item handles (endings, lines)
 };
 
 extern TScoreContext gScoreContext;

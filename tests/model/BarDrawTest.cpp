@@ -9,9 +9,11 @@
 #include "model/DeferredItems.h"
 #include "model/Page.h"
 #include "notation/DrawingState.h"
+#include "notation/KeySig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -161,6 +163,47 @@ TEST_F(BarDrawTest, ItemsOfATooSmallSizeAreRepaired)
     rest->Header().sizePercent = 10;
     m_score->Bar(0).DrawItems(-32767);
     EXPECT_EQ(rest->Header().sizePercent, 25);
+}
+
+TEST_F(BarDrawTest, CourtesyKeysBeforeABreakAndNaturalsBeforeABarline)
+{
+    constexpr char kSharp = 33;
+    constexpr char kNatural = 35;
+    CTestScore score({.tracks = 1, .bars = 3, .barsPerLine = 2});
+    auto count = [&](char glyph, int& leftmost) {
+        int n = 0;
+        leftmost = 1 << 20;
+        for (const TDrawRecord& r : Records(TDrawRecord::kText))
+            for (char c : r.text)
+                if (c == glyph) {
+                    ++n;
+                    leftmost = std::min<int>(leftmost, r.points[0].x);
+                }
+        return n;
+    };
+    const int spacing = score.Staff(0, 0).GetLineSpacing();
+    int left = 0;
+
+    // D major begins the second system: the first system's last bar announces it.
+    CKeySig& major = score.AddTrackItem(0, 2, CKeySig::kKind, 0, 9).As<CKeySig>();
+    major.Rec().previousKey = 0;
+    major.Rec().flags = kKeySigAnnounce;
+    m_dc.ClearRecords();
+    score.Bar(1).DrawCourtesy();
+    EXPECT_EQ(count(kSharp, left), 2);
+    EXPECT_GE(left, score.Bar(1).GetRight() + spacing);
+
+    // Inside a system a change from D to G with its natural apart: only the natural, before
+    // the barline.
+    CKeySig& change = score.AddTrackItem(0, 1, CKeySig::kKind, 0, 8).As<CKeySig>();
+    change.Rec().previousKey = 9;
+    change.Rec().flags = kKeySigAnnounce | kKeySigNaturalsApart;
+    change.SetCancelMode(kCancelChanged);
+    m_dc.ClearRecords();
+    score.Bar(0).DrawCourtesy();
+    EXPECT_EQ(count(kSharp, left), 0);
+    EXPECT_EQ(count(kNatural, left), 1);
+    EXPECT_LT(left, score.Bar(0).GetRight());
 }
 
 } // namespace
