@@ -2,6 +2,7 @@
 // A main frame with an MDI area, the score document template and the fonts drawing needs: each
 // test opens new scores (piano by default) in score windows and looks at them headless.
 #include "model/NewScoreSettings.h"
+#include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
@@ -59,6 +60,22 @@ protected:
     CZinDoc* OpenNew()
     {
         auto* doc = static_cast<CZinDoc*>(m_template->OpenDocumentFile(nullptr, m_frame.get()));
+        Pump();
+        return doc;
+    }
+    // A new piano score of `pages` pages in its window.
+    CZinDoc* OpenWithPages(int pages)
+    {
+        CZinDoc* doc = OpenNew();
+        if (!doc)
+            return nullptr;
+        CScore& score = doc->GetScore();
+        for (int bars = 12 * pages; score.GetPageCount() < pages; bars += 3)
+            if (!score.SetSize(int16_t(bars), 2))
+                return nullptr;
+        if (score.GetPageCount() != pages)
+            return nullptr;
+        doc->ApplyPaperSize(true, true);
         Pump();
         return doc;
     }
