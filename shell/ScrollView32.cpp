@@ -274,7 +274,7 @@ void CScrollView32::OnVScroll(int code, int pos)
 void CScrollView32::OnBarAction(int bar, int action)
 {
     QScrollBar* control = m_bars[bar];
-    if (!control)
+    if (!control || m_inBarAction)
         return;
     int code = -1;
     switch (action) {
@@ -304,6 +304,7 @@ void CScrollView32::OnBarAction(int bar, int action)
     }
     // The bar's own step is replaced by the view's: the position the view settles on is set
     // back into the bar.
+    m_inBarAction = true;
     const int thumb = control->sliderPosition();
     control->setSliderPosition(m_pos[bar]);
     if (bar == SB_HORZ)
@@ -311,6 +312,7 @@ void CScrollView32::OnBarAction(int bar, int action)
     else
         OnVScroll(code, thumb);
     control->setSliderPosition(m_pos[bar]);
+    m_inBarAction = false;
 }
 
 int CScrollView32::GetMouseScrollLines(bool refresh)

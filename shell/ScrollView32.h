@@ -102,4 +102,5 @@ private:
     bool m_needed[2] = {false, false};
     QRect m_windowRect;
     bool m_hasWindowRect = false;
+    bool m_inBarAction = false;
 };

@@ -12,8 +12,8 @@ CNumericPane::CNumericPane() : m_field(std::make_unique<CPaneNumeric>(this)) {}
 
 CNumericPane::~CNumericPane() = default;
 
-bool CNumericPane::Create(CWnd* parent, const QRect& rect, int16_t value, int16_t min,
-                          int16_t max, const char* minText)
+bool CNumericPane::Create(CWnd* parent, const QRect& rect, int16_t value, int16_t min, int16_t max,
+                          const char* minText)
 {
     if (!CPane::Create(parent, nullptr, rect, kAlignStay, kAlignStay))
         return false;

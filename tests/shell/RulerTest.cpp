@@ -115,8 +115,8 @@ TEST_F(RulerTest, CentimetresAtHalfSizeNumberEveryFifth)
 TEST_F(RulerTest, CentimetresAtFullSize)
 {
     const TScale scale = Draw(100, true, 200);
-    EXPECT_EQ(scale.ticks.at(7 + (720 + 126) / 254), 14);          // 1 mm
-    EXPECT_EQ(scale.ticks.at(7 + (5 * 720 + 126) / 254), 12);      // 5 mm
-    EXPECT_EQ(scale.ticks.at(7 + (10 * 720 + 126) / 254), 2);      // 1 cm
+    EXPECT_EQ(scale.ticks.at(7 + (720 + 126) / 254), 14);     // 1 mm
+    EXPECT_EQ(scale.ticks.at(7 + (5 * 720 + 126) / 254), 12); // 5 mm
+    EXPECT_EQ(scale.ticks.at(7 + (10 * 720 + 126) / 254), 2); // 1 cm
     EXPECT_EQ(scale.numbers.front(), "1");
 }
