@@ -10,6 +10,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 class CPagePane;
 class CScore;
@@ -64,6 +65,9 @@ public:
     virtual void RestoreFocus() {}
     // The "View Percentage" dialog with the percent; true and the value entered after OK.
     virtual bool AskZoom(int16_t& percent) { return false; }
+    // The application's tool-bar button filter: the images of a bitmap strip that are not shown
+    // (image indexes, in any order).
+    virtual std::vector<int> FilterToolBarButtons(int bitmapId) const { return {}; }
     // The document may close: its changes were saved or the user let them go.
     virtual bool CanCloseDocument(CZinDoc& document) { return true; }
 };
