@@ -409,4 +409,28 @@ TEST_F(TrackInstrument, DrumKitMakesAPercussionStaffWithTheEntrysDrumMap)
         EXPECT_EQ(score.Staff(l, 0).GetClef(), 11);
 }
 
+TEST_F(TrackInstrument, NotesOfAPitchedTrackTakeTheirPlacesInTheNewDrumMap)
+{
+    CPassScore score(TScoreShape{1, 2});
+    TNoteFields fields;
+    fields.line = 5;
+    CRawNote& note = score.AddNote(0, 1, fields);
+    THeadRec head = note.GetHead(0);
+    head.pitch = 38;
+    CRawNote::SetAccidentalCode(head, kAccSharp);
+    note.SetHead(0, head);
+    score.Refresh();
+
+    m_library.choice = 1;
+    ASSERT_TRUE(score.Score().ChooseTrackInstrument(5, 5, 0));
+    const CTrack& track = score.Track(0);
+    const int entry = track.FindDrumPitch(38);
+    ASSERT_GE(entry, 0); // the map was built from the notes
+    const THeadRec placed = score.Items(0, 1)[0]->As<CRawNote>().GetHead(0);
+    EXPECT_EQ(placed.line, track.GetDrumPosition(entry));
+    EXPECT_EQ(CRawNote::GetHeadType(placed), track.GetDrumHead(entry));
+    EXPECT_EQ(CRawNote::GetAccidental(placed), kAccNone);
+    EXPECT_EQ(placed.pitch, 38);
+}
+
 } // namespace
