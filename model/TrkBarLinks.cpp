@@ -6,6 +6,7 @@
 #include "model/LiveItems.h"
 #include "model/ScoreContext.h"
 #include "notation/Beam.h"
+#include "notation/Ottava.h"
 #include "notation/RawNote.h"
 #include "notation/TieType.h"
 
@@ -494,6 +495,29 @@ CRawHead* CTrkBar::FindTieEndNote(const CBarItem& item)
 }
 
 // ---- plain searches -----------------------------------------------------------------------------
+
+COttava* CTrkBar::FindOttava(const COttava& ottava)
+{
+    gFoundTrkBar = this;
+    return ottava.FindLinked(*this);
+}
+
+int CTrkBar::GetOttavaShift(const CBarItem& item)
+{
+    gFoundTrkBar = this;
+    const int position = item.Rec().position;
+    CLiveItems items(*this);
+    while (CBarItem* found = items.Next()) {
+        if (!found->IsOttava() || found->GetVoice() != item.GetVoice())
+            continue;
+        const COttava& ottava = found->As<COttava>();
+        if ((ottava.IsFirst() && position < ottava.Rec().item.position) ||
+            (ottava.IsLast() && position > ottava.Rec().endPosition))
+            return 0;
+        return ottava.Rec().transposition;
+    }
+    return 0;
+}
 
 CBarItem* CTrkBar::FindNextSameKind(const CBarItem& item, int& barIndex)
 {

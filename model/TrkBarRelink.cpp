@@ -253,6 +253,27 @@ void CTrkBar::RelinkTuplets(int voice)
     }
 }
 
+bool CTrkBar::AddTuplet(const TTupletPlacement& placement)
+{
+    CBarItem* item = InsertNewItem(CTuplet::kKind, placement.time);
+    if (!item)
+        return false;
+    item->As<CTuplet>().Setup(placement);
+    CLiveItems items(*this);
+    while (CBarItem* member = items.Next()) {
+        if (!member->IsNoteOrRest() || member->GetVoice() != placement.voice)
+            continue;
+        const int position = member->Rec().position;
+        if (position < placement.position || position > placement.endPosition)
+            continue;
+        TRawHeadRec& head = member->As<CRawHead>().Rec();
+        head.rhythm |= kRhythmInTuplet;
+        head.tupletDivisor = static_cast<uint8_t>(placement.first);
+        head.tupletMultiplier = static_cast<uint8_t>(placement.second);
+    }
+    return true;
+}
+
 bool CTrkBar::SpanHasNotes(const CBarItem& item) const
 {
     const TBarScoreLinks* links = CBar::GetScoreLinks();
