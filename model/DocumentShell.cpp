@@ -37,6 +37,8 @@ void IDocumentShell::DoCommand(CZinDoc&, int) {}
 void IDocumentShell::ClearUndoList(CZinDoc&) {}
 void IDocumentShell::BroadcastUpdate(CZinDoc&, int, int) {}
 void IDocumentShell::AttachSelection(CZinDoc&) {}
+void IDocumentShell::AttachCommands(CZinDoc&) {}
+void IDocumentShell::AddSelectionUpdate(CZinDoc&, const RECT&) {}
 
 int IDocumentShell::GetSelectedCount(CZinDoc&)
 {
@@ -54,6 +56,10 @@ bool IDocumentShell::SaveTrackBar(CZinDoc&, int16_t, int16_t)
 {
     return true;
 }
+
+void IDocumentShell::AddTaskUpdateRect(CZinDoc&, const RECT&, int16_t) {}
+
+void IDocumentShell::AddSelectionUpdateRect(CZinDoc&, const RECT&, int16_t) {}
 
 bool IDocumentShell::IsPlaying(const CScore&)
 {
