@@ -6,6 +6,7 @@
 #include "model/Bar.h"
 #include "model/EntrySwitches.h"
 #include "model/LiveItems.h"
+#include "model/TrkBarItems.h"
 #include "model/PerformedNote.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
