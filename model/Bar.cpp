@@ -30,17 +30,16 @@ constexpr uint8_t kKindText = 29;
 constexpr uint8_t kKindJumper = 48;
 constexpr uint8_t kKindRest = 128;
 constexpr uint8_t kKindNote = 144;
-constexpr uint8_t kEndRepeat = 8;       // jumper subtype of an end repeat
-constexpr int kJumperSpanOffset = 20;   // an ending's bar span (int16)
-constexpr int kTempoOffset = 16;        // a tempo mark's quarter-note tempo (int16)
+constexpr int kJumperSpanOffset = 20;    // an ending's bar span (int16)
+constexpr int kTempoOffset = 16;         // a tempo mark's quarter-note tempo (int16)
 constexpr int kTextPlacementOffset = 15; // a text's placement byte; bit 0 detached
-constexpr int kRhythmFlagsOffset = 16;  // a chord's rhythm flags; bit 1 grace note
+constexpr int kRhythmFlagsOffset = 16;   // a chord's rhythm flags; bit 1 grace note
 constexpr uint8_t kGraceNote = 0x02;
 constexpr int kChartCountOffset = 14;   // a beat chart's entry count (int16)
 constexpr int kChartEntriesOffset = 16; // its entries, 8 bytes each
 constexpr int kChartEntrySize = 8;
-constexpr int kPositions = 1024;        // positions of a bar's note area
-constexpr int kSwapBufferSize = 8192;   // largest record SortItems exchanges
+constexpr int kPositions = 1024;      // positions of a bar's note area
+constexpr int kSwapBufferSize = 8192; // largest record SortItems exchanges
 
 const TBarScoreLinks* gBarScoreLinks = nullptr;
 
@@ -143,7 +142,7 @@ CBarItem* FindLive(CItemArray* list, TVisit visit)
 
 bool IsEndRepeat(const CBarItem& item)
 {
-    return item.Header().kind == kKindJumper && item.Bytes()[kSubtypeOffset] == kEndRepeat;
+    return item.Header().kind == kKindJumper && item.Bytes()[kSubtypeOffset] == kJumpRepeatCount;
 }
 
 // Walks a track-bar's live notes and rests of a voice (grace notes left out when asked).
@@ -346,15 +345,6 @@ CBar* CBar::GetRelativeBar(int offset) const
     if (index < 0 || index >= gBarScoreLinks->getBarCount())
         return nullptr;
     return gBarScoreLinks->getBar(static_cast<int16_t>(index));
-}
-
-int CBar::GetCenterX() const
-{
-    const TBarRec& rec = Rec();
-    int x = rec.left + rec.prefixWidth + rec.noteWidth / 2;
-    if (rec.scaledKeyWidth != 0 || (rec.barFlags & kBarShowMeter) != 0)
-        x -= gScoreContext.staff ? gScoreContext.staff->GetLineSpacing() : 6;
-    return x;
 }
 
 bool CBar::ShowsBarNumber(const CBarItem* numbering) const
@@ -633,7 +623,7 @@ void CBar::RemoveItem(CBarItem* item)
         list->RemoveElement(item);
         RefreshItemCache();
         if (CBar* last = span >= 1 ? GetRelativeBar(span - 1) : nullptr)
-            last->RemoveJumper(kEndRepeat);
+            last->RemoveJumper(kJumpRepeatCount);
     } else {
         if (IsEndRepeat(*item))
             SetEndBarline(kBarlineStandard);
@@ -696,7 +686,7 @@ bool CBar::SetEndRepeat()
     record->length = GetClassInfo(kClassJumper).length;
     ConstructItemOfKind(kKindJumper, record);
     // Repeats once; the score's repeat pass sets its target.
-    reinterpret_cast<CJumper*>(record)->Init(kEndRepeat);
+    reinterpret_cast<CJumper*>(record)->Init(kJumpRepeatCount);
     if (!target->InsertItem(*reinterpret_cast<CBarItem*>(jumper.data()))) {
         target->RefreshItemCache();
         return false;

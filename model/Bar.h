@@ -183,8 +183,8 @@ public:
     void SetEndBarline(int kind);
     // The bar `offset` bars after this one (before it when negative) in the current score, or null.
     CBar* GetRelativeBar(int offset) const;
-    // The x of the middle of the note area, a staff space (the current staff's) further left when
-    // the bar shows a key or meter.
+    // Points: the x of the middle of the note area, a staff space (the system's) further left when
+    // the bar shows a key or meter (BarLayout.cpp).
     int GetCenterX() const;
     // Whether the bar counts for numbering under the numbering item: not a pickup bar, or one that
     // ends with an end repeat, or numbering that does not go by every n bars.
@@ -246,9 +246,8 @@ public:
     // Layout units at the end of the bar before this one for the courtesy signatures of this bar
     // (asked of the first bar of a system).
     int CalcCourtesyWidth();
-    // Points: where the meter is drawn in the bar, the middle of its note area, the beat-chart line.
+    // Points: where the meter is drawn in the bar, the beat-chart line.
     int GetMeterX();
-    int GetCenterX();
     int GetChartY();
 
     // ---- drawing (BarDrawing.cpp), through the current artist; each makes the bar current ----

@@ -21,13 +21,17 @@
 #include "model/TrkBar.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
+#include "notation/Ending.h"
 #include "notation/EngraverSettings.h"
 #include "notation/GlyphInfo.h"
 #include "notation/KeySig.h"
+#include "notation/Lyric.h"
 #include "notation/Offscreen.h"
+#include "notation/Tie.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -399,6 +403,16 @@ void CBar::DrawBarItems()
     if (!GetCachedBarNumber())
         if (CBarItem* number = GetBarNumberItem(false))
             number->Draw();
+    // An ending that reaches here from an earlier bar draws its line across this bar (and its
+    // right hook when the bar ends it), on whatever system this bar lies.
+    const int16_t source = Rec().endingSource;
+    if (source >= 0 && source < GetIndex())
+        if (CBar* start = GetRelativeBar(source - GetIndex()))
+            ForEachLiveBarItem(start->GetItems(), [&](CBarItem& item) {
+                if (item.IsEnding() && item.Header().length >= CEnding::kLength)
+                    item.As<CEnding>().DrawInBar(*start);
+                return false;
+            });
 }
 
 void CBar::DrawCourtesy()
@@ -528,6 +542,49 @@ void CBar::DrawContinuations()
                 return false;
             });
         }
+    }
+
+    // Lyric lines and ties that run on from the last bar of the system before.
+    CBar* previous = GetRelativeBar(-1);
+    CArtist* artist = gCurrentArtist;
+    const bool firstOnPage = (line->Rec().systemFlags & kLineFirstOnPage) != 0;
+    for (int16_t t = 0; previous && artist && t < tracks; ++t) {
+        CStaff* staff = line->GetStaff(t);
+        CTrkBar* here = TrkBarOf(t, GetIndex());
+        if (!staff || !staff->IsVisible() || !here)
+            continue;
+        ForEachLiveItem(TrkBarOf(t, previous->GetIndex()), [&](CBarItem& item) {
+            if (item.IsLyric() && firstOnPage && item.Header().length >= CLyric::kLength) {
+                // The lyric draws its own run-on line except onto a new page.
+                const CLyric& lyric = item.As<CLyric>();
+                if (lyric.HasLine() && lyric.EndsInNextBar()) {
+                    const int y =
+                        staff->OffsetToY(staff->Rec().verseLines[lyric.GetRow()] + lyric.Rec().y);
+                    artist->DrawLineWidth(GetLeft(), y,
+                                          GetLeft() + Rec().prefixWidth + staff->GetLineSpacing(),
+                                          y, 10);
+                }
+            } else if (item.IsTie() && item.GetBarSpan() == 1 &&
+                       item.Header().length >= CTie::kLength) {
+                // A scratch copy of the tie comes in from left of the system's start to its note.
+                alignas(8) unsigned char bytes[CTie::kLength];
+                std::memcpy(bytes, &item, sizeof(bytes));
+                auto* scratch = reinterpret_cast<CBarItem*>(bytes);
+                TTieRec& tie = scratch->As<CTie>().Rec();
+                scratch->Header().length = CTie::kLength;
+                scratch->Rec().flags &= uint8_t(~kItemSelected);
+                scratch->Rec().position = 0;
+                tie.curve.endBarOffset = 0;
+                tie.curve.startX = -360;
+                tie.curve.endX = tie.curvature < 0 ? -60 : 60;
+                here->MakeCurrent();
+                line->MakeCurrent();
+                gScoreContext.staff = staff;
+                scratch->SetStaffContext();
+                scratch->Draw();
+            }
+            return false;
+        });
     }
     MakeCurrent();
 }

@@ -19,6 +19,7 @@
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
+#include "notation/Jumper.h"
 #include "notation/KeySig.h"
 #include "platform/MulDiv.h"
 
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr uint8_t kEndRepeatJumper = 8;
 constexpr int kSpanningMarkPosition = 1440; // marks beyond it belong to the system below
 constexpr int kDragLeastWidth = 480;        // page units a dragged bar keeps at least
 
@@ -151,7 +151,7 @@ bool CBar::HitTest(int x, int y)
             if (item.HitTest(x, y))
                 return true;
             if (item.Header().kind == 48 && item.Header().length > kSubtypeOffset &&
-                item.Bytes()[kSubtypeOffset] == kEndRepeatJumper && line) {
+                item.Bytes()[kSubtypeOffset] == kJumpRepeatCount && line) {
                 const CStaff* staff = line->GetStaff(kFirstVisibleStaff);
                 const RECT area{GetRight() - staff->GetLineSpacing(), staff->GetTop(), GetRight(),
                                 staff->GetBottom()};

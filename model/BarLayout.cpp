@@ -5,6 +5,7 @@
 
 #include "model/Line.h"
 #include "model/LiveItems.h"
+#include "model/TrkBarItems.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreHost.h"
@@ -264,10 +265,11 @@ int CBar::GetMeterX()
     return x + Rec().scaledKeyWidth + space;
 }
 
-int CBar::GetCenterX()
+int CBar::GetCenterX() const
 {
-    int x = GetLeft() + Rec().prefixWidth + Rec().noteWidth / 2;
-    if (Rec().keyWidth != 0 || (Rec().barFlags & kBarShowMeter))
+    const TBarRec& rec = Rec();
+    int x = rec.left + rec.prefixWidth + rec.noteWidth / 2;
+    if (rec.scaledKeyWidth != 0 || (rec.barFlags & kBarShowMeter) != 0)
         x -= StaffSpaceOf(*this);
     return x;
 }

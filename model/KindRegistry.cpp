@@ -37,6 +37,7 @@
 #include "notation/OttavaHandler.h"
 #include "notation/PictHandler.h"
 #include "notation/SymbolHandler.h"
+#include "notation/Jumper.h"
 #include "notation/JumperHandler.h"
 #include "notation/TextJumperHandler.h"
 #include "notation/LyricLineHandler.h"
@@ -204,11 +205,13 @@ uint8_t SubtypeOf(const CScoreItem& item)
     return item.Bytes()[kSubtypeOffset];
 }
 
+// The class an older jump record (kind 11) takes by its jump kind: an ending, the end repeat with
+// its count, or a text jump.
 EItemClass OlderJumpClass(uint8_t subtype)
 {
-    if (subtype == 9 || subtype == 10)
+    if (subtype == kJumpEnding || subtype == kJumpSecondEnding)
         return kClassEnding;
-    return subtype == 8 ? kClassJumper : kClassTextJumper;
+    return subtype == kJumpRepeatCount ? kClassJumper : kClassTextJumper;
 }
 
 EItemClass OlderGraphicClass(uint8_t subtype)
@@ -304,10 +307,8 @@ int16_t GetMinItemSize(const CScoreItem& item)
 {
     const uint8_t kind = item.Header().kind;
     if (kind == kKindOlderJump) {
-        uint8_t subtype = SubtypeOf(item);
-        if (subtype == 9 || subtype == 10)
-            return 76;
-        return subtype == 8 ? 24 : 80;
+        const EItemClass itemClass = OlderJumpClass(SubtypeOf(item));
+        return itemClass == kClassEnding ? 76 : itemClass == kClassJumper ? 24 : 80;
     }
     if (kind == kKindOlderGraphic) {
         uint8_t subtype = SubtypeOf(item);
@@ -321,8 +322,10 @@ void GetKindName(const CScoreItem& item, char* buffer)
 {
     const uint8_t kind = item.Header().kind;
     if (kind == kKindOlderJump) {
-        uint8_t subtype = SubtypeOf(item);
-        CopyName(subtype == 9 || subtype == 10 ? "Ending" : subtype == 8 ? "Repeat" : "Jumper",
+        const EItemClass itemClass = OlderJumpClass(SubtypeOf(item));
+        CopyName(itemClass == kClassEnding   ? "Ending"
+                 : itemClass == kClassJumper ? "Repeat"
+                                             : "Jumper",
                  buffer);
         return;
     }

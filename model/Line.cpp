@@ -740,8 +740,23 @@ void CLine::CalcLeftMargin()
             bracketRoom = std::max(bracketRoom, page ? page->FromDeviceUnits(points) : points * 20);
         }
     }
-    Rec().nameMargin = static_cast<int16_t>(bracketRoom);
-    Rec().leftIndent = std::max(Rec().leftIndent, Rec().nameMargin);
+    // The widest name shown here, in page units, with room to spare and less its own offset.
+    int nameRoom = 0;
+    const CScore* score = gScoreContext.score;
+    const bool firstSystem = GetIndex() == 0;
+    for (int16_t i = 0; score && i < std::min<int16_t>(count, score->GetTrackCount()); ++i) {
+        const CTrack* track = score->GetTrack(i);
+        if (!track || !GetStaff(i)->IsVisible() || !track->ShowsName(firstSystem) ||
+            track->GetNameText(firstSystem)[0] == 0)
+            continue;
+        const RECT rect = track->GetNameRect(firstSystem);
+        const int points = rect.right - rect.left;
+        const int width = page ? page->FromDeviceUnits(points) : points * 20;
+        nameRoom = std::max(nameRoom, width + 60 - track->GetNameX(firstSystem));
+    }
+    Rec().nameMargin = static_cast<int16_t>(nameRoom / 2 + bracketRoom);
+    Rec().leftIndent =
+        std::max<int16_t>(Rec().leftIndent, static_cast<int16_t>(Rec().nameMargin + nameRoom / 2));
     Layout();
 }
 
@@ -942,6 +957,16 @@ void CLine::Draw()
         if (staff->ShowsStartMeter() && firstBar)
             staff->DrawMeter(meterX + rec.staffSpace - staff->GetLineSpacing(),
                              firstBar->GetMeter());
+        // The track's name, centred left of the staff (between the staves of a piano pair).
+        const CTrack* track = score && i < score->GetTrackCount() ? score->GetTrack(i) : nullptr;
+        const bool firstSystem = GetIndex() == 0;
+        if (track && track->ShowsName(firstSystem) && track->GetNameText(firstSystem)[0] != 0) {
+            int y = staff->GetMiddleY();
+            if (track->IsBracedPairTop() && i + 1 < count)
+                y += (GetStaff(int16_t(i + 1))->GetMiddleY() - y) / 2;
+            track->DrawName(rec.left - (page ? page->ToDeviceUnits(rec.nameMargin) : 0), y,
+                            firstSystem);
+        }
     }
 }
 

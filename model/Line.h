@@ -141,6 +141,9 @@ public:
     int CountShownBars(bool raw) const;
     void GetBounds(RECT& bounds) const;
     int HitTestBracket(int x, int y) const;
+    // The staff index of the first track whose name on this system holds the point, or -1
+    // (LineHitTest.cpp; the system is made current).
+    int HitTestTrackName(int x, int y);
     // The bar under x (the first whose right edge lies beyond it, bars inside multi-rests
     // skipped; the last shown bar when none) and the place in it: the record's bar, its index, the
     // track-bar of its track, position, time in its voice and staff offset (LineHitTest.cpp).

@@ -3,7 +3,9 @@
 
 #include "model/Bar.h"
 #include "model/ScoreContext.h"
+#include "model/Score.h"
 #include "model/ScorePos.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
 
 #include <algorithm>
@@ -38,4 +40,17 @@ int CLine::FindPosition(int x, int /*y*/, TScorePos& position)
     position.time = bar->GetPrevNoteEnd(position.trackIndex, position.voice, position.position);
     position.staffOffset = int16_t(bar->XToStaffOffset(x, position.position, position.staff));
     return 1;
+}
+
+int CLine::HitTestTrackName(int x, int y)
+{
+    MakeCurrent();
+    const CScore* score = gScoreContext.score;
+    if (!score)
+        return -1;
+    const int16_t count = std::min<int16_t>(GetStaffCount(), score->GetTrackCount());
+    for (int16_t t = 0; t < count; ++t)
+        if (const CTrack* track = score->GetTrack(t); track && track->HitTestName(x, y))
+            return t;
+    return -1;
 }

@@ -2,7 +2,8 @@
 // A walk over the live records of a track-bar's run, in run order: deleted records are skipped
 // and the walk ends at the end record, or where the run is broken (a record whose length does
 // not fit). The walk holds the run's address: anything that inserts, resizes or compacts records
-// of the run ends its use.
+// of the run ends its use. It is the one walk over a run's live records: ForEachLiveItem here and
+// trkbar::ForEachLive (TrkBarItems.h) are built on it.
 //
 // ForEachLiveItem and ForEachLiveBarItem walk over the live records of a track-bar's run and of a
 // bar's own item list, for the passes that lay out, draw and hit-test a bar. Both walks stay inside
@@ -12,7 +13,6 @@
 #include "model/BarItem.h"
 #include "model/ItemArray.h"
 #include "model/TrkBar.h"
-#include "model/TrkBarItems.h"
 
 #include <cstdint>
 
@@ -31,15 +31,13 @@ private:
 
 template <class TVisit> CBarItem* ForEachLiveItem(CTrkBar* trkBar, TVisit visit)
 {
-    CBarItem* stopped = nullptr;
-    if (trkBar)
-        trkbar::ForEachLive(*trkBar, [&](CBarItem& item) {
-            if (!visit(item))
-                return true;
-            stopped = &item;
-            return false;
-        });
-    return stopped;
+    if (!trkBar)
+        return nullptr;
+    CLiveItems items(*trkBar);
+    while (CBarItem* item = items.Next())
+        if (visit(*item))
+            return item;
+    return nullptr;
 }
 
 template <class TVisit> CBarItem* ForEachLiveBarItem(CItemArray* list, TVisit visit)

@@ -27,6 +27,7 @@ constexpr int kResultPageText = 1;
 constexpr int kResultBar = 2;
 constexpr int kResultBracket = 3;
 constexpr int kResultHandle = 4;
+constexpr int kResultTrackName = 5;
 constexpr int kResultStaffEdge = 6;
 constexpr int kResultTitleBlock = 7;
 constexpr int kChordHandle = 0;
@@ -157,17 +158,20 @@ int CScore::HitTestLineStart(int x, int y, TScorePos& position)
             return kResultStaffEdge;
         }
     }
-    const int16_t bracketStaff = int16_t(line->HitTestBracket(x, y));
-    if (bracketStaff >= 0) {
-        CStaff* hitStaff = line->GetStaff(bracketStaff);
-        PlaceOnStaff(*this, position, *line, *hitStaff);
-        position.bar = gScoreContext.bar;
-        position.trkBar =
-            gScoreContext.bar ? GetTrkBar(bracketStaff, gScoreContext.bar->GetIndex()) : nullptr;
-        return kResultBracket;
+    int result = kResultBracket;
+    int16_t hitIndex = int16_t(line->HitTestBracket(x, y));
+    if (hitIndex < 0) {
+        result = kResultTrackName;
+        hitIndex = int16_t(line->HitTestTrackName(x, y));
     }
-    // A track name's area (result 5) is tested once tracks measure their names.
-    return 0;
+    if (hitIndex < 0)
+        return 0;
+    CStaff* hitStaff = line->GetStaff(hitIndex);
+    PlaceOnStaff(*this, position, *line, *hitStaff);
+    position.bar = gScoreContext.bar;
+    position.trkBar =
+        gScoreContext.bar ? GetTrkBar(hitIndex, gScoreContext.bar->GetIndex()) : nullptr;
+    return result;
 }
 
 int CScore::HitTestHandles(int x, int y, TScorePos& position)

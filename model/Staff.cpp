@@ -27,6 +27,7 @@ constexpr int kGlyphHandle = 107;
 constexpr int kGlyphHead = 116;
 constexpr int kGlyphCommonTime = 138;
 constexpr int kGlyphCutTime = 139;
+constexpr int kGlyphMeterPlus = 203;
 constexpr int kMaxSearch = 1 << 16; // bound of the unit searches
 
 int CurrentZoom()
@@ -408,32 +409,84 @@ void CStaff::DrawMeter(int x, const TMeter& meter)
     artist->PushFont();
     artist->SetMusicFont(GetStaffHeight());
     const int spacing = GetLineSpacing();
-    if (meter.displayFlags & kMeterShowMain) {
-        if (meter.displayFlags & kMeterMainParens) {
-            artist->DrawMappedGlyph(x, StepToY(0), '(');
-            x += artist->GetMappedGlyphWidth('(');
+    // A row of numbers joined by plus glyphs: its width, and drawn from x at y when asked.
+    auto row = [&](const uint8_t* parts, int count, int left, int y, bool draw) {
+        int width = 0;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                if (draw)
+                    artist->DrawMappedGlyph(left + width, y, kGlyphMeterPlus);
+                width += artist->GetMappedGlyphWidth(kGlyphMeterPlus);
+            }
+            char digits[8];
+            std::snprintf(digits, sizeof(digits), "%d", parts[i]);
+            if (draw)
+                artist->DrawText(left + width, y, digits);
+            width += artist->GetTextExtent(digits).cx;
         }
+        return width;
+    };
+    // A number over a number (0: none), the narrower centred over the wider; the width.
+    auto stacked = [&](uint8_t top, uint8_t bottom) {
+        const int topWidth = row(&top, top != 0 ? 1 : 0, 0, 0, false);
+        const int bottomWidth = row(&bottom, bottom != 0 ? 1 : 0, 0, 0, false);
+        const int width = std::max(topWidth, bottomWidth);
+        row(&top, top != 0 ? 1 : 0, x + (width - topWidth) / 2, StepToY(2), true);
+        row(&bottom, bottom != 0 ? 1 : 0, x + (width - bottomWidth) / 2, StepToY(-2), true);
+        return width;
+    };
+    auto parenthesis = [&](int glyph) {
+        artist->DrawMappedGlyph(x, StepToY(0), glyph);
+        x += artist->GetMappedGlyphWidth(glyph);
+    };
+    if (meter.displayFlags & kMeterShowMain) {
+        if (meter.displayFlags & kMeterMainParens)
+            parenthesis('(');
         if (meter.symbolFlags & (kMeterCommonTime | kMeterCutTime)) {
             const int glyph =
                 (meter.symbolFlags & kMeterCommonTime) ? kGlyphCommonTime : kGlyphCutTime;
             artist->DrawMappedGlyph(x, StepToY(0), glyph);
             x += artist->GetMappedGlyphWidth(glyph);
         } else {
-            char top[8], bottom[8];
-            std::snprintf(top, sizeof(top), "%d", meter.numerator);
-            std::snprintf(bottom, sizeof(bottom), "%d", meter.denominator);
-            const int topWidth = artist->GetTextExtent(top).cx;
-            const int bottomWidth = artist->GetTextExtent(bottom).cx;
+            x += stacked(meter.numerator, meter.denominator);
+        }
+        if (meter.displayFlags & kMeterMainParens)
+            parenthesis(')');
+        x += spacing / 2;
+    }
+    if (meter.displayFlags & kMeterShowComposite) {
+        auto countOf = [](const uint8_t(&parts)[3]) {
+            int count = 0;
+            while (count < 3 && parts[count] != 0)
+                ++count;
+            return count;
+        };
+        const int tops = countOf(meter.compositeNumerators);
+        const int bottoms = countOf(meter.compositeDenominators);
+        if (meter.displayFlags & kMeterCompositeParens)
+            parenthesis('(');
+        if (bottoms >= 2 || tops <= 1) {
+            // 3/8 + 2/4: each part a fraction of its own, joined by plus glyphs.
+            for (int i = 0; i < std::max(tops, bottoms); ++i) {
+                if (i > 0) {
+                    artist->DrawMappedGlyph(x, StepToY(0), kGlyphMeterPlus);
+                    x += artist->GetMappedGlyphWidth(kGlyphMeterPlus);
+                }
+                x += stacked(i < tops ? meter.compositeNumerators[i] : 0,
+                             i < bottoms ? meter.compositeDenominators[i] : 0);
+            }
+        } else {
+            // 3+2+3 over 8: two rows, the narrower centred over the wider.
+            const int topWidth = row(meter.compositeNumerators, tops, 0, 0, false);
+            const int bottomWidth = row(meter.compositeDenominators, bottoms, 0, 0, false);
             const int width = std::max(topWidth, bottomWidth);
-            artist->DrawText(x + (width - topWidth) / 2, StepToY(2), top);
-            artist->DrawText(x + (width - bottomWidth) / 2, StepToY(-2), bottom);
+            row(meter.compositeNumerators, tops, x + (width - topWidth) / 2, StepToY(2), true);
+            row(meter.compositeDenominators, bottoms, x + (width - bottomWidth) / 2, StepToY(-2),
+                true);
             x += width;
         }
-        if (meter.displayFlags & kMeterMainParens) {
-            artist->DrawMappedGlyph(x, StepToY(0), ')');
-            x += artist->GetMappedGlyphWidth(')');
-        }
-        x += spacing / 2;
+        if (meter.displayFlags & kMeterCompositeParens)
+            parenthesis(')');
     }
     artist->PopFont();
 }

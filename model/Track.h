@@ -234,6 +234,21 @@ public:
     // and without an accidental, and lays out again the beams of the notes it moved.
     void ApplyDrumMap(CTrkBarArray& bars) const;
 
+    // Name on the staff at a system's start (TrackName.cpp), on the current system and page.
+    // The upper staff of a piano pair: on the score's first system a brace in its staff's first
+    // bracket slot, not the last track, treble clef over the next track's bass clef.
+    bool IsBracedPairTop() const;
+    // Whether the track shows a name of the kind of the system (the full name on the first
+    // system, the abbreviation on the others).
+    bool ShowsName(bool firstSystem) const;
+    // Points: the rectangle of the name on the current system, centred on its place; empty
+    // unless the track's staff there is visible and the track shows that kind of name.
+    RECT GetNameRect(bool firstSystem) const;
+    // Draws the name centred on (x, y) moved by its offsets (points), one line under the other.
+    void DrawName(int x, int y, bool firstSystem) const;
+    // Whether the point lies on the name shown on the current system.
+    bool HitTestName(int x, int y) const;
+
     // The chunk form: the bare 314 bytes of the native file's track list. Reading refuses values
     // that later code uses as indexes or bounds (error 101) and leaves the track as it was.
     void ReadFields(CChunkStream& stream);

@@ -17,6 +17,11 @@ void CTrackHandler::Edit(CScoreItem&, int32_t, int32_t) const
     GetTrackHost().SendDocumentCommand(kCmdSetupTrack);
 }
 
+bool CTrackHandler::HitTest(CScoreItem& item, int x, int y) const
+{
+    return item.As<CTrack>().HitTestName(x, y);
+}
+
 void CTrackHandler::Load(CScoreItem& item, CFile& file) const
 {
     const int16_t length = item.Header().length;

@@ -10,6 +10,8 @@ class CTrackHandler : public CArrayItemHandler
 {
 public:
     void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override;
+    // The name shown on the current system.
+    bool HitTest(CScoreItem& item, int x, int y) const override;
     void Load(CScoreItem& item, CFile& file) const override;
     void Read(CScoreItem& item, CChunkStream& stream) const override;
     void Write(const CScoreItem& item, CChunkStream& stream) const override;

@@ -5,6 +5,8 @@
 
 #include "model/Bar.h"
 #include "model/EntrySwitches.h"
+#include "model/LiveItems.h"
+#include "model/TrkBarItems.h"
 #include "model/PerformedNote.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
@@ -734,33 +736,60 @@ CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
         }
     }
 
-    // The voices sounding over the copy's span, and a chord of the voice to join.
+    // The voices sounding over the copy's span, and a chord of the voice to join. A note lasts
+    // to its own end or, when a head is tied on, to the end of that head's chain of ties.
     uint8_t used = 0;
     CBarItem* chordFound = nullptr;
     const TBarScoreLinks* links = CBar::GetScoreLinks();
+    const int barCount = links && links->getBarCount ? links->getBarCount() : 0;
+    auto trkBarAt = [&](int b) -> CTrkBar* {
+        if (b == GetBarIndex())
+            return this;
+        if (!links || !links->getTrkBar || b < 0 || b >= barCount)
+            return nullptr;
+        return links->getTrkBar(static_cast<int16_t>(GetTrackIndex()), static_cast<int16_t>(b));
+    };
+    // Ticks from this bar's start to the start of bar b (negative for an earlier bar).
+    auto barOffset = [&](int b) {
+        int64_t ticks = 0;
+        for (int i = GetBarIndex(); i < b; ++i)
+            if (CTrkBar* trkBar = trkBarAt(i))
+                ticks += trkBar->GetBarDuration();
+        for (int i = b; i < GetBarIndex(); ++i)
+            if (CTrkBar* trkBar = trkBarAt(i))
+                ticks -= trkBar->GetBarDuration();
+        return ticks;
+    };
     CTrkBar* bar = this;
     int64_t offset = 0;
     for (int b = GetBarIndex(); bar && offset < spanEnd;) {
-        ForEachLive(*bar, [&](CBarItem& item) {
-            if (!item.IsNote() || (voice >= 0 && item.GetVoice() != voice))
-                return true;
-            const int64_t start = offset + item.Rec().time;
-            const int64_t end = offset + int64_t(item.As<CRawHead>().GetEndTimeExact());
+        CLiveItems items(*bar);
+        while (CBarItem* item = items.Next()) {
+            if (!item->IsNote() || (voice >= 0 && item->GetVoice() != voice))
+                continue;
+            auto& chord = item->As<CRawNote>();
+            const int64_t start = offset + item->Rec().time;
+            int64_t end = offset + int64_t(chord.GetEndTimeExact());
+            for (int n = 0; n < chord.GetHeadCount(); ++n) {
+                if ((chord.GetHead(n).ties & kHeadTieStart) == 0)
+                    continue;
+                TTieChainEnd chainStart;
+                TTieChainEnd chainEnd;
+                bar->FollowTieChain(chord, n, chainStart, chainEnd);
+                end = std::max(end, barOffset(chainEnd.barIndex) + int64_t(chainEnd.time));
+            }
             const bool overlapsHere = bar == this && start <= copyTime && end > copyTime;
             const bool overlapsEnd = start < spanEnd && end >= spanEnd;
             if (overlapsHere || overlapsEnd)
-                used |= static_cast<uint8_t>(1 << item.GetVoice());
+                used |= static_cast<uint8_t>(1 << item->GetVoice());
             if (bar == this && !chordFound && start == copyTime &&
-                (end >= spanEnd || item.As<CRawHead>().GetValueCode() == copy.GetValueCode()))
-                chordFound = &item;
-            return true;
-        });
+                (end >= spanEnd || chord.GetValueCode() == copy.GetValueCode()))
+                chordFound = item;
+        }
         offset += bar->GetBarDuration();
-        ++b;
-        bar = links && links->getTrkBar && b < (links->getBarCount ? links->getBarCount() : 0)
-                  ? links->getTrkBar(static_cast<int16_t>(GetTrackIndex()), static_cast<int16_t>(b))
-                  : nullptr;
+        bar = trkBarAt(++b);
     }
+    MakeCurrent();
 
     const double holderLength =
         chordFound ? chordFound->As<CRawHead>().GetDuration() : copy.GetDuration();

@@ -3,6 +3,7 @@
 // they tell apart, the voice and grace bit of an item, a chord's first head, and a walk over the
 // live records of a run. Records of a run may be damaged: a walk stops at a record whose length
 // would not move it on, and fields beyond a record's length read as 0.
+#include "model/LiveItems.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
 
@@ -84,21 +85,14 @@ inline uint8_t ByteAt(const CBarItem& item, int offset)
     return item.Header().length > offset ? item.Bytes()[offset] : uint8_t(0);
 }
 
-// Calls fn(item) for each live record of the run in order, until fn gives false. Records are not
-// moved while the walk runs, so fn may change fields but not lengths.
+// Calls fn(item) for each live record of the run in order (CLiveItems), until fn gives false.
+// Records are not moved while the walk runs, so fn may change fields but not lengths.
 template <class TFn> void ForEachLive(const CTrkBar& trkBar, TFn fn)
 {
-    unsigned char* data = trkBar.Items().GetData();
-    const int32_t end = trkBar.Items().FindEnd();
-    for (int32_t offset = 0; data && offset >= 0 && offset < end;) {
-        auto* item = reinterpret_cast<CBarItem*>(data + offset);
-        const int16_t length = item->Header().length;
-        if (length <= 0 || item->IsEnd())
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next())
+        if (!fn(*item))
             return;
-        offset += length;
-        if (!item->IsDeleted() && !fn(*item))
-            return;
-    }
 }
 
 } // namespace trkbar

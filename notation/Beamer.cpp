@@ -15,7 +15,6 @@
 #include <cstring>
 
 CBeamer gBeamer;
-uint8_t gKeepStemDirections = 0;
 uint8_t gBeamLayout = 0;
 
 namespace {

@@ -21,9 +21,6 @@ class CTrkBar;
 struct TBeamSegment;
 struct TMeter;
 
-// Set by editing tasks around the track-bar operations they run: while it is set the beaming
-// engine keeps the notes' stem directions.
-extern uint8_t gKeepStemDirections;
 // Raised while the beaming engine lays chords out again: the chord layout then keeps its
 // accidental distances.
 extern uint8_t gBeamLayout;

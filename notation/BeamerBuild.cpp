@@ -6,6 +6,7 @@
 
 #include "foundation/Geometry.h"
 #include "model/Bar.h"
+#include "model/EntrySwitches.h"
 #include "model/KindRegistry.h"
 #include "model/LiveItems.h"
 #include "model/Meter.h"

@@ -54,17 +54,6 @@ int SystemSpace()
     return Spacing();
 }
 
-// The x of the bar's middle: the middle of the note area, a staff space further left when the
-// bar opens with a key or meter.
-int BarCenterX(const CBar& bar)
-{
-    const TBarRec& rec = bar.Rec();
-    int x = rec.left + rec.prefixWidth + rec.noteWidth / 2;
-    if (rec.scaledKeyWidth != 0 || (rec.barFlags & kBarShowMeter) != 0)
-        x -= Spacing();
-    return x;
-}
-
 // The y of the number's reference point: its baseline above the staff, or its top below it.
 int NumberY(const CMultiRest& rest, int middleY, int spacing)
 {
@@ -216,7 +205,7 @@ bool CMultiRestHandler::HitTest(CScoreItem& item, int x, int y) const
     int numberY = NumberY(rest, staff->GetMiddleY(), s);
     if (rest.IsNumberBelow())
         numberY += s;
-    if (IsNearPoint(x, y, BarCenterX(*bar), numberY)) {
+    if (IsNearPoint(x, y, bar->GetCenterX(), numberY)) {
         gHitPart = kMultiRestNumber;
         return true;
     }

@@ -10,6 +10,8 @@
 #include "model/Page.h"
 #include "notation/DrawingState.h"
 #include "notation/KeySig.h"
+#include "notation/Lyric.h"
+#include "notation/Tie.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,88 @@ TEST_F(BarDrawTest, CourtesyKeysBeforeABreakAndNaturalsBeforeABarline)
     EXPECT_EQ(count(kSharp, left), 0);
     EXPECT_EQ(count(kNatural, left), 1);
     EXPECT_LT(left, score.Bar(0).GetRight());
+}
+
+// A tie and a lyric line that run on from the last bar of a system into the first bar of the
+// next: the first bar of the new system draws what continues there.
+class BarContinuationTest : public CArtistOnRecording<CArtist>
+{
+protected:
+    void SetUp() override
+    {
+        CArtistOnRecording<CArtist>::SetUp();
+        m_score =
+            std::make_unique<CTestScore>(TScoreShape{.tracks = 1, .bars = 2, .barsPerLine = 1});
+        m_score->Score().SetHost(&m_host);
+        m_score->Page(0).RespaceStaves(false);
+        m_score->Page(0).SetUpdateRect();
+        m_dc.ClearRecords();
+    }
+    void TearDown() override
+    {
+        m_score->Score().SetHost(nullptr);
+        m_score.reset();
+        *CBaseItem::GetUpdateRect() = RECT{0, 0, 0, 0};
+        CArtistOnRecording<CArtist>::TearDown();
+    }
+    std::vector<TDrawRecord> Curves() const
+    {
+        std::vector<TDrawRecord> found;
+        for (const TDrawRecord& r : m_dc.GetRecords())
+            if (r.kind == TDrawRecord::kPath || r.kind == TDrawRecord::kBezier ||
+                r.kind == TDrawRecord::kPolygon || r.kind == TDrawRecord::kPolyline)
+                found.push_back(r);
+        return found;
+    }
+
+    CLayoutHost m_host;
+    std::unique_ptr<CTestScore> m_score;
+};
+
+TEST_F(BarContinuationTest, TieIntoTheNextSystemIsDrawnAgainOnIt)
+{
+    m_score->Bar(1).DrawContinuations();
+    EXPECT_TRUE(Curves().empty());
+
+    CBarItem& tie = m_score->AddTrackItem(0, 0, CTie::kKind, 0, 0);
+    tie.As<CTie>().Setup(0, 0, 0, 0, 0, 0, true, true, false);
+    m_dc.ClearRecords();
+    m_score->Bar(1).DrawContinuations();
+    const std::vector<TDrawRecord> curves = Curves();
+    ASSERT_FALSE(curves.empty());
+    // Drawn on the second system's staff, from left of its first note.
+    const CStaff& staff = m_score->Staff(1, 0);
+    const int space = staff.GetLineSpacing();
+    for (const TDrawRecord& curve : curves)
+        for (const POINT& point : curve.points) {
+            EXPECT_GT(point.y, staff.GetTop() - 3 * space);
+            EXPECT_LT(point.y, staff.GetBottom() + 3 * space);
+            EXPECT_LT(point.x, m_score->Bar(1).PosToX(0) + 2 * space);
+        }
+}
+
+TEST_F(BarContinuationTest, LyricLineRunsOnOnlyOntoANewPage)
+{
+    CBarItem& lyric = m_score->AddTrackItem(0, 0, CLyric::kKind, 0, kLyricLine | kLyricNextBar);
+    ASSERT_GE(lyric.Header().length, CLyric::kLength);
+    CBar& bar = m_score->Bar(1);
+    const CStaff& staff = m_score->Staff(1, 0);
+    const int y = staff.OffsetToY(staff.Rec().verseLines[0]);
+    auto extenders = [&] {
+        std::size_t count = 0;
+        for (const TDrawRecord& r : Records(TDrawRecord::kLine))
+            if (r.points[0].y == y && r.points[1].y == y && r.points[0].x == bar.GetLeft() &&
+                r.points[1].x == bar.GetLeft() + bar.Rec().prefixWidth + staff.GetLineSpacing())
+                ++count;
+        return count;
+    };
+    // On the same page the lyric draws its own run-on line.
+    bar.DrawContinuations();
+    EXPECT_EQ(extenders(), 0u);
+    m_score->Line(1).Rec().systemFlags |= kLineFirstOnPage;
+    m_dc.ClearRecords();
+    bar.DrawContinuations();
+    EXPECT_EQ(extenders(), 1u);
 }
 
 } // namespace

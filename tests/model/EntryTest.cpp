@@ -389,4 +389,41 @@ TEST(MergeNote, CopyJoinsAChordOrTakesAFreeVoice)
     EXPECT_NE(alone->As<CRawNote>().GetHead(0).ties & kHeadTieStart, 0);
 }
 
+TEST(MergeNote, ATiedNoteLastsToTheEndOfItsChain)
+{
+    // A whole note tied to a quarter at the start of the next bar sounds to 2400; a half note
+    // copied to time 0 for 2400 ticks joins it, and is tied on since the whole is shorter.
+    CTestScore score;
+    CTrkBar& first = score.TrkBar(0, 0);
+    CTrkBar& second = score.TrkBar(0, 1);
+    AddChord(second, 0, kValueQuarter);
+    AddChord(first, 0, kValueWhole);
+    for (CTrkBar* trkBar : {&first, &second}) {
+        auto& chord = trkBar->GetItems()->As<CRawNote>();
+        THeadRec head = chord.GetHead(0);
+        head.ties |= trkBar == &first ? kHeadTieStart : kHeadTieEnd;
+        chord.SetHead(0, head);
+    }
+    std::vector<unsigned char> tieBytes(64, 0);
+    auto& tie = ConstructItemOfClass(kClassTie, tieBytes.data())->As<CTie>();
+    tie.Setup(0, 0, 0, 0, 0, 0, true, true, false);
+    ASSERT_NE(first.InsertItemCopy(tie), nullptr);
+
+    std::vector<unsigned char> bytes(64, 0);
+    auto* copy = reinterpret_cast<CBarItem*>(bytes.data());
+    copy->Header().length = 38;
+    ConstructItemOfKind(CNote::kKind, copy);
+    copy->InitAt(0, 0, 0);
+    copy->As<CRawNote>().SetValueCode(kValueHalf);
+    THeadRec head{};
+    head.pitch = 76;
+    copy->As<CRawNote>().SetHead(0, head);
+
+    CBarItem* joined = first.MergeNote(*copy, 2400, -1);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(joined->As<CRawNote>().GetHeadCount(), 2);
+    EXPECT_EQ(joined->As<CRawNote>().GetValueCode(), kValueWhole);
+    EXPECT_NE(joined->As<CRawNote>().GetHead(1).ties & kHeadTieStart, 0);
+}
+
 } // namespace

@@ -4,9 +4,14 @@
 
 #include "RecordTestSupport.h"
 #include "foundation/Errors.h"
+#include "model/Meter.h"
 #include "notation/PitchSpeller.h"
 #include "platform/Exception.h"
 #include "platform/MulDiv.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -196,6 +201,70 @@ TEST(Staff, StaffLinesOnTheRecordingSurface)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines.front().points[0].y, 212); // from the lowest line up
     EXPECT_EQ(lines.back().points[0].y, 188);
+}
+
+TEST(Staff, MeterDrawsMainAndCompositeSignatures)
+{
+    // Characters are 10 points wide; "+" stands for the plus glyph (203).
+    const std::string plus(1, char(203));
+    struct Case
+    {
+        const char* name;
+        uint8_t displayFlags;
+        uint8_t numerators[3];
+        uint8_t denominators[3];
+        std::vector<std::string> texts;
+    };
+    const Case kCases[] = {
+        {"main only", kMeterShowMain, {0, 0, 0}, {0, 0, 0}, {"6", "8"}},
+        {"3+2+3 over 8",
+         kMeterShowComposite,
+         {3, 2, 3},
+         {8, 0, 0},
+         {"3", plus, "2", plus, "3", "8"}},
+        {"3/8 + 2/4", kMeterShowComposite, {3, 2, 0}, {8, 4, 0}, {"3", "8", plus, "2", "4"}},
+        {"main and composite in parentheses",
+         kMeterShowMain | kMeterShowComposite | kMeterCompositeParens,
+         {3, 3, 0},
+         {8, 0, 0},
+         {"6", "8", "(", "3", plus, "3", "8", ")"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CDrawingFixture drawing;
+        TStaffBuffer buffer;
+        CStaff& staff = buffer.Staff();
+        staff.SetGeometry(20, 200, 400);
+        TMeter meter{};
+        meter.numerator = 6;
+        meter.denominator = 8;
+        meter.displayFlags = c.displayFlags;
+        std::memcpy(meter.compositeNumerators, c.numerators, 3);
+        std::memcpy(meter.compositeDenominators, c.denominators, 3);
+        staff.DrawMeter(100, meter);
+        std::vector<std::string> texts;
+        for (const TDrawRecord& r : drawing.Records(TDrawRecord::kText))
+            texts.push_back(r.text);
+        EXPECT_EQ(texts, c.texts);
+    }
+    // Two rows: the lower number is centred under "3+2+3" (50 points wide).
+    CDrawingFixture drawing;
+    TStaffBuffer buffer;
+    CStaff& staff = buffer.Staff();
+    staff.SetGeometry(20, 200, 400);
+    TMeter meter{};
+    meter.displayFlags = kMeterShowComposite;
+    meter.compositeNumerators[0] = 3;
+    meter.compositeNumerators[1] = 2;
+    meter.compositeNumerators[2] = 3;
+    meter.compositeDenominators[0] = 8;
+    staff.DrawMeter(100, meter);
+    const std::vector<TDrawRecord> texts = drawing.Records(TDrawRecord::kText);
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[0].points[0].x, 100);
+    EXPECT_EQ(texts[0].points[0].y, staff.StepToY(2));
+    EXPECT_EQ(texts[5].points[0].x, 100 + 20);
+    EXPECT_EQ(texts[5].points[0].y, staff.StepToY(-2));
 }
 
 TEST(Staff, KeyChangeCancelsThenDrawsTheNewKey)

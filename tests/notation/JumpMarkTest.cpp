@@ -181,6 +181,25 @@ TEST_F(CEndingDrawing, EachBarDrawsItsPartOfTheBracket)
     EXPECT_EQ(Records(TDrawRecord::kText).size(), 0u);
 }
 
+TEST_F(CEndingDrawing, BarsItReachesDrawItsLineWithTheirOwnItems)
+{
+    // Bars 1 and 2 take the ending from their source bar; bar 2 ends it with the right hook, on
+    // the second system; bar 3 lies beyond it.
+    const std::size_t kLines[] = {2, 1, 2, 0};
+    for (int b = 0; b < 4; ++b) {
+        SCOPED_TRACE(b);
+        CBar& bar = m_fixture->Bar(b);
+        const int y =
+            bar.GetLine()->Rec().top - m_fixture->Staff(bar.GetLineIndex(), 0).ToDeviceUnits(576);
+        m_dc.ClearRecords();
+        bar.DrawBarItems();
+        std::size_t onEndingLine = 0;
+        for (const TDrawRecord& line : Records(TDrawRecord::kLine))
+            onEndingLine += line.points[0].y == y ? 1 : 0;
+        EXPECT_EQ(onEndingLine, kLines[b]);
+    }
+}
+
 TEST_F(CEndingDrawing, HookOfNoLengthIsNeitherDrawnNorHit)
 {
     Ending().Rec().leftHook = 0;
