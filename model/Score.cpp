@@ -225,8 +225,20 @@ CScore::~CScore()
     m_fonts.reset();
     m_devices.reset();
     m_patches.reset();
-    if (gScoreContext.score == this)
+    // Nothing program-wide may go on naming the records that went with this score.
+    if (gScoreContext.score == this || !gScoreContext.score) {
+        gScoreContext.trkBar = nullptr;
+        gScoreContext.track = nullptr;
+        gScoreContext.bar = nullptr;
+        gScoreContext.staff = nullptr;
+        gScoreContext.line = nullptr;
+        gScoreContext.page = nullptr;
         gScoreContext.score = nullptr;
+        gHitItem = nullptr;
+        gHitTrkBar = nullptr;
+        gHitBar = nullptr;
+        gFoundTrkBar = nullptr;
+    }
     if (&GetPlaybackRouting() == this)
         SetPlaybackRouting(nullptr);
 }
