@@ -47,6 +47,7 @@ int IDocumentShell::GetSelectedCount(CZinDoc&)
 }
 
 void IDocumentShell::DeselectAll(CZinDoc&) {}
+void IDocumentShell::SelectItem(CZinDoc&, CScoreItem&, CTrkBar&) {}
 
 bool IDocumentShell::SaveBar(CZinDoc&, int16_t)
 {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class CRawHeadHandler;
+struct TItemRefList;
 
 struct __attribute__((packed, may_alias)) TRawHeadRec
 {
@@ -95,6 +96,11 @@ public:
     // ---- the operations the head base adds, forwarded to the record's handler
     void CycleDots();
     CRawHead* AddMark(const TNoteMark& mark);
+    // Lists the items attached to the chord in the current track-bar (RawHeadAttached.cpp): its
+    // beams, the slurs and lines ending and starting at it, its tuplets, the ties and glissandi of
+    // head n (kAllHeads: of every head) and the dynamics and lyrics at its position, each with
+    // the track-bar that holds it. A rest lists nothing.
+    void CollectAttached(TItemRefList& list, int head);
     CRawHead* RemoveMark(int n);
     void DrawMarks();
     void DrawMark(int n, int x);
