@@ -20,6 +20,7 @@ public:
     void SelectItem(CZinDoc& document, CScoreItem& item, CTrkBar& trkBar) override;
     bool SaveBar(CZinDoc& document, int16_t bar) override;
     bool SaveTrackBar(CZinDoc& document, int16_t track, int16_t bar) override;
-    void AddDirtyRect(CZinDoc& document, int16_t pageIndex, const RECT& rect) override;
+    void AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key) override;
+    void AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key) override;
     void AddSelectionUpdate(CZinDoc& document, const RECT& rect) override;
 };

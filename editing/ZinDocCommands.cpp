@@ -416,14 +416,6 @@ void CZinDoc::StopPlayback()
     RedrawPages();
 }
 
-bool CZinDoc::ShowBar(int bar, bool scroll)
-{
-    if (m_score->GetBarCount() <= 0)
-        return false;
-    SetCurrentBar(bar, false);
-    return GetScoreViewHost().ScrollToBar(*this, m_cursor.barIndex, scroll);
-}
-
 void CZinDoc::RedrawDirtyRects(CStdArray& rects)
 {
     IScoreViewHost& view = GetScoreViewHost();

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -526,27 +527,35 @@ CBarItem* CBarItemHandler::MoveToEntry(CBarItem& item, const TScorePos& entry) c
         GetDocumentShell().SaveTrackBar(*document, entry.trackIndex, entry.barIndex);
     }
     bar->Invalidate();
-    item.Rec().flags |= kItemDeleted;
+    // The record is copied out first: inserting into the item's own list may move the item, so
+    // it is hidden before and not touched after a successful insertion.
+    const int length = item.Header().length;
+    if (length < int(sizeof(TBarItemRec)))
+        return nullptr;
+    std::vector<unsigned char> record(item.Bytes(), item.Bytes() + length);
+    auto& original = *reinterpret_cast<CBarItem*>(record.data());
+    original.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+    const int16_t xOffset = original.GetXOffset();
+    const int16_t yOffset = original.GetYOffset();
     const auto time = static_cast<int16_t>(entry.time);
+    item.Rec().flags |= kItemDeleted;
     CBarItem* copy = nullptr;
-    if (item.IsStaffAttached()) {
+    if (original.IsStaffAttached()) {
         CTrkBar* target = entry.trkBar;
         if (!target && score)
             target = score->GetTrkBar(entry.trackIndex, entry.barIndex);
-        const int length = item.Header().length;
         copy = target ? target->InsertSpace(time, length) : nullptr;
         if (copy)
-            std::memcpy(copy->Bytes(), item.Bytes(), std::size_t(length));
+            std::memcpy(copy->Bytes(), record.data(), std::size_t(length));
     } else {
-        copy = bar->InsertItem(item);
+        original.Rec().time = time; // the bar's list is kept in time order
+        copy = bar->InsertItem(original);
     }
     if (!copy) {
         item.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
         return nullptr;
     }
     copy->Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
-    const int16_t xOffset = item.GetXOffset();
-    const int16_t yOffset = item.GetYOffset();
     copy->SetTime(time);
     copy->SetPosition(entry.position);
     copy->SetXOffset(xOffset);

@@ -38,7 +38,6 @@ void IDocumentShell::ClearUndoList(CZinDoc&) {}
 void IDocumentShell::BroadcastUpdate(CZinDoc&, int, int) {}
 void IDocumentShell::AttachSelection(CZinDoc&) {}
 void IDocumentShell::AttachCommands(CZinDoc&) {}
-void IDocumentShell::AddDirtyRect(CZinDoc&, int16_t, const RECT&) {}
 void IDocumentShell::AddSelectionUpdate(CZinDoc&, const RECT&) {}
 
 int IDocumentShell::GetSelectedCount(CZinDoc&)
@@ -58,6 +57,10 @@ bool IDocumentShell::SaveTrackBar(CZinDoc&, int16_t, int16_t)
 {
     return true;
 }
+
+void IDocumentShell::AddTaskUpdateRect(CZinDoc&, const RECT&, int16_t) {}
+
+void IDocumentShell::AddSelectionUpdateRect(CZinDoc&, const RECT&, int16_t) {}
 
 bool IDocumentShell::IsPlaying(const CScore&)
 {

@@ -55,9 +55,7 @@ public:
     virtual void AttachSelection(CZinDoc& document);
     // Registers the document's command and update handlers (once, when it is built).
     virtual void AttachCommands(CZinDoc& document);
-    // An invalidated rectangle of a page (layout units): the running task's redraw list, else the
-    // selection's; AddSelectionUpdate puts one on the selection's list for the cursor's page.
-    virtual void AddDirtyRect(CZinDoc& document, int16_t pageIndex, const RECT& rect);
+    // Puts a rectangle (layout units) on the selection's redraw list for the cursor's page.
     virtual void AddSelectionUpdate(CZinDoc& document, const RECT& rect);
     virtual int GetSelectedCount(CZinDoc& document);
     virtual void DeselectAll(CZinDoc& document);
@@ -67,6 +65,10 @@ public:
     // when the copy was kept or was not needed.
     virtual bool SaveBar(CZinDoc& document, int16_t bar);
     virtual bool SaveTrackBar(CZinDoc& document, int16_t track, int16_t bar);
+    // A rectangle to repaint, keyed by the page it lies on: into the running task's redraw list,
+    // or the selection's.
+    virtual void AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key);
+    virtual void AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key);
     // Sequencer.
     virtual bool IsPlaying(const CScore& score);
     virtual void SetDocumentLoaded(bool loaded);

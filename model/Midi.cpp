@@ -27,6 +27,13 @@ bool IMidi::SetTempo(int16_t)
     return false;
 }
 
+void IMidi::SetPortsNeedReset() {}
+
+void IMidi::GetPlayPosition(int16_t&, int32_t& tick)
+{
+    tick = 0;
+}
+
 IMidi& GetMidi()
 {
     return gCurrentMidi ? *gCurrentMidi : gDefaultMidi;

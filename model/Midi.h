@@ -19,6 +19,11 @@ public:
     virtual bool SendPatch(uint16_t port, uint8_t channel, int32_t patch, uint8_t forceBank);
     // The tempo in quarter notes per minute: the engine keeps it and sends it to the output.
     virtual bool SetTempo(int16_t quartersPerMinute);
+    // A new score has set up its voices: the engine resets its output ports before it plays.
+    virtual void SetPortsNeedReset();
+    // The bar and the tick within it now sounding; the bar comes in as the caller's guess. The
+    // default leaves the bar and answers tick 0.
+    virtual void GetPlayPosition(int16_t& bar, int32_t& tick);
 };
 
 // The current engine (the built-in default when none was installed).

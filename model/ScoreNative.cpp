@@ -63,6 +63,7 @@ void CheckCount(int16_t read, int16_t expected)
 
 void CScore::SaveNative(CFile& file)
 {
+    RebuildRouting();
     CChunkStream stream;
     stream.SetFile(&file);
     WriteHeader(stream);
@@ -437,6 +438,9 @@ void CScore::FixAfterLoad()
             }
         }
     }
+
+    MapPortsAfterLoad();
+    CheckPorts();
 
     if (CZinDoc* doc = m_document) {
         doc->PrepareFonts(false);

@@ -15,6 +15,7 @@
 #include "model/PageTextArray.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreView.h"
 #include "model/Staff.h"
 #include "model/StdArray.h"
 #include "model/Track.h"
@@ -212,20 +213,7 @@ void CZinDoc::PrepareFonts(bool clear)
         m_fontMap->RemapFonts(fonts);
     for (TTitleText& block : m_titles)
         block.AddFonts(fonts);
-    CScore& score = *m_score;
-    score.GetTrackArray()->UpdateFonts(&fonts);
-    score.GetPageArray()->UpdateFonts(&fonts);
-    score.GetLineArray()->UpdateFonts(&fonts);
-    score.GetBarArray()->UpdateFonts(&fonts);
-    score.GetPageTextArray()->UpdateFonts(&fonts);
-    score.GetLyricArray()->UpdateFonts(&fonts);
-    for (int t = 0; t < score.GetTrackCount(); ++t)
-        score.GetTrkBarArray(t)->UpdateFonts(&fonts);
-    TScoreTextStyles& styles = score.TextStyles();
-    fonts.MapToSystemFont(styles.barNumber.font);
-    fonts.MapToSystemFont(styles.trackName.font);
-    fonts.MapToSystemFont(styles.trackName2.font);
-    fonts.MapToSystemFont(styles.guitarFrame.font);
+    m_score->UpdateFonts();
     gFontsForSaving = false;
 }
 
@@ -253,6 +241,8 @@ void CZinDoc::SetCurrentPage(int page)
     m_cursor.pageIndex = int16_t(page);
     m_cursor.page = m_score->GetPage(int16_t(page));
     GetDocumentShell().UpdateStatusBar();
+    if (m_view)
+        m_view->ScrollToPage(int16_t(page));
 }
 
 void CZinDoc::HideCursor()
@@ -535,16 +525,6 @@ void CZinDoc::SetPaper(const RECT& paper, const RECT& printable)
 void CZinDoc::AddSelectionUpdate(const RECT& rect)
 {
     GetDocumentShell().AddSelectionUpdate(*this, rect);
-}
-
-void CZinDoc::AddDirtyRect(int16_t pageIndex, const RECT& rect)
-{
-    GetDocumentShell().AddDirtyRect(*this, pageIndex, rect);
-}
-
-void CZinDoc::RedrawPages()
-{
-    GetDocumentShell().RedrawPanes(*this);
 }
 
 void CZinDoc::ShowMessageId(int id)

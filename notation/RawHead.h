@@ -15,7 +15,7 @@
 #include <cstdint>
 
 class CRawHeadHandler;
-struct TItemRefList;
+class TItemRefList;
 
 struct __attribute__((packed, may_alias)) TRawHeadRec
 {
@@ -96,11 +96,6 @@ public:
     // ---- the operations the head base adds, forwarded to the record's handler
     void CycleDots();
     CRawHead* AddMark(const TNoteMark& mark);
-    // Lists the items attached to the chord in the current track-bar (RawHeadAttached.cpp): its
-    // beams, the slurs and lines ending and starting at it, its tuplets, the ties and glissandi of
-    // head n (kAllHeads: of every head) and the dynamics and lyrics at its position, each with
-    // the track-bar that holds it. A rest lists nothing.
-    void CollectAttached(TItemRefList& list, int head);
     CRawHead* RemoveMark(int n);
     void DrawMarks();
     void DrawMark(int n, int x);
@@ -115,6 +110,9 @@ public:
     double GetEndTimeExact() const;
     double GetDuration() const;
     int GetFlagCount() const;
+    // Lists the items that hang on the item (on head n, or on every head for kAllHeads) with the
+    // track-bars that hold them, searched from the current track-bar.
+    void CollectAttached(TItemRefList& list, int head);
     void SetBeamed(bool beamed);
     void SetSlurEnd(bool on);
     void SetSlurStart(bool on);

@@ -80,6 +80,7 @@ void CDragBeatChart::DragItemEnd(TDragInfo& drag)
     m_bar->MakeCurrent();
     for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
         if (CTrkBar* trkBar = m_score->GetTrkBar(t, m_barIndex)) {
+            SaveTrackBar(t, m_barIndex); // every track of the bar is placed again
             trkBar->MakeCurrent();
             trkBar->PlaceItems(-1);
         }

@@ -32,19 +32,25 @@ CEnding* CDragEnding::GetEnding() const
     return m_item && m_item->IsEnding() ? &m_item->As<CEnding>() : nullptr;
 }
 
+void CDragEnding::Init(CZinDoc* document, CScoreItem* item, int32_t nameId)
+{
+    if (item && !item->IsEnding())
+        item = gHitItem && gHitItem->IsEnding() ? gHitItem : nullptr;
+    CDragTask::Init(document, item, nameId);
+}
+
 void CDragEnding::BeginItemDrag(TDragInfo& drag)
 {
     m_startBar = m_bar;
     if (!m_startBar)
         return;
     m_startBar->MakeCurrent();
-    if (!m_item && gHitItem && gHitItem->IsEnding())
-        m_item = gHitItem;
     if (!GetEnding()) {
         m_document->GetCursor().hitObject = nullptr;
         if (CBarItem* old = m_startBar->GetEnding())
             old->Invalidate();
         m_buffer.fill(0);
+        reinterpret_cast<TScoreItemRec*>(m_buffer.data())->length = CEnding::kLength;
         CScoreItem* built = ConstructItemOfKind(CEnding::kKind, m_buffer.data());
         if (!built)
             return;

@@ -15,6 +15,9 @@ public:
     // Which new ending the press builds when no ending was hit (1 or 2).
     void SetNewEnding(int number) { m_newEnding = number; }
 
+    // A hit on a bar's ending area drags the ending the hit found (gHitItem); without an ending
+    // a new one is built at the press.
+    void Init(CZinDoc* document, CScoreItem* item, int32_t nameId) override;
     void BeginItemDrag(TDragInfo& drag) override;
     void DrawFeedback(TDragInfo& drag) override;
     void DragItemEnd(TDragInfo& drag) override;

@@ -48,7 +48,7 @@ void CDragNote::CollectAttached(int head)
 {
     if (!m_attached)
         m_attached = std::make_unique<TItemRefList>();
-    m_attached->count = 0;
+    m_attached->Init();
     if (!m_note || !m_trkBar)
         return;
     m_trkBar->MakeCurrent();
@@ -94,8 +94,8 @@ void CDragNote::BeginItemDrag(TDragInfo& drag)
     SaveTrackBar(m_trackIndex, int16_t(m_barIndex - 1));
     m_head = std::clamp<int>(gHitPart, 0, m_note->GetHeadCount() - 1);
     CollectAttached(kAllHeads);
-    for (int i = 0; i < m_attached->count; ++i) {
-        const TItemRef& entry = m_attached->entries[i];
+    for (int i = 0; i < m_attached->GetCount(); ++i) {
+        const TItemRef& entry = (*m_attached)[i];
         if (!entry.trkBar)
             continue;
         for (int b = entry.trkBar->GetBarIndex(); b <= m_barIndex; ++b)
@@ -208,7 +208,7 @@ int16_t CDragNote::TimeForPosition(int16_t position) const
     return lastAtOrBefore ? lastAtOrBefore->GetTime() : m_note->GetTime();
 }
 
-void CDragNote::DropCopy(const THeadRec& dragged, bool vertical)
+void CDragNote::DropCopy(const THeadRec& dragged, bool vertical, int16_t draggedPosition)
 {
     TScorePos entry = m_document->GetCursor();
     entry.pageIndex = m_pageIndex;
@@ -233,7 +233,9 @@ void CDragNote::DropCopy(const THeadRec& dragged, bool vertical)
         target->AddNoteAtCursor(entry, true, 0);
         return;
     }
-    const int16_t position = m_note->GetPosition();
+    // The dragged position belongs to the note's own bar; in another track-bar the copy stands
+    // where the pointer is.
+    const int16_t position = target == m_trkBar ? draggedPosition : entry.position;
     const bool wasBeamed = m_note->IsBeamed();
     const auto length = int32_t(m_copy.size());
     CBarItem* copy = target->InsertSpace(int16_t(entry.time), length);
@@ -283,7 +285,7 @@ void CDragNote::DragItemEnd(TDragInfo& drag)
                                 (m_track->GetHeadForPitch(dragged.pitch, 0) << kHeadTypeShift));
 
     if (m_ctrl) {
-        DropCopy(dragged, vertical);
+        DropCopy(dragged, vertical, newPosition);
         m_item = nullptr;
         return;
     }
@@ -304,8 +306,8 @@ void CDragNote::DragItemEnd(TDragInfo& drag)
     // What hangs on the note follows it, or is dropped.
     CollectAttached(vertical ? m_head : kAllHeads);
     std::vector<CTrkBar*> rebeam{m_trkBar};
-    for (int i = 0; i < m_attached->count; ++i) {
-        const TItemRef& entry = m_attached->entries[i];
+    for (int i = 0; i < m_attached->GetCount(); ++i) {
+        const TItemRef& entry = (*m_attached)[i];
         CBarItem* item = entry.item;
         CTrkBar* store = entry.trkBar ? entry.trkBar : m_trkBar;
         store->MakeCurrent();

@@ -9,7 +9,7 @@
 // What holds: while dragging, the note record changes only for the feedback; the drop restores it
 // from the copy taken at the press before it applies the move.
 #include "editing/mouse/DragTask.h"
-#include "notation/ItemRefList.h"
+#include "model/ItemRefList.h"
 
 #include <memory>
 #include <vector>
@@ -32,7 +32,7 @@ private:
     // held, the slurs of the track that span over it (kept in m_attached).
     void CollectAttached(int head);
     // The copy drops of a Ctrl-drag; the note itself stays as it was.
-    void DropCopy(const THeadRec& dragged, bool vertical);
+    void DropCopy(const THeadRec& dragged, bool vertical, int16_t draggedPosition);
     // The time a note moved to the position takes among the voice's notes and rests.
     int16_t TimeForPosition(int16_t position) const;
 

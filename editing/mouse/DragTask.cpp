@@ -402,6 +402,23 @@ void CDragTask::DrawItemFeedback(TDragInfo&)
 
 // ---- feedback ----------------------------------------------------------------------------------
 
+int CDragTask::LastLineForKeys() const
+{
+    if (!m_line || !m_score)
+        return -1;
+    int last = m_line->GetIndex();
+    if (gCtrlDown)
+        return m_score->GetLineCount() - 1;
+    if (gAltDown)
+        while (last + 1 < m_score->GetLineCount()) {
+            const CLine* next = m_score->GetLine(int16_t(last + 1));
+            if (!next || next->Rec().pageIndex != m_line->Rec().pageIndex)
+                break;
+            ++last;
+        }
+    return last;
+}
+
 void CDragTask::BeginDrawingFeedback()
 {
     gDragFeedback = 1;

@@ -87,6 +87,10 @@ protected:
     int16_t PositionAt(int x) const;
     // Fills gDropPos with the place under the point.
     void FindDropTarget(POINT point);
+    // The index of the last system a change of the task's system is copied to: every system to
+    // the end of the score with Ctrl held, the systems to the end of its page with Alt, else the
+    // task's own system (-1 without one).
+    int LastLineForKeys() const;
     // Brackets a feedback draw: the drawing interface in drag mode on the current page pane.
     void BeginDrawingFeedback();
     void EndDrawingFeedback();
