@@ -62,9 +62,9 @@ void CDragBeam::DragItemEnd(TDragInfo& drag)
         return;
     m_beam = rebuilt;
     m_item = rebuilt;
-    if (FirstStemUp(*m_trkBar, *rebuilt) != m_stemsUp)
-        return;
-    // The tuplets of the beam's voice under it whose hooks point to the beam's side move with it.
+    const bool sideKept = FirstStemUp(*m_trkBar, *rebuilt) == m_stemsUp;
+    // The tuplets of the beam's voice under it whose hooks point to the beam's side move with it;
+    // the others are laid out again where they are.
     const int lineChangeStart = rebuilt->Rec().startLine - m_startLine;
     const int lineChangeEnd = rebuilt->Rec().endLine - m_endLine;
     const int offsetChangeStart = rebuilt->Rec().primary.startOffset - m_startOffset;
@@ -78,8 +78,11 @@ void CDragBeam::DragItemEnd(TDragInfo& drag)
             continue;
         TTupletRec& tuplet = item->As<CTuplet>().Rec();
         const bool onBeamSide = m_stemsUp ? tuplet.hook > 0 : tuplet.hook < 0;
-        if (!onBeamSide)
+        if (!sideKept || !onBeamSide) {
+            item->Flip(-1);
+            item->Invalidate();
             continue;
+        }
         tuplet.curve.startLine = Add(tuplet.curve.startLine, lineChangeStart);
         tuplet.curve.endLine = Add(tuplet.curve.endLine, lineChangeEnd);
         tuplet.curve.startY = Add(tuplet.curve.startY, offsetChangeStart);

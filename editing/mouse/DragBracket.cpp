@@ -1,6 +1,5 @@
 #include "editing/mouse/DragBracket.h"
 
-#include "foundation/Input.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"

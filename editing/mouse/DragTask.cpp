@@ -242,7 +242,18 @@ void CDragTask::FindDropTarget(POINT point)
     gDropPos.pointX = point.x;
     gDropPos.pointY = point.y;
     gDropPos.pageIndex = m_pageIndex;
+    // The press's hit (the part being dragged) stays: the drop's hit test only fills gDropPos.
+    const int16_t hitPart = gHitPart;
+    const int16_t hitPartCode = gHitPartCode;
+    CScoreItem* const hitItem = gHitItem;
+    CTrkBar* const hitTrkBar = gHitTrkBar;
+    CBar* const hitBar = gHitBar;
     m_score->HitTest(point.x, point.y, gDropPos);
+    gHitPart = hitPart;
+    gHitPartCode = hitPartCode;
+    gHitItem = hitItem;
+    gHitTrkBar = hitTrkBar;
+    gHitBar = hitBar;
     gDropPos.hitObject = dragged;
     if (!m_draggable || !m_trackTarget)
         return;

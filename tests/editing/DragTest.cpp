@@ -20,6 +20,7 @@
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "notation/Beam.h"
 #include "notation/BeatChart.h"
 #include "notation/Bend.h"
 #include "notation/Clef.h"
@@ -622,6 +623,44 @@ TEST_F(DragTest, StaffHandleDragMovesItsSettingOnTheSystemsTheKeysAskFor)
         Doc().UndoLastTask();
         EXPECT_EQ(Saved(), before);
     }
+}
+
+TEST_F(DragTest, BeamLineDraggedDownMovesBothEndsAndUndoes)
+{
+    Build({"0 0: n72/4 n74/4 n76/4 n77/4 r r"});
+    Settle();
+    PointAt(0, 0);
+    CTrkBar& trkBar = *Score().GetTrkBar(0, 0);
+    for (CBarItem* item : Items(0, 0))
+        item->SetPosition(int16_t(item->GetTime() * 256 / 480)); // an even bar
+    trkBar.MakeCurrent();
+    ASSERT_TRUE(trkBar.AutoBeam(0, 0));
+    auto beamOf = [&]() -> CBeam* {
+        for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext())
+            if (item->IsBeam() && !item->IsDeleted())
+                return &item->As<CBeam>();
+        return nullptr;
+    };
+    ASSERT_NE(beamOf(), nullptr);
+    const int oldStart = beamOf()->Rec().startLine; // staff steps, up positive
+    const int oldEnd = beamOf()->Rec().endLine;
+    const TBytes before = Saved();
+
+    gHitPart = kBeamPartLine;
+    CDragTask* task = beamOf()->CreateDragTask(gHitPartCode);
+    ASSERT_NE(task, nullptr);
+    task->Init(&Doc(), beamOf(), kNameDrag);
+    CBar& bar = *Score().GetBar(0);
+    const POINT start{bar.PosToX(100), bar.GetStaff(0)->GetTop()};
+    Drag(task, {start, POINT{start.x, start.y + 4}, POINT{start.x, start.y + 12}});
+
+    ASSERT_NE(beamOf(), nullptr);
+    const int moved = beamOf()->Rec().startLine - oldStart;
+    EXPECT_LT(moved, 0);
+    EXPECT_EQ(beamOf()->Rec().endLine - oldEnd, moved);
+    ASSERT_EQ(Doc().GetUndoCount(), 1);
+    Doc().UndoLastTask();
+    EXPECT_EQ(Saved(), before);
 }
 
 } // namespace
