@@ -2,7 +2,15 @@
 
 #include "editing/ScoreTask.h"
 #include "editing/Select.h"
+#include "editing/mouse/DragTaskMaker.h"
+#include "model/DragTaskFactory.h"
+#include "model/ItemRecord.h"
 #include "model/ZinDoc.h"
+
+CEditingShell::CEditingShell()
+{
+    SetDragTaskFactory(&DragTaskMaker());
+}
 
 void CEditingShell::DoCommand(CZinDoc& document, int command)
 {
@@ -32,6 +40,11 @@ int CEditingShell::GetSelectedCount(CZinDoc& document)
 void CEditingShell::DeselectAll(CZinDoc& document)
 {
     document.GetSelect().DeselectAll();
+}
+
+void CEditingShell::SelectItem(CZinDoc& document, CScoreItem& item, CTrkBar& trkBar)
+{
+    document.GetSelect().SelectItem(&item, kAllStaves, &trkBar, true);
 }
 
 bool CEditingShell::SaveBar(CZinDoc& document, int16_t bar)

@@ -8,12 +8,16 @@
 class CEditingShell : public IDocumentShell
 {
 public:
+    // Installs the editing subsystem's drag task factory, through which items start their drags.
+    CEditingShell();
+
     void DoCommand(CZinDoc& document, int command) override;
     void ClearUndoList(CZinDoc& document) override;
     void AttachSelection(CZinDoc& document) override;
     void AttachCommands(CZinDoc& document) override;
     int GetSelectedCount(CZinDoc& document) override;
     void DeselectAll(CZinDoc& document) override;
+    void SelectItem(CZinDoc& document, CScoreItem& item, CTrkBar& trkBar) override;
     bool SaveBar(CZinDoc& document, int16_t bar) override;
     bool SaveTrackBar(CZinDoc& document, int16_t track, int16_t bar) override;
     void AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key) override;

@@ -28,6 +28,7 @@ class CStaff;
 class CTrack;
 class CTrkBar;
 class CDragTask;
+struct TDragInfo;
 class CScoreItem;
 struct TScorePos;
 
@@ -271,10 +272,10 @@ public:
     bool HitTestMeter(int x, int y, CStaff* staff);
     void Edit(int x, int y);
     CDragTask* CreateDragTask(int16_t partCode);
-    void BeginDrag(CDragTask* task);
-    void DragBy(CDragTask* task);
+    void BeginDrag(TDragInfo* drag);
+    void DragBy(TDragInfo* drag);
     void DrawDragged();
-    void EndDrag(CDragTask* task);
+    void EndDrag(TDragInfo* drag);
 
 private:
     CBarItem* CachedItem(uint32_t cached) const;

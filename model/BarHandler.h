@@ -29,9 +29,9 @@ public:
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void Edit(CScoreItem& item, int32_t x, int32_t y) const override;
     CDragTask* CreateDragTask(CScoreItem& item, int16_t hitPart) const override;
-    void BeginDrag(CScoreItem& item, CDragTask* task) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
-    void EndDrag(CScoreItem& item, CDragTask* task) const override;
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
+    void EndDrag(CScoreItem& item, TDragInfo* drag) const override;
     void DrawDragged(CScoreItem& item) const override;
 };
 

@@ -1,5 +1,6 @@
 #include "model/Bar.h"
 #include "model/BarHandler.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 
 void CBarHandler::Draw(CScoreItem& item) const
@@ -22,19 +23,19 @@ CDragTask* CBarHandler::CreateDragTask(CScoreItem& item, int16_t) const
     return item.As<CBar>().CreateDragTask(gHitPartCode);
 }
 
-void CBarHandler::BeginDrag(CScoreItem& item, CDragTask* task) const
+void CBarHandler::BeginDrag(CScoreItem& item, TDragInfo* drag) const
 {
-    item.As<CBar>().BeginDrag(task);
+    item.As<CBar>().BeginDrag(drag);
 }
 
-void CBarHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CBarHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
-    item.As<CBar>().DragBy(task);
+    item.As<CBar>().DragBy(drag);
 }
 
-void CBarHandler::EndDrag(CScoreItem& item, CDragTask* task) const
+void CBarHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
 {
-    item.As<CBar>().EndDrag(task);
+    item.As<CBar>().EndDrag(drag);
 }
 
 void CBarHandler::DrawDragged(CScoreItem& item) const

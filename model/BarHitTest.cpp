@@ -2,6 +2,8 @@
 // items of every track under a point), the clicks and drag tasks they lead to, and dragging the
 // bar's right edge. Results go to the program-wide hit result (ScoreContext.h).
 #include "model/Bar.h"
+#include "model/DragInfo.h"
+#include "model/DragTaskFactory.h"
 
 #include "model/ArrayItemHandler.h"
 #include "model/BarHost.h"
@@ -330,26 +332,38 @@ void CBar::Edit(int x, int y)
         gHitItem->Edit(x, y);
 }
 
+// The right edge, a jumper and the bar number are dragged by a plain task; the beat chart and an
+// ending by their own.
 CDragTask* CBar::CreateDragTask(int16_t partCode)
 {
-    if (partCode < kBarPartRightEdge || partCode > kBarPartEnding)
+    switch (partCode) {
+    case kBarPartRightEdge:
+    case kBarPartJumper:
+    case kBarPartNumber:
+        return GetDragTaskFactory().CreateDragTask(EDragTaskKind::kPlain);
+    case kBarPartBeatChart:
+        return GetDragTaskFactory().CreateDragTask(EDragTaskKind::kBeatChart);
+    case kBarPartEnding:
+        return GetDragTaskFactory().CreateDragTask(EDragTaskKind::kEnding);
+    default:
         return nullptr;
-    return GetBarHost().CreateDragTask(partCode, *this);
+    }
 }
 
-void CBar::BeginDrag(CDragTask* task)
+void CBar::BeginDrag(TDragInfo* drag)
 {
-    ArrayItemHandler().BeginDrag(*this, task);
-    if (TBarDragRecord* drag = GetBarHost().GetDragRecord(task))
+    ArrayItemHandler().BeginDrag(*this, drag);
+    if (drag) {
         drag->rememberedWidth = GetWidth();
+        drag->total = 0;
+    }
 }
 
-void CBar::DragBy(CDragTask* task)
+void CBar::DragBy(TDragInfo* drag)
 {
-    TBarDragRecord* drag = GetBarHost().GetDragRecord(task);
     if (!drag)
         return;
-    drag->total += drag->step;
+    drag->total += drag->pixelDeltaX;
     SetWidth(int16_t(drag->rememberedWidth + drag->total));
 }
 
@@ -363,9 +377,8 @@ void CBar::DrawDragged()
     artist->DrawGreyLine(x, line->Rec().top, x, line->Rec().bottom);
 }
 
-void CBar::EndDrag(CDragTask* task)
+void CBar::EndDrag(TDragInfo* drag)
 {
-    TBarDragRecord* drag = GetBarHost().GetDragRecord(task);
     CLine* line = GetLine();
     CPage* page = GetPage();
     if (!drag || !drag->moved || !line || !page)
@@ -382,10 +395,10 @@ void CBar::EndDrag(CDragTask* task)
     }
     const int limit =
         following.empty() ? int(line->Rec().right) : following.front()->GetRight() - least;
-    const int newX = std::min(std::max(drag->x, GetLeft() + least), limit);
+    const int newX = std::min(std::max<int>(drag->current.x, GetLeft() + least), limit);
     TBarRec& rec = Rec();
     if (!following.empty()) {
-        const int change = MulDiv(newX - drag->startX, rec.width, std::max<int>(1, GetWidth()));
+        const int change = MulDiv(newX - drag->start.x, rec.width, std::max<int>(1, GetWidth()));
         rec.width = int16_t(rec.width + change);
         rec.minWidth = int16_t(rec.minWidth + change);
         const int share = change / int(following.size());
@@ -394,7 +407,7 @@ void CBar::EndDrag(CDragTask* task)
             bar->Rec().minWidth = int16_t(bar->Rec().minWidth - share);
         }
     } else {
-        const int shrink = page->FromDeviceUnits(newX - drag->startX);
+        const int shrink = page->FromDeviceUnits(newX - drag->start.x);
         line->Rec().endSpace = int16_t(std::max(0, line->Rec().endSpace - shrink));
     }
     line->Justify();

@@ -1,7 +1,16 @@
 #include "model/BarItem.h"
 
+#include "model/Bar.h"
 #include "model/BarItemHandler.h"
 #include "model/KindRegistry.h"
+#include "model/Line.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/Staff.h"
+#include "model/ZinDoc.h"
+
+#include <algorithm>
+#include <vector>
 
 const CBarItemHandler& CBarItem::BarHandler() const
 {
@@ -9,11 +18,75 @@ const CBarItemHandler& CBarItem::BarHandler() const
     return handler ? *handler : BarItemHandler();
 }
 
-// Systems and pages draw spanned items once per system reached; until the score's systems exist
-// the item's own system is the only one.
+// The item in its own system first. For each later system the span reaches, the bars from the
+// item's bar up to that system's first bar are lent to it for the call: shifted left so that they
+// end where the system begins, and counted as its bars. Everything lent is put back afterwards.
 bool CBarItem::ForEachSpannedSystem(TSystemCallback callback, void* argument)
 {
-    return callback(*this, argument);
+    if (callback(*this, argument))
+        return true;
+    CBar* bar = gScoreContext.bar;
+    CLine* line = gScoreContext.line;
+    CScore* score = gScoreContext.score;
+    if (!bar || !line || !score)
+        return false;
+    const int span = std::min<int>(GetBarSpan(), 1024);
+    const int lastIndex = std::min(bar->GetIndex() + span, score->GetBarCount() - 1);
+    CBar* last = score->GetBar(static_cast<int16_t>(lastIndex));
+    if (span <= 0 || !last || last->GetLineIndex() <= line->GetIndex())
+        return false;
+
+    struct TLent
+    {
+        CBar* bar;
+        int32_t left;
+        int32_t line;
+    };
+    std::vector<TLent> lent;
+    for (int n = 0; n < span && bar->GetIndex() + n < score->GetBarCount(); ++n) {
+        CBar* b = score->GetBar(static_cast<int16_t>(bar->GetIndex() + n));
+        lent.push_back(TLent{b, b->GetLeft(), b->GetLineIndex()});
+    }
+    CStaff* staff = gScoreContext.staff;
+    CTrkBar* trkBar = gScoreContext.trkBar;
+    const int16_t staffIndex = staff ? staff->GetIndex() : int16_t(0);
+    const CZinDoc* document = gScoreContext.document;
+    const int16_t shownPage = document ? document->GetCursor().pageIndex : int16_t(-1);
+    const bool multiPage = document && document->GetCursor().viewMode != 0;
+    RECT bounds;
+    line->GetBounds(bounds);
+    int32_t shift = bounds.right;
+    bool result = false;
+    for (int index = line->GetIndex() + 1; index <= last->GetLineIndex() && !result; ++index) {
+        CLine* system = score->GetLine(static_cast<int16_t>(index));
+        if (!system)
+            break;
+        const int16_t firstBar = system->Rec().firstBar;
+        for (TLent& entry : lent) {
+            if (entry.bar->GetIndex() >= firstBar)
+                continue;
+            entry.bar->SetLeft(entry.bar->GetLeft() - shift);
+            entry.bar->SetLineIndex(index);
+        }
+        gScoreContext.line = system;
+        gScoreContext.page = system->GetPage();
+        if (CStaff* systemStaff = system->GetStaff(staffIndex))
+            gScoreContext.staff = systemStaff;
+        if (system->Rec().pageIndex == shownPage || multiPage || !document)
+            result = callback(*this, argument);
+        RECT systemBounds;
+        system->GetBounds(systemBounds);
+        const CBar* first = score->GetBar(firstBar);
+        shift += systemBounds.right - (first ? first->GetLeft() : systemBounds.left);
+    }
+    for (const TLent& entry : lent) {
+        entry.bar->SetLeft(entry.left);
+        entry.bar->SetLineIndex(entry.line);
+    }
+    bar->MakeCurrent();
+    gScoreContext.staff = staff;
+    gScoreContext.trkBar = trkBar;
+    return result;
 }
 
 void CBarItem::InitAt(int voice, int16_t time, int16_t position)

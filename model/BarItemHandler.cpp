@@ -5,18 +5,25 @@
 #include "model/BarItem.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DocumentShell.h"
+#include "model/DragInfo.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
 #include "model/Page.h"
+#include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScorePos.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/FontSpec.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -192,17 +199,68 @@ int16_t CBarItemHandler::GetPosition(const CScoreItem& item) const
     return Bar(item).Rec().position;
 }
 
-void CBarItemHandler::BeginDrag(CScoreItem& item, CDragTask* task) const
+void CBarItemHandler::BeginDrag(CScoreItem& item, TDragInfo* drag) const
 {
     Bar(item).Rec().flags |= kItemDeleted;
-    CScoreItemHandler::BeginDrag(item, task);
+    CScoreItemHandler::BeginDrag(item, drag);
 }
 
-// Dropping the item at the mouse (the drop place, the drag's track-bar) is done by the drag
-// tasks once they exist; here the item shows again.
-void CBarItemHandler::EndDrag(CScoreItem& item, CDragTask*) const
+void CBarItemHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
-    Bar(item).Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+    if (!drag)
+        return;
+    CBarItem& barItem = Bar(item);
+    barItem.SetPosition(
+        static_cast<int16_t>(std::clamp(barItem.GetPosition() + drag->positionDelta, 0, 1023)));
+}
+
+// The item shows again and, when the mouse moved, is dropped at its anchor points: a staff item
+// in the drag's track-bar (gFoundTrkBar), any other in track 0's track-bar of the cursor's bar.
+// The drop place becomes the document's cursor.
+void CBarItemHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    CBarItem& barItem = Bar(item);
+    barItem.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+    if (!HasDragMoved(drag))
+        return;
+    if (!item.IsMovable() && !(gDragCopy && item.CanDragCopy()))
+        return;
+    CZinDoc* document = gScoreContext.document;
+    CScore* score = gScoreContext.score;
+    if (!document || !score)
+        return;
+    TScorePos dropPlace = document->GetCursor();
+    CTrkBar* trkBar = nullptr;
+    if (barItem.IsStaffAttached()) {
+        trkBar = gFoundTrkBar ? gFoundTrkBar : gScoreContext.trkBar;
+    } else {
+        trkBar = score->GetTrkBar(0, dropPlace.barIndex);
+        gFoundTrkBar = trkBar;
+        if (gDropPos.barIndex == dropPlace.barIndex &&
+            gDropPos.trackIndex == dropPlace.trackIndex) {
+            gDropPos.trackIndex = 0;
+            gDropPos.trkBar = score->GetTrkBar(0, gDropPos.barIndex);
+        }
+    }
+    if (!trkBar)
+        return;
+    dropPlace.trkBar = trkBar;
+    dropPlace.barIndex = static_cast<int16_t>(trkBar->GetBarIndex());
+    dropPlace.trackIndex = static_cast<int16_t>(trkBar->GetTrackIndex());
+    dropPlace.bar = trkBar->GetBar();
+    trkBar->MakeCurrent();
+    POINT start{};
+    POINT end{};
+    barItem.GetAnchorPoints(start, end);
+    dropPlace.pointX = start.x;
+    dropPlace.pointY = start.y;
+    TScorePos endPlace;
+    endPlace.pointX = end.x;
+    endPlace.pointY = end.y;
+    CBarItem* dropped = barItem.DropAt(dropPlace, endPlace);
+    document->GetCursor() = dropPlace;
+    if (dropped)
+        dropped->Invalidate();
 }
 
 void CBarItemHandler::DrawDragged(CScoreItem& item) const
@@ -283,6 +341,11 @@ int CBarItemHandler::ScaleSize(const CScoreItem& item, int value) const
     if (const CStaff* staff = gScoreContext.staff)
         return staff->ScaleSize(value);
     return value;
+}
+
+void CBarItemHandler::InitFromEntry(CBarItem& item, const TScorePos& entry) const
+{
+    item.InitAt(entry.voice, static_cast<int16_t>(entry.time), entry.position);
 }
 
 void CBarItemHandler::InitAt(CBarItem& item, int voice, int16_t time, int16_t position) const
@@ -447,22 +510,230 @@ bool CBarItemHandler::IsSelectedOn(const CBarItem& item, int16_t staffIndex) con
     return selected;
 }
 
-// Moving an item to another bar or track goes through the running task (undo copies), the bar's
-// own list and the target track-bar; the editing subsystem provides them. Until then no target
-// can be reached and the item stays where it is.
-CBarItem* CBarItemHandler::MoveToEntry(CBarItem&, const TScorePos&) const
+// The running task keeps the target bar and track-bar for undo; a staff item is copied into the
+// target track-bar at the record's time, any other into the target bar's own list. The item itself
+// stays behind, deleted; when no copy can be made it is left where it was (null).
+CBarItem* CBarItemHandler::MoveToEntry(CBarItem& item, const TScorePos& entry) const
 {
-    return nullptr;
+    CZinDoc* document = gScoreContext.document;
+    CScore* score = gScoreContext.score;
+    CBar* bar = entry.bar;
+    if (!bar && score)
+        bar = score->GetBar(entry.barIndex);
+    if (!bar)
+        return nullptr;
+    if (document) {
+        GetDocumentShell().SaveBar(*document, entry.barIndex);
+        GetDocumentShell().SaveTrackBar(*document, entry.trackIndex, entry.barIndex);
+    }
+    bar->Invalidate();
+    // The record is copied out first: inserting into the item's own list may move the item, so
+    // it is hidden before and not touched after a successful insertion.
+    const int length = item.Header().length;
+    if (length < int(sizeof(TBarItemRec)))
+        return nullptr;
+    std::vector<unsigned char> record(item.Bytes(), item.Bytes() + length);
+    auto& original = *reinterpret_cast<CBarItem*>(record.data());
+    original.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+    const int16_t xOffset = original.GetXOffset();
+    const int16_t yOffset = original.GetYOffset();
+    const auto time = static_cast<int16_t>(entry.time);
+    item.Rec().flags |= kItemDeleted;
+    CBarItem* copy = nullptr;
+    if (original.IsStaffAttached()) {
+        CTrkBar* target = entry.trkBar;
+        if (!target && score)
+            target = score->GetTrkBar(entry.trackIndex, entry.barIndex);
+        copy = target ? target->InsertSpace(time, length) : nullptr;
+        if (copy)
+            std::memcpy(copy->Bytes(), record.data(), std::size_t(length));
+    } else {
+        original.Rec().time = time; // the bar's list is kept in time order
+        copy = bar->InsertItem(original);
+    }
+    if (!copy) {
+        item.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+        return nullptr;
+    }
+    copy->Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+    copy->SetTime(time);
+    copy->SetPosition(entry.position);
+    copy->SetXOffset(xOffset);
+    copy->SetYOffset(yOffset);
+    return copy;
 }
 
-CBarItem* CBarItemHandler::DropAt(CBarItem&, TScorePos&, TScorePos&) const
+namespace {
+
+// The tolerance of a drop across systems and staves: two line spacings of the staff hit.
+int DropTolerance(const TScorePos& hit)
 {
-    return nullptr;
+    return hit.staff ? 2 * hit.staff->GetLineSpacing() : 0;
 }
 
-CBarItem* CBarItemHandler::DropOnStaff(CBarItem&, TScorePos&, TScorePos&) const
+// Items that follow the drop into another system even though they keep their staff.
+bool MovesAcrossSystems(CBarItem& item)
 {
-    return nullptr;
+    return (item.IsTempo() && !item.IsStaffAttached()) || item.IsTextKind2() || item.IsJumper();
+}
+
+} // namespace
+
+// The item goes to the place under the drop point: with its staff kept (or before the mouse left
+// the dead zone) only to another system or track when the point lies well inside it; otherwise to
+// whatever staff, bar and position lie under the point. The end point is carried over the bars
+// that follow. The result is the item at its new place.
+CBarItem* CBarItemHandler::DropAt(CBarItem& item, TScorePos& dropPlace, TScorePos& endPlace) const
+{
+    CScore* score = gScoreContext.score;
+    CTrkBar* ownTrkBar = dropPlace.trkBar;
+    if (!score || !ownTrkBar)
+        return nullptr;
+    const int16_t entryTrack = dropPlace.trackIndex;
+    dropPlace.voice = static_cast<int16_t>(item.GetVoice());
+    dropPlace.pageIndex = ownTrkBar->GetPageIndex();
+    int yOffset = 0;
+    if ((item.KeepsStaffOnDrag() && !gDragCopy) || !gDragMoved) {
+        CBar* ownBar = ownTrkBar->GetBar();
+        if (!ownBar)
+            return nullptr;
+        const auto track = static_cast<int16_t>(ownTrkBar->GetTrackIndex());
+        dropPlace.trackIndex = track;
+        dropPlace.track = score->GetTrack(track);
+        dropPlace.staff = ownBar->GetStaff(track);
+        dropPlace.line = ownBar->GetLine();
+        dropPlace.lineIndex = static_cast<int16_t>(std::max<int32_t>(ownBar->GetLineIndex(), 0));
+        dropPlace.page = ownBar->GetPage();
+        TScorePos hit = dropPlace;
+        score->HitTest(dropPlace.pointX, dropPlace.pointY, hit);
+        const int tolerance = DropTolerance(hit);
+        bool moved = false;
+        if (hit.line && hit.line != dropPlace.line) {
+            bool moves = MovesAcrossSystems(item);
+            if (!moves && !item.KeepsStaffOnDrag()) {
+                const CLine& other = *hit.line;
+                moves = hit.lineIndex > dropPlace.lineIndex
+                            ? dropPlace.pointY > other.Rec().top - tolerance
+                            : dropPlace.pointY < other.Rec().bottom + tolerance;
+            }
+            if (moves) {
+                moved = true;
+                dropPlace = hit;
+                if (!item.IsStaffAttached() && hit.bar) {
+                    dropPlace.trackIndex = entryTrack;
+                    dropPlace.track = score->GetTrack(entryTrack);
+                    dropPlace.staff = hit.bar->GetStaff(entryTrack);
+                    dropPlace.trkBar = score->GetTrkBar(entryTrack, hit.barIndex);
+                }
+            }
+        }
+        if (!moved && dropPlace.line) {
+            dropPlace.line->FindPosition(dropPlace.pointX, dropPlace.pointY, dropPlace);
+            if (hit.staff && hit.line == dropPlace.line && hit.trackIndex != dropPlace.trackIndex &&
+                dropPlace.bar) {
+                const CStaff& other = *hit.staff;
+                const bool moves = hit.trackIndex > dropPlace.trackIndex
+                                       ? dropPlace.pointY > other.GetTop() - tolerance
+                                       : dropPlace.pointY < other.GetBottom() + tolerance;
+                if (moves) {
+                    dropPlace.trackIndex = hit.trackIndex;
+                    dropPlace.track = hit.track;
+                    dropPlace.staff = hit.staff;
+                    dropPlace.trkBar = score->GetTrkBar(hit.trackIndex, dropPlace.barIndex);
+                }
+            }
+        }
+        if (dropPlace.staff)
+            yOffset = dropPlace.staff->YToOffset(dropPlace.pointY);
+    } else {
+        score->HitTest(dropPlace.pointX, dropPlace.pointY, dropPlace);
+        yOffset = dropPlace.staffOffset;
+    }
+    CBar* dropBar = dropPlace.bar;
+    if (!dropBar || !dropPlace.trkBar)
+        return nullptr;
+    if (dropPlace.position < 0)
+        dropPlace.position = 0;
+    const CStaff* scaleStaff = item.IsBarRelative() ? nullptr : dropPlace.staff;
+    const int xOffset = dropBar->XToStaffOffset(dropPlace.pointX, dropPlace.position, scaleStaff);
+
+    // The end point, carried forward over the bars it passes.
+    CBar* endBar = dropBar;
+    int endX = endPlace.pointX - dropBar->GetLeft();
+    while (endX > endBar->GetWidth()) {
+        CBar* next = score->GetBar(static_cast<int16_t>(endBar->GetIndex() + 1));
+        if (!next || endBar->GetIndex() + 1 >= score->GetBarCount())
+            break;
+        endX -= endBar->GetWidth();
+        endBar = next;
+    }
+    const int endPointX = endBar->GetLeft() + endX;
+    const int endPosition = std::clamp(endBar->XToPos(endPointX), 0, 1023);
+    const CStaff* endStaff = endBar->GetStaff(dropPlace.trackIndex);
+    const int endXOffset = endBar->XToStaffOffset(endPointX, endPosition, scaleStaff);
+    const int endYOffset = endStaff ? endStaff->YToOffset(endPlace.pointY) : 0;
+    endPlace.barIndex = static_cast<int16_t>(endBar->GetIndex());
+    endPlace.bar = endBar;
+    endPlace.position = static_cast<int16_t>(endPosition);
+
+    CBarItem* placed = &item;
+    if (dropPlace.trkBar == ownTrkBar) {
+        item.SetTime(static_cast<int16_t>(dropPlace.time));
+        item.SetPosition(dropPlace.position);
+    } else {
+        placed = item.MoveToEntry(dropPlace);
+        if (!placed)
+            return nullptr;
+        dropBar->MakeCurrent();
+        dropPlace.trkBar->MakeCurrent();
+        if ((placed->Rec().flags & kItemSelected) != 0 && gScoreContext.document)
+            GetDocumentShell().SelectItem(*gScoreContext.document, *placed, *dropPlace.trkBar);
+    }
+    auto narrow = [](int value) {
+        return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+    };
+    placed->SetXOffset(narrow(xOffset));
+    placed->SetYOffset(narrow(yOffset));
+    placed->SetSpanEnd(static_cast<int16_t>(endBar->GetIndex() - dropBar->GetIndex()),
+                       static_cast<int16_t>(endPosition));
+    placed->SetEndXOffset(narrow(endXOffset));
+    placed->SetEndYOffset(narrow(endYOffset));
+    if (placed->HasEndStaff() && endStaff && dropPlace.staff) {
+        placed->SetEndStaffOffset(narrow(endStaff->GetIndex() - dropPlace.staff->GetIndex()));
+        placed->SetEndYOffset(narrow(endYOffset));
+    }
+    return placed;
+}
+
+// The item goes to the drag's last drop target (gDropPos), measured from the drop point; the
+// target is handed back in the drop place.
+CBarItem* CBarItemHandler::DropOnStaff(CBarItem& item, TScorePos& dropPlace, TScorePos&) const
+{
+    TScorePos target = gDropPos;
+    target.pointX = dropPlace.pointX;
+    target.pointY = dropPlace.pointY;
+    CTrkBar* own = dropPlace.trkBar ? dropPlace.trkBar : gScoreContext.trkBar;
+    if (!target.bar || !target.trkBar)
+        return nullptr;
+    if (target.position < 0)
+        target.position = 0;
+    CBarItem* placed = &item;
+    if (target.trkBar == own) {
+        item.SetTime(static_cast<int16_t>(target.time));
+        item.SetPosition(target.position);
+    } else {
+        placed = item.MoveToEntry(target);
+        if (!placed)
+            return nullptr;
+        target.bar->MakeCurrent();
+        target.trkBar->MakeCurrent();
+    }
+    const int xOffset = target.bar->XToStaffOffset(target.pointX, target.position, target.staff);
+    const int yOffset = target.staff ? target.staff->YToOffset(target.pointY) : 0;
+    placed->SetXOffset(static_cast<int16_t>(std::clamp(xOffset, -32768, 32767)));
+    placed->SetYOffset(static_cast<int16_t>(std::clamp(yOffset, -32768, 32767)));
+    dropPlace = target;
+    return placed;
 }
 
 void CBarItemHandler::MoveToPosition(CBarItem& item, int16_t position) const
@@ -470,7 +741,23 @@ void CBarItemHandler::MoveToPosition(CBarItem& item, int16_t position) const
     item.Rec().position = position;
 }
 
+// The running task keeps every following bar the span reaches, with the current track's
+// track-bar of it, before they change.
 int CBarItemHandler::PrepareSpannedBars(CBarItem& item) const
 {
-    return item.GetBarSpan();
+    const int span = item.GetBarSpan();
+    CZinDoc* document = gScoreContext.document;
+    CScore* score = gScoreContext.score;
+    const CBar* bar = gScoreContext.bar;
+    const CTrack* track = gScoreContext.track;
+    if (!document || !score || !bar || !track)
+        return span;
+    for (int n = 1; n <= span; ++n) {
+        const int index = bar->GetIndex() + n;
+        if (index >= score->GetBarCount())
+            break;
+        document->PrepareChange(static_cast<int16_t>(index),
+                                score->GetTrkBar(track->GetIndex(), static_cast<int16_t>(index)));
+    }
+    return span;
 }

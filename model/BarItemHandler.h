@@ -27,8 +27,9 @@ public:
     void Invalidate(CScoreItem& item) const override;
     int16_t GetTime(const CScoreItem& item) const override;
     int16_t GetPosition(const CScoreItem& item) const override;
-    void BeginDrag(CScoreItem& item, CDragTask* task) const override;
-    void EndDrag(CScoreItem& item, CDragTask* task) const override;
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
+    void EndDrag(CScoreItem& item, TDragInfo* drag) const override;
     void DrawDragged(CScoreItem& item) const override;
     void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     uint8_t ReadHeader(CScoreItem& item, CChunkStream& stream) const override;
@@ -44,7 +45,7 @@ public:
 
     // The operations a bar item adds, in the program's slot order.
     virtual void InitAt(CBarItem& item, int voice, int16_t time, int16_t position) const;
-    virtual void InitFromEntry(CBarItem& item, const TScorePos& entry) const {}
+    virtual void InitFromEntry(CBarItem& item, const TScorePos& entry) const;
     virtual void SetStaffContext(CBarItem& item) const;
     virtual void DrawInContext(CBarItem& item) const;
     virtual void DeleteSelection(CBarItem& item) const;

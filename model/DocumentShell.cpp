@@ -46,6 +46,7 @@ int IDocumentShell::GetSelectedCount(CZinDoc&)
 }
 
 void IDocumentShell::DeselectAll(CZinDoc&) {}
+void IDocumentShell::SelectItem(CZinDoc&, CScoreItem&, CTrkBar&) {}
 
 bool IDocumentShell::SaveBar(CZinDoc&, int16_t)
 {

@@ -12,6 +12,7 @@
 
 struct TEngraverSettings;
 class CScore;
+class CScoreItem;
 class CTrkBar;
 class CZinDoc;
 
@@ -58,6 +59,8 @@ public:
     virtual void AddSelectionUpdate(CZinDoc& document, const RECT& rect);
     virtual int GetSelectedCount(CZinDoc& document);
     virtual void DeselectAll(CZinDoc& document);
+    // Selects a whole item of the track-bar again after a drop moved it there, and redraws it.
+    virtual void SelectItem(CZinDoc& document, CScoreItem& item, CTrkBar& trkBar);
     // The running task keeps an undo copy of the bar or of the track-bar before it changes; true
     // when the copy was kept or was not needed.
     virtual bool SaveBar(CZinDoc& document, int16_t bar);

@@ -1,5 +1,6 @@
 #include "model/ScoreItem.h"
 
+#include "model/DragInfo.h"
 #include "model/KindRegistry.h"
 #include "model/ScoreItemHandler.h"
 
@@ -175,19 +176,19 @@ CDragTask* CScoreItem::CreateDragTask(int16_t hitPart)
     return GetItemHandler(*this).CreateDragTask(*this, hitPart);
 }
 
-void CScoreItem::BeginDrag(CDragTask* task)
+void CScoreItem::BeginDrag(TDragInfo* drag)
 {
-    GetItemHandler(*this).BeginDrag(*this, task);
+    GetItemHandler(*this).BeginDrag(*this, drag);
 }
 
-void CScoreItem::DragBy(CDragTask* task)
+void CScoreItem::DragBy(TDragInfo* drag)
 {
-    GetItemHandler(*this).DragBy(*this, task);
+    GetItemHandler(*this).DragBy(*this, drag);
 }
 
-void CScoreItem::EndDrag(CDragTask* task)
+void CScoreItem::EndDrag(TDragInfo* drag)
 {
-    GetItemHandler(*this).EndDrag(*this, task);
+    GetItemHandler(*this).EndDrag(*this, drag);
 }
 
 void CScoreItem::DrawDragged()

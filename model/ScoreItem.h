@@ -12,6 +12,7 @@
 class CChunkStream;
 class CFile;
 class CDragTask;
+struct TDragInfo;
 class CFontArray;
 
 class CScoreItem : public CBaseItem
@@ -66,9 +67,9 @@ public:
     void SetKind(uint8_t kind);
     void SetSizePercent(int percent);
     CDragTask* CreateDragTask(int16_t hitPart);
-    void BeginDrag(CDragTask* task);
-    void DragBy(CDragTask* task);
-    void EndDrag(CDragTask* task);
+    void BeginDrag(TDragInfo* drag);
+    void DragBy(TDragInfo* drag);
+    void EndDrag(TDragInfo* drag);
     void DrawDragged();
     void Nudge(int horizontalSteps, int verticalSteps);
     bool Perform(int16_t port, int16_t channel);

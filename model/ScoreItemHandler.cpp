@@ -2,9 +2,11 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Memory.h"
+#include "model/Bar.h"
 #include "model/BarItemHandler.h"
 #include "model/ChunkStream.h"
-#include "model/Bar.h"
+#include "model/DragInfo.h"
+#include "model/DragTaskFactory.h"
 #include "model/KindRegistry.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -198,14 +200,14 @@ void CScoreItemHandler::SetSizePercent(CScoreItem& item, int percent) const
     item.Header().sizePercent = percent == 100 ? 0 : static_cast<uint8_t>(percent);
 }
 
-// A plain drag task belongs to the editing tasks; without them there is none to give (callers
-// treat null as "no drag", as when memory runs out).
+// A plain drag task of the editing subsystem; null without one (callers treat it as "no drag", as
+// when memory runs out).
 CDragTask* CScoreItemHandler::CreateDragTask(CScoreItem&, int16_t) const
 {
-    return nullptr;
+    return GetDragTaskFactory().CreateDragTask(EDragTaskKind::kPlain);
 }
 
-void CScoreItemHandler::BeginDrag(CScoreItem&, CDragTask*) const
+void CScoreItemHandler::BeginDrag(CScoreItem&, TDragInfo*) const
 {
     gItemDragOffsets = TItemDragOffsets{};
 }
@@ -382,16 +384,22 @@ void CScoreItemHandler::DrawFrameRect(CScoreItem& item, int left, int top, int r
     gCurrentArtist->SetLineWidth(20);
 }
 
-// The anchor is on the middle line of the staff at the bar position the item belongs to. During
-// a drag the drag task keeps the position under the mouse; without one the item's own place in
-// the current bar and staff is the anchor.
-void CScoreItemHandler::DrawAnchorLine(CScoreItem& item, int x, int y, bool) const
+// The anchor is on the middle line of the staff at the bar position the item belongs to: at the
+// drag point, the bar, staff and position under the mouse (the drop target); otherwise the
+// item's own place in the current bar and staff.
+void CScoreItemHandler::DrawAnchorLine(CScoreItem& item, int x, int y, bool atDragPoint) const
 {
     const CBar* bar = gScoreContext.bar;
     const CStaff* staff = gScoreContext.staff;
+    int position = item.GetPosition();
+    if (atDragPoint && gDropPos.bar && gDropPos.staff) {
+        bar = gDropPos.bar;
+        staff = gDropPos.staff;
+        position = gDropPos.position;
+    }
     if (!gCurrentArtist || !bar || !staff)
         return;
-    gCurrentArtist->DrawStyledLine(x, y, bar->PosToX(item.GetPosition()), staff->GetMiddleY(), 1);
+    gCurrentArtist->DrawStyledLine(x, y, bar->PosToX(position), staff->GetMiddleY(), 1);
 }
 
 void AddWidenedDirtyRect(CScore& score, CPage& page, int16_t pageIndex, RECT bounds)

@@ -13,6 +13,7 @@ class CBarItemHandler;
 class CChunkStream;
 class CFile;
 class CDragTask;
+struct TDragInfo;
 class CFontArray;
 
 class CScoreItemHandler : public CBaseItemHandler
@@ -60,9 +61,9 @@ public:
     virtual void SetKind(CScoreItem& item, uint8_t kind) const;
     virtual void SetSizePercent(CScoreItem& item, int percent) const;
     virtual CDragTask* CreateDragTask(CScoreItem& item, int16_t hitPart) const;
-    virtual void BeginDrag(CScoreItem& item, CDragTask* task) const;
-    virtual void DragBy(CScoreItem& item, CDragTask* task) const {}
-    virtual void EndDrag(CScoreItem& item, CDragTask* task) const {}
+    virtual void BeginDrag(CScoreItem& item, TDragInfo* drag) const;
+    virtual void DragBy(CScoreItem& item, TDragInfo* drag) const {}
+    virtual void EndDrag(CScoreItem& item, TDragInfo* drag) const {}
     virtual void DrawDragged(CScoreItem& item) const;
     virtual void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const {}
     virtual bool Perform(CScoreItem& item, int16_t port, int16_t channel) const { return true; }

@@ -2,6 +2,7 @@
 
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/Line.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
@@ -143,12 +144,12 @@ void CBarNumberHandler::SetPenWidth(CScoreItem& item, int16_t width) const
 }
 
 // The current bar's own offsets move; the rule itself stays.
-void CBarNumberHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CBarNumberHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
     CBar* bar = gScoreContext.bar;
-    if (!bar || !IsWhole(item) || !GetMarkHost().GetDragStep(task, dx, dy))
+    if (!bar || !IsWhole(item) || !GetDragStep(drag, dx, dy))
         return;
     TBarRec& rec = bar->Rec();
     const int stepX = PageStep(Number(item).GetAnchor() == 2 ? -dx : dx);
@@ -156,7 +157,7 @@ void CBarNumberHandler::DragBy(CScoreItem& item, CDragTask* task) const
     rec.numberYOffset = ClampShort(int64_t(rec.numberYOffset) + LayoutStep(item, dy));
 }
 
-void CBarNumberHandler::EndDrag(CScoreItem& item, CDragTask*) const
+void CBarNumberHandler::EndDrag(CScoreItem& item, TDragInfo*) const
 {
     item.As<CBarItem>().Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
 }

@@ -12,8 +12,8 @@ public:
     void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
     void SetPenWidth(CScoreItem& item, int16_t width) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
-    void EndDrag(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
+    void EndDrag(CScoreItem& item, TDragInfo* drag) const override;
     void DrawDragged(CScoreItem& item) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     void ReadBody(CScoreItem& item, CChunkStream& stream) const override;

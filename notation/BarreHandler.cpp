@@ -3,6 +3,7 @@
 #include "foundation/Input.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
 #include "model/Staff.h"
@@ -165,20 +166,20 @@ bool CBarreHandler::HitTestPart(CBarItem& item, int x, int y) const
     return false;
 }
 
-void CBarreHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CBarreHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy) || item.Header().length < CBarre::kLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CBarre::kLength)
         return;
     int positions = 0;
-    GetMarkHost().GetDragPositionStep(task, positions);
+    GetDragPositionStep(drag, positions);
     CBarre& barre = Barre(item);
     TBarreRec& rec = barre.Rec();
     const int stepY = LayoutStep(item, dy);
     const bool whole = gCtrlDown || gHitPart == kCurveBodyPart;
     if (!whole && gAltDown) {
-        barre.AdjustHitSegment(task);
+        barre.AdjustHitSegment(drag);
         return;
     }
     if (whole || gHitPart == 0) {
@@ -190,12 +191,12 @@ void CBarreHandler::DragBy(CScoreItem& item, CDragTask* task) const
     } else if (gHitPart == 1) {
         rec.bend.curve.endPosition = Moved(rec.bend.curve.endPosition, positions);
         KeepMinimumLength(rec);
-        if (rec.bend.type == kBarreAtFret && !GetMarkHost().IsMostlyHorizontal(task))
+        if (rec.bend.type == kBarreAtFret && !IsDragHorizontal(drag))
             rec.bend.curve.endY = Moved(rec.bend.curve.endY, stepY);
     }
 }
 
-void CBarreHandler::AdjustHitSegment(CBend& bend, CDragTask* task) const
+void CBarreHandler::AdjustHitSegment(CBend& bend, TDragInfo* drag) const
 {
     CBarre& barre = bend.As<CBarre>();
     TBarreRec& rec = barre.Rec();
@@ -209,8 +210,8 @@ void CBarreHandler::AdjustHitSegment(CBend& bend, CDragTask* task) const
     }
     int dx = 0;
     int dy = 0;
-    GetMarkHost().GetDragStep(task, dx, dy);
-    if (GetMarkHost().IsMostlyHorizontal(task)) {
+    GetDragStep(drag, dx, dy);
+    if (IsDragHorizontal(drag)) {
         if (dx / 2 == 0)
             return;
         barre.SetFret(std::clamp(barre.GetFret() + (dx > 0 ? 1 : -1), 1, 31));

@@ -13,7 +13,7 @@ class CBarreHandler : public CBendHandler
 {
 public:
     void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;
 
@@ -22,7 +22,7 @@ public:
 
     void DrawShape(CTieType& curve, POINT* points, int count) const override;
     int ComputePoints(CTieType& curve, POINT* points) const override;
-    void AdjustHitSegment(CBend& bend, CDragTask* task) const override;
+    void AdjustHitSegment(CBend& bend, TDragInfo* drag) const override;
 };
 
 const CBarreHandler& BarreHandler();

@@ -4,6 +4,8 @@
 #include "foundation/Errors.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
+#include "model/DragInfo.h"
+#include "model/DragTaskFactory.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
 #include "model/Line.h"
@@ -154,30 +156,29 @@ int16_t CBeamHandler::ComputeLength(const CScoreItem& item) const
     return CBeam::LengthFor(std::max<int>(1, BeamOf(item).Rec().segmentCount));
 }
 
-CDragTask* CBeamHandler::CreateDragTask(CScoreItem& item, int16_t hitPart) const
+CDragTask* CBeamHandler::CreateDragTask(CScoreItem&, int16_t) const
 {
-    return GetBeamHost().CreateDragTask(BeamOf(item), hitPart);
+    return GetDragTaskFactory().CreateDragTask(EDragTaskKind::kBeam);
 }
 
-void CBeamHandler::BeginDrag(CScoreItem& item, CDragTask* task) const
+void CBeamHandler::BeginDrag(CScoreItem& item, TDragInfo* drag) const
 {
-    CBarItemHandler::BeginDrag(item, task);
+    CBarItemHandler::BeginDrag(item, drag);
     CBeam::StartDrag();
 }
 
-void CBeamHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CBeamHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
-    int part = 0, dx = 0, dy = 0;
-    if (!GetBeamHost().GetDragStep(task, part, dx, dy))
+    if (!drag)
         return;
     ReadModifierKeys();
-    BeamOf(item).DragPart(part, dx, dy);
+    BeamOf(item).DragPart(gHitPart, drag->unitDeltaX, drag->unitDeltaY);
 }
 
-void CBeamHandler::EndDrag(CScoreItem& item, CDragTask* task) const
+void CBeamHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
 {
     CBeam& beam = BeamOf(item);
-    const bool moved = GetBeamHost().DragMoved(task);
+    const bool moved = drag && drag->moved;
     beam.FinishDrag(moved);
     if (!moved)
         return;

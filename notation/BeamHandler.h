@@ -14,9 +14,9 @@ public:
     int16_t GetPosition(const CScoreItem& item) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     CDragTask* CreateDragTask(CScoreItem& item, int16_t hitPart) const override;
-    void BeginDrag(CScoreItem& item, CDragTask* task) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
-    void EndDrag(CScoreItem& item, CDragTask* task) const override;
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
+    void EndDrag(CScoreItem& item, TDragInfo* drag) const override;
     void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     // Refuses (bad format) a record whose segment count is not 1-62 or does not fit its length.

@@ -1,6 +1,7 @@
 #include "notation/Bend.h"
 
 #include "foundation/Strings.h"
+#include "model/DragInfo.h"
 #include "model/KindRegistry.h"
 #include "notation/Barre.h"
 #include "notation/BendHandler.h"
@@ -64,7 +65,7 @@ void CBend::SetSegmentValue(int n, int16_t value)
     BendHandler().SetSegmentValue(*this, n, value);
 }
 
-void CBend::AdjustHitSegment(CDragTask* task)
+void CBend::AdjustHitSegment(TDragInfo* drag)
 {
-    BendHandler().AdjustHitSegment(*this, task);
+    BendHandler().AdjustHitSegment(*this, drag);
 }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+struct TDragInfo;
+
 struct __attribute__((packed, may_alias)) TBendRec
 {
     TTieTypeRec curve;    // link flags bit 0 set by every initialiser
@@ -86,7 +88,7 @@ public:
     TBendSegment GetSegment(int n) const;
     int16_t GetSegmentValue(int n) const;
     void SetSegmentValue(int n, int16_t value);
-    void AdjustHitSegment(CDragTask* task);
+    void AdjustHitSegment(TDragInfo* drag);
 
 private:
     const CBendHandler& BendHandler() const;

@@ -5,6 +5,7 @@
 #include "foundation/Input.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
 #include "model/Staff.h"
@@ -361,14 +362,14 @@ void CBendHandler::DragWhole(CBend& bend, int positions, int stepY)
     rec.curve.endY = Moved(rec.curve.endY, stepY);
 }
 
-void CBendHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CBendHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy) || item.Header().length < CBend::kLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CBend::kLength)
         return;
     int positions = 0;
-    GetMarkHost().GetDragPositionStep(task, positions);
+    GetDragPositionStep(drag, positions);
     CBend& bend = Bend(item);
     TBendRec& rec = bend.Rec();
     const int stepX = LayoutStep(item, dx);
@@ -376,7 +377,7 @@ void CBendHandler::DragBy(CScoreItem& item, CDragTask* task) const
     const int part = gHitPart;
     const bool whole = part == kCurveBodyPart || (part == 0 && gAltDown) || gCtrlDown;
     if (!whole && gAltDown) {
-        bend.AdjustHitSegment(task);
+        bend.AdjustHitSegment(drag);
         return;
     }
     const bool pedal = item.IsPedal();
@@ -430,11 +431,11 @@ void CBendHandler::DragBy(CScoreItem& item, CDragTask* task) const
     }
 }
 
-void CBendHandler::AdjustHitSegment(CBend& bend, CDragTask* task) const
+void CBendHandler::AdjustHitSegment(CBend& bend, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    GetMarkHost().GetDragStep(task, dx, dy);
+    GetDragStep(drag, dx, dy);
     const int part = gHitPart;
     if (part == 0 || dy / 2 == 0)
         return;

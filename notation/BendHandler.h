@@ -18,7 +18,7 @@ class CBendHandler : public CTieTypeHandler
 public:
     void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override {}
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;
     bool IsBendType(const CScoreItem& item) const override { return true; }
@@ -38,7 +38,7 @@ public:
     virtual TBendSegment GetSegment(const CBend& bend, int n) const;
     virtual int16_t GetSegmentValue(const CBend& bend, int n) const;
     virtual void SetSegmentValue(CBend& bend, int n, int16_t value) const;
-    virtual void AdjustHitSegment(CBend& bend, CDragTask* task) const;
+    virtual void AdjustHitSegment(CBend& bend, TDragInfo* drag) const;
 
     // The stored form's pieces, for the classes built on the bend.
     static void WriteBendFields(const CBend& bend, CChunkStream& stream);

@@ -4,6 +4,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
 #include "model/Staff.h"
@@ -134,7 +135,7 @@ void CChordHandler::DrawInContext(CBarItem& item) const
     artist.SetLineWidth(20);
     artist.SetZoom(zoom);
     POINT anchor{};
-    if (gDragFeedback && GetMarkHost().GetDragAnchor(item, anchor))
+    if (gDragFeedback && GetDragAnchor(item, anchor))
         artist.DrawStyledLine(x, y, anchor.x, anchor.y, 1);
     if (selectionColour)
         item.UseNormalColour();
@@ -219,13 +220,13 @@ void CChordHandler::Edit(CScoreItem& item, int32_t, int32_t) const
         chord.Rec().mask = found;
 }
 
-void CChordHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CChordHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     if (!IsWhole(item))
         return;
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy))
+    if (!GetDragStep(drag, dx, dy))
         return;
     TChordRec& rec = Chord(item).Rec();
     rec.x = ClampShort(int64_t(rec.x) + LayoutStep(item, dx));

@@ -5,6 +5,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "notation/Artist.h"
@@ -171,7 +172,7 @@ void CCrescHandler::DrawInContext(CBarItem& item) const
     }
 
     POINT dragAnchor{};
-    if (gDragFeedback && forwards && GetMarkHost().GetDragAnchor(item, dragAnchor))
+    if (gDragFeedback && forwards && GetDragAnchor(item, dragAnchor))
         artist.DrawStyledLine(tetherX, w.middle, dragAnchor.x, dragAnchor.y, 1);
     if (selected && !gPrinting && !cresc.IsTextForm()) {
         artist.DrawHandle(w.x0, w.middle, false);
@@ -257,11 +258,11 @@ void CCrescHandler::Edit(CScoreItem&, int32_t, int32_t) const
     GetMarkHost().PostDocumentCommand(kCmdEditHairpin);
 }
 
-void CCrescHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CCrescHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy) || item.Header().length < CCresc::kLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CCresc::kLength)
         return;
     CCresc& cresc = Cresc(item);
     TCrescRec& rec = cresc.Rec();

@@ -10,7 +10,7 @@ class CDataHandler : public CBarItemHandler
 {
 public:
     void Draw(CScoreItem& item) const override {}
-    void DragBy(CScoreItem& item, CDragTask* task) const override {}
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override {}
     bool Perform(CScoreItem& item, int16_t port, int16_t channel) const override;
 
     void DrawInContext(CBarItem& item) const override {}

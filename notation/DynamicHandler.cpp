@@ -3,6 +3,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "notation/Artist.h"
@@ -80,7 +81,7 @@ void CDynamicHandler::DrawInContext(CBarItem& item) const
     if (selectionColour)
         item.UseSelectionColour();
     POINT dragAnchor{};
-    if (gDragFeedback && GetMarkHost().GetDragAnchor(item, dragAnchor))
+    if (gDragFeedback && GetDragAnchor(item, dragAnchor))
         artist.DrawStyledLine(at.x, at.y, dragAnchor.x, dragAnchor.y, 1);
     artist.DrawMappedGlyph(at.x, at.y, sign->glyph);
     if (selectionColour)
@@ -104,11 +105,11 @@ void CDynamicHandler::Edit(CScoreItem&, int32_t, int32_t) const
     GetMarkHost().PostDocumentCommand(kCmdEditDynamic);
 }
 
-void CDynamicHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CDynamicHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy))
+    if (!GetDragStep(drag, dx, dy))
         return;
     TDynamicRec& rec = Dynamic(item).Rec();
     rec.x = ClampShort(int64_t(rec.x) + LayoutStep(item, dx));

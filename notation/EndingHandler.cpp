@@ -2,6 +2,8 @@
 
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
+#include "model/DragTaskFactory.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -104,7 +106,7 @@ void CEndingHandler::Edit(CScoreItem&, int32_t, int32_t) const
 
 CDragTask* CEndingHandler::CreateDragTask(CScoreItem& item, int16_t) const
 {
-    return GetMarkHost().CreateEndingDrag(item.As<CBarItem>());
+    return GetDragTaskFactory().CreateDragTask(EDragTaskKind::kEnding);
 }
 
 bool CEndingHandler::HitTest(CScoreItem& item, int x, int y) const
@@ -203,13 +205,13 @@ void CEndingHandler::Invalidate(CScoreItem& item) const
 
 // The step keeps only its main direction. Steps are points, x right and y down; heights count
 // upwards, hooks downwards.
-void CEndingHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CEndingHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!IsWhole(item) || !GetMarkHost().GetDragStep(task, dx, dy))
+    if (!IsWhole(item) || !GetDragStep(drag, dx, dy))
         return;
-    const bool horizontal = GetMarkHost().IsMostlyHorizontal(task);
+    const bool horizontal = IsDragHorizontal(drag);
     if (horizontal)
         dy = 0;
     else
@@ -233,7 +235,7 @@ void CEndingHandler::DragBy(CScoreItem& item, CDragTask* task) const
     case kEndingRightEnd: {
         TScorePos place;
         const CBar* start = ending.FindStartBar();
-        if (horizontal && start && GetMarkHost().GetDragPlace(task, place) && place.bar) {
+        if (horizontal && start && GetDragPlace(drag, place) && place.bar) {
             const int span = place.bar->GetIndex() - start->GetIndex() + 1;
             rec.jumper.target = static_cast<int16_t>(std::max(span, 1));
             rec.rightX = PageStep(place.pointX - place.bar->GetRight());

@@ -14,8 +14,8 @@ public:
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void Invalidate(CScoreItem& item) const override;
     CDragTask* CreateDragTask(CScoreItem& item, int16_t hitPart) const override;
-    void BeginDrag(CScoreItem& item, CDragTask* task) const override {}
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override {}
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void DrawDragged(CScoreItem& item) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     int16_t GetStoredLength(const CScoreItem& item) const override;

@@ -4,6 +4,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/Midi.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
@@ -170,7 +171,7 @@ void CExpressionHandler::DrawInContext(CBarItem& item) const
     }
 
     POINT dragAnchor{};
-    if (gDragFeedback && GetMarkHost().GetDragAnchor(item, dragAnchor))
+    if (gDragFeedback && GetDragAnchor(item, dragAnchor))
         artist.DrawStyledLine(g.start.x, g.start.y, dragAnchor.x, dragAnchor.y, 1);
     if (selectionColour)
         item.UseNormalColour();
@@ -219,13 +220,12 @@ void CExpressionHandler::Edit(CScoreItem&, int32_t, int32_t) const
     GetMarkHost().PostDocumentCommand(kCmdEditExpression);
 }
 
-void CExpressionHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CExpressionHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
-    IMarkHost& host = GetMarkHost();
     int dx = 0;
     int dy = 0;
     CExpression& expr = Expr(item);
-    if (!host.GetDragStep(task, dx, dy) || item.Header().length < CExpression::kFixedLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CExpression::kFixedLength)
         return;
     TExpressionRec& rec = expr.Rec();
     const int stepX = LayoutStep(item, dx);
@@ -241,7 +241,7 @@ void CExpressionHandler::DragBy(CScoreItem& item, CDragTask* task) const
         rec.x = ClampShort(int64_t(rec.x) + stepX);
         rec.y = ClampShort(int64_t(rec.y) + stepY);
     } else if (part == 1) {
-        const bool horizontal = host.IsMostlyHorizontal(task);
+        const bool horizontal = IsDragHorizontal(drag);
         if (gAltDown) {
             if (horizontal)
                 expr.SetLineType((expr.GetLineType() + 1) % 3);

@@ -1,5 +1,6 @@
 #include "notation/GlissandoHandler.h"
 
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/TrkBar.h"
 #include "notation/Artist.h"
@@ -63,11 +64,11 @@ void CGlissandoHandler::DrawShape(CTieType& curve, POINT* points, int count) con
                                   wavy ? CGlissando::kWavyGlyph : 0);
 }
 
-void CGlissandoHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CGlissandoHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy) || item.Header().length < CGlissando::kLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CGlissando::kLength)
         return;
     TTieTypeRec& rec = item.As<CGlissando>().Rec();
     const int stepX = LayoutStep(item, dx);

@@ -7,7 +7,7 @@
 class CGlissandoHandler : public CTieTypeHandler
 {
 public:
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     bool IsMovable(const CScoreItem& item) const override { return false; }
     bool CanDragCopy(const CScoreItem& item) const override { return false; }
 

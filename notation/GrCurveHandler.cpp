@@ -2,6 +2,7 @@
 
 #include "foundation/ByteOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "notation/Artist.h"
@@ -84,14 +85,14 @@ bool CGrCurveHandler::HitTestPart(CBarItem& item, int x, int y) const
 
 // The start drags with its control points left where they are; a control point moves along the
 // curve's width and up and down; the body moves both control points.
-void CGrCurveHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CGrCurveHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
     int px = 0;
     int py = 0;
-    if (!IsWhole(item) || !GetMarkHost().GetDragStep(task, px, py) ||
-        !GetLayoutStep(item, task, dx, dy))
+    if (!IsWhole(item) || !GetDragStep(drag, px, py) ||
+        !GetLayoutStep(item, drag, dx, dy))
         return;
     CGrCurve& curve = Curve(item);
     TGrCurveRec& rec = curve.Rec();

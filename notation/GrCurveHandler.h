@@ -7,7 +7,7 @@
 class CGrCurveHandler : public CGraphicHandler
 {
 public:
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void DrawInContext(CBarItem& item) const override;
     bool HitTestPart(CBarItem& item, int x, int y) const override;
     void GetShapePoints(CGraphic& graphic, POINT points[4]) const override;

@@ -5,6 +5,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
 #include "model/ScoreContext.h"
@@ -57,11 +58,11 @@ bool CGraphicHandler::MovesWhole()
     return gAltDown || gCtrlDown;
 }
 
-bool CGraphicHandler::GetLayoutStep(CScoreItem& item, CDragTask* task, int& dx, int& dy)
+bool CGraphicHandler::GetLayoutStep(CScoreItem& item, TDragInfo* drag, int& dx, int& dy)
 {
     int px = 0;
     int py = 0;
-    if (!GetMarkHost().GetDragStep(task, px, py))
+    if (!GetDragStep(drag, px, py))
         return false;
     dx = LayoutStep(item, px);
     dy = LayoutStep(item, py);
@@ -236,18 +237,18 @@ bool CGraphicHandler::HitTestPart(CBarItem& item, int x, int y) const
 
 // ---- drags ----
 
-void CGraphicHandler::BeginDrag(CScoreItem& item, CDragTask* task) const
+void CGraphicHandler::BeginDrag(CScoreItem& item, TDragInfo* drag) const
 {
     // Where the drag measures from (the end point for the parts at the end) is the drag task's;
     // the item itself only leaves its old place.
-    CBarItemHandler::BeginDrag(item, task);
+    CBarItemHandler::BeginDrag(item, drag);
 }
 
-void CGraphicHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CGraphicHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!IsWhole(item) || !GetLayoutStep(item, task, dx, dy))
+    if (!IsWhole(item) || !GetLayoutStep(item, drag, dx, dy))
         return;
     TGraphicRec& rec = Graphic(item).Rec();
     if (gHitPart == kGraphicWhole || MovesWhole()) {

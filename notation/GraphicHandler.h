@@ -14,8 +14,8 @@ public:
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
     void SetPenWidth(CScoreItem& item, int16_t width) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
-    void BeginDrag(CScoreItem& item, CDragTask* task) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;
@@ -48,7 +48,7 @@ protected:
     // Modifier keys that move the whole shape.
     static bool MovesWhole();
     // The drag's step in layout units (x right, y down); false when no drag runs.
-    static bool GetLayoutStep(CScoreItem& item, CDragTask* task, int& dx, int& dy);
+    static bool GetLayoutStep(CScoreItem& item, TDragInfo* drag, int& dx, int& dy);
     // Draws a drag handle at each point.
     static void DrawHandles(const POINT* points, int count);
 };

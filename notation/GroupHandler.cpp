@@ -1,6 +1,7 @@
 #include "notation/GroupHandler.h"
 
 #include "foundation/Input.h"
+#include "model/DragInfo.h"
 #include "model/ScorePos.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
@@ -104,14 +105,14 @@ bool CGroupHandler::HitTestPart(CBarItem& item, int x, int y) const
     return true;
 }
 
-void CGroupHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CGroupHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy) || item.Header().length < CBend::kLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CBend::kLength)
         return;
     int positions = 0;
-    GetMarkHost().GetDragPositionStep(task, positions);
+    GetDragPositionStep(drag, positions);
     CGroup& group = Group(item);
     TBendRec& rec = group.Rec();
     const int stepY = LayoutStep(item, dy);

@@ -9,7 +9,7 @@ class CGroupHandler : public CBendHandler
 {
 public:
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void InitFromEntry(CBarItem& item, const TScorePos& entry) const override;
     bool HitTestPart(CBarItem& item, int x, int y) const override;
     void DrawShape(CTieType& curve, POINT* points, int count) const override;

@@ -3,6 +3,7 @@
 #include "foundation/ByteOrder.h"
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
 #include "model/Staff.h"
@@ -126,7 +127,7 @@ void CGuitarFrameHandler::DrawInContext(CBarItem& item) const
         item.UseSelectionColour();
     frame.DrawDiagram(at.x, at.y, frame.ScaleSize(100), LineSpacing(), frame.Rec().hideName == 0);
     POINT anchor{};
-    if (gDragFeedback && GetMarkHost().GetDragAnchor(item, anchor))
+    if (gDragFeedback && GetDragAnchor(item, anchor))
         gCurrentArtist->DrawStyledLine(at.x, at.y, anchor.x, anchor.y, 1);
     if (selectionColour)
         item.UseNormalColour();
@@ -151,11 +152,11 @@ void CGuitarFrameHandler::Edit(CScoreItem&, int32_t, int32_t) const
     GetMarkHost().PostDocumentCommand(kCmdEditGuitarFrame);
 }
 
-void CGuitarFrameHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CGuitarFrameHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy))
+    if (!GetDragStep(drag, dx, dy))
         return;
     CBarItem& frame = item.As<CBarItem>();
     frame.SetXOffset(ClampShort(int64_t(frame.GetXOffset()) + LayoutStep(item, dx)));

@@ -3,6 +3,7 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/Input.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScorePos.h"
 #include "notation/HarpPed.h"
 #include "notation/MarkHost.h"
@@ -80,17 +81,17 @@ void CHarpPedHandler::GetAnchorPoints(CBarItem& item, POINT& start, POINT& end) 
 }
 
 // With Ctrl the drag sets the pedal under the pointer by its height; otherwise it moves the mark.
-void CHarpPedHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CHarpPedHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!IsWhole(item) || !GetMarkHost().GetDragStep(task, dx, dy))
+    if (!IsWhole(item) || !GetDragStep(drag, dx, dy))
         return;
     CHarpPed& harp = HarpPed(item);
     THarpPedRec& rec = harp.Rec();
     if (gCtrlDown) {
         TScorePos place;
-        if (!GetMarkHost().GetDragPlace(task, place))
+        if (!GetDragPlace(drag, place))
             return;
         harp.SetStaffContext();
         const POINT origin = harp.GetOrigin();

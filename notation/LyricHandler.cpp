@@ -3,6 +3,7 @@
 #include "foundation/ByteOrder.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "notation/Lyric.h"
@@ -69,13 +70,13 @@ void CLyricHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t) const
         bounds = placement.box;
 }
 
-void CLyricHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CLyricHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     if (!IsWhole(item))
         return;
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy))
+    if (!GetDragStep(drag, dx, dy))
         return;
     TLyricRec& rec = Lyric(item).Rec();
     rec.x = ClampShort(int64_t(rec.x) + LayoutStep(item, dx));

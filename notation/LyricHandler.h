@@ -11,7 +11,7 @@ class CLyricHandler : public CBarItemHandler
 {
 public:
     void GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t part) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;

@@ -17,7 +17,7 @@ public:
     void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override;
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
-    void BeginDrag(CScoreItem& item, CDragTask* task) const override {}
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override {}
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;
     bool CanDragCopy(const CScoreItem& item) const override { return false; }

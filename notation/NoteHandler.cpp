@@ -2,6 +2,7 @@
 
 #include "foundation/Input.h"
 #include "model/Bar.h"
+#include "model/DragTaskFactory.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -233,6 +234,18 @@ void CNoteHandler::CycleDots(CRawHead& head) const
         note.SetHead(n, h);
     }
     note.Layout();
+}
+
+CDragTask* CNoteHandler::CreateDragTask(CScoreItem&, int16_t hitKind) const
+{
+    IDragTaskFactory& factory = GetDragTaskFactory();
+    if (hitKind == kPartMark)
+        return factory.CreateDragTask(EDragTaskKind::kMark);
+    if (hitKind == kPartAccidental)
+        return factory.CreateDragTask(EDragTaskKind::kAccidental);
+    if (gHitPart == CNote::kStemPart)
+        return factory.CreateDragTask(EDragTaskKind::kStem);
+    return factory.CreateDragTask(EDragTaskKind::kNote);
 }
 
 CRawHead* CNoteHandler::AddMark(CRawHead& head, const TNoteMark& mark) const

@@ -5,8 +5,8 @@
 // trill settings, and the symbol marks' fonts. The stored form is the chord's (CRawNoteHandler).
 //
 // Items that hang on a head (ties, glissandi, slurs, lines, beams, tuplets, lyrics) follow it
-// through the track-bar's link searches once those exist; the drag tasks that edit a note by
-// mouse belong to the editing subsystem and until then the bar item's drag defaults apply.
+// through the track-bar's link searches; the drag tasks that edit a note by mouse (its heads,
+// accidentals, stem and marks) belong to the editing subsystem.
 #include "notation/RawNoteHandler.h"
 
 class CNoteHandler : public CRawNoteHandler
@@ -17,6 +17,8 @@ public:
     void GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t staffIndex) const override;
     void SetSizePercent(CScoreItem& item, int percent) const override;
     void UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const override;
+    // By the hit: a mark's drag, an accidental's, the stem's (hit part -2) or a head's.
+    CDragTask* CreateDragTask(CScoreItem& item, int16_t hitKind) const override;
     bool CanDragCopy(const CScoreItem& item) const override { return false; }
     bool IsMovable(const CScoreItem& item) const override { return false; }
 

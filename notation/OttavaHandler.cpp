@@ -5,6 +5,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -120,7 +121,7 @@ void COttavaHandler::DrawInContext(CBarItem& item) const
         if (selected)
             artist->SetTextColorIndex(kColorRed);
         POINT anchor{};
-        if (gDragFeedback && GetMarkHost().GetDragAnchor(item, anchor))
+        if (gDragFeedback && GetDragAnchor(item, anchor))
             artist->DrawStyledLine(x, y, anchor.x, anchor.y, 1);
         artist->DrawMappedGlyph(x, y, ottava.GetLabelGlyph());
         if (selected)
@@ -311,24 +312,24 @@ void InvalidateLine(CScoreItem& item)
 
 } // namespace
 
-void COttavaHandler::BeginDrag(CScoreItem& item, CDragTask* task) const
+void COttavaHandler::BeginDrag(CScoreItem& item, TDragInfo* drag) const
 {
     InvalidateLine(item);
-    CBarItemHandler::BeginDrag(item, task);
+    CBarItemHandler::BeginDrag(item, drag);
 }
 
 // Sideways the label moves the line's start and the end its end; up and down the whole line
 // moves (with Ctrl, only where it continues on later systems).
-void COttavaHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void COttavaHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
     CTrkBar* trkBar = gScoreContext.trkBar;
     const CBar* bar = gScoreContext.bar;
-    if (!IsWhole(item) || !trkBar || !bar || !GetMarkHost().GetDragStep(task, dx, dy))
+    if (!IsWhole(item) || !trkBar || !bar || !GetDragStep(drag, dx, dy))
         return;
     COttava& ottava = Ottava(item);
-    if (GetMarkHost().IsMostlyHorizontal(task)) {
+    if (IsDragHorizontal(drag)) {
         const int step = bar->WidthToPos(dx);
         if (gHitPart == kOttavaLabel && ottava.IsFirst()) {
             ottava.Rec().item.position = ClampShort(int64_t(ottava.Rec().item.position) + step);
@@ -372,14 +373,14 @@ void COttavaHandler::DrawDragged(CScoreItem& item) const
     });
 }
 
-void COttavaHandler::EndDrag(CScoreItem& item, CDragTask* task) const
+void COttavaHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
 {
-    CBarItemHandler::EndDrag(item, task);
+    CBarItemHandler::EndDrag(item, drag);
     if (!IsWhole(item))
         return;
     COttava& ottava = Ottava(item);
     TOttavaRec& rec = ottava.Rec();
-    if (GetMarkHost().RebuildOttava(ottava, task))
+    if (GetMarkHost().RebuildOttava(ottava, drag))
         return;
     // Within its bars: the start and end stay in their bars, and an end that would come before
     // the start lies 16 positions after it, without a line.

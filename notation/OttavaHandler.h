@@ -17,9 +17,9 @@ public:
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t part) const override;
     void Invalidate(CScoreItem& item) const override;
-    void BeginDrag(CScoreItem& item, CDragTask* task) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
-    void EndDrag(CScoreItem& item, CDragTask* task) const override;
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
+    void EndDrag(CScoreItem& item, TDragInfo* drag) const override;
     void DrawDragged(CScoreItem& item) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;

@@ -1,5 +1,6 @@
 #include "notation/PedalHandler.h"
 
+#include "model/DragTaskFactory.h"
 #include "model/ScorePos.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
@@ -21,6 +22,11 @@ const CPedalHandler& PedalHandler()
 {
     static const CPedalHandler handler;
     return handler;
+}
+
+CDragTask* CPedalHandler::CreateDragTask(CScoreItem&, int16_t) const
+{
+    return GetDragTaskFactory().CreateDragTask(EDragTaskKind::kPedal);
 }
 
 int16_t CPedalHandler::ComputeLength(const CScoreItem& item) const

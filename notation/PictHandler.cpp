@@ -3,6 +3,7 @@
 #include "foundation/ByteOrder.h"
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
 #include "model/Staff.h"
@@ -57,12 +58,12 @@ void CPictHandler::DrawDragged(CScoreItem& item) const
     DrawFrame(item);
 }
 
-void CPictHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CPictHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
     const CBar* bar = gScoreContext.bar;
-    if (!IsWhole(item) || !GetMarkHost().GetDragStep(task, dx, dy))
+    if (!IsWhole(item) || !GetDragStep(drag, dx, dy))
         return;
     TPictRec& rec = item.As<CPict>().Rec();
     rec.y = ClampShort(int64_t(rec.y) + LayoutStep(item, dy));

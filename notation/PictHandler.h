@@ -9,7 +9,7 @@ class CPictHandler : public CBarItemHandler
 public:
     void Draw(CScoreItem& item) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override {}
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void DrawDragged(CScoreItem& item) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;

@@ -7,8 +7,8 @@
 // converted in place. The length written in the header is the length the content needs, so a
 // reader consumes exactly the bytes written.
 //
-// Dragging a head by mouse belongs to the drag tasks of the editing subsystem; until they exist
-// the chord keeps the bar item's drag defaults.
+// Dragging a head by mouse belongs to the drag tasks of the editing subsystem, which the notated
+// chord makes (CNoteHandler); a performed chord keeps the bar item's drag defaults.
 #include "notation/RawHeadHandler.h"
 
 class CRawNote;

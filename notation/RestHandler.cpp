@@ -3,6 +3,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragTaskFactory.h"
 #include "model/Line.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
@@ -168,6 +169,12 @@ bool CRestHandler::HitTest(CScoreItem& item, int x, int y) const
 
 // ---- editing
 // -------------------------------------------------------------------------------------
+
+CDragTask* CRestHandler::CreateDragTask(CScoreItem&, int16_t hitKind) const
+{
+    return GetDragTaskFactory().CreateDragTask(hitKind == kPartMark ? EDragTaskKind::kMark
+                                                                    : EDragTaskKind::kPlain);
+}
 
 void CRestHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const
 {

@@ -19,6 +19,8 @@ public:
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
+    // A mark's drag for a hit on a mark, else a plain one.
+    CDragTask* CreateDragTask(CScoreItem& item, int16_t hitKind) const override;
     void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;

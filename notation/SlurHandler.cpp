@@ -5,6 +5,7 @@
 #include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -97,14 +98,14 @@ bool CSlurHandler::HitTestPart(CBarItem& item, int x, int y) const
     return false;
 }
 
-void CSlurHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CSlurHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy) || item.Header().length < CSlur::kLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CSlur::kLength)
         return;
     int positions = 0;
-    GetMarkHost().GetDragPositionStep(task, positions);
+    GetDragPositionStep(drag, positions);
     TSlurRec& rec = Slur(item).Rec();
     const int stepX = LayoutStep(item, dx);
     const int stepY = LayoutStep(item, dy);

@@ -4,6 +4,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/Line.h"
 #include "model/Midi.h"
 #include "model/ScoreContext.h"
@@ -98,7 +99,7 @@ void CSymbolHandler::DrawInContext(CBarItem& item) const
         artist->PopFont();
     }
     POINT anchor{};
-    if (gDragFeedback && GetMarkHost().GetDragAnchor(item, anchor))
+    if (gDragFeedback && GetDragAnchor(item, anchor))
         artist->DrawStyledLine(at.x, at.y, anchor.x, anchor.y, 1);
     if (selected)
         item.UseNormalColour();
@@ -143,11 +144,11 @@ void CSymbolHandler::Edit(CScoreItem& item, int32_t, int32_t) const
         GetMarkHost().PostDocumentCommand(kCmdSymbol);
 }
 
-void CSymbolHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CSymbolHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!IsWhole(item) || !GetMarkHost().GetDragStep(task, dx, dy))
+    if (!IsWhole(item) || !GetDragStep(drag, dx, dy))
         return;
     TSymbolRec& rec = Symbol(item).Rec();
     rec.x = ClampShort(int64_t(rec.x) + LayoutStep(item, dx));

@@ -11,7 +11,7 @@ public:
     void Draw(CScoreItem& item) const override;
     void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     bool Perform(CScoreItem& item, int16_t port, int16_t channel) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;

@@ -1,6 +1,7 @@
 #include "notation/Tempo.h"
 
 #include "model/Bar.h"
+#include "model/DragInfo.h"
 #include "model/KindRegistry.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
@@ -190,7 +191,7 @@ void CTempo::Paint()
     }
 
     POINT dragAnchor{};
-    if (gDragFeedback && GetMarkHost().GetDragAnchor(*this, dragAnchor))
+    if (gDragFeedback && GetDragAnchor(*this, dragAnchor))
         artist.DrawStyledLine(anchor.x, anchor.y, dragAnchor.x, dragAnchor.y, 1);
     if (selectionColour)
         UseNormalColour();

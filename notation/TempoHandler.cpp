@@ -5,6 +5,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/Midi.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
@@ -13,8 +14,8 @@
 #include "notation/DrawingState.h"
 #include "notation/FontArray.h"
 #include "notation/MarkHost.h"
-#include "notation/Tempo.h"
 #include "notation/StaffUnits.h"
+#include "notation/Tempo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,11 +146,11 @@ void CTempoHandler::Edit(CScoreItem&, int32_t, int32_t) const
     GetMarkHost().PostDocumentCommand(kCmdTempo);
 }
 
-void CTempoHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CTempoHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy))
+    if (!GetDragStep(drag, dx, dy))
         return;
     TTempoRec& rec = Tempo(item).Rec();
     const int stepX = LayoutStep(item, dx);

@@ -15,7 +15,7 @@ public:
     void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override;
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t part) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     bool Perform(CScoreItem& item, int16_t port, int16_t channel) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     void ReadBody(CScoreItem& item, CChunkStream& stream) const override;

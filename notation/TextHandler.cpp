@@ -5,6 +5,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -114,7 +115,7 @@ void CTextHandler::Draw(CScoreItem& item) const
 
     CArtist& artist = *gCurrentArtist;
     POINT anchor{};
-    if (gDragFeedback && GetTextHost().GetDragAnchor(text, anchor))
+    if (gDragFeedback && GetDragAnchor(text, anchor))
         artist.DrawStyledLine(first.x, first.y + text.ToDeviceUnits(rec.height), anchor.x, anchor.y,
                               1);
 
@@ -221,16 +222,16 @@ bool CTextHandler::HitTest(CScoreItem& item, int x, int y) const
 // ---- drags and drops
 // -----------------------------------------------------------------------------
 
-void CTextHandler::BeginDrag(CScoreItem& item, CDragTask*) const
+void CTextHandler::BeginDrag(CScoreItem& item, TDragInfo*) const
 {
     item.DrawDragged();
 }
 
-void CTextHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CTextHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetTextHost().GetDragStep(task, dx, dy))
+    if (!GetDragStep(drag, dx, dy))
         return;
     TTextRec& rec = Text(item).Rec();
     const int stepX = item.FromDeviceUnits(dx);

@@ -19,8 +19,8 @@ public:
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
-    void BeginDrag(CScoreItem& item, CDragTask* task) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;
     void UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const override;

@@ -1,15 +1,14 @@
 #pragma once
 // ITextHost: what text items ask of the shell and the editing tasks - the main tool bar's text
-// tool image, the page pane's text editor, and the running drag (its steps, its anchor and the
-// score hit under the drop). The shell and the editing subsystem install their implementation
-// with SetTextHost; without one every request is answered "nothing to do", so the score model
-// and notation work on their own (headless tools, tests).
+// tool image, the page pane's text editor, and the score hit under a detached text's drop. The
+// shell and the editing subsystem install their implementation with SetTextHost; without one
+// every request is answered "nothing to do", so the score model and notation work on their own
+// (headless tools, tests).
 #include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>
 
 class CBar;
-class CDragTask;
 class CStaff;
 class CText;
 class CTrkBar;
@@ -41,12 +40,6 @@ public:
     // Opens the text editor on the text at the point, unless a task is pending
     // (CPagePane::OnTextToolClick on the current page pane).
     virtual void OnTextToolClick(POINT /*point*/, CText& /*text*/) {}
-    // The running drag's step since the last move in pixels (x right, y down); false when no
-    // drag runs.
-    virtual bool GetDragStep(CDragTask* /*task*/, int& /*dx*/, int& /*dy*/) { return false; }
-    // While drag feedback of this text is drawn: where the drag would anchor it (the x of the
-    // drag's current position in its bar, the middle y of its current staff).
-    virtual bool GetDragAnchor(const CText& /*text*/, POINT& /*anchor*/) { return false; }
     // Fills the target for a detached text's drop: finds the score position under the drop
     // point (CScore::HitTest) and lets the document save the target bar and track-bar for undo
     // (CZinDoc::PrepareChange). False when the drop cannot be resolved (the text stays).

@@ -2,6 +2,7 @@
 
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
 #include "model/Staff.h"
@@ -119,11 +120,11 @@ void CTextJumperHandler::GetBounds(CScoreItem& item, RECT& bounds) const
 
 // The whole text moves with its text; a sign moves against it. Steps are in points, x right and
 // y down; the text's height counts upwards.
-void CTextJumperHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CTextJumperHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!IsWhole(item) || !GetMarkHost().GetDragStep(task, dx, dy))
+    if (!IsWhole(item) || !GetDragStep(drag, dx, dy))
         return;
     TTextJumperRec& rec = TextJumper(item).Rec();
     const int stepX = PageStep(dx);

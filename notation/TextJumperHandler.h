@@ -10,7 +10,7 @@ public:
     void Draw(CScoreItem& item) const override;
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
     int16_t GetStoredLength(const CScoreItem& item) const override;
     void ReadBody(CScoreItem& item, CChunkStream& stream) const override;

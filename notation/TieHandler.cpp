@@ -3,6 +3,7 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/Input.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -112,11 +113,11 @@ bool CTieHandler::IsCurveUp(const CTieType& curve) const
     return curve.As<CTie>().Rec().curvature >= 0;
 }
 
-void CTieHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CTieHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy) || item.Header().length < CTie::kLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CTie::kLength)
         return;
     TTieRec& rec = Tie(item).Rec();
     const int stepX = LayoutStep(item, dx);

@@ -9,7 +9,7 @@
 class CTieHandler : public CTieTypeHandler
 {
 public:
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;
     bool CanDragCopy(const CScoreItem& item) const override { return false; }

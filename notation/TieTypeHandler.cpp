@@ -6,6 +6,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
 #include "model/ScorePos.h"
@@ -15,9 +16,9 @@
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/MarkHost.h"
-#include "notation/StaffUnits.h"
 #include "notation/RawHead.h"
 #include "notation/RawNote.h"
+#include "notation/StaffUnits.h"
 #include "notation/TieType.h"
 #include "notation/Tuplet.h"
 
@@ -450,11 +451,11 @@ void CTieTypeHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalS
     }
 }
 
-void CTieTypeHandler::EndDrag(CScoreItem& item, CDragTask* task) const
+void CTieTypeHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
 {
     CTieType& curve = Curve(item);
     curve.Rec().item.flags &= static_cast<uint8_t>(~kItemDeleted);
-    if (!GetMarkHost().HasDragMoved(task))
+    if (!HasDragMoved(drag))
         return;
     item.Invalidate();
     if (!item.IsMovable())

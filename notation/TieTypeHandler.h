@@ -16,7 +16,7 @@ class CTieTypeHandler : public CBarItemHandler
 {
 public:
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
-    void EndDrag(CScoreItem& item, CDragTask* task) const override;
+    void EndDrag(CScoreItem& item, TDragInfo* drag) const override;
     void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;

@@ -4,16 +4,17 @@
 #include "foundation/Geometry.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "notation/Artist.h"
+#include "notation/Beam.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/FontChoices.h"
 #include "notation/MarkHost.h"
 #include "notation/RawHead.h"
-#include "notation/Beam.h"
 #include "notation/StaffUnits.h"
 #include "notation/Tuplet.h"
 
@@ -217,11 +218,11 @@ bool CTupletHandler::HitTest(CScoreItem& item, int x, int y) const
 // ---- editing
 // -------------------------------------------------------------------------------------
 
-void CTupletHandler::DragBy(CScoreItem& item, CDragTask* task) const
+void CTupletHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!GetMarkHost().GetDragStep(task, dx, dy) || item.Header().length < CTuplet::kLength)
+    if (!GetDragStep(drag, dx, dy) || item.Header().length < CTuplet::kLength)
         return;
     TTupletRec& rec = Tuplet(item).Rec();
     const int stepX = LayoutStep(item, dx);

@@ -12,7 +12,7 @@ class CTupletHandler : public CTieTypeHandler
 public:
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
-    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;
     bool CanDragCopy(const CScoreItem& item) const override { return false; }

@@ -3,6 +3,7 @@
 #include "BarLayoutSupport.h"
 
 #include "model/BarHost.h"
+#include "model/DragInfo.h"
 #include "notation/BeatChart.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
@@ -276,14 +277,6 @@ TEST(BarLayout, MeterAndCentrePlaces)
     EXPECT_EQ(bar.GetCenterX(), 200 + bar.Rec().prefixWidth + bar.Rec().noteWidth / 2 - space);
 }
 
-// A drag of a bar's edge as the editing subsystem runs it: one drag record for every task.
-class CDragHost : public IBarHost
-{
-public:
-    TBarDragRecord* GetDragRecord(CDragTask*) override { return &m_drag; }
-    TBarDragRecord m_drag;
-};
-
 TEST(BarLayout, DraggingTheLastBarOfASystemStopsAtItsEdge)
 {
     struct Case
@@ -302,47 +295,42 @@ TEST(BarLayout, DraggingTheLastBarOfASystemStopsAtItsEdge)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         CTestScore score({.tracks = 1, .bars = 2});
-        CDragHost host;
-        SetBarHost(&host);
+        TDragInfo drag;
         CLine& line = score.Line(0);
         line.Rec().endSpace = int16_t(c.endSpace);
         line.Justify();
         CBar& last = score.Bar(1);
         ASSERT_EQ(last.GetRight(), line.Rec().right - c.endSpace * 6 / 120);
-        last.BeginDrag(nullptr);
-        EXPECT_EQ(host.m_drag.rememberedWidth, last.GetWidth());
-        host.m_drag.moved = true;
-        host.m_drag.startX = last.GetRight() - c.startBack;
-        host.m_drag.x = line.Rec().right + c.dragBeyond;
-        last.EndDrag(nullptr);
+        last.BeginDrag(&drag);
+        EXPECT_EQ(drag.rememberedWidth, last.GetWidth());
+        drag.moved = true;
+        drag.start.x = last.GetRight() - c.startBack;
+        drag.current.x = line.Rec().right + c.dragBeyond;
+        last.EndDrag(&drag);
         EXPECT_EQ(line.Rec().endSpace, c.endSpaceAfter);
         EXPECT_EQ(last.GetRight(), line.Rec().right - c.endSpaceAfter * 6 / 120);
-        SetBarHost(nullptr);
     }
 }
 
 TEST(BarLayout, DraggingABarWithinItsSystemTradesWidthWithTheBarsAfterIt)
 {
     CTestScore score({.tracks = 1, .bars = 3});
-    CDragHost host;
-    SetBarHost(&host);
+    TDragInfo drag;
     CBar& first = score.Bar(0);
     const int width = first.Rec().width;
     const int others = score.Bar(1).Rec().width;
-    first.BeginDrag(nullptr);
-    host.m_drag.step = 10;
-    first.DragBy(nullptr);
-    EXPECT_EQ(first.GetWidth(), host.m_drag.rememberedWidth + 10);
-    host.m_drag.moved = true;
-    host.m_drag.startX = first.GetLeft() + host.m_drag.rememberedWidth;
-    host.m_drag.x = host.m_drag.startX + first.GetWidth() / 2;
-    const int change =
-        MulDiv(host.m_drag.x - host.m_drag.startX, width, host.m_drag.rememberedWidth);
-    first.EndDrag(nullptr);
+    first.BeginDrag(&drag);
+    drag.pixelDeltaX = 10;
+    first.DragBy(&drag);
+    EXPECT_EQ(first.GetWidth(), drag.rememberedWidth + 10);
+    drag.moved = true;
+    drag.start.x = first.GetLeft() + drag.rememberedWidth;
+    drag.current.x = drag.start.x + first.GetWidth() / 2;
+    const int change = MulDiv(drag.current.x - drag.start.x, width, drag.rememberedWidth);
+    first.EndDrag(&drag);
     EXPECT_EQ(first.Rec().width, width + change);
     EXPECT_EQ(score.Bar(1).Rec().width, others - change / 2);
     EXPECT_EQ(score.Bar(2).Rec().width, others - change / 2);
-    SetBarHost(nullptr);
 }
 
 } // namespace

@@ -129,14 +129,14 @@ TEST_F(BendDrawing, AltDragStepsTheLabelWithinItsRange)
     gHitPart = CBend::kLabelPart;
     m_host.m_dy = -4; // up
     for (int i = 0; i < 20; ++i)
-        Bend().DragBy(nullptr);
+        Bend().DragBy(MarkDrag());
     EXPECT_EQ(Bend().Rec().amount, CBend::kMaxAmount);
     m_host.m_dy = 1; // half a step: nothing
-    Bend().DragBy(nullptr);
+    Bend().DragBy(MarkDrag());
     EXPECT_EQ(Bend().Rec().amount, CBend::kMaxAmount);
     gHitPart = 1; // the first segment's point: its own label
     m_host.m_dy = 4;
-    Bend().DragBy(nullptr);
+    Bend().DragBy(MarkDrag());
     EXPECT_EQ(Bend().GetSegment(0).amount, -1);
     gAltDown = false;
 }
@@ -146,11 +146,11 @@ TEST_F(BendDrawing, DraggingAnInnerPointMovesItsSegment)
     gHitPart = 2;
     m_host.m_dy = 3;
     m_host.m_positions = 12;
-    Bend().DragBy(nullptr);
+    Bend().DragBy(MarkDrag());
     EXPECT_EQ(Bend().GetSegment(1).position, 182);
     EXPECT_EQ(Bend().GetSegment(1).y, -300);
     gCtrlDown = true; // the whole bend
-    Bend().DragBy(nullptr);
+    Bend().DragBy(MarkDrag());
     gCtrlDown = false;
     EXPECT_EQ(Bend().Rec().curve.item.position, 212);
     EXPECT_EQ(Bend().Rec().curve.endPosition, 468);
@@ -241,30 +241,30 @@ TEST_F(CCurveDrawing, BarreAltDragCyclesStyleOrFretOrFraction)
     EXPECT_EQ(barre.Rec().style, 37);
     gAltDown = true;
     gHitPart = 0;
-    barre.DragBy(nullptr);
+    barre.DragBy(MarkDrag());
     EXPECT_EQ(barre.GetLineStyle(), 2);
-    barre.DragBy(nullptr);
+    barre.DragBy(MarkDrag());
     EXPECT_EQ(barre.GetLineStyle(), 0);
     gHitPart = 1;
-    barre.DragBy(nullptr);
+    barre.DragBy(MarkDrag());
     EXPECT_EQ(barre.Rec().style & kBarreHook, 0);
 
     barre.Rec().bend.type = kBarreAtFret;
     gHitPart = 0;
     m_host.m_horizontal = true;
     m_host.m_dx = -6;
-    barre.DragBy(nullptr);
+    barre.DragBy(MarkDrag());
     EXPECT_EQ(barre.GetFret(), 1); // kept at 1
     m_host.m_dx = 6;
-    barre.DragBy(nullptr);
+    barre.DragBy(MarkDrag());
     EXPECT_EQ(barre.GetFret(), 2);
     m_host.m_horizontal = false;
     m_host.m_dy = -4;
     barre.Rec().bend.amount = 5;
-    barre.DragBy(nullptr);
+    barre.DragBy(MarkDrag());
     EXPECT_EQ(barre.Rec().bend.amount, 0); // wrapped
     m_host.m_dy = 4;
-    barre.DragBy(nullptr);
+    barre.DragBy(MarkDrag());
     EXPECT_EQ(barre.Rec().bend.amount, 5);
     gAltDown = false;
 }
@@ -326,11 +326,11 @@ TEST_F(CCurveDrawing, GroupSizeIsDraggedWithinItsRange)
     gHitPart = 1;
     m_host.m_dy = 1;
     for (int i = 0; i < 100; ++i)
-        group.DragBy(nullptr);
+        group.DragBy(MarkDrag());
     EXPECT_EQ(group.GetSize(), CGroup::kMaxSize);
     m_host.m_dy = -1;
     for (int i = 0; i < 100; ++i)
-        group.DragBy(nullptr);
+        group.DragBy(MarkDrag());
     EXPECT_EQ(group.GetSize(), CGroup::kMinSize);
 }
 
@@ -367,7 +367,7 @@ TEST_F(CCurveDrawing, GlissandoRunsBetweenItsEnds)
     EXPECT_EQ(points[1].y, 200);
     gHitPart = 1;
     m_host.m_dx = 2;
-    glissando.DragBy(nullptr);
+    glissando.DragBy(MarkDrag());
     EXPECT_EQ(glissando.Rec().startX, 40);
     EXPECT_EQ(glissando.Rec().endX, 40);
     EXPECT_FALSE(glissando.IsMovable());

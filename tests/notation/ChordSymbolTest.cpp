@@ -352,7 +352,7 @@ TEST_F(ChordDrawing, DragAndNudgeMoveTheOffsets)
     CChord& chord = MakeChord(m_record, {C, kNone});
     m_host.m_dx = 6;
     m_host.m_dy = -3;
-    chord.DragBy(nullptr);
+    chord.DragBy(MarkDrag());
     EXPECT_EQ(chord.GetXOffset(), 120);
     EXPECT_EQ(chord.GetYOffset(), -60);
     chord.Nudge(0, 1);

@@ -260,7 +260,7 @@ TEST_F(CrescDrawing, DraggingTheClosedPointKeepsTheOpenEnd)
     Cresc().GetSpanY(middle, top, bottom);
     gHitPart = 0;
     m_host.m_dy = 3; // half a space: 60 layout units down
-    Cresc().DragBy(nullptr);
+    Cresc().DragBy(MarkDrag());
     int newMiddle = 0;
     int newTop = 0;
     int newBottom = 0;
@@ -276,7 +276,7 @@ TEST_F(CrescDrawing, CrossedOpeningsArePutBackInOrder)
     gHitPart = 1;
     gDragFeedback = 1;
     m_host.m_dy = 12; // 240 layout units: both openings go to -160
-    Cresc().DragBy(nullptr);
+    Cresc().DragBy(MarkDrag());
     EXPECT_EQ(Cresc().Rec().upper, 160);
     EXPECT_EQ(Cresc().Rec().lower, 160);
 }
@@ -287,7 +287,7 @@ TEST_F(CrescDrawing, AltDragOfTheOpenEndChangesOneOpening)
     gAltDown = true;
     m_host.m_dx = 6;
     m_host.m_dy = 3;
-    Cresc().DragBy(nullptr);
+    Cresc().DragBy(MarkDrag());
     gAltDown = false;
     EXPECT_EQ(Cresc().Rec().upper, 80);
     EXPECT_EQ(Cresc().Rec().lower, 140);

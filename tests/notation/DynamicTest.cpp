@@ -153,7 +153,7 @@ TEST_F(DynamicDrawing, DragMovesBothOffsets)
     CDynamic& dynamic = MakeDynamic(m_record, 6, 100);
     m_host.m_dx = 6;
     m_host.m_dy = -3;
-    dynamic.DragBy(nullptr);
+    dynamic.DragBy(MarkDrag());
     EXPECT_EQ(dynamic.GetXOffset(), 120);
     EXPECT_EQ(dynamic.GetYOffset(), -60);
     dynamic.Edit(0, 0);

@@ -243,7 +243,7 @@ TEST_F(ExpressionDrawing, HitPartsAndDragOfTheEnd)
     m_host.m_dx = -6;
     m_host.m_dy = 6;
     gHitPart = 1;
-    Expr().DragBy(nullptr);
+    Expr().DragBy(MarkDrag());
     EXPECT_EQ(Expr().Rec().endX, -120);
     EXPECT_EQ(Expr().Rec().endY, 120);
     EXPECT_TRUE(Expr().IsLineShown());
@@ -251,12 +251,12 @@ TEST_F(ExpressionDrawing, HitPartsAndDragOfTheEnd)
     // With Alt held a mostly horizontal drag of the end steps the line type.
     gAltDown = true;
     m_host.m_horizontal = true;
-    Expr().DragBy(nullptr);
-    Expr().DragBy(nullptr);
-    Expr().DragBy(nullptr);
+    Expr().DragBy(MarkDrag());
+    Expr().DragBy(MarkDrag());
+    Expr().DragBy(MarkDrag());
     EXPECT_EQ(Expr().GetLineType(), 0);
     m_host.m_horizontal = false;
-    Expr().DragBy(nullptr);
+    Expr().DragBy(MarkDrag());
     gAltDown = false;
     EXPECT_EQ(Expr().GetEndCap(), 1);
 

@@ -129,19 +129,19 @@ TEST_F(CGraphicDrawing, DragsMoveTheHitPart)
     m_host.m_dx = 1;
     m_host.m_dy = 2;
     gHitPart = kGraphicBottomLeft;
-    rect.DragBy(nullptr);
+    rect.DragBy(MarkDrag());
     EXPECT_EQ(rect.Rec().startX, 20);
     EXPECT_EQ(rect.Rec().endY, 440);
     gShiftDown = true;
     gHitPart = kGraphicBottomRight;
-    rect.DragBy(nullptr);
+    rect.DragBy(MarkDrag());
     EXPECT_EQ(rect.Rec().endX, 460); // a square resize: both grow by dx + dy
     EXPECT_EQ(rect.Rec().endY, 500);
     gShiftDown = false;
     CGraphic& curve = Make(69, 0, 0, 2000, 0);
     curve.As<CGrCurve>().SetControlPoint(0, 256, -100);
     gHitPart = 0; // the start: the control points stay where they are
-    curve.DragBy(nullptr);
+    curve.DragBy(MarkDrag());
     EXPECT_EQ(curve.Rec().startY, 40);
     EXPECT_EQ(curve.As<CGrCurve>().Rec().controlY[0], -140);
 }

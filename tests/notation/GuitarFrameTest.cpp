@@ -243,7 +243,7 @@ TEST_F(GuitarFrameDrawing, EditRunsTheFrameCommandAndDragsMoveTheOffsets)
     EXPECT_EQ(m_host.m_command, kCmdEditGuitarFrame);
     m_host.m_dx = 6;
     m_host.m_dy = 3;
-    Frame().DragBy(nullptr);
+    Frame().DragBy(MarkDrag());
     EXPECT_EQ(Frame().GetXOffset(), 120);
     EXPECT_EQ(Frame().GetYOffset(), 60);
     EXPECT_TRUE(Frame().KeepsStaffOnDrag());

@@ -66,17 +66,7 @@ TEST_F(CHarpDrawing, LettersOfTheMarkedPedalsOnly)
 
 TEST_F(CHarpDrawing, CtrlDragSetsThePedalUnderThePointer)
 {
-    struct CPlaceHost : CMarkDragHost
-    {
-        bool GetDragPlace(CDragTask*, TScorePos& place) override
-        {
-            place.pointX = x;
-            place.pointY = y;
-            return true;
-        }
-        int x = 0;
-        int y = 0;
-    } host;
+    CMarkDragHost host;
     SetMarkHost(&host);
     gCtrlDown = true;
     struct Case
@@ -90,14 +80,14 @@ TEST_F(CHarpDrawing, CtrlDragSetsThePedalUnderThePointer)
     const Case kCases[] = {{101, 190, 0, -1}, {120, 200, 3, 0}, {147, 210, 6, 1}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pedal);
-        host.x = c.x;
-        host.y = c.y;
-        Harp().DragBy(nullptr);
+        gDropPos.pointX = c.x;
+        gDropPos.pointY = c.y;
+        Harp().DragBy(MarkDrag());
         EXPECT_EQ(Harp().Rec().states[c.pedal], c.state);
     }
-    host.x = 149; // beyond the last pedal: nothing changes
-    host.y = 190;
-    Harp().DragBy(nullptr);
+    gDropPos.pointX = 149; // beyond the last pedal: nothing changes
+    gDropPos.pointY = 190;
+    Harp().DragBy(MarkDrag());
     EXPECT_EQ(Harp().Rec().states[6], 1);
     EXPECT_EQ(Harp().Rec().x, 0);
     gCtrlDown = false;
@@ -168,7 +158,7 @@ TEST_F(CHarpDrawing, BarlineSymbolIsNeitherEditedNorMovedUpAndDown)
     EXPECT_FALSE(symbol.IsStaffAttached());
     m_host.m_dx = 1;
     m_host.m_dy = 1;
-    symbol.DragBy(nullptr);
+    symbol.DragBy(MarkDrag());
     EXPECT_EQ(symbol.Rec().x, 20);
     EXPECT_EQ(symbol.Rec().y, 0);
     symbol.Draw();

@@ -86,11 +86,11 @@ TEST_F(CTextJumpDrawing, DragsMoveTheTextOrOneSign)
     m_host.m_dx = 3;
     m_host.m_dy = -6;
     gHitPart = kTextJumpText;
-    jumper.DragBy(nullptr);
+    jumper.DragBy(MarkDrag());
     EXPECT_EQ(jumper.Rec().textX, 60);       // 3 points in page units
     EXPECT_EQ(jumper.Rec().textHeight, 300); // one space higher
     gHitPart = kTextJumpSegno;
-    jumper.DragBy(nullptr);
+    jumper.DragBy(MarkDrag());
     EXPECT_EQ(jumper.Rec().segnoX, 60);
     EXPECT_EQ(jumper.Rec().segnoY, -210);
     EXPECT_EQ(jumper.Rec().codaY, -90);
@@ -228,14 +228,14 @@ TEST_F(CEndingDrawing, LeftHookDragKeepsItsShortestLength)
     m_fixture->Bar(0).MakeCurrent();
     host.m_dy = -60;
     gHitPart = kEndingLeftHook;
-    Ending().DragBy(nullptr);
+    Ending().DragBy(MarkDrag());
     EXPECT_EQ(Ending().Rec().leftHook, CEnding::kMinDraggedHook);
     EXPECT_EQ(Ending().Rec().rightHook, CEnding::kMinDraggedHook); // the right hook follows
     host.m_dy = 0;
     host.m_dx = 2;
     host.m_horizontal = true;
     gHitPart = kEndingText;
-    Ending().DragBy(nullptr);
+    Ending().DragBy(MarkDrag());
     EXPECT_EQ(Ending().Rec().textX, 120 + 40);
     SetMarkHost(nullptr);
     gHitPart = 0;

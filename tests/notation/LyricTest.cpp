@@ -636,7 +636,7 @@ TEST_F(LyricDrawing, DragsAndNudgesMoveTheOffsets)
     MakeCurrent(0);
     m_host.m_dx = 3;
     m_host.m_dy = -2;
-    lyric.DragBy(nullptr);
+    lyric.DragBy(MarkDrag());
     const CStaff& staff = Test().Staff(0, 0);
     EXPECT_EQ(staff.ToDeviceUnits(lyric.Rec().x), 3);
     EXPECT_EQ(staff.ToDeviceUnits(lyric.Rec().y), -2);

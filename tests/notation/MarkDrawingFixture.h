@@ -6,6 +6,7 @@
 #include "MarkTestSupport.h"
 
 #include "model/Bar.h"
+#include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
@@ -13,24 +14,30 @@
 
 #include <vector>
 
-// The running drag as the marks see it: a fixed step, and the command posted by Edit.
+// The running drag as the marks see it (a fixed step: the drag record MarkDrag gives), and the
+// command posted by Edit.
 class CMarkDragHost : public IMarkHost
 {
 public:
-    bool GetDragStep(CDragTask*, int& dx, int& dy) override
+    CMarkDragHost() { s_current = this; }
+    ~CMarkDragHost() override
     {
-        dx = m_dx;
-        dy = m_dy;
-        return true;
+        if (s_current == this)
+            s_current = nullptr;
     }
-    bool IsMostlyHorizontal(CDragTask*) override { return m_horizontal; }
-    bool GetDragPositionStep(CDragTask*, int& steps) override
-    {
-        steps = m_positions;
-        return true;
-    }
-    bool HasDragMoved(CDragTask*) override { return m_moved; }
     void PostDocumentCommand(int id) override { m_command = id; }
+    // The drag record of the step set in the fields.
+    TDragInfo* Drag()
+    {
+        m_record.pixelDeltaX = int16_t(m_dx);
+        m_record.pixelDeltaY = int16_t(m_dy);
+        m_record.horizontal = m_horizontal ? 1 : 0;
+        m_record.positionDelta = int16_t(m_positions);
+        m_record.moved = m_moved ? 1 : 0;
+        return &m_record;
+    }
+    static inline CMarkDragHost* s_current = nullptr;
+    TDragInfo m_record;
     int m_dx = 0;
     int m_dy = 0;
     bool m_horizontal = false;
@@ -38,6 +45,12 @@ public:
     int m_positions = 0;
     bool m_moved = true;
 };
+
+// The drag record of the host made last.
+inline TDragInfo* MarkDrag()
+{
+    return CMarkDragHost::s_current->Drag();
+}
 
 class CMarkDrawing : public CArtistOnRecording<CArtist>
 {

@@ -64,7 +64,7 @@ TEST_F(SlurDrawing, DraggingTheCurveMovesBothControlPoints)
     m_host.m_dy = 1; // 20 layout units down
     m_host.m_positions = 10;
     gHitPart = CSlur::kCurvePart;
-    Slur().DragBy(nullptr);
+    Slur().DragBy(MarkDrag());
     const TSlurRec& rec = Slur().Rec();
     EXPECT_EQ(rec.controlPosition[0], 266);
     EXPECT_EQ(rec.controlPosition[1], 778);
@@ -74,7 +74,7 @@ TEST_F(SlurDrawing, DraggingTheCurveMovesBothControlPoints)
 
     // One control point moves by half the position step.
     gHitPart = 2;
-    Slur().DragBy(nullptr);
+    Slur().DragBy(MarkDrag());
     EXPECT_EQ(rec.controlPosition[0], 266);
     EXPECT_EQ(rec.controlPosition[1], 783);
     EXPECT_EQ(rec.controlHeight[1], -200);

@@ -1,5 +1,6 @@
 // Tempo marks: the tempo setter and its quarter-note tempo, the default mark, playback, the
 // stored forms, drawing on the recording surface, hits and drags of the text and the mark.
+#include "model/DragInfo.h"
 #include "ArtistTestSupport.h"
 #include "MarkTestSupport.h"
 
@@ -335,15 +336,7 @@ TEST_F(TempoDrawing, HitPartsAreTheTextAndTheMark)
 class CDragHost : public IMarkHost
 {
 public:
-    bool GetDragStep(CDragTask*, int& dx, int& dy) override
-    {
-        dx = m_dx;
-        dy = m_dy;
-        return true;
-    }
     void PostDocumentCommand(int id) override { m_command = id; }
-    int m_dx = 0;
-    int m_dy = 0;
     int m_command = 0;
 };
 
@@ -351,17 +344,18 @@ TEST_F(TempoDrawing, DraggingTheMarkLeavesTheText)
 {
     SetText("Largo");
     CDragHost host;
-    host.m_dx = 3; // half a space: 60 layout units
-    host.m_dy = 6;
+    TDragInfo drag;
+    drag.pixelDeltaX = 3; // half a space: 60 layout units
+    drag.pixelDeltaY = 6;
     SetMarkHost(&host);
     gHitPart = 1;
-    Tempo().DragBy(nullptr);
+    Tempo().DragBy(&drag);
     EXPECT_EQ(Tempo().Rec().x, 0);
     EXPECT_EQ(Tempo().Rec().y, -400);
     EXPECT_EQ(Tempo().Rec().markX, 60);
     EXPECT_EQ(Tempo().Rec().markY, 120);
     gHitPart = 0;
-    Tempo().DragBy(nullptr);
+    Tempo().DragBy(&drag);
     EXPECT_EQ(Tempo().Rec().x, 60);
     EXPECT_EQ(Tempo().Rec().y, -280);
 

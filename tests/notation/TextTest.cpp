@@ -1,5 +1,6 @@
 // Text items: layout and drawing on the recording surface (which text, where, in which font),
 // the selection outline and frame, hit parts, editing and dragging through the host.
+#include "model/DragInfo.h"
 #include "ArtistTestSupport.h"
 #include "TextTestSupport.h"
 
@@ -364,12 +365,6 @@ public:
         m_click = point;
         m_clicked = &text;
     }
-    bool GetDragStep(CDragTask*, int& dx, int& dy) override
-    {
-        dx = m_dx;
-        dy = m_dy;
-        return true;
-    }
     bool ResolveDrop(CText&, TScorePos&, TScorePos&, TTextDropTarget& target) override
     {
         target = m_target;
@@ -380,8 +375,6 @@ public:
     int m_image = -1;
     POINT m_click{};
     CText* m_clicked = nullptr;
-    int m_dx = 0;
-    int m_dy = 0;
     TTextDropTarget m_target;
 };
 
@@ -405,21 +398,22 @@ TEST_F(TextTest, EditShowsTheTypesToolImageAndOpensTheEditor)
 TEST_F(TextTest, DragMovesTheTextOrWithAltOnlyItsFrame)
 {
     CRecordingTextHost host;
-    host.m_dx = 10; // points: 200 item units
-    host.m_dy = -5;
+    TDragInfo drag;
+    drag.pixelDeltaX = 10; // points: 200 item units
+    drag.pixelDeltaY = -5;
     SetTextHost(&host);
     TTextSpec spec;
     spec.characters = "A";
     spec.x = 100;
     spec.y = 100;
     CTextRecord record(spec);
-    record.Text().DragBy(nullptr);
+    record.Text().DragBy(&drag);
     EXPECT_EQ(record.Text().Rec().x, 300);
     EXPECT_EQ(record.Text().Rec().y, 0);
     EXPECT_EQ(record.Text().Rec().frameMarginH, 0);
 
     gAltDown = true;
-    record.Text().DragBy(nullptr);
+    record.Text().DragBy(&drag);
     EXPECT_EQ(record.Text().Rec().x, 300);
     EXPECT_EQ(record.Text().Rec().y, 0);
     EXPECT_EQ(record.Text().Rec().frameMarginH, 200);

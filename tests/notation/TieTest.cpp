@@ -194,7 +194,7 @@ TEST_F(TieDrawing, DraggingTheMiddleChangesOnlyTheCurvature)
     m_host.m_dx = 3;
     m_host.m_dy = -2; // 40 layout units up
     gHitPart = 1;
-    Tie().DragBy(nullptr);
+    Tie().DragBy(MarkDrag());
     EXPECT_EQ(Tie().Rec().curvature, 160);
     EXPECT_EQ(Tie().Rec().curve.startX, 0);
     EXPECT_EQ(Tie().Rec().curve.endX, 0);
@@ -203,7 +203,7 @@ TEST_F(TieDrawing, DraggingTheMiddleChangesOnlyTheCurvature)
 
     // The end handle moves the end across and both ends up or down together.
     gHitPart = 2;
-    Tie().DragBy(nullptr);
+    Tie().DragBy(MarkDrag());
     EXPECT_EQ(Tie().Rec().curve.endX, 60);
     EXPECT_EQ(Tie().Rec().curve.startY, -85);
     EXPECT_EQ(Tie().Rec().curve.endY, -85);
