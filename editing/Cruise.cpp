@@ -12,6 +12,7 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/RawNote.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -174,6 +175,63 @@ void CCruise::EndBar()
 {
     if (m_trkBar)
         m_trkBar->Compact();
+}
+
+void CCruise::SelectTieChains()
+{
+    const int firstTrack = std::max<int>(m_range.firstTrack, 0);
+    const int lastTrack = std::min<int>(m_range.lastTrack, m_score->GetTrackCount() - 1);
+    const int firstBar = std::max<int>(m_range.firstBar, 0);
+    const int lastBar = std::min<int>(m_range.lastBar, m_score->GetBarCount() - 1);
+    CSelect& selection = m_document->GetSelect();
+    // Follows one head's chain in one direction; a chain never runs longer than the score, so a
+    // damaged one that loops ends there.
+    auto follow = [&](CTrkBar* trkBar, CRawNote* note, int head, bool forwards) {
+        const int limit = 8 * m_score->GetBarCount() + 8;
+        for (int step = 0; step < limit; ++step) {
+            trkBar->MakeCurrent();
+            gFoundTrkBar = nullptr;
+            CRawNote* next =
+                forwards ? trkBar->GetTiedNext(*note, head) : trkBar->GetTiedPrevious(*note, head);
+            CTrkBar* holder = gFoundTrkBar;
+            if (!next || next == note || !holder || head < 0 || head >= next->GetHeadCount())
+                return;
+            const auto bar = int16_t(holder->GetBarIndex());
+            SaveTrackBar(int16_t(holder->GetTrackIndex()), bar);
+            selection.SelectItem(next, int16_t(head), holder, true);
+            if (forwards)
+                m_range.lastBar = std::max(m_range.lastBar, bar);
+            else
+                m_range.firstBar = std::min(m_range.firstBar, bar);
+            const uint8_t ties = next->GetHead(head).ties;
+            if (!(ties & (forwards ? kHeadTieStart : kHeadTieEnd)))
+                return;
+            trkBar = holder;
+            note = next;
+        }
+    };
+    for (int t = firstTrack; t <= lastTrack; ++t) {
+        for (int b = firstBar; b <= lastBar; ++b) {
+            CTrkBar* trkBar = m_score->GetTrkBar(int16_t(t), int16_t(b));
+            if (!trkBar)
+                continue;
+            for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->IsDeleted() || !item->IsNote() || !(item->Rec().flags & kItemSelected))
+                    continue;
+                auto& note = item->As<CRawNote>();
+                for (int h = 0; h < note.GetHeadCount(); ++h) {
+                    const THeadRec head = note.GetHead(h);
+                    if (!CRawNote::IsHeadSelected(head))
+                        continue;
+                    if (head.ties & kHeadTieEnd)
+                        follow(trkBar, &note, h, false);
+                    if (head.ties & kHeadTieStart)
+                        follow(trkBar, &note, h, true);
+                }
+            }
+        }
+    }
 }
 
 void CCruise::DeselectRange()

@@ -41,6 +41,10 @@ public:
     // After a bar in which a deleted record was met (with compact set): compacts the track-bar.
     virtual void EndBar();
 
+    // Tied notes are handled as one: every selected head of a selected note in the block has the
+    // notes it is tied from and tied to selected as well (kept for undo, redrawn), and the block
+    // widens to the bars they lie in.
+    void SelectTieChains();
     // Deselects every live selected item of the block and zeroes the selection's counters.
     void DeselectRange();
 

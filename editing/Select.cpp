@@ -2,6 +2,7 @@
 
 #include "editing/AppHost.h"
 #include "editing/PageRect.h"
+#include "editing/PenDefaults.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/TrkBarWalk.h"
 #include "foundation/Input.h"
@@ -17,6 +18,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
+#include "notation/Graphic.h"
 #include "notation/RawNote.h"
 #include "platform/gdi/DC.h"
 #include "shell/controls/StdDlg.h"
@@ -194,6 +196,17 @@ void CSelect::CountKind(const CBarItem& item, bool restTab)
     }
 }
 
+void CSelect::TakePenOf(const CBarItem& item)
+{
+    if (!item.IsGraphic() || item.Header().length < int(sizeof(TGraphicRec)))
+        return;
+    const TGraphicRec& graphic = item.As<CGraphic>().Rec();
+    gPenWidth = graphic.lineWidth;
+    gPenStyle = graphic.lineStyle;
+    gPenFill = graphic.flags & kGraphicOpaque;
+    gPenArrows = (graphic.flags & (kGraphicStartHead | kGraphicEndHead)) >> 1;
+}
+
 void CSelect::Add(CScoreItem* item, int16_t part, CTrkBar* trkBar)
 {
     if (!item || !trkBar)
@@ -231,6 +244,7 @@ void CSelect::Add(CScoreItem* item, int16_t part, CTrkBar* trkBar)
     ++m_itemCount;
     item->SelectOn(part);
     CountKind(*static_cast<CBarItem*>(item), false);
+    TakePenOf(*static_cast<CBarItem*>(item));
 }
 
 void CSelect::SelectItem(CScoreItem* item, int16_t part, CTrkBar* trkBar, bool redraw)

@@ -99,6 +99,8 @@ private:
     // Counts a selected item by its kind (a rest with the tablature flag counts as a tablature
     // note when restTab is set).
     void CountKind(const CBarItem& item, bool restTab);
+    // A graphic's pen becomes the one the graphics palette shows (PenDefaults.h).
+    static void TakePenOf(const CBarItem& item);
 
     int32_t m_itemCount = 0;
     int32_t m_noteCount = 0;

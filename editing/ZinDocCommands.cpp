@@ -76,6 +76,8 @@ bool IsCommandRouted(int id)
     case kCmdMargin:
     case kCmdRulers:
     case kCmdInvisibles:
+    case kCmdIncorrectRhythms:
+    case kCmdRangeErrors:
     case kCmdFilledRests:
     case kCmdSystemSeparations:
     case kCmdVoiceColours:
@@ -195,6 +197,9 @@ void CZinDoc::DoCommand(int id)
         view.RefreshHover(*this);
         return;
     case kCmdTracksChanged:
+        // The plays flags follow mute and solo before the windows show the tracks again.
+        if (m_score)
+            m_score->ApplyMuteSolo();
         BroadcastUpdate(kWindowTrackList, id);
         BroadcastUpdate(kWindowPianoRoll, id);
         MarkModified(true);
@@ -340,6 +345,10 @@ void CZinDoc::OnViewCommand(int id)
         if (gScoreContext.document == this)
             gScoreContext.showInvisibles = m_cursor.showInvisibles != 0;
         break;
+    case kCmdIncorrectRhythms:
+    case kCmdRangeErrors:
+        FindNextProblem(id == kCmdRangeErrors);
+        return;
     case kCmdFilledRests:
         Toggle(switches.filledMeasureRests);
         break;

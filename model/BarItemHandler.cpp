@@ -326,6 +326,15 @@ void CBarItemHandler::ReadBody(CScoreItem& item, CChunkStream& stream) const
     item.ConvertRaw();
 }
 
+void CBarItemHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) const
+{
+    // A record longer than its header (a class without a stored form of its own) keeps the rest
+    // of its bytes in the file: ReadBody reads length - 14 bytes back whatever the class.
+    const int length = item.Header().length;
+    if (length > kBarHeaderSize)
+        stream.WriteBytes(item.Bytes() + kBarHeaderSize, length - kBarHeaderSize);
+}
+
 bool CBarItemHandler::IsVisible(const CScoreItem& item) const
 {
     return (Bar(item).Rec().flags & kItemDeleted) == 0;

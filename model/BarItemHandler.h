@@ -35,7 +35,8 @@ public:
     uint8_t ReadHeader(CScoreItem& item, CChunkStream& stream) const override;
     void WriteHeader(const CScoreItem& item, CChunkStream& stream) const override;
     void ReadBody(CScoreItem& item, CChunkStream& stream) const override;
-    void WriteBody(const CScoreItem& item, CChunkStream& stream) const override {}
+    // The bytes after the 14-byte header as they are, as ReadBody takes them back.
+    void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     bool IsDraggable(const CScoreItem& item) const override { return true; }
     bool CanDragCopy(const CScoreItem& item) const override { return true; }
     bool IsMovable(const CScoreItem& item) const override { return true; }

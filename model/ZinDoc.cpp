@@ -6,6 +6,7 @@
 #include "foundation/Strings.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
+#include "model/BarHost.h"
 #include "model/DocumentShell.h"
 #include "model/Line.h"
 #include "model/LineArray.h"
@@ -96,6 +97,8 @@ CZinDoc::~CZinDoc()
     }
     if (&GetScoreFlowHost() == this)
         SetScoreFlowHost(nullptr);
+    if (&GetBarHost() == &m_barHost)
+        SetBarHost(nullptr);
     if (gEngraver == &m_engraver)
         gEngraver = gDefaultEngraver;
     if (gScoreContext.document == this)
@@ -146,6 +149,7 @@ void CZinDoc::OnCloseDocument()
 void CZinDoc::Activate()
 {
     SetScoreFlowHost(this);
+    SetBarHost(&m_barHost);
     gAllotmentDocument = this;
     gBeatChartAllotment = ActiveAllotment;
     SetDrawContext();

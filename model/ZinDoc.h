@@ -22,6 +22,7 @@
 // states and keys (editing/ZinDocCommands.cpp, ZinDocTasks.cpp, ZinDocUpdate.cpp, ZinDocKeys.cpp).
 #include "foundation/FileSpec.h"
 #include "model/AllotTable.h"
+#include "model/DocBarHost.h"
 #include "model/PaperSetup.h"
 #include "model/PrinterHolder.h"
 #include "model/ScoreFlowHost.h"
@@ -171,6 +172,11 @@ public:
     void RedrawTrkBar(int16_t bar, int16_t track, bool flag);
     void ShowTrkBar(int16_t bar, int16_t track, bool flag);
     void ToggleBeatChart(int16_t track, int16_t bar);
+    // From the cursor's bar on, shows the first bar in which a track's content does not fill the
+    // meter (that track made current, the cursor in the middle of the bar), or with rangeCheck
+    // the first note of the current track outside the track's range; beeps when found. True
+    // when something was found (ZinDocProblems.cpp).
+    bool FindNextProblem(bool rangeCheck);
 
     // ---- time (ticks, 480 to the quarter note; bars and beats counted from 1) ----
     int32_t BarBeatToTime(int bar, int beat, int tick) const;
@@ -360,6 +366,7 @@ private:
     std::unique_ptr<TFontMap> m_fontMap;
     std::unique_ptr<TAllotTable> m_allot;
     std::array<TTitleText, kTitleBlocks> m_titles{};
+    CDocBarHost m_barHost{*this}; // installed while the document is the active one
     TScorePos m_cursor;
     TScorePos m_positions[2];
     IPagePane* m_pagePane = nullptr; // not owned

@@ -3,6 +3,8 @@
 #include "TaskFixture.h"
 
 #include "editing/CommandIds.h"
+#include "model/Score.h"
+#include "model/Track.h"
 #include "platform/ui/Menu.h"
 
 namespace {
@@ -177,6 +179,26 @@ TEST_F(CommandStatesTest, ViewTogglesFlipTheirSwitches)
         EXPECT_NE(Score().Switches().*c.field != 0, before != 0) << c.id;
         EXPECT_EQ(Update(c.id, &CZinDoc::OnUpdateView).checked, before == 0) << c.id;
     }
+}
+
+// A change of the track settings recomputes which tracks play from their mute and solo switches,
+// tells the track list and the piano roll, and marks the score changed.
+TEST_F(CommandStatesTest, TrackSettingsChangedRecomputesWhichTracksPlay)
+{
+    Score().GetTrack(0)->Rec().trackFlags |= kTrackPlays;
+    Score().GetTrack(1)->Rec().trackFlags |= kTrackPlays | kTrackSolo;
+    Command(kCmdTracksChanged);
+    EXPECT_EQ(Score().GetTrack(0)->Rec().trackFlags & kTrackPlays, 0);
+    EXPECT_NE(Score().GetTrack(1)->Rec().trackFlags & kTrackPlays, 0);
+    EXPECT_TRUE(m_shell.Received(kWindowTrackList, kCmdTracksChanged));
+    EXPECT_TRUE(m_shell.Received(kWindowPianoRoll, kCmdTracksChanged));
+    EXPECT_TRUE(Doc().IsModified());
+
+    Score().GetTrack(1)->Rec().trackFlags &= uint8_t(~kTrackSolo);
+    Score().GetTrack(1)->Rec().trackFlags |= kTrackMuted;
+    Command(kCmdTracksChanged);
+    EXPECT_NE(Score().GetTrack(0)->Rec().trackFlags & kTrackPlays, 0);
+    EXPECT_EQ(Score().GetTrack(1)->Rec().trackFlags & kTrackPlays, 0);
 }
 
 } // namespace

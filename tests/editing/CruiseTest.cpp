@@ -120,4 +120,72 @@ TEST_F(CruiseTest, KeepingTheSelectionLeavesMarksCountersAndRange)
         EXPECT_NE(item->Rec().flags & kItemSelected, 0);
 }
 
+// A task that handles tied notes as one: the chains of the selected heads are selected first.
+class CTiedRaiseTask : public CRaisePitchTask
+{
+public:
+    void ForEachTrack() override
+    {
+        SelectTieChains();
+        CCruise::ForEachTrack();
+    }
+};
+
+class TieChainTest : public TaskFixture
+{
+protected:
+    // Track 0: bar 0 holds a quarter at 0 and a half at 1440 that runs over the bar line, split
+    // into a quarter tied to a quarter at the start of bar 1; bar 2 holds a free quarter.
+    void SetUp() override
+    {
+        TaskFixture::SetUp();
+        Build({"tracks 1 bars 3", "0 0: n60 @1440 n67/2", "0 1: @960 n64", "0 2: n65"});
+        CTrkBar& first = *Score().GetTrkBar(0, 0);
+        first.MakeCurrent();
+        ASSERT_TRUE(first.ExtendWithTies(Items(0, 0)[1]));
+        ASSERT_EQ(Items(0, 1).size(), 2u);
+    }
+    // Selects head 0 of the note only.
+    void SelectHead(int bar, int n)
+    {
+        CBarItem* note = Items(0, bar).at(std::size_t(n));
+        Selection().SelectItem(note, 0, Score().GetTrkBar(0, int16_t(bar)), false);
+    }
+};
+
+TEST_F(TieChainTest, EitherEndOfATieTakesTheWholeChainAlong)
+{
+    struct Case
+    {
+        int bar; // the note selected: the tie's start (bar 0) or its end (bar 1)
+        int n;
+    };
+    const Case kCases[] = {{0, 1}, {1, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.bar);
+        const TBytes before = Saved();
+        SelectHead(c.bar, c.n);
+        auto* task = MakeTask<CTiedRaiseTask>();
+        Run(task);
+        EXPECT_EQ(task->handled, 2);
+        EXPECT_EQ(PitchAt(0, 0, 1), 68);
+        EXPECT_EQ(PitchAt(0, 1, 0), 68);
+        EXPECT_EQ(PitchAt(0, 0, 0), 60); // not tied: untouched
+        EXPECT_EQ(PitchAt(0, 1, 1), 64);
+        Command(57643); // undo brings both back, without selection marks
+        EXPECT_EQ(Saved(), before);
+        Selection().Clear();
+    }
+}
+
+TEST_F(TieChainTest, NotesWithoutTiesWidenNothing)
+{
+    SelectHead(2, 0);
+    auto* task = MakeTask<CTiedRaiseTask>();
+    Run(task);
+    EXPECT_EQ(task->handled, 1);
+    EXPECT_EQ(PitchAt(0, 2, 0), 66);
+    EXPECT_EQ(PitchAt(0, 1, 0), 67);
+}
+
 } // namespace

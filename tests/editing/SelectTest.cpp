@@ -1,7 +1,9 @@
 // The selection: counting by kind, the block, rebuilding, clicks and extending.
 #include "TaskFixture.h"
 
+#include "editing/PenDefaults.h"
 #include "foundation/Input.h"
+#include "notation/Graphic.h"
 #include "platform/KeyState.h"
 #include "platform/ui/UiDefs.h"
 #include "shell/controls/StdDlg.h"
@@ -37,6 +39,32 @@ TEST_F(SelectTest, AddingItemsWidensTheBlockWhateverTheirOrder)
     EXPECT_EQ(range.lastTrack, 1);
     EXPECT_EQ(selection.GetItemCount(), 2);
     EXPECT_EQ(selection.GetNoteCount(), 2);
+}
+
+// Selecting a graphic shows its pen in the graphics palette: width, style, fill and arrows become
+// the pen of new graphics; other items leave the pen alone.
+TEST_F(SelectTest, SelectingAGraphicTakesItsPen)
+{
+    Build({"0 0: n60"});
+    CTrkBar* trkBar = Score().GetTrkBar(0, 0);
+    CBarItem* item = trkBar->InsertNewItem(68, 240);
+    ASSERT_NE(item, nullptr);
+    TGraphicRec& graphic = item->As<CGraphic>().Rec();
+    graphic.lineWidth = 30;
+    graphic.lineStyle = 2;
+    graphic.flags = kGraphicOpaque | kGraphicEndHead;
+    gPenWidth = 10;
+    gPenStyle = gPenFill = gPenArrows = 0;
+    Selection().SelectItem(Items(0, 0)[0], CSelect::kWholeItem, trkBar, false);
+    EXPECT_EQ(gPenWidth, 10);
+    Selection().SelectItem(item, CSelect::kWholeItem, trkBar, false);
+    EXPECT_EQ(gPenWidth, 30);
+    EXPECT_EQ(gPenStyle, 2);
+    EXPECT_EQ(gPenFill, 1);
+    EXPECT_EQ(gPenArrows, 2);
+    EXPECT_EQ(Selection().GetItemCount(), 2);
+    gPenWidth = 10;
+    gPenStyle = gPenFill = gPenArrows = 0;
 }
 
 TEST_F(SelectTest, CountsByKindAndRebuild)

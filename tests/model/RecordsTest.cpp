@@ -149,11 +149,6 @@ TEST(Records, ChunkFormRoundTripsForEveryKind)
                       // StoredFormIsStableForMarks round-trips them
         SCOPED_TRACE(info.name + std::string(" kind ") + std::to_string(info.kind));
         TRecordBuffer written = PatternRecord(info);
-        // A kind whose class is not built yet is served by the plain bar item, which writes its
-        // header only; its class's own handler, once registered, is tested here.
-        if (&GetItemHandler(written.Item()) == &BarItemHandler() &&
-            written.Item().GetRecordLength() != sizeof(TBarItemRec))
-            continue;
         auto bytes = WriteChunk([&](CChunkStream& stream) {
             stream.BeginChunk(0);
             written.Item().Write(stream);
@@ -199,6 +194,45 @@ TEST(Records, StoredFormIsStableForMarks)
         EXPECT_EQ(read->Header().length, written.Item().Header().length);
         EXPECT_EQ(read->Header().kind, info.kind);
         EXPECT_EQ(WriteRecord(*read), first);
+    }
+}
+
+// Bar items whose class keeps no stored form of its own (the plain bar item and the raw MIDI
+// events) write every byte after their header and read exactly those bytes back, whatever their
+// length: a record longer than its header must not eat the next record's bytes.
+TEST(Records, PlainBarItemsRoundTripAtAnyLength)
+{
+    struct Case
+    {
+        uint8_t kind;
+        int16_t length;
+    };
+    const Case kCases[] = {{255, 14}, {170, 14}, {170, 20}, {173, 15}, {175, 40}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " length " + std::to_string(c.length));
+        TRecordBuffer written(c.kind, c.length);
+        for (int i = 8; i < c.length; ++i)
+            written.bytes[std::size_t(i)] = static_cast<unsigned char>(i * 5 + 1);
+        reinterpret_cast<CBarItem&>(written.Item()).Rec().flags &= uint8_t(~kItemDeleted);
+        const unsigned char kFollower[] = {0x5A, 0xA5};
+        auto bytes = WriteChunk([&](CChunkStream& stream) {
+            stream.BeginChunk(0);
+            written.Item().Write(stream);
+            stream.WriteBytes(kFollower, sizeof kFollower);
+            stream.EndChunk();
+        });
+        std::vector<unsigned char> place(1024, 0xEE);
+        ConstructItemOfClass(kClassBarItem, place.data());
+        CMemFile file(bytes.data(), bytes.size());
+        CChunkStream stream;
+        stream.SetFile(&file);
+        stream.ReadChunk(0);
+        auto* read = reinterpret_cast<CScoreItem*>(place.data());
+        read->Read(stream);
+        ASSERT_EQ(stream.GetBytesLeft(), int(sizeof kFollower));
+        EXPECT_EQ(stream.ReadByte(), kFollower[0]);
+        ASSERT_EQ(read->Header().length, c.length);
+        EXPECT_EQ(0, std::memcmp(place.data(), written.bytes.data(), std::size_t(c.length)));
     }
 }
 

@@ -1,6 +1,13 @@
 // zintool new, run as a separate process: the score it builds from its options, read back
 // through zintool dump and the document.
 #include "model/DocTestSupport.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "notation/Artist.h"
+#include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
+#include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +124,60 @@ TEST_F(ZinToolNew, BadOptionsAreRefused)
     RunTool("new --template " + Path("missing.zin") + " " + Path("t.zin"), &status);
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(fs::exists(Path("t.zin")));
+}
+
+// A new score routes its tracks to the built-in synthesizer, which the tool lists: neither
+// making it nor reading it back reports missing MIDI devices.
+TEST_F(ZinToolNew, NewScoresAndTheirDumpsReportNoMissingDevices)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type piano " + Path("quiet.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    EXPECT_EQ(made.find("MIDI devices"), std::string::npos) << made;
+    const std::string dump = RunTool("dump " + Path("quiet.zin"), &status);
+    EXPECT_EQ(status, 0) << dump;
+    EXPECT_EQ(dump.find("MIDI devices"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("zintool dump:"), std::string::npos) << dump;
+}
+
+// The title and the composer given to zintool new are drawn on the first page, above its first
+// system, as zintool render draws them.
+TEST_F(ZinToolNew, TitlePageTextsAreDrawnOnTheFirstPage)
+{
+    int status = -1;
+    const std::string made =
+        RunTool("new --title \"Sonatina\" --composer \"Clementi\" " + Path("title.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    auto doc = std::make_unique<CZinDoc>();
+    ASSERT_EQ(LoadBytes(*doc, ReadAll(Path("title.zin"))), 0);
+    doc->Activate();
+    CRecordingDC dc;
+    CArtist artist;
+    CArtist* saved = gCurrentArtist;
+    gCurrentArtist = &artist;
+    BeginDrawing(&dc);
+    CPage& first = *doc->GetScore().GetPage(0);
+    first.Draw();
+    EndDrawing();
+    gCurrentArtist = saved;
+    const TDrawRecord* title = nullptr;
+    const TDrawRecord* composer = nullptr;
+    for (const TDrawRecord& record : dc.GetRecords()) {
+        if (record.kind == TDrawRecord::kText && record.text == "Sonatina")
+            title = &record;
+        if (record.kind == TDrawRecord::kText && record.text == "Clementi")
+            composer = &record;
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(composer, nullptr);
+    EXPECT_GT(composer->points.at(0).x, title->points.at(0).x); // at the right
+    // A click on the drawn title finds title block 0.
+    const RECT bounds = doc->GetTitleText(0).bounds;
+    ASSERT_LT(bounds.top, bounds.bottom);
+    TScorePos position = doc->GetCursor();
+    position.pageIndex = 0;
+    const int hit = doc->GetScore().HitTestPageTexts((bounds.left + bounds.right) / 2,
+                                                     (bounds.top + bounds.bottom) / 2, position);
+    EXPECT_EQ(hit, 7);
+    EXPECT_EQ(gHitPart, 0);
 }

@@ -1,16 +1,23 @@
 #include "tools/zintool/ToolSession.h"
 
+#include "model/Devices.h"
 #include "model/ZinDoc.h"
 #include "notation/FontChoices.h"
 #include "notation/FontList.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/midi/FluidSynthBackend.h"
+#include "platform/midi/MidiSystem.h"
+#include "sequencer/Devices.h"
+#include "sequencer/PortListAdapter.h"
+#include "sequencer/ScorePortLists.h"
 
 #include <QGuiApplication>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 bool HasSuffix(const std::string& name, const char* suffix)
 {
@@ -35,6 +42,7 @@ CToolSession::CToolSession(const char* command) : m_command(command)
     }
     SetMessageBoxTestMode(true);
     ClearRecordedMessageBoxes();
+    ListPorts();
     if (!RegisterMusicFont()) {
         std::fprintf(stderr, "zintool %s: music font not found at %s\n", command,
                      GetMusicFontPath().c_str());
@@ -51,8 +59,27 @@ CToolSession::CToolSession(const char* command) : m_command(command)
     m_ready = true;
 }
 
+void CToolSession::ListPorts()
+{
+    // The synthesizer is listed without being opened: its sounds are never loaded here.
+    std::vector<std::unique_ptr<IMidiBackend>> backends;
+    backends.push_back(std::make_unique<CFluidSynthBackend>(false));
+    CMidiSystem::Get().Install(std::move(backends));
+    m_devices = std::make_unique<CDevices>();
+    m_outputs = std::make_unique<CDevices>();
+    ListBuiltInSynthesizer(*m_devices, *m_outputs);
+    m_deviceAdapter = std::make_unique<CPortListAdapter>([this] { return m_devices.get(); });
+    m_outputAdapter = std::make_unique<CPortListAdapter>([this] { return m_outputs.get(); });
+    SetDeviceList(m_deviceAdapter.get());
+    SetOutputPorts(m_outputAdapter.get());
+}
+
 CToolSession::~CToolSession()
 {
+    if (&GetDeviceList() == m_deviceAdapter.get())
+        SetDeviceList(nullptr);
+    if (&GetOutputPorts() == m_outputAdapter.get())
+        SetOutputPorts(nullptr);
     if (m_fonts)
         gFontList = m_savedFonts;
 }

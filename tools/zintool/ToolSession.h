@@ -1,11 +1,14 @@
 #pragma once
 // What every zintool command that opens a score needs: a headless application object, the
 // system font list and the music font, message boxes answered instead of shown (their texts go to
-// standard error), and the score opened through the editor's own document path.
+// standard error), the MIDI ports of a machine that has the built-in synthesizer alone (the tool
+// plays nothing), and the score opened through the editor's own document path.
 #include <memory>
 #include <string>
 
+class CDevices;
 class CFontList;
+class CPortListAdapter;
 class CZinDoc;
 class QGuiApplication;
 
@@ -26,10 +29,17 @@ public:
     void PrintMessages();
 
 private:
+    // Gives the score model the port lists of a machine with the built-in synthesizer alone.
+    void ListPorts();
+
     std::string m_command;
     std::unique_ptr<QGuiApplication> m_app;
     std::unique_ptr<CFontList> m_fonts;
     CFontList* m_savedFonts = nullptr;
+    std::unique_ptr<CDevices> m_devices;
+    std::unique_ptr<CDevices> m_outputs;
+    std::unique_ptr<CPortListAdapter> m_deviceAdapter;
+    std::unique_ptr<CPortListAdapter> m_outputAdapter;
     bool m_ready = false;
 };
 
