@@ -15,6 +15,7 @@
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/Track.h"
+#include "notation/ItemDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "shell/controls/Preferences.h"
 
@@ -71,6 +72,7 @@ bool IsCommandRouted(int id)
     case kCmdAllVoices:
     case kCmdRevert:
     case kCmdRedrawPage:
+    case kCmdEngraverSettings:
     case kCmdBeatChart:
     case kCmdHandles:
     case kCmdMargin:
@@ -296,10 +298,22 @@ void CZinDoc::OnEditCommand(int id)
 
 void CZinDoc::OnPageCommand(int id)
 {
-    if (id == kCmdRedrawPage)
+    switch (id) {
+    case kCmdRedrawPage:
         RedrawPages();
-    else
+        break;
+    case kCmdEngraverSettings:
+        if (GetItemDialogs().RunEngraver(m_engraver)) {
+            // The settings are saved with the score.
+            MarkModified(true);
+            UpdatePages(false);
+            RedrawPages();
+        }
+        break;
+    default:
         SetArrowCursor();
+        break;
+    }
 }
 
 void CZinDoc::OnMeasureCommand(int)
@@ -414,14 +428,6 @@ void CZinDoc::StopPlayback()
     PassToTransport(kCmdStop);
     ShowBar(m_cursor.barIndex, false);
     RedrawPages();
-}
-
-bool CZinDoc::ShowBar(int bar, bool scroll)
-{
-    if (m_score->GetBarCount() <= 0)
-        return false;
-    SetCurrentBar(bar, false);
-    return GetScoreViewHost().ScrollToBar(*this, m_cursor.barIndex, scroll);
 }
 
 void CZinDoc::RedrawDirtyRects(CStdArray& rects)

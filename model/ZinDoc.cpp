@@ -540,16 +540,6 @@ void CZinDoc::AddSelectionUpdate(const RECT& rect)
     GetDocumentShell().AddSelectionUpdate(*this, rect);
 }
 
-void CZinDoc::AddDirtyRect(int16_t pageIndex, const RECT& rect)
-{
-    GetDocumentShell().AddDirtyRect(*this, pageIndex, rect);
-}
-
-void CZinDoc::RedrawPages()
-{
-    GetDocumentShell().RedrawPanes(*this);
-}
-
 void CZinDoc::ShowMessageId(int id)
 {
     ::ShowMessageId(kSeverityNote, int16_t(id), 0);

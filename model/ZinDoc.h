@@ -276,10 +276,6 @@ public:
     void ApplyPaperSize(CScore& score) override;
     void GetPrinterPrintable(CScore& score, RECT& printable) const override;
     void ShowMessageId(int id) override;
-    // Invalidated item rectangles go to the running task's redraw list, else to the selection's.
-    void AddDirtyRect(int16_t pageIndex, const RECT& rect) override;
-    // Redraws the visible page panes.
-    void RedrawPages() override;
 
     // ---- editing (defined by the editing subsystem) ----
     // Command routing (ZinDocCommands.cpp): every command that changes or navigates the score.
@@ -298,8 +294,6 @@ public:
     void BroadcastUpdate(int windowKind, int id);
     void PassToTransport(int id);
     void StopPlayback();
-    // Makes the bar current and lets the view scroll it into sight; false when nothing scrolled.
-    bool ShowBar(int bar, bool scroll);
     // Invalidates each rectangle of a redraw list (TPageRect entries) in its page's pane.
     void RedrawDirtyRects(CStdArray& rects);
     // The task runner and the undo list (ZinDocTasks.cpp). RunTask and AddUndoTask take

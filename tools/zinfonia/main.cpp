@@ -2,6 +2,7 @@
 #include "foundation/Messages.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "shell/dialogs/ItemDialogHost.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         ShowMessageId(1, kMusicFontMissing, MB_OK);
         return 1;
     }
+    InstallItemDialogs();
     QMainWindow frame;
     frame.setWindowTitle("Zinfonia");
     frame.resize(1024, 768);
