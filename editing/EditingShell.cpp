@@ -46,12 +46,17 @@ bool CEditingShell::SaveTrackBar(CZinDoc& document, int16_t track, int16_t bar)
     return !task || task->SaveTrackBar(track, bar);
 }
 
-void CEditingShell::AddDirtyRect(CZinDoc& document, int16_t pageIndex, const RECT& rect)
+void CEditingShell::AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key)
 {
     if (CScoreTask* task = document.GetCurrentTask())
-        task->AddUpdateRect(rect, pageIndex);
+        task->AddUpdateRect(rect, key);
     else
-        document.GetSelect().AddUpdateRect(rect, pageIndex);
+        document.GetSelect().AddUpdateRect(rect, key);
+}
+
+void CEditingShell::AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key)
+{
+    document.GetSelect().AddUpdateRect(rect, key);
 }
 
 void CEditingShell::AddSelectionUpdate(CZinDoc& document, const RECT& rect)

@@ -16,6 +16,7 @@ public:
     void DeselectAll(CZinDoc& document) override;
     bool SaveBar(CZinDoc& document, int16_t bar) override;
     bool SaveTrackBar(CZinDoc& document, int16_t track, int16_t bar) override;
-    void AddDirtyRect(CZinDoc& document, int16_t pageIndex, const RECT& rect) override;
+    void AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key) override;
+    void AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key) override;
     void AddSelectionUpdate(CZinDoc& document, const RECT& rect) override;
 };

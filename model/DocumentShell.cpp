@@ -38,7 +38,6 @@ void IDocumentShell::ClearUndoList(CZinDoc&) {}
 void IDocumentShell::BroadcastUpdate(CZinDoc&, int, int) {}
 void IDocumentShell::AttachSelection(CZinDoc&) {}
 void IDocumentShell::AttachCommands(CZinDoc&) {}
-void IDocumentShell::AddDirtyRect(CZinDoc&, int16_t, const RECT&) {}
 void IDocumentShell::AddSelectionUpdate(CZinDoc&, const RECT&) {}
 
 int IDocumentShell::GetSelectedCount(CZinDoc&)

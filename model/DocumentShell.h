@@ -54,9 +54,7 @@ public:
     virtual void AttachSelection(CZinDoc& document);
     // Registers the document's command and update handlers (once, when it is built).
     virtual void AttachCommands(CZinDoc& document);
-    // An invalidated rectangle of a page (layout units): the running task's redraw list, else the
-    // selection's; AddSelectionUpdate puts one on the selection's list for the cursor's page.
-    virtual void AddDirtyRect(CZinDoc& document, int16_t pageIndex, const RECT& rect);
+    // Puts a rectangle (layout units) on the selection's redraw list for the cursor's page.
     virtual void AddSelectionUpdate(CZinDoc& document, const RECT& rect);
     virtual int GetSelectedCount(CZinDoc& document);
     virtual void DeselectAll(CZinDoc& document);

@@ -21,6 +21,7 @@ class CBeam;
 class CChunkStream;
 class CFile;
 class CLine;
+class COttava;
 class CPage;
 class CRawHead;
 class CRawNote;
@@ -30,6 +31,7 @@ struct TSpacingColumn;
 struct THeadRec;
 struct TPerformedNote;
 struct TScorePos;
+struct TTupletPlacement;
 
 struct __attribute__((packed, may_alias)) TTrkBarRec
 {
@@ -67,10 +69,7 @@ public:
     TTrkBarRec& Rec() { return *reinterpret_cast<TTrkBarRec*>(this); }
     const TTrkBarRec& Rec() const { return *reinterpret_cast<const TTrkBarRec*>(this); }
     CItemBlock& Items() { return *reinterpret_cast<CItemBlock*>(&Rec().items); }
-    const CItemBlock& Items() const
-    {
-        return *reinterpret_cast<const CItemBlock*>(&Rec().items);
-    }
+    const CItemBlock& Items() const { return *reinterpret_cast<const CItemBlock*>(&Rec().items); }
 
     // Binds a record to the track-bar class: kind 4, length 24 (its other bytes are kept).
     static CTrkBar* Construct(void* record);
@@ -167,6 +166,10 @@ public:
     int RebeamMarked(int mode, bool* failed = nullptr);
     // Re-attaches the voice's tuplets to their notes.
     void RelinkTuplets(int voice);
+    // Inserts a tuplet set up from the placement at its time and makes the notes and rests of
+    // its voice between its start and end positions members with its numbers as their ratio;
+    // false when the tuplet cannot be inserted.
+    bool AddTuplet(const TTupletPlacement& placement);
     // True when a stemmed note of the item's voice lies in the item's range, over its bar and
     // the bars its span reaches.
     bool SpanHasNotes(const CBarItem& item) const;
@@ -198,6 +201,12 @@ public:
     int CollectNoteLinks(CRawHead& note, CBarItem** list, int capacity, int which);
     // Clears the note's link bits whose item is gone; its beam when beamed and there, else it.
     CBarItem* CheckNoteLinks(CRawHead& note);
+    // The ottava of this track-bar that belongs to the same line as the given one (live, or the
+    // given record itself).
+    COttava* FindOttava(const COttava& ottava);
+    // The semitones of the first live ottava of the item's voice, 0 without one or when the item
+    // lies before the line's start or after its end in this bar.
+    int GetOttavaShift(const CBarItem& item);
     CBarItem* FindNextSameKind(const CBarItem& item, int& barIndex);
     CRawHead* FindNearestNote(int voice, int16_t position);
     CRawHead* FindNoteNear(int voice, int16_t position, int tolerance);

@@ -3,11 +3,12 @@
 #include "model/TrkBar.h"
 
 #include "model/Bar.h"
-#include "model/LinkAnchors.h"
 #include "model/LiveItems.h"
 #include "model/ScoreContext.h"
 #include "notation/Beam.h"
+#include "notation/Ottava.h"
 #include "notation/RawNote.h"
+#include "notation/TieType.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,28 +39,10 @@ CTrkBar* TrkBarAt(int track, int bar)
     return links->getTrkBar(int16_t(track), int16_t(bar));
 }
 
-// Ties, slurs, glissandi, bends, barres, pedal marks, groups and tuplets keep their anchors at
-// the same place.
-bool IsTieKind(uint8_t kind)
-{
-    return kind == kKindGlissando || kind == kKindSlur || kind == kKindTie || kind == kKindTuplet ||
-           (kind >= 33 && kind <= 36);
-}
-
 bool IsLineKind(const CBarItem& item)
 {
     const uint8_t kind = item.Header().kind;
     return item.IsBendType() || (kind >= 33 && kind <= 36);
-}
-
-int SpanOf(const CBarItem& item)
-{
-    return IsTieKind(item.Header().kind) ? LinkAnchors(item).endBar : item.GetBarSpan();
-}
-
-int EndPositionOf(const CBarItem& item)
-{
-    return IsTieKind(item.Header().kind) ? LinkAnchors(item).endPos : item.GetEndPosition();
 }
 
 // Whether the item is of the kind asked: -1 any line item or slur, -2 any line item; hairpins
@@ -129,8 +112,8 @@ CBarItem* CTrkBar::FindTupletAt(const CRawHead& note, bool last)
     while (CBarItem* item = items.Next()) {
         if (!item->IsTuplet() || item->GetVoice() != voice)
             continue;
-        const TLinkAnchorsRec& anchors = LinkAnchors(*item);
-        const int end = anchors.endPos + (anchors.endBar != 0 ? 1024 : 0);
+        const TTieTypeRec& anchors = item->As<CTieType>().Rec();
+        const int end = anchors.endPosition + (anchors.endBarOffset != 0 ? 1024 : 0);
         if (item->Rec().position <= position && position <= end) {
             found = item;
             if (!last)
@@ -168,7 +151,7 @@ CBarItem* CTrkBar::FindItemEndingAt(const CRawHead& note, int kind)
         while (CBarItem* item = items.Next()) {
             if (item->GetVoice() != voice || !KindMatches(*item, kind))
                 continue;
-            if (b + SpanOf(*item) == bar && EndPositionOf(*item) == note.Rec().item.position)
+            if (b + item->GetBarSpan() == bar && item->GetEndPosition() == note.Rec().item.position)
                 return item;
         }
         if (bar - b >= kMaxBeamReach)
@@ -249,19 +232,20 @@ CBarItem* CTrkBar::FindLinked(const CRawNote& note, int head, uint8_t kind, bool
         while (CBarItem* item = items.Next()) {
             if (item->Header().kind != kind || item->GetVoice() != voice)
                 continue;
-            TLinkAnchorsRec& anchors = LinkAnchors(*item);
+            CTieType& curve = item->As<CTieType>();
+            TTieTypeRec& anchors = curve.Rec();
             const int key = anchors.anchorFlags >> 1;
             if (kind == kKindTie && walk == 0 && key != 0 && key != h.pitch)
                 continue;
             bool match;
             if (starting)
                 match = item->Rec().position == note.Rec().head.item.position &&
-                        anchors.startLine == h.line && LinkStartStaff(anchors) == staffOffset;
+                        anchors.startLine == h.line && curve.GetStartStaffField() == staffOffset;
             else
-                match = anchors.endPos == note.Rec().head.item.position &&
+                match = anchors.endPosition == note.Rec().head.item.position &&
                         anchors.endLine == h.line &&
-                        (previousBar ? anchors.endBar != 0 : anchors.endBar == 0) &&
-                        LinkEndStaff(anchors) == staffOffset;
+                        (previousBar ? anchors.endBarOffset != 0 : anchors.endBarOffset == 0) &&
+                        curve.GetEndStaffField() == staffOffset;
             if (!match)
                 continue;
             if (kind == kKindTie)
@@ -303,14 +287,15 @@ CBarItem* CTrkBar::FindGlissandoTo(const CRawNote& note, int head)
 
 CRawHead* CTrkBar::FindTieTarget(const CBarItem& item, int& head, bool atStart)
 {
-    const TLinkAnchorsRec& anchors = LinkAnchors(item);
+    const CTieType& curve = item.As<CTieType>();
+    const TTieTypeRec& anchors = curve.Rec();
     const int line = atStart ? anchors.startLine : anchors.endLine;
-    const int position = atStart ? item.Rec().position : anchors.endPos;
-    const int staffOffset = atStart ? LinkStartStaff(anchors) : LinkEndStaff(anchors);
+    const int position = atStart ? item.Rec().position : anchors.endPosition;
+    const int staffOffset = atStart ? curve.GetStartStaffField() : curve.GetEndStaffField();
     const uint8_t kind = item.Header().kind;
     const int voice = item.GetVoice();
     const int bar = GetBarIndex();
-    const int endBar = bar + std::max(0, int(anchors.endBar));
+    const int endBar = bar + std::max(0, int(anchors.endBarOffset));
     const int barCount = BarCount();
     for (int step = 0;; ++step) {
         int b;
@@ -471,7 +456,7 @@ int32_t CTrkBar::GetTiedDuration(const CRawNote& note, int head)
 CRawHead* CTrkBar::FindTieStartNote(const CBarItem& item)
 {
     gFoundTrkBar = this;
-    const int staffOffset = LinkStartStaff(LinkAnchors(item));
+    const int staffOffset = item.As<CTieType>().GetStartStaffField();
     CLiveItems items(*this);
     while (CBarItem* found = items.Next()) {
         if (!found->IsNoteOrRest() || found->GetVoice() != item.GetVoice() ||
@@ -487,26 +472,52 @@ CRawHead* CTrkBar::FindTieStartNote(const CBarItem& item)
 
 CRawHead* CTrkBar::FindTieEndNote(const CBarItem& item)
 {
-    const TLinkAnchorsRec& anchors = LinkAnchors(item);
-    CTrkBar* trkBar =
-        anchors.endBar == 0 ? this : TrkBarAt(GetTrackIndex(), GetBarIndex() + anchors.endBar);
+    const CTieType& curve = item.As<CTieType>();
+    const TTieTypeRec& anchors = curve.Rec();
+    CTrkBar* trkBar = anchors.endBarOffset == 0
+                          ? this
+                          : TrkBarAt(GetTrackIndex(), GetBarIndex() + anchors.endBarOffset);
     if (!trkBar)
         return nullptr;
     gFoundTrkBar = trkBar;
     CLiveItems items(*trkBar);
     while (CBarItem* found = items.Next()) {
         if (!found->IsNoteOrRest() || found->GetVoice() != item.GetVoice() ||
-            found->Rec().position != anchors.endPos)
+            found->Rec().position != anchors.endPosition)
             continue;
         if (item.IsTuplet())
             return &found->As<CRawHead>();
-        if (HeadStaffOf(found->As<CRawHead>()) == LinkEndStaff(anchors) && item.IsEndOn(found, 0))
+        if (HeadStaffOf(found->As<CRawHead>()) == curve.GetEndStaffField() &&
+            item.IsEndOn(found, 0))
             return &found->As<CRawHead>();
     }
     return nullptr;
 }
 
 // ---- plain searches -----------------------------------------------------------------------------
+
+COttava* CTrkBar::FindOttava(const COttava& ottava)
+{
+    gFoundTrkBar = this;
+    return ottava.FindLinked(*this);
+}
+
+int CTrkBar::GetOttavaShift(const CBarItem& item)
+{
+    gFoundTrkBar = this;
+    const int position = item.Rec().position;
+    CLiveItems items(*this);
+    while (CBarItem* found = items.Next()) {
+        if (!found->IsOttava() || found->GetVoice() != item.GetVoice())
+            continue;
+        const COttava& ottava = found->As<COttava>();
+        if ((ottava.IsFirst() && position < ottava.Rec().item.position) ||
+            (ottava.IsLast() && position > ottava.Rec().endPosition))
+            return 0;
+        return ottava.Rec().transposition;
+    }
+    return 0;
+}
 
 CBarItem* CTrkBar::FindNextSameKind(const CBarItem& item, int& barIndex)
 {

@@ -2,23 +2,21 @@
 #include "model/TrkBar.h"
 
 #include "model/Bar.h"
-#include "model/LinkAnchors.h"
 #include "model/LiveItems.h"
 #include "model/ScoreContext.h"
 #include "model/Track.h"
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
 #include "notation/RawNote.h"
+#include "notation/Tuplet.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
 constexpr uint8_t kKindSlur = 27;
 constexpr uint8_t kKindTuplet = 31;
 constexpr int kMaxRemembered = 256;
-constexpr int kHookOffset = 34; // a tuplet's hook (score units; 0 or more: bracket above)
 
 // Record n of the run (deleted ones counted), or null past the end record.
 CBarItem* RecordAt(CTrkBar& trkBar, int n)
@@ -33,25 +31,6 @@ CBarItem* RecordAt(CTrkBar& trkBar, int n)
         offset += item->Header().length;
     }
     return nullptr;
-}
-
-bool IsTieKind(uint8_t kind)
-{
-    return kind == 21 || kind == kKindSlur || kind == 30 || kind == kKindTuplet ||
-           (kind >= 33 && kind <= 36);
-}
-
-// Whether a tie-type item curves (or a tuplet's bracket stands) above its notes.
-bool IsCurveUp(const CBarItem& item)
-{
-    if (item.IsTuplet()) {
-        if (item.Header().length < kHookOffset + 2)
-            return true;
-        int16_t hook;
-        std::memcpy(&hook, item.Bytes() + kHookOffset, sizeof(hook));
-        return hook >= 0;
-    }
-    return (LinkAnchors(item).linkFlags & kLinkCurveUp) != 0;
 }
 
 } // namespace
@@ -113,10 +92,10 @@ void CTrkBar::SetVoiceStems()
     RebeamMarked(1);
     CLiveItems items(*this);
     while (CBarItem* item = items.Next()) {
-        if (!IsTieKind(item->Header().kind))
+        if (!item->IsTieType())
             continue;
         const int direction = directions[item->GetVoice() & 7];
-        const bool up = IsCurveUp(*item);
+        const bool up = item->As<CTieType>().IsCurveUp();
         if ((direction == 1 && !up) || (direction == 2 && up))
             item->Flip(0);
     }
@@ -208,7 +187,7 @@ int CTrkBar::RebeamMarked(int mode, bool* failed)
                 over = SpanHasNotes(*slur);
             else
                 over = track->GetStemDirection(voice) == 1;
-            if (IsCurveUp(*slur) != over)
+            if (slur->As<CTieType>().IsCurveUp() != over)
                 slur->Flip(0);
         }
         if (previous)
@@ -239,17 +218,14 @@ void CTrkBar::RelinkTuplets(int voice)
     }
     for (int t = 0; t < count; ++t) {
         CBarItem& tuplet = *tuplets[t];
-        TLinkAnchorsRec& anchors = LinkAnchors(tuplet);
+        TTupletRec& rec = tuplet.As<CTuplet>().Rec();
+        TTieTypeRec& anchors = rec.curve;
         tuplet.Rec().flags |= kItemDeleted;
         const int start = tuplet.Rec().position;
-        const int end = anchors.endPos + (anchors.endBar != 0 ? 1024 : 0);
-        anchors.endBar = 0;
-        const uint8_t divisor = tuplet.Header().length > kTupletFirstNumberOffset + 1
-                                    ? tuplet.Bytes()[kTupletFirstNumberOffset]
-                                    : 0;
-        const uint8_t multiplier = tuplet.Header().length > kTupletFirstNumberOffset + 1
-                                       ? tuplet.Bytes()[kTupletFirstNumberOffset + 1]
-                                       : 0;
+        const int end = anchors.endPosition + (anchors.endBarOffset != 0 ? 1024 : 0);
+        anchors.endBarOffset = 0;
+        const uint8_t divisor = rec.first;
+        const uint8_t multiplier = rec.second;
         bool first = true;
         int lastPosition = start;
         CLiveItems items(*this);
@@ -270,11 +246,32 @@ void CTrkBar::RelinkTuplets(int voice)
             }
             lastPosition = position;
         }
-        anchors.endPos = static_cast<int16_t>(lastPosition);
-        if (tuplet.Rec().position >= anchors.endPos)
+        anchors.endPosition = static_cast<int16_t>(lastPosition);
+        if (tuplet.Rec().position >= anchors.endPosition)
             tuplet.Rec().flags |= kItemDeleted;
         tuplet.Flip(-1);
     }
+}
+
+bool CTrkBar::AddTuplet(const TTupletPlacement& placement)
+{
+    CBarItem* item = InsertNewItem(CTuplet::kKind, placement.time);
+    if (!item)
+        return false;
+    item->As<CTuplet>().Setup(placement);
+    CLiveItems items(*this);
+    while (CBarItem* member = items.Next()) {
+        if (!member->IsNoteOrRest() || member->GetVoice() != placement.voice)
+            continue;
+        const int position = member->Rec().position;
+        if (position < placement.position || position > placement.endPosition)
+            continue;
+        TRawHeadRec& head = member->As<CRawHead>().Rec();
+        head.rhythm |= kRhythmInTuplet;
+        head.tupletDivisor = static_cast<uint8_t>(placement.first);
+        head.tupletMultiplier = static_cast<uint8_t>(placement.second);
+    }
+    return true;
 }
 
 bool CTrkBar::SpanHasNotes(const CBarItem& item) const
@@ -282,9 +279,8 @@ bool CTrkBar::SpanHasNotes(const CBarItem& item) const
     const TBarScoreLinks* links = CBar::GetScoreLinks();
     const int barCount = links && links->getBarCount && gScoreContext.score ? links->getBarCount()
                                                                             : GetBarIndex() + 1;
-    const int span = IsTieKind(item.Header().kind) ? LinkAnchors(item).endBar : item.GetBarSpan();
-    const int endPosition =
-        IsTieKind(item.Header().kind) ? LinkAnchors(item).endPos : item.GetEndPosition();
+    const int span = item.GetBarSpan();
+    const int endPosition = item.GetEndPosition();
     for (int offset = 0; offset <= span; ++offset) {
         const int bar = GetBarIndex() + offset;
         if (bar >= barCount)
@@ -329,13 +325,13 @@ void CTrkBar::RelinkTies()
     }
     CLiveItems items(*this);
     while (CBarItem* item = items.Next()) {
-        if (!IsTieKind(item->Header().kind))
+        if (!item->IsTieType())
             continue;
         int head = 0;
         CRawHead* note = FindTieTarget(*item, head, true);
         if (!note)
             continue;
-        TLinkAnchorsRec& anchors = LinkAnchors(*item);
+        TTieTypeRec& anchors = item->As<CTieType>().Rec();
         item->Rec().flags &= static_cast<uint8_t>(~kItemInvisible);
         const bool slash = (note->Rec().rhythm & kRhythmSlash) != 0;
         anchors.anchorFlags = static_cast<uint8_t>((anchors.anchorFlags & ~1) | (slash ? 1 : 0));

@@ -2,11 +2,11 @@
 // primary line's heights and slope, the notes' stems, and the beam lines, broken beams, stubs,
 // far-side segments and tuplet numbers.
 #include "notation/Beamer.h"
+#include "notation/TieType.h"
 
 #include "foundation/Geometry.h"
 #include "model/Bar.h"
 #include "model/KindRegistry.h"
-#include "model/LinkAnchors.h"
 #include "model/LiveItems.h"
 #include "model/Meter.h"
 #include "model/ScoreContext.h"
@@ -693,8 +693,7 @@ int CBeamer::BuildSegments(CBeam& beam)
                     while (CBarItem* item = items.Next()) {
                         if (!item->IsTuplet() || item->GetVoice() != firstItem.GetVoice())
                             continue;
-                        const TLinkAnchorsRec& anchors = LinkAnchors(*item);
-                        const int endPosition = anchors.endPos + 1024 * anchors.endBar;
+                        const int endPosition = item->As<CTieType>().GetRangeEnd();
                         if (item->Rec().position <= firstItem.Rec().item.position &&
                             endPosition >= PositionOf(lastEntry) - 1024 * BarOf(i))
                             spanned = true;

@@ -32,6 +32,9 @@ public:
     int GetMarkAnchorLine(CRawHead& head, bool above, bool grace) const override;
     int GetMarkPosition(CRawHead& head, bool above) const override;
     int InitMark(CRawHead& head, TNoteMark& mark, int code) const override;
+    // The beams, slurs, lines, tuplets, ties, glissandi, dynamics and lyrics that hang on the
+    // chord (NoteHandlerLinks.cpp).
+    void CollectAttached(CRawHead& head, TItemRefList& list, int headIndex) const override;
 };
 
 const CNoteHandler& NoteHandler();

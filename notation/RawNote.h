@@ -169,6 +169,11 @@ public:
     // ---- forwarded to the record's handler
     void DeleteHead(int n);
     void ShiftHeadLine(int n, int steps);
+    // Moves head n by `staves` staves (down for positive) from the one it is drawn on, keeping
+    // its pitch and spelling: its line is counted again from the clef of the staff it leaves
+    // to the clef of the one it reaches. A staff offset that does not fit in the head's three
+    // bits leaves the head where it is.
+    void MoveHeadToStaff(int n, int staves, int fromClef, int toClef);
     // One step of head n up or down, chromatic or by line, within the track's range (the
     // current track when track is null); false at the range's limit.
     bool StepHeadPitch(int n, bool up, bool chromatic, int clef, int key);

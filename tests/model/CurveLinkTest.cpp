@@ -6,6 +6,8 @@
 #include "model/ScoreContext.h"
 #include "model/ScorePos.h"
 #include "notation/Note.h"
+#include "notation/Ottava.h"
+#include "notation/Pedal.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
 #include "notation/Slur.h"
@@ -211,6 +213,120 @@ TEST(CurveLinks, HeadAddedToTheChordAtTheCursor)
     TScorePos onRest = entry;
     onRest.position = trkBar.GetItems()->GetNext()->Rec().position;
     EXPECT_FALSE(trkBar.AddNoteAtCursor(onRest, true, 0));
+}
+
+TEST(CurveLinks, AddedTupletTakesTheNotesOfItsVoiceBetweenItsEnds)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    for (int16_t time : {0, 160, 320, 480}) // positions 0, 80, 160 and 240
+        AddNote(trkBar, time, kValueEighth, 0);
+    AddNote(trkBar, 160, kValueEighth, 0, 1); // another voice inside the range
+    TTupletPlacement placement;
+    placement.endPosition = 160;
+    placement.hook = 120;
+    placement.bracket = kBracketStraight;
+    placement.first = 3;
+    placement.second = 2;
+    ASSERT_TRUE(trkBar.AddTuplet(placement));
+
+    const CTuplet* tuplet = Find<CTuplet>(trkBar, CTuplet::kKind);
+    ASSERT_NE(tuplet, nullptr);
+    EXPECT_EQ(tuplet->Rec().first, 3);
+    EXPECT_EQ(tuplet->GetEndPosition(), 160);
+    std::vector<int> members;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (!item->IsNote())
+            continue;
+        const TRawHeadRec& head = item->As<CRawHead>().Rec();
+        if (head.rhythm & kRhythmInTuplet) {
+            EXPECT_EQ(head.tupletDivisor, 3);
+            EXPECT_EQ(head.tupletMultiplier, 2);
+            members.push_back(item->GetVoice() * 1000 + item->Rec().position);
+        }
+    }
+    EXPECT_EQ(members, (std::vector<int>{0, 80, 160}));
+}
+
+TEST(CurveLinks, OttavaShiftHoldsBetweenTheLinesEnds)
+{
+    CTestScore score({.bars = 2});
+    CTrkBar& trkBar = score.TrkBar(0, 0);
+    COttava& line = score.AddTrackItem(0, 0, COttava::kKind, 480, 0).As<COttava>();
+    line.Rec().item.position = 256;
+    line.Rec().endPosition = 768;
+    line.Rec().flags = kOttavaFirst | kOttavaLast;
+    line.Rec().link = 7;
+    line.Rec().transposition = 12;
+    struct Case
+    {
+        int voice;
+        int position;
+        uint8_t ends; // which of the line's ends lie in this bar
+        int shift;
+    };
+    const Case kCases[] = {
+        {0, 100, kOttavaFirst | kOttavaLast, 0},
+        {0, 256, kOttavaFirst | kOttavaLast, 12},
+        {0, 768, kOttavaFirst | kOttavaLast, 12},
+        {0, 900, kOttavaFirst | kOttavaLast, 0},
+        {0, 100, kOttavaLast, 12},
+        {0, 900, kOttavaFirst, 12},
+        {1, 512, kOttavaFirst | kOttavaLast, 0},
+    };
+    std::vector<unsigned char> bytes(64, 0);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.voice << " at " << c.position << " ends " << int(c.ends));
+        COttava& held = *Find<COttava>(trkBar, COttava::kKind);
+        held.Rec().flags = c.ends;
+        CBarItem& item = ConstructItemOfClass(kClassNote, bytes.data())->As<CBarItem>();
+        item.InitAt(c.voice, 0, int16_t(c.position));
+        EXPECT_EQ(trkBar.GetOttavaShift(item), c.shift);
+    }
+
+    // The line's item in a bar is found by its link number.
+    COttava& later = score.AddTrackItem(0, 1, COttava::kKind, 0, 0).As<COttava>();
+    later.Rec().link = 7;
+    EXPECT_EQ(trkBar.FindOttava(later), Find<COttava>(trkBar, COttava::kKind));
+    later.Rec().link = 8;
+    EXPECT_EQ(trkBar.FindOttava(later), nullptr);
+}
+
+TEST(CurveLinks, SlursAndLinesStartOnTheNotesThatCarryTheirLinks)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t kind;
+        uint8_t link; // the note's link bit for the item's start
+    };
+    const Case kCases[] = {
+        {"slur", CSlur::kKind, kLinkSlurStart},
+        {"pedal line", CPedal::kKind, kLinkLineStart},
+        {"pedal line on a slur's link", CPedal::kKind, kLinkSlurStart},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CTestScore score;
+        CTrkBar& trkBar = score.TrkBar(0, 0);
+        AddNote(trkBar, 480, kValueQuarter, 0);
+        CBarItem& curve = score.AddTrackItem(0, 0, c.kind, 480, 0);
+        curve.Rec().position = 240;
+        curve.Rec().flags |= kItemInvisible;
+        CRawNote& note = *Find<CRawNote>(trkBar, CNote::kKind);
+        note.Rec().head.rhythm |= kRhythmSlash;
+        EXPECT_EQ(trkBar.FindTieStartNote(curve), nullptr);
+        note.Rec().links |= c.link;
+        const bool linked =
+            c.kind == CSlur::kKind ? c.link == kLinkSlurStart : c.link == kLinkLineStart;
+        EXPECT_EQ(trkBar.FindTieStartNote(curve), linked ? &note : nullptr);
+        // Relinking shows the curves whose start notes are found, with the note's slash bit.
+        trkBar.RelinkTies();
+        CBarItem& relinked = *Find<CBarItem>(trkBar, c.kind);
+        EXPECT_EQ((relinked.Rec().flags & kItemInvisible) == 0, linked);
+        EXPECT_EQ((relinked.As<CTieType>().Rec().anchorFlags & 1) != 0, linked);
+    }
 }
 
 } // namespace

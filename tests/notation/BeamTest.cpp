@@ -6,7 +6,6 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Input.h"
-#include "model/LinkAnchors.h"
 #include "notation/Artist.h"
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
@@ -15,6 +14,7 @@
 #include "notation/Note.h"
 #include "notation/NoteMark.h"
 #include "notation/Rest.h"
+#include "notation/Tuplet.h"
 #include "platform/Exception.h"
 #include "platform/gdi/RecordingDC.h"
 
@@ -685,11 +685,11 @@ CBarItem& AddCurve(CBeamScore& score, int b, uint8_t kind, int position, int sta
     CBarItem* item = score.TrkBar(b).InsertNewItem(kind, int16_t(position * 1920 / 1024));
     EXPECT_NE(item, nullptr);
     item->Rec().position = int16_t(position);
-    TLinkAnchorsRec& anchors = LinkAnchors(*item);
+    TTieTypeRec& anchors = item->As<CTieType>().Rec();
     anchors.startLine = int16_t(startLine);
     anchors.endLine = int16_t(endLine);
-    anchors.endBar = int16_t(endBar);
-    anchors.endPos = int16_t(endPos);
+    anchors.endBarOffset = int16_t(endBar);
+    anchors.endPosition = int16_t(endPos);
     return *item;
 }
 
@@ -703,7 +703,8 @@ TEST(TrkBarLinks, TieIntoTheNextBarIsFoundFromItsEndNote)
     CBarItem* tie = score.TrkBar(1).FindTieTo(next, 0);
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(gFoundTrkBar, &score.TrkBar(0));
-    EXPECT_EQ(LinkAnchors(*tie).anchorFlags >> 1, next.GetHead(0).pitch); // the pitch is kept
+    EXPECT_EQ(tie->As<CTieType>().Rec().anchorFlags >> 1,
+              next.GetHead(0).pitch); // the pitch is kept
 }
 
 TEST(TrkBarLinks, OfTwoTiesOnOneLineTheOneWithTheHeadsPitchIsFirst)
@@ -720,8 +721,8 @@ TEST(TrkBarLinks, OfTwoTiesOnOneLineTheOneWithTheHeadsPitchIsFirst)
         if (item->IsTie())
             (first ? second : first) = item;
     ASSERT_TRUE(first && second);
-    LinkAnchors(*first).anchorFlags = uint8_t(60 << 1);
-    LinkAnchors(*second).anchorFlags = uint8_t(note.GetHead(0).pitch << 1);
+    first->As<CTieType>().Rec().anchorFlags = uint8_t(60 << 1);
+    second->As<CTieType>().Rec().anchorFlags = uint8_t(note.GetHead(0).pitch << 1);
     EXPECT_EQ(score.TrkBar().FindTieTo(note, 0), second);
 }
 
@@ -735,8 +736,8 @@ TEST(TrkBarLinks, TupletsFollowTheirNotes)
     AddCurve(score, 0, 31, 700, 0, 0, 0, 900); // over no note at all
     for (CBarItem* item = score.TrkBar().GetItems(); !item->IsEnd(); item = item->GetNext()) {
         if (item->IsTuplet()) {
-            item->Bytes()[kTupletFirstNumberOffset] = 3;
-            item->Bytes()[kTupletFirstNumberOffset + 1] = 2;
+            item->As<CTuplet>().Rec().first = 3;
+            item->As<CTuplet>().Rec().second = 2;
         }
         if (item->IsNote())
             item->As<CRawHead>().Rec().rhythm |= kRhythmInTuplet;
