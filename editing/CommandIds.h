@@ -54,6 +54,7 @@ constexpr int kCmdInsertTrack = 33007;
 constexpr int kCmdDeleteTrack = 33008;
 constexpr int kCmdSetupTrack = 33009;
 constexpr int kCmdRedrawPage = 33012;
+constexpr int kCmdEngraverSettings = 33016;
 constexpr int kCmdPageLast = 33016;
 constexpr int kCmdMeasureFirst = 34000; // 34000-34012 the Measure menu
 constexpr int kCmdInsertMeasure = 34000;

@@ -15,6 +15,7 @@
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/Track.h"
+#include "notation/ItemDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "shell/controls/Preferences.h"
 
@@ -71,6 +72,7 @@ bool IsCommandRouted(int id)
     case kCmdAllVoices:
     case kCmdRevert:
     case kCmdRedrawPage:
+    case kCmdEngraverSettings:
     case kCmdBeatChart:
     case kCmdHandles:
     case kCmdMargin:
@@ -301,10 +303,22 @@ void CZinDoc::OnEditCommand(int id)
 
 void CZinDoc::OnPageCommand(int id)
 {
-    if (id == kCmdRedrawPage)
+    switch (id) {
+    case kCmdRedrawPage:
         RedrawPages();
-    else
+        break;
+    case kCmdEngraverSettings:
+        if (GetItemDialogs().RunEngraver(m_engraver)) {
+            // The settings are saved with the score.
+            MarkModified(true);
+            UpdatePages(false);
+            RedrawPages();
+        }
+        break;
+    default:
         SetArrowCursor();
+        break;
+    }
 }
 
 void CZinDoc::OnMeasureCommand(int)

@@ -6,11 +6,14 @@
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
 #include "notation/FontArray.h"
 #include "notation/GlyphInfo.h"
+#include "notation/ItemDialogs.h"
 #include "notation/Note.h"
 #include "platform/MulDiv.h"
 
@@ -246,6 +249,45 @@ CDragTask* CNoteHandler::CreateDragTask(CScoreItem&, int16_t hitKind) const
     if (gHitPart == CNote::kStemPart)
         return factory.CreateDragTask(EDragTaskKind::kStem);
     return factory.CreateDragTask(EDragTaskKind::kNote);
+}
+
+void CNoteHandler::Edit(CScoreItem& item, int32_t, int32_t) const
+{
+    if (gHitItem != &item || gHitPartCode != kPartMark)
+        return;
+    CNote& note = NoteOf(item);
+    const TNoteMark* mark = note.GetMark(gHitPart);
+    if (!mark || !IsTrillMark(mark->code) || note.GetHeadCount() == 0)
+        return;
+    int interval = note.GetHead(0).trill & 0x1F;
+    int rate = note.GetRate();
+    bool auxiliaryFirst = (note.Rec().notation & kNotationAuxFirst) != 0;
+    if (!GetItemDialogs().RunTrill(interval, rate, auxiliaryFirst))
+        return;
+    note.SetTrill(interval, rate, auxiliaryFirst);
+
+    // The chords the ties continue into trill on with the same settings.
+    CTrkBar* const savedFound = gFoundTrkBar;
+    CTrkBar* store = gHitTrkBar;
+    CNote* current = &note;
+    auto tiedOn = [](const CNote& chord) {
+        for (int n = 0; n < chord.GetHeadCount(); ++n)
+            if (chord.GetHead(n).ties & kHeadTieStart)
+                return true;
+        return false;
+    };
+    while (store && tiedOn(*current)) {
+        int barIndex = 0;
+        CBarItem* next = store->FindNextSameKind(*current, barIndex);
+        if (!next)
+            break;
+        store = gFoundTrkBar;
+        current = &next->As<CNote>();
+        current->SetTrill(interval, rate, auxiliaryFirst);
+    }
+    gFoundTrkBar = savedFound;
+    if (gScoreContext.document)
+        gScoreContext.document->MarkModified(true);
 }
 
 CRawHead* CNoteHandler::AddMark(CRawHead& head, const TNoteMark& mark) const

@@ -13,6 +13,9 @@ class CNoteHandler : public CRawNoteHandler
 {
 public:
     void Draw(CScoreItem& item) const override;
+    // On the trill mark the last hit test found: the trill's interval, rate and start in the
+    // "Set Trill" dialog, written into the chord and every chord its ties continue into.
+    void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override;
     bool HitTest(CScoreItem& item, int x, int y) const override;
     void GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t staffIndex) const override;
     void SetSizePercent(CScoreItem& item, int percent) const override;

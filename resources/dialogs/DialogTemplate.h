@@ -46,3 +46,6 @@ struct TDlgTemplate
 
 // The template with resource number id, or null.
 const TDlgTemplate* FindDialogTemplate(unsigned id);
+// The templates of the dialogs that score items and the engraver settings open (213, 217, 220,
+// 244), or null.
+const TDlgTemplate* FindItemDialogTemplate(unsigned id);

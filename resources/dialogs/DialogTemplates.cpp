@@ -44,5 +44,5 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
     for (const TDlgTemplate& dlg : kTemplates)
         if (dlg.id == id)
             return &dlg;
-    return nullptr;
+    return FindItemDialogTemplate(id);
 }

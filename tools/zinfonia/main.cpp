@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "sequencer/ScorePortLists.h"
+#include "shell/dialogs/ItemDialogHost.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         return 1;
     }
     InstallScorePortLists(); // scores see the sequencer's device list and output ports
+    InstallItemDialogs();
     QMainWindow frame;
     frame.setWindowTitle("Zinfonia");
     frame.resize(1024, 768);
