@@ -7,6 +7,8 @@ namespace {
 
 IDevices gDefaultPorts;
 IDevices* gCurrentPorts = nullptr;
+IDevices gDefaultDevices;
+IDevices* gCurrentDevices = nullptr;
 
 } // namespace
 
@@ -39,6 +41,26 @@ char* IDevices::GetNameAndChannel(uint16_t id, int16_t channel, char* buffer) co
         std::snprintf(buffer + used, 40 - used, "-%d", channel + 1);
     }
     return buffer;
+}
+
+const TPortRecord* IDevices::Lookup(uint16_t) const
+{
+    return nullptr;
+}
+
+uint16_t IDevices::GetIdAt(int) const
+{
+    return 0;
+}
+
+int16_t IDevices::FindByName(const char*) const
+{
+    return -1;
+}
+
+bool IDevices::HasChannel(uint16_t, int) const
+{
+    return false;
 }
 
 bool IDevices::ChoosePort(int, int, int16_t&, int16_t)
@@ -79,4 +101,14 @@ IDevices& GetOutputPorts()
 void SetOutputPorts(IDevices* ports)
 {
     gCurrentPorts = ports;
+}
+
+IDevices& GetDeviceList()
+{
+    return gCurrentDevices ? *gCurrentDevices : gDefaultDevices;
+}
+
+void SetDeviceList(IDevices* devices)
+{
+    gCurrentDevices = devices;
 }

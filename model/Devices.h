@@ -4,6 +4,12 @@
 // point and return true with the chosen value (false when cancelled). The sequencer installs its
 // output port list with SetOutputPorts; the built-in default is an empty list: no port is open,
 // every name is "None" and every chooser is cancelled.
+//
+// The device list (every MIDI device of the machine, built by the engine at start-up) answers the
+// same questions; the score reads it for port names, port records and remapping by name. The
+// engine installs it with SetDeviceList; the built-in default is an empty list as well.
+#include "sequencer/PortRecord.h"
+
 #include <cstdint>
 
 class IDevices
@@ -19,6 +25,14 @@ public:
     virtual char* GetName(uint16_t id, char* buffer) const;
     // The name, then "-" and channel + 1 unless channel is -1 (buffer of at least 40 bytes).
     virtual char* GetNameAndChannel(uint16_t id, int16_t channel, char* buffer) const;
+    // The port's record, or null.
+    virtual const TPortRecord* Lookup(uint16_t id) const;
+    // The id at the position; 0 when out of range.
+    virtual uint16_t GetIdAt(int index) const;
+    // The id of the port named exactly so; -1 when there is none.
+    virtual int16_t FindByName(const char* name) const;
+    // True when the port's channel mask includes the channel (0-15).
+    virtual bool HasChannel(uint16_t id, int channel) const;
 
     virtual bool ChoosePort(int x, int y, int16_t& port, int16_t channel);
     virtual bool ChooseChannel(int x, int y, int16_t port, int16_t& channel); // 1-16 shown
@@ -33,3 +47,7 @@ public:
 IDevices& GetOutputPorts();
 // Installs the output port list; null puts the default back.
 void SetOutputPorts(IDevices* ports);
+// The device list (the built-in default when none was installed).
+IDevices& GetDeviceList();
+// Installs the device list; null puts the default back.
+void SetDeviceList(IDevices* devices);

@@ -27,6 +27,8 @@ bool IMidi::SetTempo(int16_t)
     return false;
 }
 
+void IMidi::SetPortsNeedReset() {}
+
 IMidi& GetMidi()
 {
     return gCurrentMidi ? *gCurrentMidi : gDefaultMidi;

@@ -19,6 +19,8 @@ public:
     virtual bool SendPatch(uint16_t port, uint8_t channel, int32_t patch, uint8_t forceBank);
     // The tempo in quarter notes per minute: the engine keeps it and sends it to the output.
     virtual bool SetTempo(int16_t quartersPerMinute);
+    // A new score has set up its voices: the engine resets its output ports before it plays.
+    virtual void SetPortsNeedReset();
 };
 
 // The current engine (the built-in default when none was installed).

@@ -28,6 +28,11 @@ int16_t IRoutingPreferences::GetRemapChannel() const
     return 0;
 }
 
+bool IRoutingPreferences::GetRemapUnknown() const
+{
+    return false;
+}
+
 int16_t IRoutingPreferences::GetThruPort() const
 {
     return gDefaultRouting.thruPort;

@@ -227,6 +227,8 @@ CScore::~CScore()
     m_patches.reset();
     if (gScoreContext.score == this)
         gScoreContext.score = nullptr;
+    if (&GetPlaybackRouting() == this)
+        SetPlaybackRouting(nullptr);
 }
 
 void CScore::MakeCurrent()
@@ -234,6 +236,7 @@ void CScore::MakeCurrent()
     InstallScoreLinks();
     gScoreContext.score = this;
     gScoreContext.document = m_document;
+    SetPlaybackRouting(this);
 }
 
 IScoreHost& CScore::GetHost() const

@@ -30,6 +30,7 @@
 // adding, deleting and moving tracks (DeleteTrack, ToggleTransposed, ChooseTrack); building a new
 // score; hit testing over pages and systems; multi-measure rests, ottavas and the other score
 // services (InsertOttava); playback routing (port and patch records, MapPortsAfterLoad).
+#include "model/PlaybackRouting.h"
 #include "notation/FontSpec.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -61,6 +62,7 @@ class CTrkBar;
 class CPageText;
 class CLyricLine;
 class CScoreItem;
+struct TNewScoreSettings;
 
 // The score-wide switches, in the order the score keeps them (the native file stores the first
 // kStoredSwitches bytes).
@@ -120,7 +122,7 @@ enum EScoreArray : int
     kScorePatches,
 };
 
-class CScore
+class CScore : public IPlaybackRouting
 {
 public:
     static constexpr int kMaxTracks = 64;
@@ -131,7 +133,7 @@ public:
     // barline on, every other switch off, every array empty, the text styles copied from
     // gNewScoreTextStyles. Raises the memory error (100) when an array cannot be made.
     explicit CScore(CZinDoc* document);
-    ~CScore();
+    ~CScore() override;
     CScore(const CScore&) = delete;
     CScore& operator=(const CScore&) = delete;
 
@@ -254,6 +256,43 @@ public:
     bool FixOverfullPages(int16_t page);
     bool ShiftLine(int16_t page, bool pull);
     void FitPrintScale();
+
+    // ---- playback routing (ScoreRouting.cpp) ----
+    // The score keeps a port record (id and name) for every port its voices use and a patch
+    // record for every port, channel and patch combination in use, so that a score made on
+    // another machine can find its ports again by name. MakeCurrent installs the score as the
+    // program's playback routing.
+    bool RegisterDevice(int16_t port) override;
+    bool RegisterPatch(int16_t port, int16_t channel, int32_t patch) override;
+    bool GetPortName(int16_t port, int16_t channel, char* buffer) override;
+    bool GetPatchName(int16_t port, int16_t channel, int32_t patch, char* buffer) override;
+    // Both record lists afresh from the voices and the patch changes of the score (before saving).
+    void RebuildRouting();
+    // After loading: stored port ids become this machine's ids of the ports of the same names.
+    void MapPortsAfterLoad();
+    // After loading: voices on ports missing here are moved or reported; patches are sent.
+    void CheckPorts();
+
+    // ---- new scores (ScoreNew.cpp) ----
+    // Builds the new score of the settings on this score, just created by its document: false
+    // when memory runs out or the single-staff instrument cannot be applied.
+    bool BuildNewScore(const TNewScoreSettings& settings);
+    // One bar of one track, laid out on the first page with the document's engraver settings.
+    void ResetToOneBar();
+    // An empty score is built with the bars and tracks; a built one gets bars and tracks added or
+    // removed at its end. False when memory runs out or a count is out of range.
+    bool SetSize(int16_t bars, int16_t tracks);
+    // Gives each track a MIDI channel of its own: tracks of one program and kind share one;
+    // percussion tracks play on channel 9 (MIDI channel 10), which no other track gets.
+    void AssignChannels();
+
+    // ---- tracks (ScoreTracks.cpp) ----
+    // Inserts the tracks of a setup (0-3 a pitched staff with clef 0-3, 4 percussion,
+    // 5 tablature, 6 a braced treble and bass pair, 7 a voice above a braced pair) at the index,
+    // with their staves on every system and track-bars in every bar. False when memory runs out.
+    bool InsertTrack(int16_t index, int setup);
+    // Removes the track, its staves and its track-bars (nothing when it is the only track).
+    bool DeleteTrack(int16_t index);
 
     // ---- the native score file (ScoreNative.cpp) and older files (ScoreOld.cpp) ----
     // Writes the whole score, header to end mark; the document's font table is already rebuilt.

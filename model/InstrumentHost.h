@@ -1,0 +1,20 @@
+#pragma once
+// What building a new score asks of the instrument library and the editing subsystem: applying an
+// instrument library entry to a track (kind, voices, program, transposition, clefs, range, staff
+// size and lines). The application installs its host with SetInstrumentHost; the built-in default
+// has no library, so no entry can be applied.
+class CTrack;
+
+class IInstrumentHost
+{
+public:
+    virtual ~IInstrumentHost() = default;
+
+    // Applies library entry `entry` to the track; false when there is no such entry.
+    virtual bool SetTrackInstrument(int entry, CTrack& track, int flags);
+};
+
+// The host (the built-in default when none was installed).
+IInstrumentHost& GetInstrumentHost();
+// Installs the host; null puts the default back.
+void SetInstrumentHost(IInstrumentHost* host);
