@@ -12,6 +12,16 @@ bool IInstrumentHost::SetTrackInstrument(int, CTrack&, int)
     return false;
 }
 
+int IInstrumentHost::GetInstrumentCount() const
+{
+    return 0;
+}
+
+bool IInstrumentHost::GetInstrumentName(int, char*, int) const
+{
+    return false;
+}
+
 IInstrumentHost& GetInstrumentHost()
 {
     return gCurrentInstrumentHost ? *gCurrentInstrumentHost : gDefaultInstrumentHost;

@@ -42,6 +42,7 @@ class CTrack;
 class CTrkBar;
 class CZinView;
 class CZinWnd;
+struct TNewScoreSettings;
 class CPagePane;
 class CScoreTask;
 struct TFontMap;
@@ -70,6 +71,12 @@ public:
     // existing file at the path then being as it was.
     bool OnSaveDocument(const char* path);
     void OnCloseDocument() override;
+    // A new score from gNewScoreSettings (ZinDocNew.cpp); false when it could not be built.
+    bool OnNewDocument() override;
+    // Builds the score from the New Score settings (also after a template file was opened as
+    // this document): untitled, bar 0 current, the document made the active one. False when
+    // memory ran out or the instrument could not be applied.
+    bool CreateScore(const TNewScoreSettings& settings);
     // Makes this the active document: the shell is told and the document hosts the flow passes.
     void Activate();
     void IdleUpdate();
