@@ -7,7 +7,11 @@
 #include "model/ItemArray.h"
 #include "model/KindRegistry.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
+#include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "notation/BarNumber.h"
+#include "notation/Jumper.h"
 #include "notation/RawHead.h"
 #include "platform/MulDiv.h"
 
@@ -344,6 +348,38 @@ CBar* CBar::GetRelativeBar(int offset) const
     return gBarScoreLinks->getBar(static_cast<int16_t>(index));
 }
 
+int CBar::GetCenterX() const
+{
+    const TBarRec& rec = Rec();
+    int x = rec.left + rec.prefixWidth + rec.noteWidth / 2;
+    if (rec.scaledKeyWidth != 0 || (rec.barFlags & kBarShowMeter) != 0)
+        x -= gScoreContext.staff ? gScoreContext.staff->GetLineSpacing() : 6;
+    return x;
+}
+
+bool CBar::ShowsBarNumber(const CBarItem* numbering) const
+{
+    if (!IsPickup() || GetEndBarline() == kBarlineEndRepeat)
+        return true;
+    return !numbering || numbering->Header().length < CBarNumber::kLength ||
+           numbering->As<CBarNumber>().Rec().mode != kBarNumbersEvery;
+}
+
+bool CBar::HitBarNumber(int x, int y)
+{
+    CBarItem* item = GetBarNumberItem(false);
+    if (!item || item->Header().length < CBarNumber::kLength)
+        return false;
+    auto& numbering = item->As<CBarNumber>();
+    if (!numbering.ShowsIn(*this, numbering.GetCount(*this)))
+        return false;
+    CScoreContextSaver saver;
+    MakeCurrent();
+    RECT bounds;
+    numbering.GetBounds(bounds);
+    return x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom;
+}
+
 // ---- time and position -------------------------------------------------------------------------
 
 int CBar::TimeToPos(int time)
@@ -659,7 +695,8 @@ bool CBar::SetEndRepeat()
     auto* record = reinterpret_cast<TScoreItemRec*>(jumper.data());
     record->length = GetClassInfo(kClassJumper).length;
     ConstructItemOfKind(kKindJumper, record);
-    jumper[kSubtypeOffset] = kEndRepeat;
+    // Repeats once; the score's repeat pass sets its target.
+    reinterpret_cast<CJumper*>(record)->Init(kEndRepeat);
     if (!target->InsertItem(*reinterpret_cast<CBarItem*>(jumper.data()))) {
         target->RefreshItemCache();
         return false;

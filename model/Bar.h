@@ -27,6 +27,9 @@ class CPage;
 class CStaff;
 class CTrack;
 class CTrkBar;
+class CDragTask;
+class CScoreItem;
+struct TScorePos;
 
 struct __attribute__((packed, may_alias)) TBarRec
 {
@@ -180,6 +183,15 @@ public:
     void SetEndBarline(int kind);
     // The bar `offset` bars after this one (before it when negative) in the current score, or null.
     CBar* GetRelativeBar(int offset) const;
+    // The x of the middle of the note area, a staff space (the current staff's) further left when
+    // the bar shows a key or meter.
+    int GetCenterX() const;
+    // Whether the bar counts for numbering under the numbering item: not a pickup bar, or one that
+    // ends with an end repeat, or numbering that does not go by every n bars.
+    bool ShowsBarNumber(const CBarItem* numbering) const;
+    // Whether the point lies on the number this bar shows (its own numbering item or its source's,
+    // and the item's rule shows a number here), measured with this bar current.
+    bool HitBarNumber(int x, int y);
 
     // ---- time and position ----
     int TimeToPos(int time);
@@ -220,6 +232,50 @@ public:
     // length (bad format) and stops with the memory error when an item cannot be inserted.
     void ReadItems(CChunkStream& stream);
     void WriteItems(CChunkStream& stream) const;
+
+    // ---- layout (BarLayout.cpp) ----
+    // Builds the bar's spacing columns from the notes and rests of every track (and the beats of
+    // what they leave empty), lets the tracks firstTrack..lastTrack add their room and place their
+    // items, and sets the minimum width (layout units) and the beat chart. A fixed-width bar is
+    // left alone. False only when the new beat chart cannot be inserted; the minimum width then
+    // stays as it was.
+    bool Respace(int firstTrack, int lastTrack);
+    // Splits the drawn width into prefix, note area and end from the barlines, key and meter;
+    // returns the prefix in layout units (the stored widths are points).
+    int CalcPrefixWidth();
+    // Layout units at the end of the bar before this one for the courtesy signatures of this bar
+    // (asked of the first bar of a system).
+    int CalcCourtesyWidth();
+    // Points: where the meter is drawn in the bar, the middle of its note area, the beat-chart line.
+    int GetMeterX();
+    int GetCenterX();
+    int GetChartY();
+
+    // ---- drawing (BarDrawing.cpp), through the current artist; each makes the bar current ----
+    void Draw();
+    void DrawBarline(int x, int kind);
+    // The items of every track from the time on (0x8001: all of them).
+    void DrawItems(int fromTime);
+    void DrawBarItems();
+    void DrawCourtesy();
+    void DrawContinuations();
+    void DrawItemsInRect(const RECT& rect);
+    void Redraw(int fromTime);
+
+    // ---- hit tests and the edge drag (BarHitTest.cpp) ----
+    // The part of the bar under the point (gHitPartCode the part code, kBarPart* of BarHost.h).
+    bool HitTest(int x, int y);
+    // The item of any track under the point; fills the position record with its place.
+    bool HitTestItems(int x, int y, TScorePos& position);
+    bool HitTestClef(int x, int y, CStaff* staff);
+    bool HitTestLineStart(int x, int y, CStaff* staff);
+    bool HitTestMeter(int x, int y, CStaff* staff);
+    void Edit(int x, int y);
+    CDragTask* CreateDragTask(int16_t partCode);
+    void BeginDrag(CDragTask* task);
+    void DragBy(CDragTask* task);
+    void DrawDragged();
+    void EndDrag(CDragTask* task);
 
 private:
     CBarItem* CachedItem(uint32_t cached) const;

@@ -22,6 +22,17 @@ public:
     // The older packed form: the record, then, when it had a list, the list's raw form.
     void Load(CScoreItem& item, CFile& file) const override;
     void Save(CScoreItem& item, CFile& file) const override;
+
+    // A bar reached as a score item (a hit object) draws, hit-tests, edits and drags as CBar
+    // does (BarHandlerLayout.cpp); its drag task follows the part code of the last hit.
+    void Draw(CScoreItem& item) const override;
+    bool HitTest(CScoreItem& item, int x, int y) const override;
+    void Edit(CScoreItem& item, int32_t x, int32_t y) const override;
+    CDragTask* CreateDragTask(CScoreItem& item, int16_t hitPart) const override;
+    void BeginDrag(CScoreItem& item, CDragTask* task) const override;
+    void DragBy(CScoreItem& item, CDragTask* task) const override;
+    void EndDrag(CScoreItem& item, CDragTask* task) const override;
+    void DrawDragged(CScoreItem& item) const override;
 };
 
 const CBarHandler& BarHandler();

@@ -55,6 +55,10 @@ bool IDocumentShell::SaveTrackBar(CZinDoc&, int16_t, int16_t)
     return true;
 }
 
+void IDocumentShell::AddTaskUpdateRect(CZinDoc&, const RECT&, int16_t) {}
+
+void IDocumentShell::AddSelectionUpdateRect(CZinDoc&, const RECT&, int16_t) {}
+
 bool IDocumentShell::IsPlaying(const CScore&)
 {
     return false;

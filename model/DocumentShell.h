@@ -58,6 +58,10 @@ public:
     // when the copy was kept or was not needed.
     virtual bool SaveBar(CZinDoc& document, int16_t bar);
     virtual bool SaveTrackBar(CZinDoc& document, int16_t track, int16_t bar);
+    // A rectangle to repaint, keyed by the page it lies on: into the running task's redraw list,
+    // or the selection's.
+    virtual void AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key);
+    virtual void AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key);
     // Sequencer.
     virtual bool IsPlaying(const CScore& score);
     virtual void SetDocumentLoaded(bool loaded);

@@ -24,6 +24,20 @@
 #include "notation/NoteHandler.h"
 #include "notation/RawNoteHandler.h"
 #include "notation/TextHandler.h"
+#include "notation/EndingHandler.h"
+#include "notation/BarNumberHandler.h"
+#include "notation/GrCurveHandler.h"
+#include "notation/GrLineHandler.h"
+#include "notation/GrOvalHandler.h"
+#include "notation/GrRectHandler.h"
+#include "notation/GrRndRectHandler.h"
+#include "notation/GraphicHandler.h"
+#include "notation/HarpPedHandler.h"
+#include "notation/OttavaHandler.h"
+#include "notation/PictHandler.h"
+#include "notation/SymbolHandler.h"
+#include "notation/JumperHandler.h"
+#include "notation/TextJumperHandler.h"
 
 #include <cstring>
 
@@ -51,7 +65,7 @@ const TItemClassInfo kClasses[] = {
     {kClassTrkBar, 4, 24, Use<TrkBarHandler>},
     {kClassBar, 8, 112, Use<BarHandler>},
     {kClassBeatChart, 9, 24, Use<BeatChartHandler>},
-    {kClassBarNumber, 10, 48, Use<BarItemHandler>},
+    {kClassBarNumber, 10, 48, Use<BarNumberHandler>},
     {kClassPageText, 12, 48, Use<PageTextHandler>},
     {kClassLyricLine, 13, 50, Use<ScoreItemHandler>},
     {kClassSuffix, 14, 62, Use<ScoreItemHandler>},
@@ -61,11 +75,11 @@ const TItemClassInfo kClasses[] = {
     {kClassCresc, 19, 34, Use<CrescHandler>},
     {kClassDynamic, 20, 20, Use<DynamicHandler>},
     {kClassGlissando, 21, 32, Use<BarItemHandler>},
-    {kClassSymbol, 22, 28, Use<BarItemHandler>},
+    {kClassSymbol, 22, 28, Use<SymbolHandler>},
     {kClassKeySig, 23, 24, Use<KeySigHandler>},
     {kClassLyric, 24, 28, Use<BarItemHandler>},
-    {kClassOttava, 25, 26, Use<BarItemHandler>},
-    {kClassPict, 26, 20, Use<BarItemHandler>},
+    {kClassOttava, 25, 26, Use<OttavaHandler>},
+    {kClassPict, 26, 20, Use<PictHandler>},
     {kClassSlur, 27, 40, Use<BarItemHandler>},
     {kClassTempo, 28, 72, Use<TempoHandler>},
     {kClassText, 29, 48, Use<TextHandler>},
@@ -76,18 +90,18 @@ const TItemClassInfo kClasses[] = {
     {kClassPedal, 35, 42, Use<BarItemHandler>},
     {kClassGroup, 36, 42, Use<BarItemHandler>},
     {kClassExpression, 37, 40, Use<ExpressionHandler>},
-    {kClassHarpPed, 38, 28, Use<BarItemHandler>},
+    {kClassHarpPed, 38, 28, Use<HarpPedHandler>},
     {kClassMultiRest, 39, 20, Use<MultiRestHandler>},
     {kClassGuitarFrame, 40, 78, Use<BarItemHandler>},
-    {kClassJumper, 48, 24, Use<BarItemHandler>},
-    {kClassTextJumper, 49, 80, Use<BarItemHandler>},
-    {kClassEnding, 50, 76, Use<BarItemHandler>},
-    {kClassGraphic, 64, 38, Use<BarItemHandler>},
-    {kClassGrRect, 65, 38, Use<BarItemHandler>},
-    {kClassGrRndRect, 66, 40, Use<BarItemHandler>},
-    {kClassGrOval, 67, 38, Use<BarItemHandler>},
-    {kClassGrLine, 68, 38, Use<BarItemHandler>},
-    {kClassGrCurve, 69, 46, Use<BarItemHandler>},
+    {kClassJumper, 48, 24, Use<JumperHandler>},
+    {kClassTextJumper, 49, 80, Use<TextJumperHandler>},
+    {kClassEnding, 50, 76, Use<EndingHandler>},
+    {kClassGraphic, 64, 38, Use<GraphicHandler>},
+    {kClassGrRect, 65, 38, Use<GrRectHandler>},
+    {kClassGrRndRect, 66, 40, Use<GrRndRectHandler>},
+    {kClassGrOval, 67, 38, Use<GrOvalHandler>},
+    {kClassGrLine, 68, 38, Use<GrLineHandler>},
+    {kClassGrCurve, 69, 46, Use<GrCurveHandler>},
     {kClassRawNote, 112, 38, Use<RawNoteHandler>},
     {kClassRest, 128, 20, Use<RestHandler>},
     {kClassNote, 144, 38, Use<NoteHandler>},

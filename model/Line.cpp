@@ -706,11 +706,14 @@ void CLine::Justify()
         const int need = bar->Rec().width + MulDiv(bar->Rec().prefixWidth, 120, space);
         const int width = MulDiv(need, available, static_cast<int>(weight));
         bar->SetWidth(static_cast<int16_t>(width));
+        bar->CalcPrefixWidth();
         x += width;
         lastShown = bar;
     }
-    if (lastShown)
+    if (lastShown) {
         lastShown->SetWidth(static_cast<int16_t>(rec.barsX + available - lastShown->GetLeft()));
+        lastShown->CalcPrefixWidth();
+    }
     int back = 1;
     for (int n = count - 1; n > 0; --n) {
         CBar* bar = GetBar(n);
@@ -757,7 +760,12 @@ bool CLine::ResetBarWidths(bool invalidate)
 
 int CLine::GetCourtesyWidth() const
 {
-    return 0;
+    const TBarScoreLinks* links = Links();
+    if (IsLastElement() || !links || !links->getLine)
+        return 0;
+    CLine* next = links->getLine(GetIndex() + 1);
+    CBar* first = next ? next->GetBar(0) : nullptr;
+    return first ? first->CalcCourtesyWidth() : 0;
 }
 
 int CLine::CountShownBars(bool raw) const

@@ -20,6 +20,7 @@ class CBar;
 class CPage;
 class CStaffArray;
 class CFile;
+struct TScorePos;
 
 struct __attribute__((packed, may_alias)) TLineRec
 {
@@ -136,6 +137,13 @@ public:
     int CountShownBars(bool raw) const;
     void GetBounds(RECT& bounds) const;
     int HitTestBracket(int x, int y) const;
+    // The bar under x (the first whose right edge lies beyond it, bars inside multi-rests
+    // skipped; the last shown bar when none) and the place in it: the record's bar, its index, the
+    // track-bar of its track, position, time in its voice and staff offset (LineHitTest.cpp).
+    // 1, or 0 when the system has no bars.
+    int FindPosition(int x, int y, TScorePos& position);
+    // The bar under x as FindPosition finds it; null when the system has no bars.
+    CBar* FindBarAt(int x) const;
 
     // ---- drawing
     void Draw();

@@ -1,8 +1,10 @@
 #include "model/Page.h"
 
 #include "foundation/Errors.h"
+#include "foundation/Geometry.h"
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
+#include "model/DeferredItems.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
 #include "model/PageText.h"
@@ -375,10 +377,20 @@ void CPage::Draw()
     if (!artist)
         return;
     MakeCurrent();
+    CDeferredItems::Begin();
     artist->SetMusicFont(24);
     artist->SetBackgroundMode(13);
     artist->ResetPen();
-    const RECT* update = GetUpdateRect();
+    RECT* update = GetUpdateRect();
+    const RECT unInflated = *update;
+    if (CLine* first = GetLine(0)) {
+        const int reach = 12 * std::max<int>(first->Rec().staffSpace, 1);
+        gBarlineWidth = AdjustForSize(gEngraver->m_barlineThickness, first->Rec().staffSize);
+        update->left -= reach;
+        update->top -= reach;
+        update->right += reach;
+        update->bottom += reach;
+    }
     const CScore* score = gScoreContext.score;
     const int separations = score ? score->Switches().systemSeparations : 0;
     CLine* previous = nullptr;
@@ -388,21 +400,47 @@ void CPage::Draw()
             continue;
         if (previous && separations != 0)
             DrawSeparator(*line, *previous, separations);
-        previous = line;
         RECT bounds;
         line->GetBounds(bounds);
         if (Meets(bounds, *update) || update->right <= bounds.left) {
             line->MakeCurrent();
             line->Draw();
+            DrawBars(*line, nullptr);
             MakeCurrent();
         } else {
             for (int i = 0; i < line->GetStaffCount(); ++i)
                 line->GetStaff(int16_t(i))->SetMarked(false);
+            // Items reaching out of the neighbouring systems into the area are drawn in full on
+            // the edge staff they come from; otherwise only what meets the area is drawn.
+            const CLine* next = GetLine(n + 1);
+            const RECT above{bounds.left, previous ? previous->Rec().bottom : bounds.top,
+                             bounds.right, bounds.bottom};
+            const RECT below{bounds.left, bounds.top, bounds.right,
+                             next ? next->Rec().top : bounds.bottom};
+            bool full = false;
+            if (line->GetStaffCount() == 0) {
+                previous = line;
+                continue;
+            }
+            if (n == 0 || Meets(above, *update)) {
+                line->GetStaff(kFirstVisibleStaff)->SetMarked(true);
+                full = true;
+            }
+            if (n == Rec().lineCount - 1 || Meets(below, *update)) {
+                line->GetStaff(kLastVisibleStaff)->SetMarked(true);
+                full = true;
+            }
+            DrawBars(*line, full ? nullptr : update);
+            MakeCurrent();
         }
+        previous = line;
     }
+    DrawDeferred();
     DrawPageTexts();
     if (!gPrinting)
         DrawFrame();
+    CDeferredItems::End();
+    *update = unInflated;
 }
 
 void CPage::DrawFrame()

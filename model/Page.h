@@ -102,6 +102,12 @@ public:
 
     void Draw();
     void DrawPageTexts();
+    // The title blocks (first page) and the header and footer blocks, then the items the bars
+    // deferred while this page drew them, over everything else (PageDrawing.cpp).
+    void DrawDeferred();
+    // Every bar of the system: drawn whole, or with only the items that meet the area when one is
+    // given (PageDrawing.cpp).
+    void DrawBars(CLine& line, const RECT* area);
     // On screen: the margin rectangle in silver when the score shows its margins.
     void DrawFrame();
 

@@ -63,6 +63,7 @@ class CPageText;
 class CLyricLine;
 class CScoreItem;
 struct TNewScoreSettings;
+struct TScorePos;
 
 // The score-wide switches, in the order the score keeps them (the native file stores the first
 // kStoredSwitches bytes).
@@ -309,6 +310,19 @@ public:
     void FixAfterLoad();
     // Reads an older "ZNP0"/"ZNP1" score after the document's settings block; the same result.
     bool LoadOld(CFile& file);
+
+    // ---- hit testing on a page (ScoreHitTest.cpp); the record's page names the page ----
+    // The nearest staff and the place under the point (CLine::FindPosition's result; 0 on a page
+    // without systems).
+    int HitTest(int x, int y, TScorePos& position);
+    // 2 when a bar of the record's system or its neighbours on the page is hit.
+    int HitTestBars(int x, int y, TScorePos& position);
+    // 6 the edge zone of the record's staff, 3 a bracket, 5 a track name; 0 none.
+    int HitTestLineStart(int x, int y, TScorePos& position);
+    // 4 a position handle of a staff (gHitPart its kind).
+    int HitTestHandles(int x, int y, TScorePos& position);
+    // 1 a page text, 7 a title block of page 0 (gHitPart its number).
+    int HitTestPageTexts(int x, int y, TScorePos& position);
 
 private:
     TScoreSwitches m_switches{};

@@ -4,3 +4,6 @@ TScoreContext gScoreContext;
 TItemDragOffsets gItemDragOffsets;
 int16_t gHitPart = 0;
 int16_t gHitPartCode = 0;
+CScoreItem* gHitItem = nullptr;
+CTrkBar* gHitTrkBar = nullptr;
+CBar* gHitBar = nullptr;

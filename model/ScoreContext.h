@@ -14,6 +14,7 @@ class CLine;
 class CPage;
 class CScore;
 class CZinDoc;
+class CScoreItem;
 
 struct TScoreContext
 {
@@ -27,6 +28,7 @@ struct TScoreContext
     CZinDoc* document = nullptr;
     int zoom = 100;              // the current document's zoom in percent; set with the document
     bool showInvisibles = false; // the current document's show-invisibles switch
+    bool showHandles = false;    // the current document draws item handles (endings, lines)
 };
 
 extern TScoreContext gScoreContext;
@@ -46,3 +48,8 @@ extern int16_t gHitPart;
 // The kind of part the last hit test found, beside gHitPart: 903 a note head or rest, 906 an
 // attached mark, 921 an accidental.
 extern int16_t gHitPartCode;
+// The objects of the last hit test beside gHitPart and gHitPartCode: the item hit (an item, a
+// bar or a staff), the track-bar it lies in and the bar that was tested.
+extern CScoreItem* gHitItem;
+extern CTrkBar* gHitTrkBar;
+extern CBar* gHitBar;

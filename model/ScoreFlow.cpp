@@ -88,19 +88,17 @@ bool NeedsRespace(const CPage& page)
     return (page.Rec().element.flags & kPageNeedsRespace) != 0;
 }
 
-// The bar's prefix width (points) as its layout has it. The bar's own prefix calculation
-// (CBar::CalcPrefixWidth) belongs to the bar's layout; until it is there the width the last
-// layout stored is used.
+// The bar's prefix width (points), computed afresh.
 int CalcBarPrefixWidth(CBar& bar)
 {
+    bar.CalcPrefixWidth();
     return bar.Rec().prefixWidth;
 }
 
-// The courtesy width (layout units) that the bar before this one carries for it; likewise the
-// stored value until CBar::CalcCourtesyWidth is there.
+// The courtesy width (layout units) that the bar before this one needs for it.
 int CalcBarCourtesyWidth(CBar& bar)
 {
-    return bar.Rec().courtesyWidth;
+    return bar.CalcCourtesyWidth();
 }
 
 // Percent: the largest staff size of the system (a size of 0 counts as 100 when nothing larger

@@ -61,6 +61,7 @@ void CheckCount(int16_t read, int16_t expected)
 
 void CScore::SaveNative(CFile& file)
 {
+    RebuildRouting();
     CChunkStream stream;
     stream.SetFile(&file);
     WriteHeader(stream);
@@ -434,6 +435,9 @@ void CScore::FixAfterLoad()
             }
         }
     }
+
+    MapPortsAfterLoad();
+    CheckPorts();
 
     if (CZinDoc* doc = m_document) {
         doc->PrepareFonts(false);

@@ -6,7 +6,7 @@
 #include "model/BarArray.h"
 #include "model/BarItem.h"
 #include "model/InstrumentHost.h"
-#include "model/KindRegistry.h"
+#include "model/ItemArray.h"
 #include "model/Line.h"
 #include "model/LineArray.h"
 #include "model/Meter.h"
@@ -22,13 +22,13 @@
 #include "model/TrackArray.h"
 #include "model/TrkBar.h"
 #include "model/TrkBarArray.h"
+#include "model/ZinDoc.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
 #include "notation/Tempo.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -39,7 +39,6 @@ constexpr int kJoinBarlines = 127; // given to CLine::AddBracket: barlines joine
 constexpr int kBrace = 1;
 constexpr int16_t kNewTopOffset = 2160; // page units: the first system of a new score
 constexpr int kSystemsForOneTrack = 12; // systems a page holds of a one-track score
-constexpr uint8_t kKindBarNumber = 10;
 constexpr uint8_t kKindTempo = 28;
 
 // One track of a new score's type: what CTrack::Init gets and what is set after it.
@@ -106,21 +105,6 @@ int EngraverBarsPerSystem()
 int EngraverSystemsPerPage()
 {
     return std::max<int>(gEngraver->m_systemsPerPage, 1);
-}
-
-// A bar-number item with its defaults, hidden (item flag bit 4), in the caller's buffer.
-CBarItem* MakeBarNumber(std::vector<unsigned char>& buffer)
-{
-    const TKindInfo* kind = FindKind(kKindBarNumber);
-    const int16_t length = kind ? GetClassInfo(kind->itemClass).length : 0;
-    if (length <= 0)
-        return nullptr;
-    buffer.assign(std::size_t(length), 0);
-    auto* item = reinterpret_cast<CBarItem*>(buffer.data());
-    item->Header().length = length;
-    ConstructItemOfKind(kKindBarNumber, item);
-    item->Rec().flags |= kItemInvisible;
-    return item;
 }
 
 } // namespace
@@ -236,10 +220,6 @@ bool CScore::SetSize(int16_t bars, int16_t tracks)
     }
 
     Renumber();
-    std::vector<unsigned char> numberBuffer;
-    if (CBarItem* number = MakeBarNumber(numberBuffer))
-        GetBar(0)->ReplaceBarNumber(*number);
-    Renumber();
 
     for (int16_t p = 0; p < m_pageCount; ++p)
         GetPage(p)->RespaceStaves(false);
@@ -282,6 +262,8 @@ void CScore::AssignChannels()
 
 void CScore::ResetToOneBar()
 {
+    if (m_document)
+        gEngraver = &m_document->GetEngraver();
     SetSize(1, 1);
     if (CLine* line = GetLine(0)) {
         line->Rec().topOffset = kNewTopOffset;
@@ -310,8 +292,9 @@ bool CScore::BuildNewScore(const TNewScoreSettings& settings)
         for (int16_t t = 0; t < m_trackCount; ++t)
             GetTrack(t)->SetPort(-1, 0);
         CBar& first = *GetBar(0);
+        const int count = first.GetItems() ? first.GetItems()->GetCount() : 0;
         CBarItem* item = first.GetFirstItem();
-        for (; item && !item->IsEnd(); item = item->GetNext()) {
+        for (int n = 0; item && n < count; ++n, item = item->GetNext()) {
             const uint8_t kind = item->Header().kind;
             if (!item->IsDeleted() && (kind == kKindTempo || kind == CKeySig::kKind))
                 item->Rec().flags |= kItemDeleted;
@@ -357,6 +340,18 @@ bool CScore::BuildNewScore(const TNewScoreSettings& settings)
         line.CalcLeftMargin();
     }
 
+    if (m_document) {
+        const char* texts[] = {settings.title, settings.composer, settings.copyright};
+        const int blocks[] = {0, 2, 3};
+        for (int i = 0; i < 3; ++i) {
+            char text[kNewScoreTextSize];
+            std::memcpy(text, texts[i], sizeof text);
+            text[kNewScoreTextSize - 1] = 0;
+            if (text[0])
+                m_document->GetTitleText(blocks[i]).SetText(0, text);
+        }
+    }
+
     TMeter meter{};
     meter.SetStandard(settings.meterCell);
     meter.Calculate();
@@ -393,6 +388,8 @@ bool CScore::BuildNewScore(const TNewScoreSettings& settings)
     AssignChannels();
     Renumber();
     PropagateAttributes();
+    if (!fromTemplate)
+        FixAfterLoad();
     GetMidi().SetPortsNeedReset();
     return true;
 }

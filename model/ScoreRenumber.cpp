@@ -73,19 +73,11 @@ bool HasJumpFields(const CBarItem& mark)
 
 // ---- bar numbers ----
 
-constexpr int kNumberModeOffset = 16; // a bar-number item's mode byte
-constexpr uint8_t kNumberEveryN = 2;  // mode: a number every n bars
-
 // Whether the bar counts when bars are numbered under the numbering item (its own or the one it
-// inherits): a pickup bar does not, unless it ends with an end repeat or the numbering does not
-// go by every n bars.
+// inherits).
 bool ShowsBarNumber(CBar& bar)
 {
-    if (!bar.IsPickup() || bar.GetEndBarline() == kBarlineEndRepeat)
-        return true;
-    const CBarItem* number = bar.GetBarNumberItem(false);
-    return !number || number->Header().length <= kNumberModeOffset ||
-           number->Bytes()[kNumberModeOffset] != kNumberEveryN;
+    return bar.ShowsBarNumber(bar.GetBarNumberItem(false));
 }
 
 // ---- key signatures ----

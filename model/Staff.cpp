@@ -386,7 +386,8 @@ void CStaff::DrawKeySignature(int barX, int x, int newKey, int oldKey, int clef,
         artist->DrawMappedGlyph(naturalX + n * spacing, StepToY(naturals[n]), kGlyphNatural);
     const bool sharps = IsSharpKey(newKey);
     const int lower = gPrinting ? 0 : 1;
-    for (int n = 0; n < newCount; ++n) {
+    const int drawnCount = part == 3 ? 0 : newCount; // part 3: the cancelling naturals only
+    for (int n = 0; n < drawnCount; ++n) {
         if (sharps) {
             const int step =
                 CPitchSpeller::GetSharpStep(static_cast<int16_t>(clef), static_cast<int16_t>(n));

@@ -158,6 +158,8 @@ public:
     void Draw(int systemSpace = 0);
     void DrawLines();
     void DrawClef(int x);
+    // part 1: the new signature only; 2 (or 0): the cancelling naturals and the new signature;
+    // 3: the cancelling naturals only (a bar's courtesy naturals before its end barline).
     void DrawKeySignature(int barX, int x, int newKey, int oldKey, int clef, int cancel, int part,
                           bool apart);
     void DrawMeter(int x, const TMeter& meter);

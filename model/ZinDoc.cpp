@@ -15,6 +15,7 @@
 #include "model/PageTextArray.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreView.h"
 #include "model/Staff.h"
 #include "model/StdArray.h"
 #include "model/Track.h"
@@ -252,6 +253,8 @@ void CZinDoc::SetCurrentPage(int page)
     m_cursor.pageIndex = int16_t(page);
     m_cursor.page = m_score->GetPage(int16_t(page));
     GetDocumentShell().UpdateStatusBar();
+    if (m_view)
+        m_view->ScrollToPage(int16_t(page));
 }
 
 void CZinDoc::HideCursor()

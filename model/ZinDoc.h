@@ -42,10 +42,13 @@ class CTrack;
 class CTrkBar;
 class CZinView;
 class CZinWnd;
-struct TNewScoreSettings;
 class CPagePane;
 class CScoreTask;
+class IPagePane;
+class IScoreView;
+struct TDirtyRect;
 struct TFontMap;
+struct TNewScoreSettings;
 
 class CZinDoc : public CDocument, public IScoreHost, public IScoreFlowHost
 {
@@ -71,11 +74,10 @@ public:
     // existing file at the path then being as it was.
     bool OnSaveDocument(const char* path);
     void OnCloseDocument() override;
-    // A new score from gNewScoreSettings (ZinDocNew.cpp); false when it could not be built.
+    // A new score from the program-wide New Score settings (ZinDocNew.cpp).
     bool OnNewDocument() override;
-    // Builds the score from the New Score settings (also after a template file was opened as
-    // this document): untitled, bar 0 current, the document made the active one. False when
-    // memory ran out or the instrument could not be applied.
+    // Builds the new score of the settings (a template is read first) and makes the document
+    // the active one; false when the score could not be built, the document then being of no use.
     bool CreateScore(const TNewScoreSettings& settings);
     // Makes this the active document: the shell is told and the document hosts the flow passes.
     void Activate();
@@ -210,6 +212,39 @@ public:
     // The view lays out its panes again; true when the document has no view.
     bool ArrangePanes() override;
     void AttachPagePane();
+    // The view attaches itself (null: detaches); the page pane is then found again.
+    void SetView(IScoreView* view);
+    IScoreView* GetView() const { return m_view; }
+    IPagePane* GetPagePane() const { return m_pagePane; }
+    // The zoom at which the score paper fills the score window (the current zoom without one).
+    int16_t GetFitZoom() const;
+    // One step in or out of the zoom ladder: 10, 30, 50, 70, 80, 90, 100, 125 ... 200, 250 ...
+    void StepZoom(bool in);
+    // Zooms so that the rectangle of the page pane fills it; an empty rectangle zooms in a step.
+    void ZoomToRect(const RECT& rect);
+    void RunZoomDialog();
+    // View modes: 0 single page, 1 pages side by side, 2 pages stacked.
+    int16_t GetViewMode() const { return m_cursor.viewMode; }
+    bool IsSinglePageView() const { return m_cursor.viewMode == 0; }
+    bool IsHorizontalPages() const { return m_cursor.viewMode == 1; }
+    bool IsVerticalPages() const { return m_cursor.viewMode == 2; }
+    bool IsMultiPageView() const { return m_cursor.viewMode != 0; }
+    void SetViewMode(int16_t mode);
+    // Points at the zoom: the area the view scrolls over.
+    SIZE GetTotalSize() const;
+    // The pane showing the page when it is on screen, else null.
+    IPagePane* GetPageWnd(int16_t page) const;
+    void RestoreWindowPlacement();
+    // A rectangle (page coordinates) of the page to repaint: to the running task's redraw list
+    // while it draws directly, else to the selection's.
+    void AddDirtyRect(int16_t page, const RECT& rect) override;
+    void RedrawDirtyRects(const TDirtyRect* entries, int count);
+    void RedrawPages() override;
+    // Handle display: which 0 chord symbols, 1 slash notes, 2 lyrics.
+    void ShowVerticalHandles(bool on, int which);
+    // Makes the bar current and scrolls the view so that the cursor can be seen; true when it
+    // scrolled or switched the page.
+    bool ShowBar(int bar, bool redraw);
     int16_t GetTilesAcross() const { return m_tilesAcross; }
     int16_t GetTilesDown() const { return m_tilesDown; }
 
@@ -262,7 +297,7 @@ private:
     RECT m_windowRect{};      // the score window's normal rectangle; empty: none recorded
     std::unique_ptr<CScore> m_score;
     int16_t m_savedZoom = 100;   // the zoom kept while a save works at 100
-    CZinView* m_view = nullptr;  // not owned
+    IScoreView* m_view = nullptr; // not owned
     CZinWnd* m_window = nullptr; // not owned
     uint8_t m_directRedraw = 1;
     CPaperSetup m_zoomedPaper;
@@ -278,7 +313,7 @@ private:
     std::array<TTitleText, kTitleBlocks> m_titles{};
     TScorePos m_cursor;
     TScorePos m_positions[2];
-    CPagePane* m_pagePane = nullptr; // not owned
+    IPagePane* m_pagePane = nullptr; // not owned
     std::unique_ptr<CStdArray> m_dirtyRects;
     CScoreTask* m_currentTask = nullptr; // not owned
     TFileSpec m_fileSpec{};

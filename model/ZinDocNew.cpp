@@ -1,8 +1,7 @@
-// New documents: the score the New Score settings describe.
-#include "model/ZinDoc.h"
-
+// A new document's score, built from the New Score settings.
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
+#include "model/ZinDoc.h"
 #include "notation/DrawingContext.h"
 
 bool CZinDoc::OnNewDocument()
@@ -14,14 +13,19 @@ bool CZinDoc::OnNewDocument()
 
 bool CZinDoc::CreateScore(const TNewScoreSettings& settings)
 {
-    BeginDrawing(nullptr);
+    // A template is an existing score that the new one starts from.
+    if (settings.scoreType == kNewScoreTemplate && !OnOpenDocument(settings.templateFile.path))
+        return false;
+    PushDrawingState();
     SetTitle(nullptr);
-    Activate(); // the score is built as the current one, on this document's paper
+    MakeScoreCurrent();
+    SetScoreFlowHost(this);
     const bool built = m_score->BuildNewScore(settings);
     if (built) {
+        ResetCursor();
         SetCurrentBar(0, true);
-        MarkModified(false); // a new score has nothing to save yet
         Activate();
+        MarkModified(false);
     }
     EndDrawing();
     return built;

@@ -41,6 +41,16 @@ public:
     {
         return false;
     }
+    // The running drag's position record: the score hit under the pointer at its last move (bar,
+    // staff, position) and the pointer itself (pointX, pointY); false when no drag runs.
+    virtual bool GetDragPlace(CDragTask* /*task*/, TScorePos& /*place*/) { return false; }
+    // The drag task that moves or resizes an ending (CDragEnding); null when none can be made.
+    virtual CDragTask* CreateEndingDrag(CBarItem& /*ending*/) { return nullptr; }
+    // After a sideways drag of an ottava line's label or end: finds the new start or end under
+    // the pointer (CLine::FindPosition), deletes the line's items and inserts the new chain with
+    // the same settings (CScore::InsertOttava). False when nothing was rebuilt; the line then
+    // keeps its bars.
+    virtual bool RebuildOttava(CBarItem& /*ottava*/, CDragTask* /*task*/) { return false; }
 };
 
 // The installed host, or the built-in one that does nothing.

@@ -1,6 +1,7 @@
 #pragma once
 // Unit conversions that marks share: through the current staff when there is one, otherwise
 // through the item's own page scaling.
+#include "model/Page.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreItem.h"
 #include "model/Staff.h"
@@ -28,4 +29,22 @@ inline int16_t LayoutStep(const CScoreItem& item, int pixels)
 {
     const CStaff* staff = gScoreContext.staff;
     return ClampShort(staff ? staff->FromDeviceUnits(pixels) : item.FromDeviceUnits(pixels));
+}
+
+// Page units (1/20 point) to points through the current page; without a page, at the current
+// zoom.
+inline int PageUnits(int pageUnits)
+{
+    if (const CPage* page = gScoreContext.page)
+        return page->ToDeviceUnits(pageUnits);
+    return static_cast<int>((int64_t(pageUnits) * gScoreContext.zoom + 49) / 100 / 20);
+}
+
+// Points back to page units, held to 16 bits.
+inline int16_t PageStep(int pixels)
+{
+    if (const CPage* page = gScoreContext.page)
+        return ClampShort(page->FromDeviceUnits(pixels));
+    const int zoom = gScoreContext.zoom > 0 ? gScoreContext.zoom : 100;
+    return ClampShort(int64_t(pixels) * 20 * 100 / zoom);
 }

@@ -30,6 +30,8 @@
 #include "shell/Desktop.h"
 #include "shell/SharedInstance.h"
 #include "shell/SplashWnd.h"
+#include "shell/ZinView.h"
+#include "shell/ZinWnd.h"
 #include "shell/controls/Numeric.h"
 #include "shell/controls/Preferences.h"
 #include "shell/controls/StdDlg.h"
@@ -88,6 +90,8 @@ CZinApp::~CZinApp()
     m_desktop.reset();
     if (&GetDocumentShell() == this)
         SetDocumentShell(nullptr);
+    if (&GetViewHost() == this)
+        SetViewHost(nullptr);
     if (gZinApp == this)
         gZinApp = nullptr;
 }
@@ -116,6 +120,11 @@ bool CZinApp::InitInstance()
             window->raise();
             window->activateWindow();
         }
+        if (TestSetting("ZIN_QUIT_AFTER_RAISE") && m_desktop)
+            QTimer::singleShot(0, [this] {
+                if (m_desktop)
+                    m_desktop->OnClose();
+            });
     });
     gFileLocator.InitProgramFolder(GetProgramInstance());
     // The resource library of other languages ("ZINRES.DLL") does not exist here: the program's
@@ -155,8 +164,8 @@ void CZinApp::RegisterDocTemplate()
     if (!DocTemplates().empty())
         return;
     AddDocTemplate(std::make_unique<CDocTemplate>(
-        kDocTemplateId, [] { return std::make_unique<CZinDoc>(); }, [] { return new CMDIChildWnd; },
-        [] { return std::make_unique<CView>(); }));
+        kDocTemplateId, [] { return std::make_unique<CZinDoc>(); }, [] { return new CZinWnd; },
+        [] { return std::make_unique<CZinView>(); }));
 }
 
 bool CZinApp::InitGlobals()
@@ -211,6 +220,7 @@ bool CZinApp::InitGlobals()
     gPreferences.Load();
     SyncMidiPreferences(true);
     SetDocumentShell(this);
+    SetViewHost(this);
     return true;
 }
 
@@ -449,6 +459,8 @@ CZinDoc* CZinApp::GetActiveDoc() const
             if (child->GetSubWindow() == *it && child != active)
                 candidates.push_back(child);
     for (CMDIChildWnd* child : candidates) {
+        if (!dynamic_cast<CZinWnd*>(child))
+            continue; // not a score window
         CView* view = child->GetActiveView();
         if (auto* doc = dynamic_cast<CZinDoc*>(view ? view->GetDocument() : nullptr))
             return doc;
@@ -526,15 +538,6 @@ void CZinApp::RunTestHooks()
 {
     m_testHooksRun = true;
     WriteTestReport("started");
-    if (const char* grab = TestSetting("ZIN_START_GRAB")) {
-        QWidget* window = nullptr;
-        if (CMDIChildWnd* child = m_desktop ? m_desktop->MDIGetActive() : nullptr)
-            window = child->GetWidget();
-        if (!window && m_desktop)
-            window = m_desktop->GetWidget();
-        if (window)
-            window->grab().save(QString::fromLocal8Bit(grab), "PNG");
-    }
     if (const char* quit = TestSetting("ZIN_QUIT_AFTER_START")) {
         const int ms = std::max(0, std::atoi(quit));
         QTimer::singleShot(ms, [this] {
@@ -561,6 +564,10 @@ void CZinApp::WriteTestReport(const char* phase)
                      int(score.GetTrackCount()), int(score.GetBarCount()),
                      int(score.GetPageCount()), doc->IsModified() ? 1 : 0, doc->GetTitle().c_str(),
                      doc->GetPathName().c_str());
+        if (CZinView* view = CZinView::FromDocument(*doc))
+            std::fprintf(out, "view panes=%d pages=%d mode=%d shown=%d\n", view->GetPaneCount(),
+                         int(view->GetPageCount()), view->GetViewMode(),
+                         view->GetWidget() && view->GetWidget()->isVisible() ? 1 : 0);
     }
     if (m_activeDoc)
         std::fprintf(out, "active %s\n", m_activeDoc->GetTitle().c_str());

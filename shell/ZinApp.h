@@ -4,7 +4,8 @@
 // lists, the first document), keeps the open score documents in the order they were made and the
 // one that is active, does the idle-time work, handles the commands that need no score (files,
 // options, windows, About) and takes everything down again in ExitInstance. As the score
-// documents' shell it hears of every document made and deleted and of the one made active.
+// documents' shell it hears of every document made and deleted and of the one made active; as the
+// score windows' host it takes the keys they leave and decides whether a changed score may close.
 //
 // What holds: `documents` lists every live CZinDoc once, in creation order; `activeDoc` is null or
 // one of them and changes only through SetActiveDoc; ExitInstance touches only what a completed
@@ -13,6 +14,7 @@
 // The commands live in ZinAppCommands.cpp.
 #include "model/DocumentShell.h"
 #include "platform/ui/WinApp.h"
+#include "shell/ViewHost.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +33,7 @@ class CZinDoc;
 extern int32_t gLanguage;
 extern uint8_t gJapanese;
 
-class CZinApp : public CWinApp, public IDocumentShell
+class CZinApp : public CWinApp, public IDocumentShell, public IViewHost
 {
 public:
     // Command ids the application handles.
@@ -94,6 +96,12 @@ public:
     void AddDocument(CZinDoc& document) override;
     void RemoveDocument(CZinDoc& document) override;
     void GetDefaultEngraver(TEngraverSettings& settings) override;
+    // ---- the score windows of the documents (ZinAppWindows.cpp)
+    bool GetWindowPlacement(CZinDoc& document, int16_t& maximized, RECT& rect) override;
+    void HideCursors(CZinDoc& document) override;
+    void SetMarkerEnabled(CZinDoc& document, bool on) override;
+    void RedrawPanes(CZinDoc& document) override;
+    void IdleUpdate(CZinDoc& document) override;
     const std::vector<CZinDoc*>& GetDocuments() const { return m_documents; }
     CZinDoc* GetCurrentDoc() const { return m_activeDoc; }
     // The document of a score file, shown in a new score window (or the window of that file, when
@@ -120,7 +128,11 @@ public:
     // Typed keys no score took; the result of their receiver (false: nobody took them).
     bool OnKeyChar(UINT ch, UINT flags);
     // Gives the keyboard focus to the active score's view, else to the main window.
-    void RestoreFocus();
+    void RestoreFocus() override;
+    // ---- what the score windows ask of the application
+    void HandleKey(CZinDoc* document, int code, UINT flags) override;
+    // A score window closes only when its document's changes were saved or let go.
+    bool CanCloseDocument(CZinDoc& document) override;
     // The sequencer runs: file commands and the dialogs that change the MIDI set-up wait.
     static bool IsPlaying();
 

@@ -168,12 +168,8 @@ void CZinApp::OnFileNew()
     if (!dialog.RunModal(kNewScoreDialogId))
         return;
     gNewScoreSettings = dialog.GetSettings();
-    if (gNewScoreSettings.scoreType == kNewScoreTemplate) {
-        // The template opens as a document whose score is then built afresh (untitled).
-        if (CZinDoc* doc = OpenDocumentFile(gNewScoreSettings.templateFile.path))
-            doc->CreateScore(gNewScoreSettings);
-        return;
-    }
+    // Every type, a template too, is a new document: it reads the template itself and builds
+    // its score from the settings, untitled.
     NewDocumentFile();
 }
 
@@ -241,6 +237,16 @@ bool CZinApp::OnKeyChar(UINT, UINT)
     // The chord palette and the main tool bar's tool shortcuts would take the key; neither is
     // part of this version.
     return false;
+}
+
+void CZinApp::HandleKey(CZinDoc*, int code, UINT flags)
+{
+    OnKeyChar(UINT(code), flags);
+}
+
+bool CZinApp::CanCloseDocument(CZinDoc& document)
+{
+    return document.SaveModified();
 }
 
 void CZinApp::RestoreFocus()

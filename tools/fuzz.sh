@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the chunk-stream fuzz target with clang (its own build directory, every library
-# instrumented for the fuzzer and the sanitizers) and runs it for a fixed number of inputs.
+# Builds the fuzz targets with clang (their own build directory, every library instrumented for
+# the fuzzer and the sanitizers) and runs each for a fixed number of inputs: the chunk stream and
+# its readers, and whole score files opened through the document's reader.
 # Usage: tools/fuzz.sh [runs]   (default 20000)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,9 +17,11 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
     -DCMAKE_CXX_FLAGS="$flags" -DZIN_FUZZ=ON -DZIN_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target chunk_stream_fuzz -j"${ZIN_FUZZ_JOBS:-3}"
-corpus="$build/fuzz-corpus"
-mkdir -p "$corpus"
+cmake --build "$build" --target chunk_stream_fuzz score_file_fuzz -j"${ZIN_FUZZ_JOBS:-3}"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
-"$build/bin/chunk_stream_fuzz" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=2048 \
-    -timeout=10 "$corpus"
+for target in chunk_stream_fuzz score_file_fuzz; do
+    corpus="$build/fuzz-corpus/$target"
+    mkdir -p "$corpus"
+    "$build/bin/$target" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=2048 \
+        -timeout=10 "$corpus"
+done

@@ -33,7 +33,7 @@ bool CMDIChildWnd::Create(CMDIFrameWnd* frame, std::unique_ptr<CView> view, cons
     QWidget* content = new QWidget;
     content->setMinimumSize(200, 150);
     sub->setWidget(content);
-    m_view->Attach(content);
+    m_view->Attach(CreateViewWidget(content));
     m_view->SetUsesBackingImage(true);
     m_view->m_frame = this;
     SetActiveView(m_view.get());
@@ -41,6 +41,11 @@ bool CMDIChildWnd::Create(CMDIFrameWnd* frame, std::unique_ptr<CView> view, cons
     frame->AddChild(this);
     sub->show();
     return true;
+}
+
+QWidget* CMDIChildWnd::CreateViewWidget(QWidget* client)
+{
+    return client;
 }
 
 QMdiSubWindow* CMDIChildWnd::GetSubWindow() const

@@ -27,6 +27,10 @@ public:
 
 protected:
     bool HandleWidgetEvent(QWidget* widget, QEvent* event) override;
+    // The widget the view is attached to, made in the child's client widget. The base gives the
+    // client widget itself; a child that lays out more windows beside its view (rulers) gives a
+    // widget of its own inside the client and places it.
+    virtual QWidget* CreateViewWidget(QWidget* client);
 
 private:
     CMDIFrameWnd* m_frame = nullptr;

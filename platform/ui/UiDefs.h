@@ -47,7 +47,13 @@ constexpr int SB_PAGEUP = 2;
 constexpr int SB_PAGEDOWN = 3;
 constexpr int SB_THUMBPOSITION = 4;
 constexpr int SB_THUMBTRACK = 5;
+constexpr int SB_TOP = 6;
+constexpr int SB_BOTTOM = 7;
 constexpr int SB_ENDSCROLL = 8;
+
+// Scroll bars of a window.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
 
 // Menu flags.
 constexpr UINT MF_BYCOMMAND = 0x0000;

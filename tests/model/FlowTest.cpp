@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,15 +26,17 @@ int AvailableWidth(CTestScore& fixture)
     return fixture.Page(0).FromDeviceUnits(line.right - line.left);
 }
 
-// Every bar asks for the given width (layout units) and nothing more.
+// Every bar asks for the given width (layout units) and nothing more: its minimum width makes up
+// for the prefix and end that the layout pass adds.
 void SetBarWidths(CTestScore& fixture, int width)
 {
     for (int b = 0; b < fixture.Score().GetBarCount(); ++b) {
-        TBarRec& bar = fixture.Bar(b).Rec();
-        bar.minWidth = int16_t(width + 120);
-        bar.prefixWidth = 0;
-        bar.endWidth = 0;
-        bar.courtesyWidth = 0;
+        CBar& bar = fixture.Bar(b);
+        bar.CalcPrefixWidth();
+        const int space = std::max<int>(bar.GetLine()->Rec().staffSpace, 1);
+        TBarRec& rec = bar.Rec();
+        rec.minWidth = int16_t(width + 120 - (rec.prefixWidth + rec.endWidth) * 120 / space);
+        rec.courtesyWidth = 0;
     }
 }
 

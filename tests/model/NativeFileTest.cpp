@@ -63,7 +63,9 @@ TEST(NativeFile, ChunksComeInTheirOrderWithTheHeaderFirst)
          at = FindTag(bytes, "TITL", std::size_t(at) + 4))
         ++titles;
     EXPECT_EQ(titles, 8);
-    for (const char* tag : {"PGTX", "LYRC", "ODEV", "PACH", "FMAP", "PCPR"})
+    // Every voice has a patch record, "no patch" included; no port of the voices is open here.
+    EXPECT_GT(FindTag(bytes, "PACH"), 0);
+    for (const char* tag : {"PGTX", "LYRC", "ODEV", "FMAP", "PCPR"})
         EXPECT_EQ(FindTag(bytes, tag), -1) << tag;
     const unsigned char end[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(bytes.data() + bytes.size() - 8, end, 8), 0);

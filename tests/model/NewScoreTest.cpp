@@ -1,5 +1,6 @@
 // New scores: the score types of the New Score settings, sizing a score, and MIDI channels.
 #include "model/Bar.h"
+#include "model/ItemArray.h"
 #include "model/Line.h"
 #include "model/Midi.h"
 #include "model/NewScoreSettings.h"
@@ -58,10 +59,12 @@ protected:
     CTrack& Track(int t) { return *m_score->GetTrack(int16_t(t)); }
     CStaff& Staff(int l, int t) { return *m_score->GetLine(int16_t(l))->GetStaff(int16_t(t)); }
 
-    // The first live item of the kind in the list that starts with `item`.
-    static CBarItem* Find(CBarItem* item, uint8_t kind)
+    // The first live item of the kind in the bar's own list.
+    static CBarItem* Find(CBar& bar, uint8_t kind)
     {
-        for (; item && !item->IsEnd(); item = item->GetNext())
+        const int count = bar.GetItems() ? bar.GetItems()->GetCount() : 0;
+        CBarItem* item = bar.GetFirstItem();
+        for (int n = 0; item && n < count; ++n, item = item->GetNext())
             if (!item->IsDeleted() && item->Header().kind == kind)
                 return item;
         return nullptr;
@@ -177,7 +180,7 @@ TEST_F(NewScore, FirstBarTakesTempoMeterPickupAndKey)
 
     CBar& first = *Score().GetBar(0);
     EXPECT_TRUE(first.IsPickup());
-    auto* tempo = static_cast<CTempo*>(Find(first.GetFirstItem(), CTempo::kKind));
+    auto* tempo = static_cast<CTempo*>(Find(first, CTempo::kKind));
     ASSERT_NE(tempo, nullptr);
     EXPECT_EQ(tempo->GetBeatValue(), 4);
     EXPECT_TRUE(tempo->IsDotted());

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // A record of the kind with recognisable content after its header.
@@ -32,6 +35,25 @@ TRecordBuffer PatternRecord(const TKindInfo& info)
     }
     record.Item().SetSizePercent(75);
     return record;
+}
+
+// The marks whose stored form is not their record's bytes (offsets divided by 5, a text of its
+// own length, a style byte stored field by field): the bar number, symbol, ottava, harp pedals,
+// text jump, ending and the graphics.
+bool IsRestoredOnSecondWrite(uint8_t kind)
+{
+    static const uint8_t kKinds[] = {10, 22, 25, 38, 49, 50, 64, 65, 66, 67, 68, 69};
+    return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
+
+// The bytes of one record written in chunk form.
+std::vector<unsigned char> WriteRecord(const CScoreItem& item)
+{
+    return WriteChunk([&](CChunkStream& stream) {
+        stream.BeginChunk(0);
+        item.Write(stream);
+        stream.EndChunk();
+    });
 }
 
 // Every record class: what it writes in chunk form, it reads back exactly, to an equal record.
@@ -61,6 +83,9 @@ TEST(Records, ChunkFormRoundTripsForEveryKind)
         if (info.kind == 18 || info.kind == 23 || info.kind == 39 || info.kind == 128)
             continue; // offsets stored divided by 5 and mark counts that must fit: the notation
                       // tests' RestStorageTest round-trips clefs, keys and rests
+        if (IsRestoredOnSecondWrite(info.kind))
+            continue; // offsets stored divided by 5, texts and style fields in their own form:
+                      // StoredFormIsStableForMarks round-trips them
         SCOPED_TRACE(info.name + std::string(" kind ") + std::to_string(info.kind));
         TRecordBuffer written = PatternRecord(info);
         // A kind whose class is not built yet is served by the plain bar item, which writes its
@@ -85,6 +110,34 @@ TEST(Records, ChunkFormRoundTripsForEveryKind)
         const int16_t length = written.Item().Header().length;
         ASSERT_EQ(reinterpret_cast<CScoreItem*>(place.data())->Header().length, length);
         EXPECT_EQ(0, std::memcmp(place.data(), written.bytes.data(), std::size_t(length)));
+    }
+}
+
+// What these marks write, they read back using up exactly those bytes, and write again byte for
+// byte; the record keeps its length in memory.
+TEST(Records, StoredFormIsStableForMarks)
+{
+    std::size_t count = 0;
+    const TKindInfo* kinds = GetKindTable(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TKindInfo& info = kinds[i];
+        if (!IsRestoredOnSecondWrite(info.kind))
+            continue;
+        SCOPED_TRACE(info.name + std::string(" kind ") + std::to_string(info.kind));
+        TRecordBuffer written = PatternRecord(info);
+        const auto first = WriteRecord(written.Item());
+        std::vector<unsigned char> place(1024, 0xEE);
+        ConstructItemOfClass(kClassBarItem, place.data());
+        CMemFile file(first.data(), first.size());
+        CChunkStream stream;
+        stream.SetFile(&file);
+        stream.ReadChunk(0);
+        auto* read = reinterpret_cast<CScoreItem*>(place.data());
+        read->Read(stream);
+        EXPECT_EQ(stream.GetBytesLeft(), 0);
+        EXPECT_EQ(read->Header().length, written.Item().Header().length);
+        EXPECT_EQ(read->Header().kind, info.kind);
+        EXPECT_EQ(WriteRecord(*read), first);
     }
 }
 

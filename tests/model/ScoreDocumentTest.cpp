@@ -4,6 +4,7 @@
 
 #include "model/ChunkStream.h"
 #include "model/PrinterHolder.h"
+#include "model/ScoreInterchange.h"
 #include "platform/MessageBox.h"
 #include "platform/Printers.h"
 
@@ -235,4 +236,35 @@ TEST(ScoreDocument, ForeignFilesAreRefusedWithAMessageAndChangeNothing)
         EXPECT_EQ(SaveBytes(*doc), before) << name;
         std::remove(path.c_str());
     }
+}
+
+// An importer that builds a small score from any MIDI file.
+class CFakeImporter : public IScoreInterchange
+{
+public:
+    int16_t ImportMidiFile(CZinDoc& document, const void*, std::size_t, const char*) override
+    {
+        CScore& score = document.GetScore();
+        CTestScore::Build(score, TScoreShape{});
+        score.Renumber();
+        for (int16_t l = 0; l < score.GetLineCount(); ++l)
+            score.GetLine(l)->Layout();
+        return 0;
+    }
+};
+
+TEST(ScoreDocument, MidiFileNamesTheScoreWhateverTheExtensionsCase)
+{
+    CFakeImporter importer;
+    SetScoreInterchange(&importer);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "Etude.MID"))
+            .string();
+    std::ofstream(path) << "MThd";
+    CZinDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_STREQ(doc.GetTitleText(0).lines[0].text, (std::to_string(getpid()) + "Etude").c_str());
+    EXPECT_EQ(doc.GetScore().GetBarCount(), 4);
+    SetScoreInterchange(nullptr);
+    std::remove(path.c_str());
 }

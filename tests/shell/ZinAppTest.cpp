@@ -4,6 +4,7 @@
 #include "foundation/Profile.h"
 #include "foundation/RegKeyBase.h"
 #include "model/Bar.h"
+#include "model/Devices.h"
 #include "model/HoldTiming.h"
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
@@ -16,8 +17,14 @@
 #include "sequencer/MidiPreferences.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
+#include "shell/ZinView.h"
+#include "shell/ZinWnd.h"
 #include "shell/controls/Preferences.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +84,7 @@ protected:
     {
         app.CloseAllDocuments();
         SetDocumentShell(nullptr);
+        SetViewHost(nullptr);
         gMidiRunning = false;
         gFileLocator.SetProgramFolder(m_savedFolder.c_str());
         fs::remove_all(m_folder);
@@ -89,6 +97,7 @@ protected:
         app.UseDesktop(std::move(desktop));
         app.RegisterDocTemplate();
         SetDocumentShell(&app);
+        SetViewHost(&app);
     }
     CStateProbe State(UINT id)
     {
@@ -146,6 +155,12 @@ TEST_F(ZinAppTest, TheDefaultFileOpensAsAnUntitledScore)
 {
     SaveSingleStaff(m_folder / "DefaultFile.zin", true);
     StartWindows();
+    // The score's port is open here, so loading has nothing to say about missing devices.
+    struct CFirstPortOpen : IDevices
+    {
+        bool IsOpen(uint16_t id) const override { return id == 0; }
+    } ports;
+    SetOutputPorts(&ports);
     gPreferences.newScoreAtStartup = 0; // a failure must not bring the modal dialog
     ClearRecordedMessageBoxes();
     ASSERT_TRUE(app.OpenFirstDocument());
@@ -156,6 +171,8 @@ TEST_F(ZinAppTest, TheDefaultFileOpensAsAnUntitledScore)
     EXPECT_EQ(doc.GetScore().GetTrackCount(), 1);
     EXPECT_EQ(doc.GetTitle(), "Untitled");
     EXPECT_TRUE(doc.GetPathName().empty()); // saving asks for a new name
+    app.CloseAllDocuments();
+    SetOutputPorts(nullptr);
 }
 
 TEST_F(ZinAppTest, AFileOpenAlreadyIsShownNotOpenedTwice)
@@ -189,6 +206,67 @@ TEST_F(ZinAppTest, AChangedScoreAsksBeforeItCloses)
     QueueMessageBoxAnswer(IDNO);
     EXPECT_TRUE(app.SaveAllModified());
     ClearMessageBoxAnswers();
+}
+
+TEST_F(ZinAppTest, ClosingAChangedScoresWindowAsksFirst)
+{
+    StartWindows();
+    CZinDoc* doc = app.NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    CZinView* view = CZinView::FromDocument(*doc);
+    ASSERT_NE(view, nullptr);
+    CZinWnd* window = view->GetScoreWindow();
+    ASSERT_NE(window, nullptr);
+    doc->MarkModified(true);
+    ClearRecordedMessageBoxes();
+    QueueMessageBoxAnswer(IDCANCEL);
+    window->OnClose();
+    ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(GetRecordedMessageBoxes()[0].text, "Save changes to Untitled?");
+    EXPECT_EQ(app.GetDocuments().size(), 1u); // cancelled: the score stays
+    QueueMessageBoxAnswer(IDNO);
+    window->OnClose();
+    EXPECT_TRUE(app.GetDocuments().empty());
+    ClearMessageBoxAnswers();
+}
+
+TEST_F(ZinAppTest, FileNewShowsTheScoreChosenInTheNewScoreDialog)
+{
+    StartWindows();
+    // The dialog is answered as a user would: Piano and Voice, a title, OK.
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text() == "Piano and Voice")
+                button->click();
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (edit->text() == "Title")
+                edit->setText("Evening Song");
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text() == "OK") {
+                answered = true;
+                button->click();
+                return;
+            }
+    });
+    app.OnFileNew();
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    CZinDoc& doc = *app.GetDocuments()[0];
+    EXPECT_EQ(gNewScoreSettings.scoreType, kNewScorePianoVoice);
+    EXPECT_EQ(doc.GetScore().GetTrackCount(), 3);
+    EXPECT_STREQ(doc.GetTitleText(0).lines[0].text, "Evening Song");
+    EXPECT_EQ(doc.GetTitle(), "Untitled");
+    EXPECT_FALSE(doc.IsModified());
+    // The score shows in its window, its pages laid out as panes.
+    CZinView* view = CZinView::FromDocument(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetPageCount(), doc.GetScore().GetPageCount());
+    EXPECT_GE(view->GetPaneCount(), 1);
+    EXPECT_EQ(app.GetActiveDoc(), &doc);
 }
 
 TEST_F(ZinAppTest, ClickOptionsExcludeEachOther)

@@ -125,6 +125,8 @@ TEST_F(ZinfoniaStart, WithoutADefaultFileStartsOnAnUntitledPianoScore)
     EXPECT_NE(report.find("document tracks=2 "), std::string::npos) << report;
     EXPECT_NE(report.find("title=Untitled path=\n"), std::string::npos) << report;
     EXPECT_NE(report.find("title Zinfonia Demo - Untitled\n"), std::string::npos) << report;
+    // The score window's view lays the page out as a shown page pane.
+    EXPECT_NE(report.find("view panes=1 pages=1 mode=0 shown=1\n"), std::string::npos) << report;
     // The window starts maximised the first time, and its place is kept for the next run.
     EXPECT_NE(report.find(" maximized\n"), std::string::npos) << report;
     const std::string saved = GetSettingsFile();
@@ -157,6 +159,8 @@ TEST_F(ZinfoniaStart, OpensTheFileNamedOnTheCommandLine)
     EXPECT_NE(report.find("document tracks=1 "), std::string::npos) << report;
     EXPECT_NE(report.find("title=Bass Line path=" + score.string() + "\n"), std::string::npos)
         << report;
+    EXPECT_NE(report.find("view panes=1 pages=1 mode=0 shown=1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("title Zinfonia Demo - Bass Line\n"), std::string::npos) << report;
 }
 
 TEST_F(ZinfoniaStart, AFileThatCannotBeOpenedEndsTheProgram)
@@ -169,9 +173,10 @@ TEST_F(ZinfoniaStart, AFileThatCannotBeOpenedEndsTheProgram)
 TEST_F(ZinfoniaStart, ASecondCopyRaisesTheFirstAndLeaves)
 {
     WriteSettings(false);
-    // The first copy stays for a few seconds; the second starts while it runs.
+    // The first copy stays until the second has raised it; the second starts while it runs.
     std::string first = Command("", m_report);
-    first.replace(first.find("ZIN_QUIT_AFTER_START=0"), 22, "ZIN_QUIT_AFTER_START=4000");
+    first.replace(first.find("ZIN_QUIT_AFTER_START=0"), 22,
+                  "ZIN_QUIT_AFTER_START=100000 ZIN_QUIT_AFTER_RAISE=1");
     const std::string pidFile = (m_folder / "first.pid").string();
     ASSERT_EQ(std::system((first + " & echo $! > '" + pidFile + "'").c_str()), 0);
     pid_t firstPid = 0;

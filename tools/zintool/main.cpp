@@ -13,6 +13,8 @@ int RunDumpCommand(int argc, char** argv);
 int RunSaveCommand(int argc, char** argv);
 // zintool render IN OUT.png|OUT.pdf [--page N] [--zoom Z] (RenderCommand.cpp).
 int RunRenderCommand(int argc, char** argv);
+// zintool new [options] OUT.zin (NewCommand.cpp).
+int RunNewCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -23,7 +25,8 @@ static void PrintHelp()
                 "  glyphs OUT.png|OUT.pdf   draw every music character of the music font\n"
                 "  dump FILE   print the structure of a score\n"
                 "  save IN OUT.zin   open a score and save it as a native score file\n"
-                "  render IN OUT.png|OUT.pdf [--page N] [--zoom Z]   draw the pages of a score\n");
+                "  render IN OUT.png|OUT.pdf [--page N] [--zoom Z]   draw the pages of a score\n"
+                "  new [OPTIONS] OUT.zin   build a new score as the New Score dialog does\n");
 }
 
 int main(int argc, char** argv)
@@ -55,6 +58,8 @@ int main(int argc, char** argv)
         return RunSaveCommand(argc, argv);
     if (std::strcmp(argv[1], "render") == 0)
         return RunRenderCommand(argc, argv);
+    if (std::strcmp(argv[1], "new") == 0)
+        return RunNewCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

@@ -1,0 +1,120 @@
+// zintool new, run as a separate process: the score it builds from its options, read back
+// through zintool dump and the document.
+#include "model/DocTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RunTool(const std::string& args, int* status)
+{
+    const std::string command = std::string(ZIN_TOOL_PATH) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 512> chunk{};
+    while (pipe && fgets(chunk.data(), chunk.size(), pipe))
+        out += chunk.data();
+    const int rc = pipe ? pclose(pipe) : -1;
+    if (status)
+        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+TBytes ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ZinToolNew : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("zintool-new-" + std::to_string(getpid()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string Path(const char* name) const { return (m_folder / name).string(); }
+
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(ZinToolNew, PianoScoreWithTitleIsSavedAndReadBack)
+{
+    int status = -1;
+    const std::string out =
+        RunTool("new --type piano --title \"Sonatina\" --key 9 " + Path("piano.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    const TBytes bytes = ReadAll(Path("piano.zin"));
+    ASSERT_GT(bytes.size(), 120u);
+    const unsigned char header[] = {'Z', 'N', 'S', 'C', 0, 0, 0, 0x62, 3, 1, 3, 0};
+    EXPECT_EQ(std::memcmp(bytes.data(), header, sizeof header), 0);
+    const unsigned char tracks[] = {'T', 'R', 'K', 'L', 0, 2};
+    EXPECT_EQ(std::memcmp(bytes.data() + 106, tracks, sizeof tracks), 0);
+
+    const std::string dump = RunTool("dump " + Path("piano.zin"), &status);
+    EXPECT_EQ(status, 0) << dump;
+    for (const char* line : {"tracks=2", "bars=12", "\"Sonatina\"", "track 0 \"Piano\""})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}
+
+TEST_F(ZinToolNew, OptionsReachTheScore)
+{
+    struct Case
+    {
+        const char* options;
+        int16_t tracks;
+        int16_t bars;
+        int numerator;
+        bool pickup;
+    };
+    const Case kCases[] = {
+        {"--type voice --meter 3", 3, 9, 3, false},
+        {"--type guitar --pickup --meter 8", 2, 12, 6, true},
+        {"--instrument 1 --tempo 120 --beat 3 --dotted --show-tempo", 1, 21, 4, false},
+    };
+    for (const Case& c : kCases) {
+        int status = -1;
+        const std::string out =
+            RunTool(std::string("new ") + c.options + " " + Path("o.zin"), &status);
+        ASSERT_EQ(status, 0) << c.options << "\n" << out;
+        CZinDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Path("o.zin").c_str())) << c.options;
+        const CScore& score = doc.GetScore();
+        EXPECT_EQ(score.GetTrackCount(), c.tracks) << c.options;
+        EXPECT_EQ(score.GetBarCount(), c.bars) << c.options;
+        EXPECT_EQ(score.GetBar(1)->Rec().meter.numerator, c.numerator) << c.options;
+        EXPECT_EQ(score.GetBar(0)->IsPickup(), c.pickup) << c.options;
+    }
+}
+
+TEST_F(ZinToolNew, BadOptionsAreRefused)
+{
+    const char* kCases[] = {
+        "new --key 15 x.zin",        "new --meter -1 x.zin",
+        "new --tempo 5 x.zin",       "new --type organ x.zin",
+        "new --frobnicate x.zin",    "new x.txt",
+        "new --type template x.zin", "new --title",
+    };
+    for (const char* args : kCases) {
+        int status = -1;
+        const std::string out = RunTool(args, &status);
+        EXPECT_EQ(status, 2) << args << "\n" << out;
+        EXPECT_NE(out.find("usage"), std::string::npos) << args;
+    }
+    int status = -1;
+    RunTool("new --template " + Path("missing.zin") + " " + Path("t.zin"), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(fs::exists(Path("t.zin")));
+}

@@ -1,0 +1,147 @@
+// zintool new [options] OUT.zin: builds a new score from the settings the New Score dialog fills
+// and saves it through the document, as File New and Save do in the editor.
+#include "model/NewScoreSettings.h"
+#include "model/ZinDoc.h"
+#include "tools/zintool/ToolSession.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage =
+    "zintool new: usage: zintool new [--type single|piano|voice|guitar|template]\n"
+    "    [--instrument N] [--meter 0-10] [--key 0-14] [--tempo 10-500] [--beat 0-5] [--dotted]\n"
+    "    [--show-tempo] [--pickup] [--title T] [--composer C] [--copyright C]\n"
+    "    [--template FILE.zin] OUT.zin\n";
+
+struct TTypeName
+{
+    const char* name;
+    int32_t type;
+};
+
+const TTypeName kTypes[] = {
+    {"single", kNewScoreSingleStaff}, {"piano", kNewScorePiano},
+    {"voice", kNewScorePianoVoice},   {"guitar", kNewScoreGuitar},
+    {"template", kNewScoreTemplate},
+};
+
+// A whole decimal number in the range; false for anything else.
+bool ParseNumber(const char* text, int low, int high, int32_t& value)
+{
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (!*text || *end || number < low || number > high)
+        return false;
+    value = int32_t(number);
+    return true;
+}
+
+bool CopyText(const char* text, char* field, std::size_t size)
+{
+    if (std::strlen(text) >= size)
+        return false;
+    std::strcpy(field, text);
+    return true;
+}
+
+// Fills the settings from the options; the output path is the last argument. False for an
+// option it does not know or a value out of range.
+bool ParseOptions(int argc, char** argv, TNewScoreSettings& settings, std::string& out)
+{
+    if (argc < 3)
+        return false;
+    out = argv[argc - 1];
+    if (!HasSuffix(out, ".zin"))
+        return false;
+    bool typeGiven = false;
+    for (int i = 2; i < argc - 1; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc - 1;
+        const char* value = hasValue ? argv[i + 1] : "";
+        bool ok = true;
+        if (option == "--dotted") {
+            settings.tempoDotted = 1;
+            continue;
+        }
+        if (option == "--show-tempo") {
+            settings.showTempo = 1;
+            continue;
+        }
+        if (option == "--pickup") {
+            settings.pickup = 1;
+            continue;
+        }
+        if (!hasValue)
+            return false;
+        ++i;
+        if (option == "--type") {
+            ok = false;
+            for (const TTypeName& type : kTypes)
+                if (std::strcmp(value, type.name) == 0) {
+                    settings.scoreType = type.type;
+                    ok = true;
+                }
+            typeGiven = ok;
+        } else if (option == "--instrument") {
+            ok = ParseNumber(value, 0, 32767, settings.instrument);
+            if (ok && !typeGiven)
+                settings.scoreType = kNewScoreSingleStaff;
+        } else if (option == "--meter") {
+            ok = ParseNumber(value, 0, 10, settings.meterCell);
+        } else if (option == "--key") {
+            ok = ParseNumber(value, 0, 14, settings.key);
+        } else if (option == "--tempo") {
+            ok = ParseNumber(value, 10, 500, settings.tempo);
+        } else if (option == "--beat") {
+            ok = ParseNumber(value, 0, 5, settings.tempoNoteCell);
+        } else if (option == "--title") {
+            ok = CopyText(value, settings.title, sizeof settings.title);
+        } else if (option == "--composer") {
+            ok = CopyText(value, settings.composer, sizeof settings.composer);
+        } else if (option == "--copyright") {
+            ok = CopyText(value, settings.copyright, sizeof settings.copyright);
+        } else if (option == "--template") {
+            ok = CopyText(value, settings.templateFile.path, sizeof settings.templateFile.path);
+            if (ok && !typeGiven)
+                settings.scoreType = kNewScoreTemplate;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    if (settings.scoreType == kNewScoreSingleStaff && settings.instrument < 0)
+        settings.instrument = 0;
+    return settings.scoreType != kNewScoreTemplate || settings.templateFile.path[0] != 0;
+}
+
+} // namespace
+
+int RunNewCommand(int argc, char** argv)
+{
+    TNewScoreSettings settings{};
+    settings.SetDefaults();
+    std::string out;
+    if (!ParseOptions(argc, argv, settings, out)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    CToolSession session("new");
+    if (!session.Ready())
+        return 1;
+    auto doc = std::make_unique<CZinDoc>();
+    const bool built = doc->CreateScore(settings);
+    session.PrintMessages();
+    if (!built) {
+        std::fprintf(stderr, "zintool new: the score could not be built\n");
+        return 1;
+    }
+    const bool saved = doc->OnSaveDocument(out.c_str());
+    session.PrintMessages();
+    return saved ? 0 : 1;
+}
