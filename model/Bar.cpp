@@ -845,9 +845,12 @@ void CBar::RefreshItemCache()
 
 void CBar::RebeamTracks(int mode)
 {
-    // Each track's store for this bar rebeams what is marked once the beaming passes exist
-    // (CTrkBar::RebeamMarked); until then there is nothing marked to rebeam.
-    (void)mode;
+    if (!gBarScoreLinks || !gBarScoreLinks->getTrackCount || !gBarScoreLinks->getTrkBar)
+        return;
+    const int tracks = gBarScoreLinks->getTrackCount();
+    for (int t = 0; t < tracks; ++t)
+        if (CTrkBar* trkBar = gBarScoreLinks->getTrkBar(int16_t(t), GetIndex()))
+            trkBar->RebeamMarked(mode);
 }
 
 // ---- chunk "COND" ------------------------------------------------------------------------------

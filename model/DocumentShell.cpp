@@ -37,6 +37,8 @@ void IDocumentShell::DoCommand(CZinDoc&, int) {}
 void IDocumentShell::ClearUndoList(CZinDoc&) {}
 void IDocumentShell::BroadcastUpdate(CZinDoc&, int, int) {}
 void IDocumentShell::AttachSelection(CZinDoc&) {}
+void IDocumentShell::AttachCommands(CZinDoc&) {}
+void IDocumentShell::AddSelectionUpdate(CZinDoc&, const RECT&) {}
 
 int IDocumentShell::GetSelectedCount(CZinDoc&)
 {

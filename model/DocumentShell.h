@@ -52,6 +52,10 @@ public:
     virtual void ClearUndoList(CZinDoc& document);
     virtual void BroadcastUpdate(CZinDoc& document, int windowKind, int code);
     virtual void AttachSelection(CZinDoc& document);
+    // Registers the document's command and update handlers (once, when it is built).
+    virtual void AttachCommands(CZinDoc& document);
+    // Puts a rectangle (layout units) on the selection's redraw list for the cursor's page.
+    virtual void AddSelectionUpdate(CZinDoc& document, const RECT& rect);
     virtual int GetSelectedCount(CZinDoc& document);
     virtual void DeselectAll(CZinDoc& document);
     // The running task keeps an undo copy of the bar or of the track-bar before it changes; true

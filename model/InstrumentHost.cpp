@@ -12,6 +12,21 @@ bool IInstrumentHost::SetTrackInstrument(int, CTrack&, int)
     return false;
 }
 
+int IInstrumentHost::FindInstrument(const char*)
+{
+    return -1;
+}
+
+int IInstrumentHost::ChooseInstrument(int, int, int)
+{
+    return -1;
+}
+
+bool IInstrumentHost::GetInstrument(int, TInstrumentEntry&)
+{
+    return false;
+}
+
 int IInstrumentHost::GetInstrumentCount() const
 {
     return 0;

@@ -152,6 +152,8 @@ void CItemArray::ReadDataFromFile(CFile& file)
         RaiseError(kErrBadFormat);
     }
     m_count = count;
+    // Unpacking bound each record to the class of its kind byte; a typed array binds its own.
+    RebuildItems();
 }
 
 void CItemArray::WriteHeaderToFile(CFile& file, uint32_t tag)

@@ -12,6 +12,7 @@
 #include "model/TrackHandler.h"
 #include "model/TrkBarHandler.h"
 #include "notation/ClefHandler.h"
+#include "notation/BeamHandler.h"
 #include "notation/BeatChartHandler.h"
 #include "notation/CrescHandler.h"
 #include "notation/DataHandler.h"
@@ -38,6 +39,18 @@
 #include "notation/SymbolHandler.h"
 #include "notation/JumperHandler.h"
 #include "notation/TextJumperHandler.h"
+#include "notation/LyricLineHandler.h"
+#include "notation/LyricHandler.h"
+#include "notation/ChordHandler.h"
+#include "notation/GuitarFrameHandler.h"
+#include "notation/BarreHandler.h"
+#include "notation/BendHandler.h"
+#include "notation/GlissandoHandler.h"
+#include "notation/GroupHandler.h"
+#include "notation/PedalHandler.h"
+#include "notation/SlurHandler.h"
+#include "notation/TieHandler.h"
+#include "notation/TupletHandler.h"
 
 #include <cstring>
 
@@ -67,32 +80,32 @@ const TItemClassInfo kClasses[] = {
     {kClassBeatChart, 9, 24, Use<BeatChartHandler>},
     {kClassBarNumber, 10, 48, Use<BarNumberHandler>},
     {kClassPageText, 12, 48, Use<PageTextHandler>},
-    {kClassLyricLine, 13, 50, Use<ScoreItemHandler>},
+    {kClassLyricLine, 13, 50, Use<LyricLineHandler>},
     {kClassSuffix, 14, 62, Use<ScoreItemHandler>},
-    {kClassBeam, 16, 36, Use<BarItemHandler>},
-    {kClassChord, 17, 24, Use<BarItemHandler>},
+    {kClassBeam, 16, 36, Use<BeamHandler>},
+    {kClassChord, 17, 24, Use<ChordHandler>},
     {kClassClef, 18, 18, Use<ClefHandler>},
     {kClassCresc, 19, 34, Use<CrescHandler>},
     {kClassDynamic, 20, 20, Use<DynamicHandler>},
-    {kClassGlissando, 21, 32, Use<BarItemHandler>},
+    {kClassGlissando, 21, 32, Use<GlissandoHandler>},
     {kClassSymbol, 22, 28, Use<SymbolHandler>},
     {kClassKeySig, 23, 24, Use<KeySigHandler>},
-    {kClassLyric, 24, 28, Use<BarItemHandler>},
+    {kClassLyric, 24, 28, Use<LyricHandler>},
     {kClassOttava, 25, 26, Use<OttavaHandler>},
     {kClassPict, 26, 20, Use<PictHandler>},
-    {kClassSlur, 27, 40, Use<BarItemHandler>},
+    {kClassSlur, 27, 40, Use<SlurHandler>},
     {kClassTempo, 28, 72, Use<TempoHandler>},
     {kClassText, 29, 48, Use<TextHandler>},
-    {kClassTie, 30, 34, Use<BarItemHandler>},
-    {kClassTuplet, 31, 42, Use<BarItemHandler>},
-    {kClassBend, 33, 42, Use<BarItemHandler>},
-    {kClassBarre, 34, 44, Use<BarItemHandler>},
-    {kClassPedal, 35, 42, Use<BarItemHandler>},
-    {kClassGroup, 36, 42, Use<BarItemHandler>},
+    {kClassTie, 30, 34, Use<TieHandler>},
+    {kClassTuplet, 31, 42, Use<TupletHandler>},
+    {kClassBend, 33, 42, Use<BendHandler>},
+    {kClassBarre, 34, 44, Use<BarreHandler>},
+    {kClassPedal, 35, 42, Use<PedalHandler>},
+    {kClassGroup, 36, 42, Use<GroupHandler>},
     {kClassExpression, 37, 40, Use<ExpressionHandler>},
     {kClassHarpPed, 38, 28, Use<HarpPedHandler>},
     {kClassMultiRest, 39, 20, Use<MultiRestHandler>},
-    {kClassGuitarFrame, 40, 78, Use<BarItemHandler>},
+    {kClassGuitarFrame, 40, 78, Use<GuitarFrameHandler>},
     {kClassJumper, 48, 24, Use<JumperHandler>},
     {kClassTextJumper, 49, 80, Use<TextJumperHandler>},
     {kClassEnding, 50, 76, Use<EndingHandler>},

@@ -34,10 +34,8 @@ constexpr int kGlyphBrace = 62;
 constexpr int kGlyphBracketLine = 188;
 constexpr int kGlyphHookTop = 59;
 constexpr int kGlyphHookBottom = 60;
-constexpr uint8_t kBracketBrace = 1;
 constexpr uint8_t kBracketHooked = 2;
 constexpr uint8_t kBracketContinued = 7;
-constexpr int kJoinBarlines = 127;
 
 CStaffArray* StavesOf(uint32_t handle)
 {

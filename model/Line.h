@@ -66,6 +66,10 @@ static_assert(offsetof(TLineRec, staves) == 78);
 constexpr uint8_t kLineFirstOnPage = 0x02;
 constexpr uint8_t kLineLastOnPage = 0x04;
 
+// Bracket kinds: a brace, and the kind AddBracket takes to join the staves' barlines instead.
+constexpr uint8_t kBracketBrace = 1;
+constexpr int kJoinBarlines = 127;
+
 // Staff addresses that GetStaff takes besides plain indexes.
 constexpr int16_t kFirstVisibleStaff = int16_t(0x8001);
 constexpr int16_t kLastVisibleStaff = 0x7fff;

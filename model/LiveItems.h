@@ -1,12 +1,33 @@
 #pragma once
-// Walks over the live records of a track-bar's run and of a bar's own item list, for the passes
-// that lay out, draw and hit-test a bar. Both walks stay inside the bytes the run or list holds:
-// a record whose length would leave them ends the walk. The visitor returns true to stop; the
-// walk then returns that record, else null. Visitors must not insert or remove records.
+// A walk over the live records of a track-bar's run, in run order: deleted records are skipped
+// and the walk ends at the end record, or where the run is broken (a record whose length does
+// not fit). The walk holds the run's address: anything that inserts, resizes or compacts records
+// of the run ends its use.
+//
+// ForEachLiveItem and ForEachLiveBarItem walk over the live records of a track-bar's run and of a
+// bar's own item list, for the passes that lay out, draw and hit-test a bar. Both walks stay inside
+// the bytes the run or list holds: a record whose length would leave them ends the walk. The
+// visitor returns true to stop; the walk then returns that record, else null. Visitors must not
+// insert or remove records.
 #include "model/BarItem.h"
 #include "model/ItemArray.h"
 #include "model/TrkBar.h"
 #include "model/TrkBarItems.h"
+
+#include <cstdint>
+
+class CLiveItems
+{
+public:
+    explicit CLiveItems(const CTrkBar& trkBar);
+    // The next live record, or null after the last one.
+    CBarItem* Next();
+
+private:
+    unsigned char* m_data = nullptr;
+    int32_t m_offset = 0;
+    int32_t m_end = -1; // offset of the end record; -1 for a broken run or none
+};
 
 template <class TVisit> CBarItem* ForEachLiveItem(CTrkBar* trkBar, TVisit visit)
 {

@@ -29,6 +29,11 @@ bool IMidi::SetTempo(int16_t)
 
 void IMidi::SetPortsNeedReset() {}
 
+void IMidi::GetPlayPosition(int16_t&, int32_t& tick)
+{
+    tick = 0;
+}
+
 IMidi& GetMidi()
 {
     return gCurrentMidi ? *gCurrentMidi : gDefaultMidi;

@@ -21,6 +21,9 @@ public:
     virtual bool SetTempo(int16_t quartersPerMinute);
     // A new score has set up its voices: the engine resets its output ports before it plays.
     virtual void SetPortsNeedReset();
+    // The bar and the tick within it now sounding; the bar comes in as the caller's guess. The
+    // default leaves the bar and answers tick 0.
+    virtual void GetPlayPosition(int16_t& bar, int32_t& tick);
 };
 
 // The current engine (the built-in default when none was installed).

@@ -50,6 +50,11 @@ void CPage::SetScoreLinks(const TPageScoreLinks* links)
     gPageScoreLinks = links;
 }
 
+const TPageScoreLinks* CPage::GetScoreLinks()
+{
+    return gPageScoreLinks;
+}
+
 CPage* CPage::Construct(void* record)
 {
     return static_cast<CPage*>(ConstructItemOfClass(kClassPage, record));

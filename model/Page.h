@@ -67,6 +67,7 @@ public:
     const TPageRec& Rec() const { return *reinterpret_cast<const TPageRec*>(this); }
 
     static void SetScoreLinks(const TPageScoreLinks* links);
+    static const TPageScoreLinks* GetScoreLinks();
     static CPage* Construct(void* record);
     // Kind 0, no systems; the spacing and count fields from the engraver settings.
     void Init(CScore* score);

@@ -26,10 +26,10 @@
 // Adding and removing bars, systems and pages and flowing bars into systems and systems onto
 // pages (RecalcLayout, RewrapFrom, FlowLines, FitPaperHeight...) are in ScoreFlow.cpp.
 //
-// Not here yet, each in its own later piece of work: the native file's reading and writing;
-// adding, deleting and moving tracks (DeleteTrack, ToggleTransposed, ChooseTrack); building a new
-// score; hit testing over pages and systems; multi-measure rests, ottavas and the other score
-// services (InsertOttava); playback routing (port and patch records, MapPortsAfterLoad).
+// Tracks (inserting, deleting and moving them, brackets) are in ScoreTracks.cpp; what a track
+// shows and plays (transposed display, instruments, the track menu, mute and solo) in
+// ScoreTrackSettings.cpp; multi-measure rests, ottavas and the smaller score services in
+// ScoreServices.cpp.
 #include "model/PlaybackRouting.h"
 #include "notation/FontSpec.h"
 #include "platform/gdi/GdiTypes.h"
@@ -62,6 +62,8 @@ class CTrkBar;
 class CPageText;
 class CLyricLine;
 class CScoreItem;
+class CBarItem;
+class CScoreTask;
 struct TNewScoreSettings;
 struct TScorePos;
 
@@ -294,6 +296,55 @@ public:
     bool InsertTrack(int16_t index, int setup);
     // Removes the track, its staves and its track-bars (nothing when it is the only track).
     bool DeleteTrack(int16_t index);
+    // Moves track `from` to index `to` with its staves on every system and its track-bars; the
+    // staff distances stay with the positions.
+    void MoveTrack(int16_t from, int16_t to);
+    // Removes bracket slot `slot` of the staff on every system; the slots after it move up.
+    void RemoveBracket(int slot, int16_t staff);
+
+    // ---- what tracks show and play (ScoreTrackSettings.cpp) ----
+    // Flips the score's transposed display and shows every track so.
+    void ToggleTransposed();
+    // Shows the track transposed (its transposed clef and key, its notes moved by its
+    // transposition) or in concert pitch; nothing when it is shown so already.
+    void SetTrackTransposed(int16_t track, bool on);
+    // Pops up the track menu at the screen point: true with the chosen track.
+    bool ChooseTrack(int x, int y, int16_t& track);
+    // Pops up the instrument library's chooser and applies the chosen entry to the track as an
+    // undoable change; false when cancelled or when the change cannot be opened.
+    bool ChooseTrackInstrument(int x, int y, int16_t track);
+    // Which tracks play from their mute and solo flags (the performer is told while playing).
+    void ApplyMuteSolo();
+
+    // ---- multi-measure rests, ottavas and score services (ScoreServices.cpp) ----
+    // Groups runs of empty bars among the n + 1 bars from `first` into multi-measure rests of
+    // `minimum` to `maximum` bars (the item copied into each track; null: a default one).
+    void MakeMultiRests(int16_t first, int16_t count, int16_t minimum, int16_t maximum,
+                        const CBarItem* restItem);
+    // Bars first to end - 1 become one multi-measure rest when they are at least `minimum`; false
+    // when an item cannot be inserted.
+    bool CreateMultiRest(int16_t first, int16_t end, int16_t minimum, int16_t maximum,
+                         const CBarItem& restItem);
+    // An ottava line of the kind (0 8va, 1 8vb, 2 15ma) over the track's bars first to last, from
+    // the start time in the first to the end time (ticks) in the last; options 0-3 are the dashed,
+    // label-variant, line-shown and bracket flags; value and second value its y and extra y
+    // offsets. False when an item cannot be inserted.
+    bool InsertOttava(int16_t firstBar, int16_t startTime, int16_t lastBar, int16_t endTime,
+                      int16_t track, int16_t value, int kind, bool option1, bool option2,
+                      bool option0, bool option3, int16_t secondValue);
+    // Opens an undoable change of the document for code outside a task: the task (on the undo
+    // list) or null. firstBar -1 keeps the whole score for undo, else the tracks and bars of the
+    // range.
+    CScoreTask* BeginChange(int nameId, int16_t firstTrack, int16_t firstBar, int16_t lastTrack,
+                            int16_t lastBar);
+    // Every font index of the score's records and its text styles mapped through its font table.
+    void UpdateFonts();
+    // Where playback is: the bar (in: a guess, out: the bar sounding), the beat and the tick in
+    // the bar.
+    void GetPlayPosition(int16_t& bar, int32_t& beat, int32_t& tick) const;
+    // The bar that holds the time (ticks from the score's start); past the end, an index beyond
+    // the last bar as though the last bar repeated.
+    int32_t BarAtTime(int32_t time) const;
 
     // ---- the native score file (ScoreNative.cpp) and older files (ScoreOld.cpp) ----
     // Writes the whole score, header to end mark; the document's font table is already rebuilt.

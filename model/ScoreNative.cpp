@@ -34,6 +34,8 @@ namespace {
 
 constexpr uint32_t kEndMark = 0xFFFFFFFFu;
 constexpr int32_t kHeaderLength = 98;
+// The largest paper side in quarter points (32767 points).
+constexpr int32_t kLargestPaper = 4 * 32767;
 // Writer marks of files whose voices keep bank bytes the program no longer uses.
 constexpr uint8_t kWriterMarkOldPatches1 = 16;
 constexpr uint8_t kWriterMarkOldPatches2 = 17;
@@ -169,7 +171,8 @@ bool CScore::LoadNative(CFile& file)
 
 bool CScore::ReadHeader(CChunkStream& stream)
 {
-    stream.ReadChunk(ChunkTag("ZNSC"));
+    if (stream.ReadChunk(ChunkTag("ZNSC")) < kHeaderLength)
+        RaiseError(kErrBadFormat);
     const int16_t fileVersion = stream.ReadShort();
     const int16_t minReaderVersion = stream.ReadShort();
     const uint8_t revision = stream.ReadByte();
@@ -211,8 +214,8 @@ bool CScore::ReadHeader(CChunkStream& stream)
     for (int32_t value : margins)
         if (value < 0)
             RaiseError(kErrBadFormat);
-    if (size[0] <= 0 || size[1] <= 0 || int64_t(margins[0]) + margins[2] >= size[0] ||
-        int64_t(margins[1]) + margins[3] >= size[1])
+    if (size[0] <= 0 || size[1] <= 0 || size[0] > kLargestPaper || size[1] > kLargestPaper ||
+        int64_t(margins[0]) + margins[2] >= size[0] || int64_t(margins[1]) + margins[3] >= size[1])
         RaiseError(kErrBadFormat);
 
     auto* switches = reinterpret_cast<uint8_t*>(&m_switches);

@@ -2,6 +2,7 @@
 // the tracks their MIDI channels.
 #include "model/Score.h"
 
+#include "foundation/Ticks.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
 #include "model/BarItem.h"
@@ -23,6 +24,8 @@
 #include "model/TrkBar.h"
 #include "model/TrkBarArray.h"
 #include "model/ZinDoc.h"
+#include "model/KindRegistry.h"
+#include "notation/BarNumber.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
 #include "notation/Tempo.h"
@@ -32,11 +35,8 @@
 
 namespace {
 
-constexpr uint16_t kSixLineMask = 0x7E0;
 constexpr int kDrumChannel = 9; // MIDI channel 10
 constexpr int kLastChannel = 15;
-constexpr int kJoinBarlines = 127; // given to CLine::AddBracket: barlines joined, no bracket
-constexpr int kBrace = 1;
 constexpr int16_t kNewTopOffset = 2160; // page units: the first system of a new score
 constexpr int kSystemsForOneTrack = 12; // systems a page holds of a one-track score
 constexpr uint8_t kKindTempo = 28;
@@ -119,11 +119,11 @@ bool CScore::SetSize(int16_t bars, int16_t tracks)
         while (m_barCount < bars) {
             if (!InsertBar(m_barCount))
                 return false;
-            GetScoreFlowHost().StepProgress();
+            StepBusyCursor();
         }
         while (m_barCount > bars) {
             DeleteBar(int16_t(m_barCount - 1));
-            GetScoreFlowHost().StepProgress();
+            StepBusyCursor();
         }
         Renumber();
         while (m_trackCount < tracks)
@@ -219,6 +219,15 @@ bool CScore::SetSize(int16_t bars, int16_t tracks)
         line.GetStaff(0)->SetDistance(0);
     }
 
+    Renumber();
+    // Bar numbers at the start of every system, the numbering item itself hidden.
+    unsigned char numberRecord[CBarNumber::kLength] = {};
+    auto* number = reinterpret_cast<CBarNumber*>(numberRecord);
+    number->Header().length = CBarNumber::kLength;
+    ConstructItemOfKind(CBarNumber::kKind, number);
+    number->InitDefaults();
+    number->CBarItem::Rec().flags |= kItemInvisible;
+    GetBar(0)->ReplaceBarNumber(*number);
     Renumber();
 
     for (int16_t p = 0; p < m_pageCount; ++p)
@@ -325,7 +334,7 @@ bool CScore::BuildNewScore(const TNewScoreSettings& settings)
         CLine& line = *GetLine(l);
         if (bracedStaff >= 0) {
             line.AddBracket(kJoinBarlines, bracedStaff, bracedStaff + 1, false);
-            line.AddBracket(kBrace, bracedStaff, bracedStaff + 1, false);
+            line.AddBracket(kBracketBrace, bracedStaff, bracedStaff + 1, false);
         }
         if (!fromTemplate) {
             for (int16_t t = 0; t < m_trackCount && t < line.GetStaffCount(); ++t) {
@@ -375,6 +384,7 @@ bool CScore::BuildNewScore(const TNewScoreSettings& settings)
         CBar& bar = *GetBar(b);
         bar.Rec().meter = meter;
         bar.MeasureContent();
+        bar.Respace(0, m_trackCount - 1);
     }
 
     if (settings.key != 0) {

@@ -1,5 +1,6 @@
-// Inserting and deleting tracks: the track records, their staves on every system and their
-// track-bar arrays are kept in step.
+// Inserting, deleting and moving tracks and removing brackets: the track records, their staves on
+// every system and their track-bar arrays are kept in step, and a note drawn on another track's
+// staff goes back to its own when a staff comes or goes between the two.
 #include "model/Score.h"
 
 #include "model/Bar.h"
@@ -7,17 +8,22 @@
 #include "model/Line.h"
 #include "model/LineArray.h"
 #include "model/Page.h"
+#include "model/ScoreContextSaver.h"
 #include "model/ScoreFlowHost.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrackArray.h"
 #include "model/TrkBar.h"
 #include "model/TrkBarArray.h"
+#include "model/TrkBarItems.h"
+#include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
+#include "notation/RawNote.h"
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -27,14 +33,12 @@ constexpr int kSetupCount = 8;
 constexpr int kSetupTablature = 5;
 constexpr int kSetupPianoPair = 6;
 constexpr int kSetupVoiceAndPiano = 7;
-constexpr int kJoinBarlines = 127;
-constexpr int kBrace = 1;
 constexpr int kContinuation = 7;
-constexpr uint16_t kFourLineMask = 0x3C0;
-constexpr uint16_t kSixLineMask = 0x7E0;
 constexpr int kTablatureSize = 125;
-constexpr int kUnitsPerSpace = 480; // page units added to every engraver distance
-constexpr int kPullReserve = 1440;  // page units kept free when systems are pulled up
+constexpr int kLargestStaff = 250;   // percent
+constexpr int kUnitsPerSpace = 480;  // page units added to every engraver distance
+constexpr int kPullReserve = 1440;   // page units kept free when systems are pulled up
+constexpr int kInnerBracketX = -120; // layout units: a moved bracket's nearest to its staff
 
 struct TTrackSetup
 {
@@ -54,12 +58,69 @@ const std::vector<TTrackSetup> kSetups[kSetupCount] = {
     {{kTrackPitched, 0}, {kTrackPitched, 0}, {kTrackPitched, 1}},
 };
 
+// The heads of the track-bar's cross-staff notes whose staff offset `leaves` (offset) accepts go
+// back to their own staff; `targetClef` (offset, position) gives the clef of the staff each one
+// is drawn on. The beams of moved notes are marked for a new layout and the track-bars holding
+// them collected in `rebeam`.
+template <class TLeaves, class TTargetClef>
+void BringHeadsHome(CTrkBar& trkBar, TLeaves leaves, TTargetClef targetClef,
+                    std::set<CTrkBar*>& rebeam)
+{
+    trkBar.MakeCurrent();
+    trkbar::ForEachLive(trkBar, [&](CBarItem& item) {
+        if (!item.IsNoteOrRawNote() || !item.IsCrossStaff())
+            return true;
+        auto& note = item.As<CRawNote>();
+        const int16_t position = item.Rec().position;
+        int ownClef = 0;
+        int key = 0;
+        trkBar.GetClefAndKeyAt(position, ownClef, key);
+        bool moved = false;
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            const int offset = CRawNote::GetStaffOffset(note.GetHead(n));
+            if (offset == 0 || !leaves(offset))
+                continue;
+            note.MoveHeadToStaff(n, -offset, targetClef(offset, position), ownClef);
+            moved = true;
+        }
+        if (!moved)
+            return true;
+        item.LayoutHeads();
+        if (note.IsBeamed()) {
+            if (CBeam* beam = trkBar.FindBeamOf(note)) {
+                static_cast<CBarItem*>(beam)->Rec().workFlags |= kWorkRelayout;
+                rebeam.insert(gFoundTrkBar ? gFoundTrkBar : &trkBar);
+            }
+        }
+        return true;
+    });
+}
+
+// The clef in force at the position of track t's bar b (0 for a track that is not there).
+int ClefAt(const CScore& score, int16_t t, int16_t b, int16_t position)
+{
+    int clef = 0;
+    int key = 0;
+    if (t >= 0 && t < score.GetTrackCount() && b >= 0 && b < score.GetBarCount())
+        score.GetTrkBar(t, b)->GetClefAndKeyAt(position, clef, key);
+    return clef;
+}
+
+void Rebeam(std::set<CTrkBar*>& trkBars)
+{
+    for (CTrkBar* trkBar : trkBars)
+        trkBar->RebeamMarked(1);
+    trkBars.clear();
+}
+
 } // namespace
 
 bool CScore::InsertTrack(int16_t index, int setup)
 {
     if (setup < 0 || setup >= kSetupCount || index < 0 || index > m_trackCount)
         return false;
+    CScoreContextSaver saver;
+    MakeCurrent();
     const std::vector<TTrackSetup>& tracks = kSetups[setup];
     const int n = int(tracks.size());
     const int16_t oldCount = m_trackCount;
@@ -99,9 +160,10 @@ bool CScore::InsertTrack(int16_t index, int setup)
         rec.staffSize = uint8_t(referenceSize);
         track->SetKey(referenceKey);
         if (setup == kSetupTablature) {
-            rec.staffSize = previous && !previous->IsTablature()
-                                ? uint8_t(previous->Rec().staffSize * 5 / 4)
-                                : uint8_t(kTablatureSize);
+            rec.staffSize =
+                previous && !previous->IsTablature()
+                    ? uint8_t(std::min(previous->Rec().staffSize * 5 / 4, kLargestStaff))
+                    : uint8_t(kTablatureSize);
             rec.staffFlags = uint8_t((rec.staffFlags & ~kStaffFilledRests) | kStaffHideClefs);
         }
     }
@@ -194,7 +256,7 @@ bool CScore::InsertTrack(int16_t index, int setup)
                 if (setup == kSetupPianoPair || setup == kSetupVoiceAndPiano) {
                     const int first = index + (setup == kSetupPianoPair ? 0 : 1);
                     line.AddBracket(kJoinBarlines, first, first + 1, true);
-                    line.AddBracket(kBrace, first, first + 1, true);
+                    line.AddBracket(kBracketBrace, first, first + 1, true);
                 }
                 staff = line.GetStaff(int16_t(index + k));
             }
@@ -214,13 +276,16 @@ bool CScore::InsertTrack(int16_t index, int setup)
         line.LayoutStaves();
     }
 
-    // A fresh track has no transposition: showing it transposed changes only its flag.
     if (m_switches.transposedDisplay)
         for (int k = 0; k < n; ++k)
-            GetTrack(int16_t(index + k))->Rec().trackFlags |= kTrackTransposed;
+            SetTrackTransposed(int16_t(index + k), true);
 
-    // Key changes of the other tracks reach the new ones.
+    // Key changes of the other tracks reach the new ones (from the first old track: a new track 0
+    // has none). Notes drawn on a staff across the new ones go back to their own staff.
     const int16_t model = index > 0 ? 0 : int16_t(n);
+    auto oldIndex = [&](int t) { return t < index ? t : t - n; };
+    auto newIndex = [&](int t) { return t < index ? t : t + n; };
+    std::set<CTrkBar*> rebeam;
     for (int16_t b = 0; b < m_barCount; ++b) {
         GetBar(b)->Rec().carriedSpan = 0;
         if (model >= m_trackCount)
@@ -230,19 +295,30 @@ bool CScore::InsertTrack(int16_t index, int setup)
         for (CBarItem* item = source.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
             if (item->IsDeleted() || item->Header().kind != CKeySig::kKind)
                 continue;
-            auto& keySig = static_cast<CKeySig&>(*item);
-            keySig.Rec().key = keySig.Rec().concertKey;
+            // The new tracks show no transposition: the copy shows the key as entered.
             const int16_t length = item->Header().length;
             std::vector<unsigned char> copy(static_cast<std::size_t>(length), 0);
             std::memcpy(copy.data(), item->Bytes(), std::size_t(length));
-            auto* keyCopy = reinterpret_cast<CBarItem*>(copy.data());
-            keyCopy->Rec().flags &= uint8_t(~kItemNew);
+            auto* keyCopy = reinterpret_cast<CKeySig*>(copy.data());
+            keyCopy->Rec().key = keyCopy->Rec().concertKey;
+            keyCopy->CBarItem::Rec().flags &= uint8_t(~kItemNew);
             for (int k = 0; k < n; ++k)
                 if (!GetTrkBar(int16_t(index + k), b)->InsertItemCopy(*keyCopy))
                     return false;
             break;
         }
+        for (int16_t t = 0; t < m_trackCount; ++t) {
+            if (t >= index && t < index + n)
+                continue;
+            const int own = oldIndex(t);
+            auto leaves = [&](int offset) { return (own < index) != (own + offset < index); };
+            auto targetClef = [&](int offset, int16_t position) {
+                return ClefAt(*this, int16_t(newIndex(own + offset)), b, position);
+            };
+            BringHeadsHome(*GetTrkBar(t, b), leaves, targetClef, rebeam);
+        }
     }
+    Rebeam(rebeam);
 
     Renumber();
     PropagateAttributes();
@@ -255,6 +331,33 @@ bool CScore::DeleteTrack(int16_t index)
 {
     if (m_trackCount <= 1 || index < 0 || index >= m_trackCount)
         return true;
+    CScoreContextSaver saver;
+    MakeCurrent();
+
+    // Notes drawn on a staff across or on the deleted one go back to their own staff, while the
+    // clefs of both are still there; their beams are laid out again once the track is gone.
+    std::set<CTrkBar*> rebeamed;
+    for (int16_t t = 0; t < m_trackCount; ++t) {
+        if (t == index)
+            continue;
+        for (int16_t b = 0; b < m_barCount; ++b) {
+            auto leaves = [&](int offset) {
+                const int target = t + offset;
+                return t < index ? target >= index : target <= index;
+            };
+            auto targetClef = [&](int offset, int16_t position) {
+                return ClefAt(*this, int16_t(t + offset), b, position);
+            };
+            BringHeadsHome(*GetTrkBar(t, b), leaves, targetClef, rebeamed);
+        }
+    }
+    // The track-bars to re-beam, by track and bar: the arrays move below.
+    std::vector<std::pair<int16_t, int16_t>> rebeam;
+    for (const CTrkBar* trkBar : rebeamed) {
+        const int t = trkBar->GetTrackIndex();
+        if (t != index)
+            rebeam.emplace_back(int16_t(t < index ? t : t - 1), int16_t(trkBar->GetBarIndex()));
+    }
 
     // Brackets over the track shrink or go; the systems below it on a page move up.
     int removed = 0;
@@ -341,6 +444,10 @@ bool CScore::DeleteTrack(int16_t index)
         }
     }
 
+    for (const auto& [t, b] : rebeam)
+        if (CTrkBar* trkBar = GetTrkBar(t, b))
+            trkBar->RebeamMarked(1);
+
     // Pages pull up the systems that now fit.
     IScoreFlowHost& host = GetScoreFlowHost();
     if (host.AutoWrapSystems()) {
@@ -363,4 +470,72 @@ bool CScore::DeleteTrack(int16_t index)
 
     m_switches.singleTrack = m_trackCount == 1;
     return true;
+}
+
+void CScore::MoveTrack(int16_t from, int16_t to)
+{
+    if (from < 0 || from >= m_trackCount || to < 0 || to >= m_trackCount)
+        return;
+    CScoreContextSaver saver;
+    MakeCurrent();
+    while (from != to) {
+        const int16_t next = int16_t(from < to ? from + 1 : from - 1);
+        // The staff records change places; their distances stay with the positions.
+        for (int16_t l = 0; l < m_lineCount; ++l) {
+            CLine& line = *GetLine(l);
+            CStaff* a = line.GetStaff(from);
+            CStaff* b = line.GetStaff(next);
+            if (!a || !b)
+                continue;
+            const int16_t distanceA = a->GetDistance();
+            const int16_t distanceB = b->GetDistance();
+            TStaffRec swap = a->Rec();
+            a->Rec() = b->Rec();
+            b->Rec() = swap;
+            a->SetDistance(distanceA);
+            b->SetDistance(distanceB);
+        }
+        CTrack& a = *GetTrack(from);
+        CTrack& b = *GetTrack(next);
+        TTrackRec swap = a.Rec();
+        a.Rec() = b.Rec();
+        b.Rec() = swap;
+        std::swap(m_trkBars[std::size_t(from)], m_trkBars[std::size_t(next)]);
+        from = next;
+    }
+    for (int16_t l = 0; l < m_lineCount; ++l)
+        GetLine(l)->RenumberStaves();
+    m_tracks->RenumberElements();
+    Renumber();
+    GetScoreFlowHost().UpdatePages(false);
+    PropagateAttributes();
+}
+
+void CScore::RemoveBracket(int slot, int16_t staff)
+{
+    if (slot < 0 || slot > 3 || staff < 0 || staff >= m_trackCount)
+        return;
+    for (int16_t l = 0; l < m_lineCount; ++l) {
+        CLine& line = *GetLine(l);
+        CStaff* first = line.GetStaff(staff);
+        if (!first)
+            continue;
+        TBracketSlot removed = first->GetBracket(slot);
+        const int end = std::min(m_trackCount - 1, staff + removed.span);
+        removed.span = uint8_t(end - staff);
+        first->SetBracket(slot, removed);
+        for (int j = staff; j <= end; ++j) {
+            CStaff* covered = line.GetStaff(int16_t(j));
+            if (!covered)
+                break;
+            for (int k = slot; k < 3; ++k) {
+                TBracketSlot moved = covered->GetBracket(k + 1);
+                if (moved.kind != 0)
+                    moved.x = int16_t(std::min(moved.x - removed.x, kInnerBracketX));
+                covered->SetBracket(k, moved);
+            }
+            covered->SetBracket(3, TBracketSlot{});
+        }
+        line.CalcLeftMargin();
+    }
 }

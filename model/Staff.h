@@ -79,6 +79,8 @@ constexpr uint8_t kStaffBKeys = 0x80;       // shows key signatures
 
 constexpr uint8_t kClefTablature = 13;
 constexpr int16_t kFiveLineMask = 0x7C0;
+constexpr int16_t kSixLineMask = 0x7E0;
+constexpr int16_t kFourLineMask = 0x3C0;
 
 class CStaff : public CArrayItem
 {

@@ -12,10 +12,14 @@
 #include "model/NameMgr.h"
 #include "model/PlaybackRouting.h"
 #include "model/RoutingPreferences.h"
+#include "model/ScoreContextSaver.h"
 #include "model/TrackHost.h"
 #include "model/TrkBar.h"
 #include "model/TrkBarArray.h"
+#include "model/TrkBarItems.h"
+#include "notation/Beam.h"
 #include "notation/PitchSpeller.h"
+#include "notation/RawNote.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -907,6 +911,44 @@ void CTrack::ApplyDrumVoices(CTrkBarArray& bars) const
         }
         return true;
     });
+}
+
+void CTrack::ApplyDrumMap(CTrkBarArray& bars) const
+{
+    CScoreContextSaver saver;
+    for (int16_t b = 0; b < bars.GetCount(); ++b) {
+        auto* trkBar = static_cast<CTrkBar*>(static_cast<CScoreItem*>(bars.GetElement(b)));
+        if (!trkBar)
+            continue;
+        trkBar->MakeCurrent();
+        bool beamMarked = false;
+        trkbar::ForEachLive(*trkBar, [&](CBarItem& item) {
+            if (!item.IsNoteOrRawNote())
+                return true;
+            auto& note = item.As<CRawNote>();
+            if (note.IsBeamed()) {
+                if (CBeam* beam = trkBar->FindBeamOf(note)) {
+                    static_cast<CBarItem*>(beam)->Rec().workFlags |= kWorkRelayout;
+                    beamMarked = true;
+                }
+            }
+            for (int n = 0; n < note.GetHeadCount(); ++n) {
+                const THeadRec head = note.GetHead(n);
+                const int entry = FindDrumPitch(head.pitch);
+                if (entry < 0)
+                    continue;
+                note.ShiftHeadLine(n, Rec().drumPositions[entry] - head.line);
+                note.SetHeadType(n, Rec().drumHeads[entry]);
+                THeadRec placed = note.GetHead(n);
+                CRawNote::SetAccidentalCode(placed, kAccNone);
+                note.SetHead(n, placed);
+            }
+            item.LayoutHeads();
+            return true;
+        });
+        if (beamMarked)
+            trkBar->RebeamMarked(2);
+    }
 }
 
 // ---- Stored form ----

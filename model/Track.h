@@ -230,6 +230,9 @@ public:
     // Gives every live performed chord (kind 112) the drum voice of its first head whose pitch
     // has a drum entry.
     void ApplyDrumVoices(CTrkBarArray& bars) const;
+    // Puts every head whose pitch has a drum entry on the entry's staff step with its head type
+    // and without an accidental, and lays out again the beams of the notes it moved.
+    void ApplyDrumMap(CTrkBarArray& bars) const;
 
     // The chunk form: the bare 314 bytes of the native file's track list. Reading refuses values
     // that later code uses as indexes or bounds (error 101) and leaves the track as it was.

@@ -15,6 +15,15 @@ void ITrackHost::SendAppCommand(int) {}
 
 void ITrackHost::SendDocumentCommand(int) {}
 
+bool ITrackHost::IsPlaying() const
+{
+    return false;
+}
+
+void ITrackHost::MuteTrack(int16_t) {}
+
+void ITrackHost::UnmuteTrack(int16_t) {}
+
 ITrackHost& GetTrackHost()
 {
     return gCurrentHost ? *gCurrentHost : gDefaultHost;

@@ -17,13 +17,21 @@
 #include "model/Meter.h"
 
 class CBar;
+class CBeam;
 class CChunkStream;
 class CFile;
 class CLine;
+class COttava;
 class CPage;
+class CRawHead;
+class CRawNote;
 class CStaff;
 class CTrack;
 struct TSpacingColumn;
+struct THeadRec;
+struct TPerformedNote;
+struct TScorePos;
+struct TTupletPlacement;
 
 struct __attribute__((packed, may_alias)) TTrkBarRec
 {
@@ -35,16 +43,33 @@ static_assert(sizeof(TTrkBarRec) == 24);
 static_assert(offsetof(TTrkBarRec, trackIndex) == 11);
 static_assert(offsetof(TTrkBarRec, items) == 12);
 
+// What a track-bar's voices hold: the number of voices with notes, and per voice its notes
+// (kind 144) and the average line of their head 0.
+struct TVoiceStats
+{
+    int16_t voiceCount;
+    struct
+    {
+        int16_t notes;
+        int16_t averageLine;
+    } voice[8];
+};
+static_assert(sizeof(TVoiceStats) == 17 * 2);
+
+// Where a chain of tied notes starts or ends.
+struct TTieChainEnd
+{
+    int barIndex = 0;
+    double time = 0; // ticks: the first note's time, or the last note's end
+};
+
 class CTrkBar : public CArrayItem
 {
 public:
     TTrkBarRec& Rec() { return *reinterpret_cast<TTrkBarRec*>(this); }
     const TTrkBarRec& Rec() const { return *reinterpret_cast<const TTrkBarRec*>(this); }
     CItemBlock& Items() { return *reinterpret_cast<CItemBlock*>(&Rec().items); }
-    const CItemBlock& Items() const
-    {
-        return *reinterpret_cast<const CItemBlock*>(&Rec().items);
-    }
+    const CItemBlock& Items() const { return *reinterpret_cast<const CItemBlock*>(&Rec().items); }
 
     // Binds a record to the track-bar class: kind 4, length 24 (its other bytes are kept).
     static CTrkBar* Construct(void* record);
@@ -125,6 +150,68 @@ public:
     // Carries a key change from the position through this and the following bars.
     void ApplyKeyFrom(int16_t position, int previousKey, int mode);
 
+    // Beams, stems and links between items (TrkBarLinks.cpp, TrkBarRelink.cpp).
+    // The voices' note counts and average lines; the number of voices that hold notes (a bar
+    // without notes counts one note in voice 0 and one voice).
+    int GetVoiceStats(TVoiceStats& stats) const;
+    // With several voices: the voice with the highest average line gets stems up, the lowest
+    // stems down; then the marked beams, slurs and tuplets are laid out again.
+    void SetVoiceStems();
+    // Lays out the heads of every live note of the voice at or after the position.
+    void LayoutHeadsFrom(int voice, int16_t position);
+    // Beams the voice by the meter from the time to the end of the bar.
+    bool AutoBeam(int voice, int16_t fromTime);
+    // Rebuilds the items marked for re-layout; the result of the retiming it may run, else 0 (0
+    // also when a beam cannot be rebuilt, which sets *failed when asked).
+    int RebeamMarked(int mode, bool* failed = nullptr);
+    // Re-attaches the voice's tuplets to their notes.
+    void RelinkTuplets(int voice);
+    // Inserts a tuplet set up from the placement at its time and makes the notes and rests of
+    // its voice between its start and end positions members with its numbers as their ratio;
+    // false when the tuplet cannot be inserted.
+    bool AddTuplet(const TTupletPlacement& placement);
+    // True when a stemmed note of the item's voice lies in the item's range, over its bar and
+    // the bars its span reaches.
+    bool SpanHasNotes(const CBarItem& item) const;
+    // Re-finds the beams of beamed notes and the start notes of tie-type items.
+    void RelinkTies();
+
+    // Searches: each sets gFoundTrkBar to the track-bar of its result (null: nothing found).
+    CBarItem* FindLinked(const CRawNote& note, int head, uint8_t kind, bool starting,
+                         bool previousBar);
+    CBarItem* FindTieFrom(const CRawNote& note, int head);
+    CBarItem* FindGlissandoFrom(const CRawNote& note, int head);
+    CBarItem* FindTieTo(const CRawNote& note, int head);
+    CBarItem* FindGlissandoTo(const CRawNote& note, int head);
+    CRawHead* FindTieTarget(const CBarItem& item, int& head, bool atStart);
+    CRawNote* GetTiedNext(const CRawNote& note, int& head);
+    CRawNote* GetTiedPrevious(const CRawNote& note, int& head);
+    // The length in ticks of the head's chain of ties, with where it starts and ends.
+    int32_t FollowTieChain(const CRawNote& note, int head, TTieChainEnd& start, TTieChainEnd& end);
+    // The played length of the head through its ties, from the note's time.
+    int32_t GetTiedDuration(const CRawNote& note, int head);
+    CRawHead* FindTieStartNote(const CBarItem& item);
+    CRawHead* FindTieEndNote(const CBarItem& item);
+    CBeam* FindBeamOf(const CRawHead& note);
+    CBarItem* FindTupletAt(const CRawHead& note, bool last);
+    CBarItem* FindItemStartingAt(const CRawHead& note, int kind);
+    CBarItem* FindItemEndingAt(const CRawHead& note, int kind);
+    // Gathers the items linked to the note (which: 0 slurs and lines ending at it, 1 starting at
+    // it, 4 its tuplets, 5 its beams) into the list, at most capacity; their number.
+    int CollectNoteLinks(CRawHead& note, CBarItem** list, int capacity, int which);
+    // Clears the note's link bits whose item is gone; its beam when beamed and there, else it.
+    CBarItem* CheckNoteLinks(CRawHead& note);
+    // The ottava of this track-bar that belongs to the same line as the given one (live, or the
+    // given record itself).
+    COttava* FindOttava(const COttava& ottava);
+    // The semitones of the first live ottava of the item's voice, 0 without one or when the item
+    // lies before the line's start or after its end in this bar.
+    int GetOttavaShift(const CBarItem& item);
+    CBarItem* FindNextSameKind(const CBarItem& item, int& barIndex);
+    CRawHead* FindNearestNote(int voice, int16_t position);
+    CRawHead* FindNoteNear(int voice, int16_t position, int tolerance);
+    CBarItem* FindItem(int voice, int16_t time, uint8_t kind);
+
     // Retiming and item order (TrkBarRetime.cpp).
     // Gives every item its time again from the running sums of the durations per voice (Hold
     // Timing keeps the heads' played times), spreads grace notes before their main notes, times
@@ -161,11 +248,43 @@ public:
     // of two voices that would collide pushed apart.
     void PlaceItems(int voice);
 
+    // Entry, rests and performed notes (TrkBarEntry.cpp).
+    static constexpr int kMaxGaps = 64;
+    // Grows a note by count head records after its heads (copies of the given ones, zeroed
+    // without them); its marks move up. The note's new address, null when the run cannot grow.
+    CBarItem* InsertHeads(CBarItem* note, const THeadRec* heads, int count);
+    // Enters a note at the entry's time (or a head into the chord near the entry's position) and
+    // advances the entry's time; false when it cannot be inserted.
+    bool AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset);
+    // Enters a rest at the entry's time and advances the entry's time.
+    bool AddRestAtCursor(TScorePos& entry);
+    // Inserts a copy of the item, initialised from the entry, marked new.
+    bool AddItemAtCursor(const TScorePos& entry, CBarItem& item);
+    // Fills the voice's gaps with rests split at beats (the voice's rests replaced when asked).
+    bool FillWithRests(int voice, bool replaceRests);
+    // The voice's gaps (at most kMaxGaps) as start and end times; their number.
+    int FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRests);
+    // Fills one gap of the voice with rests, their lines raised by the vertical offset.
+    bool FillGap(int voice, int16_t start, int16_t end, int verticalOffset);
+    // Inserts a performed note (kind 112) as it was played.
+    bool AddRawNote(const TPerformedNote& played);
+    // A copy of the note put into this bar at its time, joined to a chord already there when it
+    // fits, in the voice (-1: the first voice free there); the note holding the heads, or null.
+    CBarItem* MergeNote(const CBarItem& note, int32_t length, int voice);
+    // Splits a note that runs past the bar's end into notes tied across the following bars.
+    bool ExtendWithTies(CBarItem* note);
+    // Moves the performed notes below the split pitch to the next track's track-bar.
+    bool SplitRawNotes(CTrack& track, int splitPitch);
+
     // The "BDAT" chunk: the record count as the version, then each live record and the end
     // record in chunk form.
     void ReadItems(CChunkStream& stream);
     void WriteItems(CChunkStream& stream) const;
 };
+
+// The track-bar in which the last link search found its result (searches may step into earlier
+// or later bars of the track); the drag code also keeps the drag's track-bar here.
+extern CTrkBar* gFoundTrkBar;
 
 // Spreads the played starts of a run of grace notes before their main note, whose first head
 // starts `mainOffset` ticks after its time; a run whose played starts already rise is left alone.

@@ -1,8 +1,8 @@
 #pragma once
 // Small reading helpers shared by the track-bar's timing, spacing and placement passes: the kinds
-// they tell apart, the voice and grace bit of an item, a chord's first head, a tuplet's ratio and
-// end, and a walk over the live records of a run. Records of a run may be damaged: a walk stops
-// at a record whose length would not move it on, and fields beyond a record's length read as 0.
+// they tell apart, the voice and grace bit of an item, a chord's first head, and a walk over the
+// live records of a run. Records of a run may be damaged: a walk stops at a record whose length
+// would not move it on, and fields beyond a record's length read as 0.
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
 
@@ -82,27 +82,6 @@ inline int16_t ShortAt(const CBarItem& item, int offset)
 inline uint8_t ByteAt(const CBarItem& item, int offset)
 {
     return item.Header().length > offset ? item.Bytes()[offset] : uint8_t(0);
-}
-
-// A tuplet (kind 31) keeps the tie-type anchors (end bar offset at 20, end position at 22) and
-// then its two numbers at 36 and 37: the notes of the group (the divisor of its members) and the
-// normal notes whose time they fill (the multiplier).
-inline int TupletDivisor(const CBarItem& tuplet)
-{
-    return ByteAt(tuplet, 36);
-}
-
-inline int TupletMultiplier(const CBarItem& tuplet)
-{
-    return ByteAt(tuplet, 37);
-}
-
-// The tuplet's end counted from the start of its own bar: a tuplet that ends in a later bar ends
-// beyond 1024.
-inline int TupletEnd(const CBarItem& tuplet)
-{
-    const int barOffset = ShortAt(tuplet, 20);
-    return ShortAt(tuplet, 22) + (barOffset > 0 ? kPositions * barOffset : 0);
 }
 
 // Calls fn(item) for each live record of the run in order, until fn gives false. Records are not

@@ -13,6 +13,7 @@
 #include "model/ScoreContextSaver.h"
 #include "model/TrkBarItems.h"
 #include "notation/Expression.h"
+#include "notation/Tuplet.h"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +40,7 @@ struct TVoiceTiming
     int restCount = 0;
     int graceCount = 0;
     int graceStart = 0; // list index of the first waiting grace note
-    std::array<CBarItem*, kMaxTuplets> tuplets{};
+    std::array<CTuplet*, kMaxTuplets> tuplets{};
     int tupletCount = 0;
     double running = 0; // ticks: where the voice's next note or rest starts
 };
@@ -207,15 +208,16 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
             double d = head.GetDuration();
             if (head.Rec().tupletDivisor != 0) {
                 if (voice.tupletCount >= 2) {
-                    const CBarItem& enclosing = *voice.tuplets[std::size_t(voice.tupletCount - 2)];
-                    if (TupletDivisor(enclosing) != 0)
-                        d = d * TupletMultiplier(enclosing) / TupletDivisor(enclosing);
+                    const TTupletRec& enclosing =
+                        voice.tuplets[std::size_t(voice.tupletCount - 2)]->Rec();
+                    if (enclosing.first != 0)
+                        d = d * enclosing.second / enclosing.first;
                 }
                 d += kTupletExtra;
             }
             if (voice.tupletCount > 0 &&
                 item.Rec().position >=
-                    TupletEnd(*voice.tuplets[std::size_t(voice.tupletCount - 1)]))
+                    voice.tuplets[std::size_t(voice.tupletCount - 1)]->GetRangeEnd())
                 --voice.tupletCount;
             voice.running += (kind == kKindRest && barLength > 0 && d >= barLength) ? barLength : d;
             filled = std::max(filled, voice.running);
@@ -228,10 +230,10 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
 
         if (kind == kKindTuplet) {
             if (voice.tupletCount < kMaxTuplets)
-                voice.tuplets[std::size_t(voice.tupletCount++)] = &item;
+                voice.tuplets[std::size_t(voice.tupletCount++)] = &item.As<CTuplet>();
         } else {
             while (voice.tupletCount > 0 &&
-                   TupletEnd(*voice.tuplets[std::size_t(voice.tupletCount - 1)]) <=
+                   voice.tuplets[std::size_t(voice.tupletCount - 1)]->GetRangeEnd() <=
                        item.Rec().position)
                 --voice.tupletCount;
         }
@@ -371,7 +373,8 @@ bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second)
     if (leads(second) && !leads(first))
         return true;
     if (KindOf(first) == kKindTuplet && KindOf(second) == kKindTuplet)
-        return TupletEnd(first) < TupletEnd(second); // the enclosing tuplet comes first
+        return first.As<CTuplet>().GetRangeEnd() <
+               second.As<CTuplet>().GetRangeEnd(); // the enclosing tuplet comes first
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "model/TrkBar.h"
 
 #include "model/Bar.h"
+#include "model/ItemRefList.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -18,6 +19,7 @@
 #include "model/SpacingColumn.h"
 #include "model/Staff.h"
 #include "model/TrkBarItems.h"
+#include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
 
 #include <algorithm>
@@ -31,11 +33,9 @@ using namespace trkbar;
 namespace {
 
 constexpr int kVoices = 8;
-constexpr int kMaxWorkColumns = 256;   // columns of the bar the spacing pass looks at
-constexpr int kMaxGraceNotes = 32;     // grace notes waiting for one main note
-constexpr int kMaxAttachedItems = 256; // items that follow their notes in one voice
-constexpr int kSpanLookBack = 16;      // earlier bars whose spanning items may end in this one
-constexpr int16_t kMapEnd = -32767;    // old position that ends the position map
+constexpr int kMaxWorkColumns = 256; // columns of the bar the spacing pass looks at
+constexpr int kMaxGraceNotes = 32;   // grace notes waiting for one main note
+constexpr int16_t kMapEnd = -32767;  // old position that ends the position map
 
 // Layout units (120 to the staff space).
 constexpr int kGraceRoom = 90;
@@ -103,17 +103,6 @@ void RaiseTo(int16_t& field, int value)
     field = ToShort(std::max<int>(field, value));
 }
 
-// The earlier bar's track-bar of the same track, `back` bars before this one.
-CTrkBar* EarlierTrkBar(const CTrkBar& trkBar, int back)
-{
-    const TBarScoreLinks* links = CBar::GetScoreLinks();
-    const int bar = trkBar.GetBarIndex() - back;
-    if (!links || !links->getTrkBar || bar < 0)
-        return nullptr;
-    return links->getTrkBar(static_cast<int16_t>(trkBar.GetTrackIndex()),
-                            static_cast<int16_t>(bar));
-}
-
 // Old and new positions of the notes, rests and grace notes moved by one voice's placement.
 struct TPositionMove
 {
@@ -143,12 +132,38 @@ private:
     std::vector<TPositionMove> m_moves;
 };
 
-// An item that follows its notes, and whether its start lies in the track-bar being placed.
-struct TAttached
+// An item attached to a note of the voice takes the new positions of its notes: a tie-type item
+// or a hairpin held by the track-bar being placed maps its start, and one that ends in that bar
+// its end; a beam maps the ends of its lines that lie in that bar and starts where its first line
+// does; a lyric or dynamic maps its position.
+void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& placed)
 {
-    CBarItem* item;
-    bool ownBar;
-};
+    CBarItem& item = *ref.item;
+    const int voice = VoiceOf(item);
+    const bool held = ref.trkBar == &placed;
+    const int holderBar = ref.trkBar ? ref.trkBar->GetBarIndex() : placed.GetBarIndex();
+    const int placedBar = placed.GetBarIndex();
+    if (item.IsTieType() || item.IsCresc()) {
+        if (held)
+            item.SetPosition(map.Map(item.Rec().position, voice));
+        if (holderBar + item.GetBarSpan() == placedBar)
+            item.SetEndPosition(map.Map(item.GetEndPosition(), voice));
+    } else if (item.IsBeam()) {
+        CBeam& beam = item.As<CBeam>();
+        const int segments = beam.GetSegmentCount();
+        for (int n = 0; n < segments; ++n) {
+            TBeamSegment& segment = beam.Segment(n);
+            if (holderBar + segment.startBar == placedBar)
+                segment.startPos = map.Map(segment.startPos, voice);
+            if (holderBar + segment.endBar == placedBar)
+                segment.endPos = map.Map(segment.endPos, voice);
+        }
+        if (segments > 0)
+            beam.SetPosition(beam.Segment(0).startPos);
+    } else if (item.IsLyric() || item.IsDynamic()) {
+        item.SetPosition(map.Map(item.Rec().position, voice));
+    }
+}
 
 } // namespace
 
@@ -406,6 +421,7 @@ void CTrkBar::PlaceItems(int voice)
     });
 
     CPositionMap map;
+    TItemRefList attached;
     std::vector<CBarItem*> graces;
     std::vector<CBarItem*> placedNotes;
     int placedCount = 0;
@@ -414,6 +430,7 @@ void CTrkBar::PlaceItems(int voice)
             continue;
         map.Clear();
         graces.clear();
+        attached.Init();
         int placedInVoice = 0;
         ForEachLive(*this, [&](CBarItem& item) {
             const bool clef = IsClefItem(item);
@@ -432,6 +449,9 @@ void CTrkBar::PlaceItems(int voice)
             }
             if (!item.IsNoteOrRest())
                 return true;
+            // What hangs on the note is found by its position before it moves.
+            if (KindOf(item) == kKindNote)
+                HeadOf(item).CollectAttached(attached, kAllHeads);
             if (IsGraceNote(item)) {
                 if (int(graces.size()) < kMaxGraceNotes)
                     graces.push_back(&item);
@@ -469,40 +489,10 @@ void CTrkBar::PlaceItems(int voice)
             return true;
         });
 
-        // The items hanging on the voice's notes follow them: those that start in this bar, and
-        // those of earlier bars that end in it.
-        std::vector<TAttached> attached;
-        auto collect = [&](CTrkBar& trkBar, int back) {
-            ForEachLive(trkBar, [&](CBarItem& item) {
-                if (int(attached.size()) >= kMaxAttachedItems)
-                    return false;
-                if (VoiceOf(item) != v)
-                    return true;
-                const uint8_t kind = KindOf(item);
-                const bool spanning = item.IsTieType() || kind == kKindCresc;
-                if (back == 0 && (spanning || kind == kKindLyric || kind == kKindDynamic))
-                    attached.push_back({&item, true});
-                else if (back > 0 && spanning && item.GetBarSpan() == back)
-                    attached.push_back({&item, false});
-                return true;
-            });
-        };
-        collect(*this, 0);
-        for (int back = 1; back <= kSpanLookBack; ++back)
-            if (CTrkBar* earlier = EarlierTrkBar(*this, back))
-                collect(*earlier, back);
-        for (const TAttached& entry : attached) {
-            CBarItem& item = *entry.item;
-            const uint8_t kind = KindOf(item);
-            if (kind == kKindLyric || kind == kKindDynamic) {
-                item.SetPosition(map.Map(item.Rec().position, v));
-                continue;
-            }
-            if (entry.ownBar)
-                item.SetPosition(map.Map(item.Rec().position, v));
-            if (!entry.ownBar || item.GetBarSpan() == 0)
-                item.SetEndPosition(map.Map(item.GetEndPosition(), v));
-        }
+        // The items hanging on the voice's notes follow them: those held here map their start,
+        // and those that end in this bar (held here or in an earlier bar) their end.
+        for (int n = 0; n < attached.GetCount(); ++n)
+            FollowNotes(attached[n], map, *this);
     }
 
     // A whole rest alone in the bar stands in its middle.

@@ -74,6 +74,7 @@ CZinDoc::CZinDoc()
     ReadPrinterPaper(true);
     ApplyPaperSize(false, false);
     GetDocumentShell().AttachSelection(*this);
+    GetDocumentShell().AttachCommands(*this);
     m_dirtyRects = std::make_unique<CStdArray>();
     m_dirtyRects->SetElementSize(4);
     InitTitles();
@@ -212,20 +213,7 @@ void CZinDoc::PrepareFonts(bool clear)
         m_fontMap->RemapFonts(fonts);
     for (TTitleText& block : m_titles)
         block.AddFonts(fonts);
-    CScore& score = *m_score;
-    score.GetTrackArray()->UpdateFonts(&fonts);
-    score.GetPageArray()->UpdateFonts(&fonts);
-    score.GetLineArray()->UpdateFonts(&fonts);
-    score.GetBarArray()->UpdateFonts(&fonts);
-    score.GetPageTextArray()->UpdateFonts(&fonts);
-    score.GetLyricArray()->UpdateFonts(&fonts);
-    for (int t = 0; t < score.GetTrackCount(); ++t)
-        score.GetTrkBarArray(t)->UpdateFonts(&fonts);
-    TScoreTextStyles& styles = score.TextStyles();
-    fonts.MapToSystemFont(styles.barNumber.font);
-    fonts.MapToSystemFont(styles.trackName.font);
-    fonts.MapToSystemFont(styles.trackName2.font);
-    fonts.MapToSystemFont(styles.guitarFrame.font);
+    m_score->UpdateFonts();
     gFontsForSaving = false;
 }
 
@@ -534,7 +522,10 @@ void CZinDoc::SetPaper(const RECT& paper, const RECT& printable)
                             paper.right - printable.right, paper.bottom - printable.bottom);
 }
 
-void CZinDoc::AddSelectionUpdate(const RECT&) {}
+void CZinDoc::AddSelectionUpdate(const RECT& rect)
+{
+    GetDocumentShell().AddSelectionUpdate(*this, rect);
+}
 
 void CZinDoc::ShowMessageId(int id)
 {

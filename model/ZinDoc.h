@@ -17,7 +17,9 @@
 //
 // The operations live in several files: ZinDoc.cpp (life cycle, titles, fonts, cursor and time),
 // ZinDocFile.cpp (reading, writing and the chunks the score file keeps for the document),
-// ZinDocPaper.cpp (paper and printer) and ZinDocZoom.cpp (zoom and page panes).
+// ZinDocPaper.cpp (paper and printer) and ZinDocZoom.cpp (zoom and page panes). The editing
+// subsystem defines the document's command routing, task runner, undo list, selection, command
+// states and keys (editing/ZinDocCommands.cpp, ZinDocTasks.cpp, ZinDocUpdate.cpp, ZinDocKeys.cpp).
 #include "foundation/FileSpec.h"
 #include "model/AllotTable.h"
 #include "model/PaperSetup.h"
@@ -27,13 +29,16 @@
 #include "model/ScorePos.h"
 #include "model/TitleText.h"
 #include "notation/EngraverSettings.h"
+#include "platform/Object.h"
 #include "platform/ui/Document.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CCmdUI;
 class CChunkStream;
 class CFile;
 class CScore;
@@ -44,6 +49,7 @@ class CZinView;
 class CZinWnd;
 class CPagePane;
 class CScoreTask;
+class CSelect;
 class IPagePane;
 class IScoreView;
 struct TDirtyRect;
@@ -271,6 +277,49 @@ public:
     void GetPrinterPrintable(CScore& score, RECT& printable) const override;
     void ShowMessageId(int id) override;
 
+    // ---- editing (defined by the editing subsystem) ----
+    // Command routing (ZinDocCommands.cpp): every command that changes or navigates the score.
+    void DoCommand(int id);
+    void OnFileCommand(int id);
+    void OnEditCommand(int id);
+    void OnPageCommand(int id);
+    void OnMeasureCommand(int id);
+    void OnNotesCommand(int id);
+    void OnViewCommand(int id);
+    void OnZoomCommand(int id);
+    // Registers the command and update handlers of the document's menus.
+    void RegisterCommands();
+    // Passes an update code to the tool window of the kind (0 chord palette, 1 piano roll,
+    // 3 lyrics, 4 track list, 5 transport bar).
+    void BroadcastUpdate(int windowKind, int id);
+    void PassToTransport(int id);
+    void StopPlayback();
+    // Invalidates each rectangle of a redraw list (TPageRect entries) in its page's pane.
+    void RedrawDirtyRects(CStdArray& rects);
+    // The task runner and the undo list (ZinDocTasks.cpp). RunTask and AddUndoTask take
+    // ownership of the task.
+    void RunTask(CScoreTask* task);
+    void AddUndoTask(CScoreTask* task);
+    void ClearUndoList();
+    void UndoLastTask();
+    void RedoNextTask();
+    CScoreTask* GetUndoTask() const;
+    CScoreTask* GetUndoEntry(int n) const;
+    int GetUndoCount() const { return int(m_undoList.size()); }
+    int GetUndoIndex() const { return m_undoIndex; }
+    // The selection; built on first use when the editing subsystem has not attached it yet.
+    CSelect& GetSelect();
+    // Puts another selection in place and hands back the one it held (undo swaps them).
+    CSelect* ExchangeSelection(CSelect* selection);
+    // Command states (ZinDocUpdate.cpp) and typed keys (ZinDocKeys.cpp). HandleKey returns the
+    // document command the key gave (0 when it gave none).
+    void OnUpdateEdit(CCmdUI* request);
+    void OnUpdatePage(CCmdUI* request);
+    void OnUpdateMeasure(CCmdUI* request);
+    void OnUpdateNotes(CCmdUI* request);
+    void OnUpdateView(CCmdUI* request);
+    int HandleKey(int character, int flags);
+
 private:
     // Everything a read replaces: kept while a file is read, put back when the read fails.
     struct TStoredState;
@@ -315,7 +364,10 @@ private:
     TScorePos m_positions[2];
     IPagePane* m_pagePane = nullptr; // not owned
     std::unique_ptr<CStdArray> m_dirtyRects;
-    CScoreTask* m_currentTask = nullptr; // not owned
+    CScoreTask* m_currentTask = nullptr;              // not owned
+    std::unique_ptr<CStdArray> m_selection;           // the CSelect
+    std::vector<std::unique_ptr<CObject>> m_undoList; // CScoreTask objects, oldest first
+    int32_t m_undoIndex = 0;                          // tasks below it stand done
     TFileSpec m_fileSpec{};
     bool m_modified = false;
 };

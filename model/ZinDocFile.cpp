@@ -485,8 +485,10 @@ bool CZinDoc::LoadOldFile(CFile& file)
     margins.top = get32(30, margins.top);
     margins.right = get32(34, margins.right);
     margins.bottom = get32(38, margins.bottom);
-    if (width <= 0 || height <= 0 || margins.left < 0 || margins.top < 0 || margins.right < 0 ||
-        margins.bottom < 0 || int64_t(margins.left) + margins.right >= width ||
+    constexpr int32_t kLargestPaper = 32767 * CPaperSetup::kTwipsPerPoint;
+    if (width <= 0 || height <= 0 || width > kLargestPaper || height > kLargestPaper ||
+        margins.left < 0 || margins.top < 0 || margins.right < 0 || margins.bottom < 0 ||
+        int64_t(margins.left) + margins.right >= width ||
         int64_t(margins.top) + margins.bottom >= height)
         RaiseError(kErrBadFormat);
     m_scorePaper.SetSizeRaw(width, height);

@@ -172,6 +172,10 @@ void CZinDoc::StepZoom(bool in)
     if (!m_view)
         return;
     m_view->UpdateLayout();
+    // The cursor's place is found again at the new zoom.
+    if (m_cursor.bar && m_cursor.staff)
+        m_score->HitTest(m_cursor.bar->PosToX(m_cursor.position),
+                         m_cursor.staff->StepToY(m_cursor.staffStep), m_cursor);
     if (!ShowBar(m_cursor.barIndex, false)) {
         m_view->Invalidate();
         m_view->UpdateNow();
@@ -192,6 +196,7 @@ void CZinDoc::ZoomToRect(const RECT& rect)
                      MulDiv(pane.bottom - pane.top, 100, rect.bottom - rect.top));
     z -= z % 10;
     z = MulDiv(z, m_zoom, 100);
+    m_score->HitTest(rect.left, rect.top, m_cursor);
     SetZoom(int16_t(std::clamp(z, int(kMinZoom), int(kMaxZoom))), false);
     m_view->UpdateLayout();
     if (!ShowBar(m_cursor.barIndex, false)) {

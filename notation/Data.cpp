@@ -5,6 +5,7 @@ namespace {
 constexpr int kHeaderBytes = 6;
 constexpr uint8_t kStatusHighMask = 0xE0;
 constexpr uint8_t kOneDataByteStatus = 0xC0; // program change and channel pressure: 110x xxxx
+constexpr uint8_t kDataMask = 0x7F;
 
 constexpr uint8_t kModulation = 1;
 constexpr uint8_t kBreath = 2;
@@ -14,11 +15,19 @@ constexpr int16_t kPanCentre = 64;
 
 } // namespace
 
+// A channel outside 0-15 would change the message's kind: only its low four bits count.
 uint8_t CData::GetStatus(int channel) const
 {
-    return static_cast<uint8_t>((16u * Header().kind + static_cast<unsigned>(channel)) & 0xFFu);
+    return static_cast<uint8_t>((16u * Header().kind + (static_cast<unsigned>(channel) & 0x0Fu)) &
+                                0xFFu);
 }
 
+bool CData::IsChannelMessage() const
+{
+    return Header().kind >= kKeyPressure && Header().kind <= kPitchBend;
+}
+
+// Data bytes keep their low seven bits, so a damaged value never reads as a status byte.
 int CData::BuildMessage(int channel, uint8_t (&message)[kMaxMessage]) const
 {
     const uint8_t status = GetStatus(channel);
@@ -27,9 +36,9 @@ int CData::BuildMessage(int channel, uint8_t (&message)[kMaxMessage]) const
         b = 0;
     message[1] = static_cast<uint8_t>(length);
     message[kHeaderBytes] = status;
-    message[kHeaderBytes + 1] = GetData1();
+    message[kHeaderBytes + 1] = GetData1() & kDataMask;
     if (length == 9)
-        message[kHeaderBytes + 2] = GetData2();
+        message[kHeaderBytes + 2] = GetData2() & kDataMask;
     return length;
 }
 

@@ -7,7 +7,8 @@
 // What holds: the record is the bare bar-item header (14 bytes in memory); its position field is
 // not a position but the event's two data bytes, first data byte at offset 12, second at 13, so
 // nothing ever moves it. The kind gives the message: status byte = 16 x kind + channel (modulo
-// 256), A0 key pressure, B0 controller, C0 program, D0 channel pressure, E0 pitch bend.
+// 256), A0 key pressure, B0 controller, C0 program, D0 channel pressure, E0 pitch bend. Kind 175
+// would give a system message (a SysEx start, or a System Reset on channel 15) and sends nothing.
 #include "model/BarItem.h"
 
 #include <cstdint>
@@ -20,8 +21,8 @@ public:
     static constexpr uint8_t kProgramChange = 172;
     static constexpr uint8_t kChannelPressure = 173;
     static constexpr uint8_t kPitchBend = 174;
-    static constexpr uint8_t kLastKind =
-        175; // made by the factory; its status is no channel message
+    // Made by the factory; its status (F0 + channel) is no channel message, so it sends nothing.
+    static constexpr uint8_t kLastKind = 175;
     static constexpr int kData1Offset = 12;
     static constexpr int kData2Offset = 13;
     // The longest message Perform builds: 6-byte header, status and two data bytes.
@@ -38,11 +39,13 @@ public:
         Bytes()[kData2Offset] = second;
     }
 
-    // The status byte on a channel: 16 x kind + channel, modulo 256.
+    // The status byte on a channel (its low four bits): 16 x kind + channel, modulo 256.
     uint8_t GetStatus(int channel) const;
+    // True for the kinds that make a channel message (170-174).
+    bool IsChannelMessage() const;
     // Builds the message CMidi::SendLongMessage takes: a 6-byte header whose byte 1 is the total
     // length, then the status and the data bytes (one for program change and channel pressure,
-    // two otherwise). Returns the total length, 8 or 9.
+    // two otherwise), each data byte held to seven bits. Returns the total length, 8 or 9.
     int BuildMessage(int channel, uint8_t (&message)[kMaxMessage]) const;
 
     // What the playback walk asks before it sends the item: false when the item's

@@ -9,10 +9,14 @@ const CDataHandler& DataHandler()
     return handler;
 }
 
+// An item that makes no channel message has nothing to send, which is no failure.
 bool CDataHandler::Perform(CScoreItem& item, int16_t port, int16_t channel) const
 {
+    const CData& data = item.As<CData>();
+    if (!data.IsChannelMessage())
+        return true;
     uint8_t message[CData::kMaxMessage];
-    item.As<CData>().BuildMessage(channel, message);
+    data.BuildMessage(channel, message);
     return GetMidi().SendLongMessage(static_cast<uint16_t>(port), message);
 }
 

@@ -49,14 +49,15 @@ int16_t CExpression::GetTempo() const
     return static_cast<int16_t>(Rec().playbackValue & 0xFFFF);
 }
 
+// Controller number and value are MIDI data bytes: seven bits each.
 uint8_t CExpression::GetControllerNumber() const
 {
-    return Bytes()[offsetof(TExpressionRec, playbackValue)];
+    return Bytes()[offsetof(TExpressionRec, playbackValue)] & 0x7F;
 }
 
 uint8_t CExpression::GetControllerValue() const
 {
-    return Bytes()[offsetof(TExpressionRec, playbackValue) + 1];
+    return Bytes()[offsetof(TExpressionRec, playbackValue) + 1] & 0x7F;
 }
 
 std::string CExpression::GetText() const

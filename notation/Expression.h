@@ -86,6 +86,7 @@ public:
     // The whole 32-bit playback value.
     int32_t GetPlaybackValue() const { return Rec().playbackValue; }
     int16_t GetTempo() const;
+    // The controller message's data bytes (the value's low two bytes), seven bits each.
     uint8_t GetControllerNumber() const;
     uint8_t GetControllerValue() const;
 

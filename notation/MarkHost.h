@@ -1,10 +1,10 @@
 #pragma once
-// IMarkHost: what the performance marks (dynamics, hairpins, expressions, tempo marks) ask of
-// the shell and the editing subsystem - posting their editing command to the current document,
-// the running drag (its step, its shape, where it would anchor the item) and the score under a
-// drop point. The editing subsystem installs its implementation with SetMarkHost; without one
-// no command is posted and no drag runs, so the score model and notation work on their own
-// (headless tools, tests).
+// IMarkHost: what the marks (dynamics, hairpins, expressions, tempo marks, lyrics, chord symbols
+// and guitar frames) ask of the shell and the editing subsystem - posting their editing command
+// to the current document, the running drag (its step, its shape, where it would anchor the item)
+// and the score under a drop point. The editing subsystem installs its implementation with
+// SetMarkHost; without one no command is posted and no drag runs, so the score model and notation
+// work on their own (headless tools, tests).
 #include "notation/TextHost.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -15,6 +15,7 @@ struct TScorePos;
 // Document commands the marks' editing runs.
 constexpr int kCmdEditDynamic = 4103;
 constexpr int kCmdEditExpression = 4105;
+constexpr int kCmdEditGuitarFrame = 4114;
 constexpr int kCmdEditHairpin = 4115;
 constexpr int kCmdTempo = 34006;
 
@@ -51,6 +52,11 @@ public:
     // the same settings (CScore::InsertOttava). False when nothing was rebuilt; the line then
     // keeps its bars.
     virtual bool RebuildOttava(CBarItem& /*ottava*/, CDragTask* /*task*/) { return false; }
+    // The running drag's horizontal step since the last move in bar positions (1/1024 of the
+    // bar); false when no drag runs.
+    virtual bool GetDragPositionStep(CDragTask* /*task*/, int& /*steps*/) { return false; }
+    // True once the running drag's mouse has moved (a drop changes the item only then).
+    virtual bool HasDragMoved(CDragTask* /*task*/) { return false; }
 };
 
 // The installed host, or the built-in one that does nothing.

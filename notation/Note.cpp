@@ -4,6 +4,7 @@
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "notation/Artist.h"
+#include "notation/Beamer.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
 #include "notation/RawHeadHandler.h"
@@ -267,7 +268,8 @@ void CNote::Layout()
         THeadRec head = GetHead(0);
         SetColumn(head, kColumnNormal);
         SetDotShift(head, dotShiftFor(head.line));
-        head.accDistance = static_cast<uint8_t>(DefaultAccidentalDistance());
+        if (!gBeamLayout)
+            head.accDistance = static_cast<uint8_t>(DefaultAccidentalDistance());
         SetHead(0, head);
         if (IsFretType(GetHeadType(head)))
             rec.notation |= kNotationFretChord;
@@ -300,7 +302,8 @@ void CNote::Layout()
         if (IsFretType(GetHeadType(head)))
             rec.notation |= kNotationFretChord;
         SetColumn(head, kColumnNormal);
-        head.accDistance = 0;
+        if (!gBeamLayout)
+            head.accDistance = 0;
         SetDotShift(head, dotShiftFor(head.line));
         if (IsHeadHidden(head))
             continue;
@@ -343,8 +346,8 @@ void CNote::Layout()
     for (int n = 0; n < count; ++n)
         SetHead(n, heads[std::size_t(n)]);
 
-    // Accidentals.
-    if (withAccidental.size() == 1) {
+    // Accidentals (kept while the beaming engine lays the chord out again).
+    if (!gBeamLayout && withAccidental.size() == 1) {
         const int n = withAccidental[0];
         THeadRec head = GetHead(n);
         int distance = 0;
@@ -367,7 +370,7 @@ void CNote::Layout()
         }
         head.accDistance = static_cast<uint8_t>(distance + DefaultAccidentalDistance());
         SetHead(n, head);
-    } else if (withAccidental.size() >= 2) {
+    } else if (!gBeamLayout && withAccidental.size() >= 2) {
         StackAccidentals(visible.data(), int(visible.size()), withAccidental.data(),
                          int(withAccidental.size()));
     }

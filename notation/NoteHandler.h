@@ -20,6 +20,8 @@ public:
     bool CanDragCopy(const CScoreItem& item) const override { return false; }
     bool IsMovable(const CScoreItem& item) const override { return false; }
 
+    // The chord's new record from the entry, made a notated chord (RawNoteEntry.cpp).
+    void InitFromEntry(CBarItem& item, const TScorePos& entry) const override;
     void LayoutHeads(CBarItem& item) const override;
 
     void CycleDots(CRawHead& head) const override;
@@ -27,6 +29,9 @@ public:
     int GetMarkAnchorLine(CRawHead& head, bool above, bool grace) const override;
     int GetMarkPosition(CRawHead& head, bool above) const override;
     int InitMark(CRawHead& head, TNoteMark& mark, int code) const override;
+    // The beams, slurs, lines, tuplets, ties, glissandi, dynamics and lyrics that hang on the
+    // chord (NoteHandlerLinks.cpp).
+    void CollectAttached(CRawHead& head, TItemRefList& list, int headIndex) const override;
 };
 
 const CNoteHandler& NoteHandler();

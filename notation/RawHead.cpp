@@ -185,6 +185,11 @@ int CRawHead::GetFlagCount() const
     return HeadHandler().GetFlagCount(*this);
 }
 
+void CRawHead::CollectAttached(TItemRefList& list, int head)
+{
+    HeadHandler().CollectAttached(*this, list, head);
+}
+
 void CRawHead::SetBeamed(bool beamed)
 {
     HeadHandler().SetBeamed(*this, beamed);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class CRawHeadHandler;
+class TItemRefList;
 
 struct __attribute__((packed, may_alias)) TRawHeadRec
 {
@@ -109,6 +110,9 @@ public:
     double GetEndTimeExact() const;
     double GetDuration() const;
     int GetFlagCount() const;
+    // Lists the items that hang on the item (on head n, or on every head for kAllHeads) with the
+    // track-bars that hold them, searched from the current track-bar.
+    void CollectAttached(TItemRefList& list, int head);
     void SetBeamed(bool beamed);
     void SetSlurEnd(bool on);
     void SetSlurStart(bool on);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CRawHead;
+class TItemRefList;
 struct TNoteMark;
 struct TGlyphInfo;
 
@@ -36,6 +37,8 @@ public:
     virtual double GetEndTimeExact(const CRawHead& head) const;
     virtual double GetDuration(const CRawHead& head) const;
     virtual int GetFlagCount(const CRawHead& head) const;
+    // The base has nothing attached; chords list theirs.
+    virtual void CollectAttached(CRawHead& head, TItemRefList& list, int headIndex) const {}
     virtual void SetBeamed(CRawHead& head, bool beamed) const;
     virtual void SetSlurEnd(CRawHead& head, bool on) const {}
     virtual void SetSlurStart(CRawHead& head, bool on) const {}

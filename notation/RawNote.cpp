@@ -323,6 +323,20 @@ void CRawNote::ShiftHeadLine(int n, int steps)
     NoteHandler().ShiftHeadLine(*this, n, steps);
 }
 
+void CRawNote::MoveHeadToStaff(int n, int staves, int fromClef, int toClef)
+{
+    if (n < 0 || n >= GetHeadCount())
+        return;
+    THeadRec head = GetHead(n);
+    const int offset = GetStaffOffset(head) + staves;
+    if (offset < -4 || offset > 3)
+        return;
+    head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((offset & 7) << 5));
+    SetHead(n, head);
+    ShiftHeadLine(n, CPitchSpeller::ClefStepDifference(static_cast<int16_t>(toClef),
+                                                       static_cast<int16_t>(fromClef)));
+}
+
 bool CRawNote::StepHeadPitch(int n, bool up, bool chromatic, int clef, int key)
 {
     return NoteHandler().StepHeadPitch(*this, n, up, chromatic, clef, key);

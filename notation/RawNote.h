@@ -18,6 +18,7 @@
 
 class CRawNoteHandler;
 class CTrack;
+struct TScorePos;
 
 struct __attribute__((packed, may_alias)) TRawNoteRec
 {
@@ -158,12 +159,21 @@ public:
     // Sets the pitch and accidental of head n from the pitch spelled in the key, and its line
     // for the clef.
     void SpellHead(int n, int clef, int key);
+    // Enters head n from the entry with the staff's clef and key (RawNoteEntry.cpp): its line
+    // and accidental from the entry's pitch, or its pitch from the entry's line (a drum map
+    // decides both on a percussion track); then the stem follows the voice.
+    void PlaceHead(int n, const TScorePos& entry, int clef, int key);
     // Sets (code 1-5) or removes (-1) the accidental of head n for the clef and key.
     void SetAccidental(int n, int code, bool parentheses, int clef, int key);
 
     // ---- forwarded to the record's handler
     void DeleteHead(int n);
     void ShiftHeadLine(int n, int steps);
+    // Moves head n by `staves` staves (down for positive) from the one it is drawn on, keeping
+    // its pitch and spelling: its line is counted again from the clef of the staff it leaves
+    // to the clef of the one it reaches. A staff offset that does not fit in the head's three
+    // bits leaves the head where it is.
+    void MoveHeadToStaff(int n, int staves, int fromClef, int toClef);
     // One step of head n up or down, chromatic or by line, within the track's range (the
     // current track when track is null); false at the range's limit.
     bool StepHeadPitch(int n, bool up, bool chromatic, int clef, int key);

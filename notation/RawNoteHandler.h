@@ -31,6 +31,8 @@ public:
     void UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const override;
 
     // Bar item operations.
+    // A new chord of one head from the entry record (RawNoteEntry.cpp).
+    void InitFromEntry(CBarItem& item, const TScorePos& entry) const override;
     void DeleteSelection(CBarItem& item) const override;
     void MarkDeleted(CBarItem& item) const override;
     bool IntersectsRect(CBarItem& item, const RECT& rect) const override;

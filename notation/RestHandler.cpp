@@ -6,6 +6,7 @@
 #include "model/Line.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
+#include "model/ScorePos.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "notation/Artist.h"
@@ -305,4 +306,20 @@ void CRestHandler::UpdateFonts(CScoreItem& item, const CFontArray*) const
         return;
     }
     rest.CheckMarks();
+}
+
+// ---- entry ---------------------------------------------------------------------------------------
+
+void CRestHandler::InitFromEntry(CBarItem& item, const TScorePos& entry) const
+{
+    item.Header().kind = CRest::kKind;
+    item.InitAt(entry.voice, static_cast<int16_t>(entry.time), entry.position);
+    TRestEntry values;
+    values.paletteValue = entry.noteValue;
+    values.dots = entry.dots;
+    values.tupletDivisor = entry.tupletDivisor;
+    values.tupletMultiplier = entry.tupletMultiplier;
+    values.ownStep = entry.entryByPitch == 0;
+    values.step = static_cast<int8_t>(entry.staffStep);
+    item.As<CRest>().InitFromValues(values);
 }

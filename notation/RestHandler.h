@@ -24,6 +24,9 @@ public:
     void ConvertRaw(CScoreItem& item) const override;
     void UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const override;
 
+    // A new rest from the entry record: the value, dots and tuplet ratio entered, on the entry's
+    // own staff step when the entry takes steps rather than pitches.
+    void InitFromEntry(CBarItem& item, const TScorePos& entry) const override;
     int16_t GetHeadLine(const CBarItem& item, int head) const override;
     int16_t GetLine(const CBarItem& item) const override;
     int16_t GetStaffOffset(const CBarItem& item) const override;

@@ -128,7 +128,9 @@ protected:
 TEST_F(AutoRepeatTest, HeldButtonQueuesAMoveAtThePointer)
 {
     WaitAutoRepeat(&m_window, nullptr, 30);
-    EXPECT_GE(m_clock.elapsed(), 30);
+    // The wait counts whole milliseconds of the tick clock, this test those of its own timer:
+    // their millisecond edges differ, so the test's count may be one short.
+    EXPECT_GE(m_clock.elapsed(), 29);
     CMouseState::PumpFor(20);
     ASSERT_EQ(m_window.moves.size(), 1u);
     EXPECT_TRUE(m_window.moves[0].flags & MK_LBUTTON);

@@ -5,6 +5,7 @@
 #include "model/KindRegistry.h"
 #include "model/LyricArray.h"
 #include "model/ScoreItem.h"
+#include "notation/LyricTestSupport.h"
 #include "platform/MemFile.h"
 #include "platform/UserException.h"
 
@@ -29,17 +30,6 @@ Bytes BarItem(uint8_t kind, int16_t length, int16_t time)
     header->position = 512;
     for (int16_t i = sizeof(TBarItemRec); i < length; ++i)
         record[std::size_t(i)] = static_cast<unsigned char>(i * 7);
-    return record;
-}
-
-// A lyric line record of the length with recognisable body bytes.
-Bytes LyricLine(int16_t length)
-{
-    Bytes record(std::size_t(length), 0);
-    reinterpret_cast<TScoreItemRec*>(record.data())->length = length;
-    ConstructItemOfKind(CLyricArray::kItemKind, record.data());
-    for (int16_t i = sizeof(TScoreItemRec); i < length; ++i)
-        record[std::size_t(i)] = static_cast<unsigned char>(i * 3 + length);
     return record;
 }
 
@@ -101,10 +91,10 @@ TEST(ItemArray, RawFormStoresRecordsWithoutTheirClassWords)
 
 TEST(ItemArray, ChunkFormRoundTrip)
 {
-    // Lyric lines write and read their whole body; the byte total counts the memory lengths.
+    // Lyric lines write their own stored form; the byte total counts the memory lengths.
     CLyricArray lyrics;
-    Append(lyrics, LyricLine(50));
-    Append(lyrics, LyricLine(60));
+    Append(lyrics, MakeVerse("", {}, {}, 0, "Chorus"));                           // 50 bytes
+    Append(lyrics, MakeVerse("la-la", {{0, {1, 12, 0, 0}}}, {{0, 2}, {3, 2}}, 1)); // 77
     const Bytes before = Content(lyrics);
     CMemFile file;
     {
@@ -113,8 +103,8 @@ TEST(ItemArray, ChunkFormRoundTrip)
         lyrics.WriteChunk(stream, ChunkTag("LYRC"));
     }
     const Bytes& stored = file.GetBytes();
-    ASSERT_EQ(stored.size(), 8u + 6u + 46u + 56u);
-    EXPECT_EQ(Bytes(stored.begin() + 8, stored.begin() + 14), (Bytes{0, 0, 0, 110, 0, 2}))
+    ASSERT_EQ(stored.size(), 8u + 6u + 52u + 83u);
+    EXPECT_EQ(Bytes(stored.begin() + 8, stored.begin() + 14), (Bytes{0, 0, 0, 127, 0, 2}))
         << "byte total in memory, then the count";
 
     file.SeekToBegin();

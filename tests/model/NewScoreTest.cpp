@@ -10,6 +10,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "notation/BarNumber.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
 #include "notation/Tempo.h"
@@ -109,6 +110,14 @@ TEST_F(NewScore, PianoScoreHasBracedJoinedStavesOnOneChannel)
             EXPECT_EQ(Track(t).GetProgram(v), 0);
         }
     EXPECT_EQ(midi.resets, 1);
+
+    // Bars are numbered at every system start by a hidden numbering item in the first bar.
+    auto* number = static_cast<CBarNumber*>(Find(*Score().GetBar(0), CBarNumber::kKind));
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->CBarItem::Rec().flags & kItemInvisible);
+    EXPECT_EQ(number->Rec().mode, kBarNumbersAtSystems);
+    // The bars are spaced: each has its beat chart and a width.
+    EXPECT_GT(Score().GetBar(11)->GetWidth(), 0);
 }
 
 TEST_F(NewScore, PianoAndVoicePutsTheVoiceOnChannel0AndThePianoOn1)
@@ -314,4 +323,40 @@ TEST_F(NewScore, ChannelsByProgramAndKind)
             EXPECT_EQ(score.GetTrack(int16_t(t))->GetChannel(7), c.channels[t]);
         }
     }
+}
+
+TEST_F(NewScore, InsertedPairsAreBracedAndDeletedTracksTakeTheirBracketsAlong)
+{
+    ASSERT_TRUE(Score().SetSize(6, 2));
+    CTrkBar& oldFirst = *Score().GetTrkBar(0, 3);
+    ASSERT_NE(oldFirst.InsertNewItem(CTempo::kKind, 0), nullptr); // marks the old track 0
+    ASSERT_TRUE(Score().InsertTrack(0, 6));
+    ASSERT_EQ(Score().GetTrackCount(), 4);
+    EXPECT_TRUE(Score().CheckConsistency());
+    EXPECT_EQ(Track(1).GetClef(), 1);
+    // The old first track moved to 2 with its track-bars.
+    EXPECT_EQ(Score().GetTrkBar(2, 3)->GetItems()->Header().kind, CTempo::kKind);
+    EXPECT_EQ(Score().GetTrkBar(2, 3)->GetTrackIndex(), 2);
+    for (int16_t l = 0; l < Score().GetLineCount(); ++l) {
+        EXPECT_EQ(Staff(l, 0).GetBracket(0).kind, 1) << l;
+        EXPECT_EQ(Staff(l, 0).GetBracket(0).span, 1) << l;
+        EXPECT_TRUE(Staff(l, 0).Rec().flagsA & kStaffAJoined) << l;
+        EXPECT_FALSE(Staff(l, 1).Rec().flagsA & kStaffAJoined) << l;
+    }
+
+    // The brace of span 1 starting at the deleted staff moves to the next with span 0; deleting
+    // that one removes it.
+    ASSERT_TRUE(Score().DeleteTrack(0));
+    EXPECT_EQ(Score().GetTrackCount(), 3);
+    EXPECT_EQ(Staff(0, 0).GetBracket(0).kind, 1);
+    EXPECT_EQ(Staff(0, 0).GetBracket(0).span, 0);
+    ASSERT_TRUE(Score().DeleteTrack(0));
+    EXPECT_EQ(Staff(0, 0).GetBracket(0).kind, 0);
+    EXPECT_EQ(Score().GetTrkBar(0, 3)->GetItems()->Header().kind, CTempo::kKind);
+    EXPECT_TRUE(Score().CheckConsistency());
+    EXPECT_FALSE(Score().Switches().singleTrack);
+    ASSERT_TRUE(Score().DeleteTrack(1));
+    EXPECT_TRUE(Score().Switches().singleTrack);
+    EXPECT_TRUE(Score().DeleteTrack(0)); // the only track stays
+    EXPECT_EQ(Score().GetTrackCount(), 1);
 }

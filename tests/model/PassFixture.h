@@ -8,6 +8,7 @@
 #include "model/ScoreHost.h"
 #include "notation/Note.h"
 #include "notation/Rest.h"
+#include "notation/Tuplet.h"
 
 #include <cstring>
 #include <vector>
@@ -110,14 +111,14 @@ public:
     CBarItem& AddTuplet(int t, int b, int time, int position, int endPosition, int divisor,
                         int multiplier, int voice = 0)
     {
-        CBarItem& tuplet = AddTrackItem(t, b, 31, int16_t(time), 0);
-        tuplet.Rec().position = int16_t(position);
-        tuplet.SetVoice(voice);
-        const int16_t end = int16_t(endPosition);
-        std::memcpy(tuplet.Bytes() + 22, &end, sizeof(end));
-        tuplet.Bytes()[36] = uint8_t(divisor);
-        tuplet.Bytes()[37] = uint8_t(multiplier);
-        return tuplet;
+        CBarItem& item = AddTrackItem(t, b, CTuplet::kKind, int16_t(time), 0);
+        TTupletRec& tuplet = item.As<CTuplet>().Rec();
+        item.Rec().position = int16_t(position);
+        item.SetVoice(voice);
+        tuplet.curve.endPosition = int16_t(endPosition);
+        tuplet.first = uint8_t(divisor);
+        tuplet.second = uint8_t(multiplier);
+        return item;
     }
 
     CBarItem& AddClef(int t, int b, int time, int position, int clef = 0)

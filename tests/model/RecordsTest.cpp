@@ -28,10 +28,71 @@ TRecordBuffer PatternRecord(const TKindInfo& info)
         auto& bar = reinterpret_cast<CBarItem&>(record.Item());
         bar.Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
     }
+    if (info.kind == 16) {
+        // A beam's segment count must describe its record, and its insets and offsets are
+        // stored divided by 5.
+        record.bytes[16] = 1;
+        for (int i = 28; i < 36; i += 2) {
+            record.bytes[i] = 5;
+            record.bytes[i + 1] = 0;
+        }
+    }
     if (info.kind == 112 || info.kind == 144) {
         // A chord's counts must describe its record: one head and no marks.
         record.bytes[17] &= 0xF1;
         record.bytes[21] = 1;
+    }
+    // Fields the stored form keeps only in their stored range: offsets stored divided by 5,
+    // flags stored as 0 or 1, names that end within their size, counts that describe the record.
+    struct TStoredField
+    {
+        uint8_t kind;
+        int offset;
+        std::vector<unsigned char> bytes;
+    };
+    const TStoredField kStoredFields[] = {
+        {13, 13, {1}},          // a verse's joiner flag
+        {13, 45, {0}},          // the end of its name
+        {13, 46, {0, 0, 0, 0}}, // no syllables, no text
+        {17, 16, {35, 0}},      // a chord symbol's y offset
+        {17, 22, {0xCE, 0xFF}}, // ... and x offset (-50)
+        {24, 16, {35, 0}},      // a syllable's x offset
+        {24, 18, {0xCE, 0xFF}}, // ... and y offset
+        {40, 71, {0}},          // the end of a guitar frame's name
+        {40, 74, {35, 0}},      // its x offset
+        {40, 76, {0xCE, 0xFF}}, // ... and y offset
+    };
+    for (const TStoredField& field : kStoredFields)
+        if (field.kind == info.kind)
+            std::memcpy(record.bytes.data() + field.offset, field.bytes.data(), field.bytes.size());
+    // Curves store their offsets divided by 5 and a bend's segment count must describe its
+    // segments: multiples of 5 there, and no segments.
+    struct TScaledFields
+    {
+        uint8_t kind;
+        std::vector<int> offsets;
+    };
+    const std::vector<int> kCurveOffsets{24, 26, 28, 30};
+    const std::vector<int> kBendOffsets{24, 26, 28, 30, 38, 40};
+    const TScaledFields kScaled[] = {
+        {21, kCurveOffsets},
+        {27, {24, 26, 28, 30, 36, 38}},
+        {30, {24, 26, 28, 30, 32}},
+        {31, {24, 26, 28, 30, 34, 38, 40}},
+        {33, kBendOffsets},
+        {34, kBendOffsets},
+        {35, kBendOffsets},
+        {36, kBendOffsets},
+    };
+    for (const TScaledFields& fields : kScaled) {
+        if (fields.kind != info.kind)
+            continue;
+        for (int offset : fields.offsets) {
+            const auto value = static_cast<int16_t>(5 * (offset * 7 + 3));
+            std::memcpy(record.bytes.data() + offset, &value, sizeof(value));
+        }
+        if (fields.kind >= 33)
+            std::memset(record.bytes.data() + 34, 0, 2);
     }
     record.Item().SetSizePercent(75);
     return record;

@@ -1,8 +1,9 @@
 #pragma once
 // A small score built in memory for tests: N tracks, M bars in one meter, a given number of bars
 // per system and systems per page, on US Letter pages with half-inch margins. It is the current
-// score while the fixture lives (the context before it comes back afterwards), renumbered, laid
-// out and with its running attributes propagated, as a loaded score would be.
+// score while the fixture lives, renumbered, laid out and with its running attributes propagated,
+// as a loaded score would be. Afterwards the context and the bars' and pages' score links are
+// what they were before it, so that a later test does not meet the links of a score that is gone.
 //
 // Helpers put items where tests need them: track items (clefs, key signatures...) into a
 // track-bar, bar items (tempo marks, jumps, endings, bar numbers) into a bar's own list. After
@@ -172,6 +173,25 @@ public:
     }
 
 private:
+    // Puts back the score links that a score installs for every bar and page.
+    class CScoreLinksSaver
+    {
+    public:
+        CScoreLinksSaver() = default;
+        CScoreLinksSaver(const CScoreLinksSaver&) = delete;
+        CScoreLinksSaver& operator=(const CScoreLinksSaver&) = delete;
+        ~CScoreLinksSaver()
+        {
+            CBar::SetScoreLinks(m_bar);
+            CPage::SetScoreLinks(m_page);
+        }
+
+    private:
+        const TBarScoreLinks* m_bar = CBar::GetScoreLinks();
+        const TPageScoreLinks* m_page = CPage::GetScoreLinks();
+    };
+
+    CScoreLinksSaver m_links;
     CScoreContextSaver m_saver;
     std::unique_ptr<CScore> m_score;
 };

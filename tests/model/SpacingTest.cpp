@@ -4,6 +4,10 @@
 #include "PassFixture.h"
 
 #include "model/SpacingColumn.h"
+#include "notation/Beam.h"
+#include "notation/Slur.h"
+#include "notation/Tie.h"
+#include "notation/Tuplet.h"
 #include "notation/EngraverSettings.h"
 
 #include <gtest/gtest.h>
@@ -284,8 +288,9 @@ TEST(Spacing, SyllablesAskForHalfTheirWidthOnEachSide)
         Layout(score, columns);
         EXPECT_EQ(Widths(columns), c.widths);
         EXPECT_EQ(Leads(columns), c.leads);
+        // Measuring a syllable without a verse marks it deleted; its record stays in place.
         int16_t after;
-        std::memcpy(&after, score.Items(0, 0, 24)[0]->Bytes() + 20, sizeof(after));
+        std::memcpy(&after, lyric.Bytes() + 20, sizeof(after));
         EXPECT_EQ(after, 0);
     }
 }
@@ -407,15 +412,83 @@ TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
     }
 }
 
+TEST(Placement, BeamsCurvesAndTupletsFollowTheNotesThatCarryTheirLinks)
+{
+    CPassScore score(TScoreShape{.bars = 2});
+    const TNoteFields eighth{.valueCode = kValueEighth, .tupletDivisor = 3, .tupletMultiplier = 2};
+    TNoteFields fields = eighth;
+    fields.position = 30;
+    score.AddNote(0, 0, fields);
+    fields.time = 480;
+    fields.position = 300;
+    score.AddNote(0, 0, fields);
+    score.AddNote(0, 1, {.time = 0, .position = 30});
+    CBeam& beam = score.AddTrackItem(0, 0, CBeam::kKind, 0, 0).As<CBeam>();
+    beam.Rec().segmentCount = 1;
+    beam.Segment(0).startPos = 30;
+    beam.Segment(0).endPos = 300;
+    beam.Rec().item.position = 30;
+    auto addCurve = [&](uint8_t kind, int time, int position, int endBar, int endPosition) {
+        CTieType& curve = score.AddTrackItem(0, 0, kind, int16_t(time), 0).As<CTieType>();
+        curve.Rec().item.position = int16_t(position);
+        curve.Rec().endBarOffset = int16_t(endBar);
+        curve.Rec().endPosition = int16_t(endPosition);
+    };
+    addCurve(CSlur::kKind, 0, 30, 0, 300);
+    addCurve(CTuplet::kKind, 0, 30, 0, 300);
+    addCurve(CTie::kKind, 480, 300, 1, 30);
+    // A slur in another voice stays where it is.
+    addCurve(CSlur::kKind, 0, 30, 0, 300);
+    score.Items(0, 0, CSlur::kKind)[1]->SetVoice(1);
+    // The notes' links: beamed, the slur from the first to the second, the tie from the second
+    // into the next bar.
+    CRawNote& first = score.Items(0, 0)[0]->As<CRawNote>();
+    CRawNote& second = score.Items(0, 0)[1]->As<CRawNote>();
+    CRawNote& next = score.Items(0, 1)[0]->As<CRawNote>();
+    first.SetBeamed(true);
+    second.SetBeamed(true);
+    first.SetSlurStart(true);
+    second.SetSlurEnd(true);
+    THeadRec head = second.GetHead(0);
+    head.ties |= kHeadTieStart;
+    second.SetHead(0, head);
+    head = next.GetHead(0);
+    head.ties |= kHeadTieEnd;
+    next.SetHead(0, head);
+
+    score.TrkBar(0, 0).PlaceItems(-1);
+    EXPECT_EQ(score.Positions(0, 0), (Ints{0, 256}));
+    const CBeam& placed = score.Items(0, 0, CBeam::kKind)[0]->As<CBeam>();
+    EXPECT_EQ(placed.Segment(0).startPos, 0);
+    EXPECT_EQ(placed.Segment(0).endPos, 256);
+    EXPECT_EQ(placed.Rec().item.position, 0);
+    const std::vector<CBarItem*> slurs = score.Items(0, 0, CSlur::kKind);
+    ASSERT_EQ(slurs.size(), 2u);
+    EXPECT_EQ(slurs[0]->Rec().position, 0);
+    EXPECT_EQ(slurs[0]->GetEndPosition(), 256);
+    EXPECT_EQ(slurs[1]->Rec().position, 30);
+    EXPECT_EQ(slurs[1]->GetEndPosition(), 300);
+    const CBarItem& tuplet = *score.Items(0, 0, CTuplet::kKind)[0];
+    EXPECT_EQ(tuplet.Rec().position, 0);
+    EXPECT_EQ(tuplet.GetEndPosition(), 256);
+    // The tie starts on the moved note; its end in the next bar follows when that bar is placed.
+    CBarItem& tie = *score.Items(0, 0, CTie::kKind)[0];
+    EXPECT_EQ(tie.Rec().position, 256);
+    EXPECT_EQ(tie.GetEndPosition(), 30);
+    score.TrkBar(0, 1).PlaceItems(-1);
+    EXPECT_EQ(tie.GetEndPosition(), 0);
+    EXPECT_EQ(tie.Rec().position, 256);
+}
+
 TEST(Placement, AttachedItemsFollowTheirNotes)
 {
     CPassScore score(TScoreShape{.bars = 2});
     score.AddNote(0, 0, {.time = 0, .position = 30});
-    score.AddNote(0, 0, {.time = 480, .position = 300});
-    score.AddNote(0, 1, {.time = 0, .position = 30});
-    score.AddNote(0, 1, {.time = 480, .position = 300});
+    score.AddNote(0, 0, {.time = 480, .position = 300}).SetLineStart(true);
+    score.AddNote(0, 1, {.time = 0, .position = 30}).SetLineStart(true);
+    score.AddNote(0, 1, {.time = 480, .position = 300}).SetLineEnd(true);
     // A dynamic on the second note, a hairpin from it to the next bar's second note, and one
-    // inside the next bar between its two notes.
+    // inside the next bar between its two notes; the notes carry the hairpins' line links.
     CBarItem& dynamic = score.AddTrackItem(0, 0, 20, 480, 0);
     dynamic.SetPosition(300);
     CBarItem& across = score.AddTrackItem(0, 0, 19, 480, 0);

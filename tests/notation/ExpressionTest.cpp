@@ -55,6 +55,16 @@ TEST(Expression, PerformActsByPlaybackKind)
     }
 }
 
+TEST(Expression, ControllerBytesAreSentAsSevenBits)
+{
+    CRecordingMidi midi;
+    TExpressionBuffer buffer;
+    buffer.Expr().InitPlayback(kExprPlayController, 0x80 | 64 | (0xFF << 8));
+    EXPECT_TRUE(buffer.Expr().Perform(0, 1));
+    ASSERT_EQ(midi.calls.size(), 1u);
+    EXPECT_EQ(midi.calls[0].bytes, (std::vector<uint8_t>{176 + 1, 64, 127}));
+}
+
 TEST(Expression, NoPlaybackKindPerformsNothingAndSucceeds)
 {
     CRecordingMidi midi;

@@ -24,11 +24,19 @@ public:
         return true;
     }
     bool IsMostlyHorizontal(CDragTask*) override { return m_horizontal; }
+    bool GetDragPositionStep(CDragTask*, int& steps) override
+    {
+        steps = m_positions;
+        return true;
+    }
+    bool HasDragMoved(CDragTask*) override { return m_moved; }
     void PostDocumentCommand(int id) override { m_command = id; }
     int m_dx = 0;
     int m_dy = 0;
     bool m_horizontal = false;
     int m_command = 0;
+    int m_positions = 0;
+    bool m_moved = true;
 };
 
 class CMarkDrawing : public CArtistOnRecording<CArtist>

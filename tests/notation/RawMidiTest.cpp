@@ -83,6 +83,41 @@ TEST(RawMidi, PerformSendsTheMessageOfItsKind)
     }
 }
 
+TEST(RawMidi, DamagedBytesNeverLeaveTheChannelMessage)
+{
+    // Data bytes keep seven bits and the channel four; kind 175 (F0 + channel: a SysEx start, a
+    // system message or, on channel 15, a System Reset) sends nothing.
+    struct Case
+    {
+        uint8_t kind;
+        int16_t channel;
+        uint8_t first;
+        uint8_t second;
+        std::vector<uint8_t> tail; // empty: nothing is sent
+    };
+    const Case kCases[] = {
+        {CData::kController, 0, 0x87, 0xFF, {0xB0, 0x07, 0x7F}},
+        {CData::kPitchBend, 2, 0x80, 0xC0, {0xE2, 0x00, 0x40}},
+        {CData::kProgramChange, 19, 0x85, 0, {0xC3, 0x05}},
+        {CData::kLastKind, 0, 1, 2, {}},
+        {CData::kLastKind, 15, 0, 0, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(int(c.kind) * 100 + c.channel);
+        CRecordingMidi midi;
+        TRecordBuffer buffer(c.kind, 14);
+        MakeData(buffer).SetBytes(c.first, c.second);
+        EXPECT_TRUE(buffer.Item().Perform(0, c.channel));
+        if (c.tail.empty()) {
+            EXPECT_TRUE(midi.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(midi.calls.size(), 1u);
+        EXPECT_EQ(std::vector<uint8_t>(midi.calls[0].bytes.begin() + 6, midi.calls[0].bytes.end()),
+                  c.tail);
+    }
+}
+
 TEST(RawMidi, PerformGivesTheEnginesResult)
 {
     CRecordingMidi midi;

@@ -1,0 +1,31 @@
+#include "editing/AppHost.h"
+
+namespace {
+
+IAppHost gDefaultHost;
+IAppHost* gHost = nullptr;
+
+} // namespace
+
+void IAppHost::OnAppCommand(int) {}
+void IAppHost::OnKeyChar(int, int) {}
+
+bool IAppHost::NoteValueKey(int)
+{
+    return false;
+}
+
+int IAppHost::GetToolId() const
+{
+    return 900;
+}
+
+IAppHost& GetAppHost()
+{
+    return gHost ? *gHost : gDefaultHost;
+}
+
+void SetAppHost(IAppHost* host)
+{
+    gHost = host;
+}

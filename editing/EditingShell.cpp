@@ -1,0 +1,65 @@
+#include "editing/EditingShell.h"
+
+#include "editing/ScoreTask.h"
+#include "editing/Select.h"
+#include "model/ZinDoc.h"
+
+void CEditingShell::DoCommand(CZinDoc& document, int command)
+{
+    document.DoCommand(command);
+}
+
+void CEditingShell::ClearUndoList(CZinDoc& document)
+{
+    document.ClearUndoList();
+}
+
+void CEditingShell::AttachSelection(CZinDoc& document)
+{
+    document.GetSelect().Attach(&document);
+}
+
+void CEditingShell::AttachCommands(CZinDoc& document)
+{
+    document.RegisterCommands();
+}
+
+int CEditingShell::GetSelectedCount(CZinDoc& document)
+{
+    return document.GetSelect().GetItemCount();
+}
+
+void CEditingShell::DeselectAll(CZinDoc& document)
+{
+    document.GetSelect().DeselectAll();
+}
+
+bool CEditingShell::SaveBar(CZinDoc& document, int16_t bar)
+{
+    CScoreTask* task = document.GetCurrentTask();
+    return !task || task->SaveBar(bar);
+}
+
+bool CEditingShell::SaveTrackBar(CZinDoc& document, int16_t track, int16_t bar)
+{
+    CScoreTask* task = document.GetCurrentTask();
+    return !task || task->SaveTrackBar(track, bar);
+}
+
+void CEditingShell::AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key)
+{
+    if (CScoreTask* task = document.GetCurrentTask())
+        task->AddUpdateRect(rect, key);
+    else
+        document.GetSelect().AddUpdateRect(rect, key);
+}
+
+void CEditingShell::AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key)
+{
+    document.GetSelect().AddUpdateRect(rect, key);
+}
+
+void CEditingShell::AddSelectionUpdate(CZinDoc& document, const RECT& rect)
+{
+    document.GetSelect().AddUpdateRect(rect, document.GetCursor().pageIndex);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the document's commands and command states ask of the sequencer: whether it runs, in
+// which state (0 stopped, 1 playing, 2 recording) and which document the performer plays. The
+// sequencer installs its host with SetPlayStateHost; without one the built-in default answers
+// that nothing plays.
+class CZinDoc;
+
+class IPlayStateHost
+{
+public:
+    virtual ~IPlayStateHost() = default;
+
+    virtual bool IsPlaying() const;
+    virtual int GetPlayState() const;
+    // The document whose score the performer plays (null: none).
+    virtual CZinDoc* GetPlayedDocument() const;
+};
+
+// The installed host, or the built-in default.
+IPlayStateHost& GetPlayStateHost();
+// Installs a host (null: the default again); the caller keeps it alive while installed.
+void SetPlayStateHost(IPlayStateHost* host);

@@ -1,0 +1,804 @@
+// Entry, rests and performed notes: notes, rests and other items entered at the cursor, gaps of
+// a voice filled with rests split at beats, performed notes inserted as played or split between
+// two tracks, copied notes merged into a bar and notes tied across bar lines.
+#include "model/TrkBar.h"
+
+#include "model/Bar.h"
+#include "model/EntrySwitches.h"
+#include "model/PerformedNote.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/ScorePos.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "notation/Beam.h"
+#include "notation/Durations.h"
+#include "notation/EngraverSettings.h"
+#include "notation/PitchSpeller.h"
+#include "notation/RawNote.h"
+#include "notation/Rest.h"
+#include "notation/Tie.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kKindNote = 144;
+constexpr uint8_t kKindRest = 128;
+constexpr uint8_t kKindRawNote = 112;
+constexpr int kMaxPlannedRests = 64;
+constexpr int kMaxHeads = 255;
+constexpr int kWholeIndex = 1;
+
+// One rest of a gap's plan.
+struct TPlannedRest
+{
+    int16_t time;
+    int16_t valueIndex;
+    uint8_t dots;
+    uint8_t tupletDivisor;
+    uint8_t tupletMultiplier;
+};
+
+// Calls the function for every live item of the run; stops when it gives false.
+template <class TFunction> void ForEachLive(const CTrkBar& trkBar, TFunction function)
+{
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && !function(*item))
+            return;
+}
+
+int16_t NarrowTime(double time)
+{
+    return static_cast<int16_t>(std::clamp(std::trunc(time), -32768.0, 32767.0));
+}
+
+// The grace-note size of the current engraver settings, percent.
+int GraceSize()
+{
+    return gEngraver ? (gEngraver->m_graceSize & 0xFF) : 60;
+}
+
+// Makes a chord a grace note: the grace bit, the engraver's grace size for the chord and head n,
+// the head played just before the beat, the stem up in voices 0-3 and down in voices 4-7.
+void MakeGrace(CRawNote& chord, int n)
+{
+    chord.Rec().head.rhythm |= kRhythmGrace;
+    const auto size = static_cast<uint8_t>(GraceSize());
+    chord.Header().sizePercent = size;
+    THeadRec head = chord.GetHead(n);
+    head.sizePercent = size;
+    head.startOffset = static_cast<int16_t>(-(head.duration + 1));
+    chord.SetHead(n, head);
+    chord.SetStemUp(chord.GetVoice() < 4);
+}
+
+int PositionOfTime(const CTrkBar& trkBar, int time)
+{
+    CBar* bar = trkBar.GetBar();
+    return bar ? bar->TimeToPos(time) : 0;
+}
+
+uint8_t EngraverAccidentalDistance()
+{
+    return gEngraver ? static_cast<uint8_t>(gEngraver->m_accidentalDistance) : 1;
+}
+
+} // namespace
+
+// ---- heads
+// ---------------------------------------------------------------------------------------
+
+CBarItem* CTrkBar::InsertHeads(CBarItem* note, const THeadRec* heads, int count)
+{
+    if (!note || !note->IsNoteOrRawNote() || count <= 0)
+        return note;
+    auto* chord = &note->As<CRawNote>();
+    const int oldHeads = chord->GetHeadCount();
+    if (oldHeads + count > kMaxHeads)
+        return nullptr;
+    const int headsEnd = CRawNote::kFixedLength + CRawNote::kHeadSize * oldHeads;
+    const int oldLength = note->Header().length;
+    const int added = CRawNote::kHeadSize * count;
+    note = ResizeItem(note, added);
+    if (!note)
+        return nullptr;
+    unsigned char* bytes = note->Bytes();
+    if (oldLength > headsEnd)
+        std::memmove(bytes + headsEnd + added, bytes + headsEnd,
+                     static_cast<std::size_t>(oldLength - headsEnd));
+    if (heads)
+        std::memcpy(bytes + headsEnd, heads, static_cast<std::size_t>(added));
+    else
+        std::memset(bytes + headsEnd, 0, static_cast<std::size_t>(added));
+    chord = &note->As<CRawNote>();
+    chord->Rec().headCount = static_cast<uint8_t>(oldHeads + count);
+    return note;
+}
+
+// ---- items at the cursor
+// -------------------------------------------------------------------------
+
+bool CTrkBar::AddItemAtCursor(const TScorePos& entry, CBarItem& item)
+{
+    item.InitFromEntry(entry);
+    CBarItem* copy = InsertItemCopy(item);
+    if (!copy)
+        return false;
+    copy->Rec().flags |= kItemNew;
+    return true;
+}
+
+// ---- gaps and rests
+// ------------------------------------------------------------------------------
+
+int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRests)
+{
+    CTrkBar* previous = gScoreContext.trkBar;
+    MakeCurrent();
+    double t = GetPickupGap();
+    int count = 0;
+    auto addGap = [&](double from, int to) {
+        if (count < kMaxGaps) {
+            starts[count] = NarrowTime(from);
+            ends[count] = static_cast<int16_t>(to);
+            ++count;
+        }
+    };
+    // The tuplet group being walked: its start and end, and the members so far.
+    bool groupOpen = false;
+    double groupStart = 0;
+    double groupEnd = 0;
+    int members = 0;
+    double previousDuration = 0;
+    ForEachLive(*this, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || item.GetVoice() != voice)
+            return true;
+        auto& head = item.As<CRawHead>();
+        if (head.IsGrace())
+            return true;
+        if (replaceRests && item.IsRest()) {
+            item.MarkDeleted();
+            return true;
+        }
+        const int time = item.Rec().time;
+        if (time - t > 0) {
+            addGap(t, time);
+            if (groupOpen)
+                ++members;
+        }
+        const double d = head.GetDuration();
+        const int divisor = head.Rec().tupletDivisor;
+        if (divisor == 0) {
+            groupOpen = false;
+            t = time + d;
+        } else if (groupOpen && d == previousDuration && time < groupEnd) {
+            ++members;
+            t = groupStart + members * d;
+        } else {
+            groupOpen = true;
+            groupStart = time;
+            groupEnd = time + divisor * d;
+            members = 1;
+            t = time + d + 0.0001;
+        }
+        previousDuration = d;
+        return true;
+    });
+    const int barLength = GetBarDuration();
+    if (barLength > t && (count > 0 || t != 0))
+        addGap(t, barLength);
+    if (previous)
+        previous->MakeCurrent();
+    return count;
+}
+
+bool CTrkBar::FillGap(int voice, int16_t start, int16_t end, int verticalOffset)
+{
+    const TMeter meter = GetBarMeter();
+    const bool compound =
+        (meter.numerator % 3 == 0 && meter.denominator >= 8) || meter.denominator == 8;
+    int unit = meter.unitTicks;
+    if (unit <= 0)
+        unit = meter.denominator > 0 ? 1920 / meter.denominator : 480;
+    const int beat = std::max(compound ? 3 * unit : unit, 1);
+    const int barLength = GetBarDuration();
+
+    TPlannedRest plan[kMaxPlannedRests];
+    int planned = 0;
+    int s = start;
+    const int e = end;
+    while (s < e && planned < kMaxPlannedRests) {
+        if (s == 0 && e == barLength) {
+            plan[planned++] =
+                TPlannedRest{static_cast<int16_t>(barLength / 2), kWholeIndex, 0, 0, 0};
+            break;
+        }
+        const int k = s / beat;
+        const int beatStart = k * beat;
+        const int nextBeat = beatStart + beat;
+        const int pairEnd = (k % 2 != 0 ? k + 1 : k + 2) * beat;
+        int restEnd;
+        if (s % beat == 0) {
+            restEnd = e >= pairEnd ? pairEnd : e >= nextBeat ? nextBeat : e;
+        } else if (e - s == 640) {
+            restEnd = e;
+        } else {
+            restEnd = std::min(e, s + 3 * (s - beatStart));
+            if (restEnd - s > 480 && !compound)
+                restEnd = std::min(e, s + (s - beatStart));
+            if (restEnd > nextBeat && !(s + 2 * beat / 3 == e && !compound))
+                restEnd = nextBeat;
+        }
+        int16_t index = CDurations::GetValueIndex(static_cast<int16_t>(restEnd - s));
+        int d = CDurations::GetTicks(index);
+        TPlannedRest rest{static_cast<int16_t>(s), index, 0, 0, 0};
+        auto tuplet = [&](int divisor, int multiplier) {
+            if (rest.valueIndex > 0)
+                --rest.valueIndex;
+            rest.tupletDivisor = static_cast<uint8_t>(divisor);
+            rest.tupletMultiplier = static_cast<uint8_t>(multiplier);
+        };
+        if (s + d * 4 / 3 == e) {
+            tuplet(3, 2);
+            d = d * 4 / 3;
+        } else if (s + d < restEnd) {
+            if (s + d * 3 / 2 == restEnd) {
+                rest.dots = 1;
+                d = d * 3 / 2;
+            } else if (s + d * 4 / 3 == restEnd) {
+                tuplet(3, 2);
+                d = d * 4 / 3;
+            } else {
+                for (int n : {5, 7}) {
+                    if (std::abs(s + d * 8 / n - restEnd) <= 1) {
+                        tuplet(n, 4);
+                        d = restEnd - s;
+                        break;
+                    }
+                }
+            }
+        }
+        if (d <= 0)
+            break;
+        plan[planned++] = rest;
+        s += d;
+    }
+
+    for (int i = 0; i < planned; ++i) {
+        const TPlannedRest& rest = plan[i];
+        CBarItem* item = InsertNewItem(kKindRest, rest.time);
+        if (!item)
+            return false;
+        item->InitAt(voice, rest.time, static_cast<int16_t>(PositionOfTime(*this, rest.time)));
+        item->Rec().flags |= kItemNew;
+        auto& r = item->As<CRest>();
+        r.SetValueCode(rest.valueIndex);
+        r.SetDots(rest.dots);
+        r.Rec().tupletDivisor = rest.tupletDivisor;
+        r.Rec().tupletMultiplier = rest.tupletMultiplier;
+        r.Rec().line = static_cast<int8_t>(
+            std::clamp(CRest::GetDefaultLine(rest.valueIndex) + verticalOffset, -128, 127));
+    }
+    return true;
+}
+
+// ---- performed notes
+// -----------------------------------------------------------------------------
+
+bool CTrkBar::AddRawNote(const TPerformedNote& played)
+{
+    MakeCurrent();
+    CBarItem* item = InsertNewItem(kKindRawNote, played.time);
+    if (!item)
+        return false;
+    item->InitAt(played.voice, played.time,
+                 static_cast<int16_t>(PositionOfTime(*this, played.time)));
+    item->Rec().flags |= kItemNew;
+    auto& chord = item->As<CRawNote>();
+    chord.Rec().notation |= kNotationPerformed;
+    chord.SetValueCode(kValueQuarter);
+    chord.Rec().headCount = 1;
+
+    CTrack* track = GetTrack();
+    int pitch = played.pitch;
+    if (track && gScoreContext.score && gScoreContext.score->Switches().transposedDisplay)
+        pitch += track->GetTransposition();
+    pitch = std::clamp(pitch, 0, 127);
+    THeadRec head{};
+    head.pitch = static_cast<uint8_t>(pitch);
+    head.velocity = played.velocity;
+    head.performance = played.releaseVelocity;
+    head.duration = played.playedDuration;
+    head.accidental = kAccShown;
+    head.accDistance = EngraverAccidentalDistance();
+    chord.SetHead(0, head);
+
+    int clef = 0;
+    int key = 0;
+    GetClefAndKeyAt(item->Rec().position, clef, key);
+    chord.SetHeadType(0, track ? track->GetHeadForPitch(pitch, 0) : kHeadStandard);
+    head = chord.GetHead(0);
+    CRawNote::SetAccidentalCode(
+        head, CPitchSpeller::GetAccidental(static_cast<int16_t>(pitch), static_cast<int16_t>(key)));
+    const int line =
+        track ? track->PitchToStep(pitch, clef, key)
+              : CPitchSpeller::GetStaffStep(static_cast<int16_t>(pitch), static_cast<int16_t>(clef),
+                                            static_cast<int16_t>(key));
+    head.line = static_cast<int8_t>(std::clamp(line, -128, 127));
+    chord.SetHead(0, head);
+    chord.SetStemHeight(0);
+    chord.SetStemDirection(3, false);
+    return true;
+}
+
+bool CTrkBar::SplitRawNotes(CTrack& track, int splitPitch)
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    CTrkBar* target = links && links->getTrkBar
+                          ? links->getTrkBar(static_cast<int16_t>(track.GetIndex() + 1),
+                                             static_cast<int16_t>(GetBarIndex()))
+                          : nullptr;
+    if (!target)
+        return true; // no next track: nothing can move
+    CTrkBar* next = links->getTrkBar(static_cast<int16_t>(track.GetIndex()),
+                                     static_cast<int16_t>(GetBarIndex() + 1));
+    const int barLength = GetBarDuration();
+
+    // A performed note's sounding span, its start offset in ticks from this bar's start.
+    struct TSpan
+    {
+        CBarItem* note;
+        int start;
+        int end;
+        int pitch;
+    };
+    std::vector<TSpan> spans;
+    std::vector<bool> moving;
+    try {
+        auto collect = [&](const CTrkBar& trkBar, int offset) {
+            ForEachLive(trkBar, [&](CBarItem& item) {
+                if (!item.IsRawNote())
+                    return true;
+                const THeadRec head = item.As<CRawNote>().GetHead(0);
+                const int start = offset + item.Rec().time;
+                spans.push_back(
+                    TSpan{&item, start, start + std::max(head.duration, 0), head.pitch});
+                return true;
+            });
+        };
+        collect(*this, 0);
+        const std::size_t own = spans.size();
+        if (next)
+            collect(*next, barLength);
+        moving.assign(spans.size(), false);
+        for (std::size_t i = 0; i < own; ++i) {
+            const TSpan& n = spans[i];
+            bool move = n.pitch < splitPitch;
+            for (std::size_t j = 0; j < spans.size(); ++j) {
+                const TSpan& other = spans[j];
+                // A note already sent down is gone from here.
+                if (j == i || moving[j] || other.start >= n.end || other.end <= n.start)
+                    continue;
+                if (other.pitch < splitPitch && other.pitch < n.pitch - 12)
+                    move = false;
+                else if (other.pitch >= splitPitch && other.pitch > n.pitch + 12)
+                    move = true;
+            }
+            moving[i] = move;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    // Each note leaves this bar once its copy is in the target.
+    CTrack* targetTrack = target->GetTrack();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (!moving[i])
+            continue;
+        CBarItem* inserted = target->InsertItemCopy(*spans[i].note);
+        if (!inserted)
+            return false;
+        spans[i].note->Rec().flags |= kItemDeleted;
+        auto& chord = inserted->As<CRawNote>();
+        int clef = 0;
+        int key = 0;
+        target->GetClefAndKeyAt(inserted->Rec().position, clef, key);
+        THeadRec head = chord.GetHead(0);
+        CRawNote::SetAccidentalCode(
+            head, CPitchSpeller::GetAccidental(head.pitch, static_cast<int16_t>(key)));
+        const int line = targetTrack
+                             ? targetTrack->PitchToStep(head.pitch, clef, key)
+                             : CPitchSpeller::GetStaffStep(head.pitch, static_cast<int16_t>(clef),
+                                                           static_cast<int16_t>(key));
+        head.line = static_cast<int8_t>(std::clamp(line, -128, 127));
+        chord.SetHead(0, head);
+    }
+    return true;
+}
+
+// ---- notes and rests at the cursor
+// ---------------------------------------------------------------
+
+bool CTrkBar::AddRestAtCursor(TScorePos& entry)
+{
+    MakeCurrent();
+    CBarItem* rest = InsertNewItem(kKindRest, NarrowTime(entry.time));
+    if (!rest)
+        return false;
+    rest->InitFromEntry(entry);
+    entry.time += rest->As<CRawHead>().GetDuration();
+    Retime();
+    if (gAutoPosition)
+        PlaceItems(entry.voice);
+    return true;
+}
+
+bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset)
+{
+    MakeCurrent();
+    int clef = 0;
+    int key = 0;
+    GetClefAndKeyAt(entry.position, clef, key);
+    CRawHead* found = nullptr;
+    if (addToChord) {
+        const CBar* bar = GetBar();
+        const CStaff* staff = gScoreContext.staff;
+        const int tolerance = bar && staff ? bar->WidthToPos(staff->GetLineSpacing()) : 0;
+        found = FindNoteNear(entry.voice, entry.position, tolerance);
+    }
+    bool underBeam = false;
+    bool newNote = false;
+    int enteredTime = 0;
+    CBarItem* item;
+    if (found) {
+        if (!found->IsNote())
+            return false; // a rest takes no heads
+        const auto& chord0 = found->As<CRawNote>();
+        const int headType = CRawNote::GetHeadType(chord0.GetHead(0));
+        item = InsertHeads(found, nullptr, 1);
+        if (!item)
+            return false;
+        auto& chord = item->As<CRawNote>();
+        const int n = chord.GetHeadCount() - 1;
+        THeadRec head{};
+        head.velocity = static_cast<uint8_t>(entry.velocity);
+        head.performance = static_cast<uint8_t>(entry.releaseVelocity);
+        head.duration = entry.playedDuration;
+        head.line = static_cast<int8_t>(entry.staffStep);
+        head.pitch = static_cast<uint8_t>(entry.pitch);
+        CRawNote::SetAccidentalCode(head, entry.accidental);
+        head.accDistance = EngraverAccidentalDistance();
+        chord.SetHead(n, head);
+        chord.SetHeadType(n, headType);
+        if (entry.grace) {
+            MakeGrace(chord, n);
+        } else {
+            chord.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmGrace);
+            THeadRec added = chord.GetHead(n);
+            added.sizePercent = 0;
+            added.startOffset = 0;
+            chord.SetHead(n, added);
+        }
+        chord.PlaceHead(n, entry, clef, key);
+        THeadRec placed = chord.GetHead(n);
+        if (CRawNote::GetAccidental(placed) != kAccNone)
+            placed.accidental |= kAccShown;
+        chord.SetHead(n, placed);
+        entry.position = item->Rec().position;
+        entry.time = chord.GetEndTimeExact();
+        item->Rec().flags |= kItemNew;
+        item->LayoutHeads();
+        enteredTime = item->Rec().time;
+    } else {
+        if (addToChord)
+            return false;
+        item = InsertNewItem(kKindNote, NarrowTime(entry.time));
+        if (!item)
+            return false;
+        item->InitFromEntry(entry);
+        auto& chord = item->As<CRawNote>();
+        THeadRec head = chord.GetHead(0);
+        head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((staffOffset & 7) << 5));
+        chord.SetHead(0, head);
+        chord.PlaceHead(0, entry, clef, key);
+        entry.time += chord.GetDuration();
+        if (entry.grace)
+            MakeGrace(chord, 0);
+        item->Rec().flags |= kItemNew;
+        newNote = true;
+        enteredTime = item->Rec().time;
+        if (CBeam* beam = FindBeamOf(chord)) {
+            underBeam = true;
+            if (chord.GetValueCode() >= kValueEighth)
+                beam->Rec().item.workFlags |= kWorkRelayout;
+            else
+                beam->MarkDeleted();
+        }
+        if (!chord.IsGrace())
+            if (CBarItem* tuplet = FindTupletAt(chord, false))
+                tuplet->Rec().workFlags |= kWorkRelayout;
+        Retime();
+    }
+    SetAccidentals();
+    if (gAutoPosition)
+        PlaceItems(entry.voice);
+    const bool tupletAround = newNote && [&] {
+        CBarItem* entered = FindItem(entry.voice, static_cast<int16_t>(enteredTime), kKindNote);
+        return entered && FindTupletAt(entered->As<CRawHead>(), false) != nullptr;
+    }();
+    if (gAutoBeam || underBeam) {
+        const TMeter meter = GetBarMeter();
+        int group = meter.primaryGroups[0] != 0 ? meter.primaryGroups[0] * 240 : meter.unitTicks;
+        // Mixed values before the note beam by the quarter.
+        ForEachLive(*this, [&](CBarItem& other) {
+            if (!other.IsNote() || other.GetVoice() != entry.voice ||
+                other.Rec().time >= entry.time)
+                return true;
+            const auto& note = other.As<CRawHead>();
+            if (note.IsGrace())
+                return true;
+            if (note.GetValueCode() != entry.noteValue || note.GetDots() != 0 ||
+                note.Rec().tupletDivisor != 0 ||
+                (meter.denominator == 4 && note.GetValueCode() != kValueEighth)) {
+                group = 480;
+                return false;
+            }
+            return true;
+        });
+        if (group <= 0)
+            group = 480;
+        AutoBeam(entry.voice, static_cast<int16_t>(enteredTime - enteredTime % group));
+        if (!tupletAround)
+            return true;
+    }
+    RebeamMarked(0);
+    return true;
+}
+
+bool CTrkBar::FillWithRests(int voice, bool replaceRests)
+{
+    int16_t starts[kMaxGaps];
+    int16_t ends[kMaxGaps];
+    // With several voices holding notes, a voice's rests keep to its side of the staff.
+    TVoiceStats stats;
+    int offset = 0;
+    if (GetVoiceStats(stats) > 1 && voice >= 0 && voice < 8) {
+        const int average = stats.voice[voice].averageLine;
+        offset = average > 2 ? 8 : average < 2 ? -8 : 0;
+    }
+    const int count = FindGaps(voice, starts, ends, replaceRests);
+    for (int i = 0; i < count; ++i)
+        if (!FillGap(voice, starts[i], ends[i], offset))
+            return false;
+    if (count > 0) {
+        SortItems();
+        PlaceItems(voice);
+    }
+    return true;
+}
+
+// ---- notes across the bar line
+// -------------------------------------------------------------------
+
+bool CTrkBar::ExtendWithTies(CBarItem* note)
+{
+    if (!note || !note->IsNoteOrRest())
+        return true;
+    MakeCurrent();
+    std::vector<unsigned char> original(note->Bytes(), note->Bytes() + note->Header().length);
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    CTrkBar* bar = this;
+    double remaining = note->As<CRawHead>().GetDuration();
+    int placed = 0; // ticks placed in earlier bars
+    while (note->Rec().time + remaining > bar->GetBarDuration()) {
+        CTrkBar* next = links && links->getTrkBar
+                            ? links->getTrkBar(static_cast<int16_t>(GetTrackIndex()),
+                                               static_cast<int16_t>(bar->GetBarIndex() + 1))
+                            : nullptr;
+        if (!next)
+            break; // the last bar: the note stays as it is
+        const int fits = bar->GetBarDuration() - note->Rec().time;
+        if (fits <= 0)
+            break;
+        int16_t index = 0;
+        bool dotted = false;
+        CDurations::ValueOfTicks(static_cast<int16_t>(fits), index, dotted);
+        auto* head = &note->As<CRawHead>();
+        head->SetValueCode(index);
+        head->SetDots(dotted ? 1 : 0);
+        // The note's own ties move on with its last part.
+        std::vector<std::vector<unsigned char>> saved;
+        if (note->IsNote()) {
+            auto& chord = note->As<CRawNote>();
+            auto& kept = reinterpret_cast<CBarItem*>(original.data())->As<CRawNote>();
+            for (int n = 0; n < chord.GetHeadCount(); ++n) {
+                THeadRec h = chord.GetHead(n);
+                if ((h.ties & kHeadTieStart) == 0)
+                    continue;
+                if (CBarItem* tie = bar->FindTieFrom(chord, n)) {
+                    saved.emplace_back(tie->Bytes(), tie->Bytes() + tie->Header().length);
+                    tie->Rec().flags |= kItemDeleted | kItemNew;
+                } else {
+                    h.ties &= static_cast<uint8_t>(~kHeadTieStart);
+                    chord.SetHead(n, h);
+                    THeadRec k = kept.GetHead(n);
+                    k.ties &= static_cast<uint8_t>(~kHeadTieStart);
+                    kept.SetHead(n, k);
+                }
+            }
+        }
+        if (note->IsNote()) {
+            auto& chord = note->As<CRawNote>();
+            const int heads = chord.GetHeadCount();
+            std::vector<unsigned char> ties(std::size_t(CTie::kLength) * std::size_t(heads), 0);
+            int tieCount = 0;
+            int voices = 0;
+            uint8_t seen = 0;
+            ForEachLive(*bar, [&](CBarItem& item) {
+                if (item.IsNote())
+                    seen |= static_cast<uint8_t>(1 << item.GetVoice());
+                return true;
+            });
+            for (int v = 0; v < 8; ++v)
+                voices += (seen >> v) & 1;
+            CTie::CreateTies(chord, false, 0, voices, ties.data(), false, tieCount);
+            for (int n = 0; n < heads; ++n) {
+                THeadRec h = chord.GetHead(n);
+                h.duration = fits;
+                h.ties |= kHeadTieStart;
+                chord.SetHead(n, h);
+            }
+            const uint8_t carried = note->Rec().flags & (kItemSelected | kItemDeleted | kItemNew);
+            const auto offset = note->Bytes() - bar->GetItems()->Bytes();
+            for (int i = 0; i < tieCount; ++i) {
+                auto* tie = reinterpret_cast<CBarItem*>(ties.data() + CTie::kLength * i);
+                tie->Rec().flags = static_cast<uint8_t>(
+                    (tie->Rec().flags & ~(kItemSelected | kItemDeleted | kItemNew)) | carried);
+                if (!bar->InsertItemCopy(*tie))
+                    return false;
+            }
+            note = reinterpret_cast<CBarItem*>(bar->GetItems()->Bytes() + offset);
+        }
+        // The rest of the note starts the next bar, tied from this one.
+        placed += fits;
+        remaining -= fits;
+        std::vector<unsigned char> copy = original;
+        auto* continued = reinterpret_cast<CBarItem*>(copy.data());
+        continued->Rec().time = 0;
+        continued->Rec().position = 0;
+        auto& rest = continued->As<CRawHead>();
+        rest.SetBeamed(false);
+        CDurations::ValueOfTicks(static_cast<int16_t>(std::min(remaining, 32767.0)), index, dotted);
+        rest.SetValueCode(index);
+        rest.SetDots(dotted ? 1 : 0);
+        if (continued->IsNote()) {
+            auto& chord = continued->As<CRawNote>();
+            for (int n = 0; n < chord.GetHeadCount(); ++n) {
+                THeadRec h = chord.GetHead(n);
+                h.duration -= placed;
+                h.ties |= kHeadTieEnd;
+                h.accidental &= static_cast<uint8_t>(~kAccShown);
+                chord.SetHead(n, h);
+            }
+        }
+        CBarItem* inserted = next->InsertItemCopy(*continued);
+        if (!inserted)
+            return false;
+        for (auto& tieBytes : saved) {
+            auto* tie = reinterpret_cast<CBarItem*>(tieBytes.data());
+            tie->Rec().time = 0;
+            tie->Rec().position = 0;
+            tie->Rec().flags &= static_cast<uint8_t>(~(kItemDeleted | kItemNew));
+            tie->As<CTieType>().Rec().endBarOffset = 0;
+            const auto offset = inserted->Bytes() - next->GetItems()->Bytes();
+            if (!next->InsertItemCopy(*tie))
+                return false;
+            inserted = reinterpret_cast<CBarItem*>(next->GetItems()->Bytes() + offset);
+        }
+        next->MakeCurrent();
+        inserted->LayoutHeads();
+        bar = next;
+        note = inserted;
+    }
+    MakeCurrent();
+    return true;
+}
+
+// ---- merged notes
+// --------------------------------------------------------------------------------
+
+CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
+{
+    if (!note.IsNoteOrRawNote())
+        return nullptr;
+    MakeCurrent();
+    std::vector<unsigned char> bytes(note.Bytes(), note.Bytes() + note.Header().length);
+    auto& copy = reinterpret_cast<CBarItem*>(bytes.data())->As<CRawNote>();
+    const int copyTime = copy.Rec().head.item.time;
+    const int64_t spanEnd = int64_t(copyTime) + length;
+    int clef = 0;
+    int key = 0;
+    GetClefAndKeyAt(copy.Rec().head.item.position, clef, key);
+    const CTrack* track = GetTrack();
+    for (int n = 0; n < copy.GetHeadCount(); ++n) {
+        if (track && track->IsPercussion()) {
+            THeadRec h = copy.GetHead(n);
+            h.line = static_cast<int8_t>(track->PitchToStep(h.pitch, clef, key));
+            copy.SetHead(n, h);
+        } else {
+            copy.SpellHead(n, clef, key);
+        }
+    }
+
+    // The voices sounding over the copy's span, and a chord of the voice to join.
+    uint8_t used = 0;
+    CBarItem* chordFound = nullptr;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    CTrkBar* bar = this;
+    int64_t offset = 0;
+    for (int b = GetBarIndex(); bar && offset < spanEnd;) {
+        ForEachLive(*bar, [&](CBarItem& item) {
+            if (!item.IsNote() || (voice >= 0 && item.GetVoice() != voice))
+                return true;
+            const int64_t start = offset + item.Rec().time;
+            const int64_t end = offset + int64_t(item.As<CRawHead>().GetEndTimeExact());
+            const bool overlapsHere = bar == this && start <= copyTime && end > copyTime;
+            const bool overlapsEnd = start < spanEnd && end >= spanEnd;
+            if (overlapsHere || overlapsEnd)
+                used |= static_cast<uint8_t>(1 << item.GetVoice());
+            if (bar == this && !chordFound && start == copyTime &&
+                (end >= spanEnd || item.As<CRawHead>().GetValueCode() == copy.GetValueCode()))
+                chordFound = &item;
+            return true;
+        });
+        offset += bar->GetBarDuration();
+        ++b;
+        bar = links && links->getTrkBar && b < (links->getBarCount ? links->getBarCount() : 0)
+                  ? links->getTrkBar(static_cast<int16_t>(GetTrackIndex()), static_cast<int16_t>(b))
+                  : nullptr;
+    }
+
+    const double holderLength =
+        chordFound ? chordFound->As<CRawHead>().GetDuration() : copy.GetDuration();
+    for (int n = 0; n < copy.GetHeadCount(); ++n) {
+        THeadRec h = copy.GetHead(n);
+        if (holderLength < length)
+            h.ties |= kHeadTieStart;
+        else
+            h.ties &= static_cast<uint8_t>(~kHeadTieStart);
+        copy.SetHead(n, h);
+    }
+
+    CBarItem* result;
+    if (chordFound) {
+        std::vector<THeadRec> heads(static_cast<std::size_t>(copy.GetHeadCount()));
+        for (int n = 0; n < copy.GetHeadCount(); ++n)
+            heads[static_cast<std::size_t>(n)] = copy.GetHead(n);
+        result = InsertHeads(chordFound, heads.data(), copy.GetHeadCount());
+        if (!result)
+            return nullptr;
+        result->LayoutHeads();
+    } else {
+        int target = voice;
+        if (target < 0) {
+            target = 7;
+            for (int v = 0; v < 7; ++v)
+                if ((used & (1 << v)) == 0) {
+                    target = v;
+                    break;
+                }
+        }
+        copy.SetVoice(target);
+        copy.SetBeamed(false);
+        result = InsertItemCopy(copy);
+        if (!result)
+            return nullptr;
+        result->As<CRawNote>().SetStemDirection(3, false);
+    }
+    result->Invalidate();
+    return result;
+}

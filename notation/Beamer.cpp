@@ -1,0 +1,670 @@
+#include "notation/Beamer.h"
+
+#include "foundation/GlobalBuffer.h"
+#include "foundation/Geometry.h"
+#include "model/Bar.h"
+#include "model/LiveItems.h"
+#include "model/Meter.h"
+#include "model/ScoreContext.h"
+#include "model/TrkBar.h"
+#include "notation/Beam.h"
+#include "notation/NoteMark.h"
+#include "notation/RawNote.h"
+
+#include <algorithm>
+#include <cstring>
+
+CBeamer gBeamer;
+uint8_t gKeepStemDirections = 0;
+uint8_t gBeamLayout = 0;
+
+namespace {
+
+constexpr uint8_t kKindBeam = 16;
+constexpr int kFirstTremoloMark = 31;
+constexpr int kLastTremoloMark = 35;
+constexpr int kRebuildBufferSize = 4096;
+
+bool HasNoStem(const CRawHead& item)
+{
+    return item.IsNoteOrRawNote() && item.As<CRawNote>().HasNoStem();
+}
+
+int FlagCount(const CRawHead& item)
+{
+    return HasNoStem(item) ? 0 : item.GetFlagCount();
+}
+
+bool HoldsRecord(const CTrkBar& trkBar, const CBarItem& item)
+{
+    const unsigned char* data = trkBar.Items().GetData();
+    return data && item.Bytes() >= data && item.Bytes() < data + trkBar.Items().GetLength();
+}
+
+// Record n of the run (deleted ones counted), or null past the end record.
+CBarItem* RecordAt(CTrkBar& trkBar, int n)
+{
+    unsigned char* data = trkBar.Items().GetData();
+    const int32_t end = trkBar.Items().FindEnd();
+    int32_t offset = 0;
+    for (int i = 0; data && offset < end; ++i) {
+        auto* item = reinterpret_cast<CBarItem*>(data + offset);
+        if (i == n)
+            return item;
+        offset += item->Header().length;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- runs ---------------------------------------------------------------------------------------
+
+void CBeamer::MakeCurrent(CTrkBar* trkBar)
+{
+    m_trkBar = trkBar;
+    if (!trkBar)
+        return;
+    trkBar->MakeCurrent();
+    m_bar = gScoreContext.bar ? gScoreContext.bar : trkBar->GetBar();
+    m_line = gScoreContext.line;
+    m_trackIndex = trkBar->GetTrackIndex();
+}
+
+const TMeter* CBeamer::CurrentMeter() const
+{
+    return m_bar ? &m_bar->GetMeter() : nullptr;
+}
+
+void CBeamer::Begin(CTrkBar* trkBar, bool byMeter, int tremoloStrokes)
+{
+    MakeCurrent(trkBar);
+    m_pendingCount = 0;
+    m_cursor = 0;
+    m_groupCount = 0;
+    m_byMeter = byMeter;
+    m_strokes = std::clamp(tremoloStrokes, 0, 7);
+}
+
+void CBeamer::AddNote(CRawHead* note, CTrkBar* trkBar)
+{
+    if (!note || m_pendingCount >= kMaxNotes)
+        return;
+    m_pending[m_pendingCount++] = TPending{note, trkBar};
+}
+
+void CBeamer::AddEntry(CRawHead* item, CTrkBar* trkBar)
+{
+    if (m_groupCount >= kMaxNotes)
+        return;
+    CBarItem* tuplet = nullptr;
+    if (item->IsInTuplet() && trkBar)
+        tuplet = trkBar->FindTupletAt(*item, false);
+    m_group[m_groupCount++] = TEntry{trkBar, item, tuplet};
+}
+
+// ---- the meter window ---------------------------------------------------------------------------
+
+void CBeamer::SetBeatWindow(int time)
+{
+    const TMeter* meter = CurrentMeter();
+    const int barLength = meter && meter->barLength > 0 ? meter->barLength : 1920;
+    const int pulses = meter && meter->pulses > 0 ? meter->pulses : 4;
+    m_groupIndex = 0;
+    m_beatLength = std::max(1, barLength / pulses);
+    // A first group of 0 units (a damaged meter) would never end: it counts one unit.
+    m_groupUnits = meter ? meter->primaryGroups[0] : 4;
+    if (m_groupUnits == 0)
+        m_groupUnits = 1;
+    switch (meter ? meter->denominator : 4) {
+    case 16:
+        m_unit = 120, m_unitFlags = 2;
+        break;
+    case 32:
+        m_unit = 60, m_unitFlags = 3;
+        break;
+    case 64:
+        m_unit = 30, m_unitFlags = 4;
+        break;
+    case 128:
+        m_unit = 15, m_unitFlags = 5;
+        break;
+    default:
+        m_unit = 240, m_unitFlags = 1;
+        break;
+    }
+    m_groupStart = 0;
+    m_firstGroupLength = m_groupEnd = m_unit * m_groupUnits;
+    while (time >= m_groupEnd)
+        NextBeamGroup();
+
+    const bool secondary = meter && (meter->displayFlags & kMeterSecondaryGiven) != 0;
+    if (secondary) {
+        m_secondaryLength = m_unit * meter->secondaryGroup / 2;
+        if (m_secondaryLength <= 0)
+            m_secondaryLength = m_unit;
+        m_secondaryEnd = m_groupStart + m_secondaryLength;
+        while (m_secondaryEnd <= time)
+            m_secondaryEnd += m_secondaryLength;
+    } else {
+        m_secondaryEnd = m_groupEnd;
+        m_secondaryLength = m_firstGroupLength;
+    }
+    const bool thirtySecond = meter && (meter->displayFlags & kMeterThirtySecondGiven) != 0;
+    if (thirtySecond) {
+        m_thirtySecondLength = m_unit * meter->thirtySecondGroup / 4;
+        if (m_thirtySecondLength <= 0)
+            m_thirtySecondLength = m_unit;
+        m_thirtySecondEnd = m_groupStart + m_thirtySecondLength;
+        while (m_thirtySecondEnd <= time)
+            m_thirtySecondEnd += m_thirtySecondLength;
+    } else {
+        m_thirtySecondEnd = m_groupEnd;
+        m_thirtySecondLength = m_firstGroupLength;
+    }
+}
+
+void CBeamer::NextBeamGroup()
+{
+    const TMeter* meter = CurrentMeter();
+    m_groupIndex = (m_groupIndex + 1) % 4;
+    int units = meter ? meter->primaryGroups[m_groupIndex] : 4;
+    if (units == 0) {
+        // A 0 count ends the cycle.
+        m_groupIndex = 0;
+        units = meter ? meter->primaryGroups[0] : 4;
+        if (units == 0)
+            units = 1;
+    }
+    m_groupUnits = units;
+    m_groupStart = m_groupEnd;
+    m_groupEnd += m_unit * units;
+}
+
+void CBeamer::AdvanceSubGroups(const CRawHead& note)
+{
+    const TMeter* meter = CurrentMeter();
+    if (!meter)
+        return;
+    const int time = note.Rec().item.time;
+    if ((meter->displayFlags & kMeterSecondaryGiven) && m_secondaryLength > 0)
+        while (time >= m_secondaryEnd)
+            m_secondaryEnd += m_secondaryLength;
+    if ((meter->displayFlags & kMeterThirtySecondGiven) && m_thirtySecondLength > 0)
+        while (time >= m_thirtySecondEnd)
+            m_thirtySecondEnd += m_thirtySecondLength;
+}
+
+// ---- grouping -----------------------------------------------------------------------------------
+
+int CBeamer::CollectGroup(bool gracePass)
+{
+    if (m_byMeter && !gracePass)
+        return CollectMeterGroup();
+    m_groupCount = 0;
+    int graces = 0;
+    while (m_cursor < m_pendingCount) {
+        const TPending pending = m_pending[m_cursor++];
+        CRawHead& item = *pending.item;
+        const bool grace = item.IsGrace();
+        if (grace)
+            ++graces;
+        if (grace != gracePass) {
+            if (gracePass && graces > 0)
+                break;
+            continue;
+        }
+        const int flags = FlagCount(item);
+        if (m_strokes == 0 && m_byMeter && flags <= 0)
+            break;
+        if (m_strokes > 0 && m_groupCount == 2) {
+            // A tremolo pair is complete: the note starts the next pair.
+            --m_cursor;
+            break;
+        }
+        AddEntry(&item, pending.trkBar);
+    }
+    return graces;
+}
+
+int CBeamer::CollectMeterGroup()
+{
+    m_groupCount = 0;
+    int graces = 0;
+    bool first = true;
+    bool startsAtGroupStart = false;
+    bool allFlagsEqual = true;
+    int firstBeat = 0;
+    double firstDuration = 0;
+    int firstValue = 0;
+    int rollbackCursor = m_cursor;
+    int rollbackCount = 0;
+    CTrkBar* firstTrkBar = nullptr;
+    while (m_cursor < m_pendingCount) {
+        const TPending pending = m_pending[m_cursor];
+        CRawHead& item = *pending.item;
+        if (item.IsGrace()) {
+            ++graces;
+            ++m_cursor;
+            continue;
+        }
+        const int flags = FlagCount(item);
+        const bool ratio = item.Rec().tupletDivisor != 0;
+        if ((item.IsRest() && !ratio) || flags < 1) {
+            ++m_cursor;
+            break;
+        }
+        const int time = item.Rec().item.time;
+        if (first) {
+            first = false;
+            firstTrkBar = pending.trkBar;
+            SetBeatWindow(time);
+            startsAtGroupStart = time == m_groupStart;
+            firstBeat = time / m_beatLength;
+            firstDuration = item.GetDuration();
+            firstValue = item.GetValueCode();
+            allFlagsEqual = flags == m_unitFlags;
+            AddEntry(&item, pending.trkBar);
+            ++m_cursor;
+            rollbackCursor = m_cursor;
+            rollbackCount = m_groupCount;
+            continue;
+        }
+        // A group by the meter stays inside its bar.
+        if (pending.trkBar != firstTrkBar || time >= m_groupEnd ||
+            (m_strokes > 0 && m_groupCount == 2))
+            break;
+        bool add = false;
+        if (time / m_beatLength == firstBeat) {
+            add = true;
+        } else if (ratio && item.GetDuration() == firstDuration) {
+            const int span = static_cast<int>(item.Rec().tupletDivisor * item.GetDuration());
+            add = span <= 0 || time % span != 0;
+        } else if (flags < m_unitFlags) {
+            add = false;
+        } else if (CurrentMeter() && CurrentMeter()->denominator >= 8) {
+            add = true;
+        } else {
+            add = startsAtGroupStart && item.GetDuration() == firstDuration && allFlagsEqual &&
+                  item.GetValueCode() == firstValue && flags <= 1;
+        }
+        if (!add) {
+            m_groupCount = rollbackCount;
+            m_cursor = rollbackCursor;
+            break;
+        }
+        if (flags != m_unitFlags)
+            allFlagsEqual = false;
+        AddEntry(&item, pending.trkBar);
+        ++m_cursor;
+        if (time / m_beatLength == firstBeat) {
+            rollbackCursor = m_cursor;
+            rollbackCount = m_groupCount;
+        }
+    }
+    if (m_groupCount == 1)
+        m_groupCount = 0;
+    return graces;
+}
+
+void CBeamer::CollectUnderBeam(CBeam& beam)
+{
+    CTrkBar* owner = m_trkBar;
+    if (!owner)
+        return;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    const int barCount =
+        links && links->getBarCount && gScoreContext.score ? links->getBarCount() : 0;
+    const TBeamSegment& primary = beam.Rec().primary;
+    bool withheld = false;
+    for (int offset = 0; offset <= primary.endBar; ++offset) {
+        CTrkBar* trkBar = owner;
+        if (offset > 0) {
+            const int barIndex = owner->GetBarIndex() + offset;
+            if (barIndex >= barCount || !links->getTrkBar)
+                return;
+            trkBar = links->getTrkBar(int16_t(owner->GetTrackIndex()), int16_t(barIndex));
+            if (!trkBar)
+                return;
+        }
+        CLiveItems items(*trkBar);
+        while (CBarItem* item = items.Next()) {
+            if (offset == primary.endBar && item->Rec().position > primary.endPos)
+                return;
+            if (!beam.Covers(*item, *owner, trkBar))
+                continue;
+            auto& head = item->As<CRawHead>();
+            if (head.IsRest()) {
+                if (head.Rec().tupletDivisor == 0 && beam.IsByMeter())
+                    head.SetBeamed(false);
+                else
+                    AddEntry(&head, trkBar);
+                continue;
+            }
+            if (HasNoStem(head) || withheld) {
+                head.SetBeamed(false);
+                continue;
+            }
+            if (head.GetValueCode() >= kValueEighth || head.IsBeamed() || !beam.IsByMeter()) {
+                AddEntry(&head, trkBar);
+            } else {
+                head.SetBeamed(false);
+                withheld = true;
+            }
+        }
+    }
+}
+
+// ---- building and inserting ---------------------------------------------------------------------
+
+bool CBeamer::BeamCollected(bool redraw)
+{
+    if (m_pendingCount == 1 && m_strokes > 0) {
+        // One note: a tremolo mark instead of a beam, replacing the note's old one.
+        const TPending pending = m_pending[0];
+        m_pendingCount = 0;
+        m_cursor = 0;
+        MakeCurrent(pending.trkBar);
+        CRawHead* note = pending.item;
+        for (int n = note->GetMarkCount() - 1; n >= 0; --n) {
+            const TNoteMark* mark = note->GetMark(n);
+            if (!mark || mark->code < kFirstTremoloMark || mark->code > kLastTremoloMark)
+                continue;
+            note = note->RemoveMark(n);
+            if (!note)
+                return false;
+            break;
+        }
+        TNoteMark mark{};
+        note->InitMark(mark, kFirstTremoloMark - 1 + m_strokes);
+        return note->AddMark(mark) != nullptr;
+    }
+
+    const int minimum = m_byMeter ? 2 : 1;
+    CGlobalBuffer records;
+    CTrkBar* targets[kMaxBuiltBeams];
+    int built = 0;
+    bool ok = true;
+    bool gracesSeen = false;
+    for (int pass = 0; pass < 2 && ok; ++pass) {
+        if (pass == 1 && !gracesSeen)
+            break;
+        m_cursor = 0;
+        while (m_cursor < m_pendingCount) {
+            MakeCurrent(m_pending[m_cursor].trkBar);
+            const int graces = CollectGroup(pass == 1);
+            if (pass == 0 && graces > 0)
+                gracesSeen = true;
+            if (m_groupCount < minimum)
+                continue;
+            alignas(8) unsigned char buffer[CBeam::kBuildBufferSize] = {};
+            if (BuildBeam(buffer) <= 0)
+                continue;
+            if (built >= kMaxBuiltBeams)
+                continue;
+            const auto* beam = reinterpret_cast<const CBeam*>(buffer);
+            if (!records.Append(buffer, std::size_t(beam->Header().length))) {
+                ok = false;
+                break;
+            }
+            targets[built++] = m_group[0].trkBar;
+        }
+    }
+    m_pendingCount = 0;
+    m_cursor = 0;
+
+    const auto* data = static_cast<const unsigned char*>(records.GetData());
+    int32_t offset = 0;
+    for (int i = 0; i < built; ++i) {
+        const auto* record = reinterpret_cast<const CBeam*>(data + offset);
+        const int16_t length = record->Header().length;
+        offset += length;
+        CTrkBar* trkBar = targets[i];
+        // Before the notes of its time, where the track-bar's order puts items that are not
+        // notes or rests.
+        const int16_t time = record->Rec().item.time;
+        CBarItem* place = trkBar ? trkBar->InsertSpace(int16_t(time - 1), length) : nullptr;
+        if (!place)
+            return false;
+        std::memcpy(place->Bytes(), record->Bytes(), std::size_t(length));
+        if (redraw) {
+            trkBar->MakeCurrent();
+            place->Invalidate();
+        }
+        trkBar->Retime();
+    }
+    return ok;
+}
+
+CBeam* CBeamer::RebuildBeam(CBeam* beam, int flags)
+{
+    if (!beam)
+        return nullptr;
+    CTrkBar* owner = m_trkBar;
+    if (!owner || !HoldsRecord(*owner, *beam)) {
+        owner = beam->FindOwner();
+        if (!owner)
+            return beam;
+        MakeCurrent(owner);
+    }
+    const TBeamSegment& old = beam->Rec().primary;
+    const int oldStart = old.startPos;
+    const int oldEnd = old.endPos + old.endBar * 1024;
+    const int oldStartLine = beam->Rec().startLine;
+    const int oldEndLine = beam->Rec().endLine;
+    m_groupCount = 0;
+    m_byMeter = beam->IsByMeter();
+    m_strokes = beam->IsTremolo() ? beam->GetSegmentCount() : 0;
+    CollectUnderBeam(*beam);
+
+    int firstNote = -1, lastNote = -1;
+    for (int i = 0; i < m_groupCount; ++i) {
+        TEntry& entry = m_group[i];
+        if (entry.item->IsRest()) {
+            if (m_groupCount == 1)
+                return beam;
+            continue;
+        }
+        if (CBarItem* tuplet = entry.trkBar->FindTupletAt(*entry.item, false)) {
+            entry.tuplet = tuplet;
+            entry.item->Rec().rhythm |= kRhythmInTuplet;
+        }
+        if (firstNote < 0)
+            firstNote = i;
+        lastNote = i;
+    }
+    if ((flags & 1) && m_groupCount > 0 && firstNote >= 0)
+        ComputeDirectionAndEnds(*beam, firstNote, lastNote, (flags & 2) != 0);
+
+    const int last = m_groupCount - 1;
+    if (m_groupCount == 0 ||
+        (m_byMeter && (m_groupCount < 2 || (PositionOf(0) == PositionOf(last))))) {
+        for (int i = 0; i < m_groupCount; ++i)
+            m_group[i].item->SetBeamed(false);
+        beam->MarkDeleted();
+        return nullptr;
+    }
+
+    beam->Rec().item.workFlags &= static_cast<uint8_t>(~kWorkRelayout);
+    alignas(8) static unsigned char copyBytes[kRebuildBufferSize];
+    std::memset(copyBytes, 0, sizeof(copyBytes));
+    const int16_t oldLength = beam->Header().length;
+    std::memcpy(copyBytes, beam->Bytes(),
+                std::size_t(std::min<int>(oldLength, kRebuildBufferSize)));
+    auto* copy = reinterpret_cast<CBeam*>(copyBytes);
+    TBeamRec& rec = copy->Rec();
+    const CRawHead& firstItem = *m_group[0].item;
+    const CRawHead& lastItem = *m_group[last].item;
+    rec.item.time = firstItem.Rec().item.time;
+    rec.item.position = firstItem.Rec().item.position;
+    rec.primary.startPos = rec.item.position;
+    rec.primary.startBar = 0;
+    copy->SetStartStaff(firstItem.IsRest() ? firstItem.GetStaffOffset()
+                                           : firstItem.GetHeadStaffOffset(0));
+    // Ends that were kept (not recomputed) stay on the old line when notes leave the beam.
+    if (!(flags & 1) && rec.primary.startPos > oldStart && oldEnd != oldStart)
+        rec.startLine = static_cast<int8_t>(std::clamp<int>(
+            InterpolateLinear(oldStart, oldStartLine, oldEnd, oldEndLine, rec.primary.startPos),
+            -128, 127));
+    rec.primary.endPos = lastItem.Rec().item.position;
+    rec.primary.endBar = static_cast<uint8_t>(std::clamp(BarOf(last), 0, 255));
+    if (BarOf(last) > 0)
+        m_group[last].item->Rec().rhythm |= kRhythmBeamCarry;
+    copy->SetEndStaff(lastItem.IsRest() ? lastItem.GetStaffOffset()
+                                        : lastItem.GetHeadStaffOffset(0));
+    const int newEnd = rec.primary.endPos + rec.primary.endBar * 1024;
+    if (!(flags & 1) && newEnd < oldEnd && oldEnd != oldStart)
+        rec.endLine = static_cast<int8_t>(std::clamp<int>(
+            InterpolateLinear(oldStart, oldStartLine, oldEnd, oldEndLine, newEnd), -128, 127));
+    if (BuildSegments(*copy) < 0) {
+        for (int i = 0; i < m_groupCount; ++i)
+            m_group[i].item->SetBeamed(false);
+        beam->MarkDeleted();
+        return nullptr;
+    }
+    const int16_t newLength = copy->Header().length;
+    if (newLength != oldLength) {
+        CBarItem* resized = owner->ResizeItem(beam, newLength - oldLength);
+        if (!resized)
+            return beam;
+        beam = &resized->As<CBeam>();
+    }
+    std::memcpy(beam->Bytes(), copy->Bytes(), std::size_t(newLength));
+    return beam;
+}
+
+bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toTime)
+{
+    CTrkBar* trkBar = m_trkBar;
+    if (!trkBar)
+        return true;
+    m_trackIndex = trackIndex;
+    int from = fromTime;
+    int to = toTime;
+    if (m_bar && m_bar->IsPickup())
+        from = 0;
+    SetBeatWindow(from);
+    SetBeatWindow(from - (m_firstGroupLength > 0 ? from % m_firstGroupLength : 0));
+
+    // Where beaming starts: the group's start, or a beat or a tuplet later.
+    int start = m_groupStart;
+    {
+        int firstNumber = -1;
+        CLiveItems items(*trkBar);
+        while (CBarItem* item = items.Next()) {
+            if (item->GetVoice() != voice || !item->IsNoteOrRest())
+                continue;
+            const int time = item->Rec().time;
+            if (time < m_groupStart)
+                continue;
+            if (time > to || time >= m_groupEnd)
+                break;
+            const auto& head = item->As<CRawHead>();
+            const int number = head.Rec().tupletDivisor;
+            if (firstNumber < 0)
+                firstNumber = number;
+            if (FlagCount(head) != m_unitFlags && from >= m_groupStart + m_beatLength &&
+                (number == 0 || number != firstNumber)) {
+                start += m_beatLength;
+                break;
+            }
+            if (time == from && number != 0) {
+                const int span = static_cast<int>(number * head.GetDuration());
+                if (span > 0 && time % span == 0) {
+                    start = from;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Beams over the range go; notes that leave a beam make it rebuild without them.
+    const bool savedByMeter = m_byMeter;
+    auto rebuildIn = [&](CBeam* beam, CTrkBar* holder, int flags) {
+        MakeCurrent(holder);
+        CBeam* result = RebuildBeam(beam, flags);
+        MakeCurrent(trkBar);
+        m_byMeter = savedByMeter;
+        return result != nullptr;
+    };
+    bool unbeamedBefore = false;
+    for (int n = 0;; ++n) {
+        CBarItem* item = RecordAt(*trkBar, n);
+        if (!item || item->IsEnd())
+            break;
+        if (item->IsDeleted() || item->GetVoice() != voice)
+            continue;
+        const int time = item->Rec().time;
+        if (time < start)
+            continue;
+        if (time > to)
+            break;
+        if (item->Header().kind == kKindBeam) {
+            if (to < kToBarEnd) {
+                const int limit = item->GetBarSpan() > 0 ? 1024 : item->GetEndPosition();
+                to = std::max(to, trkBar->GetEndBefore(voice, limit));
+            }
+            item->MarkDeleted();
+            continue;
+        }
+        if (!item->IsNoteOrRest())
+            continue;
+        auto& head = item->As<CRawHead>();
+        if (!head.IsBeamed()) {
+            unbeamedBefore = true;
+            continue;
+        }
+        CBeam* beam = trkBar->FindBeamOf(head);
+        CTrkBar* holder = gFoundTrkBar;
+        if ((head.Rec().rhythm & kRhythmBeamCarry) && unbeamedBefore) {
+            head.Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+            if (beam && holder) {
+                beam->SetSpanEnd(0, 1024);
+                if (!rebuildIn(beam, holder, 0))
+                    return false;
+            }
+            continue;
+        }
+        head.SetBeamed(false);
+        if (beam && holder && !rebuildIn(beam, holder, 3))
+            return false;
+    }
+
+    // The notes of the range beamed afresh.
+    m_pendingCount = 0;
+    m_cursor = 0;
+    bool tupletMarked = false;
+    {
+        CLiveItems items(*trkBar);
+        while (CBarItem* item = items.Next()) {
+            if (!item->IsNoteOrRest() || item->GetVoice() != voice)
+                continue;
+            const int time = item->Rec().time;
+            if (time < start)
+                continue;
+            if (time > to)
+                break;
+            auto& head = item->As<CRawHead>();
+            AddNote(&head, trkBar);
+            head.SetBeamed(false);
+            if (head.IsInTuplet() && FlagCount(head) > 0) {
+                if (CBarItem* tuplet = trkBar->FindTupletAt(head, false)) {
+                    tuplet->Rec().workFlags |= kWorkRelayout;
+                    tupletMarked = true;
+                }
+            }
+        }
+    }
+    bool result = true;
+    if (m_pendingCount >= 2)
+        result = BeamCollected(false);
+    else
+        m_pendingCount = 0;
+    if (tupletMarked) {
+        bool failed = false;
+        MakeCurrent(trkBar);
+        trkBar->RebeamMarked(1, &failed);
+        return !failed;
+    }
+    return result;
+}

@@ -1,0 +1,240 @@
+#pragma once
+// The kit for task tests: a document built from a few lines of text, the editing shell and
+// recording stand-ins for the view, the sequencer and the application installed, commands run
+// with dialog answers queued, and the bytes the document saves compared before and after a
+// command and its undo.
+//
+// A score is written as lines; "tracks T bars B" gives the shape (default 1 and 4), every other
+// line "t b: items" fills track t's bar b from time 0 with items one after another: "n60" a
+// quarter note of MIDI pitch 60, "n60/4" the same with note-value code 4 (an eighth), "r" a
+// quarter rest, "r/2" a half rest, "v3" makes the following items voice 3 (each line starts in
+// voice 0); "@960" moves to time 960.
+#include "model/DocTestSupport.h"
+
+#include "editing/AppHost.h"
+#include "editing/CommandIds.h"
+#include "editing/Cruise.h"
+#include "editing/EditingShell.h"
+#include "editing/PlayStateHost.h"
+#include "editing/ScoreViewHost.h"
+#include "editing/Select.h"
+#include "foundation/Errors.h"
+#include "notation/Note.h"
+#include "notation/Rest.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The editing shell, keeping every update the document passes to a tool window.
+class CRecordingShell : public CEditingShell
+{
+public:
+    void BroadcastUpdate(CZinDoc&, int windowKind, int code) override
+    {
+        broadcasts.emplace_back(windowKind, code);
+    }
+    bool Received(int windowKind, int code) const
+    {
+        for (const auto& [kind, id] : broadcasts)
+            if (kind == windowKind && id == code)
+                return true;
+        return false;
+    }
+    std::vector<std::pair<int, int>> broadcasts;
+};
+
+class CTestPlayState : public IPlayStateHost
+{
+public:
+    bool IsPlaying() const override { return state != 0; }
+    int GetPlayState() const override { return state; }
+    CZinDoc* GetPlayedDocument() const override { return played; }
+    int state = 0;
+    CZinDoc* played = nullptr;
+};
+
+class CTestApp : public IAppHost
+{
+public:
+    void OnAppCommand(int id) override { commands.push_back(id); }
+    void OnKeyChar(int character, int) override { keys.push_back(character); }
+    std::vector<int> commands;
+    std::vector<int> keys;
+};
+
+// A selection task that raises every selected note's pitches by one semitone.
+class CRaisePitchTask : public CCruise
+{
+public:
+    void DoItem() override
+    {
+        CCruise::DoItem();
+        ++handled;
+        if (!m_item->As<CBarItem>().IsNote())
+            return;
+        m_document->PrepareChange(m_barIndex, m_trkBar);
+        auto& note = m_item->As<CRawNote>();
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            THeadRec head = note.GetHead(n);
+            ++head.pitch;
+            note.SetHead(n, head);
+        }
+    }
+    int handled = 0;
+};
+
+class TaskFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDocumentShell(&m_shell);
+        SetPlayStateHost(&m_play);
+        SetAppHost(&m_app);
+        ClearRecordedMessageBoxes();
+        ClearMessageBoxAnswers();
+        gErrorCode = kErrNone;
+    }
+    void TearDown() override
+    {
+        m_doc.reset();
+        SetAppHost(nullptr);
+        SetPlayStateHost(nullptr);
+        SetDocumentShell(nullptr);
+        ClearMessageBoxAnswers();
+    }
+
+    // Builds the document from the lines (see the header comment).
+    CZinDoc& Build(std::initializer_list<const char*> lines)
+    {
+        TScoreShape shape;
+        shape.tracks = 1;
+        shape.bars = 4;
+        for (const char* line : lines) {
+            std::istringstream in(line);
+            std::string word;
+            in >> word;
+            if (word == "tracks") {
+                std::string barsWord;
+                in >> shape.tracks >> barsWord >> shape.bars;
+            }
+        }
+        m_doc = MakeDocument(shape);
+        for (const char* line : lines)
+            FillLine(line);
+        return *m_doc;
+    }
+
+    CZinDoc& Doc() { return *m_doc; }
+    CScore& Score() { return m_doc->GetScore(); }
+    CSelect& Selection() { return m_doc->GetSelect(); }
+    TBytes Saved() { return SaveBytes(*m_doc); }
+
+    // Runs an initialised task with the answers queued for its message boxes.
+    void Run(CScoreTask* task, std::initializer_list<int> answers = {})
+    {
+        for (int answer : answers)
+            QueueMessageBoxAnswer(answer);
+        m_doc->RunTask(task);
+    }
+    // A selection task of the class, initialised with the name id (and value 0).
+    template <class TTask = CRaisePitchTask> TTask* MakeTask(int32_t nameId = 35000)
+    {
+        auto* task = new TTask;
+        task->Init(m_doc.get(), nameId, 0);
+        return task;
+    }
+    void Command(int id, std::initializer_list<int> answers = {})
+    {
+        for (int answer : answers)
+            QueueMessageBoxAnswer(answer);
+        m_doc->DoCommand(id);
+    }
+
+    // Selects every item of tracks first..last in bars first..last.
+    void SelectBars(int firstTrack, int lastTrack, int firstBar, int lastBar)
+    {
+        Selection().SelectSpan(int16_t(firstTrack), int16_t(firstBar), 0, int16_t(lastTrack),
+                               int16_t(lastBar), 32767);
+    }
+
+    // The live notes and rests of a track-bar in run order.
+    std::vector<CBarItem*> Items(int t, int b)
+    {
+        std::vector<CBarItem*> found;
+        for (CBarItem* item = Score().GetTrkBar(int16_t(t), int16_t(b))->GetItems();
+             item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNoteOrRest())
+                found.push_back(item);
+        return found;
+    }
+    int PitchAt(int t, int b, int n)
+    {
+        return Items(t, b).at(std::size_t(n))->As<CRawNote>().GetHead(0).pitch;
+    }
+
+    CRecordingShell m_shell;
+    CTestPlayState m_play;
+    CTestApp m_app;
+    std::unique_ptr<CZinDoc> m_doc;
+
+private:
+    static int ValueTicks(int code) { return code <= 0 ? 1920 : 1920 >> (code - 1); }
+
+    void FillLine(const char* line)
+    {
+        std::istringstream in(line);
+        int t = 0;
+        int b = 0;
+        char colon = 0;
+        if (!(in >> t >> b >> colon) || colon != ':')
+            return;
+        CTrkBar& trkBar = *Score().GetTrkBar(int16_t(t), int16_t(b));
+        int time = 0;
+        int voice = 0;
+        std::string word;
+        while (in >> word) {
+            if (word[0] == 'v') {
+                voice = std::stoi(word.substr(1));
+                continue;
+            }
+            if (word[0] == '@') {
+                time = std::stoi(word.substr(1));
+                continue;
+            }
+            const std::size_t slash = word.find('/');
+            const int code =
+                slash == std::string::npos ? kValueQuarter : std::stoi(word.substr(slash + 1));
+            if (word[0] == 'n') {
+                const int pitch = std::stoi(word.substr(1, slash - 1));
+                CBarItem* item = trkBar.InsertNewItem(CNote::kKind, int16_t(time));
+                ASSERT_NE(item, nullptr);
+                auto& note = item->As<CRawNote>();
+                note.SetVoice(voice);
+                note.SetValueCode(code);
+                note.Rec().headCount = 1;
+                THeadRec head{};
+                head.pitch = uint8_t(pitch);
+                head.velocity = 64;
+                head.duration = ValueTicks(code);
+                note.SetHead(0, head);
+            } else if (word[0] == 'r') {
+                CBarItem* item = trkBar.InsertNewItem(CRest::kKind, int16_t(time));
+                ASSERT_NE(item, nullptr);
+                auto& rest = item->As<CRest>();
+                rest.SetVoice(voice);
+                rest.SetValueCode(code);
+            }
+            time += ValueTicks(code);
+        }
+    }
+};
