@@ -6,6 +6,7 @@
 #include "foundation/RegKeyBase.h"
 #include "foundation/Strings.h"
 #include "model/NewScoreSettings.h"
+#include "model/Devices.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
@@ -28,6 +29,7 @@
 #include "sequencer/MidiInPorts.h"
 #include "sequencer/MidiOutPorts.h"
 #include "shell/Desktop.h"
+#include "shell/PortListHost.h"
 #include "shell/SharedInstance.h"
 #include "shell/SplashWnd.h"
 #include "shell/ZinView.h"
@@ -87,6 +89,7 @@ CZinApp::CZinApp()
 CZinApp::~CZinApp()
 {
     CloseAllDocuments();
+    ReleasePortLists();
     m_desktop.reset();
     if (&GetDocumentShell() == this)
         SetDocumentShell(nullptr);
@@ -269,6 +272,11 @@ bool CZinApp::CreateToolWindows()
         gMidiDevices->Enumerate();
         gMidiInPorts.LoadFromProfile();
         gMidiOutPorts.LoadFromProfile();
+        // Scores find their ports among these from now on.
+        m_deviceListHost = std::make_unique<CPortListHost>(*gMidiDevices);
+        m_outputPortsHost = std::make_unique<CPortListHost>(gMidiOutPorts);
+        SetDeviceList(m_deviceListHost.get());
+        SetOutputPorts(m_outputPortsHost.get());
         bool portsChanged = false;
         if (gMidiInPorts.NeedsNoPortNotice() && !gPreferences.noMidiInputAnswered) {
             CSplashWnd::HideSplash(true);
@@ -328,6 +336,16 @@ std::string CZinApp::GetCommandLineFile() const
     return {};
 }
 
+void CZinApp::ReleasePortLists()
+{
+    if (m_deviceListHost && &GetDeviceList() == m_deviceListHost.get())
+        SetDeviceList(nullptr);
+    if (m_outputPortsHost && &GetOutputPorts() == m_outputPortsHost.get())
+        SetOutputPorts(nullptr);
+    m_deviceListHost.reset();
+    m_outputPortsHost.reset();
+}
+
 // ---- idle and exit -----------------------------------------------------------------------------
 
 bool CZinApp::OnIdle(long count)
@@ -345,6 +363,14 @@ bool CZinApp::OnIdle(long count)
     if (count == 0 && m_desktop) {
         // Window titles follow their documents; the frame names the active one.
         for (CMDIChildWnd* child : m_desktop->Children()) {
+            if (auto* scoreWindow = dynamic_cast<CZinWnd*>(child)) {
+                // "Score : ", the title and the mark of changes.
+                QWidget* window = scoreWindow->GetWidget();
+                const QString text = QString::fromLatin1(scoreWindow->GetTitleText().c_str());
+                if (window && window->windowTitle() != text)
+                    scoreWindow->OnUpdateFrameTitle(true);
+                continue;
+            }
             CView* view = child->GetActiveView();
             CDocument* document = view ? view->GetDocument() : nullptr;
             QWidget* window = child->GetWidget();
@@ -375,6 +401,7 @@ int CZinApp::ExitInstance()
             gMidi->Close();
             ShutdownMidiEngine();
         }
+        ReleasePortLists();
         gMidiOutPorts.CDevices::RemoveAll();
         gMidiInPorts.CDevices::RemoveAll();
         delete gMidiDevices;

@@ -25,6 +25,7 @@ class CCmdUI;
 class CDesktop;
 class CFontList;
 class CArtist;
+class CPortListHost;
 class CSharedInstance;
 class CZinDoc;
 
@@ -114,6 +115,8 @@ public:
     // Closes every document and its windows (the main frame is going).
     void CloseAllDocuments();
     void OnMainFrameDestroyed();
+    // The score model goes back to its own empty port lists (the sequencer's are going).
+    void ReleasePortLists();
 
     // ---- commands (ZinAppCommands.cpp)
     void OnAppCommand(UINT id);
@@ -168,4 +171,7 @@ private:
     std::unique_ptr<CDesktop> m_desktop;
     std::unique_ptr<CFontList> m_fontList;
     std::unique_ptr<CArtist> m_artist;
+    // The device list and the output ports as the score model sees them.
+    std::unique_ptr<CPortListHost> m_deviceListHost;
+    std::unique_ptr<CPortListHost> m_outputPortsHost;
 };
