@@ -27,6 +27,16 @@ bool IInstrumentHost::GetInstrument(int, TInstrumentEntry&)
     return false;
 }
 
+int IInstrumentHost::GetInstrumentCount() const
+{
+    return 0;
+}
+
+bool IInstrumentHost::GetInstrumentName(int, char*, int) const
+{
+    return false;
+}
+
 IInstrumentHost& GetInstrumentHost()
 {
     return gCurrentInstrumentHost ? *gCurrentInstrumentHost : gDefaultInstrumentHost;

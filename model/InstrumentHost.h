@@ -15,6 +15,10 @@ public:
 
     // Applies library entry `entry` to the track; false when there is no such entry.
     virtual bool SetTrackInstrument(int entry, CTrack& track, int flags);
+    // The library's entries, in order, as the New Score dialog lists them: their number, and the
+    // name of one into a buffer of size bytes (false when there is no such entry).
+    virtual int GetInstrumentCount() const;
+    virtual bool GetInstrumentName(int entry, char* buffer, int size) const;
     // The index of the first entry named exactly so; -1 when there is none.
     virtual int FindInstrument(const char* name);
     // Pops up the library's chooser at the screen point with the entry preselected (-1 none); the

@@ -8,6 +8,7 @@ namespace {
 constexpr int kCaptionHeight = 22;
 constexpr int kMenuHeight = 20;
 constexpr int kBorder = 1;
+constexpr int kIconSize = 32;
 
 QScreen* PrimaryScreen()
 {
@@ -54,6 +55,9 @@ int GetSystemMetrics(int index)
     case SM_CXBORDER:
     case SM_CYBORDER:
         return kBorder;
+    case SM_CXICON:
+    case SM_CYICON:
+        return kIconSize;
     case SM_CYMENU:
         return kMenuHeight;
     case SM_CXFULLSCREEN:

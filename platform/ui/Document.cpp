@@ -1,5 +1,8 @@
 #include "platform/ui/Document.h"
 
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ResourceStrings.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -29,4 +32,50 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint)
     for (CView* view : std::vector<CView*>(m_views))
         if (view != sender)
             view->OnUpdate(sender, hint);
+}
+
+namespace {
+
+constexpr UINT kAskToSave = 61456; // "Save changes to %s?"
+constexpr UINT kAppName = 146;
+
+} // namespace
+
+bool CDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    const char* format = FindResourceString(kAskToSave);
+    std::string question = format ? format : "Save changes to %s?";
+    if (std::size_t at = question.find("%s"); at != std::string::npos)
+        question.replace(at, 2, m_title);
+    const char* caption = FindResourceString(kAppName);
+    switch (
+        MessageBox(question.c_str(), caption ? caption : "", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDNO:
+        return true;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return false;
+    }
+}
+
+bool CDocument::DoFileSave()
+{
+    std::string path = m_path;
+    if (path.empty()) {
+        TFileDialogRequest request;
+        request.save = true;
+        request.fileName = m_title;
+        request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+        std::optional<std::string> chosen = RunFileDialog(request);
+        if (!chosen)
+            return false;
+        path = *chosen;
+    }
+    if (!OnSaveDocument(path.c_str()))
+        return false;
+    m_path = path;
+    return true;
 }

@@ -16,6 +16,16 @@ public:
     virtual bool OnNewDocument() { return true; }
     virtual bool OnOpenDocument(const char* path) { return true; }
     virtual void OnCloseDocument() {}
+    // Writes the document to the file; false when that failed (the document says why).
+    virtual bool OnSaveDocument(const char* path) { return false; }
+    virtual bool IsModified() const { return false; }
+    // Before the document closes: when it has changes, asks whether to save them ("Save changes
+    // to <title>?") and saves on Yes. False when the user cancelled or the save failed: the
+    // document must stay open.
+    virtual bool SaveModified();
+    // Saves to the document's file, asking for a file first when it has none; false when the
+    // user cancelled or the save failed.
+    virtual bool DoFileSave();
 
     void AddView(CView* view);
     void RemoveView(CView* view);

@@ -103,11 +103,13 @@ void CFrameWnd::OnInitMenuPopup(CMenu* menu)
             if (!sub)
                 continue;
             UINT first = sub->GetMenuItemID(0);
-            if (first == 0 || first == kMenuNotFound)
-                continue;
-            state.m_nID = first;
-            state.m_pSubMenu = sub;
-            state.DoUpdate(this, false);
+            if (first != 0 && first != kMenuNotFound) {
+                state.m_nID = first;
+                state.m_pSubMenu = sub;
+                state.DoUpdate(this, false);
+            }
+            // A sub-menu opens from here: its items are brought up to date too.
+            OnInitMenuPopup(sub);
         } else {
             state.m_nID = id;
             state.m_pSubMenu = nullptr;

@@ -24,7 +24,7 @@ public:
     // Rebuilds the Qt menu bar from GetMenu (after the program changed the menu).
     void RebuildMenuBar();
     // Asks the route for the state of every item of menu (as before it opens).
-    void OnInitMenuPopup(CMenu* menu);
+    virtual void OnInitMenuPopup(CMenu* menu);
 
     virtual CView* GetActiveView() const { return m_activeView; }
     void SetActiveView(CView* view) { m_activeView = view; }

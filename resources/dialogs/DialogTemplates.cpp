@@ -28,6 +28,69 @@ const TDlgItemTemplate kWritingItems[] = {
     {2, K::kDefButton, 64, 36, 50, 14, "Cancel", 0},
 };
 
+// New Score (304): score type radios 3-7 with the instrument list 8 and the template list 9,
+// title texts 11-13, the key panel 14 with its scroll bar 15 and name 16, the meter panel 17, the
+// tempo check box 18, note panel 19 and number 20, the pickup 21 and the start-up check box 22.
+const TDlgItemTemplate kNewScoreItems[] = {
+    {-1, K::kGroupBox, 7, 4, 146, 94, "Score Type", 0},
+    {3, K::kRadioButton, 14, 17, 64, 10, "Single Staff", 1},
+    {8, K::kComboBox, 80, 15, 68, 90, "", 0},
+    {4, K::kRadioButton, 14, 32, 130, 10, "Piano", 1},
+    {5, K::kRadioButton, 14, 47, 130, 10, "Piano and Voice", 1},
+    {6, K::kRadioButton, 14, 62, 130, 10, "Guitar with Tablature", 1},
+    {7, K::kRadioButton, 14, 77, 130, 10, "Template", 1},
+    {-1, K::kStatic, 160, 4, 120, 8, "Templates:", 0},
+    {9, K::kListBox, 160, 14, 134, 84, "", 0},
+    {-1, K::kStatic, 7, 108, 42, 8, "Title:", 0},
+    {11, K::kEdit, 52, 106, 242, 12, "", 0},
+    {-1, K::kStatic, 7, 124, 42, 8, "Composer:", 0},
+    {12, K::kEdit, 52, 122, 242, 12, "", 0},
+    {-1, K::kStatic, 7, 140, 42, 8, "Copyright:", 0},
+    {13, K::kEdit, 52, 138, 242, 12, "", 0},
+    {-1, K::kStatic, 7, 158, 42, 8, "Key:", 0},
+    {14, K::kFrame, 52, 156, 100, 30, "", 0},
+    {15, K::kScrollBar, 52, 188, 100, 10, "", 0},
+    {16, K::kStatic, 160, 166, 134, 10, "", 0},
+    {-1, K::kStatic, 7, 208, 42, 8, "Meter:", 0},
+    {17, K::kFrame, 52, 206, 150, 14, "", 0},
+    {18, K::kCheckBox, 7, 230, 60, 10, "Show Tempo", 0},
+    {19, K::kFrame, 70, 226, 96, 14, "", 0},
+    {-1, K::kStatic, 180, 230, 10, 8, "=", 0},
+    {20, K::kEdit, 192, 228, 30, 12, "", 0},
+    {21, K::kCheckBox, 7, 250, 90, 10, "Pickup Measure", 0},
+    {22, K::kCheckBox, 110, 250, 140, 10, "Open this dialog at startup", 0},
+    {1, K::kDefButton, 188, 268, 50, 14, "OK", 0},
+    {2, K::kPushButton, 244, 268, 50, 14, "Cancel", 0},
+};
+
+// About Zinfonia (297): the picture 514, the hidden icon 1251 whose place the icon is drawn at,
+// the product line 1246 and the legal notice 1247 between two rules.
+const TDlgItemTemplate kAboutItems[] = {
+    {514, K::kFrame, 4, 7, 150, 44, "", 0},
+    {1251, K::kStatic, 226, 61, 20, 20, "", kDlgItemHidden},
+    {1246, K::kStatic, 27, 68, 191, 16, "", 0},
+    {-1, K::kFrame, 4, 84, 247, 1, "", 0},
+    {1247, K::kStatic, 10, 130, 240, 10, "", 0},
+    {-1, K::kFrame, 4, 124, 247, 1, "", 0},
+};
+
+// The start-up notices about missing MIDI ports (279 outputs, 280 inputs): OK continues without,
+// the other button (2) opens the MIDI set-up.
+const TDlgItemTemplate kNoOutputsItems[] = {
+    {-1, K::kStatic, 10, 10, 230, 8, "You have not selected any MIDI output ports.", 0},
+    {-1, K::kStatic, 10, 22, 230, 8, "This means you won't be able to hear anything play!", 0},
+    {2, K::kPushButton, 10, 40, 110, 14, "Choose MIDI Ports Now...", 0},
+    {1, K::kDefButton, 126, 40, 114, 14, "Continue With No MIDI Output", 0},
+    {3, K::kPushButton, 190, 60, 50, 14, "Help", kDlgItemHidden},
+};
+const TDlgItemTemplate kNoInputsItems[] = {
+    {-1, K::kStatic, 10, 10, 230, 8, "You have not selected any MIDI input ports.", 0},
+    {-1, K::kStatic, 10, 22, 230, 8, "This means recording will not work!", 0},
+    {2, K::kPushButton, 10, 40, 110, 14, "Choose MIDI Ports Now...", 0},
+    {1, K::kDefButton, 126, 40, 114, 14, "Continue With No MIDI Input", 0},
+    {3, K::kPushButton, 190, 60, 50, 14, "Help", kDlgItemHidden},
+};
+
 const TDlgTemplate kTemplates[] = {
     {255, "Converting MIDI File", 176, 56, "MS Sans Serif", 8, kConvertingItems,
      int16_t(std::size(kConvertingItems))},
@@ -35,6 +98,13 @@ const TDlgTemplate kTemplates[] = {
      int16_t(std::size(kExtractingItems))},
     {268, "Writing MIDI File", 176, 56, "MS Sans Serif", 8, kWritingItems,
      int16_t(std::size(kWritingItems))},
+    {279, "No MIDI Outputs", 250, 62, "MS Sans Serif", 8, kNoOutputsItems,
+     int16_t(std::size(kNoOutputsItems))},
+    {280, "No MIDI Inputs", 250, 62, "MS Sans Serif", 8, kNoInputsItems,
+     int16_t(std::size(kNoInputsItems))},
+    {297, "", 256, 146, "MS Sans Serif", 8, kAboutItems, int16_t(std::size(kAboutItems))},
+    {304, "New Score", 300, 288, "MS Sans Serif", 8, kNewScoreItems,
+     int16_t(std::size(kNewScoreItems))},
 };
 
 } // namespace

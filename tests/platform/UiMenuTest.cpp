@@ -11,7 +11,8 @@ TEST(UiMenu, LoadsTheFrameMenuFromResources)
 {
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(128));
-    ASSERT_EQ(menu.GetMenuItemCount(), 2);
+    // File, Edit, Score, Measures, Notes, Options, Window, Help.
+    ASSERT_EQ(menu.GetMenuItemCount(), 8);
     EXPECT_EQ(menu.GetMenuItemID(0), kMenuNotFound);
     CMenu* file = menu.GetSubMenu(0);
     ASSERT_NE(file, nullptr);

@@ -1,32 +1,21 @@
-// zinfonia: the editor.
-#include "foundation/Messages.h"
-#include "platform/Fonts.h"
-#include "platform/MessageBox.h"
-#include "sequencer/ScorePortLists.h"
-#include "shell/dialogs/ItemDialogHost.h"
+// zinfonia: the editor. The application object does the work: start-up, the main loop's idle
+// passes and the commands, and the orderly end.
+#include "shell/ZinApp.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
-namespace {
-
-constexpr int16_t kMusicFontMissing = 10018; // "Music font not found!"
-
-} // namespace
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    // The music font is registered for this process only; without it nothing can be drawn.
-    if (!RegisterMusicFont()) {
-        ShowMessageId(1, kMusicFontMissing, MB_OK);
-        return 1;
-    }
-    InstallScorePortLists(); // scores see the sequencer's device list and output ports
-    InstallItemDialogs();
-    QMainWindow frame;
-    frame.setWindowTitle("Zinfonia");
-    frame.resize(1024, 768);
-    frame.show();
-    return app.exec();
+    QApplication qtApp(argc, argv);
+    CZinApp app;
+    std::vector<std::string> arguments;
+    for (int n = 1; n < argc; ++n)
+        arguments.emplace_back(argv[n]);
+    app.SetCommandLine(std::move(arguments));
+    if (app.InitInstance())
+        QApplication::exec();
+    return app.ExitInstance();
 }

@@ -1,0 +1,76 @@
+#pragma once
+// The program's main window: the MDI frame that holds one child window per open score. It is made
+// once at start-up from resource 128 (menu and keys), remembers its placement in the settings from
+// one run to the next ("WindowPlacement" under the program's key), lists the open windows in its
+// Window menu and arranges them, and passes the navigation keys that reach it to the active number
+// field.
+//
+// What holds: a placement read from the settings is used only when it is sound (the record's
+// length, a rectangle of positive size that lies at least partly on a screen); a window never
+// starts minimised.
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/WindowPlacement.h"
+
+class CDesktop : public CMDIFrameWnd
+{
+public:
+    // Menu commands of the MDI frame.
+    static constexpr UINT kCmdArrangeIcons = 57649;
+    static constexpr UINT kCmdCascade = 57650;
+    static constexpr UINT kCmdTileHorizontally = 57651;
+    static constexpr UINT kCmdTileVertically = 57652;
+    // The open windows listed at the end of the Window menu: the first window's command.
+    static constexpr UINT kCmdFirstChild = 0xFF00;
+    static constexpr int kMaxListedChildren = 9;
+
+    CDesktop();
+    ~CDesktop() override;
+
+    // Builds the window, its menu and keys, and makes it the application's main window (the
+    // frame's part of CZinApp::CreateMainFrame); false when it cannot be made.
+    bool LoadFrame(UINT resourceId) override;
+    // The main window's creation steps: the frame title (string 146).
+    int OnCreate();
+
+    // Placement in the settings. RestoreWindowPlacement answers false, changing nothing, when no
+    // sound placement is stored.
+    void SaveWindowPlacement();
+    bool RestoreWindowPlacement();
+    // What a stored placement becomes on a screen of the size (pixels) with icons of the size:
+    // false when it cannot be used at all. The left and top edges are kept an icon's size inside
+    // the screen, a minimised window is restored.
+    static bool FitPlacement(WINDOWPLACEMENT& placement, int screenWidth, int screenHeight,
+                             int iconWidth, int iconHeight);
+    // The bars' docking state (no bars are docked in this version: nothing is stored).
+    void RestoreBarState();
+
+    // Keys: a typed character goes to the active number field; the navigation keys become the
+    // program's control codes (Home 1, End 4, Delete 8, Page Up 11, Page Down 12, Left 28,
+    // Right 29, Up 30, Down 31) and are passed on as typed; every other key is dropped.
+    void OnChar(UINT ch, UINT flags) override;
+    void OnKeyDown(UINT vk, UINT flags) override;
+    static int TranslateNavigationKey(UINT vk);
+
+    // The close box and Exit: asks every document whether it may close; when all agree, saves
+    // the window's state and destroys it, which ends the program. False when a document refused.
+    bool OnClose();
+    // Saves the window's state, then destroys it.
+    void DestroyFrame();
+
+    void OnInitMenuPopup(CMenu* menu) override;
+
+    // Window commands.
+    void Cascade();
+    void Tile(bool horizontally);
+    void ArrangeIcons();
+    void ActivateChild(int index);
+
+protected:
+    bool HandleWidgetEvent(QWidget* widget, QEvent* event) override;
+
+private:
+    void RegisterCommands();
+    // Removes the listed windows (and the separator before them) from the Window menu.
+    static void RemoveChildList(CMenu* menu);
+    bool m_closing = false;
+};

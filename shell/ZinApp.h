@@ -1,0 +1,174 @@
+#pragma once
+// The application object: one instance for the run. It starts the program (InitInstance: one copy
+// per user, the splash window, the program-wide values and objects, the main frame, the MIDI port
+// lists, the first document), keeps the open score documents in the order they were made and the
+// one that is active, does the idle-time work, handles the commands that need no score (files,
+// options, windows, About) and takes everything down again in ExitInstance. As the score
+// documents' shell it hears of every document made and deleted and of the one made active; as the
+// score windows' host it takes the keys they leave and decides whether a changed score may close.
+//
+// What holds: `documents` lists every live CZinDoc once, in creation order; `activeDoc` is null or
+// one of them and changes only through SetActiveDoc; ExitInstance touches only what a completed
+// start-up made.
+//
+// The commands live in ZinAppCommands.cpp.
+#include "model/DocumentShell.h"
+#include "platform/ui/WinApp.h"
+#include "shell/ViewHost.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCmdUI;
+class CDesktop;
+class CFontList;
+class CArtist;
+class CSharedInstance;
+class CZinDoc;
+
+// The language of the interface: 0 English, 1 Japanese, 2 German, 3 French, 4 Spanish,
+// 5 Portuguese (set at start-up from the "Language" setting).
+extern int32_t gLanguage;
+extern uint8_t gJapanese;
+
+class CZinApp : public CWinApp, public IDocumentShell, public IViewHost
+{
+public:
+    // Command ids the application handles.
+    static constexpr UINT kCmdFileNew = 57600;
+    static constexpr UINT kCmdFileOpen = 57601;
+    static constexpr UINT kCmdPageSetup = 57606;
+    static constexpr UINT kCmdAppAbout = 57664;
+    static constexpr UINT kCmdAppExit = 57665;
+    static constexpr UINT kCmdAutoBeam = 36100;
+    static constexpr UINT kCmdAutoPosition = 36101;
+    static constexpr UINT kCmdAutoTranscribe = 36102;
+    static constexpr UINT kCmdKeyboardThru = 36103;
+    static constexpr UINT kCmdHoldTiming = 36104;
+    static constexpr UINT kCmdClickInRecord = 36201;
+    static constexpr UINT kCmdClickInPlay = 36202;
+    static constexpr UINT kCmdClickCountOffOnly = 36203;
+    static constexpr UINT kFirstOption = 36100;
+    static constexpr UINT kLastOption = 36999;
+    static constexpr UINT kFirstWindowCommand = 37000;
+    static constexpr UINT kLastWindowCommand = 37011;
+    // Notifications other parts of the program send through OnAppCommand.
+    static constexpr UINT kNotifyThruOutput = 4309;
+    static constexpr UINT kNotifyTrackOutput = 4316;
+    static constexpr UINT kNotifyThruChanged = 4336;
+    // The score document template, the main frame's resources and the New Score dialog.
+    static constexpr UINT kDocTemplateId = 129;
+    static constexpr UINT kMainFrameId = 128;
+    static constexpr int16_t kNewScoreDialogId = 304;
+    static constexpr int kSplashMinimumMs = 3000;
+
+    CZinApp();
+    ~CZinApp() override;
+    // The application object, or null.
+    static CZinApp* GetApp();
+
+    // The command line's arguments after the program's name.
+    void SetCommandLine(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+
+    // ---- start-up, idle and exit
+    // False ends the program (ExitInstance still runs).
+    virtual bool InitInstance();
+    bool OnIdle(long count) override;
+    // The program's exit code.
+    virtual int ExitInstance();
+
+    bool InitGlobals();
+    // The score document template (resource 129): documents, score windows and their views.
+    void RegisterDocTemplate();
+    bool CreateMainFrame();
+    bool CreateToolWindows();
+    // Opens "DefaultFile.zin" beside the program as an untitled score, else runs File New
+    // (with the New Score dialog when the preferences ask for it at start-up).
+    bool OpenFirstDocument();
+    static int32_t GetLanguage();
+    static int16_t AdjustFontSize(int16_t size);
+
+    // ---- documents
+    CZinDoc* GetActiveDoc() const;
+    void SetActiveDoc(CZinDoc* document) override;
+    void AddDocument(CZinDoc& document) override;
+    void RemoveDocument(CZinDoc& document) override;
+    void GetDefaultEngraver(TEngraverSettings& settings) override;
+    // ---- the score windows of the documents (ZinAppWindows.cpp)
+    bool GetWindowPlacement(CZinDoc& document, int16_t& maximized, RECT& rect) override;
+    void HideCursors(CZinDoc& document) override;
+    void SetMarkerEnabled(CZinDoc& document, bool on) override;
+    void RedrawPanes(CZinDoc& document) override;
+    void IdleUpdate(CZinDoc& document) override;
+    const std::vector<CZinDoc*>& GetDocuments() const { return m_documents; }
+    CZinDoc* GetCurrentDoc() const { return m_activeDoc; }
+    // The document of a score file, shown in a new score window (or the window of that file, when
+    // it is open already); null when it could not be opened (the document said why).
+    CZinDoc* OpenDocumentFile(const char* path);
+    // A new score from gNewScoreSettings in a new score window; null when it could not be made.
+    CZinDoc* NewDocumentFile();
+    // Asks every changed document whether to save it; false when one must stay open.
+    bool SaveAllModified();
+    // Closes every document and its windows (the main frame is going).
+    void CloseAllDocuments();
+    void OnMainFrameDestroyed();
+    // The score model goes back to its own empty port lists (the sequencer's are going).
+    void ReleasePortLists();
+
+    // ---- commands (ZinAppCommands.cpp)
+    void OnAppCommand(UINT id);
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppAbout();
+    void OnAppExit();
+    void OnUpdateFileCommands(CCmdUI* cmdUI);
+    void OnUpdateOptions(CCmdUI* cmdUI);
+    void OnUpdateWindows(CCmdUI* cmdUI);
+    void OnUpdateNeedsDocument(CCmdUI* cmdUI);
+    // Typed keys no score took; the result of their receiver (false: nobody took them).
+    bool OnKeyChar(UINT ch, UINT flags);
+    // Gives the keyboard focus to the active score's view, else to the main window.
+    void RestoreFocus() override;
+    // ---- what the score windows ask of the application
+    void HandleKey(CZinDoc* document, int code, UINT flags) override;
+    // A score window closes only when its document's changes were saved or let go.
+    bool CanCloseDocument(CZinDoc& document) override;
+    // The sequencer runs: file commands and the dialogs that change the MIDI set-up wait.
+    static bool IsPlaying();
+
+    CDesktop* GetDesktop() const { return m_desktop.get(); }
+    bool IsStarting() const { return m_starting; }
+    int32_t GetNextSerial() const { return m_nextSerial; }
+    // Lets a test build the main frame and commands without the rest of start-up.
+    void UseDesktop(std::unique_ptr<CDesktop> desktop);
+    // The MIDI engine's copy of the thru and click settings follows the preferences record
+    // (toEngine), or the record takes the engine's (the thru port the port lists chose).
+    static void SyncMidiPreferences(bool toEngine);
+
+private:
+    void RegisterCommands();
+    // The first part of the command line that is not an option, or "".
+    std::string GetCommandLineFile() const;
+    // The window of the document: shown and activated.
+    void ActivateDocument(CZinDoc& document);
+    // Writes the state report a test run asks for with ZIN_START_REPORT.
+    void WriteTestReport(const char* phase);
+    void RunTestHooks();
+
+    int32_t m_nextSerial = 0;
+    std::vector<CZinDoc*> m_documents; // not owned: the document template owns them
+    CZinDoc* m_activeDoc = nullptr;
+    bool m_starting = false;
+    bool m_startedUp = false;
+    bool m_otherCopyRuns = false;
+    bool m_testHooksRun = false;
+    int m_raisedCount = 0;
+    std::vector<std::string> m_arguments;
+    std::unique_ptr<CSharedInstance> m_instance;
+    std::unique_ptr<CDesktop> m_desktop;
+    std::unique_ptr<CFontList> m_fontList;
+    std::unique_ptr<CArtist> m_artist;
+    // The device list and the output ports as the score model sees them.
+};

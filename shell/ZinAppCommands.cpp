@@ -1,0 +1,262 @@
+// The commands the application object handles: those that make sense without a score (New,
+// Open, About, Exit, the program options and the windows), the notifications other parts of the
+// program send it, and the last stop of typed keys.
+#include "shell/ZinApp.h"
+
+#include "foundation/FileLocator.h"
+#include "model/HoldTiming.h"
+#include "model/NewScoreSettings.h"
+#include "model/ZinDoc.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/View.h"
+#include "sequencer/Midi.h"
+#include "sequencer/MidiPreferences.h"
+#include "shell/AboutDlg.h"
+#include "shell/CmdUIFilter.h"
+#include "shell/Desktop.h"
+#include "shell/NewDocDlg.h"
+#include "shell/controls/Preferences.h"
+
+#include <QMainWindow>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kStrOpenFilter = 3400;
+
+// Windows kinds the document passes notifications to.
+constexpr int kWindowKindPianoRoll = 1;
+constexpr int kWindowKindTrackList = 4;
+constexpr int kWindowKindTransport = 5;
+
+constexpr UINT kFirstTool = 900;
+constexpr UINT kLastTool = 922;
+constexpr UINT kTransportRecord = 2500;
+constexpr UINT kTransportStop = 2501;
+constexpr UINT kTransportPlay = 2502;
+constexpr UINT kTransportPause = 2503;
+constexpr UINT kTransportFromStart = 2504;
+
+void Toggle(uint8_t& flag)
+{
+    flag = flag ? 0 : 1;
+}
+
+} // namespace
+
+bool CZinApp::IsPlaying()
+{
+    return gMidiRunning.load();
+}
+
+void CZinApp::SyncMidiPreferences(bool toEngine)
+{
+    TPreferences& prefs = gPreferences;
+    TMidiPreferences& midi = gMidiPreferences;
+    if (toEngine) {
+        midi.thruOn = prefs.keyboardThru != 0;
+        midi.thruChannel = uint8_t(prefs.thruChannel & 15);
+        if (prefs.thruPort != 0)
+            midi.thruPort = uint16_t(prefs.thruPort);
+        midi.thruPatch = prefs.thruPatch;
+        midi.thruTranspose = prefs.thruTranspose;
+        midi.clickInRecord = prefs.clickInRecord != 0;
+        midi.clickInPlay = prefs.clickInPlay != 0;
+    } else {
+        prefs.keyboardThru = midi.thruOn ? 1 : 0;
+        prefs.thruChannel = midi.thruChannel;
+        prefs.thruPort = int16_t(midi.thruPort);
+    }
+}
+
+void CZinApp::RegisterCommands()
+{
+    AddCommand(kCmdFileNew, [this] { OnFileNew(); });
+    AddCommand(kCmdFileOpen, [this] { OnFileOpen(); });
+    AddCommand(kCmdAppAbout, [this] { OnAppAbout(); });
+    AddCommand(kCmdAppExit, [this] { OnAppExit(); });
+    for (UINT id : {kCmdFileNew, kCmdFileOpen, kCmdAppExit})
+        AddUpdate(id, [this](CCmdUI* cmdUI) { OnUpdateFileCommands(cmdUI); });
+
+    auto command = [this](UINT id) { OnAppCommand(id); };
+    AddCommandRange(kFirstOption, kLastOption, command);
+    AddUpdateRange(kFirstOption, kLastOption, [this](CCmdUI* cmdUI) { OnUpdateOptions(cmdUI); });
+    AddCommandRange(kFirstWindowCommand, kLastWindowCommand, command);
+    AddUpdateRange(kFirstWindowCommand, kLastWindowCommand,
+                   [this](CCmdUI* cmdUI) { OnUpdateWindows(cmdUI); });
+    AddCommandRange(kFirstTool, kLastTool, command);
+    AddCommandRange(kTransportRecord, kTransportFromStart, command);
+    AddUpdateRange(kFirstTool, kLastTool, [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
+    AddUpdateRange(kTransportRecord, kTransportFromStart,
+                   [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
+}
+
+void CZinApp::OnAppCommand(UINT id)
+{
+    CZinDoc* doc = GetActiveDoc();
+    switch (id) {
+    case kTransportRecord:
+    case kTransportStop:
+    case kTransportPlay:
+    case kTransportFromStart:
+        if (doc)
+            GetDocumentShell().DoCommand(*doc, int(id));
+        return;
+    case kNotifyThruOutput:
+        if (doc) {
+            GetDocumentShell().DoCommand(*doc, int(id));
+            return;
+        }
+        [[fallthrough]]; // without a score: the thru settings change all the same
+    case kNotifyTrackOutput:
+    case kNotifyThruChanged:
+        if (doc) {
+            IDocumentShell& shell = GetDocumentShell();
+            shell.BroadcastUpdate(*doc, kWindowKindPianoRoll, int(id));
+            shell.BroadcastUpdate(*doc, kWindowKindTrackList, int(id));
+            shell.BroadcastUpdate(*doc, kWindowKindTransport, int(id));
+        }
+        if (gMidi)
+            gMidi->UpdateThru();
+        return;
+    case kCmdKeyboardThru:
+        Toggle(gPreferences.keyboardThru);
+        SyncMidiPreferences(true);
+        if (gMidi)
+            gMidi->UpdateThru();
+        return;
+    case kCmdHoldTiming:
+        gHoldTiming = gHoldTiming ? 0 : 1;
+        return;
+    case kCmdClickInRecord:
+        Toggle(gPreferences.clickInRecord);
+        if (gPreferences.clickInRecord)
+            gPreferences.clickCountOffOnly = 0;
+        SyncMidiPreferences(true);
+        return;
+    case kCmdClickInPlay:
+        Toggle(gPreferences.clickInPlay);
+        SyncMidiPreferences(true);
+        return;
+    case kCmdClickCountOffOnly:
+        Toggle(gPreferences.clickCountOffOnly);
+        if (gPreferences.clickCountOffOnly)
+            gPreferences.clickInRecord = 0;
+        SyncMidiPreferences(true);
+        return;
+    default:
+        break;
+    }
+    // The metronome and record dialogs, the MIDI set-up dialogs, the preferences, the tool bars,
+    // tool windows, palettes and the transport bar are not part of this version: their ids stay
+    // disabled and do nothing when they arrive anyway.
+    if ((id >= kFirstWindowCommand && id <= kLastWindowCommand) || id == kTransportPause ||
+        (id > kTransportFromStart && id < 2600) || (id >= 1000 && id < 2500) ||
+        (id >= 36200 && id < kLastOption && id != kCmdClickInRecord && id != kCmdClickInPlay &&
+         id != kCmdClickCountOffOnly) ||
+        id == 4318 || id == 4400)
+        return;
+    if (doc)
+        GetDocumentShell().DoCommand(*doc, int(id));
+}
+
+void CZinApp::OnFileNew()
+{
+    CNewDocDlg dialog;
+    if (!dialog.RunModal(kNewScoreDialogId))
+        return;
+    gNewScoreSettings = dialog.GetSettings();
+    // Every type, a template too, is a new document: it reads the template itself and builds
+    // its score from the settings, untitled.
+    NewDocumentFile();
+}
+
+void CZinApp::OnFileOpen()
+{
+    TFileSpec spec{};
+    std::strncpy(spec.path, gPreferences.documentFolder, sizeof spec.path - 1);
+    if (!gFileLocator.AskOpenFile(spec, 0, kStrOpenFilter, 0))
+        return;
+    OpenDocumentFile(spec.path);
+}
+
+void CZinApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CZinApp::OnAppExit()
+{
+    if (CDesktop* desktop = GetDesktop())
+        desktop->OnClose();
+}
+
+// ---- command states ----------------------------------------------------------------------------
+
+void CZinApp::OnUpdateFileCommands(CCmdUI* cmdUI)
+{
+    CCmdUIFilter filter(cmdUI, -1);
+    cmdUI->Enable(!IsPlaying());
+}
+
+void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
+{
+    CCmdUIFilter filter(cmdUI, 0);
+    filter.EnableRange(kCmdAutoBeam, kCmdHoldTiming);
+    filter.EnableRange(kCmdClickInRecord, kCmdClickCountOffOnly);
+    const TPreferences& prefs = gPreferences;
+    filter.SetCheckIf(kCmdAutoBeam, prefs.autoBeam);
+    filter.SetCheckIf(kCmdAutoPosition, prefs.autoPosition);
+    filter.SetCheckIf(kCmdAutoTranscribe, prefs.autoTranscribe);
+    filter.SetCheckIf(kCmdKeyboardThru, prefs.keyboardThru);
+    filter.SetCheckIf(kCmdHoldTiming, gHoldTiming != 0);
+    filter.SetCheckIf(kCmdClickInRecord, prefs.clickInRecord);
+    filter.SetCheckIf(kCmdClickInPlay, prefs.clickInPlay);
+    filter.SetCheckIf(kCmdClickCountOffOnly, prefs.clickCountOffOnly);
+}
+
+void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
+{
+    // The tool bars, the transport bar and the tool windows are not part of this version: each
+    // item is handled only when its window exists, so all of them stay disabled.
+    CCmdUIFilter filter(cmdUI, 0);
+}
+
+void CZinApp::OnUpdateNeedsDocument(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(!m_documents.empty());
+}
+
+// ---- keys and focus ----------------------------------------------------------------------------
+
+bool CZinApp::OnKeyChar(UINT, UINT)
+{
+    // The chord palette and the main tool bar's tool shortcuts would take the key; neither is
+    // part of this version.
+    return false;
+}
+
+void CZinApp::HandleKey(CZinDoc*, int code, UINT flags)
+{
+    OnKeyChar(UINT(code), flags);
+}
+
+bool CZinApp::CanCloseDocument(CZinDoc& document)
+{
+    return document.SaveModified();
+}
+
+void CZinApp::RestoreFocus()
+{
+    if (CZinDoc* doc = GetActiveDoc()) {
+        for (CView* view : doc->GetViews()) {
+            view->SetFocus();
+            return;
+        }
+    }
+    if (CDesktop* desktop = GetDesktop())
+        desktop->SetFocus();
+}

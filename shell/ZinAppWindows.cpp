@@ -1,0 +1,50 @@
+// What a score document asks of its score window: the window's placement for the file, and the
+// caret, position marker, idle work and repainting of the page panes. Each reaches the document's
+// score view; a document without one (a headless document) is left alone.
+#include "model/ZinDoc.h"
+#include "shell/ZinApp.h"
+#include "shell/ZinView.h"
+#include "shell/ZinWnd.h"
+#include "shell/panes/PagePane.h"
+
+bool CZinApp::GetWindowPlacement(CZinDoc& document, int16_t& maximized, RECT& rect)
+{
+    CZinView* view = CZinView::FromDocument(document);
+    CZinWnd* window = view ? view->GetScoreWindow() : nullptr;
+    if (!window)
+        return false;
+    bool isMaximized = false;
+    window->GetPlacement(isMaximized, rect);
+    maximized = isMaximized ? 1 : 0;
+    return true;
+}
+
+void CZinApp::HideCursors(CZinDoc& document)
+{
+    if (CZinView* view = CZinView::FromDocument(document))
+        view->HideCursors();
+}
+
+void CZinApp::SetMarkerEnabled(CZinDoc& document, bool on)
+{
+    CZinView* view = CZinView::FromDocument(document);
+    if (!view)
+        return;
+    if (CPagePane* pane = view->GetLastClickedPane())
+        pane->SetMarkerEnabled(on); // erases a drawn marker first
+    else
+        view->MarkerEnabled() = on;
+}
+
+void CZinApp::RedrawPanes(CZinDoc& document)
+{
+    if (CZinView* view = CZinView::FromDocument(document))
+        view->RedrawPanes();
+}
+
+void CZinApp::IdleUpdate(CZinDoc& document)
+{
+    CZinView* view = CZinView::FromDocument(document);
+    if (CPagePane* pane = view ? view->GetLastClickedPane() : nullptr)
+        pane->IdleUpdate();
+}

@@ -1,0 +1,374 @@
+// The application object: its documents and the active one, the first document at start-up, the
+// option commands and the states of the commands it handles, and the interface language.
+#include "foundation/FileLocator.h"
+#include "foundation/Profile.h"
+#include "foundation/RegKeyBase.h"
+#include "model/Bar.h"
+#include "model/Devices.h"
+#include "model/HoldTiming.h"
+#include "model/NewScoreSettings.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/ZinDoc.h"
+#include "notation/EngraverSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/CmdUI.h"
+#include "sequencer/Midi.h"
+#include "sequencer/MidiPreferences.h"
+#include "shell/Desktop.h"
+#include "shell/ZinApp.h"
+#include "shell/ZinView.h"
+#include "shell/ZinWnd.h"
+#include "shell/controls/Preferences.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A command-state request that keeps what the route answered.
+class CStateProbe : public CCmdUI
+{
+public:
+    explicit CStateProbe(UINT id) { m_nID = id; }
+    void Enable(bool on) override
+    {
+        enabled = on;
+        m_bEnableChanged = true;
+    }
+    void SetCheck(int check) override { checked = check; }
+    bool enabled = false;
+    int checked = -1;
+};
+
+// Saves a new single-staff score (treble clef, or bass clef with `bass`) as the file. Bar-number
+// records do not come back from a saved file yet, so the score goes without its hidden one.
+void SaveSingleStaff(const fs::path& path, bool bass)
+{
+    TNewScoreSettings settings;
+    settings.SetDefaults();
+    settings.scoreType = kNewScoreSingleStaff;
+    settings.instrument = bass ? 1 : 0;
+    CZinDoc doc;
+    ASSERT_TRUE(doc.CreateScore(settings));
+    doc.GetScore().GetBar(0)->RemoveBarNumber();
+    ASSERT_TRUE(doc.OnSaveDocument(path.string().c_str()));
+}
+
+class ZinAppTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gPreferences = TPreferences();
+        gHoldTiming = 0;
+        gMidiRunning = false;
+        m_savedFolder = gFileLocator.GetProgramFolder();
+        m_folder = fs::temp_directory_path() / ("zin-app-" + std::to_string(getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        gFileLocator.SetProgramFolder(m_folder.string().c_str());
+        gNewScoreSettings.SetDefaults();
+    }
+    void TearDown() override
+    {
+        app.CloseAllDocuments();
+        SetDocumentShell(nullptr);
+        SetViewHost(nullptr);
+        gMidiRunning = false;
+        gFileLocator.SetProgramFolder(m_savedFolder.c_str());
+        fs::remove_all(m_folder);
+    }
+    // The application with its main frame and document template, as documents see it.
+    void StartWindows()
+    {
+        auto desktop = std::make_unique<CDesktop>();
+        ASSERT_TRUE(desktop->LoadFrame(128));
+        app.UseDesktop(std::move(desktop));
+        app.RegisterDocTemplate();
+        SetDocumentShell(&app);
+        SetViewHost(&app);
+    }
+    CStateProbe State(UINT id)
+    {
+        CStateProbe probe(id);
+        probe.DoUpdate(&app, true);
+        return probe;
+    }
+    void Send(UINT id) { app.OnCmdMsg(id, CN_COMMAND, nullptr); }
+
+    CZinApp app;
+    fs::path m_folder;
+    std::string m_savedFolder;
+};
+
+} // namespace
+
+TEST_F(ZinAppTest, DocumentsAreKeptInTheOrderTheyWereMade)
+{
+    SetDocumentShell(&app);
+    auto first = std::make_unique<CZinDoc>();
+    auto second = std::make_unique<CZinDoc>();
+    EXPECT_EQ(app.GetDocuments(), (std::vector<CZinDoc*>{first.get(), second.get()}));
+    EXPECT_EQ(app.GetNextSerial(), 2);
+
+    app.SetActiveDoc(second.get());
+    EXPECT_EQ(app.GetCurrentDoc(), second.get());
+    EXPECT_EQ(gEngraver, &second->GetEngraver());
+    first.reset();
+    EXPECT_EQ(app.GetDocuments(), (std::vector<CZinDoc*>{second.get()}));
+    EXPECT_EQ(app.GetCurrentDoc(), nullptr); // the next idle pass picks the active window again
+    second.reset();
+    EXPECT_TRUE(app.GetDocuments().empty());
+    // Without a document the preferences' engraver settings are in force.
+    EXPECT_EQ(gEngraver, &gPreferences.engraver);
+    EXPECT_EQ(gScoreContext.document, nullptr);
+}
+
+TEST_F(ZinAppTest, WithoutADefaultFileAPlainStartMakesAnUntitledPianoScore)
+{
+    StartWindows();
+    gPreferences.newScoreAtStartup = 0;
+    ASSERT_TRUE(app.OpenFirstDocument());
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    CZinDoc& doc = *app.GetDocuments()[0];
+    EXPECT_EQ(doc.GetTitle(), "Untitled");
+    EXPECT_TRUE(doc.GetPathName().empty());
+    EXPECT_EQ(doc.GetScore().GetTrackCount(), 2);
+    EXPECT_GT(doc.GetScore().GetBarCount(), 0);
+    EXPECT_EQ(app.GetActiveDoc(), &doc);
+    app.OnIdle(0);
+    EXPECT_EQ(app.GetCurrentDoc(), &doc);
+}
+
+TEST_F(ZinAppTest, TheDefaultFileOpensAsAnUntitledScore)
+{
+    SaveSingleStaff(m_folder / "DefaultFile.zin", true);
+    StartWindows();
+    // The score's port is open here, so loading has nothing to say about missing devices.
+    struct CFirstPortOpen : IDevices
+    {
+        bool IsOpen(uint16_t id) const override { return id == 0; }
+    } ports;
+    SetOutputPorts(&ports);
+    gPreferences.newScoreAtStartup = 0; // a failure must not bring the modal dialog
+    ClearRecordedMessageBoxes();
+    ASSERT_TRUE(app.OpenFirstDocument());
+    for (const TRecordedMessageBox& box : GetRecordedMessageBoxes())
+        ADD_FAILURE() << box.text;
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    CZinDoc& doc = *app.GetDocuments()[0];
+    EXPECT_EQ(doc.GetScore().GetTrackCount(), 1);
+    EXPECT_EQ(doc.GetTitle(), "Untitled");
+    EXPECT_TRUE(doc.GetPathName().empty()); // saving asks for a new name
+    app.CloseAllDocuments();
+    SetOutputPorts(nullptr);
+}
+
+TEST_F(ZinAppTest, AFileOpenAlreadyIsShownNotOpenedTwice)
+{
+    const std::string path = (m_folder / "score.zin").string();
+    SaveSingleStaff(path, false);
+    StartWindows();
+    CZinDoc* first = app.OpenDocumentFile(path.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "score");
+    EXPECT_EQ(app.OpenDocumentFile((m_folder / "." / "score.zin").string().c_str()), first);
+    EXPECT_EQ(app.GetDocuments().size(), 1u);
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(app.OpenDocumentFile((m_folder / "missing.zin").string().c_str()), nullptr);
+    EXPECT_EQ(app.GetDocuments().size(), 1u);
+    EXPECT_FALSE(GetRecordedMessageBoxes().empty()); // the document said why
+}
+
+TEST_F(ZinAppTest, AChangedScoreAsksBeforeItCloses)
+{
+    StartWindows();
+    CZinDoc* doc = app.NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(app.SaveAllModified()); // nothing changed: nothing asked
+    doc->MarkModified(true);
+    ClearRecordedMessageBoxes();
+    QueueMessageBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(app.SaveAllModified());
+    ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(GetRecordedMessageBoxes()[0].text, "Save changes to Untitled?");
+    QueueMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(app.SaveAllModified());
+    ClearMessageBoxAnswers();
+}
+
+TEST_F(ZinAppTest, ClosingAChangedScoresWindowAsksFirst)
+{
+    StartWindows();
+    CZinDoc* doc = app.NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    CZinView* view = CZinView::FromDocument(*doc);
+    ASSERT_NE(view, nullptr);
+    CZinWnd* window = view->GetScoreWindow();
+    ASSERT_NE(window, nullptr);
+    doc->MarkModified(true);
+    ClearRecordedMessageBoxes();
+    QueueMessageBoxAnswer(IDCANCEL);
+    window->OnClose();
+    ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(GetRecordedMessageBoxes()[0].text, "Save changes to Untitled?");
+    EXPECT_EQ(app.GetDocuments().size(), 1u); // cancelled: the score stays
+    QueueMessageBoxAnswer(IDNO);
+    window->OnClose();
+    EXPECT_TRUE(app.GetDocuments().empty());
+    ClearMessageBoxAnswers();
+}
+
+TEST_F(ZinAppTest, FileNewShowsTheScoreChosenInTheNewScoreDialog)
+{
+    StartWindows();
+    // The dialog is answered as a user would: Piano and Voice, a title, OK.
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text() == "Piano and Voice")
+                button->click();
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (edit->text() == "Title")
+                edit->setText("Evening Song");
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text() == "OK") {
+                answered = true;
+                button->click();
+                return;
+            }
+    });
+    app.OnFileNew();
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    CZinDoc& doc = *app.GetDocuments()[0];
+    EXPECT_EQ(gNewScoreSettings.scoreType, kNewScorePianoVoice);
+    EXPECT_EQ(doc.GetScore().GetTrackCount(), 3);
+    EXPECT_STREQ(doc.GetTitleText(0).lines[0].text, "Evening Song");
+    EXPECT_EQ(doc.GetTitle(), "Untitled");
+    EXPECT_FALSE(doc.IsModified());
+    // The score shows in its window, its pages laid out as panes.
+    CZinView* view = CZinView::FromDocument(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetPageCount(), doc.GetScore().GetPageCount());
+    EXPECT_GE(view->GetPaneCount(), 1);
+    EXPECT_EQ(app.GetActiveDoc(), &doc);
+}
+
+TEST_F(ZinAppTest, ClickOptionsExcludeEachOther)
+{
+    gPreferences.clickInRecord = 1;
+    gPreferences.clickCountOffOnly = 0;
+    struct Case
+    {
+        UINT command;
+        uint8_t record, play, countOffOnly;
+    };
+    const Case kCases[] = {
+        {CZinApp::kCmdClickCountOffOnly, 0, 0, 1}, {CZinApp::kCmdClickInPlay, 0, 1, 1},
+        {CZinApp::kCmdClickInRecord, 1, 1, 0},     {CZinApp::kCmdClickInRecord, 0, 1, 0},
+        {CZinApp::kCmdClickCountOffOnly, 0, 1, 1}, {CZinApp::kCmdClickInPlay, 0, 0, 1},
+    };
+    for (const Case& c : kCases) {
+        Send(c.command);
+        EXPECT_EQ(gPreferences.clickInRecord, c.record) << c.command;
+        EXPECT_EQ(gPreferences.clickInPlay, c.play) << c.command;
+        EXPECT_EQ(gPreferences.clickCountOffOnly, c.countOffOnly) << c.command;
+        EXPECT_EQ(State(c.command).checked, c.command == CZinApp::kCmdClickInRecord ? c.record
+                                            : c.command == CZinApp::kCmdClickInPlay
+                                                ? c.play
+                                                : c.countOffOnly);
+    }
+    EXPECT_EQ(gMidiPreferences.clickInPlay, false);
+}
+
+TEST_F(ZinAppTest, KeyboardThruAndHoldTimingToggle)
+{
+    Send(CZinApp::kCmdKeyboardThru);
+    EXPECT_EQ(gPreferences.keyboardThru, 1);
+    EXPECT_TRUE(gMidiPreferences.thruOn);
+    EXPECT_EQ(State(CZinApp::kCmdKeyboardThru).checked, 1);
+    Send(CZinApp::kCmdKeyboardThru);
+    EXPECT_FALSE(gMidiPreferences.thruOn);
+    Send(CZinApp::kCmdHoldTiming);
+    EXPECT_EQ(gHoldTiming, 1);
+    EXPECT_EQ(State(CZinApp::kCmdHoldTiming).checked, 1);
+    Send(CZinApp::kCmdHoldTiming);
+    EXPECT_EQ(gHoldTiming, 0);
+}
+
+TEST_F(ZinAppTest, WhatIsEnabledWhileTheSequencerRunsOrNot)
+{
+    struct Case
+    {
+        UINT id;
+        bool stopped, playing;
+    };
+    const Case kCases[] = {
+        {57600, true, false},  {57601, true, false},  {57665, true, false}, // New, Open, Exit
+        {36100, true, true},   {36104, true, true},   {36201, true, true},   {36203, true, true},
+        {36204, false, false}, {36400, false, false}, {36401, false, false}, // parts to come
+        {36601, false, false}, {32804, false, false}, {32811, false, false}, {37001, false, false},
+        {37010, false, false}, {900, false, false},   {2502, false, false},  {57664, true, true},
+    };
+    for (bool playing : {false, true}) {
+        gMidiRunning = playing;
+        for (const Case& c : kCases)
+            EXPECT_EQ(State(c.id).enabled, playing ? c.playing : c.stopped)
+                << c.id << (playing ? " playing" : " stopped");
+    }
+}
+
+TEST_F(ZinAppTest, ToolAndTransportCommandsNeedADocument)
+{
+    StartWindows();
+    EXPECT_FALSE(State(900).enabled);
+    EXPECT_FALSE(State(2502).enabled);
+    Send(2502); // arrives anyway: nothing happens
+    ASSERT_NE(app.NewDocumentFile(), nullptr);
+    EXPECT_TRUE(State(900).enabled);
+    EXPECT_TRUE(State(2504).enabled);
+}
+
+TEST_F(ZinAppTest, TheLanguageComesFromTheMachineSettings)
+{
+    struct Case
+    {
+        const char* name; // null: no value
+        int32_t language;
+    };
+    const Case kCases[] = {{nullptr, 0},  {"English", 0},    {"JAPANESE", 1}, {"german", 2},
+                           {"French", 3}, {"Portuguese", 5}, {"Klingon", 0}};
+    for (const Case& c : kCases) {
+        {
+            CRegKeyBase key(gRegistryRoot, "", 1, -1);
+            if (c.name)
+                key.WriteString("Language", c.name);
+        }
+        EXPECT_EQ(CZinApp::GetLanguage(), c.language) << (c.name ? c.name : "none");
+        HKEY key = nullptr;
+        if (RegOpenKeyA(HKEY_LOCAL_MACHINE, gRegistryRoot, &key) == ERROR_SUCCESS) {
+            RegDeleteValueA(key, "Language");
+            RegCloseKey(key);
+        }
+    }
+    gLanguage = 1;
+    EXPECT_EQ(CZinApp::AdjustFontSize(9), 11);
+    EXPECT_EQ(CZinApp::AdjustFontSize(12), 14);
+    gLanguage = 0;
+    EXPECT_EQ(CZinApp::AdjustFontSize(9), 9);
+}
