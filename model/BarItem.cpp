@@ -1,11 +1,11 @@
 #include "model/BarItem.h"
 
 #include "model/BarItemHandler.h"
-#include "model/KindRegistry.h"
+#include "model/HandlerCast.h"
 
 const CBarItemHandler& CBarItem::BarHandler() const
 {
-    const CBarItemHandler* handler = GetItemHandler(*this).AsBarItemHandler();
+    const CBarItemHandler* handler = FindHandlerAs<CBarItemHandler>(*this);
     return handler ? *handler : BarItemHandler();
 }
 

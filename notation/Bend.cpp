@@ -1,7 +1,7 @@
 #include "notation/Bend.h"
 
 #include "foundation/Strings.h"
-#include "model/KindRegistry.h"
+#include "model/HandlerCast.h"
 #include "notation/Barre.h"
 #include "notation/BendHandler.h"
 
@@ -11,7 +11,7 @@
 
 const CBendHandler& CBend::BendHandler() const
 {
-    const auto* handler = dynamic_cast<const CBendHandler*>(&GetItemHandler(*this));
+    const auto* handler = FindHandlerAs<CBendHandler>(*this);
     return handler ? *handler : ::BendHandler();
 }
 
