@@ -11,10 +11,11 @@
 
 #include <algorithm>
 #include <vector>
+#include "model/HandlerCast.h"
 
 const CBarItemHandler& CBarItem::BarHandler() const
 {
-    const CBarItemHandler* handler = GetItemHandler(*this).AsBarItemHandler();
+    const CBarItemHandler* handler = FindHandlerAs<CBarItemHandler>(*this);
     return handler ? *handler : BarItemHandler();
 }
 

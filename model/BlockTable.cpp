@@ -66,12 +66,7 @@ HGLOBAL CBlockTable::Get(uint32_t handle)
 
 void* CBlockTable::GetAddress(uint32_t handle)
 {
-    HGLOBAL block = Get(handle);
-    if (!block)
-        return nullptr;
-    void* address = GlobalLock(block);
-    GlobalUnlock(block);
-    return address;
+    return GlobalAddress(Get(handle));
 }
 
 void CBlockTable::Set(uint32_t handle, HGLOBAL block)

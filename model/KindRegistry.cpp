@@ -53,6 +53,7 @@
 #include "notation/TieHandler.h"
 #include "notation/TupletHandler.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -249,14 +250,13 @@ const TItemClassInfo& GetClassInfo(EItemClass itemClass)
     return kClasses[itemClass < kItemClassCount ? itemClass : kClassScoreItem];
 }
 
-const CScoreItemHandler& GetClassHandler(uint32_t classWord)
+TClassHandlers MakeClassHandlers()
 {
-    return kClasses[classWord < kItemClassCount ? classWord : kClassScoreItem].handler();
-}
-
-const CScoreItemHandler& GetItemHandler(const CScoreItem& item)
-{
-    return GetClassHandler(item.Header().classWord);
+    // Each class's accessor is asked once: the handlers are program-wide and never change.
+    TClassHandlers handlers{};
+    for (uint32_t c = 0; c < kItemClassCount; ++c)
+        handlers[c] = &kClasses[c].handler();
+    return handlers;
 }
 
 CScoreItem* ConstructItemOfClass(EItemClass itemClass, void* record)

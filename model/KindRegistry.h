@@ -5,11 +5,12 @@
 // here once (ItemRecord.h describes how a class is made and registered).
 #include "model/ItemClass.h"
 #include "model/ItemRecord.h"
+#include "model/ScoreItem.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-class CScoreItem;
 class CScoreItemHandler;
 
 struct TKindInfo
@@ -45,10 +46,21 @@ int16_t GetMinItemSize(const CScoreItem& item);
 constexpr std::size_t kItemNameSize = 19;
 void GetKindName(const CScoreItem& item, char* buffer);
 
+// Every class's handler, by class number: made once, on first use.
+using TClassHandlers = std::array<const CScoreItemHandler*, kItemClassCount>;
+TClassHandlers MakeClassHandlers();
+
 // The handler of a record, from its class word; a number outside the table gives the plain
-// score item's handler.
-const CScoreItemHandler& GetItemHandler(const CScoreItem& item);
-const CScoreItemHandler& GetClassHandler(uint32_t classWord);
+// score item's handler. Asked for every record walked, so kept inline.
+inline const CScoreItemHandler& GetClassHandler(uint32_t classWord)
+{
+    static const TClassHandlers handlers = MakeClassHandlers();
+    return *handlers[classWord < kItemClassCount ? classWord : uint32_t(kClassScoreItem)];
+}
+inline const CScoreItemHandler& GetItemHandler(const CScoreItem& item)
+{
+    return GetClassHandler(item.Header().classWord);
+}
 
 // The entry of a kind, null when the kind has none (kinds 11 and 32 have entries that describe
 // their conversion only). For tests and diagnostics, the whole tables.

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -495,12 +496,17 @@ int CLine::GetStaffExtent(int16_t index, std::vector<RECT>* collector)
     return index == kFirstVisibleStaff ? top : bottom;
 }
 
-namespace {
-
-// The largest amount by which a rectangle above reaches below the top of a rectangle below
-// that it meets horizontally; 0 when none does.
-int Overlap(const std::vector<RECT>& above, const std::vector<RECT>& below)
+int CLine::Overlap(const std::vector<RECT>& above, const std::vector<RECT>& below)
 {
+    // Mostly nothing above reaches as low as the highest top below: no pair needs a look then.
+    int lowestBottom = INT32_MIN;
+    for (const RECT& a : above)
+        lowestBottom = std::max<int>(lowestBottom, a.bottom);
+    int highestTop = INT32_MAX;
+    for (const RECT& b : below)
+        highestTop = std::min<int>(highestTop, b.top);
+    if (lowestBottom <= highestTop)
+        return 0;
     int overlap = 0;
     for (const RECT& a : above)
         for (const RECT& b : below)
@@ -508,8 +514,6 @@ int Overlap(const std::vector<RECT>& above, const std::vector<RECT>& below)
                 overlap = std::max<int>(overlap, a.bottom - b.top);
     return overlap;
 }
-
-} // namespace
 
 void CLine::PushApart()
 {

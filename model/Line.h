@@ -122,6 +122,9 @@ public:
     // bars: the top for kFirstVisibleStaff, else the bottom. The collector, when given, receives
     // the system's strip for the staff and every item rectangle counted.
     int GetStaffExtent(int16_t index, std::vector<RECT>* collector);
+    // The largest amount (points) by which a rectangle above reaches below the top of a rectangle
+    // below that it meets horizontally; 0 when none does.
+    static int Overlap(const std::vector<RECT>& above, const std::vector<RECT>& below);
     // Moves this system, and the following systems of its page, down by the amount the items
     // of the previous system's bottom staff reach into those of this system's top staff.
     void PushApart();

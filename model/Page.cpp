@@ -233,6 +233,7 @@ void CPage::CalcStaffDistances()
         int points;
     };
     std::vector<TOverlap> overlaps;
+    std::vector<RECT> items; // the staff's item rectangles; its strip is dropped
     for (int n = 0; n < lineCount; ++n) {
         CLine* line = GetLine(n);
         if (!line)
@@ -240,16 +241,12 @@ void CPage::CalcStaffDistances()
         for (int16_t i = 0; i < line->GetStaffCount(); ++i) {
             if (!line->GetStaff(i)->IsVisible())
                 continue;
-            std::vector<RECT> own;
-            line->GetStaffExtent(i, &own);
-            std::vector<RECT> items(own.size() > 1 ? own.begin() + 1 : own.end(), own.end());
-            int overlap = 0;
-            for (const RECT& a : above)
-                for (const RECT& b : items)
-                    if (a.left < b.right && b.left < a.right && a.bottom > b.top)
-                        overlap = std::max<int>(overlap, a.bottom - b.top);
-            overlaps.push_back(TOverlap{n, i, overlap});
-            above = std::move(items);
+            items.clear();
+            line->GetStaffExtent(i, &items);
+            if (!items.empty())
+                items.erase(items.begin());
+            overlaps.push_back(TOverlap{n, i, CLine::Overlap(above, items)});
+            std::swap(above, items);
         }
     }
     // Second pass: each overlap lowers its staff and everything after it on the page.

@@ -78,11 +78,7 @@ void CStdArray::ResetBlock()
 
 void* CStdArray::GetData() const
 {
-    if (!m_memory)
-        return nullptr;
-    void* p = GlobalLock(m_memory);
-    GlobalUnlock(m_memory);
-    return p;
+    return GlobalAddress(m_memory);
 }
 
 int32_t CStdArray::OffsetOf(const void* element) const

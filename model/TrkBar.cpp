@@ -334,7 +334,9 @@ int CTrkBar::BuildSortedList(HGLOBAL& list) const
         }
     }
     auto* addresses = static_cast<CBarItem**>(GlobalLock(block));
-    std::stable_sort(addresses, addresses + count, SortsBefore);
+    // A run that retiming has sorted is in this order already, mostly.
+    if (!std::is_sorted(addresses, addresses + count, SortsBefore))
+        std::stable_sort(addresses, addresses + count, SortsBefore);
     list = block;
     return count;
 }

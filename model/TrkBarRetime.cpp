@@ -384,6 +384,27 @@ void CTrkBar::SortItems()
     const int32_t end = Items().FindEnd();
     if (!data || end <= 0)
         return;
+    auto outOfOrder = [](const CBarItem& first, const CBarItem& second) {
+        const int16_t firstTime = first.Rec().time;
+        const int16_t secondTime = second.Rec().time;
+        return secondTime < firstTime ||
+               (secondTime == firstTime && CompareSameTimeItems(first, second));
+    };
+    // Most runs are in order already (each retiming sorts its run): one scan tells.
+    int32_t firstOut = -1;
+    for (int32_t offset = 0; offset < end;) {
+        const auto* first = reinterpret_cast<const CBarItem*>(data + offset);
+        const int32_t next = offset + first->Header().length;
+        if (next >= end)
+            break;
+        if (outOfOrder(*first, *reinterpret_cast<const CBarItem*>(data + next))) {
+            firstOut = offset;
+            break;
+        }
+        offset = next;
+    }
+    if (firstOut < 0)
+        return;
     std::vector<unsigned char> buffer(kSwapBufferSize);
     // The offsets of the records before the one looked at, so that a scan can go back one pair
     // after a swap: the pairs before that were in order and have not changed.
@@ -397,11 +418,7 @@ void CTrkBar::SortItems()
             break;
         auto* second = reinterpret_cast<CBarItem*>(data + next);
         const int32_t secondLength = second->Header().length;
-        const int16_t firstTime = first->Rec().time;
-        const int16_t secondTime = second->Rec().time;
-        const bool outOfOrder = secondTime < firstTime ||
-                                (secondTime == firstTime && CompareSameTimeItems(*first, *second));
-        if (!outOfOrder) {
+        if (!outOfOrder(*first, *second)) {
             starts.push_back(offset);
             offset = next;
             continue;

@@ -115,6 +115,7 @@ class CPositionMap
 {
 public:
     void Clear() { m_moves.clear(); }
+    void Reserve(std::size_t moves) { m_moves.reserve(moves); }
     void Record(int oldPosition, int newPosition, int voice)
     {
         m_moves.push_back({ToShort(oldPosition), ToShort(newPosition), voice});
@@ -413,17 +414,22 @@ void CTrkBar::PlaceItems(int voice)
     // Notes per voice, and the voices there are.
     std::array<int, kVoices> noteCounts{};
     unsigned seenVoices = 0;
+    std::size_t liveItems = 0;
     ForEachLive(*this, [&](CBarItem& item) {
         seenVoices |= 1U << VoiceOf(item);
         if (KindOf(item) == kKindNote)
             ++noteCounts[std::size_t(VoiceOf(item))];
+        ++liveItems;
         return true;
     });
 
+    // Room for every item at once: a voice's moves and the placed notes never outnumber them.
     CPositionMap map;
+    map.Reserve(liveItems);
     TItemRefList attached;
     std::vector<CBarItem*> graces;
     std::vector<CBarItem*> placedNotes;
+    placedNotes.reserve(liveItems);
     int placedCount = 0;
     for (int v = 0; v < kVoices; ++v) {
         if (voice >= 0 ? v != voice : (seenVoices & (1U << v)) == 0)

@@ -3,6 +3,7 @@
 #include "foundation/Strings.h"
 #include "model/DragInfo.h"
 #include "model/KindRegistry.h"
+#include "model/HandlerCast.h"
 #include "notation/Barre.h"
 #include "notation/BendHandler.h"
 
@@ -12,7 +13,7 @@
 
 const CBendHandler& CBend::BendHandler() const
 {
-    const auto* handler = dynamic_cast<const CBendHandler*>(&GetItemHandler(*this));
+    const auto* handler = FindHandlerAs<CBendHandler>(*this);
     return handler ? *handler : ::BendHandler();
 }
 

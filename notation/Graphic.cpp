@@ -1,6 +1,6 @@
 #include "notation/Graphic.h"
 
-#include "model/KindRegistry.h"
+#include "model/HandlerCast.h"
 #include "notation/GraphicHandler.h"
 #include "notation/GrRndRect.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 const CGraphicHandler& Handler(const CGraphic& graphic)
 {
-    const auto* handler = dynamic_cast<const CGraphicHandler*>(&GetItemHandler(graphic));
+    const auto* handler = FindHandlerAs<CGraphicHandler>(graphic);
     return handler ? *handler : GraphicHandler();
 }
 

@@ -1,10 +1,10 @@
 #include "notation/Jumper.h"
 
-#include "model/KindRegistry.h"
+#include "model/HandlerCast.h"
 #include "notation/JumperHandler.h"
 
 void CJumper::Init(uint8_t subtype)
 {
-    const auto* handler = dynamic_cast<const CJumperHandler*>(&GetItemHandler(*this));
+    const auto* handler = FindHandlerAs<CJumperHandler>(*this);
     (handler ? *handler : JumperHandler()).Init(*this, subtype);
 }

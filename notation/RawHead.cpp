@@ -1,5 +1,6 @@
 #include "notation/RawHead.h"
 
+#include "model/HandlerCast.h"
 #include "model/KindRegistry.h"
 #include "notation/RawHeadHandler.h"
 
@@ -16,7 +17,7 @@ constexpr int kHeadSize = 16;
 
 const CRawHeadHandler& CRawHead::HeadHandler() const
 {
-    const auto* handler = dynamic_cast<const CRawHeadHandler*>(&GetItemHandler(*this));
+    const auto* handler = FindHandlerAs<CRawHeadHandler>(*this);
     return handler ? *handler : RawHeadHandler();
 }
 

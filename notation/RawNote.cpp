@@ -1,6 +1,6 @@
 #include "notation/RawNote.h"
 
-#include "model/KindRegistry.h"
+#include "model/HandlerCast.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -26,28 +26,11 @@ int AverageOf(int64_t sum, int count)
 
 const CRawNoteHandler& CRawNote::NoteHandler() const
 {
-    const auto* handler = dynamic_cast<const CRawNoteHandler*>(&GetItemHandler(*this));
+    const auto* handler = FindHandlerAs<CRawNoteHandler>(*this);
     return handler ? *handler : RawNoteHandler();
 }
 
 // ---- heads --------------------------------------------------------------------------------------
-
-int CRawNote::GetHeadCount() const
-{
-    const int length = Header().length;
-    if (length < kFixedLength)
-        return 0;
-    const int room = (length - kFixedLength) / kHeadSize;
-    return std::min(GetStoredHeadCount(), room);
-}
-
-THeadRec CRawNote::GetHead(int n) const
-{
-    THeadRec head{};
-    if (n >= 0 && n < GetHeadCount())
-        std::memcpy(&head, HeadBytes(n), sizeof(head));
-    return head;
-}
 
 void CRawNote::SetHead(int n, const THeadRec& head)
 {

@@ -13,8 +13,10 @@
 // is compacted); ComputeLength gives what the content needs.
 #include "notation/RawHead.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CRawNoteHandler;
 class CTrack;
@@ -110,10 +112,24 @@ public:
 
     // ---- heads. Head n is a copy; the caller keeps n below GetHeadCount (an index outside
     // gives an empty head and a store that changes nothing).
-    int GetHeadCount() const;
+    // Read for every head of every chord laid out: kept here so that callers inline them.
+    int GetHeadCount() const
+    {
+        const int length = Header().length;
+        if (length < kFixedLength)
+            return 0;
+        const int room = (length - kFixedLength) / kHeadSize;
+        return std::min(GetStoredHeadCount(), room);
+    }
     // The head count as stored; a record fresh from its constructor (all zero) holds one head.
     int GetStoredHeadCount() const { return Rec().headCount != 0 ? Rec().headCount : 1; }
-    THeadRec GetHead(int n) const;
+    THeadRec GetHead(int n) const
+    {
+        THeadRec head{};
+        if (n >= 0 && n < GetHeadCount())
+            std::memcpy(&head, HeadBytes(n), sizeof(head));
+        return head;
+    }
     void SetHead(int n, const THeadRec& head);
     // The record length the content needs: fixed part, heads, marks.
     int16_t GetNeededLength() const;

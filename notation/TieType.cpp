@@ -1,6 +1,6 @@
 #include "notation/TieType.h"
 
-#include "model/KindRegistry.h"
+#include "model/HandlerCast.h"
 #include "model/Line.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
@@ -26,7 +26,7 @@ uint8_t WithField(uint8_t flags, int shift, int offset)
 
 const CTieTypeHandler& CTieType::CurveHandler() const
 {
-    const auto* handler = dynamic_cast<const CTieTypeHandler*>(&GetItemHandler(*this));
+    const auto* handler = FindHandlerAs<CTieTypeHandler>(*this);
     return handler ? *handler : TieTypeHandler();
 }
 

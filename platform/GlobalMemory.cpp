@@ -4,13 +4,6 @@
 #include <cstring>
 #include <new>
 
-struct TGlobalBlock
-{
-    unsigned char* data = nullptr; // the bytes; null while the block is empty
-    std::size_t size = 0;          // bytes in use
-    int lockCount = 0;
-};
-
 namespace {
 
 long gFailAfter = -1; // allocations left before failing; negative: no limit

@@ -5,7 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-struct TGlobalBlock;
+struct TGlobalBlock
+{
+    unsigned char* data = nullptr; // the bytes; null while the block is empty
+    std::size_t size = 0;          // bytes in use
+    int lockCount = 0;
+};
 using HGLOBAL = TGlobalBlock*;
 
 constexpr unsigned GMEM_FIXED = 0x0000;
@@ -24,6 +29,12 @@ HGLOBAL GlobalFree(HGLOBAL h);
 void* GlobalLock(HGLOBAL h);
 // Lowers the lock count; true while the block stays locked.
 bool GlobalUnlock(HGLOBAL h);
+// The block's address (null for a null handle or an empty block), lock count untouched: what a
+// lock at once followed by its unlock gives, for readers that only want the address.
+inline void* GlobalAddress(HGLOBAL h)
+{
+    return h ? h->data : nullptr;
+}
 // The block's size in bytes (0 for a null handle).
 std::size_t GlobalSize(HGLOBAL h);
 // The block's lock count (0 for a null handle).

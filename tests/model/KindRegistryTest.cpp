@@ -1,7 +1,11 @@
 #include "RecordTestSupport.h"
 
 #include "model/BarItem.h"
+#include "model/BarItemHandler.h"
+#include "model/HandlerCast.h"
 #include "model/ScoreItemHandler.h"
+#include "notation/RawHeadHandler.h"
+#include "notation/TieTypeHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,31 @@ TEST(KindRegistry, ClassWordOutsideTableActsAsPlainItem)
     EXPECT_EQ(record.Item().GetTime(), kNoTime);
     // The bar-item view still answers with the plain bar item's defaults.
     EXPECT_EQ(reinterpret_cast<CBarItem&>(record.Item()).GetVoice(), 0);
+}
+
+// The handler bases found through the class table are what a cast of the record's handler
+// gives, for every kind and for a class word outside the table.
+TEST(KindRegistry, HandlerBasesMatchTheCastOfTheHandler)
+{
+    std::size_t count = 0;
+    const TKindInfo* kinds = GetKindTable(count);
+    int heads = 0;
+    for (std::size_t i = 0; i <= count; ++i) {
+        TRecordBuffer record(i < count ? kinds[i].kind : 144, 300);
+        if (i == count)
+            record.Item().Header().classWord = 0xDEADBEEF;
+        CScoreItem& item = record.Item();
+        SCOPED_TRACE(int(item.GetKind()));
+        const CScoreItemHandler& handler = GetItemHandler(item);
+        EXPECT_EQ(FindHandlerAs<CBarItemHandler>(item),
+                  dynamic_cast<const CBarItemHandler*>(&handler));
+        EXPECT_EQ(FindHandlerAs<CRawHeadHandler>(item),
+                  dynamic_cast<const CRawHeadHandler*>(&handler));
+        EXPECT_EQ(FindHandlerAs<CTieTypeHandler>(item),
+                  dynamic_cast<const CTieTypeHandler*>(&handler));
+        heads += FindHandlerAs<CRawHeadHandler>(item) != nullptr;
+    }
+    EXPECT_GE(heads, 3); // raw note, rest, note
 }
 
 } // namespace

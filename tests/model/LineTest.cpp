@@ -445,4 +445,34 @@ TEST(Line, OlderStaffRecordsWithoutLineSpacingAreRefused)
     EXPECT_EQ(gErrorCode, kErrBadFormat);
 }
 
+// The overlap of two staves' item rectangles: only rectangles that meet horizontally count, and
+// the deepest reach of one above below the top of one below wins.
+TEST(Line, OverlapOfItemRectangles)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RECT> above;
+        std::vector<RECT> below;
+        int overlap;
+    };
+    const Case kCases[] = {
+        {"none above", {}, {{0, 10, 5, 20}}, 0},
+        {"none below", {{0, 10, 5, 20}}, {}, 0},
+        {"clear gap", {{0, 0, 10, 10}}, {{0, 20, 10, 30}}, 0},
+        {"touching", {{0, 0, 10, 10}}, {{0, 10, 10, 30}}, 0},
+        {"reaching in", {{0, 0, 10, 14}}, {{0, 10, 10, 30}}, 4},
+        {"side by side", {{0, 0, 10, 40}}, {{10, 10, 20, 30}}, 0},
+        {"deepest pair wins",
+         {{0, 0, 10, 12}, {20, 0, 30, 25}, {50, 0, 60, 99}},
+         {{5, 10, 25, 30}, {40, 20, 45, 30}},
+         15},
+        {"low one elsewhere", {{0, 0, 10, 50}, {20, 0, 30, 11}}, {{25, 10, 35, 30}}, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CLine::Overlap(c.above, c.below), c.overlap);
+    }
+}
+
 } // namespace
