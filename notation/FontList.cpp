@@ -52,13 +52,16 @@ void CFontList::AddFace(const TSystemFace& face, bool musicPass, const std::stri
     m_entries.push_back(entry);
 }
 
-void CFontList::Build(const TFaceEnumerator& enumerate)
+void CFontList::Build(const TFaceEnumerator& enumerate, const TStandInFinder& standIn)
 {
     TFaceEnumerator faces = enumerate;
+    TStandInFinder findStandIn = standIn;
     if (!faces) {
         faces = [](const std::string& face) {
             return face.empty() ? EnumerateFontFaces() : EnumerateFontFaces(face);
         };
+        if (!findStandIn)
+            findStandIn = FindStandInFace;
     }
     const std::string musicFace = GetResString(kStrMusicFace);
     const int named[] = {kStrUIFace, kStrTextFace, kStrUIFace2, kStrMusicFace, kStrFallbackFace};
@@ -66,9 +69,25 @@ void CFontList::Build(const TFaceEnumerator& enumerate)
         std::string face = GetResString(id);
         if (face.empty())
             continue;
+        bool listed = false;
         for (const TSystemFace& found : faces(face)) {
-            if (found.face == face) // the enumeration is by exact name
+            if (found.face == face) { // the enumeration is by exact name
                 AddFace(found, id == kStrMusicFace, musicFace);
+                listed = true;
+            }
+        }
+        if (listed || id == kStrMusicFace || !findStandIn)
+            continue;
+        // The machine lacks the face: list it under its own name with the type of the family
+        // the machine draws for it.
+        const std::string standInFace = findStandIn(face);
+        if (standInFace.empty() || standInFace == musicFace)
+            continue;
+        for (const TSystemFace& found : faces(standInFace)) {
+            if (found.face == standInFace) {
+                AddFace({face, found.type}, false, musicFace);
+                break;
+            }
         }
     }
     for (const TSystemFace& found : faces(std::string())) {
@@ -92,7 +111,15 @@ int16_t CFontList::FindFace(const char* face, bool fallback) const
                 return static_cast<int16_t>(i);
         }
     }
-    return fallback ? 0 : -1;
+    if (!fallback)
+        return -1;
+    // The music font never stands in for a text face.
+    const std::string musicFace = GetResString(kStrMusicFace);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (musicFace != m_entries[i].face)
+            return static_cast<int16_t>(i);
+    }
+    return 0;
 }
 
 void CFontList::GetFaceName(int index, char* buffer) const

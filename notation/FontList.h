@@ -19,6 +19,8 @@ class CFontList
 public:
     // Lists the faces named `face` (all faces of the machine for an empty name).
     using TFaceEnumerator = std::function<std::vector<TSystemFace>(const std::string& face)>;
+    // Names the family the machine draws for a face it lacks ("" for none).
+    using TStandInFinder = std::function<std::string(const std::string& face)>;
 
     CFontList() = default;
     ~CFontList();
@@ -26,13 +28,19 @@ public:
     CFontList& operator=(const CFontList&) = delete;
 
     // Enumerates the faces of strings 6500, 6501, 6503, 6502 (music rule), 6504, then all faces of
-    // the machine (or of `enumerate` when given), and sorts the list.
-    void Build(const TFaceEnumerator& enumerate = TFaceEnumerator());
+    // the machine (or of `enumerate` when given), and sorts the list. A named text face the
+    // machine lacks is still listed under its own name when the machine draws a family of its own
+    // for it (`standIn`, by default the system's font matching when the machine's own faces are
+    // enumerated): scores keep naming the face they name everywhere else, and texts are drawn in
+    // the family that stands in for it instead of in whatever face sorts first.
+    void Build(const TFaceEnumerator& enumerate = TFaceEnumerator(),
+               const TStandInFinder& standIn = TStandInFinder());
     int16_t GetCount() const { return static_cast<int16_t>(m_entries.size()); }
     const TFontLog* GetEntry(int index) const;
 
-    // Index of the first entry whose face equals face exactly (case-sensitive); when none does, 0
-    // with fallback, else -1.
+    // Index of the first entry whose face equals face exactly (case-sensitive); when none does,
+    // with fallback the first entry that is not the music font (0 when there is no other), else
+    // -1.
     int16_t FindFace(const char* face, bool fallback) const;
     // Copies entry index's face into buffer (at least LF_FACESIZE bytes); "" for a bad index.
     void GetFaceName(int index, char* buffer) const;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QRawFont>
@@ -78,6 +79,18 @@ std::vector<TSystemFace> EnumerateFontFaces(const std::string& face)
         }
     }
     return faces;
+}
+
+std::string FindStandInFace(const std::string& face)
+{
+    if (!QGuiApplication::instance() || face.empty())
+        return {};
+    QFont wanted(QString::fromLatin1(face.data(), static_cast<int>(face.size())));
+    const QString family = QFontInfo(wanted).family();
+    if (family.isEmpty() || family == wanted.family())
+        return {};
+    QByteArray name = family.toLatin1();
+    return std::string(name.constData(), name.size());
 }
 
 bool RegisterFontFile(const std::string& path)

@@ -22,6 +22,11 @@ std::vector<TSystemFace> EnumerateFontFaces();
 // The faces named `face` exactly (case-sensitive): none or one.
 std::vector<TSystemFace> EnumerateFontFaces(const std::string& face);
 
+// The family this machine draws for a face it lacks, by the system's own font matching (a
+// metric-compatible family for the usual Windows faces); "" when the face is there itself, when
+// nothing stands in for it or when there is no application yet.
+std::string FindStandInFace(const std::string& face);
+
 // The music font's file name in the program folder.
 constexpr const char* kMusicFontFileName = "BrevaltNew.ttf";
 // Registers the music font file of the program folder for this process. False when the file is

@@ -7,7 +7,7 @@ packages=(
     libasound2-dev
     libfluidsynth-dev libjack-jackd2-dev
     timgm6mb-soundfont musescore-general-soundfont-small
-    lilypond-fonts python3-fontforge fontconfig fonts-dejavu-core
+    lilypond-fonts python3-fontforge fontconfig fonts-dejavu-core fonts-liberation
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
     clang-14 libclang-rt-14-dev
 )

@@ -129,6 +129,38 @@ TEST(FontList, FontChoicesFollowTheStringTableFaces)
     EXPECT_EQ(gUIFont.size, 9);
 }
 
+TEST(FontList, MissingTextFacesAreListedForTheFamilyThatStandsInAndNeverFallToTheMusicFont)
+{
+    // A machine without the Windows faces: the music font sorts first.
+    const std::vector<TSystemFace> linuxMachine = {
+        {"Brevalt New", kTrueTypeFontType},
+        {"Nimbus Roman", kTrueTypeFontType},
+        {"DejaVu Sans", kTrueTypeFontType},
+    };
+    struct Case
+    {
+        const char* name;
+        bool withStandIn;
+        const char* textFace;
+    };
+    const Case kCases[] = {
+        {"the system matches a stand-in", true, "Times New Roman"},
+        {"nothing stands in", false, "DejaVu Sans"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CFontList list;
+        list.Build(Machine(linuxMachine), [&](const std::string& face) -> std::string {
+            return c.withStandIn && face == "Times New Roman" ? "Nimbus Roman" : "";
+        });
+        ASSERT_TRUE(InitFontChoices(list));
+        EXPECT_EQ(Face(list, gTextFont.font), c.textFace);
+        EXPECT_EQ(Face(list, gFallbackFont.font), c.textFace);
+        EXPECT_NE(Face(list, list.FindFace("No Such Face", true)), "Brevalt New");
+        EXPECT_EQ(Face(list, gMusicFont.font), "Brevalt New");
+    }
+}
+
 TEST(FontList, CreateFontFromTheTemplate)
 {
     CFontList list;

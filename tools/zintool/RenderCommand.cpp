@@ -4,6 +4,8 @@
 // asked for, at the paper's size).
 #include "model/Page.h"
 #include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/DrawingContext.h"
@@ -26,6 +28,21 @@ namespace {
 
 constexpr int kPdfDotsPerInch = 600;
 
+// Draws one whole page as the score view's page pane does: the score and the page current, the
+// whole page as the area to update.
+void DrawWholePage(CZinDoc& doc, int pageIndex)
+{
+    CPage* page = doc.GetScore().GetPage(int16_t(pageIndex));
+    if (!page)
+        return;
+    CScoreContextSaver saver;
+    doc.GetScore().MakeCurrent();
+    gScoreContext.zoom = doc.GetZoom();
+    page->SetUpdateRect();
+    page->MakeCurrent();
+    page->Draw();
+}
+
 bool WritePng(CZinDoc& doc, int page, const std::string& out)
 {
     const RECT sheet = doc.GetZoomedPaper().GetPaperRect();
@@ -37,7 +54,7 @@ bool WritePng(CZinDoc& doc, int page, const std::string& out)
         CArtist* saved = gCurrentArtist;
         gCurrentArtist = &artist;
         BeginDrawing(&dc);
-        doc.GetScore().GetPage(int16_t(page))->Draw();
+        DrawWholePage(doc, page);
         EndDrawing();
         gCurrentArtist = saved;
     }
@@ -63,7 +80,7 @@ bool WritePdf(CZinDoc& doc, int first, int last, const std::string& out)
             break;
         BeginDrawing(dc.get());
         artist.SetResolution(kPdfDotsPerInch, kPdfDotsPerInch);
-        doc.GetScore().GetPage(int16_t(p))->Draw();
+        DrawWholePage(doc, p);
         artist.SetResolution(72, 72);
         EndDrawing();
         ok = dc->EndPage() > 0;
