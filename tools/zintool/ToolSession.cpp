@@ -2,6 +2,8 @@
 
 #include "model/Devices.h"
 #include "model/ZinDoc.h"
+#include "notation/Artist.h"
+#include "notation/DrawingState.h"
 #include "notation/FontChoices.h"
 #include "notation/FontList.h"
 #include "platform/Fonts.h"
@@ -56,6 +58,9 @@ CToolSession::CToolSession(const char* command) : m_command(command)
         std::fprintf(stderr, "zintool %s: Music font not found!\n", command);
         return;
     }
+    m_artist = std::make_unique<CArtist>();
+    m_savedArtist = gCurrentArtist;
+    gCurrentArtist = m_artist.get();
     m_ready = true;
 }
 
@@ -80,6 +85,8 @@ CToolSession::~CToolSession()
         SetDeviceList(nullptr);
     if (&GetOutputPorts() == m_outputAdapter.get())
         SetOutputPorts(nullptr);
+    if (m_artist && gCurrentArtist == m_artist.get())
+        gCurrentArtist = m_savedArtist;
     if (m_fonts)
         gFontList = m_savedFonts;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class CArtist;
 class CDevices;
 class CFontList;
 class CPortListAdapter;
@@ -36,6 +37,9 @@ private:
     std::unique_ptr<QGuiApplication> m_app;
     std::unique_ptr<CFontList> m_fonts;
     CFontList* m_savedFonts = nullptr;
+    // The screen artist the editor keeps current between drawings: layout measures texts with it.
+    std::unique_ptr<CArtist> m_artist;
+    CArtist* m_savedArtist = nullptr;
     std::unique_ptr<CDevices> m_devices;
     std::unique_ptr<CDevices> m_outputs;
     std::unique_ptr<CPortListAdapter> m_deviceAdapter;
