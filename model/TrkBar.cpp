@@ -10,6 +10,7 @@
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "model/ScoreItemHandler.h"
+#include "platform/gdi/ScreenDC.h"
 
 #include <algorithm>
 #include <cstring>
@@ -183,7 +184,7 @@ CStaff* CTrkBar::MakeCurrent()
 void CTrkBar::InvalidateItems()
 {
     CTrkBar* previous = gScoreContext.trkBar;
-    PushDrawingState();
+    BeginDrawing(GetScreenDC());
     MakeCurrent();
     if (gCurrentArtist)
         gCurrentArtist->SetMusicFont(24);

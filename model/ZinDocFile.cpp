@@ -14,6 +14,7 @@
 #include "model/ScoreContextSaver.h"
 #include "model/ScoreInterchange.h"
 #include "model/ZinDoc.h"
+#include "notation/DrawingContext.h"
 #include "notation/FontMapEntry.h"
 #include "platform/ArchiveException.h"
 #include "platform/File.h"
@@ -21,6 +22,8 @@
 #include "platform/MemoryException.h"
 #include "platform/MessageBox.h"
 #include "platform/UserException.h"
+#include "notation/DrawingContext.h"
+#include "platform/gdi/ScreenDC.h"
 
 #include <algorithm>
 #include <cctype>
@@ -373,6 +376,8 @@ int16_t CZinDoc::LoadFile(CFile& file)
     const TScoreContext context = gScoreContext;
     TEngraverSettings* const engraver = gEngraver;
     bool needPaper = true;
+    // Texts and glyphs are measured as the screen measures them while the score is read.
+    CDrawingScope measuring(GetScreenDC());
     try {
         auto score = std::make_unique<CScore>(this);
         score->SetHost(this);

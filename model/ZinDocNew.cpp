@@ -3,6 +3,7 @@
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/DrawingContext.h"
+#include "platform/gdi/ScreenDC.h"
 
 bool CZinDoc::OnNewDocument()
 {
@@ -16,7 +17,8 @@ bool CZinDoc::CreateScore(const TNewScoreSettings& settings)
     // A template is an existing score that the new one starts from.
     if (settings.scoreType == kNewScoreTemplate && !OnOpenDocument(settings.templateFile.path))
         return false;
-    PushDrawingState();
+    // Measured as the screen measures, as when the score is drawn.
+    BeginDrawing(GetScreenDC());
     SetTitle(nullptr);
     MakeScoreCurrent();
     SetScoreFlowHost(this);

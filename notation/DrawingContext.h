@@ -21,6 +21,16 @@ void EndDrawing();
 // Brackets currently open (including those beyond the stack).
 int GetDrawingDepth();
 
+// A drawing bracket for a scope: BeginDrawing on construction, EndDrawing however the scope ends.
+class CDrawingScope
+{
+public:
+    explicit CDrawingScope(CDC* dc) { BeginDrawing(dc); }
+    ~CDrawingScope() { EndDrawing(); }
+    CDrawingScope(const CDrawingScope&) = delete;
+    CDrawingScope& operator=(const CDrawingScope&) = delete;
+};
+
 void GetCurrentDC(CDC*& out);
 // The pointer's position on the screen, in client coordinates of the current device context's
 // window when there is a current device context that draws for a window.

@@ -3,11 +3,13 @@
 // document, the child), then to the main frame, then to the application.
 #include "platform/ui/FrameWnd.h"
 
+#include <QMdiArea>
+#include <QPointer>
+
 #include <memory>
 #include <vector>
 
 class CMDIChildWnd;
-class QMdiArea;
 
 class CMDIFrameWnd : public CFrameWnd
 {
@@ -28,6 +30,7 @@ public:
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
 private:
-    QMdiArea* m_area = nullptr;
+    // Owned by the main window, which may go first at the end: the pointer follows it to null.
+    QPointer<QMdiArea> m_area;
     std::vector<CMDIChildWnd*> m_children;
 };

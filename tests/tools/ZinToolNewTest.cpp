@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,6 +76,19 @@ TEST_F(ZinToolNew, PianoScoreWithTitleIsSavedAndReadBack)
     EXPECT_EQ(status, 0) << dump;
     for (const char* line : {"tracks=2", "bars=12", "\"Sonatina\"", "track 0 \"Piano\""})
         EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+
+    // The first system shows the track's name left of the brace: its name margin holds half the
+    // name's measured width (in page units, 20 to the point) besides the brace, so more than the
+    // 60 units to spare that an unmeasured name would leave.
+    auto field = [&](const std::string& system, const char* name) {
+        const std::size_t at = dump.find(system);
+        const std::size_t value = at == std::string::npos ? at : dump.find(name, at);
+        return value == std::string::npos ? -1 : std::atoi(dump.c_str() + value + std::strlen(name));
+    };
+    const int firstMargin = field("system 0 ", "nameMargin=");
+    const int laterMargin = field("system 1 ", "nameMargin=");
+    EXPECT_GT(firstMargin, laterMargin + 60 / 2 + 100) << dump;
+    EXPECT_GE(field("system 0 ", "indent="), firstMargin) << dump;
 }
 
 TEST_F(ZinToolNew, OptionsReachTheScore)

@@ -103,8 +103,9 @@ int RunDumpCommand(int argc, char** argv)
     }
     for (int16_t l = 0; l < score.GetLineCount(); ++l) {
         const CLine& line = *score.GetLine(l);
-        std::printf("system %d page=%d firstBar=%d bars=%d staves=%d\n", l, line.Rec().pageIndex,
-                    line.Rec().firstBar, line.Rec().barCount, line.GetStaffCount());
+        std::printf("system %d page=%d firstBar=%d bars=%d staves=%d indent=%d nameMargin=%d\n", l,
+                    line.Rec().pageIndex, line.Rec().firstBar, line.Rec().barCount,
+                    line.GetStaffCount(), line.Rec().leftIndent, line.Rec().nameMargin);
     }
     for (int16_t b = 0; b < score.GetBarCount(); ++b) {
         CBar& bar = *score.GetBar(b);
