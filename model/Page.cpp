@@ -96,6 +96,19 @@ void CPage::GetBounds(RECT& bounds) const
     bounds = RECT{Rec().paperLeft, Rec().paperTop, Rec().paperRight, Rec().paperBottom};
 }
 
+void CPage::SetSheet(const RECT& paper, const RECT& margins)
+{
+    TPageRec& rec = Rec();
+    rec.paperLeft = paper.left;
+    rec.paperTop = paper.top;
+    rec.paperRight = paper.right;
+    rec.paperBottom = paper.bottom;
+    rec.marginLeft = margins.left;
+    rec.marginTop = margins.top;
+    rec.marginRight = margins.right;
+    rec.marginBottom = margins.bottom;
+}
+
 RECT CPage::GetMarginRect() const
 {
     return RECT{Rec().marginLeft, Rec().marginTop, Rec().marginRight, Rec().marginBottom};

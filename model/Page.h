@@ -75,6 +75,8 @@ public:
     void SetUpdateRect();
     void GetBounds(RECT& bounds) const;
     RECT GetMarginRect() const;
+    // Gives the page its sheet and the margin rectangle inside it (points).
+    void SetSheet(const RECT& paper, const RECT& margins);
 
     CLine* GetLine(int n) const; // the page's n-th system, or null
     int16_t GetLineCount() const { return Rec().lineCount; }

@@ -362,29 +362,15 @@ CPage* CScore::InsertPageRecord(int16_t index)
     // The sheet and its margins: those of a neighbouring page, else the document's paper.
     const CPage* model = index > 0 ? GetPage(int16_t(index - 1))
                                    : (m_pageCount > 1 ? GetPage(1) : nullptr);
-    TPageRec& rec = page->Rec();
     if (model) {
-        const TPageRec& from = model->Rec();
-        rec.paperLeft = from.paperLeft;
-        rec.paperTop = from.paperTop;
-        rec.paperRight = from.paperRight;
-        rec.paperBottom = from.paperBottom;
-        rec.marginLeft = from.marginLeft;
-        rec.marginTop = from.marginTop;
-        rec.marginRight = from.marginRight;
-        rec.marginBottom = from.marginBottom;
+        RECT paper;
+        model->GetBounds(paper);
+        page->SetSheet(paper, model->GetMarginRect());
     } else {
         RECT paper{};
         RECT printable{};
         GetHost().GetPaper(paper, printable);
-        rec.paperLeft = paper.left;
-        rec.paperTop = paper.top;
-        rec.paperRight = paper.right;
-        rec.paperBottom = paper.bottom;
-        rec.marginLeft = printable.left;
-        rec.marginTop = printable.top;
-        rec.marginRight = printable.right;
-        rec.marginBottom = printable.bottom;
+        page->SetSheet(paper, printable);
     }
     return page;
 }

@@ -179,14 +179,7 @@ bool CScore::SetSize(int16_t bars, int16_t tracks)
         rec.lineCount = int16_t(linesPerPage);
         if (p == pageCount - 1 && lineCount % linesPerPage != 0)
             rec.lineCount = int16_t(lineCount % linesPerPage);
-        rec.paperLeft = paper.left;
-        rec.paperTop = paper.top;
-        rec.paperRight = paper.right;
-        rec.paperBottom = paper.bottom;
-        rec.marginLeft = printable.left;
-        rec.marginTop = printable.top;
-        rec.marginRight = printable.right;
-        rec.marginBottom = printable.bottom;
+        page.SetSheet(paper, printable);
     }
 
     for (int16_t b = 0; b < bars; ++b) {

@@ -46,15 +46,7 @@ void CZinDoc::ApplyPaperSize(bool rearrange, bool redraw)
     const RECT zoomedPaper = m_zoomedPaper.GetPaperRect();
     const RECT zoomedMargin = m_zoomedPaper.GetMarginRect();
     for (int16_t p = 0; p < m_score->GetPageCount(); ++p) {
-        TPageRec& rec = m_score->GetPage(p)->Rec();
-        rec.paperLeft = zoomedPaper.left;
-        rec.paperTop = zoomedPaper.top;
-        rec.paperRight = zoomedPaper.right;
-        rec.paperBottom = zoomedPaper.bottom;
-        rec.marginLeft = zoomedMargin.left;
-        rec.marginTop = zoomedMargin.top;
-        rec.marginRight = zoomedMargin.right;
-        rec.marginBottom = zoomedMargin.bottom;
+        m_score->GetPage(p)->SetSheet(zoomedPaper, zoomedMargin);
         UpdatePage(p);
     }
     if (rearrange && m_view) {

@@ -1,5 +1,6 @@
 // zintool new, run as a separate process: the score it builds from its options, read back
 // through zintool dump and the document.
+#include "ToolRun.h"
 #include "model/DocTestSupport.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -22,26 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RunTool(const std::string& args, int* status)
-{
-    const std::string command = std::string(ZIN_TOOL_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 512> chunk{};
-    while (pipe && fgets(chunk.data(), chunk.size(), pipe))
-        out += chunk.data();
-    const int rc = pipe ? pclose(pipe) : -1;
-    if (status)
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-TBytes ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ZinToolNew : public testing::Test
 {

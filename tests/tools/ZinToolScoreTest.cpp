@@ -1,5 +1,6 @@
 // zintool's score commands, run as a separate process on files written here through the
 // document: dump, save and render, and the message of a file that cannot be opened.
+#include "ToolRun.h"
 #include "model/DocTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RunTool(const std::string& args, int* status)
-{
-    const std::string command = std::string(ZIN_TOOL_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 512> chunk{};
-    while (pipe && fgets(chunk.data(), chunk.size(), pipe))
-        out += chunk.data();
-    const int rc = pipe ? pclose(pipe) : -1;
-    if (status)
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-TBytes ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ZinToolScore : public testing::Test
 {

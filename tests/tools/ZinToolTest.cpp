@@ -1,27 +1,11 @@
 // zintool's command line, run as a separate process.
+#include "ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-
-namespace {
-
-std::string RunTool(const std::string& args, int* status)
-{
-    std::string command = std::string(ZIN_TOOL_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> chunk{};
-    while (pipe && fgets(chunk.data(), chunk.size(), pipe))
-        out += chunk.data();
-    int rc = pipe ? pclose(pipe) : -1;
-    if (status)
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-} // namespace
 
 TEST(ZinTool, VersionNamesTheProduct)
 {
