@@ -62,6 +62,7 @@ public:
     // Records an item the caller makes selected: widens the block, counts it by kind and marks
     // the part (a head index, or kWholeItem) selected.
     void Add(CScoreItem* item, int16_t part, CTrkBar* trkBar);
+    using CStdArray::Add;
     // Add with the track-bar current; with redraw the item's bounds go on the rectangle list.
     void SelectItem(CScoreItem* item, int16_t part, CTrkBar* trkBar, bool redraw);
     // Unmarks the part; counters and block stay.

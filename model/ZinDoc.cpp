@@ -55,11 +55,11 @@ int ActiveAllotment(int duration)
     // Duration index 1 is the whole note (1920 ticks), 8 the 128th.
     for (int index = 1, plain = 1920; index <= 8; ++index, plain /= 2) {
         if (duration == plain)
-            return gAllotmentDocument->GetAllotment(index, false, false);
+            return gAllotmentDocument->GetAllotment(index, 0, 0);
         if (duration == plain * 3 / 2)
-            return gAllotmentDocument->GetAllotment(index, true, false);
+            return gAllotmentDocument->GetAllotment(index, 1, 0);
         if (duration == plain * 2 / 3)
-            return gAllotmentDocument->GetAllotment(index, false, true);
+            return gAllotmentDocument->GetAllotment(index, 0, 3);
     }
     return 0;
 }
@@ -470,10 +470,10 @@ std::string CZinDoc::GetTrackName(int16_t track) const
     return name;
 }
 
-int CZinDoc::GetAllotment(int durationIndex, bool dotted, bool triplet) const
+int CZinDoc::GetAllotment(int valueIndex, int dots, int tupletDivisor) const
 {
     const TAllotTable& table = m_allot ? *m_allot : gDefaultAllotTable;
-    return table.GetDurationSpace(durationIndex, dotted, triplet);
+    return table.GetDurationSpace(valueIndex, dots != 0, tupletDivisor != 0);
 }
 
 bool CZinDoc::PrepareChange(int16_t bar, CTrkBar* trkBar)

@@ -79,7 +79,7 @@ public:
     bool OnOpenDocument(const char* path) override;
     // Saves the document into the file; false (with the message shown) when it failed, an
     // existing file at the path then being as it was.
-    bool OnSaveDocument(const char* path);
+    bool OnSaveDocument(const char* path) override;
     void OnCloseDocument() override;
     // A new score from the program-wide New Score settings (ZinDocNew.cpp).
     bool OnNewDocument() override;
@@ -145,7 +145,7 @@ public:
     // The title without a trailing "*".
     std::string GetPlainTitle() const;
     void MarkModified(bool modified);
-    bool IsModified() const { return m_modified; }
+    bool IsModified() const override { return m_modified; }
 
     // ---- fonts ----
     // Collects (clear set: before saving) or maps (after loading) the font indexes of the font
@@ -187,7 +187,6 @@ public:
 
     // ---- other operations ----
     std::string GetTrackName(int16_t track) const;
-    int GetAllotment(int durationIndex, bool dotted, bool triplet) const;
     // Lets the running task keep the bar and then the track-bar for undo before they change;
     // true when no task runs or both were kept.
     bool PrepareChange(int16_t bar, CTrkBar* trkBar);
@@ -277,6 +276,8 @@ public:
     void GetPaper(RECT& paper, RECT& printable) const override;
     void SetPaper(const RECT& paper, const RECT& printable) override;
     void AddSelectionUpdate(const RECT& rect) override;
+    // The space of a note value from the score's own table, else the program-wide one.
+    int GetAllotment(int valueIndex, int dots, int tupletDivisor) const override;
 
     // ---- IScoreFlowHost (the rest is above) ----
     void ApplyPaperSize(CScore& score) override;

@@ -136,7 +136,7 @@ public:
     // A score window closes only when its document's changes were saved or let go.
     bool CanCloseDocument(CZinDoc& document) override;
     // The sequencer runs: file commands and the dialogs that change the MIDI set-up wait.
-    static bool IsPlaying();
+    static bool IsSequencerRunning();
 
     CDesktop* GetDesktop() const { return m_desktop.get(); }
     bool IsStarting() const { return m_starting; }

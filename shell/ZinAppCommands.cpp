@@ -46,7 +46,7 @@ void Toggle(uint8_t& flag)
 
 } // namespace
 
-bool CZinApp::IsPlaying()
+bool CZinApp::IsSequencerRunning()
 {
     return gMidiRunning.load();
 }
@@ -199,7 +199,7 @@ void CZinApp::OnAppExit()
 void CZinApp::OnUpdateFileCommands(CCmdUI* cmdUI)
 {
     CCmdUIFilter filter(cmdUI, -1);
-    cmdUI->Enable(!IsPlaying());
+    cmdUI->Enable(!IsSequencerRunning());
 }
 
 void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)

@@ -20,6 +20,7 @@ public:
     // A pane at rect in parent with a field of the value, range and minimum text (may be null).
     bool Create(CWnd* parent, const QRect& rect, int16_t value, int16_t min, int16_t max,
                 const char* minText);
+    using CPane::Create;
     CPaneNumeric& GetField() { return *m_field; }
 
     void Draw(const RECT& updateRect) override;

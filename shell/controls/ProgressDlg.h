@@ -26,6 +26,7 @@ public:
 
 protected:
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    using CDialog::OnCommand;
 
 private:
     QProgressBar* m_bar = nullptr;

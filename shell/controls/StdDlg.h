@@ -141,6 +141,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    using CDialog::OnCommand;
     bool PreTranslateMessage(TDlgMsg& msg) override;
     void OnTimer(int id) override;
     void OnDestroy() override;

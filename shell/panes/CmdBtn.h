@@ -14,6 +14,7 @@ class CCmdBtn : public CPane
 public:
     virtual bool Create(CWnd* parent, const QRect& rect, uint32_t commandId, int16_t bitmapId,
                         int16_t imageWidth, int16_t imageHeight);
+    using CPane::Create;
     virtual void DrawFace();
     virtual void DrawImage();
     virtual void SetEnabled(bool on);

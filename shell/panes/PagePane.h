@@ -53,6 +53,7 @@ public:
 
     // parent: the score view.
     bool Create(CWnd* parent, CZinDoc* document, const QRect& rect, int16_t pageIndex);
+    using CPane::Create;
     void SetDocument(CZinDoc* document);
     void SetPageIndex(int16_t index) override { m_pageIndex = index; }
     int16_t GetPageIndex() const override { return m_pageIndex; }

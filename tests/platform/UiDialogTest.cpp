@@ -48,6 +48,7 @@ public:
         commands.emplace_back(LoWord(wParam), HiWord(wParam));
         return CDialog::OnCommand(wParam, lParam);
     }
+    using CDialog::OnCommand;
     void OnEditChange(int id) override { editChanges.push_back(id); }
 };
 
