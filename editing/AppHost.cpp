@@ -7,8 +7,12 @@ IAppHost* gHost = nullptr;
 
 } // namespace
 
-void IAppHost::OnAppCommand(int) {}
-void IAppHost::OnKeyChar(int, int) {}
+void IAppHost::OnAppCommand(unsigned) {}
+
+bool IAppHost::OnKeyChar(unsigned, unsigned)
+{
+    return false;
+}
 
 bool IAppHost::NoteValueKey(int)
 {

@@ -2,15 +2,18 @@
 // What the document's commands and keys ask of the application object and its entry windows:
 // the application's notification entry (CZinApp::OnAppCommand), its key handler for characters
 // the document did not use (chord window and tool shortcuts), and the note-value palette
-// window's own key handler while that window is visible, and the tool box's current tool. The shell
-// installs its host with SetAppHost; without one the built-in default takes nothing.
+// window's own key handler while that window is visible, and the tool box's current tool. The
+// program's assembly installs the application object with SetAppHost. The built-in one is that of
+// a program without an application object (the headless tool and tests): there notifications and
+// keys rightly go nowhere, no note-value palette is visible and the selection tool is current.
 class IAppHost
 {
 public:
     virtual ~IAppHost() = default;
 
-    virtual void OnAppCommand(int id);
-    virtual void OnKeyChar(int character, int flags);
+    virtual void OnAppCommand(unsigned id);
+    // True when the receiver (the chord window or a tool shortcut) took the character.
+    virtual bool OnKeyChar(unsigned character, unsigned flags);
     // True when the visible note-value palette took the character.
     virtual bool NoteValueKey(int character);
     // The tool box's current tool (900 the selection tool, the default).

@@ -2,15 +2,8 @@
 
 #include "editing/ScoreTask.h"
 #include "editing/Select.h"
-#include "editing/mouse/DragTaskMaker.h"
-#include "model/DragTaskFactory.h"
 #include "model/ItemRecord.h"
 #include "model/ZinDoc.h"
-
-CEditingShell::CEditingShell()
-{
-    SetDragTaskFactory(&DragTaskMaker());
-}
 
 void CEditingShell::DoCommand(CZinDoc& document, int command)
 {

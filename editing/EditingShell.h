@@ -1,16 +1,15 @@
 #pragma once
-// The document shell with the editing subsystem's part filled in: commands, the undo list, the
-// selection, the running task's undo copies and the routing of invalidated rectangles to the
-// running task or the selection. The application's shell derives from it and adds the windows;
-// tests install it on its own.
+// The document shell with the editing subsystem's part filled in: every document made while it is
+// installed registers its commands, and it runs them, keeps the undo list, the selection, the
+// running task's undo copies and routes invalidated rectangles to the running task or the
+// selection. The application object derives from it and adds the windows; the headless program
+// installs it on its own (the program's assembly installs either). The tool windows that the
+// document tells of its changes are not part of this version: BroadcastUpdate reaches nobody.
 #include "model/DocumentShell.h"
 
 class CEditingShell : public IDocumentShell
 {
 public:
-    // Installs the editing subsystem's drag task factory, through which items start their drags.
-    CEditingShell();
-
     void DoCommand(CZinDoc& document, int command) override;
     void ClearUndoList(CZinDoc& document) override;
     void AttachSelection(CZinDoc& document) override;

@@ -5,10 +5,12 @@
 #include "model/ChunkStream.h"
 #include "model/PaperSetup.h"
 #include "platform/File.h"
+#include "platform/PageSetupDialog.h"
 #include "platform/Printers.h"
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -44,26 +46,122 @@ CPrinterHolder::CPrinterHolder()
         m_deviceNames = FindPrinter(printer.name);
 }
 
+namespace {
+
+constexpr double kTenthMillimetresPerPoint = 254.0 / 72.0;
+
+uint16_t Read16(const std::vector<uint8_t>& bytes, int at)
+{
+    uint16_t value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+uint32_t Read32(const std::vector<uint8_t>& bytes, int at)
+{
+    uint32_t value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+void Write16(std::vector<uint8_t>& bytes, int at, uint16_t value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void Write32(std::vector<uint8_t>& bytes, int at, uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+} // namespace
+
+bool CPrinterHolder::GetChosenSheet(int32_t& width, int32_t& height) const
+{
+    std::string name;
+    if (m_settings.size() < std::size_t(kMinSettingsSize) || !SettingsName(m_settings, name) ||
+        name != GetDeviceName())
+        return false;
+    const uint32_t fields = Read32(m_settings, kSettingsFieldsAt);
+    if (!(fields & kFieldPaperWidth) || !(fields & kFieldPaperLength))
+        return false;
+    const int32_t upright =
+        int32_t(Read16(m_settings, kPaperWidthAt) / kTenthMillimetresPerPoint + 0.5);
+    const int32_t length =
+        int32_t(Read16(m_settings, kPaperLengthAt) / kTenthMillimetresPerPoint + 0.5);
+    if (upright <= 0 || length <= 0)
+        return false;
+    const bool landscape = (fields & kFieldOrientation) && Read16(m_settings, kOrientationAt) == 2;
+    width = landscape ? length : upright;
+    height = landscape ? upright : length;
+    return true;
+}
+
 bool CPrinterHolder::RunSetup()
 {
-    return false;
+    TPageSetup request;
+    request.printerName = GetDeviceName();
+    int32_t width = 0;
+    int32_t height = 0;
+    if (GetChosenSheet(width, height)) {
+        const uint32_t fields = Read32(m_settings, kSettingsFieldsAt);
+        request.landscape = (fields & kFieldOrientation) && Read16(m_settings, kOrientationAt) == 2;
+        request.paperWidth = request.landscape ? height : width;
+        request.paperHeight = request.landscape ? width : height;
+    }
+    std::optional<TPageSetup> chosen = RunPageSetupDialog(request);
+    if (!chosen)
+        return false;
+    if (chosen->printerName != GetDeviceName()) {
+        std::vector<uint8_t> deviceNames = FindPrinter(chosen->printerName);
+        if (!deviceNames.empty()) {
+            m_deviceNames = std::move(deviceNames);
+            m_found = true;
+        }
+    }
+    // A record of the printer now chosen, with the sheet and orientation of the dialog.
+    std::vector<uint8_t> settings(std::size_t(kMinSettingsSize), 0);
+    const std::string name = GetDeviceName().substr(0, kDeviceNameSize - 1);
+    std::memcpy(settings.data(), name.data(), name.size());
+    Write16(settings, kSettingsSizeAt, uint16_t(kMinSettingsSize));
+    uint32_t fields = kFieldOrientation;
+    Write16(settings, kOrientationAt, chosen->landscape ? 2 : 1);
+    if (chosen->paperWidth > 0 && chosen->paperHeight > 0) {
+        fields |= kFieldPaperWidth | kFieldPaperLength;
+        Write16(settings, kPaperWidthAt,
+                uint16_t(chosen->paperWidth * kTenthMillimetresPerPoint + 0.5));
+        Write16(settings, kPaperLengthAt,
+                uint16_t(chosen->paperHeight * kTenthMillimetresPerPoint + 0.5));
+    }
+    Write32(settings, kSettingsFieldsAt, fields);
+    m_settings = std::move(settings);
+    return true;
 }
 
 void CPrinterHolder::ReadPaper(CPaperSetup& paper) const
 {
     TPrinterInfo printer;
     const std::string name = GetDeviceName();
+    int32_t width = 0;
+    int32_t height = 0;
+    const bool chosenSheet = GetChosenSheet(width, height);
     if (m_found && !name.empty() && FindPrinterInfo(name, printer) && printer.dpiX > 0 &&
         printer.dpiY > 0) {
         const int right = printer.physicalWidth - printer.offsetX - printer.printableWidth;
         const int bottom = printer.physicalHeight - printer.offsetY - printer.printableHeight;
-        paper.SetSize(printer.physicalWidth * 72 / printer.dpiX,
-                      printer.physicalHeight * 72 / printer.dpiY);
+        if (chosenSheet)
+            paper.SetSize(width, height);
+        else
+            paper.SetSize(printer.physicalWidth * 72 / printer.dpiX,
+                          printer.physicalHeight * 72 / printer.dpiY);
         paper.SetMargins(printer.offsetX * 72 / printer.dpiX, printer.offsetY * 72 / printer.dpiY,
                          right * 72 / printer.dpiX, bottom * 72 / printer.dpiY);
         return;
     }
-    paper.SetSize(kDefaultWidth, kDefaultHeight);
+    if (chosenSheet)
+        paper.SetSize(width, height);
+    else
+        paper.SetSize(kDefaultWidth, kDefaultHeight);
     paper.SetMargins(kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin);
 }
 

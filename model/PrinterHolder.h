@@ -3,8 +3,8 @@
 // the device-names block naming the printer (driver, device and port) and the printer's settings
 // record. The settings record travels with the score file (chunk "PCPR", older record "RPNT"); it
 // is the platform's own structure, so the program keeps its bytes as they are and reads only the
-// device name in its first 32 bytes. When a file names a printer that exists here, that printer
-// is chosen again.
+// device name in its first 32 bytes, and the sheet and orientation that the page setup writes
+// into it. When a file names a printer that exists here, that printer is chosen again.
 //
 // What holds: the settings record, when there is one, is at least kMinSettingsSize bytes; the
 // device-names block, when there is one, names the printer whose settings these are.
@@ -30,11 +30,13 @@ public:
     CPrinterHolder();
 
     bool HasDefaultPrinter() const { return m_found; }
-    // The print-setup dialog; true when the user closed it with OK. The platform has no such
-    // dialog yet: nothing changes and the answer is false.
+    // The page setup dialog over the chosen printer, its sheet and orientation; true when the
+    // user closed it with OK: the printer chosen there becomes the score's, and the settings
+    // record holds the sheet and orientation chosen.
     bool RunSetup();
     // The printer's physical paper and printable area in points; without a printer, US Letter
-    // with 36-point margins.
+    // with 36-point margins. A sheet chosen in the page setup for this printer (or, without a
+    // printer, for none) replaces the printer's own; the margins stay the printer's.
     void ReadPaper(CPaperSetup& paper) const;
 
     // Appends "PCPR", the record's length (32-bit) and the record's bytes to the stream's output,
@@ -61,7 +63,20 @@ public:
     // The printer's name ("" when none).
     std::string GetDeviceName() const { return GetDeviceNameOf(m_deviceNames); }
 
+    // Offsets and values of the settings record's fields that the page setup writes.
+    static constexpr int kSettingsSizeAt = 36;   // 16-bit: the record's size
+    static constexpr int kSettingsFieldsAt = 40; // 32-bit: which of the fields below are set
+    static constexpr int kOrientationAt = 44;    // 16-bit: 1 portrait, 2 landscape
+    static constexpr int kPaperLengthAt = 48;    // 16-bit: tenths of a millimetre, upright
+    static constexpr int kPaperWidthAt = 50;     // 16-bit: tenths of a millimetre, upright
+    static constexpr uint32_t kFieldOrientation = 0x1;
+    static constexpr uint32_t kFieldPaperLength = 0x4;
+    static constexpr uint32_t kFieldPaperWidth = 0x8;
+
 private:
+    // The sheet the settings record chooses, in points as the sheet lies; false when it names
+    // another printer or chooses no sheet.
+    bool GetChosenSheet(int32_t& width, int32_t& height) const;
     // Decides what the settings read from a file become (steps 2 to 4 of reading).
     int UseSettings(std::vector<uint8_t>&& settings);
 

@@ -11,6 +11,7 @@
 #include "model/HoldTiming.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
+#include "model/SortBlock.h"
 #include "model/TrkBarItems.h"
 #include "notation/Expression.h"
 #include "notation/Tuplet.h"
@@ -405,7 +406,9 @@ void CTrkBar::SortItems()
     }
     if (firstOut < 0)
         return;
-    std::vector<unsigned char> buffer(kSwapBufferSize);
+    // The start-up's scratch block when there is one, else a block of this sort's own.
+    std::vector<unsigned char> ownBuffer(gSortBlock ? 0 : kSwapBufferSize);
+    unsigned char* swapBuffer = gSortBlock ? gSortBlock : ownBuffer.data();
     // The offsets of the records before the one looked at, so that a scan can go back one pair
     // after a swap: the pairs before that were in order and have not changed.
     std::vector<int32_t> starts;
@@ -423,7 +426,7 @@ void CTrkBar::SortItems()
             offset = next;
             continue;
         }
-        if (!SwapWithNext(data + offset, firstLength, secondLength, buffer.data()))
+        if (!SwapWithNext(data + offset, firstLength, secondLength, swapBuffer))
             return; // no room for a record this long: the run stays as far as it got
         if (!starts.empty()) {
             offset = starts.back();

@@ -210,6 +210,9 @@ public:
     const CPaperSetup& GetPrinterPaper() const { return m_printerPaper; }
     const CPaperSetup& GetPrinterPhysicalPaper() const { return m_printerPhysicalPaper; }
     CPrinterHolder& GetPrinterHolder() { return m_printer; }
+    // The number the application gave the document when it was made (the order of creation).
+    int32_t GetSerial() const { return m_serial; }
+    void SetSerial(int32_t serial) { m_serial = serial; }
 
     // ---- zoom and page panes (ZinDocZoom.cpp) ----
     int16_t GetZoom() const { return m_zoom; }
@@ -352,14 +355,15 @@ private:
     CPaperSetup m_scorePaper; // the score's paper, saved with the score
     RECT m_windowRect{};      // the score window's normal rectangle; empty: none recorded
     std::unique_ptr<CScore> m_score;
-    int16_t m_savedZoom = 100;   // the zoom kept while a save works at 100
+    int16_t m_savedZoom = 100;    // the zoom kept while a save works at 100
     IScoreView* m_view = nullptr; // not owned
-    CZinWnd* m_window = nullptr; // not owned
+    CZinWnd* m_window = nullptr;  // not owned
     uint8_t m_directRedraw = 1;
     CPaperSetup m_zoomedPaper;
     CPaperSetup m_printerPaper;
     CPaperSetup m_printerPhysicalPaper;
     CPrinterHolder m_printer;
+    int32_t m_serial = 0;
     int16_t m_tilesAcross = 1;
     int16_t m_tilesDown = 1;
     int16_t m_verseCount = 1;

@@ -3,13 +3,32 @@
 #include "foundation/Strings.h"
 #include "notation/FontList.h"
 
+#include <cstdio>
+#include <string>
+
 TFontSpec gUIFont = {-1, 9, 0, 0};
 TFontSpec gTextFont = {-1, 12, 0, 0};
 TFontSpec gUIFont2 = {-1, 9, 0, 0};
 TFontSpec gMapDefaultFont = {-1, 24, 0, 0};
 TFontSpec gMusicFont = {-1, 24, 0, 0};
 TFontSpec gFallbackFont = {-1, 12, 0, 0};
+TFontSpec gFrameTextFont = {-1, 10, kFontStyleBold, 0};
+TFontText gCrescText = {{-1, 14, kFontStyleBold | kFontStyleItalic, 0}, "cresc."};
+TFontText gDecrescText = {{-1, 14, kFontStyleBold | kFontStyleItalic, 0}, "decresc."};
+TSymbolChoice gSymbolFont = {{-1, 9, 0, 0}, 32};
+int32_t gGridFontSize = 9;
 bool gFontsForSaving = false;
+
+namespace {
+
+void SetFontText(TFontText& fontText, int16_t face, int textId)
+{
+    fontText.font = {face, 14, kFontStyleBold | kFontStyleItalic, 0};
+    const std::string text = GetResString(textId);
+    std::snprintf(fontText.text, sizeof fontText.text, "%s", text.c_str());
+}
+
+} // namespace
 
 bool InitFontChoices(const CFontList& list, int16_t uiSize, int16_t textSize)
 {
@@ -19,5 +38,10 @@ bool InitFontChoices(const CFontList& list, int16_t uiSize, int16_t textSize)
     gMapDefaultFont = {list.FindFace(GetResString(kStrMusicFace).c_str(), false), 24, 0, 0};
     gMusicFont = gMapDefaultFont;
     gFallbackFont = {list.FindFace(GetResString(kStrFallbackFace).c_str(), true), 12, 0, 0};
+    gFrameTextFont = {gTextFont.font, 10, kFontStyleBold, 0};
+    SetFontText(gCrescText, gTextFont.font, kStrCrescText);
+    SetFontText(gDecrescText, gTextFont.font, kStrDecrescText);
+    gSymbolFont = {gUIFont, 32};
+    gGridFontSize = uiSize;
     return gMusicFont.font >= 0;
 }

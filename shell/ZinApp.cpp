@@ -32,9 +32,9 @@
 #include "shell/Desktop.h"
 #include "shell/SharedInstance.h"
 #include "shell/SplashWnd.h"
+#include "shell/StartValues.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
-#include "shell/dialogs/ItemDialogHost.h"
 #include "shell/controls/Numeric.h"
 #include "shell/controls/Preferences.h"
 #include "shell/controls/StdDlg.h"
@@ -62,6 +62,8 @@ CZinApp* gZinApp = nullptr;
 
 constexpr int16_t kStrAppName = 146;
 constexpr int16_t kStrDefaultFile = 6611;
+constexpr int16_t kStrScoreFilter = 3400;
+constexpr int16_t kStrScoreExtension = 3401;
 constexpr int kIdlePeriodMs = 50;
 constexpr UINT kNoInputsDialog = 280;
 constexpr UINT kNoOutputsDialog = 279;
@@ -90,12 +92,7 @@ CZinApp::CZinApp()
 CZinApp::~CZinApp()
 {
     CloseAllDocuments();
-    ReleasePortLists();
     m_desktop.reset();
-    if (&GetDocumentShell() == this)
-        SetDocumentShell(nullptr);
-    if (&GetViewHost() == this)
-        SetViewHost(nullptr);
     if (gZinApp == this)
         gZinApp = nullptr;
 }
@@ -140,7 +137,6 @@ bool CZinApp::InitInstance()
     // The registry key, profile name and recent-file list of the profile: the settings store
     // already works under gRegistryRoot, which InitGlobals set.
     RegisterDocTemplate();
-    InstallItemDialogs(); // the items' edit dialogs open as the shell's dialogs
     if (!CreateMainFrame())
         return false;
     if (!CreateToolWindows())
@@ -168,29 +164,19 @@ void CZinApp::RegisterDocTemplate()
 {
     if (!DocTemplates().empty())
         return;
-    AddDocTemplate(std::make_unique<CDocTemplate>(
+    auto docTemplate = std::make_unique<CDocTemplate>(
         kDocTemplateId, [] { return std::make_unique<CZinDoc>(); }, [] { return new CZinWnd; },
-        [] { return std::make_unique<CZinView>(); }));
+        [] { return std::make_unique<CZinView>(); });
+    docTemplate->SetFileFilter(GetResString(kStrScoreFilter), GetResString(kStrScoreExtension));
+    AddDocTemplate(std::move(docTemplate));
 }
 
 bool CZinApp::InitGlobals()
 {
     m_nextSerial = 0;
-    gNewScoreSettings.scoreType = kNewScorePiano;
-    gNewScoreSettings.tempoNoteCell = 2;
-    gNewScoreSettings.tempo = 96;
-    std::snprintf(gRegistryRoot, sizeof gRegistryRoot, "%s",
-                  "Software\\Quorvanex\\Zinfonia Demo\\3.0");
-
+    SetStartValues();
     gLanguage = GetLanguage();
     gJapanese = gLanguage == 1;
-
-    gLineGlyphWidth = 10;
-    gBarlineWidth = 12;
-    gStemWidth = 12;
-    gLedgerWidth = 10;
-    gFontMap = nullptr;
-    gEngraver = gDefaultEngraver;
 
     // The system font list and the four faces; without the music face nothing can be drawn.
     if (!RegisterMusicFont()) {
@@ -224,8 +210,6 @@ bool CZinApp::InitGlobals()
         gMidi->m_inputEnabled = 1;
     gPreferences.Load();
     SyncMidiPreferences(true);
-    SetDocumentShell(this);
-    SetViewHost(this);
     return true;
 }
 
@@ -274,8 +258,6 @@ bool CZinApp::CreateToolWindows()
         gMidiDevices->Enumerate();
         gMidiInPorts.LoadFromProfile();
         gMidiOutPorts.LoadFromProfile();
-        // Scores find their ports among these from now on.
-        InstallScorePortLists();
         bool portsChanged = false;
         if (gMidiInPorts.NeedsNoPortNotice() && !gPreferences.noMidiInputAnswered) {
             CSplashWnd::HideSplash(true);
@@ -335,11 +317,6 @@ std::string CZinApp::GetCommandLineFile() const
     return {};
 }
 
-void CZinApp::ReleasePortLists()
-{
-    RemoveScorePortLists();
-}
-
 // ---- idle and exit -----------------------------------------------------------------------------
 
 bool CZinApp::OnIdle(long count)
@@ -395,7 +372,6 @@ int CZinApp::ExitInstance()
             gMidi->Close();
             ShutdownMidiEngine();
         }
-        ReleasePortLists();
         gMidiOutPorts.CDevices::RemoveAll();
         gMidiInPorts.CDevices::RemoveAll();
         delete gMidiDevices;
@@ -422,14 +398,17 @@ int CZinApp::ExitInstance()
 
 void CZinApp::AddDocument(CZinDoc& document)
 {
-    ++m_nextSerial;
+    document.SetSerial(m_nextSerial++);
     m_documents.push_back(&document);
 }
 
 void CZinApp::RemoveDocument(CZinDoc& document)
 {
-    m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), &document),
-                      m_documents.end());
+    const int32_t serial = document.GetSerial();
+    auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                           [serial](const CZinDoc* doc) { return doc->GetSerial() == serial; });
+    if (it != m_documents.end())
+        m_documents.erase(it);
     // The lyric, step-input and graphic windows would hide when the last score goes; they are
     // not part of this version.
     // The next idle pass makes the score window in front the active one again.

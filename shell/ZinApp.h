@@ -4,15 +4,20 @@
 // lists, the first document), keeps the open score documents in the order they were made and the
 // one that is active, does the idle-time work, handles the commands that need no score (files,
 // options, windows, About) and takes everything down again in ExitInstance. As the score
-// documents' shell it hears of every document made and deleted and of the one made active; as the
-// score windows' host it takes the keys they leave and decides whether a changed score may close.
+// documents' shell (the editing shell with the windows added) it hears of every document made and
+// deleted and of the one made active, and every document it hears of takes its commands; as the
+// score windows' host it passes the keys they leave to the document and decides whether a
+// changed score may close; as the documents' application entry it takes their notifications and
+// the keys they leave. The program's assembly (CAssembly) installs it as all three.
 //
 // What holds: `documents` lists every live CZinDoc once, in creation order; `activeDoc` is null or
 // one of them and changes only through SetActiveDoc; ExitInstance touches only what a completed
 // start-up made.
 //
 // The commands live in ZinAppCommands.cpp.
-#include "model/DocumentShell.h"
+#include "editing/AppHost.h"
+#include "editing/EditingShell.h"
+#include "model/PrinterHolder.h"
 #include "platform/ui/WinApp.h"
 #include "shell/ViewHost.h"
 
@@ -33,7 +38,7 @@ class CZinDoc;
 extern int32_t gLanguage;
 extern uint8_t gJapanese;
 
-class CZinApp : public CWinApp, public IDocumentShell, public IViewHost
+class CZinApp : public CWinApp, public CEditingShell, public IViewHost, public IAppHost
 {
 public:
     // Command ids the application handles.
@@ -114,11 +119,9 @@ public:
     // Closes every document and its windows (the main frame is going).
     void CloseAllDocuments();
     void OnMainFrameDestroyed();
-    // The score model goes back to its own empty port lists (the sequencer's are going).
-    void ReleasePortLists();
 
     // ---- commands (ZinAppCommands.cpp)
-    void OnAppCommand(UINT id);
+    void OnAppCommand(UINT id) override;
     void OnFileNew();
     void OnFileOpen();
     void OnAppAbout();
@@ -128,7 +131,9 @@ public:
     void OnUpdateWindows(CCmdUI* cmdUI);
     void OnUpdateNeedsDocument(CCmdUI* cmdUI);
     // Typed keys no score took; the result of their receiver (false: nobody took them).
-    bool OnKeyChar(UINT ch, UINT flags);
+    bool OnKeyChar(UINT ch, UINT flags) override;
+    // Page Setup without an open score: the program's own printer setup.
+    void OnFilePrintSetup();
     // Gives the keyboard focus to the active score's view, else to the main window.
     void RestoreFocus() override;
     // ---- what the score windows ask of the application
@@ -170,5 +175,6 @@ private:
     std::unique_ptr<CDesktop> m_desktop;
     std::unique_ptr<CFontList> m_fontList;
     std::unique_ptr<CArtist> m_artist;
-    // The device list and the output ports as the score model sees them.
+    // The printer that Page Setup chooses while no score is open.
+    CPrinterHolder m_printer;
 };

@@ -77,6 +77,7 @@ void CZinApp::RegisterCommands()
     AddCommand(kCmdFileOpen, [this] { OnFileOpen(); });
     AddCommand(kCmdAppAbout, [this] { OnAppAbout(); });
     AddCommand(kCmdAppExit, [this] { OnAppExit(); });
+    AddCommand(kCmdPageSetup, [this] { OnFilePrintSetup(); });
     for (UINT id : {kCmdFileNew, kCmdFileOpen, kCmdAppExit})
         AddUpdate(id, [this](CCmdUI* cmdUI) { OnUpdateFileCommands(cmdUI); });
 
@@ -182,6 +183,11 @@ void CZinApp::OnFileOpen()
     OpenDocumentFile(spec.path);
 }
 
+void CZinApp::OnFilePrintSetup()
+{
+    m_printer.RunSetup();
+}
+
 void CZinApp::OnAppAbout()
 {
     CAboutDlg about;
@@ -239,9 +245,13 @@ bool CZinApp::OnKeyChar(UINT, UINT)
     return false;
 }
 
-void CZinApp::HandleKey(CZinDoc*, int code, UINT flags)
+void CZinApp::HandleKey(CZinDoc* document, int code, UINT flags)
 {
-    OnKeyChar(UINT(code), flags);
+    // The document's keys first; what it does not use comes back to OnKeyChar.
+    if (document)
+        document->HandleKey(code, int(flags));
+    else
+        OnKeyChar(UINT(code), flags);
 }
 
 bool CZinApp::CanCloseDocument(CZinDoc& document)

@@ -41,8 +41,11 @@ bool CCmdTarget::DispatchOwn(UINT id, int code, CCmdUI* cmdUI)
     }
     for (const TCommandEntry& entry : m_commands)
         if (id >= entry.first && id <= entry.last) {
-            if (code == CN_COMMAND)
-                entry.handler(id);
+            if (code == CN_COMMAND) {
+                // A handler may end its own object (Close): it runs from a copy.
+                const std::function<void(UINT)> handler = entry.handler;
+                handler(id);
+            }
             return true;
         }
     return false;

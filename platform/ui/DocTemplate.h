@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDocument;
@@ -23,6 +24,14 @@ public:
     ~CDocTemplate() override;
 
     UINT GetResourceId() const { return m_resourceId; }
+    // The filter and default extension (without its full stop) a document's Save As offers.
+    void SetFileFilter(std::string filter, std::string defaultExtension)
+    {
+        m_filter = std::move(filter);
+        m_defaultExtension = std::move(defaultExtension);
+    }
+    const std::string& GetFileFilter() const { return m_filter; }
+    const std::string& GetDefaultExtension() const { return m_defaultExtension; }
     // A new document (path null) or the one in the file, shown in a new child of mainFrame.
     // Null when the document refused to open (nothing is left behind).
     CDocument* OpenDocumentFile(const char* path, CMDIFrameWnd* mainFrame);
@@ -38,4 +47,6 @@ private:
     TFrameFactory m_makeFrame;
     TViewFactory m_makeView;
     std::vector<std::unique_ptr<CDocument>> m_documents;
+    std::string m_filter;
+    std::string m_defaultExtension;
 };

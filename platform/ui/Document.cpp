@@ -3,9 +3,17 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceStrings.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
+
+CDocument::CDocument()
+{
+    AddCommand(kCmdFileClose, [this] { OnFileClose(); });
+    AddCommand(kCmdFileSave, [this] { DoFileSave(); });
+    AddCommand(kCmdFileSaveAs, [this] { DoSaveAs(); });
+}
 
 CDocument::~CDocument()
 {
@@ -63,19 +71,34 @@ bool CDocument::SaveModified()
 
 bool CDocument::DoFileSave()
 {
-    std::string path = m_path;
-    if (path.empty()) {
-        TFileDialogRequest request;
-        request.save = true;
-        request.fileName = m_title;
-        request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-        std::optional<std::string> chosen = RunFileDialog(request);
-        if (!chosen)
-            return false;
-        path = *chosen;
+    if (m_path.empty())
+        return DoSaveAs();
+    return OnSaveDocument(m_path.c_str());
+}
+
+bool CDocument::DoSaveAs()
+{
+    TFileDialogRequest request;
+    request.save = true;
+    request.fileName = m_title;
+    if (m_template) {
+        request.filter = m_template->GetFileFilter();
+        request.defaultExtension = m_template->GetDefaultExtension();
     }
-    if (!OnSaveDocument(path.c_str()))
+    request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    std::optional<std::string> chosen = RunFileDialog(request);
+    if (!chosen)
         return false;
-    m_path = path;
+    if (!OnSaveDocument(chosen->c_str()))
+        return false;
+    m_path = *chosen;
     return true;
+}
+
+void CDocument::OnFileClose()
+{
+    if (!SaveModified())
+        return;
+    if (m_template)
+        m_template->CloseDocument(this); // this document is gone now
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A document: the data one or more views show. It takes the commands its views pass on.
+// A document: the data one or more views show. It takes the commands its views pass on, among
+// them its own file commands: Close (57602), Save (57603) and Save As (57604).
 #include "platform/ui/CmdTarget.h"
 
 #include <string>
@@ -11,6 +12,12 @@ class CDocTemplate;
 class CDocument : public CCmdTarget
 {
 public:
+    static constexpr UINT kCmdFileClose = 57602;
+    static constexpr UINT kCmdFileSave = 57603;
+    static constexpr UINT kCmdFileSaveAs = 57604;
+
+    // Registers the file commands.
+    CDocument();
     ~CDocument() override;
 
     virtual bool OnNewDocument() { return true; }
@@ -26,6 +33,11 @@ public:
     // Saves to the document's file, asking for a file first when it has none; false when the
     // user cancelled or the save failed.
     virtual bool DoFileSave();
+    // Asks for a file (the title as its name, the template's filter) and saves there; false when
+    // the user cancelled or the save failed.
+    bool DoSaveAs();
+    // Close: when the changes may go (saved or let go), the document closes with its windows.
+    void OnFileClose();
 
     void AddView(CView* view);
     void RemoveView(CView* view);

@@ -57,7 +57,8 @@ bool CFrameWnd::LoadFrame(UINT resourceId)
             continue;
         auto* shortcut = new QShortcut(keys, window);
         UINT command = entry.command;
-        QObject::connect(shortcut, &QShortcut::activated, [this, command] { OnCommand(command); });
+        QObject::connect(shortcut, &QShortcut::activated,
+                         [this, command] { OnAccelerator(command); });
     }
     RebuildMenuBar();
     return true;
@@ -132,6 +133,49 @@ void CFrameWnd::UpdateToolActions()
         state.m_pOther = action;
         state.DoUpdate(this, true);
     }
+}
+
+namespace {
+
+// A command-state request that only keeps whether the route enabled the command.
+class CEnabledProbe : public CCmdUI
+{
+public:
+    void Enable(bool on) override
+    {
+        enabled = on;
+        m_bEnableChanged = true;
+    }
+    void SetCheck(int) override {}
+    void SetText(const char*) override {}
+    bool enabled = true;
+};
+
+} // namespace
+
+bool CFrameWnd::IsCommandEnabled(UINT id)
+{
+    CEnabledProbe probe;
+    probe.m_nID = id;
+    probe.DoUpdate(this, true);
+    return probe.enabled;
+}
+
+bool CFrameWnd::OnAccelerator(UINT id)
+{
+    if (!IsCommandEnabled(id))
+        return false;
+    OnCommand(id);
+    return true;
+}
+
+bool CFrameWnd::TranslateAccelerator(UINT vk, unsigned modifiers)
+{
+    const UINT command = m_accels.Translate(vk, modifiers);
+    if (command == 0)
+        return false;
+    OnAccelerator(command);
+    return true;
 }
 
 bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)

@@ -1,7 +1,9 @@
 #pragma once
 // A frame window: a main window with a menu bar built from a menu resource and keys from an
 // accelerator table. Commands travel from its active view, to the frame itself, to the
-// application. Before a menu opens, every item asks the route for its state.
+// application. Before a menu opens, every item asks the route for its state; a key of the
+// accelerator table asks the same before its command runs, so a key never does what its greyed
+// menu item would not.
 #include "platform/ui/AccelTable.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
@@ -34,6 +36,16 @@ public:
     void UpdateToolActions();
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+
+    // A key of the accelerator table (virtual key vk with kAccel* modifiers): true when the table
+    // has it, whether or not its command ran.
+    bool TranslateAccelerator(UINT vk, unsigned modifiers);
+    // The command of an accelerator key: it runs only when the route's update handler leaves it
+    // enabled; true when it ran.
+    bool OnAccelerator(UINT id);
+    // Whether the route leaves the command enabled (a command without an update handler is
+    // enabled when some command handler on the route takes it).
+    bool IsCommandEnabled(UINT id);
 
 protected:
     CMenu m_menu;

@@ -98,7 +98,7 @@ TEST_F(CommandStatesTest, ATaskWithoutANameLeavesOnlyThePrefix)
 
 TEST_F(CommandStatesTest, DuringPlaybackOnlySetToVoiceStaysWhileNothingIsSelected)
 {
-    m_play.state = 1;
+    SetPlaying(1);
     for (int id : EditingIds()) {
         const bool voice = id >= 35900 && id <= 35907;
         EXPECT_EQ(Update(id, HandlerOf(id)).enabled, voice) << id;
@@ -113,7 +113,7 @@ TEST_F(CommandStatesTest, DuringPlaybackViewTogglesKeepTheirChecksAndPlayStylesS
 {
     Command(36003); // Margin on
     Command(36302); // In Swing
-    m_play.state = 1;
+    SetPlaying(1);
     const TState margin = Update(36003, &CZinDoc::OnUpdateView);
     EXPECT_FALSE(margin.enabled);
     EXPECT_TRUE(margin.checked);

@@ -76,8 +76,7 @@ TEST_F(KeysTest, SpacePlaysFromTheCursorOrFromTheBeginning)
 
 TEST_F(KeysTest, AStartKeyWhilePlayingStopsThePlayedDocument)
 {
-    m_play.state = 2;
-    m_play.played = &Doc();
+    SetPlaying(2); // the transport plays the active score
     EXPECT_EQ(Doc().HandleKey(';', 0), 2502);
     EXPECT_TRUE(m_shell.Received(kWindowTransport, 2501));
     EXPECT_FALSE(m_shell.Received(kWindowTransport, 2502));

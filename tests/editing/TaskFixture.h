@@ -1,8 +1,10 @@
 #pragma once
-// The kit for task tests: a document built from a few lines of text, the editing shell and
-// recording stand-ins for the view, the sequencer and the application installed, commands run
-// with dialog answers queued, and the bytes the document saves compared before and after a
-// command and its undo.
+// The kit for task tests: a document built from a few lines of text in the program's headless
+// assembly, commands run with dialog answers queued, and the bytes the document saves compared
+// before and after a command and its undo. The sequencer's state is the engine's own
+// (gMidiRunning, gTransportState); two recording stand-ins watch what goes to parts of the program
+// that do not exist yet: the tool windows the document tells of its changes, and the
+// application's receivers of the keys the document leaves (chord window, tool shortcuts).
 //
 // A score is written as lines; "tracks T bars B" gives the shape (default 1 and 4), every other
 // line "t b: items" fills track t's bar b from time 0 with items one after another: "n60" a
@@ -15,8 +17,6 @@
 #include "editing/CommandIds.h"
 #include "editing/Cruise.h"
 #include "editing/EditingShell.h"
-#include "editing/PlayStateHost.h"
-#include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
 #include "foundation/Errors.h"
 #include "notation/Note.h"
@@ -24,6 +24,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
+#include "sequencer/Midi.h"
+#include "shell/Assembly.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,8 @@
 #include <utility>
 #include <vector>
 
-// The editing shell, keeping every update the document passes to a tool window.
+// The editing shell, keeping every update the document passes to a tool window (the tool windows
+// are not part of the program yet).
 class CRecordingShell : public CEditingShell
 {
 public:
@@ -52,21 +55,17 @@ public:
     std::vector<std::pair<int, int>> broadcasts;
 };
 
-class CTestPlayState : public IPlayStateHost
-{
-public:
-    bool IsPlaying() const override { return state != 0; }
-    int GetPlayState() const override { return state; }
-    CZinDoc* GetPlayedDocument() const override { return played; }
-    int state = 0;
-    CZinDoc* played = nullptr;
-};
-
+// The application's entry, keeping the notifications and the keys the document leaves: their
+// receivers (chord window, tool shortcuts, MIDI thru) are not part of the headless program.
 class CTestApp : public IAppHost
 {
 public:
-    void OnAppCommand(int id) override { commands.push_back(id); }
-    void OnKeyChar(int character, int) override { keys.push_back(character); }
+    void OnAppCommand(unsigned id) override { commands.push_back(int(id)); }
+    bool OnKeyChar(unsigned character, unsigned) override
+    {
+        keys.push_back(int(character));
+        return false;
+    }
     std::vector<int> commands;
     std::vector<int> keys;
 };
@@ -97,9 +96,11 @@ class TaskFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        SetDocumentShell(&m_shell);
-        SetPlayStateHost(&m_play);
-        SetAppHost(&m_app);
+        CAssembly::TOptions options;
+        options.shell = &m_shell;
+        options.appHost = &m_app;
+        m_assembly = std::make_unique<CAssembly>(options);
+        SetPlaying(0);
         ClearRecordedMessageBoxes();
         ClearMessageBoxAnswers();
         gErrorCode = kErrNone;
@@ -107,9 +108,8 @@ protected:
     void TearDown() override
     {
         m_doc.reset();
-        SetAppHost(nullptr);
-        SetPlayStateHost(nullptr);
-        SetDocumentShell(nullptr);
+        SetPlaying(0);
+        m_assembly.reset();
         ClearMessageBoxAnswers();
     }
 
@@ -135,6 +135,12 @@ protected:
     }
 
     CZinDoc& Doc() { return *m_doc; }
+    // The sequencer runs in the state (0 stopped, 1 playing, 2 recording) or stands.
+    static void SetPlaying(int state)
+    {
+        gTransportState = int16_t(state);
+        gMidiRunning = state != 0;
+    }
     CScore& Score() { return m_doc->GetScore(); }
     CSelect& Selection() { return m_doc->GetSelect(); }
     TBytes Saved() { return SaveBytes(*m_doc); }
@@ -183,8 +189,8 @@ protected:
     }
 
     CRecordingShell m_shell;
-    CTestPlayState m_play;
     CTestApp m_app;
+    std::unique_ptr<CAssembly> m_assembly;
     std::unique_ptr<CZinDoc> m_doc;
 
 private:

@@ -3,9 +3,11 @@
 #include "DocTestSupport.h"
 
 #include "model/ChunkStream.h"
+#include "model/PaperSetup.h"
 #include "model/PrinterHolder.h"
 #include "model/ScoreInterchange.h"
 #include "platform/MessageBox.h"
+#include "platform/PageSetupDialog.h"
 #include "platform/Printers.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,45 @@ TEST(ScoreDocument, PrinterChunkChoosesTheNamedPrinter)
     CPrinterHolder holder;
     EXPECT_EQ(ReadPrinterChunk(holder, unended), -1);
     EXPECT_TRUE(holder.GetSettings().empty());
+}
+
+TEST(ScoreDocument, PageSetupChoosesTheSheetThePrinterPrintsOn)
+{
+    CTestPrinter printer;
+    SetMessageBoxTestMode(true);
+    ClearRecordedPageSetupDialogs();
+    CPrinterHolder holder;
+    EXPECT_FALSE(holder.RunSetup()); // cancelled: nothing changes
+    EXPECT_TRUE(holder.GetSettings().empty());
+    ASSERT_EQ(GetRecordedPageSetupDialogs().size(), 1u);
+    EXPECT_EQ(GetRecordedPageSetupDialogs()[0].printerName, "Office");
+
+    TPageSetup a4;
+    a4.printerName = "Office";
+    a4.paperWidth = 595;
+    a4.paperHeight = 842;
+    a4.landscape = true;
+    QueuePageSetupAnswer(a4);
+    ASSERT_TRUE(holder.RunSetup());
+    CPaperSetup paper;
+    holder.ReadPaper(paper);
+    EXPECT_EQ(paper.GetWidth(), 842);
+    EXPECT_EQ(paper.GetHeight(), 595);
+    EXPECT_EQ(paper.GetMargins().left, 12); // the printer's own margins stay
+    EXPECT_EQ(paper.GetMargins().right, 20);
+
+    // The sheet travels with the score's printer settings.
+    CMemFile file;
+    CChunkStream out;
+    out.SetFile(&file);
+    ASSERT_TRUE(holder.WritePrinter(out));
+    out.Flush();
+    CPrinterHolder reader;
+    EXPECT_EQ(ReadPrinterChunk(reader, file.GetBytes()), 0);
+    CPaperSetup read;
+    reader.ReadPaper(read);
+    EXPECT_EQ(read.GetWidth(), 842);
+    EXPECT_EQ(read.GetHeight(), 595);
 }
 
 TEST(ScoreDocument, DeviceNamesBlockOfAFoundPrinter)

@@ -1,15 +1,13 @@
 #pragma once
 // What every zintool command that opens a score needs: a headless application object, the
-// system font list and the music font, message boxes answered instead of shown (their texts go to
-// standard error), the MIDI ports of a machine that has the built-in synthesizer alone (the tool
-// plays nothing), and the score opened through the editor's own document path.
+// program's headless assembly (the editing shell, the fonts and the music font, the built-in
+// synthesizer as the machine's ports: the tool plays nothing), message boxes answered instead of
+// shown (their texts go to standard error), and the score opened through the editor's own
+// document path.
 #include <memory>
 #include <string>
 
-class CArtist;
-class CDevices;
-class CFontList;
-class CPortListAdapter;
+class CAssembly;
 class CZinDoc;
 class QGuiApplication;
 
@@ -30,20 +28,9 @@ public:
     void PrintMessages();
 
 private:
-    // Gives the score model the port lists of a machine with the built-in synthesizer alone.
-    void ListPorts();
-
     std::string m_command;
     std::unique_ptr<QGuiApplication> m_app;
-    std::unique_ptr<CFontList> m_fonts;
-    CFontList* m_savedFonts = nullptr;
-    // The screen artist the editor keeps current between drawings: layout measures texts with it.
-    std::unique_ptr<CArtist> m_artist;
-    CArtist* m_savedArtist = nullptr;
-    std::unique_ptr<CDevices> m_devices;
-    std::unique_ptr<CDevices> m_outputs;
-    std::unique_ptr<CPortListAdapter> m_deviceAdapter;
-    std::unique_ptr<CPortListAdapter> m_outputAdapter;
+    std::unique_ptr<CAssembly> m_assembly;
     bool m_ready = false;
 };
 

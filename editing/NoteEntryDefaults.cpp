@@ -1,0 +1,3 @@
+#include "editing/NoteEntryDefaults.h"
+
+int16_t gPlayedLengthPercent = 90;

@@ -1,0 +1,3 @@
+#include "model/SortBlock.h"
+
+unsigned char* gSortBlock = nullptr;

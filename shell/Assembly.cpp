@@ -1,0 +1,171 @@
+#include "shell/Assembly.h"
+
+#include "editing/AppHost.h"
+#include "editing/EditingShell.h"
+#include "editing/PlayStateHost.h"
+#include "editing/ScoreViewHost.h"
+#include "editing/TransportPlayState.h"
+#include "editing/mouse/DragTaskMaker.h"
+#include "model/DocumentShell.h"
+#include "model/DragTaskFactory.h"
+#include "model/RoutingPreferences.h"
+#include "model/ScoreContext.h"
+#include "notation/Artist.h"
+#include "notation/DrawingState.h"
+#include "notation/FontChoices.h"
+#include "notation/FontList.h"
+#include "notation/ItemDialogs.h"
+#include "platform/Fonts.h"
+#include "platform/midi/FluidSynthBackend.h"
+#include "platform/midi/MidiSystem.h"
+#include "sequencer/Devices.h"
+#include "sequencer/MidiOutPorts.h"
+#include "sequencer/ScorePortLists.h"
+#include "shell/PreferencesRouting.h"
+#include "shell/ScoreWindowHost.h"
+#include "shell/StartValues.h"
+#include "shell/ViewHost.h"
+#include "shell/ZinApp.h"
+#include "shell/dialogs/ItemDialogHost.h"
+
+#include <vector>
+
+namespace {
+
+CAssembly* gAssembly = nullptr;
+
+// The system's fonts, listed once for the run: the list does not change while the program runs.
+CFontList& SystemFontList()
+{
+    static CFontList list;
+    static bool built = false;
+    if (!built) {
+        list.Build();
+        built = true;
+    }
+    return list;
+}
+
+// Puts a host back to the built-in one when it is still the one installed.
+template <class THost> void Remove(THost& (*get)(), void (*set)(THost*), THost* installed)
+{
+    if (installed && &get() == installed)
+        set(nullptr);
+}
+
+} // namespace
+
+CAssembly::CAssembly(CZinApp& app) : m_app(&app)
+{
+    InstallHosts(app, &app, &app);
+}
+
+CAssembly::CAssembly() : CAssembly(TOptions{}) {}
+
+CAssembly::CAssembly(const TOptions& options)
+{
+    CEditingShell* shell = options.shell;
+    if (!shell) {
+        m_ownShell = std::make_unique<CEditingShell>();
+        shell = m_ownShell.get();
+    }
+    StartHeadless();
+    InstallHosts(*shell, nullptr, options.appHost);
+}
+
+void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHost* appHost)
+{
+    m_previous = gAssembly;
+    gAssembly = this;
+    m_shell = &shell;
+    m_viewHost = viewHost;
+    m_appHost = appHost;
+    SetDocumentShell(m_shell);
+    if (m_viewHost)
+        SetViewHost(m_viewHost);
+    if (m_appHost)
+        SetAppHost(m_appHost);
+    m_windows = std::make_unique<CScoreWindowHost>();
+    SetScoreViewHost(m_windows.get());
+    m_playState = std::make_unique<CTransportPlayState>([this] { return GetActiveDoc(); });
+    SetPlayStateHost(m_playState.get());
+    SetDragTaskFactory(&DragTaskMaker());
+    m_dialogs = std::make_unique<CItemDialogHost>();
+    SetItemDialogs(m_dialogs.get());
+    m_routing = std::make_unique<CPreferencesRouting>();
+    SetRoutingPreferences(m_routing.get());
+    InstallScorePortLists();
+}
+
+void CAssembly::StartHeadless()
+{
+    SetStartValues();
+    m_savedFonts = gFontList;
+    m_savedArtist = gCurrentArtist;
+    ListBuiltInPorts();
+    if (!RegisterMusicFont()) {
+        m_ready = false;
+        return;
+    }
+    CFontList& fonts = SystemFontList();
+    gFontList = &fonts;
+    if (!InitFontChoices(fonts)) {
+        m_ready = false;
+        return;
+    }
+    // The screen artist the editor keeps current between drawings: layout measures texts with it.
+    m_artist = std::make_unique<CArtist>();
+    gCurrentArtist = m_artist.get();
+}
+
+void CAssembly::ListBuiltInPorts()
+{
+    // The synthesizer is listed without being opened: its sounds are never loaded here.
+    std::vector<std::unique_ptr<IMidiBackend>> backends;
+    backends.push_back(std::make_unique<CFluidSynthBackend>(false));
+    CMidiSystem::Get().Install(std::move(backends));
+    m_devices = std::make_unique<CDevices>();
+    m_savedDevices = gMidiDevices;
+    gMidiDevices = m_devices.get();
+    ListBuiltInSynthesizer(*m_devices, gMidiOutPorts);
+}
+
+CAssembly::~CAssembly()
+{
+    RemoveScorePortLists();
+    Remove(GetRoutingPreferences, SetRoutingPreferences,
+           static_cast<IRoutingPreferences*>(m_routing.get()));
+    Remove(GetItemDialogs, SetItemDialogs, static_cast<IItemDialogs*>(m_dialogs.get()));
+    Remove(GetDragTaskFactory, SetDragTaskFactory,
+           static_cast<IDragTaskFactory*>(&DragTaskMaker()));
+    Remove(GetPlayStateHost, SetPlayStateHost, static_cast<IPlayStateHost*>(m_playState.get()));
+    Remove(GetScoreViewHost, SetScoreViewHost, static_cast<IScoreViewHost*>(m_windows.get()));
+    Remove(GetAppHost, SetAppHost, m_appHost);
+    Remove(GetViewHost, SetViewHost, m_viewHost);
+    Remove(GetDocumentShell, SetDocumentShell, m_shell);
+    if (IsHeadless()) {
+        if (m_artist && gCurrentArtist == m_artist.get())
+            gCurrentArtist = m_savedArtist;
+        if (gFontList == &SystemFontList())
+            gFontList = m_savedFonts;
+        if (m_devices) {
+            gMidiOutPorts.CDevices::RemoveAll();
+            if (gMidiDevices == m_devices.get())
+                gMidiDevices = m_savedDevices;
+        }
+    }
+    if (gAssembly == this)
+        gAssembly = m_previous;
+}
+
+CAssembly* CAssembly::Get()
+{
+    return gAssembly;
+}
+
+CZinDoc* CAssembly::GetActiveDoc() const
+{
+    if (m_app)
+        return m_app->GetCurrentDoc();
+    return gScoreContext.document;
+}

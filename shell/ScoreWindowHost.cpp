@@ -1,0 +1,159 @@
+#include "shell/ScoreWindowHost.h"
+
+#include "model/PagePane.h"
+#include "model/ZinDoc.h"
+#include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/CmdUI.h"
+#include "shell/ZinView.h"
+#include "shell/panes/PagePane.h"
+
+#include <QCursor>
+
+namespace {
+
+CPagePane* CurrentPane(CZinDoc& document)
+{
+    return dynamic_cast<CPagePane*>(document.GetPagePane());
+}
+
+} // namespace
+
+CScoreWindowHost::CScoreWindowHost() = default;
+CScoreWindowHost::~CScoreWindowHost() = default;
+
+CDC* CScoreWindowHost::GetPaneDC(CZinDoc& document)
+{
+    CPagePane* pane = CurrentPane(document);
+    if (!pane || !pane->GetWidget())
+        return nullptr;
+    std::unique_ptr<CDC> dc = pane->GetClientDC();
+    CDC* handed = dc.get();
+    if (handed)
+        m_dcs[handed] = std::move(dc);
+    return handed;
+}
+
+void CScoreWindowHost::ReleasePaneDC(CZinDoc& document, CDC* dc)
+{
+    auto it = m_dcs.find(dc);
+    if (it == m_dcs.end())
+        return;
+    m_dcs.erase(it);
+    // What was drawn through it goes to the screen.
+    if (CPagePane* pane = CurrentPane(document))
+        pane->ShowDrawing();
+}
+
+bool CScoreWindowHost::ScrollToBar(CZinDoc& document, int bar, bool scroll)
+{
+    return document.ShowBar(bar, scroll);
+}
+
+void CScoreWindowHost::InvalidatePageRect(CZinDoc& document, int16_t page, const RECT& rect)
+{
+    const TDirtyRect entry{page, rect};
+    document.RedrawDirtyRects(&entry, 1);
+}
+
+bool CScoreWindowHost::IsPageShown(CZinDoc& document, int16_t page)
+{
+    return document.GetPageWnd(page) != nullptr;
+}
+
+void CScoreWindowHost::InvalidateView(CZinDoc& document)
+{
+    if (CZinView* view = CZinView::FromDocument(document))
+        view->Invalidate();
+}
+
+bool CScoreWindowHost::IsPrintPreview()
+{
+    return gPrintPreview != 0;
+}
+
+bool CScoreWindowHost::IsTextEditorOpen(CZinDoc&)
+{
+    return false;
+}
+
+void CScoreWindowHost::TextEditorCommand(CZinDoc&, int) {}
+void CScoreWindowHost::UpdateTextEditorCommand(CZinDoc&, CCmdUI*) {}
+
+void CScoreWindowHost::EndTextEntry(CZinDoc& document)
+{
+    if (CPagePane* pane = CurrentPane(document))
+        pane->EndTextEntry();
+}
+
+void CScoreWindowHost::SetViewMode(CZinDoc& document, int mode)
+{
+    if (mode >= 0 && mode <= 2)
+        document.SetViewMode(int16_t(mode));
+}
+
+void CScoreWindowHost::StepZoom(CZinDoc& document, bool zoomIn)
+{
+    document.StepZoom(zoomIn);
+}
+
+void CScoreWindowHost::ZoomToRect(CZinDoc& document, const RECT& rect)
+{
+    document.ZoomToRect(rect);
+}
+
+void CScoreWindowHost::ShowRulers(CZinDoc& document, bool show)
+{
+    if (CZinView* view = CZinView::FromDocument(document))
+        view->ShowRulers(show);
+}
+
+void CScoreWindowHost::Print(CZinDoc& document)
+{
+    if (CZinView* view = CZinView::FromDocument(document))
+        view->OnFilePrint(false);
+}
+
+void CScoreWindowHost::FitWindowToPage(CZinDoc& document)
+{
+    if (CZinView* view = CZinView::FromDocument(document))
+        view->UpdateLayout();
+}
+
+void CScoreWindowHost::RefreshHover(CZinDoc& document)
+{
+    CPagePane* pane = CurrentPane(document);
+    if (!pane || !pane->GetWidget())
+        return;
+    const QPoint point = pane->ScreenToClient(QCursor::pos());
+    if (!pane->GetClientRect().contains(point))
+        return;
+    std::unique_ptr<CDC> dc = pane->GetClientDC();
+    BeginDrawing(dc.get());
+    pane->OnMouseMove(point.x(), point.y(), 0);
+    EndDrawing();
+    pane->ShowDrawing();
+}
+
+POINT CScoreWindowHost::PaneToView(CZinDoc& document, POINT point)
+{
+    if (CPagePane* pane = CurrentPane(document)) {
+        const RECT inView = pane->GetRectInView();
+        return POINT{point.x + inView.left, point.y + inView.top};
+    }
+    return point;
+}
+
+void CScoreWindowHost::TrackRulerMarks(CZinDoc& document, POINT)
+{
+    // The rulers follow the pointer itself, wherever it is now.
+    if (CZinView* view = CZinView::FromDocument(document))
+        view->TrackRulerMarks(true);
+}
+
+bool CScoreWindowHost::AutoScroll(CZinDoc& document, POINT viewPoint)
+{
+    CZinView* view = CZinView::FromDocument(document);
+    return view && view->AutoScroll(viewPoint);
+}

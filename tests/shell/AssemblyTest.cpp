@@ -1,0 +1,321 @@
+// The program put together: the editor's application object takes the documents' commands, the
+// menus show the documents' command states, typed keys and accelerator keys take the user's path,
+// Page Setup answers; headless, documents take their commands too, and everything goes when the
+// assembly goes.
+#include "editing/AppHost.h"
+#include "editing/PlayStateHost.h"
+#include "editing/ScoreViewHost.h"
+#include "editing/Select.h"
+#include "foundation/ShortTexts.h"
+#include "model/DocumentShell.h"
+#include "model/DragTaskFactory.h"
+#include "model/NewScoreSettings.h"
+#include "model/PaperSetup.h"
+#include "model/Score.h"
+#include "model/SortBlock.h"
+#include "model/ZinDoc.h"
+#include "notation/FontChoices.h"
+#include "notation/ItemDialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/PageSetupDialog.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/UiInput.h"
+#include "resources/menus/MenuResource.h"
+#include "sequencer/Midi.h"
+#include "shell/Assembly.h"
+#include "shell/Desktop.h"
+#include "shell/ViewHost.h"
+#include "shell/ZinApp.h"
+#include "shell/ZinView.h"
+#include "shell/controls/Preferences.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QShortcut>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr UINT kCmdClose = 57602;
+constexpr UINT kCmdSave = 57603;
+constexpr UINT kCmdSaveAs = 57604;
+constexpr UINT kCmdRevert = 32800;
+constexpr UINT kCmdSelectAll = 57642;
+constexpr UINT kCmdUndo = 57643;
+constexpr UINT kCmdRedrawPage = 33012;
+constexpr UINT kCmdHandles = 36002;
+constexpr UINT kCmdMargin = 36003;
+constexpr UINT kCmdNew = 57600;
+constexpr UINT kCmdPageSetup = 57606;
+
+void SetPlaying(bool playing)
+{
+    gMidiRunning = playing;
+    gTransportState = playing ? 1 : 0;
+}
+
+// Rejects every modal dialog that opens while it lives, counting them.
+class CModalWatch
+{
+public:
+    CModalWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog && dialog->isVisible()) {
+                ++shown;
+                dialog->reject();
+            }
+        });
+        m_timer.start();
+    }
+    int shown = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// The editor as the user starts it, without the devices and the dialogs of its start-up: the
+// application object put together with the program, its main frame and the score template.
+class AssemblyEditorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetPlaying(false);
+        gPreferences = TPreferences();
+        gNewScoreSettings.SetDefaults();
+        gNewScoreSettings.scoreType = kNewScorePiano;
+        ClearRecordedMessageBoxes();
+        ClearRecordedPageSetupDialogs();
+        m_assembly = std::make_unique<CAssembly>(m_app);
+        auto desktop = std::make_unique<CDesktop>();
+        ASSERT_TRUE(desktop->LoadFrame(CZinApp::kMainFrameId));
+        m_desktop = desktop.get();
+        m_app.UseDesktop(std::move(desktop));
+        m_app.RegisterDocTemplate();
+    }
+    void TearDown() override
+    {
+        SetPlaying(false);
+        m_app.CloseAllDocuments();
+        m_assembly.reset();
+    }
+
+    // A new score from the New Score settings, in its window, made the active document.
+    CZinDoc* NewScore()
+    {
+        CZinDoc* doc = m_app.NewDocumentFile();
+        if (doc)
+            m_app.OnIdle(0);
+        return doc;
+    }
+    // Every menu of the frame brought up to date, as when the user opens it.
+    void OpenMenus()
+    {
+        CMenu* bar = m_desktop->GetMenu();
+        for (int pos = 0; pos < bar->GetMenuItemCount(); ++pos)
+            if (CMenu* menu = bar->GetSubMenu(pos))
+                m_desktop->OnInitMenuPopup(menu);
+    }
+    bool MenuEnabled(UINT id)
+    {
+        return !(m_desktop->GetMenu()->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    }
+    std::string MenuText(UINT id) { return m_desktop->GetMenu()->GetMenuText(id, MF_BYCOMMAND); }
+    QShortcut* FindShortcut(const QKeySequence& keys)
+    {
+        for (QShortcut* shortcut : m_desktop->GetMainWindow()->findChildren<QShortcut*>())
+            if (shortcut->key() == keys)
+                return shortcut;
+        return nullptr;
+    }
+
+    CZinApp m_app;
+    std::unique_ptr<CAssembly> m_assembly;
+    CDesktop* m_desktop = nullptr;
+};
+
+TEST_F(AssemblyEditorTest, TheApplicationIsTheDocumentsShellWindowHostAndEntry)
+{
+    EXPECT_EQ(&GetDocumentShell(), static_cast<IDocumentShell*>(&m_app));
+    EXPECT_EQ(&GetViewHost(), static_cast<IViewHost*>(&m_app));
+    EXPECT_EQ(&GetAppHost(), static_cast<IAppHost*>(&m_app));
+    EXPECT_EQ(CAssembly::Get(), m_assembly.get());
+    EXPECT_FALSE(m_assembly->IsHeadless());
+    m_assembly.reset();
+    EXPECT_NE(&GetDocumentShell(), static_cast<IDocumentShell*>(&m_app));
+    EXPECT_NE(&GetViewHost(), static_cast<IViewHost*>(&m_app));
+    EXPECT_NE(&GetAppHost(), static_cast<IAppHost*>(&m_app));
+    EXPECT_EQ(CAssembly::Get(), nullptr);
+}
+
+TEST_F(AssemblyEditorTest, ANewScoreWithEverythingSelectedOffersItsCommands)
+{
+    CZinDoc* doc = NewScore();
+    ASSERT_NE(doc, nullptr);
+    m_desktop->OnCommand(kCmdSelectAll);
+    EXPECT_GT(doc->GetSelect().GetItemCount(), 0);
+    OpenMenus();
+    for (UINT id : {kCmdClose, kCmdSave, kCmdSaveAs, kCmdRevert, kCmdSelectAll, kCmdRedrawPage,
+                    kCmdHandles, kCmdMargin})
+        EXPECT_TRUE(MenuEnabled(id)) << id;
+    // Nothing was done yet: no Undo, and its item names no task but keeps its key.
+    EXPECT_FALSE(MenuEnabled(kCmdUndo));
+    EXPECT_EQ(MenuText(kCmdUndo), "&Undo \tCtrl+Z");
+
+    // Without a score the document's commands are not offered.
+    m_app.CloseAllDocuments();
+    OpenMenus();
+    for (UINT id : {kCmdClose, kCmdSave, kCmdSaveAs, kCmdRedrawPage, kCmdSelectAll})
+        EXPECT_FALSE(MenuEnabled(id)) << id;
+}
+
+TEST_F(AssemblyEditorTest, SaveAsAsksForAFileAndCloseAsksBeforeTheChangesGo)
+{
+    CZinDoc* doc = NewScore();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = testing::TempDir() + "assembly-save-as.zin";
+    std::remove(path.c_str());
+    ClearRecordedFileDialogs();
+    QueueFileDialogAnswer(path);
+    m_desktop->OnCommand(kCmdSaveAs);
+    ASSERT_EQ(GetRecordedFileDialogs().size(), 1u);
+    EXPECT_TRUE(GetRecordedFileDialogs()[0].save);
+    EXPECT_EQ(GetRecordedFileDialogs()[0].defaultExtension, "zin");
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_FALSE(doc->IsModified());
+
+    doc->MarkModified(true);
+    QueueMessageBoxAnswer(IDCANCEL);
+    m_desktop->OnCommand(kCmdClose);
+    EXPECT_EQ(m_app.GetDocuments().size(), 1u); // cancelled: the score stays
+    QueueMessageBoxAnswer(IDYES);
+    m_desktop->OnCommand(kCmdClose); // saved into its file, then closed
+    EXPECT_TRUE(m_app.GetDocuments().empty());
+    ClearMessageBoxAnswers();
+    std::remove(path.c_str());
+}
+
+TEST_F(AssemblyEditorTest, TypedKeysReachTheDocument)
+{
+    CZinDoc* doc = NewScore();
+    ASSERT_NE(doc, nullptr);
+    CZinView* view = CZinView::FromDocument(*doc);
+    ASSERT_NE(view, nullptr);
+    doc->GetCursor().position = 500;
+    // Without a selection the arrows move the caret within its bar.
+    CUiInput::Key(view->GetWidget(), Qt::Key_Left);
+    EXPECT_EQ(doc->GetCursor().position, 490);
+    CUiInput::Key(view->GetWidget(), Qt::Key_Right);
+    CUiInput::Key(view->GetWidget(), Qt::Key_Right);
+    EXPECT_EQ(doc->GetCursor().position, 510);
+}
+
+TEST_F(AssemblyEditorTest, AnAcceleratorRunsOnlyWhatItsMenuItemWouldOffer)
+{
+    CZinDoc* doc = NewScore();
+    ASSERT_NE(doc, nullptr);
+    QShortcut* selectAll = FindShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    ASSERT_NE(selectAll, nullptr);
+
+    // During playback neither Select All nor New does anything.
+    SetPlaying(true);
+    {
+        CModalWatch watch;
+        EXPECT_TRUE(m_desktop->TranslateAccelerator('N', kAccelControl));
+        QMetaObject::invokeMethod(selectAll, "activated", Qt::DirectConnection);
+        EXPECT_EQ(watch.shown, 0);
+    }
+    EXPECT_EQ(doc->GetSelect().GetItemCount(), 0);
+    EXPECT_EQ(m_app.GetDocuments().size(), 1u);
+
+    // Stopped, the same keys run their commands: New opens its dialog (cancelled here).
+    SetPlaying(false);
+    {
+        CModalWatch watch;
+        EXPECT_TRUE(m_desktop->TranslateAccelerator('N', kAccelControl));
+        EXPECT_EQ(watch.shown, 1);
+    }
+    QMetaObject::invokeMethod(selectAll, "activated", Qt::DirectConnection);
+    EXPECT_GT(doc->GetSelect().GetItemCount(), 0);
+    EXPECT_FALSE(m_desktop->TranslateAccelerator('Q', 0)); // no such key in the table
+}
+
+TEST_F(AssemblyEditorTest, PageSetupTakesItsAnswer)
+{
+    CZinDoc* doc = NewScore();
+    ASSERT_NE(doc, nullptr);
+    // A4 turned on its side.
+    TPageSetup a4;
+    a4.printerName = doc->GetPrinterHolder().GetDeviceName();
+    a4.paperWidth = 595;
+    a4.paperHeight = 842;
+    a4.landscape = true;
+    QueuePageSetupAnswer(a4);
+    m_desktop->OnCommand(kCmdPageSetup);
+    ASSERT_EQ(GetRecordedPageSetupDialogs().size(), 1u);
+    EXPECT_EQ(doc->GetPrinterPaper().GetWidth(), 842);
+    EXPECT_EQ(doc->GetPrinterPaper().GetHeight(), 595);
+
+    // Cancelled: the paper stays; the dialog showed the sheet chosen before.
+    m_desktop->OnCommand(kCmdPageSetup);
+    ASSERT_EQ(GetRecordedPageSetupDialogs().size(), 2u);
+    const TPageSetup& shown = GetRecordedPageSetupDialogs()[1];
+    EXPECT_EQ(shown.paperWidth, 595);
+    EXPECT_EQ(shown.paperHeight, 842);
+    EXPECT_TRUE(shown.landscape);
+    EXPECT_EQ(doc->GetPrinterPaper().GetWidth(), 842);
+
+    // Without a score Page Setup is the program's own.
+    m_app.CloseAllDocuments();
+    m_desktop->OnCommand(kCmdPageSetup);
+    EXPECT_EQ(GetRecordedPageSetupDialogs().size(), 3u);
+}
+
+TEST_F(AssemblyEditorTest, DocumentsAreNumberedInTheOrderTheyAreMade)
+{
+    CZinDoc* first = NewScore();
+    CZinDoc* second = NewScore();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetSerial(), 0);
+    EXPECT_EQ(second->GetSerial(), 1);
+    EXPECT_EQ(m_app.GetNextSerial(), 2);
+}
+
+TEST(AssemblyHeadlessTest, DocumentsTakeTheirCommandsWhileItStands)
+{
+    {
+        CAssembly assembly;
+        ASSERT_TRUE(assembly.Ready());
+        EXPECT_TRUE(assembly.IsHeadless());
+        CZinDoc doc;
+        EXPECT_TRUE(doc.OnCmdMsg(kCmdSelectAll, CN_PROBE, nullptr));
+        EXPECT_TRUE(doc.OnCmdMsg(kCmdRedrawPage, CN_PROBE, nullptr));
+        EXPECT_NE(&GetItemDialogs(), nullptr);
+        // The start values of every run.
+        EXPECT_STREQ(gShortTexts[0], "-");
+        EXPECT_STREQ(gShortTexts[9], "None");
+        EXPECT_STREQ(gCrescText.text, "cresc.");
+        EXPECT_STREQ(gDecrescText.text, "decresc.");
+        EXPECT_EQ(gCrescText.font.style, kFontStyleBold | kFontStyleItalic);
+        EXPECT_EQ(gCrescText.font.font, gTextFont.font);
+        EXPECT_EQ(gFrameTextFont.size, 10);
+        EXPECT_EQ(gSymbolFont.character, 32);
+        EXPECT_EQ(gGridFontSize, 9);
+        EXPECT_NE(gSortBlock, nullptr);
+    }
+    // Gone with the assembly: a document made now has no commands.
+    CZinDoc doc;
+    EXPECT_FALSE(doc.OnCmdMsg(kCmdSelectAll, CN_PROBE, nullptr));
+    EXPECT_EQ(CAssembly::Get(), nullptr);
+}
+
+} // namespace
