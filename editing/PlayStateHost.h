@@ -1,8 +1,8 @@
 #pragma once
 // What the document's commands and command states ask of the sequencer: whether it runs, in
 // which state (0 stopped, 1 playing, 2 recording) and which document the performer plays. The
-// sequencer installs its host with SetPlayStateHost; without one the built-in default answers
-// that nothing plays.
+// program's assembly installs the sequencer's state (CTransportPlayState) with SetPlayStateHost;
+// the built-in one stands for a program without a sequencer: nothing plays.
 class CZinDoc;
 
 class IPlayStateHost

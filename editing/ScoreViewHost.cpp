@@ -16,9 +16,9 @@ CDC* IScoreViewHost::GetPaneDC(CZinDoc&)
 
 void IScoreViewHost::ReleasePaneDC(CZinDoc&, CDC*) {}
 
-bool IScoreViewHost::ScrollToBar(CZinDoc&, int, bool)
+bool IScoreViewHost::ScrollToBar(CZinDoc& document, int bar, bool scroll)
 {
-    return false;
+    return document.ShowBar(bar, scroll);
 }
 
 void IScoreViewHost::InvalidatePageRect(CZinDoc&, int16_t, const RECT&) {}
@@ -47,11 +47,18 @@ void IScoreViewHost::EndTextEntry(CZinDoc&) {}
 void IScoreViewHost::SetViewMode(CZinDoc& document, int mode)
 {
     if (mode >= 0 && mode <= 2)
-        document.GetCursor().viewMode = int16_t(mode);
+        document.SetViewMode(int16_t(mode));
 }
 
-void IScoreViewHost::StepZoom(CZinDoc&, bool) {}
-void IScoreViewHost::ZoomToRect(CZinDoc&, const RECT&) {}
+void IScoreViewHost::StepZoom(CZinDoc& document, bool zoomIn)
+{
+    document.StepZoom(zoomIn);
+}
+
+void IScoreViewHost::ZoomToRect(CZinDoc& document, const RECT& rect)
+{
+    document.ZoomToRect(rect);
+}
 void IScoreViewHost::ShowRulers(CZinDoc&, bool) {}
 void IScoreViewHost::Print(CZinDoc&) {}
 void IScoreViewHost::FitWindowToPage(CZinDoc&) {}

@@ -3,9 +3,11 @@
 // page panes and the in-place text editor: a device context to draw through, scrolling, redraw
 // of page rectangles and whole panes, the view modes and zoom steps, the rulers, printing, the
 // hover feedback, the rubber band's ruler marks and scrolling, and the text editor's commands.
-// The shell installs the view's host with SetScoreViewHost; without one the built-in default
-// stands in for a document without a window: nothing is drawn or scrolled, no page is shown, no
-// text editor is open and no print preview runs; the view mode is kept in the cursor record.
+// The program's assembly installs the score windows' host (CScoreWindowHost) with
+// SetScoreViewHost. The built-in one does what is right for a document without a window, and the
+// windows' host keeps it for what needs no window: nothing is drawn or scrolled and no page is
+// shown, no print preview runs and no in-place text editor is open (the editor is not part of
+// this version); the view mode and the zoom steps change the document itself.
 #include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>

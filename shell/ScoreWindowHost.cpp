@@ -5,7 +5,6 @@
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "platform/gdi/DC.h"
-#include "platform/ui/CmdUI.h"
 #include "shell/ZinView.h"
 #include "shell/panes/PagePane.h"
 
@@ -46,11 +45,6 @@ void CScoreWindowHost::ReleasePaneDC(CZinDoc& document, CDC* dc)
         pane->ShowDrawing();
 }
 
-bool CScoreWindowHost::ScrollToBar(CZinDoc& document, int bar, bool scroll)
-{
-    return document.ShowBar(bar, scroll);
-}
-
 void CScoreWindowHost::InvalidatePageRect(CZinDoc& document, int16_t page, const RECT& rect)
 {
     const TDirtyRect entry{page, rect};
@@ -73,34 +67,10 @@ bool CScoreWindowHost::IsPrintPreview()
     return gPrintPreview != 0;
 }
 
-bool CScoreWindowHost::IsTextEditorOpen(CZinDoc&)
-{
-    return false;
-}
-
-void CScoreWindowHost::TextEditorCommand(CZinDoc&, int) {}
-void CScoreWindowHost::UpdateTextEditorCommand(CZinDoc&, CCmdUI*) {}
-
 void CScoreWindowHost::EndTextEntry(CZinDoc& document)
 {
     if (CPagePane* pane = CurrentPane(document))
         pane->EndTextEntry();
-}
-
-void CScoreWindowHost::SetViewMode(CZinDoc& document, int mode)
-{
-    if (mode >= 0 && mode <= 2)
-        document.SetViewMode(int16_t(mode));
-}
-
-void CScoreWindowHost::StepZoom(CZinDoc& document, bool zoomIn)
-{
-    document.StepZoom(zoomIn);
-}
-
-void CScoreWindowHost::ZoomToRect(CZinDoc& document, const RECT& rect)
-{
-    document.ZoomToRect(rect);
 }
 
 void CScoreWindowHost::ShowRulers(CZinDoc& document, bool show)

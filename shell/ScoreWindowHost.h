@@ -2,8 +2,8 @@
 // What the document's commands, its task runner and its selection ask of the score window: it
 // reaches the document's score view and its current page pane. A document that has no score
 // window (the headless tool, tests that make no windows) gets what a hidden window would give:
-// no device context, no shown page, nothing drawn or scrolled; zoom and view mode still change
-// the document. The in-place text editor is not part of this version: it is never open.
+// no device context, no shown page, nothing drawn or scrolled. What needs no window (the zoom
+// steps, the view mode, the text editor that is not part of this version) is the built-in host's.
 #include "editing/ScoreViewHost.h"
 
 #include <map>
@@ -17,20 +17,13 @@ public:
 
     CDC* GetPaneDC(CZinDoc& document) override;
     void ReleasePaneDC(CZinDoc& document, CDC* dc) override;
-    bool ScrollToBar(CZinDoc& document, int bar, bool scroll) override;
     void InvalidatePageRect(CZinDoc& document, int16_t page, const RECT& rect) override;
     bool IsPageShown(CZinDoc& document, int16_t page) override;
     void InvalidateView(CZinDoc& document) override;
     bool IsPrintPreview() override;
 
-    bool IsTextEditorOpen(CZinDoc& document) override;
-    void TextEditorCommand(CZinDoc& document, int id) override;
-    void UpdateTextEditorCommand(CZinDoc& document, CCmdUI* request) override;
     void EndTextEntry(CZinDoc& document) override;
 
-    void SetViewMode(CZinDoc& document, int mode) override;
-    void StepZoom(CZinDoc& document, bool zoomIn) override;
-    void ZoomToRect(CZinDoc& document, const RECT& rect) override;
     void ShowRulers(CZinDoc& document, bool show) override;
     void Print(CZinDoc& document) override;
     void FitWindowToPage(CZinDoc& document) override;

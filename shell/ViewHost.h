@@ -2,10 +2,12 @@
 // What the score window, the score view and the page panes ask of the parts of the program that
 // live elsewhere: the tool box's current tool, the click handlers of the tools, the drag offset of
 // a dragged item, the transport's play position, step input, the in-place text entry and the
-// application's key handling and focus. Those parts install their implementation with
-// SetViewHost; the built-in default stands for a program without them: the selection tool is
-// current, clicks on a page do nothing, nothing is dragged, nothing plays, no step input or text
-// entry is open and keys go nowhere.
+// application's key handling and focus. The program's assembly installs the application object
+// with SetViewHost; the built-in one stands for a program without an application object (score
+// windows made by tests): the selection tool is current, clicks on a page do nothing, nothing is
+// dragged, nothing plays, no step input or text entry is open and keys go nowhere. The
+// application object keeps the built-in answers for the parts it does not have yet (the tool box
+// and its click handlers, the transport, step input, the in-place text entry).
 #include "platform/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 

@@ -15,7 +15,7 @@
 #include "model/SortBlock.h"
 #include "model/ZinDoc.h"
 #include "notation/FontChoices.h"
-#include "notation/ItemDialogs.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/ui/Menu.h"
@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -299,7 +300,6 @@ TEST(AssemblyHeadlessTest, DocumentsTakeTheirCommandsWhileItStands)
         CZinDoc doc;
         EXPECT_TRUE(doc.OnCmdMsg(kCmdSelectAll, CN_PROBE, nullptr));
         EXPECT_TRUE(doc.OnCmdMsg(kCmdRedrawPage, CN_PROBE, nullptr));
-        EXPECT_NE(&GetItemDialogs(), nullptr);
         // The start values of every run.
         EXPECT_STREQ(gShortTexts[0], "-");
         EXPECT_STREQ(gShortTexts[9], "None");

@@ -38,7 +38,7 @@ public:
     POINT ended{-1, -1};
 };
 
-// The note tool is current.
+// The note tool is current: the tool box that chooses it is not part of the program yet.
 class CNoteToolHost : public IViewHost
 {
 public:

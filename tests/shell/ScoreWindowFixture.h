@@ -1,18 +1,16 @@
 #pragma once
-// A main frame with an MDI area, the score document template and the fonts drawing needs: each
-// test opens new scores (piano by default) in score windows and looks at them headless.
+// The program's headless assembly (editing shell, fonts, screen artist), a main frame with an MDI
+// area and the score document template: each test opens new scores (piano by default) in score
+// windows and looks at them headless.
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
-#include "notation/Artist.h"
-#include "notation/DrawingState.h"
-#include "notation/FontChoices.h"
-#include "notation/FontList.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MouseState.h"
+#include "shell/Assembly.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
 
@@ -27,13 +25,8 @@ class ScoreWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(RegisterMusicFont()) << GetMusicFontPath();
-        m_fonts.Build();
-        m_savedFonts = gFontList;
-        gFontList = &m_fonts;
-        ASSERT_TRUE(InitFontChoices(m_fonts));
-        m_savedArtist = gCurrentArtist;
-        gCurrentArtist = &m_artist;
+        m_assembly = std::make_unique<CAssembly>();
+        ASSERT_TRUE(m_assembly->Ready()) << GetMusicFontPath();
         SetMessageBoxTestMode(true);
         m_frame = std::make_unique<CMDIFrameWnd>();
         m_frame->LoadFrame(0);
@@ -51,9 +44,8 @@ protected:
         m_template.reset();
         m_frame.reset();
         CMouseState::SetSource({});
-        gCurrentArtist = m_savedArtist;
-        gFontList = m_savedFonts;
         Pump();
+        m_assembly.reset();
     }
 
     // A new score in its window.
@@ -82,12 +74,7 @@ protected:
     static CZinView* ViewOf(CZinDoc* doc) { return doc ? CZinView::FromDocument(*doc) : nullptr; }
     static void Pump() { CMouseState::PumpFor(20); }
 
-    CArtist m_artist;
-    CFontList m_fonts;
+    std::unique_ptr<CAssembly> m_assembly;
     std::unique_ptr<CMDIFrameWnd> m_frame;
     std::unique_ptr<CDocTemplate> m_template;
-
-private:
-    CFontList* m_savedFonts = nullptr;
-    CArtist* m_savedArtist = nullptr;
 };

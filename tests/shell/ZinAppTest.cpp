@@ -15,6 +15,10 @@
 #include "platform/ui/CmdUI.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiPreferences.h"
+#include "sequencer/Devices.h"
+#include "sequencer/MidiOutPorts.h"
+#include "sequencer/ScorePortLists.h"
+#include "shell/Assembly.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
@@ -79,12 +83,12 @@ protected:
         fs::create_directories(m_folder);
         gFileLocator.SetProgramFolder(m_folder.string().c_str());
         gNewScoreSettings.SetDefaults();
+        m_assembly = std::make_unique<CAssembly>(app);
     }
     void TearDown() override
     {
         app.CloseAllDocuments();
-        SetDocumentShell(nullptr);
-        SetViewHost(nullptr);
+        m_assembly.reset();
         gMidiRunning = false;
         gFileLocator.SetProgramFolder(m_savedFolder.c_str());
         fs::remove_all(m_folder);
@@ -96,8 +100,6 @@ protected:
         ASSERT_TRUE(desktop->LoadFrame(128));
         app.UseDesktop(std::move(desktop));
         app.RegisterDocTemplate();
-        SetDocumentShell(&app);
-        SetViewHost(&app);
     }
     CStateProbe State(UINT id)
     {
@@ -108,6 +110,7 @@ protected:
     void Send(UINT id) { app.OnCmdMsg(id, CN_COMMAND, nullptr); }
 
     CZinApp app;
+    std::unique_ptr<CAssembly> m_assembly;
     fs::path m_folder;
     std::string m_savedFolder;
 };
@@ -116,7 +119,6 @@ protected:
 
 TEST_F(ZinAppTest, DocumentsAreKeptInTheOrderTheyWereMade)
 {
-    SetDocumentShell(&app);
     auto first = std::make_unique<CZinDoc>();
     auto second = std::make_unique<CZinDoc>();
     EXPECT_EQ(app.GetDocuments(), (std::vector<CZinDoc*>{first.get(), second.get()}));
@@ -155,12 +157,12 @@ TEST_F(ZinAppTest, TheDefaultFileOpensAsAnUntitledScore)
 {
     SaveSingleStaff(m_folder / "DefaultFile.zin", true);
     StartWindows();
-    // The score's port is open here, so loading has nothing to say about missing devices.
-    struct CFirstPortOpen : IDevices
-    {
-        bool IsOpen(uint16_t id) const override { return id == 0; }
-    } ports;
-    SetOutputPorts(&ports);
+    // The score's port is open here (the built-in synthesizer is listed as port 0), so loading
+    // has nothing to say about missing devices.
+    CDevices devices;
+    CDevices* savedDevices = gMidiDevices;
+    gMidiDevices = &devices;
+    ASSERT_TRUE(ListBuiltInSynthesizer(devices, gMidiOutPorts));
     gPreferences.newScoreAtStartup = 0; // a failure must not bring the modal dialog
     ClearRecordedMessageBoxes();
     ASSERT_TRUE(app.OpenFirstDocument());
@@ -172,7 +174,8 @@ TEST_F(ZinAppTest, TheDefaultFileOpensAsAnUntitledScore)
     EXPECT_EQ(doc.GetTitle(), "Untitled");
     EXPECT_TRUE(doc.GetPathName().empty()); // saving asks for a new name
     app.CloseAllDocuments();
-    SetOutputPorts(nullptr);
+    gMidiOutPorts.CDevices::RemoveAll();
+    gMidiDevices = savedDevices;
 }
 
 TEST_F(ZinAppTest, AFileOpenAlreadyIsShownNotOpenedTwice)
