@@ -17,6 +17,7 @@
 #include "notation/FontChoices.h"
 #include "notation/FontList.h"
 #include "notation/FontMapEntry.h"
+#include "notation/GuitarLib.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
@@ -428,9 +429,11 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
         document->SetDrawContext();
         if (CPage* page = document->GetCursor().page)
             page->MakeCurrent();
+        gFrameTextFont = document->GetScore().TextStyles().guitarFrame;
     } else {
         gFontMap = nullptr;
         UsePreferencesEngraver();
+        gFrameTextFont = GetGuitarLib().GetNameFont();
         gScoreContext.score = nullptr;
         gScoreContext.document = nullptr;
     }

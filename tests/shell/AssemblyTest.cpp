@@ -281,7 +281,7 @@ TEST_F(AssemblyEditorTest, PageSetupTakesItsAnswer)
     EXPECT_EQ(GetRecordedPageSetupDialogs().size(), 3u);
 }
 
-TEST_F(AssemblyEditorTest, DocumentsAreNumberedInTheOrderTheyAreMade)
+TEST_F(AssemblyEditorTest, DocumentsAreNumberedInTheOrderTheyAreMadeAndTheActiveOneIsCurrent)
 {
     CZinDoc* first = NewScore();
     CZinDoc* second = NewScore();
@@ -289,6 +289,10 @@ TEST_F(AssemblyEditorTest, DocumentsAreNumberedInTheOrderTheyAreMade)
     EXPECT_EQ(first->GetSerial(), 0);
     EXPECT_EQ(second->GetSerial(), 1);
     EXPECT_EQ(m_app.GetNextSerial(), 2);
+    // The active score's guitar frames are named in its own font.
+    EXPECT_EQ(std::memcmp(&gFrameTextFont, &second->GetScore().TextStyles().guitarFrame,
+                          sizeof gFrameTextFont),
+              0);
 }
 
 TEST(AssemblyHeadlessTest, DocumentsTakeTheirCommandsWhileItStands)
