@@ -131,6 +131,15 @@ protected:
         return !(m_desktop->GetMenu()->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
     }
     std::string MenuText(UINT id) { return m_desktop->GetMenu()->GetMenuText(id, MF_BYCOMMAND); }
+    // Select All ran: the selection spans every bar of every track (a new score holds no items
+    // to count, only its empty bars).
+    static bool SelectsEveryBar(CZinDoc& doc)
+    {
+        const TSelectRange& range = doc.GetSelect().GetRange();
+        const CScore& score = doc.GetScore();
+        return range.firstBar == 0 && range.lastBar == score.GetBarCount() - 1 &&
+               range.firstTrack == 0 && range.lastTrack == score.GetTrackCount() - 1;
+    }
     QShortcut* FindShortcut(const QKeySequence& keys)
     {
         for (QShortcut* shortcut : m_desktop->GetMainWindow()->findChildren<QShortcut*>())
@@ -163,7 +172,7 @@ TEST_F(AssemblyEditorTest, ANewScoreWithEverythingSelectedOffersItsCommands)
     CZinDoc* doc = NewScore();
     ASSERT_NE(doc, nullptr);
     m_desktop->OnCommand(kCmdSelectAll);
-    EXPECT_GT(doc->GetSelect().GetItemCount(), 0);
+    EXPECT_TRUE(SelectsEveryBar(*doc));
     OpenMenus();
     for (UINT id : {kCmdClose, kCmdSave, kCmdSaveAs, kCmdRevert, kCmdSelectAll, kCmdRedrawPage,
                     kCmdHandles, kCmdMargin})
@@ -235,7 +244,7 @@ TEST_F(AssemblyEditorTest, AnAcceleratorRunsOnlyWhatItsMenuItemWouldOffer)
         QMetaObject::invokeMethod(selectAll, "activated", Qt::DirectConnection);
         EXPECT_EQ(watch.shown, 0);
     }
-    EXPECT_EQ(doc->GetSelect().GetItemCount(), 0);
+    EXPECT_FALSE(SelectsEveryBar(*doc));
     EXPECT_EQ(m_app.GetDocuments().size(), 1u);
 
     // Stopped, the same keys run their commands: New opens its dialog (cancelled here).
@@ -246,7 +255,7 @@ TEST_F(AssemblyEditorTest, AnAcceleratorRunsOnlyWhatItsMenuItemWouldOffer)
         EXPECT_EQ(watch.shown, 1);
     }
     QMetaObject::invokeMethod(selectAll, "activated", Qt::DirectConnection);
-    EXPECT_GT(doc->GetSelect().GetItemCount(), 0);
+    EXPECT_TRUE(SelectsEveryBar(*doc));
     EXPECT_FALSE(m_desktop->TranslateAccelerator('Q', 0)); // no such key in the table
 }
 
