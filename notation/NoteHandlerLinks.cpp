@@ -170,7 +170,7 @@ void CNoteHandler::InvalidateAttached(CScoreItem& item) const
     item.As<CRawHead>().CollectAttached(*list, kAllHeads);
     for (int n = 0; n < list->GetCount(); ++n) {
         const TItemRef& ref = (*list)[n];
-        FoundIn(ref.trkBar ? ref.trkBar : store)->MakeCurrent();
+        (ref.trkBar ? ref.trkBar : store)->MakeCurrent();
         ref.item->Invalidate();
     }
 }

@@ -56,6 +56,46 @@ TEST_F(NoteDragTest, StemFlippedUpTurnsItsTieToTheOtherSide)
     EXPECT_EQ(Saved(), before);
 }
 
+// Two tied heads in a voice whose stems are set up, the chord's stem still down and its ties
+// under it: one head dragged to another pitch loses its tie, the stem turns up as the voice
+// asks and the tie that stays turns up with it.
+TEST_F(NoteDragTest, HeadDraggedInPitchTurnsTheStemAndTheOtherTieToTheVoicesSide)
+{
+    Build({"tracks 1 bars 1", "0 0: n64 n64 r r"});
+    Settle();
+    AddHeads(0, 0, 67);
+    Score().GetTrack(0)->SetStemDirection(0, 1);
+    for (int n = 0; n < 2; ++n) {
+        NoteAt(0, 0, n).SetStemUp(false);
+        TrkBar(0, 0).MakeCurrent();
+        NoteAt(0, 0, n).LayoutHeads();
+    }
+    CRawNote& chord = NoteAt(0, 0, 0);
+    ASSERT_EQ(chord.GetHeadCount(), 2);
+    const int lower = chord.GetHead(0).line < chord.GetHead(1).line ? 0 : 1;
+    Tie(0, 0, NoteAt(0, 0, 0), 0, *Items(0, 0).at(1), false, lower);
+    Tie(0, 0, NoteAt(0, 0, 0), 0, *Items(0, 0).at(1), false, 1 - lower);
+    PointAt(0, 0);
+    const TBytes before = Saved();
+
+    CRawNote& pressed = NoteAt(0, 0, 0);
+    const int upper = 1 - lower;
+    const int line = pressed.GetHead(upper).line;
+    Drag(Press(pressed, int16_t(upper), kPartHead),
+         {PointOf(0, 0, pressed, line), PointOf(0, 0, pressed, line + 1),
+          PointOf(0, 0, pressed, line + 2)});
+
+    const CRawNote& dropped = NoteAt(0, 0, 0);
+    EXPECT_TRUE(dropped.IsStemUp());
+    ASSERT_EQ(Count(0, 0, CTie::kKind), 1);
+    const CTie* kept = Find<CTie>(0, 0, CTie::kKind);
+    EXPECT_EQ(kept->Rec().curve.startLine, dropped.GetHead(0).line); // the lower head's
+    EXPECT_TRUE(kept->IsCurveUp());
+    ASSERT_EQ(Doc().GetUndoCount(), 1);
+    Doc().UndoLastTask();
+    EXPECT_EQ(Saved(), before);
+}
+
 // A note tied into the next bar and dragged past its neighbour changes its time and loses the
 // tie: the next bar's note loses its tie end, and undo brings both bars back.
 TEST_F(NoteDragTest, NoteDraggedPastItsNeighbourDropsItsTieIntoTheNextBarAndUndoes)

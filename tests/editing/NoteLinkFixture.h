@@ -96,22 +96,42 @@ protected:
         Run(task);
     }
 
-    // Ties head 0 of `from` (track-bar t, fromBar) to head 0 of `to` (toBar, the same bar or the
+    // Ties head n of `from` (track-bar t, fromBar) to head n of `to` (toBar, the same bar or the
     // next): the tie item in from's track-bar, curving as asked, and the two heads' bits.
-    CTie& Tie(int t, int fromBar, CBarItem& from, int toBar, CBarItem& to, bool up)
+    CTie& Tie(int t, int fromBar, CBarItem& from, int toBar, CBarItem& to, bool up, int n = 0)
     {
         // The notes may move when the tie goes in: everything is read from them first.
         auto& start = from.As<CRawNote>();
         auto& end = to.As<CRawNote>();
-        SetHeadBits(start, kHeadTieStart);
-        SetHeadBits(end, kHeadTieEnd);
+        SetHeadBits(start, n, kHeadTieStart);
+        SetHeadBits(end, n, kHeadTieEnd);
         std::vector<unsigned char> bytes(64, 0);
         auto& made = ConstructItemOfClass(kClassTie, bytes.data())->As<CTie>();
         made.Setup(0, start.GetTime(), start.GetPosition(), end.GetPosition(),
-                   start.GetHead(0).line, start.GetVoice(), toBar != fromBar, up, false);
+                   start.GetHead(n).line, start.GetVoice(), toBar != fromBar, up, false);
         CBarItem* tie = TrkBar(t, fromBar).InsertItemCopy(made);
         EXPECT_NE(tie, nullptr);
         return tie->As<CTie>();
+    }
+
+    // Adds a head of the pitch on its treble-clef line to every note of the track-bar.
+    void AddHeads(int t, int b, int pitch)
+    {
+        CTrkBar& trkBar = TrkBar(t, b);
+        for (std::size_t i = 0; i < Items(t, b).size(); ++i) {
+            CBarItem* item = Items(t, b).at(i);
+            if (!item->IsNote())
+                continue;
+            THeadRec head = item->As<CRawNote>().GetHead(0);
+            head.pitch = uint8_t(pitch);
+            head.ties = 0;
+            item = trkBar.InsertHeads(item, &head, 1);
+            ASSERT_NE(item, nullptr);
+            trkBar.MakeCurrent();
+            auto& note = item->As<CRawNote>();
+            note.SpellHead(note.GetHeadCount() - 1, 0, 0);
+            note.LayoutHeads();
+        }
     }
 
     // A slur from `from` to `to` in one bar, over the notes.
@@ -213,10 +233,10 @@ protected:
     }
 
 private:
-    static void SetHeadBits(CRawNote& note, uint8_t bits)
+    static void SetHeadBits(CRawNote& note, int n, uint8_t bits)
     {
-        THeadRec head = note.GetHead(0);
+        THeadRec head = note.GetHead(n);
         head.ties |= bits;
-        note.SetHead(0, head);
+        note.SetHead(n, head);
     }
 };
