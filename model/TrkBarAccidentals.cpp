@@ -2,8 +2,7 @@
 // the bar, the accidental pass over the bar's notes (with the heads that neighbouring tracks draw
 // on this staff), and the passes that carry a clef or key change through the following bars.
 //
-// Chord records are read through their documented layout: the fixed part of 22 bytes ends with
-// the head count, and 16-byte head records follow. A head count that does not fit in the record
+// Chords are read through their record (CRawNote): a head count that does not fit in the record
 // is never followed past the record's end.
 #include "model/TrkBar.h"
 
@@ -30,21 +29,6 @@ constexpr uint8_t kKindKeySig = 23;
 constexpr uint8_t kKindRawNote = 112;
 constexpr uint8_t kKindNote = 144;
 
-// Chord layout.
-constexpr int kHeadCountOffset = 21;
-constexpr int kFirstHeadOffset = 22;
-constexpr int kHeadSize = 16;
-// Head bytes and bits.
-constexpr int kHeadTieByte = 1;
-constexpr uint8_t kHeadTieEnd = 0x04;
-constexpr int kHeadStaffByte = 2;
-constexpr int kHeadStaffShift = 5;
-constexpr int kHeadAccidentalByte = 3;
-constexpr uint8_t kHeadAccidentalShown = 0x04;
-constexpr uint8_t kHeadCautionary = 0x08;
-constexpr int kHeadAccidentalShift = 5;
-constexpr int kHeadLineByte = 5;
-constexpr int kHeadPitchByte = 7;
 // Key-signature fields.
 constexpr int kKeySigKeyOffset = 14;
 constexpr int kKeySigConcertOffset = 16;
@@ -75,31 +59,12 @@ bool IsChord(const CBarItem& item)
 // Head records that lie wholly inside the chord's record.
 int UsableHeadCount(const CBarItem& chord)
 {
-    const int length = chord.Header().length;
-    if (length < kFirstHeadOffset)
-        return 0;
-    return std::min<int>(chord.Bytes()[kHeadCountOffset], (length - kFirstHeadOffset) / kHeadSize);
+    return chord.As<CRawNote>().GetHeadCount();
 }
 
-unsigned char* Head(CBarItem& chord, int n)
+bool HeadEndsTie(const THeadRec& head)
 {
-    return chord.Bytes() + kFirstHeadOffset + kHeadSize * n;
-}
-
-int HeadStaffOffset(const unsigned char* head)
-{
-    // A signed 3-bit field in bits 5-7.
-    return static_cast<int8_t>(head[kHeadStaffByte]) >> kHeadStaffShift;
-}
-
-bool HeadEndsTie(const unsigned char* head)
-{
-    return (head[kHeadTieByte] & kHeadTieEnd) != 0;
-}
-
-int HeadLine(const unsigned char* head)
-{
-    return static_cast<int8_t>(head[kHeadLineByte]);
+    return (head.ties & kHeadTieEnd) != 0;
 }
 
 int ClefOf(const CBarItem& clef)
@@ -272,18 +237,19 @@ void CTrkBar::SetAccidentals()
         // The heads drawn on this staff are read under this staff's clef and key.
         const int16_t clef = static_cast<int16_t>(clefs[2]);
         const int16_t key = static_cast<int16_t>(keys[2]);
+        auto& chord = item.As<CRawNote>();
         const int heads = UsableHeadCount(item);
         for (int n = 0; n < heads; ++n) {
-            unsigned char* head = Head(item, n);
-            if (entry.track + HeadStaffOffset(head) != self)
+            THeadRec head = chord.GetHead(n);
+            if (entry.track + CRawNote::GetStaffOffset(head) != self)
                 continue;
-            const int line = HeadLine(head);
+            const int line = head.line;
             int16_t stepPitch = 0;
             int16_t k = 0;
             CPitchSpeller::StepToPitch(static_cast<int16_t>(line), clef, key, stepPitch, k);
-            const int present = head[kHeadAccidentalByte] >> kHeadAccidentalShift;
+            const int present = CRawNote::GetAccidental(head);
             int c = 0;
-            if (!ChooseAccidental(int(head[kHeadPitchByte]) - stepPitch, k, present, c))
+            if (!ChooseAccidental(int(head.pitch) - stepPitch, k, present, c))
                 continue; // left as it is: no code shows such a head
             const int step = std::clamp(
                 line - CPitchSpeller::ClefStepDifference(clef, 0) + kStepBias, 0, kStepCount - 1);
@@ -292,7 +258,7 @@ void CTrkBar::SetAccidentals()
 
             const bool endsTie = HeadEndsTie(head);
             bool shown = false;
-            if ((head[kHeadAccidentalByte] & kHeadCautionary) != 0) {
+            if ((head.accidental & kAccCautionary) != 0) {
                 shown = pitched;
                 if (c == 0)
                     c = CPitchSpeller::kNatural;
@@ -301,14 +267,13 @@ void CTrkBar::SetAccidentals()
                 if (c == 0 && inForce[step] != CPitchSpeller::kNatural)
                     c = CPitchSpeller::kNatural;
             }
-            const bool wasShown = (head[kHeadAccidentalByte] & kHeadAccidentalShown) != 0;
+            const bool wasShown = CRawNote::IsAccidentalShown(head);
             if (c != present || shown != wasShown)
                 item.Rec().workFlags |= kWorkRelayout;
-            uint8_t byte3 = static_cast<uint8_t>(head[kHeadAccidentalByte] & 0x1B);
-            byte3 |= static_cast<uint8_t>(c << kHeadAccidentalShift);
-            if (shown)
-                byte3 |= kHeadAccidentalShown;
-            head[kHeadAccidentalByte] = byte3;
+            CRawNote::SetAccidentalCode(head, c);
+            head.accidental = static_cast<uint8_t>(shown ? head.accidental | kAccShown
+                                                         : head.accidental & ~kAccShown);
+            chord.SetHead(n, head);
 
             // A tie continued from the previous bar does not establish its step.
             if (!(endsTie && item.Rec().time == 0))
@@ -367,25 +332,27 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
             CBarItem& item = *items[i];
             const uint8_t kind = item.Header().kind;
             if (IsChord(item) && item.Rec().position >= from) {
+                auto& chord = item.As<CRawNote>();
                 const int heads = UsableHeadCount(item);
                 // A head that ends a tie from a note this walk did not move stays where it is,
                 // and so does its chord.
                 bool keep = false;
                 for (int n = 0; n < heads; ++n) {
-                    const unsigned char* head = Head(item, n);
-                    if (HeadStaffOffset(head) == 0 && HeadEndsTie(head) &&
-                        !linesSeen[std::clamp(HeadLine(head) + kStepBias, 0, kStepCount - 1)])
+                    const THeadRec head = chord.GetHead(n);
+                    if (CRawNote::GetStaffOffset(head) == 0 && HeadEndsTie(head) &&
+                        !linesSeen[std::clamp(head.line + kStepBias, 0, kStepCount - 1)])
                         keep = true;
                 }
                 if (keep)
                     continue;
                 for (int n = 0; n < heads; ++n) {
-                    unsigned char* head = Head(item, n);
-                    if (HeadStaffOffset(head) != 0)
+                    THeadRec head = chord.GetHead(n);
+                    if (CRawNote::GetStaffOffset(head) != 0)
                         continue;
-                    const int line = HeadLine(head);
+                    const int line = head.line;
                     linesSeen[std::clamp(line + kStepBias, 0, kStepCount - 1)] = true;
-                    head[kHeadLineByte] = static_cast<uint8_t>(std::clamp(line + shift, -128, 127));
+                    head.line = static_cast<int8_t>(std::clamp(line + shift, -128, 127));
+                    chord.SetHead(n, head);
                 }
                 if (heads > 0 && track->IsStemAuto(item.GetVoice()))
                     item.As<CRawNote>().SetStemDirection(kStemFromVoice, false);
@@ -508,9 +475,12 @@ void CTrkBar::ApplyKeyFrom(int16_t position, int previousKey, int mode)
             if (item.Rec().position >= from)
                 item.TransposeToKey(clef, previousKey, key, mode);
             if (IsChord(item)) {
-                const int heads = UsableHeadCount(item);
-                for (int n = 0; n < heads; ++n)
-                    Head(item, n)[kHeadAccidentalByte] &= static_cast<uint8_t>(~kHeadCautionary);
+                auto& chord = item.As<CRawNote>();
+                for (int n = 0; n < UsableHeadCount(item); ++n) {
+                    THeadRec head = chord.GetHead(n);
+                    head.accidental &= static_cast<uint8_t>(~kAccCautionary);
+                    chord.SetHead(n, head);
+                }
             }
             return true;
         });

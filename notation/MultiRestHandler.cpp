@@ -1,18 +1,25 @@
 #include "notation/MultiRestHandler.h"
 
 #include "foundation/ByteOrder.h"
+#include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/Line.h"
+#include "model/LiveItems.h"
+#include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
+#include "model/TrkBar.h"
 #include "notation/Artist.h"
 #include "notation/ClefKeyHost.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/FontMetrics.h"
 #include "notation/MultiRest.h"
+#include "notation/RawHeadHandler.h"
 #include "platform/gdi/DC.h"
 
 #include <algorithm>
@@ -210,6 +217,46 @@ bool CMultiRestHandler::HitTest(CScoreItem& item, int x, int y) const
         return true;
     }
     return false;
+}
+
+void CMultiRestHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
+{
+    if (drag)
+        MultiRest(item).DragPart(gHitPart, drag->unitDeltaX, drag->unitDeltaY);
+}
+
+void CMultiRestHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    CMultiRest& rest = MultiRest(item);
+    CTrkBar* store = CRawHeadHandler::StoreOf(rest);
+    CScore* score = gScoreContext.score;
+    if (gCtrlDown && store && score) {
+        CScoreContextSaver saver;
+        const auto barIndex = static_cast<int16_t>(store->GetBarIndex());
+        const TMultiRestRec& from = rest.Rec();
+        for (int16_t t = 0; t < score->GetTrackCount(); ++t) {
+            CTrkBar* trkBar = score->GetTrkBar(t, barIndex);
+            if (!trkBar)
+                continue;
+            CLiveItems items(*trkBar);
+            while (CBarItem* other = items.Next()) {
+                if (!other->IsMultiRest() || other == &item)
+                    continue;
+                PrepareLinkedStore(trkBar);
+                TMultiRestRec& to = other->As<CMultiRest>().Rec();
+                if (gHitPart == kMultiRestNumber) {
+                    to.style = static_cast<uint8_t>((to.style & ~kMultiRestNumberBelow) |
+                                                    (from.style & kMultiRestNumberBelow));
+                    to.numberOffset = from.numberOffset;
+                } else {
+                    to.inset = from.inset;
+                }
+                trkBar->MakeCurrent();
+                other->Invalidate();
+            }
+        }
+    }
+    CBarItemHandler::EndDrag(item, drag);
 }
 
 void CMultiRestHandler::Edit(CScoreItem&, int32_t, int32_t) const

@@ -7,12 +7,17 @@
 #include "notation/Beamer.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
+#include "notation/FontChoices.h"
+#include "notation/FontMetrics.h"
 #include "notation/RawHeadHandler.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+TFontSpec gTablatureFont = {-1, 9, 0, 0};
 
 namespace {
 
@@ -74,6 +79,36 @@ int StemStartAmount(int type, bool up)
     }
 }
 
+// The fret number of a fret head as text.
+void FretText(const THeadRec& head, char (&text)[12])
+{
+    std::snprintf(text, sizeof(text), "%d", CRawNote::GetHeadType(head) - kHeadFirstFret);
+}
+
+// Selects the tablature style (the caller pushes and pops the font).
+void SelectTablatureFont(CArtist& artist)
+{
+    TFontSpec font = gTablatureFont;
+    if (font.font < 0)
+        font.font = gTextFont.font;
+    artist.SetFontSpecZoomed(font);
+}
+
+// The width of the head's fret number in the tablature style.
+int FretWidth(const THeadRec& head)
+{
+    CArtist* artist = gCurrentArtist;
+    if (!artist)
+        return gHeadWidth;
+    char text[12];
+    FretText(head, text);
+    artist->PushFont();
+    SelectTablatureFont(*artist);
+    const int width = artist->GetTextExtent(text).cx;
+    artist->PopFont();
+    return width;
+}
+
 } // namespace
 
 // ---- stem ---------------------------------------------------------------------------------------
@@ -85,6 +120,8 @@ void CNote::GetStemEnds(int& x, int& baseY, int& endY) const
     const int chordX = gScoreContext.bar ? gScoreContext.bar->PosToX(Rec().head.item.position) : 0;
     x = chordX + (up ? gHeadWidth - gStemPixels : 0);
     const int count = GetHeadCount();
+    if (IsFretChord())
+        x = chordX + (gHeadWidth - gStemPixels) / 2; // through the middle of the fret numbers
     const THeadRec head0 = GetHead(0);
     int line = IsRhythmSlash() ? 0 : head0.line;
     int amount = StemStartAmount(GetHeadType(head0), up);
@@ -141,8 +178,17 @@ void CNote::DrawFlags()
 
 // ---- heads --------------------------------------------------------------------------------------
 
+bool CNote::ShowsFret(const THeadRec& head) const
+{
+    return IsFretChord() && IsFretType(GetHeadType(head));
+}
+
 int CNote::GetHeadLeft(const THeadRec& head, int x, int& glyphWidth) const
 {
+    if (ShowsFret(head)) {
+        glyphWidth = FretWidth(head);
+        return x + (gHeadWidth - glyphWidth) / 2;
+    }
     const int glyph = GetHeadGlyph(head);
     glyphWidth = gCurrentArtist ? gCurrentArtist->GetMappedGlyphWidth(glyph) : gHeadWidth;
     const int column = GetColumn(head);
@@ -166,6 +212,10 @@ void CNote::DrawHead(int n, int x)
     if (!artist)
         return;
     const THeadRec head = GetHead(n);
+    if (ShowsFret(head)) {
+        DrawFretNumber(n, x);
+        return;
+    }
     const int line = IsRhythmSlash() ? 0 : head.line;
     const int y = StepY(line);
     int glyphWidth = 0;
@@ -183,6 +233,30 @@ void CNote::DrawHead(int n, int x)
     }
     if (ledgers)
         artist->DrawLedgerLines(left, StepY(0), line, Spacing(), glyphWidth);
+}
+
+void CNote::DrawFretNumber(int n, int x)
+{
+    CArtist* artist = gCurrentArtist;
+    const THeadRec head = GetHead(n);
+    if (!artist || !IsFretType(GetHeadType(head)))
+        return;
+    char text[12];
+    FretText(head, text);
+    const int y = StepY(head.line);
+    const int half = Spacing() / 2;
+    artist->PushFont();
+    SelectTablatureFont(*artist);
+    const int width = artist->GetTextExtent(text).cx;
+    TFontMetrics metrics{};
+    artist->GetFontMetrics(metrics);
+    const int left = x + (gHeadWidth - width) / 2;
+    // The string line is cleared behind the number (not in drag feedback, which inverts).
+    if (!gDragFeedback)
+        artist->EraseRect(RECT{left - 2, y - half, left + width + 2, y + half});
+    artist->DrawText(left, y + (metrics.ascent - metrics.descent) / 2, text);
+    artist->PopFont();
+    DrawDots(head, x, width);
 }
 
 void CNote::DrawDots(const THeadRec& head, int x, int glyphWidth)
@@ -230,10 +304,12 @@ void CNote::DrawParentheses(int x)
         const int left = GetHeadLeft(first, x, glyphWidth);
         int accidentalSpace = 0;
         if (IsAccidentalShown(first))
-            accidentalSpace = artist->GetMappedGlyphWidth(33) + ToDeviceUnits(5 * first.accDistance);
+            accidentalSpace =
+                artist->GetMappedGlyphWidth(33) + ToDeviceUnits(5 * first.accDistance);
         if (last == n) {
             const int y = StepY(first.line);
-            artist->DrawMappedGlyph(left - accidentalSpace - artist->GetMappedGlyphWidth(252), y, 252);
+            artist->DrawMappedGlyph(left - accidentalSpace - artist->GetMappedGlyphWidth(252), y,
+                                    252);
             artist->DrawMappedGlyph(left + glyphWidth, y, 253);
         } else {
             const int y1 = StepY(first.line);
@@ -243,7 +319,8 @@ void CNote::DrawParentheses(int x)
             artist->GetFont(font);
             const int height = std::abs(y2 - y1) + Spacing();
             artist->SetFontSize(std::max<int>(1, MulDiv(font.size, 3 * height, 2 * 4 * Spacing())));
-            artist->DrawMappedGlyph(left - accidentalSpace - artist->GetMappedGlyphWidth(254), middle, 254);
+            artist->DrawMappedGlyph(left - accidentalSpace - artist->GetMappedGlyphWidth(254),
+                                    middle, 254);
             artist->DrawMappedGlyph(left + glyphWidth, middle, 255);
             artist->SetFontSize(font.size);
         }

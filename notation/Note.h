@@ -7,7 +7,12 @@
 // What holds after a layout: heads are sorted with hidden heads last, then from the stem's start
 // to its end; a head's column is 0 (normal), 1 (right of the stem) or 3 (left of it) and the
 // displaced bit of the rhythm flags says whether any head is out of its column.
+#include "notation/FontSpec.h"
 #include "notation/RawNote.h"
+
+// The text style fret numbers are drawn in (the "Tablature" style): the text font's face (face
+// -1) at 9 points unless the preferences give another.
+extern TFontSpec gTablatureFont;
 
 class CNote : public CRawNote
 {
@@ -28,12 +33,30 @@ public:
     // Rate (0-4) and auxiliary-first flag into the chord, the interval (0-2) into every head.
     void SetTrill(int interval, int rate, bool auxiliaryFirst);
 
+    // Ties of head n, searched from the current track-bar (NoteTies.cpp). The tie ending at the
+    // head (in this bar or the previous one) or starting at it is deleted and the head's bit
+    // cleared; the incoming tie also takes the chord's trill or tremolo rate with it. The
+    // track-bars the tie reaches are kept for the running task's undo.
+    void RemoveIncomingTie(int n);
+    void RemoveOutgoingTie(int n);
+    // Finds the ties that leave the chord in the current track-bar again (by their start line and
+    // pitch) and turns each to the side the stems call for: with fixed stems of the voice all
+    // with the stem, a single head away from it, else the outer ties outwards and the inner ones
+    // by their side of the middle line.
+    void SetTieDirections();
+
     // Drawing pieces (the current artist, staff and bar; x is the chord's x).
     void DrawHead(int n, int x);
     void DrawDots(const THeadRec& head, int x, int glyphWidth);
     void DrawStem();
     void DrawFlags();
     void DrawParentheses(int x);
-    // The x of the left edge of head n's glyph for the chord's x, and the glyph's width.
+    // Head n of a fret chord: its fret number in the tablature style, centred on its string
+    // over a cleared box, then its dots.
+    void DrawFretNumber(int n, int x);
+    // The x of the left edge of head n's glyph for the chord's x, and the glyph's width (for a
+    // fret head of a fret chord its number's, centred on the head's column).
     int GetHeadLeft(const THeadRec& head, int x, int& glyphWidth) const;
+    // Whether the head is drawn as a fret number: a fret type in a fret chord.
+    bool ShowsFret(const THeadRec& head) const;
 };

@@ -1,6 +1,7 @@
 // The items that hang on a chord, found through the track-bar's link searches: its beams, the
 // slurs and lines that start or end at it, the tuplets over it, the ties and glissandi of its
-// heads, and the dynamics and lyrics at its position.
+// heads, and the dynamics and lyrics at its position; how they follow the chord when it moves,
+// when a head's line changes and when a head is deleted.
 #include "notation/NoteHandler.h"
 
 #include "model/ItemRefList.h"
@@ -8,8 +9,14 @@
 #include "model/ScoreContextSaver.h"
 #include "model/TrkBar.h"
 #include "notation/Beam.h"
+#include "notation/Note.h"
 #include "notation/RawNote.h"
+#include "notation/TieType.h"
 #include "notation/Tuplet.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,6 +38,62 @@ void CollectHeadLink(CRawNote& note, int n, uint8_t bit, TItemRefList& list, TFi
     }
 }
 
+// Whether a head ends a tie or glissando, which the searches may find in the previous bar.
+bool EndsLinkFromBefore(const CRawNote& note)
+{
+    for (int n = 0; n < note.GetHeadCount(); ++n)
+        if (note.GetHead(n).ties & (kHeadTieEnd | kHeadGlissEnd))
+            return true;
+    return false;
+}
+
+// The track-bar of the last search, or the store searched from.
+CTrkBar* FoundIn(CTrkBar* store)
+{
+    return gFoundTrkBar ? gFoundTrkBar : store;
+}
+
+// Moves a start or end line of a curve by the steps.
+void ShiftCurveLine(CBarItem& item, bool start, int steps)
+{
+    if (!item.IsTieType())
+        return;
+    TTieTypeRec& curve = item.As<CTieType>().Rec();
+    const int line = start ? curve.startLine : curve.endLine;
+    const auto moved = static_cast<int16_t>(std::clamp(line + steps, -32768, 32767));
+    if (start)
+        curve.startLine = moved;
+    else
+        curve.endLine = moved;
+}
+
+// The beams of the chord (a tremolo beam and the beam under it), each with its track-bar.
+std::vector<TItemRef> BeamsOf(CTrkBar& store, CRawHead& note)
+{
+    std::vector<TItemRef> beams;
+    while (beams.size() < 8) {
+        CBeam* beam = store.FindBeamOf(note);
+        if (!beam)
+            break;
+        beams.push_back(TItemRef{0, beam, FoundIn(&store)});
+        beam->Rec().item.flags |= kItemDeleted;
+    }
+    for (const TItemRef& ref : beams)
+        ref.item->Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+    return beams;
+}
+
+// The slurs and lines that start (ending false) or end at the chord, with their track-bars.
+std::unique_ptr<TItemRefList> LinkedAt(CTrkBar& store, CRawHead& note, bool ending)
+{
+    auto list = std::make_unique<TItemRefList>();
+    const bool links = ending ? note.HasSlurEnd() || note.HasLineEnd()
+                              : note.HasSlurStart() || note.HasLineStart();
+    if (links)
+        list->CollectLinked(store, note, -1, ending);
+    return list;
+}
+
 } // namespace
 
 void CNoteHandler::CollectAttached(CRawHead& head, TItemRefList& list, int headIndex) const
@@ -41,6 +104,8 @@ void CNoteHandler::CollectAttached(CRawHead& head, TItemRefList& list, int headI
     CScoreContextSaver saver;
     CTrkBar* const savedFound = gFoundTrkBar;
     auto& note = head.As<CRawNote>();
+    if (EndsLinkFromBefore(note))
+        PreparePreviousStore(*store);
     const int voice = note.GetVoice();
     const int16_t position = note.Rec().head.item.position;
 
@@ -93,4 +158,234 @@ void CNoteHandler::CollectAttached(CRawHead& head, TItemRefList& list, int headI
             list.Add(0, item, store);
 
     gFoundTrkBar = savedFound;
+}
+
+void CNoteHandler::InvalidateAttached(CScoreItem& item) const
+{
+    CTrkBar* store = StoreOf(item.As<CBarItem>());
+    if (!store)
+        return;
+    CScoreContextSaver saver;
+    auto list = std::make_unique<TItemRefList>();
+    item.As<CRawHead>().CollectAttached(*list, kAllHeads);
+    for (int n = 0; n < list->GetCount(); ++n) {
+        const TItemRef& ref = (*list)[n];
+        (ref.trkBar ? ref.trkBar : store)->MakeCurrent();
+        ref.item->Invalidate();
+    }
+}
+
+int CNoteHandler::GetBarRange(CBarItem& item, int& first, int& last, const CTrkBar& trkBar) const
+{
+    first = last = trkBar.GetBarIndex();
+    CScoreContextSaver saver;
+    CTrkBar* const savedFound = gFoundTrkBar;
+    auto& store = const_cast<CTrkBar&>(trkBar);
+    store.MakeCurrent();
+    auto list = std::make_unique<TItemRefList>();
+    item.As<CRawHead>().CollectAttached(*list, kAllHeads);
+    for (int n = 0; n < list->GetCount(); ++n) {
+        const TItemRef& ref = (*list)[n];
+        int from = 0;
+        int to = 0;
+        ref.item->GetBarRange(from, to, ref.trkBar ? *ref.trkBar : trkBar);
+        first = std::min(first, from);
+        last = std::max(last, to);
+    }
+    gFoundTrkBar = savedFound;
+    return last - first;
+}
+
+void CNoteHandler::MoveToPosition(CBarItem& item, int16_t position) const
+{
+    auto& note = item.As<CRawNote>();
+    const int16_t old = note.Rec().head.item.position;
+    CTrkBar* store = StoreOf(item);
+    if (store && old != position && note.Repair()) {
+        CTrkBar* const savedFound = gFoundTrkBar;
+        if (EndsLinkFromBefore(note))
+            PreparePreviousStore(*store);
+        // Ties and glissandi: an end at a head takes the new end position, a start the new
+        // position. A head bit whose item is gone is cleared.
+        struct TLink
+        {
+            uint8_t bit;
+            bool ending;
+            CBarItem* (CTrkBar::*find)(const CRawNote&, int);
+        };
+        const TLink kLinks[] = {{kHeadTieEnd, true, &CTrkBar::FindTieTo},
+                                {kHeadTieStart, false, &CTrkBar::FindTieFrom},
+                                {kHeadGlissEnd, true, &CTrkBar::FindGlissandoTo},
+                                {kHeadGlissStart, false, &CTrkBar::FindGlissandoFrom}};
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            for (const TLink& link : kLinks) {
+                THeadRec head = note.GetHead(n);
+                if ((head.ties & link.bit) == 0)
+                    continue;
+                CBarItem* linked = (store->*link.find)(note, n);
+                if (!linked) {
+                    head.ties = static_cast<uint8_t>(head.ties & ~link.bit);
+                    note.SetHead(n, head);
+                    continue;
+                }
+                PrepareLinkedStore(FoundIn(store));
+                if (link.ending)
+                    linked->SetEndPosition(position);
+                else
+                    linked->SetPosition(position);
+            }
+        }
+        // The chord's lyrics (those selected move by themselves).
+        const int voice = note.GetVoice();
+        CLiveItems items(*store);
+        while (CBarItem* lyric = items.Next())
+            if (lyric->IsLyric() && lyric->GetVoice() == voice && lyric->Rec().position == old &&
+                (lyric->Rec().flags & kItemSelected) == 0)
+                lyric->SetPosition(position);
+        gFoundTrkBar = savedFound;
+    }
+    CRawHeadHandler::MoveToPosition(item, position);
+}
+
+void CNoteHandler::ShiftHeadLine(CRawNote& note, int n, int steps) const
+{
+    CTrkBar* store = StoreOf(note);
+    if (store && steps != 0 && n >= 0 && n < note.GetHeadCount()) {
+        CTrkBar* const savedFound = gFoundTrkBar;
+        // The ties and glissandi are found on the head's line before it moves.
+        const THeadRec head = note.GetHead(n);
+        if (head.ties & (kHeadTieEnd | kHeadGlissEnd))
+            PreparePreviousStore(*store);
+        if (head.ties & kHeadTieStart)
+            if (CBarItem* tie = store->FindTieFrom(note, n))
+                ShiftCurveLine(*tie, true, steps);
+        if (head.ties & kHeadTieEnd)
+            if (CBarItem* tie = store->FindTieTo(note, n)) {
+                PrepareLinkedStore(FoundIn(store));
+                ShiftCurveLine(*tie, false, steps);
+            }
+        if (head.ties & kHeadGlissStart)
+            if (CBarItem* glissando = store->FindGlissandoFrom(note, n))
+                ShiftCurveLine(*glissando, true, steps);
+        if (head.ties & kHeadGlissEnd)
+            if (CBarItem* glissando = store->FindGlissandoTo(note, n)) {
+                PrepareLinkedStore(FoundIn(store));
+                ShiftCurveLine(*glissando, false, steps);
+            }
+        // The slurs, lines and beam hang on the chord where its stem begins.
+        if (n == 0) {
+            for (const bool ending : {false, true}) {
+                const auto linked = LinkedAt(*store, note, ending);
+                for (int i = 0; i < linked->GetCount(); ++i) {
+                    PrepareLinkedStore((*linked)[i].trkBar);
+                    ShiftCurveLine(*(*linked)[i].item, !ending, steps);
+                }
+            }
+            if (note.IsBeamed())
+                if (CBeam* beam = store->FindBeamOf(note)) {
+                    CTrkBar* beamStore = FoundIn(store);
+                    PrepareLinkedStore(beamStore);
+                    const int barOffset = store->GetBarIndex() - beamStore->GetBarIndex();
+                    const int16_t position = note.Rec().head.item.position;
+                    TBeamRec& rec = beam->Rec();
+                    auto moved = [steps](int8_t line) {
+                        return static_cast<int8_t>(std::clamp(line + steps, -128, 127));
+                    };
+                    if (rec.primary.startBar == barOffset && rec.primary.startPos == position)
+                        rec.startLine = moved(rec.startLine);
+                    if (rec.primary.endBar == barOffset && rec.primary.endPos == position)
+                        rec.endLine = moved(rec.endLine);
+                }
+        }
+        gFoundTrkBar = savedFound;
+    }
+    CRawNoteHandler::ShiftHeadLine(note, n, steps);
+}
+
+void CNoteHandler::DeleteHead(CRawNote& chord, int n) const
+{
+    CNote& note = chord.As<CNote>();
+    const int count = note.GetHeadCount();
+    CTrkBar* store = StoreOf(note);
+    if (store && n >= 0 && n < count) {
+        CScoreContextSaver saver;
+        CTrkBar* const savedFound = gFoundTrkBar;
+        note.SetStemHeight(0);
+        if (note.GetHead(n).ties & kHeadTieStart)
+            note.RemoveOutgoingTie(n);
+        if (note.GetHead(n).ties & kHeadTieEnd)
+            note.RemoveIncomingTie(n);
+        store->MakeCurrent();
+
+        if (note.IsBeamed()) {
+            for (const TItemRef& ref : BeamsOf(*store, note)) {
+                PrepareLinkedStore(ref.trkBar);
+                if (ref.item->As<CBeam>().IsTremolo()) {
+                    ref.trkBar->MakeCurrent();
+                    ref.item->MarkDeleted();
+                    store->MakeCurrent();
+                } else {
+                    ref.item->Rec().workFlags |= kWorkRelayout;
+                }
+            }
+        }
+
+        // The head's glissandi (a bit whose glissando is gone is cleared).
+        if (note.GetHead(n).ties & kHeadGlissEnd)
+            PreparePreviousStore(*store);
+        for (const bool ending : {true, false}) {
+            const uint8_t bit = ending ? kHeadGlissEnd : kHeadGlissStart;
+            THeadRec head = note.GetHead(n);
+            if ((head.ties & bit) == 0)
+                continue;
+            CBarItem* glissando =
+                ending ? store->FindGlissandoTo(note, n) : store->FindGlissandoFrom(note, n);
+            if (glissando) {
+                CTrkBar* holder = FoundIn(store);
+                PrepareLinkedStore(holder);
+                holder->MakeCurrent();
+                glissando->MarkDeleted();
+                store->MakeCurrent();
+            }
+            head = note.GetHead(n);
+            head.ties = static_cast<uint8_t>(head.ties & ~bit);
+            note.SetHead(n, head);
+        }
+
+        if (count == 1) {
+            // The chord goes: so do the slurs and lines at it, and the tuplets it leaves empty.
+            for (const bool ending : {true, false}) {
+                const auto linked = LinkedAt(*store, note, ending);
+                for (int i = 0; i < linked->GetCount(); ++i) {
+                    const TItemRef& ref = (*linked)[i];
+                    CTrkBar* holder = ref.trkBar ? ref.trkBar : store;
+                    PrepareLinkedStore(holder);
+                    holder->MakeCurrent();
+                    ref.item->MarkDeleted();
+                    store->MakeCurrent();
+                }
+            }
+            if (note.IsInTuplet()) {
+                CBarItem* tuplets[TItemRefList::kCapacity];
+                const int found =
+                    store->CollectNoteLinks(note, tuplets, TItemRefList::kCapacity, 4);
+                // The chord counts as gone while its tuplets are asked (and re-attached).
+                uint8_t& flags = note.Rec().head.item.flags;
+                const uint8_t wasDeleted = flags & kItemDeleted;
+                flags |= kItemDeleted;
+                for (int i = 0; i < found; ++i) {
+                    CBarItem& tuplet = *tuplets[i];
+                    tuplet.Rec().workFlags |= kWorkRelayout;
+                    store->MakeCurrent();
+                    if (!tuplet.IsDeleted() && tuplet.As<CTieType>().DeleteIfDangling(false))
+                        tuplet.MarkDeleted();
+                }
+                flags = static_cast<uint8_t>((flags & ~kItemDeleted) | wasDeleted);
+                store->MakeCurrent();
+            }
+            store->CheckNoteLinks(note);
+        }
+        gFoundTrkBar = savedFound;
+    }
+    CRawNoteHandler::DeleteHead(note, n);
 }

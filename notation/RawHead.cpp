@@ -3,17 +3,10 @@
 #include "model/HandlerCast.h"
 #include "model/KindRegistry.h"
 #include "notation/RawHeadHandler.h"
+#include "notation/RawNote.h"
 
+#include <cstddef>
 #include <cstring>
-
-namespace {
-
-// The chord record keeps its head count at byte 21 and its heads (16 bytes each) from byte 22.
-constexpr int kChordHeadCountOffset = 21;
-constexpr int kChordHeadsOffset = 22;
-constexpr int kHeadSize = 16;
-
-} // namespace
 
 const CRawHeadHandler& CRawHead::HeadHandler() const
 {
@@ -45,11 +38,9 @@ int CRawHead::GetMarksOffset() const
 {
     if (IsNoteOrRawNote()) {
         const int length = Header().length;
-        if (length <= kChordHeadCountOffset)
+        if (length <= int(offsetof(TRawNoteRec, headCount)))
             return length;
-        const int stored = Bytes()[kChordHeadCountOffset];
-        const int heads = stored != 0 ? stored : 1; // a fresh zeroed chord holds one head
-        return kChordHeadsOffset + kHeadSize * heads;
+        return CRawNote::kFixedLength + CRawNote::kHeadSize * As<CRawNote>().GetStoredHeadCount();
     }
     const int minimum = GetMinItemSize(*this);
     return minimum > 0 ? minimum : int(sizeof(TRawHeadRec));

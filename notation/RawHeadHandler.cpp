@@ -5,40 +5,30 @@
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
 #include "model/ScoreContext.h"
+#include "model/ItemRefList.h"
+#include "model/Score.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "model/ZinDoc.h"
 #include "notation/Artist.h"
+#include "notation/Beam.h"
 #include "notation/DrawingState.h"
 #include "notation/Durations.h"
 #include "notation/FontChoices.h"
 #include "notation/GlyphInfo.h"
 #include "notation/RawHead.h"
+#include "notation/RawNote.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 int32_t gCurrentItemX = 0;
 
 namespace {
 
-constexpr int kDefaultSpacing = 6;  // points between staff lines without a staff
-constexpr int kLinkByteOffset = 20; // the chord's link byte
-constexpr uint8_t kRateBits = 0xF0; // its trill and tremolo rate
-
-
-// The current track-bar when the record lies inside its run (so the run can be resized).
-CTrkBar* StoreOf(CBarItem& item)
-{
-    CTrkBar* store = gScoreContext.trkBar;
-    if (!store)
-        return nullptr;
-    const unsigned char* data = store->Items().GetData();
-    const int32_t length = store->Items().GetLength();
-    if (!data || item.Bytes() < data || item.Bytes() >= data + length)
-        return nullptr;
-    return store;
-}
+constexpr int kDefaultSpacing = 6; // points between staff lines without a staff
 
 int16_t BigShort(const unsigned char* p)
 {
@@ -56,6 +46,49 @@ int16_t TimesFive(int16_t v)
 }
 
 } // namespace
+
+CTrkBar* CRawHeadHandler::StoreOf(CBarItem& item)
+{
+    CTrkBar* store = gScoreContext.trkBar;
+    if (!store)
+        return nullptr;
+    const unsigned char* data = store->Items().GetData();
+    const int32_t length = store->Items().GetLength();
+    if (!data || item.Bytes() < data || item.Bytes() >= data + length)
+        return nullptr;
+    return store;
+}
+
+void PrepareLinkedStore(CTrkBar* store)
+{
+    if (store && gScoreContext.document)
+        gScoreContext.document->PrepareChange(int16_t(store->GetBarIndex()), store);
+}
+
+void PreparePreviousStore(const CTrkBar& store)
+{
+    if (store.GetBarIndex() > 0 && gScoreContext.score)
+        PrepareLinkedStore(gScoreContext.score->GetTrkBar(int16_t(store.GetTrackIndex()),
+                                                          int16_t(store.GetBarIndex() - 1)));
+}
+
+void MoveBeamEntries(CBarItem& item, const CTrkBar& beamStore, int barIndex, int16_t oldPosition,
+                     int16_t newPosition)
+{
+    CBeam& beam = item.As<CBeam>();
+    const int barOffset = barIndex - beamStore.GetBarIndex();
+    for (int n = 0; n < beam.GetSegmentCount(); ++n) {
+        TBeamSegment& segment = beam.Segment(n);
+        if (segment.startBar == barOffset && segment.startPos == oldPosition) {
+            segment.startPos = newPosition;
+            if (n == 0)
+                beam.Rec().item.position = newPosition;
+        }
+        if (segment.endBar == barOffset && segment.endPos == oldPosition)
+            segment.endPos = newPosition;
+    }
+    beam.Rec().item.workFlags |= kWorkRelayout;
+}
 
 const CRawHeadHandler& RawHeadHandler()
 {
@@ -150,11 +183,63 @@ void CRawHeadHandler::SetBeamed(CRawHead& head, bool beamed) const
     rhythm = static_cast<uint8_t>(beamed ? rhythm | kRhythmBeamed : rhythm & ~kRhythmBeamed);
 }
 
-// Lines, slurs, tuplets and beams that hang on the item follow it once the track-bar's link
-// searches exist; the item itself moves here.
 void CRawHeadHandler::MoveToPosition(CBarItem& item, int16_t position) const
 {
+    CRawHead& head = item.As<CRawHead>();
+    const int16_t old = item.Rec().position;
+    CTrkBar* store = StoreOf(item);
+    if (!store || old == position) {
+        item.Rec().position = position;
+        return;
+    }
+    CTrkBar* const savedFound = gFoundTrkBar;
+
+    // Slurs and lines: those starting here take the position, those ending here (found in this
+    // bar or an earlier one) the end position.
+    auto linked = std::make_unique<TItemRefList>();
+    for (const bool ending : {false, true}) {
+        const bool links = ending ? head.HasSlurEnd() || head.HasLineEnd()
+                                  : head.HasSlurStart() || head.HasLineStart();
+        if (!links)
+            continue;
+        linked->Init();
+        linked->CollectLinked(*store, head, -1, ending);
+        for (int n = 0; n < linked->GetCount(); ++n) {
+            const TItemRef& ref = (*linked)[n];
+            PrepareLinkedStore(ref.trkBar);
+            if (ending)
+                ref.item->SetEndPosition(position);
+            else
+                ref.item->SetPosition(position);
+        }
+    }
+
+    // Tuplets over the item: an end at the old position moves; each is laid out again.
+    if (head.IsInTuplet()) {
+        CBarItem* tuplets[TItemRefList::kCapacity];
+        const int count = store->CollectNoteLinks(head, tuplets, TItemRefList::kCapacity, 4);
+        for (int n = 0; n < count; ++n) {
+            CBarItem& tuplet = *tuplets[n];
+            if (tuplet.Rec().position == old)
+                tuplet.SetPosition(position);
+            if (tuplet.GetBarSpan() == 0 && tuplet.GetEndPosition() == old)
+                tuplet.SetEndPosition(position);
+            tuplet.Rec().workFlags |= kWorkRelayout;
+        }
+    }
+
+    // The beam's entries of the item.
+    if (head.IsBeamed()) {
+        if (CBeam* beam = store->FindBeamOf(head)) {
+            CTrkBar* beamStore = gFoundTrkBar ? gFoundTrkBar : store;
+            PrepareLinkedStore(beamStore);
+            MoveBeamEntries(*beam, *beamStore, store->GetBarIndex(), old, position);
+        }
+    }
+
     item.Rec().position = position;
+    store->CheckNoteLinks(head);
+    gFoundTrkBar = savedFound;
 }
 
 // ---- marks --------------------------------------------------------------------------------------
@@ -194,8 +279,9 @@ CRawHead* CRawHeadHandler::RemoveMark(CRawHead& head, int n) const
         return nullptr;
     const int code = mark->code;
     const int markLength = mark->length;
-    if (head.IsNote() && (code == kMarkMajorTrill || code == kMarkMinorTrill || IsTremoloMark(code)))
-        head.Bytes()[kLinkByteOffset] &= static_cast<uint8_t>(~kRateBits);
+    if (head.IsNote() &&
+        (code == kMarkMajorTrill || code == kMarkMinorTrill || IsTremoloMark(code)))
+        head.As<CRawNote>().SetRate(0);
     const int at = int(reinterpret_cast<const unsigned char*>(mark) - head.Bytes());
     const int length = head.Header().length;
     std::memmove(head.Bytes() + at, head.Bytes() + at + markLength,
@@ -303,7 +389,8 @@ POINT CRawHeadHandler::PlaceMark(CRawHead& head, int n, int headX) const
         x -= std::max(1, w / 2);
     }
 
-    mark->flags = static_cast<uint8_t>(above ? mark->flags | kMarkAbove : mark->flags & ~kMarkAbove);
+    mark->flags =
+        static_cast<uint8_t>(above ? mark->flags | kMarkAbove : mark->flags & ~kMarkAbove);
     return POINT{x, y};
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CRawHead;
+class CTrkBar;
 class TItemRefList;
 struct TNoteMark;
 struct TGlyphInfo;
@@ -16,6 +17,9 @@ struct TGlyphInfo;
 class CRawHeadHandler : public CBarItemHandler
 {
 public:
+    // The slurs and lines that start or end at the item, the tuplets over it and its beam's
+    // entries move with it; then the item takes the position and link bits whose items are gone
+    // are cleared. The item lies in the current track-bar.
     void MoveToPosition(CBarItem& item, int16_t position) const override;
 
     // The operations the head base adds, in the program's slot order.
@@ -58,6 +62,10 @@ public:
     // record or its length disagrees with its code.
     static void ConvertMarks(CRawHead& head);
 
+    // The current track-bar when the record lies inside its run (so the run can be resized and
+    // its links searched), else null.
+    static CTrkBar* StoreOf(CBarItem& item);
+
 protected:
     // Whether a rest (which takes only the fermata and pause marks).
     static bool IsRestItem(const CRawHead& head);
@@ -74,5 +82,17 @@ protected:
 
 // The x of the item being drawn (set by the item's drawing, read by its marks).
 extern int32_t gCurrentItemX;
+
+// Keeps a track-bar that a change of an item's links reaches (an earlier bar's tie or slur, a
+// beam's bar) for the running task's undo; nothing while no task runs.
+void PrepareLinkedStore(CTrkBar* store);
+// The same for the track-bar before the store in its track: the searches for a tie or glissando
+// ending at a note look there, and a tie they find records the head's pitch.
+void PreparePreviousStore(const CTrkBar& store);
+// The entries of the beam (in beamStore) that stand at the old position of the bar `barIndex`
+// take the new one; the beam's own position follows its first entry. The beam is flagged for a
+// new layout.
+void MoveBeamEntries(CBarItem& beam, const CTrkBar& beamStore, int barIndex, int16_t oldPosition,
+                     int16_t newPosition);
 
 const CRawHeadHandler& RawHeadHandler();

@@ -1,21 +1,29 @@
 #include "notation/RawNote.h"
 
 #include "model/HandlerCast.h"
+#include "model/ItemRefList.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/Track.h"
+#include "model/TrkBar.h"
+#include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNoteHandler.h"
+#include "notation/TieType.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kNormalStem = 14; // quarter spaces: three and a half spaces
 constexpr int kNaturalKey = 0;  // C major: the key without signature accidentals
+constexpr int kStemsUp = 1;     // a voice's fixed stem settings
+constexpr int kStemsDown = 2;
 
 int AverageOf(int64_t sum, int count)
 {
@@ -157,7 +165,7 @@ int CRawNote::GetLeftExtent(bool withAccidentals) const
     return ToDeviceUnits(extent);
 }
 
-void CRawNote::SetStemDirection(int direction, bool)
+void CRawNote::SetStemDirection(int direction, bool redirectTies)
 {
     if (IsRhythmSlash())
         return;
@@ -190,16 +198,92 @@ void CRawNote::SetStemDirection(int direction, bool)
         SetStemUp(up);
     }
     LayoutHeads();
-    // Ties, beams and tuplets attached to the chord follow once the track-bar's link searches
-    // exist; a changed direction is all the chord itself records.
-    (void)wasUp;
+    CTrkBar* store = CRawHeadHandler::StoreOf(*this);
+    if (!store)
+        return;
+    CTrkBar* const savedFound = gFoundTrkBar;
+    if (redirectTies)
+        RedirectTies(*store);
+    if (IsStemUp() != wasUp)
+        FollowStem(*store);
+    gFoundTrkBar = savedFound;
+}
+
+void CRawNote::RedirectTies(CTrkBar& store)
+{
+    struct TFound
+    {
+        CBarItem* tie;
+        int head;
+    };
+    std::vector<TFound> ties;
+    for (int n = 0; n < GetHeadCount(); ++n) {
+        THeadRec head = GetHead(n);
+        if ((head.ties & kHeadTieStart) == 0)
+            continue;
+        if (CBarItem* tie = store.FindTieFrom(*this, n)) {
+            ties.push_back(TFound{tie, n});
+        } else {
+            head.ties &= static_cast<uint8_t>(~kHeadTieStart);
+            SetHead(n, head);
+        }
+    }
+    const CTrack* track = gScoreContext.track;
+    const int stems = track ? track->GetStemDirection(GetVoice()) : 0;
+    const int last = GetHeadCount() - 1;
+    for (const TFound& found : ties) {
+        CTieType& tie = found.tie->As<CTieType>();
+        bool up;
+        if (stems == kStemsUp || stems == kStemsDown)
+            up = stems == kStemsUp;
+        else if (ties.size() >= 2 && found.head == 0)
+            up = !IsStemUp(); // away from the stem
+        else if (ties.size() >= 2 && found.head == last)
+            up = IsStemUp(); // on the stem's side
+        else
+            up = tie.Rec().startLine > 0;
+        if (tie.IsCurveUp() != up)
+            tie.Flip(0);
+    }
+}
+
+void CRawNote::FollowStem(CTrkBar& store)
+{
+    const int16_t position = Rec().head.item.position;
+    if (IsBeamed()) {
+        if (CBeam* beam = store.FindBeamOf(*this)) {
+            CTrkBar* beamStore = gFoundTrkBar ? gFoundTrkBar : &store;
+            const int barOffset = store.GetBarIndex() - beamStore->GetBarIndex();
+            const TBeamSegment& primary = beam->Rec().primary;
+            if ((primary.startBar == barOffset && primary.startPos == position) ||
+                (primary.endBar == barOffset && primary.endPos == position)) {
+                PrepareLinkedStore(beamStore);
+                beam->Rec().item.workFlags |= kWorkRelayout;
+                beam->Rec().beamFlags |= kBeamRecompute;
+            }
+        }
+    }
+    auto attached = std::make_unique<TItemRefList>();
+    CollectAttached(*attached, kAllHeads);
+    for (int n = 0; n < attached->GetCount(); ++n) {
+        const TItemRef& ref = (*attached)[n];
+        CBarItem& item = *ref.item;
+        if (item.IsPedal())
+            continue;
+        PrepareLinkedStore(ref.trkBar);
+        item.Rec().workFlags |= kWorkRelayout;
+        // A tuplet that starts at the chord goes to the side away from the stem.
+        if (item.IsTuplet() && ref.trkBar == &store && item.Rec().position == position &&
+            item.As<CTieType>().IsCurveUp() == IsStemUp())
+            item.Flip(0);
+    }
 }
 
 void CRawNote::SetStemHeight(int adjustment)
 {
     adjustment = std::clamp(adjustment, -64, 63);
-    Rec().head.stem = static_cast<uint8_t>((Rec().head.stem & kStemUp) |
-                                           ((adjustment & 0x7F) << 1));
+    Rec().head.stem =
+        static_cast<uint8_t>((Rec().head.stem & kStemUp) | ((adjustment & 0x7F) << 1));
 }
 
 void CRawNote::SetHeadType(int n, int type)
@@ -214,7 +298,8 @@ void CRawNote::SetHeadType(int n, int type)
     }
     Rec().notation &= static_cast<uint8_t>(~kNotationFretChord);
     Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmSlash);
-    head.shape = static_cast<uint8_t>((head.shape & kHeadSelected) | ((type & 0x3F) << kHeadTypeShift));
+    head.shape =
+        static_cast<uint8_t>((head.shape & kHeadSelected) | ((type & 0x3F) << kHeadTypeShift));
     SetHead(n, head);
     const int type0 = GetHeadType(GetHead(0));
     if (IsFretType(type0))
@@ -272,9 +357,10 @@ void CRawNote::SetAccidental(int n, int code, bool parentheses, int clef, int ke
     if (code < 0) {
         head.accidental &= static_cast<uint8_t>(~(kAccShown | kAccCautionary | kAccParenthesised));
         SetAccidentalCode(head, kAccNone);
-        head.pitch = static_cast<uint8_t>(std::clamp<int>(
-            CPitchSpeller::GetStepPitch(line, static_cast<int16_t>(clef), static_cast<int16_t>(key)),
-            0, 127));
+        head.pitch = static_cast<uint8_t>(
+            std::clamp<int>(CPitchSpeller::GetStepPitch(line, static_cast<int16_t>(clef),
+                                                        static_cast<int16_t>(key)),
+                            0, 127));
     } else {
         const int natural =
             CPitchSpeller::GetStepPitch(line, static_cast<int16_t>(clef), kNaturalKey);

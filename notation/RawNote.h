@@ -20,6 +20,7 @@
 
 class CRawNoteHandler;
 class CTrack;
+class CTrkBar;
 struct TScorePos;
 
 struct __attribute__((packed, may_alias)) TRawNoteRec
@@ -37,18 +38,18 @@ static_assert(offsetof(TRawNoteRec, headCount) == 21);
 // One note head of a chord (16 bytes).
 struct __attribute__((packed, may_alias)) THeadRec
 {
-    uint8_t shape;         // bit 0 hidden, bit 1 selected, bits 2-7 head type
-    uint8_t ties;          // kHead* tie and glissando bits; bits 4-5 column; 6 beam column; 7 ()
-    uint8_t trill;         // bits 0-4 the trill's auxiliary interval; bits 5-7 staff offset
-    uint8_t accidental;    // bits 0-1 dot shift; kAcc* bits; bits 5-7 accidental code
-    uint8_t accDistance;   // 5/20 point: the accidental's extra distance to the left
-    int8_t line;           // staff step
-    uint8_t sizePercent;   // 0: the chord's
-    uint8_t pitch;         // MIDI
-    uint8_t velocity;      // 0-127
-    uint8_t performance;   // the second performance byte of the entry
-    int32_t duration;      // ticks actually played
-    int16_t startOffset;   // ticks from the chord's time
+    uint8_t shape;       // bit 0 hidden, bit 1 selected, bits 2-7 head type
+    uint8_t ties;        // kHead* tie and glissando bits; bits 4-5 column; 6 beam column; 7 ()
+    uint8_t trill;       // bits 0-4 the trill's auxiliary interval; bits 5-7 staff offset
+    uint8_t accidental;  // bits 0-1 dot shift; kAcc* bits; bits 5-7 accidental code
+    uint8_t accDistance; // 5/20 point: the accidental's extra distance to the left
+    int8_t line;         // staff step
+    uint8_t sizePercent; // 0: the chord's
+    uint8_t pitch;       // MIDI
+    uint8_t velocity;    // 0-127
+    uint8_t performance; // the second performance byte of the entry
+    int32_t duration;    // ticks actually played
+    int16_t startOffset; // ticks from the chord's time
 };
 static_assert(sizeof(THeadRec) == 16);
 static_assert(offsetof(THeadRec, line) == 5);
@@ -164,7 +165,11 @@ public:
     int GetStemLength() const;
     // The farthest reach left of the heads (accidentals counted when asked), in points.
     int GetLeftExtent(bool withAccidentals) const;
-    // Stem direction: 1 up, 2 down, 3 the voice's setting, anything else automatic.
+    // Stem direction: 1 up, 2 down, 3 the voice's setting, anything else automatic; the heads
+    // are laid out again. In the current track-bar, when asked, the ties that leave the heads
+    // turn to the side the stems call for; when the direction changed, a beam that starts or
+    // ends at the chord is laid out and sloped again, every attached item but a pedal line is
+    // laid out again and a tuplet that starts here goes to the side away from the stem.
     void SetStemDirection(int direction, bool redirectTies);
     // Stores the stem adjustment (quarter spaces, -64..63); 0 resets.
     void SetStemHeight(int adjustment);
@@ -197,6 +202,9 @@ public:
 
 private:
     const CRawNoteHandler& NoteHandler() const;
+    // The steps of SetStemDirection that reach the chord's ties, beam and attached items.
+    void RedirectTies(CTrkBar& store);
+    void FollowStem(CTrkBar& store);
     unsigned char* HeadBytes(int n) { return Bytes() + kFixedLength + kHeadSize * n; }
     const unsigned char* HeadBytes(int n) const { return Bytes() + kFixedLength + kHeadSize * n; }
 };

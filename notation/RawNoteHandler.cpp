@@ -16,12 +16,16 @@
 #include "platform/MulDiv.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr int kMaxTime = 32767;
 constexpr int kNaturalKey = 0;
+constexpr int kTransposeChromatic = 2; // CBarItem::Transpose's mode: by semitones
+constexpr int kHighestFret = 25;       // frets above a string's open pitch
 
 CRawNote& Chord(CScoreItem& item)
 {
@@ -232,6 +236,31 @@ int16_t CRawNoteHandler::ComputeLength(const CScoreItem& item) const
     return note.GetNeededLength();
 }
 
+void CRawNoteHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const
+{
+    CRawNote& note = Chord(item);
+    if (!note.Repair())
+        return;
+    if (verticalSteps != 0) {
+        if (note.IsFretChord()) {
+            const int head = gHitPart >= 0 && gHitPart < note.GetHeadCount() ? gHitPart : 0;
+            int clef = 0;
+            int key = 0;
+            GetClefAndKey(clef, key);
+            for (int step = 0; step < std::abs(verticalSteps); ++step)
+                note.StepHeadPitch(head, verticalSteps > 0, true, clef, key);
+        } else {
+            note.Transpose(verticalSteps, kTransposeChromatic);
+        }
+    }
+    if (horizontalSteps != 0 && gScoreContext.bar) {
+        const int position =
+            gScoreContext.bar->NextDistinctPos(note.Rec().head.item.position, horizontalSteps);
+        if (position >= INT16_MIN && position <= INT16_MAX)
+            note.MoveToPosition(static_cast<int16_t>(position));
+    }
+}
+
 // ---- stored form --------------------------------------------------------------------------------
 
 void CRawNoteHandler::WriteHeader(const CScoreItem& item, CChunkStream& stream) const
@@ -254,7 +283,8 @@ void CRawNoteHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) co
         CRawNote::kFixedLength + CRawNote::kHeadSize * note.GetStoredHeadCount() > length) {
         // Counts that do not fit are kept as they are, so the reader refuses the record again.
         if (needed > int(sizeof(TBarItemRec)))
-            stream.WriteBytes(item.Bytes() + sizeof(TBarItemRec), needed - int(sizeof(TBarItemRec)));
+            stream.WriteBytes(item.Bytes() + sizeof(TBarItemRec),
+                              needed - int(sizeof(TBarItemRec)));
         return;
     }
     const TRawNoteRec& rec = note.Rec();
@@ -456,11 +486,12 @@ void CRawNoteHandler::Respell(CBarItem& item) const
         THeadRec head = note.GetHead(n);
         if (!CRawNote::IsHeadSelected(head))
             continue;
-        const int letter = CPitchSpeller::GetDegree(head.line, static_cast<int16_t>(clef), kNaturalKey);
+        const int letter =
+            CPitchSpeller::GetDegree(head.line, static_cast<int16_t>(clef), kNaturalKey);
         int accidental = CRawNote::GetAccidental(head);
         if (accidental == kAccNone) {
-            const int keyAcc = CPitchSpeller::GetKeyAccidentalOnLetter(
-                static_cast<int16_t>(letter), static_cast<int16_t>(key));
+            const int keyAcc = CPitchSpeller::GetKeyAccidentalOnLetter(static_cast<int16_t>(letter),
+                                                                       static_cast<int16_t>(key));
             accidental = keyAcc == 1 ? kAccSharp : keyAcc == 2 ? kAccFlat : kAccNone;
         }
         const bool cf = letter == 0 || letter == 3;
@@ -548,8 +579,9 @@ void CRawNoteHandler::Transpose(CBarItem& item, int amount, int mode) const
             int16_t accidental = static_cast<int16_t>(CRawNote::GetAccidental(head));
             if (accidental == kAccNone) {
                 const int keyAcc = CPitchSpeller::GetKeyAccidentalOnLetter(letter, k);
-                accidental = static_cast<int16_t>(keyAcc == 1 ? kAccSharp
-                                                  : keyAcc == 2 ? kAccFlat : kAccNone);
+                accidental = static_cast<int16_t>(keyAcc == 1   ? kAccSharp
+                                                  : keyAcc == 2 ? kAccFlat
+                                                                : kAccNone);
             }
             const int16_t oldLetter = letter;
             const int shift = CPitchSpeller::TransposeByInterval(
@@ -558,10 +590,12 @@ void CRawNoteHandler::Transpose(CBarItem& item, int amount, int mode) const
                 continue;
             head.pitch = ClampPitch(head.pitch + shift);
             const int wrapped = ((letter % 7) + 7) % 7;
-            const int keyAcc = CPitchSpeller::GetKeyAccidentalOnLetter(static_cast<int16_t>(wrapped), k);
+            const int keyAcc =
+                CPitchSpeller::GetKeyAccidentalOnLetter(static_cast<int16_t>(wrapped), k);
             if ((keyAcc == 1 && accidental == kAccSharp) || (keyAcc == 2 && accidental == kAccFlat))
                 accidental = kAccNone;
-            else if ((keyAcc == 1 && accidental == kAccFlat) || (keyAcc == 2 && accidental == kAccSharp))
+            else if ((keyAcc == 1 && accidental == kAccFlat) ||
+                     (keyAcc == 2 && accidental == kAccSharp))
                 accidental = kAccNatural;
             CRawNote::SetAccidentalCode(head, accidental);
             head.accidental |= kAccShown;
@@ -749,13 +783,29 @@ bool CRawNoteHandler::StepHeadPitch(CRawNote& note, int n, bool up, bool chromat
         return true;
     }
     if (chromatic && track && track->IsTablature()) {
-        // Frets move along the strings through the tablature commands; a plain chord stays.
+        // A fret chord's head moves to the next string up or down that can play its pitch and
+        // takes that string's line and fret; a chord without frets stays as it is.
+        if (!note.IsFretChord())
+            return true;
+        int8_t lines[kTrackStrings];
+        const int strings = gScoreContext.track->GetStringLines(lines);
+        const int target = track->FindString(head.line) + (up ? -1 : 1);
+        if (target < 0 || target >= strings)
+            return true;
+        const int open = track->GetStringPitch(target);
+        if (up ? head.pitch < open : head.pitch > open + kHighestFret)
+            return true;
+        head.line = lines[target];
+        head.shape =
+            static_cast<uint8_t>((head.shape & (kHeadHidden | kHeadSelected)) |
+                                 (track->GetHeadForPitch(head.pitch, target) << kHeadTypeShift));
+        note.SetHead(n, head);
         return true;
     }
     if (chromatic) {
-        const int neighbour = CPitchSpeller::GetStepPitch(
-            static_cast<int16_t>(head.line + direction), static_cast<int16_t>(clef),
-            static_cast<int16_t>(key));
+        const int neighbour =
+            CPitchSpeller::GetStepPitch(static_cast<int16_t>(head.line + direction),
+                                        static_cast<int16_t>(clef), static_cast<int16_t>(key));
         if (std::abs(neighbour - head.pitch) > 1) {
             const int pitch = head.pitch + direction;
             if (pitch < low || pitch > high)
@@ -838,7 +888,8 @@ void CRawNoteHandler::DrawMark(CRawHead& head, int n, int x) const
         if (option != 0) {
             const int glyph = 42 + option; // 43 sharp, 44 flat, 45 natural
             if (hasLine) {
-                artist->DrawMappedGlyph(at.x + artist->GetMappedGlyphWidth(info.glyph) + spacing / 2,
+                artist->DrawMappedGlyph(at.x + artist->GetMappedGlyphWidth(info.glyph) +
+                                            spacing / 2,
                                         at.y - spacing / 2, glyph);
                 lineX -= spacing;
             } else {

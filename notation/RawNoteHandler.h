@@ -25,6 +25,10 @@ public:
     void GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t staffIndex) const override;
     int GetHeadCount(const CScoreItem& item) const override;
     int16_t ComputeLength(const CScoreItem& item) const override;
+    // Vertical steps move the hit head of a fret chord along the strings, or transpose the
+    // selected heads by as many semitones; horizontal steps move the chord (and what hangs on
+    // it) to the bar's next distinct position that way.
+    void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     void WriteHeader(const CScoreItem& item, CChunkStream& stream) const override;
     void WriteBody(const CScoreItem& item, CChunkStream& stream) const override;
     void ConvertRaw(CScoreItem& item) const override;

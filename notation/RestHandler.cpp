@@ -3,7 +3,9 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
 #include "model/DragTaskFactory.h"
+#include "model/ItemRefList.h"
 #include "model/Line.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
@@ -11,11 +13,14 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "notation/Artist.h"
+#include "notation/Beam.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
 #include "notation/Rest.h"
+#include "notation/TieType.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -176,6 +181,125 @@ CDragTask* CRestHandler::CreateDragTask(CScoreItem&, int16_t hitKind) const
                                                                     : EDragTaskKind::kPlain);
 }
 
+void CRestHandler::BeginDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    CScoreItemHandler::BeginDrag(item, drag);
+    if (!drag)
+        return;
+    drag->spare1 = Rest(item).Rec().item.position;
+    drag->spare2 = static_cast<int16_t>(Rest(item).GetLine());
+}
+
+void CRestHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
+{
+    if (!drag)
+        return;
+    CRest& rest = Rest(item);
+    if (drag->horizontal) {
+        TBarItemRec& rec = rest.Rec().item;
+        rec.position =
+            static_cast<int16_t>(std::clamp(rec.position + drag->positionDelta, 0, 1023));
+    } else {
+        rest.DragLine(drag->pixelDeltaY);
+    }
+}
+
+void CRestHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    CRest& rest = Rest(item);
+    CTrkBar* store = StoreOf(rest);
+    if (!HasDragMoved(drag) || !store)
+        return;
+    TRestRec& rec = rest.Rec();
+    const int16_t oldPosition = drag->spare1;
+    const int16_t newPosition = rec.item.position;
+    const int lineChange = rec.line - drag->spare2;
+    if (oldPosition == newPosition && lineChange == 0)
+        return;
+    CScoreContextSaver saver;
+    CTrkBar* const savedFound = gFoundTrkBar;
+    // What hangs on the rest is found where the rest stood.
+    rec.item.position = oldPosition;
+    auto invalidate = [store](CBarItem& moved, CTrkBar* holder) {
+        (holder ? holder : store)->MakeCurrent();
+        moved.Invalidate();
+        store->MakeCurrent();
+    };
+    auto shifted = [lineChange](int line) {
+        return static_cast<int16_t>(std::clamp(line + lineChange, -32768, 32767));
+    };
+
+    if (rest.IsInTuplet()) {
+        CBarItem* tuplets[TItemRefList::kCapacity];
+        const int count = store->CollectNoteLinks(rest, tuplets, TItemRefList::kCapacity, 4);
+        for (int n = 0; n < count; ++n) {
+            CBarItem& tuplet = *tuplets[n];
+            TTieTypeRec& curve = tuplet.As<CTieType>().Rec();
+            if (curve.item.position == oldPosition) {
+                if (drag->horizontal)
+                    tuplet.SetPosition(newPosition);
+                else
+                    curve.startLine = shifted(curve.startLine);
+            }
+            if (curve.endBarOffset == 0 && curve.endPosition == oldPosition) {
+                if (drag->horizontal)
+                    tuplet.SetEndPosition(newPosition);
+                else
+                    curve.endLine = shifted(curve.endLine);
+            }
+            invalidate(tuplet, store);
+        }
+    }
+    if (rest.IsBeamed() && newPosition != oldPosition) {
+        if (CBeam* beam = store->FindBeamOf(rest)) {
+            CTrkBar* beamStore = gFoundTrkBar ? gFoundTrkBar : store;
+            PrepareLinkedStore(beamStore);
+            MoveBeamEntries(*beam, *beamStore, store->GetBarIndex(), oldPosition, newPosition);
+            invalidate(*beam, beamStore);
+        }
+    }
+    if (newPosition != oldPosition) {
+        auto linked = std::make_unique<TItemRefList>();
+        for (const bool ending : {false, true}) {
+            linked->Init();
+            if (ending ? rest.HasSlurEnd() || rest.HasLineEnd()
+                       : rest.HasSlurStart() || rest.HasLineStart())
+                linked->CollectLinked(*store, rest, -1, ending);
+            for (int n = 0; n < linked->GetCount(); ++n) {
+                const TItemRef& ref = (*linked)[n];
+                PrepareLinkedStore(ref.trkBar);
+                if (ending)
+                    ref.item->SetEndPosition(newPosition);
+                else
+                    ref.item->SetPosition(newPosition);
+                invalidate(*ref.item, ref.trkBar);
+            }
+        }
+    }
+    rec.item.position = newPosition;
+    store->CheckNoteLinks(rest);
+    gFoundTrkBar = savedFound;
+}
+
+void CRestHandler::MarkDeleted(CBarItem& item) const
+{
+    CRest& rest = Rest(item);
+    CTrkBar* store = StoreOf(rest);
+    if (rest.IsBeamed() && store) {
+        CScoreContextSaver saver;
+        CTrkBar* const savedFound = gFoundTrkBar;
+        if (CBeam* beam = store->FindBeamOf(rest)) {
+            CTrkBar* beamStore = gFoundTrkBar ? gFoundTrkBar : store;
+            PrepareLinkedStore(beamStore);
+            beam->Rec().item.workFlags |= kWorkRelayout;
+            beamStore->MakeCurrent();
+            beam->Invalidate();
+        }
+        gFoundTrkBar = savedFound;
+    }
+    CRawHeadHandler::MarkDeleted(item);
+}
+
 void CRestHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const
 {
     CRest& rest = Rest(item);
@@ -184,6 +308,11 @@ void CRestHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalStep
     if (horizontalSteps != 0 && gScoreContext.bar) {
         const int position = gScoreContext.bar->NextDistinctPos(rec.item.position, horizontalSteps);
         rest.MoveToPosition(static_cast<int16_t>(position));
+    }
+    if (CTrkBar* store = StoreOf(rest)) {
+        CTrkBar* const savedFound = gFoundTrkBar;
+        store->CheckNoteLinks(rest);
+        gFoundTrkBar = savedFound;
     }
 }
 
@@ -315,7 +444,8 @@ void CRestHandler::UpdateFonts(CScoreItem& item, const CFontArray*) const
     rest.CheckMarks();
 }
 
-// ---- entry ---------------------------------------------------------------------------------------
+// ---- entry
+// ---------------------------------------------------------------------------------------
 
 void CRestHandler::InitFromEntry(CBarItem& item, const TScorePos& entry) const
 {

@@ -93,6 +93,13 @@ void CDragNote::BeginItemDrag(TDragInfo& drag)
     m_copy.assign(m_note->Bytes(), m_note->Bytes() + m_note->Header().length);
     SaveTrackBar(m_trackIndex, int16_t(m_barIndex - 1));
     m_head = std::clamp<int>(gHitPart, 0, m_note->GetHeadCount() - 1);
+    // The bars of everything attached to the note (a tie into the next bar, a slur from an
+    // earlier one) may change at the drop.
+    int firstBar = m_barIndex;
+    int lastBar = m_barIndex;
+    m_note->GetBarRange(firstBar, lastBar, *m_trkBar);
+    for (int b = firstBar; b <= lastBar; ++b)
+        SaveTrackBar(m_trackIndex, int16_t(b));
     CollectAttached(kAllHeads);
     for (int i = 0; i < m_attached->GetCount(); ++i) {
         const TItemRef& entry = (*m_attached)[i];

@@ -3,7 +3,7 @@
 #include "model/Bar.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
-#include "notation/RawNote.h"
+#include "notation/Note.h"
 
 #include <algorithm>
 
@@ -32,6 +32,10 @@ void CDragStem::DragItem(TDragInfo& drag)
     if (adjustment < -kNormalStem) {
         note.SetStemUp(!note.IsStemUp());
         note.LayoutHeads();
+        // The ties leaving the chord turn with the stem, and everything on it is drawn again.
+        if (note.IsNote())
+            note.As<CNote>().SetTieDirections();
+        note.InvalidateAttached();
     } else {
         note.SetStemHeight(adjustment);
     }

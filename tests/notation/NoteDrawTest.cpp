@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST_F(NoteDrawingTest, QuarterNoteDrawsFilledHeadAtItsStepAndAStem)
@@ -192,10 +194,53 @@ TEST_F(NoteDrawingTest, MarksDrawTheirGlyphsAndHiddenMarksNone)
     spec.marks = {MakeMark(kMarkMajorTrill), MakeMark(kMarkArpeggio), MakeMark(24), hidden};
     CChordRecord chord(spec);
     chord.Note().Draw();
-    EXPECT_EQ(Glyphs(161).size(), 1u);  // the trill
-    EXPECT_GE(Glyphs(172).size(), 2u);  // the arpeggio's wavy line, upright
-    EXPECT_EQ(Glyphs(199).size(), 1u);  // the staccato dot
-    EXPECT_TRUE(Glyphs(200).empty());   // the hidden tenuto
+    EXPECT_EQ(Glyphs(161).size(), 1u); // the trill
+    EXPECT_GE(Glyphs(172).size(), 2u); // the arpeggio's wavy line, upright
+    EXPECT_EQ(Glyphs(199).size(), 1u); // the staccato dot
+    EXPECT_TRUE(Glyphs(200).empty());  // the hidden tenuto
+}
+
+// A fret chord on a tablature string shows its fret numbers, each over a box cleared on its
+// string, and no note heads.
+TEST_F(NoteDrawingTest, FretChordDrawsItsFretNumbersOnTheStrings)
+{
+    TChordSpec spec;
+    spec.lines = {-2, 2};
+    spec.valueCode = kValueQuarter;
+    CChordRecord chord(spec);
+    CNote& note = chord.Note();
+    const int frets[] = {3, 12};
+    for (int n = 0; n < 2; ++n) {
+        THeadRec head = note.GetHead(n);
+        head.shape = uint8_t((kHeadFirstFret + frets[n]) << kHeadTypeShift);
+        note.SetHead(n, head);
+    }
+    note.Rec().notation |= kNotationNoStem;
+    note.LayoutHeads();
+    ASSERT_TRUE(note.IsFretChord());
+    note.Draw();
+
+    EXPECT_TRUE(Glyphs(116).empty());
+    const auto texts = Records(TDrawRecord::kText);
+    const auto boxes = Records(TDrawRecord::kFillRect);
+    for (int n = 0; n < 2; ++n) {
+        const THeadRec head = note.GetHead(n);
+        const std::string number = std::to_string(CRawNote::GetHeadType(head) - kHeadFirstFret);
+        SCOPED_TRACE(number);
+        const int y = Staff().StepToY(head.line);
+        int drawn = 0;
+        for (const TDrawRecord& r : texts)
+            if (r.text == number) {
+                ++drawn;
+                EXPECT_GE(r.points[0].y, y); // the baseline under the line
+                EXPECT_LT(r.points[0].y, y + Staff().GetLineSpacing());
+            }
+        EXPECT_EQ(drawn, 1);
+        int cleared = 0;
+        for (const TDrawRecord& r : boxes)
+            cleared += r.rect.top < y && r.rect.bottom > y;
+        EXPECT_EQ(cleared, 1);
+    }
 }
 
 TEST_F(NoteDrawingTest, PerformedChordDrawsABarOverItsPlayedTime)
