@@ -192,6 +192,17 @@ public:
     bool PrepareChange(int16_t bar, CTrkBar* trkBar);
     void ClearSelection();
     void OnUpdateRect(const RECT&) {}
+
+    // ---- views ----
+    // The views document-wide updates reach: the score window's view first, then the six panes
+    // of the piano-roll window's splitter (rows 0-2 of column 0, then of column 1) and its one
+    // further window, which show the active score without being among the document's views.
+    // The walk's place among those windows is program-wide (gGraphicViewIndex).
+    TViewPosition GetFirstViewPosition() const override;
+    CView* GetNextView(TViewPosition& position) const override;
+    // A view of the piano-roll window became active: unless it is the score view the selection
+    // refreshes itself; the piano-roll window's other panes are invalidated (its answer).
+    bool OnActivateGraphicView(CView* window);
     // The task being run (set and cleared by the editing subsystem's task runner).
     CScoreTask* GetCurrentTask() const { return m_currentTask; }
     void SetCurrentTask(CScoreTask* task) { m_currentTask = task; }
@@ -352,9 +363,9 @@ private:
     CPaperSetup m_scorePaper; // the score's paper, saved with the score
     RECT m_windowRect{};      // the score window's normal rectangle; empty: none recorded
     std::unique_ptr<CScore> m_score;
-    int16_t m_savedZoom = 100;   // the zoom kept while a save works at 100
+    int16_t m_savedZoom = 100;    // the zoom kept while a save works at 100
     IScoreView* m_view = nullptr; // not owned
-    CZinWnd* m_window = nullptr; // not owned
+    CZinWnd* m_window = nullptr;  // not owned
     uint8_t m_directRedraw = 1;
     CPaperSetup m_zoomedPaper;
     CPaperSetup m_printerPaper;
@@ -379,3 +390,7 @@ private:
     TFileSpec m_fileSpec{};
     bool m_modified = false;
 };
+
+// Where the walk over a document's views is among the piano-roll window's views: -1 while the
+// document's own views are walked, then 0-5 the splitter's panes and 6 the further window.
+extern int gGraphicViewIndex;
