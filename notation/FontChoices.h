@@ -4,13 +4,12 @@
 // fonts for saving.
 #include "notation/FontSpec.h"
 
-extern TFontSpec gUIFont;   // "MS Sans Serif" (6500), 9 pt: interface texts drawn by the artist
-extern TFontSpec gTextFont; // "Times New Roman" (6501), 12 pt: bracket figures, new texts
-extern TFontSpec gUIFont2;  // "MS Sans Serif" (6503), 9 pt: second interface font
+extern TFontSpec gUIFont;         // "MS Sans Serif" (6500), 9 pt: interface texts drawn by the artist
+extern TFontSpec gTextFont;       // "Times New Roman" (6501), 12 pt: bracket figures, new texts
+extern TFontSpec gUIFont2;        // "MS Sans Serif" (6503), 9 pt: second interface font
 extern TFontSpec gMapDefaultFont; // "Brevalt New" (6502), 24 pt: unmapped music characters
 extern TFontSpec gMusicFont;      // copy of gMapDefaultFont: the music font
-extern TFontSpec
-    gFallbackFont; // "Times New Roman" (6504): faces a score names but this machine lacks
+extern TFontSpec gFallbackFont;   // "Times New Roman" (6504): faces a score names but this machine lacks
 // The face and style that time signatures marked for the alternate font draw their numbers in
 // (sized for each staff): the text font's face.
 extern TFontSpec gMeterFont;
