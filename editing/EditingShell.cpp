@@ -35,6 +35,11 @@ void CEditingShell::DeselectAll(CZinDoc& document)
     document.GetSelect().DeselectAll();
 }
 
+void CEditingShell::RefreshSelection(CZinDoc& document)
+{
+    document.GetSelect().Refresh();
+}
+
 void CEditingShell::SelectItem(CZinDoc& document, CScoreItem& item, CTrkBar& trkBar)
 {
     document.GetSelect().SelectItem(&item, kAllStaves, &trkBar, true);

@@ -22,4 +22,5 @@ public:
     void AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key) override;
     void AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key) override;
     void AddSelectionUpdate(CZinDoc& document, const RECT& rect) override;
+    void RefreshSelection(CZinDoc& document) override;
 };

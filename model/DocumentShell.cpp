@@ -68,6 +68,22 @@ bool IDocumentShell::IsPlaying(const CScore&)
 }
 
 void IDocumentShell::SetDocumentLoaded(bool) {}
+void IDocumentShell::RefreshSelection(CZinDoc&) {}
+
+CView* IDocumentShell::GetGraphicPane(CZinDoc&, int, int)
+{
+    return nullptr;
+}
+
+CView* IDocumentShell::GetGraphicWindow(CZinDoc&)
+{
+    return nullptr;
+}
+
+bool IDocumentShell::InvalidateGraphicPanes(CZinDoc&, CView*)
+{
+    return false;
+}
 
 IDocumentShell& GetDocumentShell()
 {

@@ -14,6 +14,7 @@ struct TEngraverSettings;
 class CScore;
 class CScoreItem;
 class CTrkBar;
+class CView;
 class CZinDoc;
 
 // Piano-roll updates the document broadcasts.
@@ -69,9 +70,19 @@ public:
     // or the selection's.
     virtual void AddTaskUpdateRect(CZinDoc& document, const RECT& rect, int16_t key);
     virtual void AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key);
+    // The selection refreshes itself: its pending rectangles are redrawn and its rubber band
+    // forgotten.
+    virtual void RefreshSelection(CZinDoc& document);
     // Sequencer.
     virtual bool IsPlaying(const CScore& score);
     virtual void SetDocumentLoaded(bool loaded);
+    // The piano-roll window, whose views show the document without being among its own views:
+    // the pane at row 0-2 and column 0-1 of its splitter, and its one further window (null for
+    // none); and invalidating its panes except the given view (its answer). The default stands
+    // for a program without that window: there is no view to reach and nothing to invalidate.
+    virtual CView* GetGraphicPane(CZinDoc& document, int row, int column);
+    virtual CView* GetGraphicWindow(CZinDoc& document);
+    virtual bool InvalidateGraphicPanes(CZinDoc& document, CView* except);
 };
 
 // The installed shell, or the built-in default.

@@ -43,6 +43,7 @@ struct TDragInfo
     int32_t total = 0;           // a bar edge: the horizontal steps added up (points)
     int32_t rememberedWidth = 0; // a bar edge: the bar's drawn width at the press (points)
     int32_t staffStartY = 0;     // a staff: its top at the press (points)
+    int16_t startXOffset = 0;    // a clef: its x offset at the press (staff units)
 };
 
 // The place under the dragged item: page, system, bar, staff, track, track-bar, voice, bar

@@ -961,6 +961,11 @@ void CLine::Draw()
         if (staff->ShowsStartMeter() && firstBar)
             staff->DrawMeter(meterX + rec.staffSpace - staff->GetLineSpacing(),
                              firstBar->GetMeter());
+        // The handles a staff drag takes the system's edges by.
+        if (gScoreContext.showHandles) {
+            artist->DrawHandle(rec.left, staff->GetMiddleY(), false);
+            artist->DrawHandle(rec.right, staff->GetMiddleY(), false);
+        }
         // The track's name, centred left of the staff (between the staves of a piano pair).
         const CTrack* track = score && i < score->GetTrackCount() ? score->GetTrack(i) : nullptr;
         const bool firstSystem = GetIndex() == 0;

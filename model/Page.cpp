@@ -3,12 +3,14 @@
 #include "foundation/Errors.h"
 #include "foundation/Geometry.h"
 #include "model/Bar.h"
+#include "model/BarHost.h"
 #include "model/ChunkStream.h"
 #include "model/DeferredItems.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
 #include "model/PageText.h"
 #include "model/PageTextArray.h"
+#include "model/ScorePos.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/StaffArray.h"
@@ -42,6 +44,19 @@ public:
 private:
     int m_zoom;
 };
+
+// The note metrics of the system's staff size, which stems and beams are placed by (also by the
+// printing artist, in its own dots): head width, stem width and stem units.
+void SetNoteMetrics(CArtist& artist, const CLine& line)
+{
+    int headWidth = 0;
+    int stemUnits = 1;
+    const int stemWidth = artist.GetNoteMetrics(headWidth, stemUnits, gEngraver->m_stemThickness,
+                                                line.Rec().staffSize);
+    gHeadWidth = headWidth;
+    gStemPixels = std::max(1, stemUnits);
+    gStemWidth = static_cast<int16_t>(stemWidth);
+}
 
 } // namespace
 
@@ -393,6 +408,8 @@ void CPage::Draw()
         return;
     MakeCurrent();
     CDeferredItems::Begin();
+    const TScorePos* cursor = GetBarHost().GetCursor();
+    gScoreContext.showHandles = cursor && cursor->showHandles && !gPrinting && !gNoHandleErase;
     artist->SetMusicFont(24);
     artist->SetBackgroundMode(13);
     artist->ResetPen();
@@ -401,6 +418,7 @@ void CPage::Draw()
     if (CLine* first = GetLine(0)) {
         const int reach = 12 * std::max<int>(first->Rec().staffSpace, 1);
         gBarlineWidth = AdjustForSize(gEngraver->m_barlineThickness, first->Rec().staffSize);
+        SetNoteMetrics(*artist, *first);
         update->left -= reach;
         update->top -= reach;
         update->right += reach;
@@ -415,6 +433,7 @@ void CPage::Draw()
             continue;
         if (previous && separations != 0)
             DrawSeparator(*line, *previous, separations);
+        SetNoteMetrics(*artist, *line);
         RECT bounds;
         line->GetBounds(bounds);
         if (Meets(bounds, *update) || update->right <= bounds.left) {

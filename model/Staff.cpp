@@ -1,20 +1,23 @@
 #include "model/Staff.h"
 
 #include "foundation/Errors.h"
+#include "model/BarHost.h"
 #include "model/ChunkStream.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
 #include "model/Meter.h"
 #include "model/ScoreContext.h"
+#include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
+#include "notation/FontChoices.h"
+#include "notation/FontMetrics.h"
 #include "notation/PitchSpeller.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -278,6 +281,16 @@ void CStaff::Draw(int systemSpace)
     }
     if (rec.key != 0 && ShowsKeys() && !SuppressesStartKey())
         DrawKeySignature(x, x, rec.key, rec.key, rec.clef, 0, 1, false);
+    // On screen, the handles of the text lines the document shows.
+    if (const TScorePos* cursor = GetBarHost().GetCursor(); cursor && !gPrinting) {
+        const int kind = cursor->lyricHandles   ? kStaffHandleVerses
+                         : cursor->chordHandles ? kStaffHandleChordLine
+                         : cursor->slashHandles ? kStaffHandleStep
+                                                : -1;
+        const CZinDoc* document = gScoreContext.document;
+        if (kind >= 0)
+            DrawHandles(true, kind, document ? document->GetVerseCount() : 1);
+    }
 }
 
 void CStaff::DrawLines()
@@ -409,20 +422,62 @@ void CStaff::DrawMeter(int x, const TMeter& meter)
     artist->PushFont();
     artist->SetMusicFont(GetStaffHeight());
     const int spacing = GetLineSpacing();
-    // A row of numbers joined by plus glyphs: its width, and drawn from x at y when asked.
+    // A tablature staff centres the signature between its outer lines.
+    const int centring = IsTablature() ? (Rec().top + Rec().bottom) / 2 - GetMiddleY() : 0;
+    auto yAt = [&](int step) { return StepToY(step) + centring; };
+
+    // The numbers: the music font's digits joined by its plus glyph, or, with the alternate
+    // font, that font's digits and "+" sized so that a digit fills two spaces, each row centred
+    // on its place by the font's ascent.
+    const bool alternate = (meter.symbolFlags & kMeterAltFont) != 0 &&
+                           (meter.symbolFlags & (kMeterCommonTime | kMeterCutTime)) == 0;
+    TFontSpec numberFont = gMeterFont;
+    int lift = 0; // from a row's centre down to its baseline
+    if (alternate) {
+        const int height = GetStaffHeight();
+        artist->PushFont();
+        artist->SetFont(numberFont.font, height, numberFont.style);
+        TFontMetrics metrics{};
+        artist->GetFontMetrics(metrics);
+        numberFont.size =
+            int16_t(std::max(1, MulDiv(height, 8 * spacing, 3 * std::max<int>(metrics.ascent, 1))));
+        artist->SetFont(numberFont.font, numberFont.size, numberFont.style);
+        artist->GetFontMetrics(metrics);
+        lift = metrics.ascent * 3 / 8;
+        artist->PopFont();
+    }
+    // Text in the numbers' font: its width, drawn from left on the row centred at y when asked.
+    auto text = [&](const char* characters, int left, int y, bool draw) {
+        if (!alternate) {
+            if (draw)
+                artist->DrawText(left, y, characters);
+            return int(artist->GetTextExtent(characters).cx);
+        }
+        artist->PushFont();
+        artist->SetFont(numberFont.font, numberFont.size, numberFont.style);
+        if (draw)
+            artist->DrawText(left, y + lift, characters);
+        const int width = artist->GetTextExtent(characters).cx;
+        artist->PopFont();
+        return width;
+    };
+    // The join between two parts of a row.
+    auto plus = [&](int left, int y, bool draw) {
+        if (alternate)
+            return text("+", left, y, draw);
+        if (draw)
+            artist->DrawMappedGlyph(left, y, kGlyphMeterPlus);
+        return artist->GetMappedGlyphWidth(kGlyphMeterPlus);
+    };
+    // A row of numbers joined by pluses: its width, and drawn from left at y when asked.
     auto row = [&](const uint8_t* parts, int count, int left, int y, bool draw) {
         int width = 0;
         for (int i = 0; i < count; ++i) {
-            if (i > 0) {
-                if (draw)
-                    artist->DrawMappedGlyph(left + width, y, kGlyphMeterPlus);
-                width += artist->GetMappedGlyphWidth(kGlyphMeterPlus);
-            }
+            if (i > 0)
+                width += plus(left + width, y, draw);
             char digits[8];
             std::snprintf(digits, sizeof(digits), "%d", parts[i]);
-            if (draw)
-                artist->DrawText(left + width, y, digits);
-            width += artist->GetTextExtent(digits).cx;
+            width += text(digits, left + width, y, draw);
         }
         return width;
     };
@@ -431,12 +486,12 @@ void CStaff::DrawMeter(int x, const TMeter& meter)
         const int topWidth = row(&top, top != 0 ? 1 : 0, 0, 0, false);
         const int bottomWidth = row(&bottom, bottom != 0 ? 1 : 0, 0, 0, false);
         const int width = std::max(topWidth, bottomWidth);
-        row(&top, top != 0 ? 1 : 0, x + (width - topWidth) / 2, StepToY(2), true);
-        row(&bottom, bottom != 0 ? 1 : 0, x + (width - bottomWidth) / 2, StepToY(-2), true);
+        row(&top, top != 0 ? 1 : 0, x + (width - topWidth) / 2, yAt(2), true);
+        row(&bottom, bottom != 0 ? 1 : 0, x + (width - bottomWidth) / 2, yAt(-2), true);
         return width;
     };
     auto parenthesis = [&](int glyph) {
-        artist->DrawMappedGlyph(x, StepToY(0), glyph);
+        artist->DrawMappedGlyph(x, yAt(0), glyph);
         x += artist->GetMappedGlyphWidth(glyph);
     };
     if (meter.displayFlags & kMeterShowMain) {
@@ -445,7 +500,7 @@ void CStaff::DrawMeter(int x, const TMeter& meter)
         if (meter.symbolFlags & (kMeterCommonTime | kMeterCutTime)) {
             const int glyph =
                 (meter.symbolFlags & kMeterCommonTime) ? kGlyphCommonTime : kGlyphCutTime;
-            artist->DrawMappedGlyph(x, StepToY(0), glyph);
+            artist->DrawMappedGlyph(x, yAt(0), glyph);
             x += artist->GetMappedGlyphWidth(glyph);
         } else {
             x += stacked(meter.numerator, meter.denominator);
@@ -466,12 +521,10 @@ void CStaff::DrawMeter(int x, const TMeter& meter)
         if (meter.displayFlags & kMeterCompositeParens)
             parenthesis('(');
         if (bottoms >= 2 || tops <= 1) {
-            // 3/8 + 2/4: each part a fraction of its own, joined by plus glyphs.
+            // 3/8 + 2/4: each part a fraction of its own, joined by pluses.
             for (int i = 0; i < std::max(tops, bottoms); ++i) {
-                if (i > 0) {
-                    artist->DrawMappedGlyph(x, StepToY(0), kGlyphMeterPlus);
-                    x += artist->GetMappedGlyphWidth(kGlyphMeterPlus);
-                }
+                if (i > 0)
+                    x += plus(x, yAt(0), true);
                 x += stacked(i < tops ? meter.compositeNumerators[i] : 0,
                              i < bottoms ? meter.compositeDenominators[i] : 0);
             }
@@ -480,9 +533,8 @@ void CStaff::DrawMeter(int x, const TMeter& meter)
             const int topWidth = row(meter.compositeNumerators, tops, 0, 0, false);
             const int bottomWidth = row(meter.compositeDenominators, bottoms, 0, 0, false);
             const int width = std::max(topWidth, bottomWidth);
-            row(meter.compositeNumerators, tops, x + (width - topWidth) / 2, StepToY(2), true);
-            row(meter.compositeDenominators, bottoms, x + (width - bottomWidth) / 2, StepToY(-2),
-                true);
+            row(meter.compositeNumerators, tops, x + (width - topWidth) / 2, yAt(2), true);
+            row(meter.compositeDenominators, bottoms, x + (width - bottomWidth) / 2, yAt(-2), true);
             x += width;
         }
         if (meter.displayFlags & kMeterCompositeParens)
@@ -517,7 +569,7 @@ void CStaff::DrawLedgerLines(int x, int step)
 void CStaff::DrawHandles(bool small, int kind, int verseCount)
 {
     CArtist* artist = gCurrentArtist;
-    if (!artist)
+    if (!artist || gNoHandleErase)
         return;
     const int x = Rec().left - 8;
     artist->PushFont();

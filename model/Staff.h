@@ -82,6 +82,11 @@ constexpr int16_t kFiveLineMask = 0x7C0;
 constexpr int16_t kSixLineMask = 0x7E0;
 constexpr int16_t kFourLineMask = 0x3C0;
 
+// The kinds of handle a staff draws for its text lines.
+constexpr int kStaffHandleChordLine = 0; // the chord-symbol line
+constexpr int kStaffHandleStep = 1;      // the slash-note step
+constexpr int kStaffHandleVerses = 2;    // the lyric verse lines only
+
 class CStaff : public CArrayItem
 {
 public:
@@ -166,8 +171,9 @@ public:
                           bool apart);
     void DrawMeter(int x, const TMeter& meter);
     void DrawLedgerLines(int x, int step);
-    // Handles at the chord line (kind 0) or handle step (kind 1), and at each of verseCount
-    // verse lines.
+    // Handles at the chord line (kStaffHandleChordLine) or handle step (kStaffHandleStep), and at
+    // each of verseCount verse lines; nothing while gNoHandleErase is set. Draw shows them on
+    // screen for the text lines the document shows (chord, slash-note or lyric positions).
     void DrawHandles(bool small, int kind, int verseCount = 0);
     RECT GetHandleRect(int index) const;
     bool HitTestHandle(int x, int y, int index) const;

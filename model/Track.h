@@ -248,6 +248,16 @@ public:
     void DrawName(int x, int y, bool firstSystem) const;
     // Whether the point lies on the name shown on the current system.
     bool HitTestName(int x, int y) const;
+    // Dragging the name on the current system (the drag steps of the track's item operations):
+    // the step (page units) is added to the offsets of the kind of name shown there and to the
+    // drag's running totals (gItemDragOffsets).
+    void DragNameBy(int dx, int dy);
+    // Draws the name where the drag has put it on the current system, and keeps its rectangle
+    // for the page's next redraw.
+    void DrawDraggedName() const;
+    // The drop: with Alt held after a move every other track's names of the same kind move by
+    // the drag's totals too; the names that moved are redrawn on every system.
+    void EndNameDrag(bool moved);
 
     // The chunk form: the bare 314 bytes of the native file's track list. Reading refuses values
     // that later code uses as indexes or bounds (error 101) and leaves the track as it was.

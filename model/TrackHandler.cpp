@@ -1,6 +1,7 @@
 #include "model/TrackHandler.h"
 
 #include "foundation/Errors.h"
+#include "model/DragInfo.h"
 #include "model/Track.h"
 #include "model/TrackHost.h"
 
@@ -20,6 +21,22 @@ void CTrackHandler::Edit(CScoreItem&, int32_t, int32_t) const
 bool CTrackHandler::HitTest(CScoreItem& item, int x, int y) const
 {
     return item.As<CTrack>().HitTestName(x, y);
+}
+
+void CTrackHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
+{
+    if (drag)
+        item.As<CTrack>().DragNameBy(drag->unitDeltaX, drag->unitDeltaY);
+}
+
+void CTrackHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    item.As<CTrack>().EndNameDrag(HasDragMoved(drag));
+}
+
+void CTrackHandler::DrawDragged(CScoreItem& item) const
+{
+    item.As<CTrack>().DrawDraggedName();
 }
 
 void CTrackHandler::Load(CScoreItem& item, CFile& file) const

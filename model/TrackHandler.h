@@ -10,8 +10,11 @@ class CTrackHandler : public CArrayItemHandler
 {
 public:
     void Edit(CScoreItem& item, int32_t value1, int32_t value2) const override;
-    // The name shown on the current system.
+    // The name shown on the current system, which a drag moves.
     bool HitTest(CScoreItem& item, int x, int y) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
+    void EndDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DrawDragged(CScoreItem& item) const override;
     void Load(CScoreItem& item, CFile& file) const override;
     void Read(CScoreItem& item, CChunkStream& stream) const override;
     void Write(const CScoreItem& item, CChunkStream& stream) const override;

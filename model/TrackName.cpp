@@ -1,12 +1,16 @@
 // The track's name at the start of each system: the full name on the score's first system, the
 // abbreviation on the others, each shown by its own track flag, split into lines at "," and
-// centred on a place left of the staff that the name offsets move.
+// centred on a place left of the staff that the name offsets move. Dragging the name moves the
+// offsets of the kind of name it is (with Alt, those of every track).
+#include "foundation/Input.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
 #include "model/Track.h"
+#include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/FontMetrics.h"
@@ -146,4 +150,87 @@ bool CTrack::HitTestName(int x, int y) const
         return false;
     const RECT rect = GetNameRect(firstSystem);
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+// ---- dragging the name --------------------------------------------------------------------------
+
+namespace {
+
+bool IsFirstSystem(const CLine* line)
+{
+    return !line || line->GetIndex() == 0;
+}
+
+int16_t Moved(int16_t value, int by)
+{
+    return static_cast<int16_t>(std::clamp(value + by, -32768, 32767));
+}
+
+// The offsets of the full name or of the abbreviation.
+void MoveName(TTrackRec& rec, bool firstSystem, int dx, int dy)
+{
+    if (firstSystem) {
+        rec.nameX = Moved(rec.nameX, dx);
+        rec.nameY = Moved(rec.nameY, dy);
+    } else {
+        rec.abbreviationX = Moved(rec.abbreviationX, dx);
+        rec.abbreviationY = Moved(rec.abbreviationY, dy);
+    }
+}
+
+} // namespace
+
+void CTrack::DragNameBy(int dx, int dy)
+{
+    MoveName(Rec(), IsFirstSystem(gScoreContext.line), dx, dy);
+    gItemDragOffsets.horizontal = Moved(gItemDragOffsets.horizontal, dx);
+    gItemDragOffsets.vertical = Moved(gItemDragOffsets.vertical, dy);
+}
+
+void CTrack::DrawDraggedName() const
+{
+    const CLine* line = gScoreContext.line;
+    const int16_t index = GetIndex();
+    if (!line || index < 0 || index >= line->GetStaffCount())
+        return;
+    const bool firstSystem = IsFirstSystem(line);
+    const CStaff* staff = line->GetStaff(index);
+    const int x = line->Rec().left - PageUnits(line->Rec().nameMargin);
+    int y = staff->GetMiddleY();
+    if (IsBracedPairTop() && index + 1 < line->GetStaffCount())
+        y += (line->GetStaff(int16_t(index + 1))->GetMiddleY() - y) / 2;
+    const RECT rect = GetNameRect(firstSystem);
+    if (CZinDoc* document = gScoreContext.document; document && !IsRectEmpty(rect))
+        document->AddDirtyRect(line->Rec().pageIndex, rect);
+    DrawName(x, y, firstSystem);
+}
+
+void CTrack::EndNameDrag(bool moved)
+{
+    CScore* score = gScoreContext.score;
+    if (!score)
+        return;
+    const bool everyTrack = gAltDown;
+    if (moved && everyTrack) {
+        const bool firstSystem = IsFirstSystem(gScoreContext.line);
+        for (int16_t t = 0; t < score->GetTrackCount(); ++t)
+            if (t != GetIndex())
+                MoveName(score->GetTrack(t)->Rec(), firstSystem, gItemDragOffsets.horizontal,
+                         gItemDragOffsets.vertical);
+    }
+    CZinDoc* document = gScoreContext.document;
+    if (!document)
+        return;
+    CScoreContextSaver saver;
+    for (int16_t l = 0; l < score->GetLineCount(); ++l) {
+        CLine* line = score->GetLine(l);
+        line->MakeCurrent();
+        for (int16_t t = 0; t < score->GetTrackCount(); ++t) {
+            if (!everyTrack && t != GetIndex())
+                continue;
+            const RECT rect = score->GetTrack(t)->GetNameRect(l == 0);
+            if (!IsRectEmpty(rect))
+                document->AddDirtyRect(line->Rec().pageIndex, rect);
+        }
+    }
 }

@@ -14,6 +14,7 @@
 #include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
 #include "model/Track.h"
+#include "notation/Beam.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "platform/GlobalMemory.h"
@@ -54,6 +55,24 @@ bool IsChord(const CBarItem& item)
 {
     const uint8_t kind = item.Header().kind;
     return kind == kKindNote || kind == kKindRawNote;
+}
+
+// Marks the beam that holds the chord (of this store or of an earlier bar it continues from) to
+// be built again with its direction and ends worked out afresh, and remembers its store.
+void MarkBeamOf(CTrkBar& store, CBarItem& chord, std::vector<CTrkBar*>& marked)
+{
+    if (chord.Header().kind != kKindNote || !chord.As<CRawHead>().IsBeamed())
+        return;
+    CTrkBar* previous = gFoundTrkBar;
+    CBeam* beam = store.FindBeamOf(chord.As<CRawHead>());
+    CTrkBar* owner = gFoundTrkBar;
+    gFoundTrkBar = previous;
+    if (!beam || !owner)
+        return;
+    beam->Rec().item.workFlags |= kWorkRelayout;
+    beam->Rec().beamFlags |= kBeamRecompute;
+    if (std::find(marked.begin(), marked.end(), owner) == marked.end())
+        marked.push_back(owner);
 }
 
 // Head records that lie wholly inside the chord's record.
@@ -312,6 +331,7 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
 
     CScoreContextSaver saver;
     std::array<bool, kStepCount> linesSeen{};
+    std::vector<CTrkBar*> marked; // stores whose beams the moved notes marked
     const int lastBar = score->GetBarCount() - 1;
     int16_t from = position;
     for (int b = GetBarIndex(); b <= lastBar; ++b) {
@@ -356,6 +376,8 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
                 }
                 if (heads > 0 && track->IsStemAuto(item.GetVoice()))
                     item.As<CRawNote>().SetStemDirection(kStemFromVoice, false);
+                if (shift != 0 && heads > 0)
+                    MarkBeamOf(*store, item, marked);
             } else if (kind == kKindClef) {
                 if (item.Rec().position > from) {
                     // The next clef change: the notes after it were written for it.
@@ -368,6 +390,13 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
         }
         GlobalUnlock(list);
         GlobalFree(list);
+        // Beams follow the notes they hold: those the moved notes marked are laid out again,
+        // also when they start in an earlier bar.
+        for (CTrkBar* owner : marked)
+            if (owner != store)
+                owner->RebeamMarked(0);
+        marked.clear();
+        store->RebeamMarked(0);
         store->SetAccidentals();
         if (b == lastBar)
             break;
@@ -485,6 +514,7 @@ void CTrkBar::ApplyKeyFrom(int16_t position, int previousKey, int mode)
             return true;
         });
         store->SetAccidentals();
+        store->RebeamMarked(3);
         if (endAfterBar || b == lastBar)
             break;
         from = kBeforeBar;

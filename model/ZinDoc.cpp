@@ -496,6 +496,73 @@ void CZinDoc::ClearSelection()
     shell.BroadcastUpdate(*this, kWindowPianoRoll, kUpdateSelectionCleared);
 }
 
+// ---- views --------------------------------------------------------------------------------------
+
+int gGraphicViewIndex = -1;
+
+namespace {
+
+// The piano-roll window's views in walking order: the splitter's rows 0-2 of column 0, then of
+// column 1, then the further window.
+constexpr int kGraphicPanes = 6;
+constexpr int kGraphicViews = kGraphicPanes + 1;
+constexpr int kSplitterRows = 3;
+// The position that stands for the piano-roll view gGraphicViewIndex names.
+constexpr TViewPosition kGraphicPosition = -1;
+
+CView* GraphicView(CZinDoc& document, int index)
+{
+    IDocumentShell& shell = GetDocumentShell();
+    if (index < kGraphicPanes)
+        return shell.GetGraphicPane(document, index % kSplitterRows, index / kSplitterRows);
+    return shell.GetGraphicWindow(document);
+}
+
+// The first piano-roll view from index on that exists: its position, or 0 when there is none.
+TViewPosition SeekGraphicView(CZinDoc& document, int index)
+{
+    for (; index < kGraphicViews; ++index) {
+        if (GraphicView(document, index)) {
+            gGraphicViewIndex = index;
+            return kGraphicPosition;
+        }
+    }
+    gGraphicViewIndex = -1;
+    return 0;
+}
+
+} // namespace
+
+TViewPosition CZinDoc::GetFirstViewPosition() const
+{
+    gGraphicViewIndex = -1;
+    const TViewPosition position = CDocument::GetFirstViewPosition();
+    return position != 0 ? position : SeekGraphicView(const_cast<CZinDoc&>(*this), 0);
+}
+
+CView* CZinDoc::GetNextView(TViewPosition& position) const
+{
+    auto& document = const_cast<CZinDoc&>(*this);
+    if (position == kGraphicPosition) {
+        CView* view = GraphicView(document, gGraphicViewIndex);
+        position = SeekGraphicView(document, gGraphicViewIndex + 1);
+        return view;
+    }
+    CView* view = CDocument::GetNextView(position);
+    if (position == 0)
+        position = SeekGraphicView(document, 0);
+    return view;
+}
+
+bool CZinDoc::OnActivateGraphicView(CView* window)
+{
+    IDocumentShell& shell = GetDocumentShell();
+    const std::vector<CView*>& views = GetViews();
+    if (std::find(views.begin(), views.end(), window) == views.end())
+        shell.RefreshSelection(*this);
+    return shell.InvalidateGraphicPanes(*this, window);
+}
+
 // ---- IScoreHost --------------------------------------------------------------------------------
 
 void CZinDoc::SetVerseCount(int count)

@@ -192,6 +192,17 @@ public:
     bool PrepareChange(int16_t bar, CTrkBar* trkBar);
     void ClearSelection();
     void OnUpdateRect(const RECT&) {}
+
+    // ---- views ----
+    // The views document-wide updates reach: the score window's view first, then the six panes
+    // of the piano-roll window's splitter (rows 0-2 of column 0, then of column 1) and its one
+    // further window, which show the active score without being among the document's views.
+    // The walk's place among those windows is program-wide (gGraphicViewIndex).
+    TViewPosition GetFirstViewPosition() const override;
+    CView* GetNextView(TViewPosition& position) const override;
+    // A view of the piano-roll window became active: unless it is the score view the selection
+    // refreshes itself; the piano-roll window's other panes are invalidated (its answer).
+    bool OnActivateGraphicView(CView* window);
     // The task being run (set and cleared by the editing subsystem's task runner).
     CScoreTask* GetCurrentTask() const { return m_currentTask; }
     void SetCurrentTask(CScoreTask* task) { m_currentTask = task; }
@@ -383,3 +394,7 @@ private:
     TFileSpec m_fileSpec{};
     bool m_modified = false;
 };
+
+// Where the walk over a document's views is among the piano-roll window's views: -1 while the
+// document's own views are walked, then 0-5 the splitter's panes and 6 the further window.
+extern int gGraphicViewIndex;

@@ -32,11 +32,11 @@ void CClef::DragHorizontally(int dx)
     Rec().xOffset = static_cast<int16_t>(offset);
 }
 
-void CClef::DragVertically(int step, int recordedLine)
+void CClef::DragVertically(int step, int grabOffset)
 {
     if (!IsCClef())
         return;
-    const int d = step - recordedLine;
+    const int d = step - grabOffset;
     if (d < -4 || d > 4)
         return;
     // Rounded down to an even step: a staff line.

@@ -48,9 +48,11 @@ public:
     // outermost C clef).
     void SnapCClef();
 
-    // What a drag does to the record (the drag tasks give the steps): a horizontal drag moves
-    // the glyph by dx (1/20 point); a vertical one moves only a C clef, to the staff line at or
-    // below d = step - recordedLine when d lies within two spaces (-4..4).
+    // What a drag does to the record: a horizontal drag moves the glyph by dx (staff units); a
+    // vertical one moves only a C clef, to the staff line at or below d = step - grabOffset when
+    // d lies within two spaces of the middle line (-4..4). step is the staff step under the
+    // pointer and grabOffset how far above the clef's line the drag took hold of it, so the
+    // line follows the pointer.
     void DragHorizontally(int dx);
-    void DragVertically(int step, int recordedLine);
+    void DragVertically(int step, int grabOffset);
 };

@@ -1,17 +1,26 @@
 #include "notation/ClefHandler.h"
 
 #include "foundation/ByteOrder.h"
+#include "foundation/Errors.h"
+#include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
+#include "model/DragInfo.h"
+#include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScorePos.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/Clef.h"
 #include "notation/ClefKeyHost.h"
 #include "notation/DrawingState.h"
 #include "notation/KeySigHandler.h"
 #include "notation/PitchSpeller.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -25,6 +34,81 @@ CClef& Clef(CScoreItem& item)
 const CClef& Clef(const CScoreItem& item)
 {
     return item.As<CClef>();
+}
+
+// Keeps every bar from first to last of the clef's track and of the tracks just above and below
+// it for undo, before a drop changes them.
+void PrepareBars(CZinDoc& document, CScore& score, int track, int first, int last)
+{
+    for (int b = std::min(first, last); b <= std::max(first, last); ++b)
+        for (int t = track - 1; t <= track + 1; ++t)
+            if (t >= 0 && t < score.GetTrackCount())
+                document.PrepareChange(int16_t(b), score.GetTrkBar(int16_t(t), int16_t(b)));
+}
+
+// After a drop: the stores the clef left and reached are retimed, rebeamed and given their
+// accidentals, and the score's running clefs are worked out again.
+void SettleStores(CScore& score, CTrkBar& from, CTrkBar& to)
+{
+    for (CTrkBar* store : {&from, &to}) {
+        store->MakeCurrent();
+        store->Retime();
+        store->RebeamMarked(0);
+        store->SetAccidentals();
+        if (store == &to)
+            break;
+    }
+    score.PropagateAttributes();
+}
+
+// Moves the dragged clef to the place under its new x: the notes behind its old place are
+// placed for the clef in force there without it, and those behind the new place for the clef.
+// False when there is no bar under the drop.
+bool MoveClef(CClef& clef, CTrkBar& store, const TDragInfo& drag, CZinDoc& document, CScore& score)
+{
+    const int track = store.GetTrackIndex();
+    CBar* bar = store.GetBar();
+    CStaff* staff = bar ? bar->GetStaff(int16_t(track)) : nullptr;
+    if (!staff)
+        return false;
+    gScoreContext.staff = staff;
+    const TClefRec& rec = clef.Rec();
+    const int x = bar->PosToXOffset(rec.item.position, rec.xOffset);
+    TScorePos place = document.GetCursor();
+    place.pageIndex = bar->GetPageIndex();
+    place.voice = 0;
+    store.MakeCurrent();
+    score.HitTest(x, staff->GetMiddleY(), place);
+    CBar* dropBar = place.bar;
+    CTrkBar* target = dropBar ? score.GetTrkBar(int16_t(track), dropBar->GetIndex()) : nullptr;
+    if (!target)
+        return false;
+    const int16_t position = int16_t(std::clamp<int>(place.position, 0, 1023));
+    const int16_t time = int16_t(dropBar->GetPrevNoteEnd(int16_t(track), 0, position));
+
+    PrepareBars(document, score, track, store.GetBarIndex(), target->GetBarIndex());
+    std::vector<unsigned char> copy(clef.Bytes(), clef.Bytes() + clef.Header().length);
+    auto& moved = *reinterpret_cast<CClef*>(copy.data());
+    moved.Rec().item.flags &= static_cast<uint8_t>(~kItemDeleted);
+    moved.Rec().item.time = time;
+    moved.Rec().item.position = position;
+    moved.Rec().xOffset = place.staffOffset;
+
+    // The clef leaves from the place it had when the drag began.
+    clef.Rec().item.position = drag.spare1;
+    store.MakeCurrent();
+    clef.MarkDeleted();
+
+    target->MakeCurrent();
+    int before = 0;
+    int key = 0;
+    target->GetClefAndKeyAt(position, before, key);
+    CBarItem* inserted = target->InsertItemCopy(moved);
+    if (!inserted)
+        RaiseMemoryError();
+    target->RespellNotes(position, before);
+    SettleStores(score, store, *target);
+    return true;
 }
 
 } // namespace
@@ -81,6 +165,59 @@ void CClefHandler::GetBounds(CScoreItem& item, RECT& bounds) const
 bool CClefHandler::IsSelectable(const CScoreItem&) const
 {
     return GetClefKeyHost().GetCurrentToolId() == kScaleToolId;
+}
+
+void CClefHandler::BeginDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    CBarItemHandler::BeginDrag(item, drag);
+    // A clef moves along one axis only.
+    gShiftDown = true;
+    if (drag) {
+        const TClefRec& rec = Clef(item).Rec();
+        drag->spare1 = rec.item.position;
+        drag->spare2 = static_cast<int16_t>(drag->step - rec.line);
+        drag->startXOffset = rec.xOffset;
+    }
+}
+
+void CClefHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
+{
+    if (!drag)
+        return;
+    if (IsDragHorizontal(drag))
+        Clef(item).DragHorizontally(drag->unitDeltaX);
+    else
+        Clef(item).DragVertically(drag->step, drag->spare2);
+}
+
+void CClefHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    CClef& clef = Clef(item);
+    clef.Rec().item.flags &= static_cast<uint8_t>(~kItemDeleted);
+    CTrkBar* store = gFoundTrkBar ? gFoundTrkBar : gScoreContext.trkBar;
+    CZinDoc* document = gScoreContext.document;
+    CScore* score = gScoreContext.score;
+    if (!HasDragMoved(drag) || !store || !document || !score) {
+        if (drag)
+            clef.Rec().xOffset = drag->startXOffset;
+        return;
+    }
+    if (IsDragHorizontal(drag)) {
+        if (!MoveClef(clef, *store, *drag, *document, *score))
+            clef.Rec().xOffset = drag->startXOffset;
+        return;
+    }
+    if (!clef.IsCClef())
+        return;
+    const int old = clef.GetClef();
+    clef.SnapCClef();
+    int first = 0;
+    int last = 0;
+    clef.GetBarRange(first, last, *store);
+    PrepareBars(*document, *score, store->GetTrackIndex(), first, last);
+    store->MakeCurrent();
+    store->RespellNotes(clef.Rec().item.position, old);
+    SettleStores(*score, *store, *store);
 }
 
 void CClefHandler::MarkDeleted(CBarItem& item) const

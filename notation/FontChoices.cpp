@@ -17,6 +17,7 @@ TFontText gCrescText = {{-1, 14, kFontStyleBold | kFontStyleItalic, 0}, "cresc."
 TFontText gDecrescText = {{-1, 14, kFontStyleBold | kFontStyleItalic, 0}, "decresc."};
 TSymbolChoice gSymbolFont = {{-1, 9, 0, 0}, 32};
 int32_t gGridFontSize = 9;
+TFontSpec gMeterFont = {-1, 24, 0, 0};
 bool gFontsForSaving = false;
 
 namespace {
@@ -43,5 +44,6 @@ bool InitFontChoices(const CFontList& list, int16_t uiSize, int16_t textSize)
     SetFontText(gDecrescText, gTextFont.font, kStrDecrescText);
     gSymbolFont = {gUIFont, 32};
     gGridFontSize = uiSize;
+    gMeterFont = {gTextFont.font, 24, 0, 0};
     return gMusicFont.font >= 0;
 }

@@ -18,6 +18,9 @@ extern TFontText gCrescText;      // text face, 14 pt bold italic, "cresc." (663
 extern TFontText gDecrescText;    // text face, 14 pt bold italic, "decresc." (6631)
 extern TSymbolChoice gSymbolFont; // the interface font and character 32 until a symbol is chosen
 extern int32_t gGridFontSize;     // points: the interface font in dialog grids and the style bar
+// The face and style that time signatures marked for the alternate font draw their numbers in
+// (sized for each staff): the text font's face.
+extern TFontSpec gMeterFont;
 
 // Set while a document collects the faces it uses before writing; clear while it maps the faces
 // of a file it has read.

@@ -35,9 +35,29 @@ void CDocument::RemoveView(CView* view)
         view->m_document = nullptr;
 }
 
+TViewPosition CDocument::GetFirstViewPosition() const
+{
+    return m_views.empty() ? 0 : 1;
+}
+
+CView* CDocument::GetNextView(TViewPosition& position) const
+{
+    if (position <= 0 || std::size_t(position) > m_views.size()) {
+        position = 0;
+        return nullptr;
+    }
+    CView* view = m_views[std::size_t(position - 1)];
+    position = std::size_t(position) < m_views.size() ? position + 1 : 0;
+    return view;
+}
+
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint)
 {
-    for (CView* view : std::vector<CView*>(m_views))
+    std::vector<CView*> views;
+    for (TViewPosition position = GetFirstViewPosition(); position != 0;)
+        if (CView* view = GetNextView(position))
+            views.push_back(view);
+    for (CView* view : views)
         if (view != sender)
             view->OnUpdate(sender, hint);
 }

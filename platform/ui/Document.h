@@ -3,11 +3,15 @@
 // them its own file commands: Close (57602), Save (57603) and Save As (57604).
 #include "platform/ui/CmdTarget.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CView;
 class CDocTemplate;
+
+// A place in the walk over a document's views; 0 when no view is left.
+using TViewPosition = std::intptr_t;
 
 class CDocument : public CCmdTarget
 {
@@ -42,6 +46,12 @@ public:
     void AddView(CView* view);
     void RemoveView(CView* view);
     const std::vector<CView*>& GetViews() const { return m_views; }
+    // The walk over the views that document-wide updates reach: the views of GetViews here; a
+    // document may add windows that show it without being in that list. GetNextView gives the
+    // view at the position and moves the position on.
+    virtual TViewPosition GetFirstViewPosition() const;
+    virtual CView* GetNextView(TViewPosition& position) const;
+    // Tells every view of the walk except the sender that the document changed.
     void UpdateAllViews(CView* sender, LPARAM hint = 0);
 
     const std::string& GetTitle() const { return m_title; }
