@@ -495,7 +495,7 @@ void CSelect::SelectAtCursor()
     CZinDoc& document = *m_document;
     CTaskRoutingOff routing(m_document);
     const TScorePos& cursor = document.GetCursor();
-    const TScorePos& anchor = document.GetPosition(0); // the last click
+    const TScorePos& anchor = document.GetPosition(CZinDoc::kLastClickSlot);
     int16_t firstTrack = cursor.trackIndex;
     int16_t lastTrack = cursor.trackIndex;
     int16_t firstBar = cursor.barIndex;

@@ -177,7 +177,7 @@ void CZinDoc::DoCommand(int id)
         [[fallthrough]];
     case kCmdResetAfterPlayback:
         m_cursor.hitObject = nullptr;
-        GetPosition(0).hitObject = nullptr; // the item of the last click
+        GetPosition(kLastClickSlot).hitObject = nullptr;
         HideCursor();
         BroadcastUpdate(kWindowPianoRoll, id);
         return;

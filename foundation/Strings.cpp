@@ -94,7 +94,7 @@ const char* GetUnitLabel()
 {
     static char label[16];
     int length = 0;
-    const char* text = ResText(gMetricUnits ? kMetricLabel : kInchLabel, &length);
+    const char* text = ResText(UsesMetricUnits() ? kMetricLabel : kInchLabel, &length);
     std::snprintf(label, sizeof label, "%s", text);
     return label;
 }

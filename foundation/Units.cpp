@@ -2,15 +2,20 @@
 
 #include "platform/MulDiv.h"
 
-uint8_t gMetricUnits = 0;
+const uint8_t* gMetricUnits = nullptr;
+
+bool UsesMetricUnits()
+{
+    return gMetricUnits && *gMetricUnits != 0;
+}
 
 int TwipsToDisplayUnits(int twips)
 {
     int inches = MulDiv(twips, 100, 1440);
-    return gMetricUnits ? MulDiv(inches, 254, 100) : inches;
+    return UsesMetricUnits() ? MulDiv(inches, 254, 100) : inches;
 }
 
 int DisplayUnitsToTwips(int displayUnits)
 {
-    return gMetricUnits ? MulDiv(displayUnits, 1440, 254) : MulDiv(displayUnits, 1440, 100);
+    return UsesMetricUnits() ? MulDiv(displayUnits, 1440, 254) : MulDiv(displayUnits, 1440, 100);
 }

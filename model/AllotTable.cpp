@@ -7,8 +7,47 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
-TAllotTable gDefaultAllotTable;
+namespace {
+
+constexpr int kRows = TAllotTable::kValues / TAllotTable::kValuesPerEntry;
+// Plain, dotted and triplet space of each row, in 1/20 of a staff space.
+constexpr int16_t kBuiltInRows[kRows][3] = {
+    {120, 120, 120}, // whole
+    {80, 100, 70},   // half
+    {60, 80, 50},    // quarter
+    {40, 60, 35},    // eighth
+    {30, 40, 30},    // 16th
+    {25, 30, 25},    // 32nd
+    {20, 25, 20},    // 64th
+    {0, 0, 0},       // shorter
+};
+// Table values are in 1/20 staff space, layout units 1/120.
+constexpr int kLayoutUnitsPerValue = 120 / 20;
+
+constexpr TAllotTable MakeBuiltIn()
+{
+    TAllotTable table;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < 3; ++column)
+            table.values[row * TAllotTable::kValuesPerEntry + column] = kBuiltInRows[row][column];
+    return table;
+}
+
+} // namespace
+
+TAllotTable TAllotTable::BuiltIn()
+{
+    return MakeBuiltIn();
+}
+
+bool TAllotTable::IsEmpty() const
+{
+    return std::all_of(std::begin(values), std::end(values), [](int16_t v) { return v == 0; });
+}
+
+constinit TAllotTable gDefaultAllotTable = MakeBuiltIn();
 
 void CopyDefaultAllotTable(TAllotTable& table)
 {
@@ -51,9 +90,8 @@ void TAllotTable::ReadOldRecord(CFile& file)
 
 int TAllotTable::GetDurationSpace(int durationIndex, bool dotted, bool triplet) const
 {
-    if (durationIndex < 1 || durationIndex > kValues / kValuesPerEntry)
-        return 0;
-    const int16_t* entry = values + (durationIndex - 1) * kValuesPerEntry;
+    const int row = std::clamp(durationIndex - 1, 0, kRows - 1);
+    const int16_t* entry = values + row * kValuesPerEntry;
     const int value = dotted ? entry[1] : triplet ? entry[2] : entry[0];
-    return value * 120 / 20;
+    return value * kLayoutUnitsPerValue;
 }

@@ -748,6 +748,8 @@ void CBar::SortItems()
 
 CBarItem* CBar::GetBeatChart()
 {
+    // A chart that is gone leaves no cached place behind: another record may lie there now.
+    Rec().cachedBeatChart = 0;
     FindLive(GetItems(), [&](CBarItem& item, int32_t offset) {
         if (item.IsBeatChart())
             Rec().cachedBeatChart = uint32_t(offset + 1);

@@ -338,15 +338,33 @@ void CBar::DrawItems(int fromTime)
     // Empty staves get a whole rest in the middle of the bar.
     CLine* line = GetLine();
     if (score && score->Switches().filledMeasureRests && normal && line) {
+        // A staff holds music when its track has a note or rest here, or when heads or rests of
+        // a neighbouring track are drawn on it.
+        std::vector<bool> occupied(std::size_t(std::max<int16_t>(tracks, 0)), false);
+        auto occupy = [&](int t) {
+            if (t >= 0 && t < tracks)
+                occupied[std::size_t(t)] = true;
+        };
+        for (int16_t t = 0; t < tracks; ++t) {
+            ForEachLiveItem(TrkBarOf(t, GetIndex()), [&](CBarItem& item) {
+                if (!item.IsNoteOrRest())
+                    return false;
+                occupy(t);
+                if (item.IsRest()) {
+                    occupy(t + item.GetStaffOffset());
+                } else {
+                    for (int h = 0; h < item.GetHeadCount(); ++h)
+                        occupy(t + item.GetHeadStaffOffset(h));
+                }
+                return false;
+            });
+        }
         for (int16_t t = 0; t < tracks; ++t) {
             CStaff* staff = line->GetStaff(t);
             CTrack* track = GetTrack(t);
             if (!staff || !track || !staff->IsVisible() || !staff->IsMarked() ||
                 !(track->Rec().staffFlags & kStaffFilledRests))
                 continue;
-            const bool occupied = ForEachLiveItem(TrkBarOf(t, GetIndex()), [](CBarItem& item) {
-                                      return item.IsNoteOrRest();
-                                  }) != nullptr;
             const CBar* previous = GetRelativeBar(-1);
             const bool repeated =
                 previous && ForEachLiveItem(TrkBarOf(t, previous->GetIndex()), [](CBarItem& item) {
@@ -354,7 +372,7 @@ void CBar::DrawItems(int fromTime)
                                        item.Header().length > kSymbolCodeOffset &&
                                        item.Bytes()[kSymbolCodeOffset] == kMeasureRepeatSymbol;
                             }) != nullptr;
-            if (occupied || repeated)
+            if (occupied[std::size_t(t)] || repeated)
                 continue;
             int y = staff->GetMiddleY();
             if (track->IsPercussion() && IsSingleLine(*staff))

@@ -371,13 +371,23 @@ void CLine::AddBracket(int kind, int first, int last, bool recalc)
 
 void CLine::SetStaffSizes(int percent)
 {
+    SizeStaves([percent](const CStaff&) { return percent; });
+}
+
+void CLine::RescaleStaves()
+{
+    SizeStaves([](const CStaff& staff) { return staff.GetSizePercent(); });
+}
+
+void CLine::SizeStaves(const std::function<int(const CStaff&)>& sizeOf)
+{
     CStaffArray* staves = GetStaves();
     if (!staves || staves->GetCount() == 0)
         return;
     int space = 0, size = 0;
     for (int16_t i = 0; i < staves->GetCount(); ++i) {
         auto* staff = static_cast<CStaff*>(staves->GetElement(i));
-        staff->SetSizePercent(percent);
+        staff->SetSizePercent(sizeOf(*staff));
         if (!staff->IsTablature() && staff->GetLineSpacing() > space) {
             space = staff->GetLineSpacing();
             size = staff->GetStaffHeight();

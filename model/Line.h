@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CBar;
@@ -111,7 +112,11 @@ public:
     void DeleteStaff(int16_t index);
     void RenumberStaves();
     void AddBracket(int kind, int first, int last, bool recalc);
+    // Every staff takes the size percent; then the system's staff space and size are the largest
+    // of its non-tablature staves and it is laid out again.
     void SetStaffSizes(int percent);
+    // The same with every staff keeping its own size percent, scaled for the current zoom.
+    void RescaleStaves();
     void SetStaffDistance(int16_t index, int16_t distance);
     int FindStaffAt(int x, int y) const;
     // Shows only the staves whose track has a live item other than raw MIDI data in one of the
@@ -168,4 +173,7 @@ public:
 
 private:
     uint32_t NewStaffArray();
+    // Gives every staff the size percent the function answers for it, then takes the system's
+    // staff space and size and lays it out.
+    void SizeStaves(const std::function<int(const CStaff&)>& sizeOf);
 };

@@ -174,11 +174,11 @@ int CPage::CountVisibleStaves() const
     return visible;
 }
 
-void CPage::SetStaffSizes(int percent)
+void CPage::SetStaffSizes()
 {
     for (int n = 0; n < Rec().lineCount; ++n)
         if (CLine* line = GetLine(n))
-            line->SetStaffSizes(percent);
+            line->RescaleStaves();
 }
 
 int CPage::GetContentBottom(bool asDevice)

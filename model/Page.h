@@ -86,7 +86,8 @@ public:
     int UnitsToY(int units) const;
     int NextDistinctUnits(int units, int step) const;
     int CountVisibleStaves() const;
-    void SetStaffSizes(int percent);
+    // Scales the staves of every system for the current zoom, each at its own size percent.
+    void SetStaffSizes();
     int GetContentBottom(bool asDevice);
     int GetLastStaffBottom() const;
 

@@ -229,7 +229,7 @@ public:
     int GetEndBefore(int voice, int positionLimit) const;
     // Ticks from the head's start to the next note or performed note of the voice that starts
     // more than 15 ticks later, or to the voice's next rest, searched on through the following
-    // bars; at most the limit, -1 when there is none.
+    // bars; when nothing follows, to the end of the last bar. Never below 0, at most the limit.
     int GetTimeToNextNote(CBarItem* item, int head, int limit);
     // False when a note of the voice overlaps [time, time + length); a note that starts at the
     // time counts as free only when it ends exactly at time + length.

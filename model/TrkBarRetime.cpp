@@ -453,8 +453,9 @@ int CTrkBar::GetEndBefore(int voice, int positionLimit) const
 
 int CTrkBar::GetTimeToNextNote(CBarItem* item, int head, int limit)
 {
+    limit = std::max(limit, 0);
     if (!item)
-        return -1;
+        return 0;
     const int voice = VoiceOf(*item);
     const int start = item->GetStartTime(head);
     int64_t barStart = 0; // ticks from this bar's start to the start of the bar searched
@@ -487,7 +488,8 @@ int CTrkBar::GetTimeToNextNote(CBarItem* item, int head, int limit)
             return limit;
         trkBar = TrkBarAt(trkBar->GetTrackIndex(), trkBar->GetBarIndex() + 1);
     }
-    return -1;
+    // Nothing follows: the distance to the end of the last bar searched.
+    return static_cast<int>(std::clamp<int64_t>(barStart - start, 0, limit));
 }
 
 bool CTrkBar::IsRangeFree(int voice, int time, int length) const

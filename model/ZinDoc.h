@@ -157,7 +157,12 @@ public:
     // ---- cursor and navigation ----
     TScorePos& GetCursor() { return m_cursor; }
     const TScorePos& GetCursor() const { return m_cursor; }
-    TScorePos& GetPosition(int n) { return m_positions[n & 1]; }
+    // The document's two working position records: the hover record, written by every hover hit
+    // test of a page pane (its item is the one under the mouse), and the last-click record, a
+    // copy of the cursor taken at the end of every click (the anchor of Shift+click selection).
+    static constexpr int kHoverSlot = 0;
+    static constexpr int kLastClickSlot = 1;
+    TScorePos& GetPosition(int slot) { return m_positions[slot & 1]; }
     // The bar (clamped to the last) becomes the cursor's, with its system and page; the track
     // is clamped and made current; with findVisibleStaff a hidden staff is passed over.
     void SetCurrentBar(int bar, bool findVisibleStaff) override;
@@ -354,6 +359,8 @@ private:
     int16_t LoadDispatch(CFile& file);
     // Turns a result code into the exception (and message) that Serialize raises.
     [[noreturn]] void RaiseResult(int16_t code, const char* path);
+    // A table read from a file that holds only zeros counts as none.
+    void ForgetEmptyAllot();
 
     int16_t m_fileVersion = kProgramVersion;
     int16_t m_minReaderVersion = kMinReaderVersion;

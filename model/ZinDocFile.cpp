@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -498,10 +499,15 @@ bool CZinDoc::LoadOldFile(CFile& file)
         RaiseError(kErrBadFormat);
     m_scorePaper.SetSizeRaw(width, height);
     m_scorePaper.SetMarginsRaw(margins.left, margins.top, margins.right, margins.bottom);
-    m_windowRect.left = get32(42, m_windowRect.left);
-    m_windowRect.top = get32(46, m_windowRect.top);
-    m_windowRect.right = get32(50, m_windowRect.right);
-    m_windowRect.bottom = get32(54, m_windowRect.bottom);
+    const RECT window{get32(42, m_windowRect.left), get32(46, m_windowRect.top),
+                      get32(50, m_windowRect.right), get32(54, m_windowRect.bottom)};
+    // A rectangle the native file could not keep (it stores 16 bits a side) or that runs
+    // backwards is no placement: the window takes its default place.
+    auto fits = [](LONG value) { return value >= INT16_MIN && value <= INT16_MAX; };
+    const bool sound = fits(window.left) && fits(window.top) && fits(window.right) &&
+                       fits(window.bottom) && window.left <= window.right &&
+                       window.top <= window.bottom;
+    m_windowRect = sound ? window : RECT{};
     return m_score->LoadOld(file);
 }
 
@@ -630,6 +636,15 @@ void CZinDoc::ReadAllot(CChunkStream& stream)
     if (!m_allot)
         m_allot = std::make_unique<TAllotTable>();
     m_allot->Read(stream, ChunkTag("ALOT"));
+    ForgetEmptyAllot();
+}
+
+void CZinDoc::ForgetEmptyAllot()
+{
+    // Scores saved while the program-wide table was still all zeros carry such a table: it
+    // would put every note of a bar at one place, so the program-wide table spaces them instead.
+    if (m_allot && m_allot->IsEmpty())
+        m_allot.reset();
 }
 
 void CZinDoc::WriteEngraver(CChunkStream& stream) const
@@ -678,6 +693,7 @@ void CZinDoc::ReadAllotOld(CFile& file)
     if (!m_allot)
         m_allot = std::make_unique<TAllotTable>();
     m_allot->ReadOldRecord(file);
+    ForgetEmptyAllot();
 }
 
 void CZinDoc::ReadEngraverOld(CFile& file)

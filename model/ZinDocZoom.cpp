@@ -9,11 +9,13 @@
 #include "model/PageArray.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/ScoreView.h"
 #include "model/Staff.h"
 #include "model/ZinDoc.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
+#include "notation/EngraverSettings.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
@@ -135,12 +137,19 @@ void CZinDoc::SetZoom(int16_t percent, bool redraw)
     if (gScoreContext.document == this)
         gScoreContext.zoom = m_zoom;
     ApplyPaperSize(false, false);
-    for (int16_t p = 0; p < m_score->GetPageCount(); ++p) {
-        CPage* page = m_score->GetPage(p);
-        page->SetStaffSizes(m_zoom);
-        for (int n = 0; n < page->GetLineCount(); ++n)
-            if (CLine* line = page->GetLine(n))
-                line->Justify();
+    {
+        // The staves are scaled for this document's zoom, whichever document is current.
+        CScoreContextSaver context;
+        TEngraverSettings* const engraver = gEngraver;
+        MakeScoreCurrent();
+        for (int16_t p = 0; p < m_score->GetPageCount(); ++p) {
+            CPage* page = m_score->GetPage(p);
+            page->SetStaffSizes();
+            for (int n = 0; n < page->GetLineCount(); ++n)
+                if (CLine* line = page->GetLine(n))
+                    line->Justify();
+        }
+        gEngraver = engraver;
     }
     if (!redraw || !m_view)
         return;

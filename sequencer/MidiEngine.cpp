@@ -43,6 +43,8 @@ void ShutdownMidiEngine()
         gTimerId = 0;
     }
     gMidi->CloseDevices();
+    // The input threads hand messages to the engine: they stop before it goes.
+    MidiInStopAll();
     CMidi* engine = gMidi;
     gMidi = nullptr; // nothing may reach the deleted engine, from any thread
     delete engine;

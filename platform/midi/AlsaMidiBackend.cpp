@@ -223,6 +223,35 @@ void CAlsaMidiBackend::CloseInput(int input)
     snd_seq_disconnect_from(m_in, m_inPort, port.client, port.port);
 }
 
+void CAlsaMidiBackend::StopInputThread()
+{
+    std::thread reader;
+    {
+        std::lock_guard lock(m_lock);
+        for (TAlsaPort& port : m_inputs) {
+            if (port.open && m_in)
+                snd_seq_disconnect_from(m_in, m_inPort, port.client, port.port);
+            port.started = false;
+            port.open = false;
+            port.sink = nullptr;
+        }
+        // Asked from a delivery, the reader cannot wait for itself: with every input closed it
+        // delivers nothing more.
+        if (!m_reader.joinable() || m_reader.get_id() == std::this_thread::get_id())
+            return;
+        m_quit = true;
+        reader = std::move(m_reader);
+    }
+    // The reader takes the lock to find a port's sink: it is joined without it.
+    reader.join();
+    std::lock_guard lock(m_lock);
+    if (m_in) {
+        snd_seq_close(m_in);
+        m_in = nullptr;
+    }
+    m_inPort = -1;
+}
+
 void CAlsaMidiBackend::ReadInput()
 {
     snd_midi_event_t* decoder = nullptr;

@@ -30,6 +30,7 @@ public:
     void StartInput(int input) override;
     void StopInput(int input) override;
     void CloseInput(int input) override;
+    void StopInputThread() override;
 
 private:
     struct TAlsaPort

@@ -38,4 +38,9 @@ public:
     virtual void StartInput(int input) = 0;
     virtual void StopInput(int input) = 0;
     virtual void CloseInput(int input) = 0;
+    // Closes every input and stops the thread that delivers their messages: when it returns, no
+    // message is being delivered and none will be until an input is opened again. Called
+    // without the device services' lock, which a delivering thread may be waiting for. Doing
+    // nothing is right for a backend that delivers on its caller's thread.
+    virtual void StopInputThread() {}
 };

@@ -100,6 +100,11 @@ bool MidiInClose(int32_t handle)
     return CMidiSystem::Get().CloseInput(handle);
 }
 
+void MidiInStopAll()
+{
+    CMidiSystem::Get().StopInputs();
+}
+
 uint32_t MidiTimerGetMinPeriod()
 {
     return 1;

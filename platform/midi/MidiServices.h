@@ -25,6 +25,8 @@ int32_t MidiInOpen(int device, TMidiInputCallback callback, void* user);
 bool MidiInStart(int32_t handle);
 bool MidiInStop(int32_t handle);
 bool MidiInClose(int32_t handle);
+// Closes every input and waits until no input callback runs any more (the input threads stop).
+void MidiInStopAll();
 
 // Bytes of a MIDI message with this status byte (1 to 3; 0 for a data byte).
 int MidiMessageLength(uint8_t status);

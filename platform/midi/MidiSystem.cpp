@@ -202,6 +202,24 @@ bool CMidiSystem::CloseInput(int32_t handle)
     return true;
 }
 
+void CMidiSystem::StopInputs()
+{
+    std::vector<IMidiBackend*> backends;
+    {
+        std::lock_guard lock(m_lock);
+        for (auto& [handle, input] : m_inputs) {
+            m_backends[input.backend]->StopInput(input.index);
+            m_backends[input.backend]->CloseInput(input.index);
+        }
+        m_inputs.clear();
+        for (auto& backend : m_backends)
+            backends.push_back(backend.get());
+    }
+    // Without the lock: a thread that is delivering a message may be waiting for it.
+    for (IMidiBackend* backend : backends)
+        backend->StopInputThread();
+}
+
 void CMidiSystem::TSink::OnMidiInput(int input, const uint8_t* bytes, int length)
 {
     system->Deliver(backend, input, bytes, length);

@@ -39,6 +39,9 @@ public:
     bool StartInput(int32_t handle);
     bool StopInput(int32_t handle);
     bool CloseInput(int32_t handle);
+    // Closes every open input and stops the backends' input threads: when it returns, no input
+    // callback runs and none will until an input is opened again.
+    void StopInputs();
 
 private:
     struct TSink : IMidiInputSink

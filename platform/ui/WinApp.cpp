@@ -2,6 +2,7 @@
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/IdleSuspension.h"
 
 #include <QTimer>
 
@@ -41,6 +42,8 @@ bool CWinApp::OnIdle(long count)
 
 void CWinApp::RunIdle()
 {
+    if (CIdleSuspension::IsActive())
+        return;
     for (long count = 0; count < 100; ++count)
         if (!OnIdle(count))
             break;

@@ -26,7 +26,8 @@ public:
     // Idle pass number count (0 first); true asks for another pass. The base updates the main
     // frame's tool-bar actions in pass 0.
     virtual bool OnIdle(long count);
-    // Runs the passes until OnIdle answers false (at most 100).
+    // Runs the passes until OnIdle answers false (at most 100); none while a CIdleSuspension is
+    // held.
     void RunIdle();
     // Starts the idle timer with a period of ms milliseconds (0 stops it).
     void StartIdleTimer(int ms);

@@ -109,6 +109,9 @@ TPreferences::TPreferences()
     for (int i = 0; i < 16; ++i)
         dynamicLevels[i] = kDynamicDefaults[i];
     engraver.SetDefaults();
+    // The program's record holds the one metric-units flag that the unit conversions read.
+    if (this == &gPreferences)
+        gMetricUnits = &metricUnits;
 }
 
 bool TPreferences::IsSound() const
@@ -154,10 +157,13 @@ void TPreferences::Load()
     if (key.IsOpen()) {
         std::vector<uint8_t> stored(sizeof(TPreferences));
         std::memcpy(stored.data(), static_cast<const void*>(&scratch), stored.size());
-        if (key.ReadBinary("General", stored.data(), kSize) == kSize)
+        const bool read = key.ReadBinary("General", stored.data(), kSize) == kSize;
+        if (read)
             std::memcpy(static_cast<void*>(&scratch), stored.data(), stored.size());
-        // A record that fails the checks is ignored as a whole: the defaults stay.
-        if (scratch.IsSound()) {
+        // A record that is missing, of another size or fails the checks is ignored as a whole:
+        // this record stays, with the text-style fonts the program started with (the scratch
+        // record's defaults have none).
+        if (read && scratch.IsSound()) {
             for (int style = 0; style < kTextStyles; ++style) {
                 std::string face;
                 key.ReadCString(kStyleNames[style], GetFaceName(textStyles[style].font).c_str(),
@@ -178,7 +184,6 @@ void TPreferences::Load()
     for (int i = 0; i < kLibraries; ++i)
         if (libraryNames[i][0] == 0)
             std::memcpy(libraryNames[i], defaultNames[i], sizeof(defaultNames[i]));
-    gMetricUnits = metricUnits;
     gBackground.SetCurrent(background);
     if (this == &gPreferences)
         UsePreferencesEngraver(); // start-up: no document is current yet

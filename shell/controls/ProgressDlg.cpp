@@ -26,6 +26,7 @@ bool CProgressDlg::Open(int16_t templateId)
     ShowWindow(false);
     GetWidget()->setWindowModality(Qt::ApplicationModal);
     CenterWindow();
+    m_noIdle = std::make_unique<CIdleSuspension>();
     ShowWindow(true);
     UpdateWindow();
     CurrentProgressDlg = this;
@@ -43,6 +44,7 @@ void CProgressDlg::Close()
     ShowWindow(false);
     if (CurrentProgressDlg == this)
         CurrentProgressDlg = nullptr;
+    m_noIdle.reset();
 }
 
 void CProgressDlg::SetRange(int16_t lo, int16_t hi)

@@ -2,8 +2,11 @@
 // A small modeless dialog with a progress bar (control 5) shown while a long operation runs on
 // the main thread. It has no message loop of its own: each step lets waiting window events run
 // and reads whether the mouse button is held over Cancel (control 2), which is how the
-// operation learns that the user wants it to stop.
+// operation learns that the user wants it to stop. While it is open the idle passes do not run.
+#include "platform/ui/IdleSuspension.h"
 #include "shell/controls/StdDlg.h"
+
+#include <memory>
 
 class QProgressBar;
 
@@ -31,6 +34,9 @@ protected:
 private:
     QProgressBar* m_bar = nullptr;
     int m_step = 1;
+    // Held while the dialog is open: the operation it shows may be building a score that idle
+    // work (caret, hover, window titles) would otherwise reach at each step.
+    std::unique_ptr<CIdleSuspension> m_noIdle;
 };
 
 // The open progress dialog, or null.

@@ -261,6 +261,12 @@ void CPagePane::Paint(const RECT& rect)
         UpdateNow();
         return;
     }
+    // The note guide is inverted on the pane itself: it is erased there, over its whole length,
+    // before the copy covers part of it (erased in the bitmap it would be drawn into the copy).
+    if (m_guideStaff != -1) {
+        CGuideContext context(*this);
+        DrawNoteGuide(false);
+    }
     CBitmap* old = memory->SelectObject(&bitmap);
     memory->SetTextAlign(TA_BASELINE);
     memory->SetBkMode(TRANSPARENT);
@@ -272,7 +278,6 @@ void CPagePane::Paint(const RECT& rect)
         m_view->MarkerDrawn() = false;
         m_view->CaretDrawn() = false;
     }
-    DrawNoteGuide(false);
     DrawPage(clipped);
     if (gCurrentArtist)
         gCurrentArtist->SetWindowOrg(0, 0);
@@ -290,7 +295,7 @@ void CPagePane::OnClick(int x, int y, UINT flags)
         m_view->SetLastClickedPane(this);
     GetViewHost().OnPaneClick(*this, x, y, flags);
     if (m_document)
-        m_document->GetPosition(1) = *m_cursor;
+        m_document->GetPosition(CZinDoc::kLastClickSlot) = *m_cursor;
 }
 
 void CPagePane::OnRightClick(int x, int y, UINT flags)
@@ -299,7 +304,7 @@ void CPagePane::OnRightClick(int x, int y, UINT flags)
         m_view->SetLastClickedPane(this);
     GetViewHost().OnPaneRightClick(*this, x, y, flags);
     if (m_document)
-        m_document->GetPosition(1) = *m_cursor;
+        m_document->GetPosition(CZinDoc::kLastClickSlot) = *m_cursor;
 }
 
 // ---- hover -----------------------------------------------------------------------------------
@@ -416,7 +421,7 @@ void CPagePane::HoverHitTest(int x, int y)
     m_hitArea = area;
     m_cursor->hitObject = item;
     record.hitObject = item;
-    m_document->GetPosition(0) = record;
+    m_document->GetPosition(CZinDoc::kHoverSlot) = record;
     m_dragCursor = 0;
     SetCaretEnabled(true);
     ChooseCursor(record, item, y);
@@ -772,7 +777,7 @@ bool CPagePane::EndTextEntry()
     if (m_cursor)
         m_cursor->hitObject = nullptr;
     if (m_document)
-        m_document->GetPosition(0).hitObject = nullptr;
+        m_document->GetPosition(CZinDoc::kHoverSlot).hitObject = nullptr;
     m_hitArea = kHitNothing;
     host.RestoreFocus();
     return true;

@@ -122,10 +122,15 @@ TEST_F(SelectTest, APlainClickOnEmptySpaceDeselectsUnlessCtrlIsHeld)
 TEST_F(SelectTest, ShiftSelectionRunsFromTheLastClickToTheCursor)
 {
     Build({"tracks 2 bars 3", "0 0: n60 n62 n64", "0 1: n65", "0 2: n67 n69", "1 1: n48"});
-    TScorePos& anchor = Doc().GetPosition(0);
+    TScorePos& anchor = Doc().GetPosition(CZinDoc::kLastClickSlot);
     anchor.trackIndex = 0;
     anchor.barIndex = 2;
     anchor.time = 480;
+    // The mouse has since moved on: the hover record names another place, which is no anchor.
+    TScorePos& hover = Doc().GetPosition(CZinDoc::kHoverSlot);
+    hover.trackIndex = 1;
+    hover.barIndex = 1;
+    hover.time = 0;
     TScorePos& cursor = Doc().GetCursor();
     cursor.trackIndex = 0;
     cursor.barIndex = 0;

@@ -78,11 +78,15 @@ TEST(Geometry, RectanglesAndPoints)
 
 TEST(Units, TwipsAndDisplayUnits)
 {
-    gMetricUnits = 0;
+    const uint8_t* const saved = gMetricUnits;
+    uint8_t metric = 0;
+    gMetricUnits = &metric;
     EXPECT_EQ(TwipsToDisplayUnits(1440), 100);
     EXPECT_EQ(DisplayUnitsToTwips(100), 1440);
-    gMetricUnits = 1;
+    metric = 1;
     EXPECT_EQ(TwipsToDisplayUnits(1440), 254);
     EXPECT_EQ(DisplayUnitsToTwips(254), 1440);
-    gMetricUnits = 0;
+    gMetricUnits = nullptr; // no flag yet: inches
+    EXPECT_EQ(TwipsToDisplayUnits(1440), 100);
+    gMetricUnits = saved;
 }

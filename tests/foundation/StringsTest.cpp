@@ -36,10 +36,13 @@ TEST(Strings, ShortLabelsAreTheLyricSeparators)
 
 TEST(Strings, UnitLabelFollowsTheMetricPreference)
 {
-    gMetricUnits = 1;
+    const uint8_t* const saved = gMetricUnits;
+    uint8_t metric = 1;
+    gMetricUnits = &metric;
     EXPECT_STREQ(GetUnitLabel(), "cm.");
-    gMetricUnits = 0;
+    metric = 0;
     EXPECT_STREQ(GetUnitLabel(), "in.");
+    gMetricUnits = saved;
 }
 
 TEST(Strings, ParseFixed)

@@ -141,6 +141,46 @@ TEST_F(BarDrawTest, PageDrawsDeferredTextsOverEverything)
     EXPECT_FALSE(CDeferredItems::IsCollecting());
 }
 
+// Bar 1 starts empty on both staves (track 0 above track 1). Heads and rests drawn on the
+// neighbouring staff fill that staff too; one pointing beyond the last staff fills nothing more.
+TEST_F(BarDrawTest, FilledRestsCountWhatCrossesFromOtherStaves)
+{
+    struct Case
+    {
+        const char* name;
+        int track;
+        bool rest;
+        int staffOffset;
+        int wholeRests;
+    };
+    const Case kCases[] = {
+        {"a head of track 0 on staff 1", 0, false, 1, 0},
+        {"a rest of track 1 on staff 0", 1, true, -1, 0},
+        {"a head of track 1 below the last staff", 1, false, 1, 1},
+        {"a note on its own staff", 1, false, 0, 1},
+    };
+    CTestScore& score = *m_score;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CBarItem& item = c.rest ? AddRest(score, c.track, 1, 0, kValueQuarter)
+                                : AddNote(score, c.track, 1, 0, kValueQuarter);
+        if (c.rest) {
+            item.As<CRest>().SetStaffOffset(c.staffOffset);
+        } else {
+            CRawNote& note = item.As<CRawNote>();
+            THeadRec head = note.GetHead(0);
+            head.trill = uint8_t(head.trill & 0x1F) | uint8_t(c.staffOffset << 5);
+            note.SetHead(0, head);
+        }
+        ASSERT_EQ(item.IsCrossStaff(), c.staffOffset != 0);
+        m_dc.ClearRecords();
+        score.Page(0).Draw(); // bar 0 has rests on both staves: any whole rest is bar 1's
+        const std::vector<std::string> labels = Labels();
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), "whole rest"), c.wholeRests);
+        item.Rec().flags |= kItemDeleted; // the bar is empty again for the next case
+    }
+}
+
 TEST_F(BarDrawTest, HiddenItemsAndTimesLimitWhatIsDrawn)
 {
     CBarItem* hidden = m_score->TrkBar(1, 0).GetItems();

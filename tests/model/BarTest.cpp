@@ -106,6 +106,34 @@ TEST_F(CBarFixture, ANewBarIsCommonTimeWithAnEvenBeatChart)
     EXPECT_EQ(chart->Header().length, 16 + 8 * 4);
 }
 
+// The chart is asked for after it went from the list without a cache refresh: a deleted chart,
+// or its bytes taken by the record that followed it.
+TEST_F(CBarFixture, BeatChartThatIsGoneIsNotAnswered)
+{
+    struct Case
+    {
+        const char* name;
+        bool removeBytes;
+    };
+    const Case kCases[] = {{"marked deleted", false}, {"removed from the list", true}};
+    MakeBars(2);
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.name);
+        CBar& bar = Bar(i);
+        TRecordBuffer tempo = Item(kKindTempo, 0);
+        ASSERT_NE(bar.InsertItem(AsBarItem(tempo)), nullptr);
+        CBarItem* chart = bar.GetBeatChart();
+        ASSERT_NE(chart, nullptr);
+        if (c.removeBytes)
+            bar.GetItems()->RemoveAt(0);
+        else
+            chart->Rec().flags |= kItemDeleted;
+        EXPECT_EQ(bar.GetBeatChart(), nullptr);
+        EXPECT_EQ(bar.TimeToPos(960), 512) << "linear without a chart";
+    }
+}
+
 TEST_F(CBarFixture, TimeToPositionRunsThroughTheBeatChart)
 {
     MakeBars(1);

@@ -173,6 +173,47 @@ TEST_F(DocumentZoom, SetZoomClampsAndFits)
     EXPECT_EQ(doc->Unzoom(300), 200);
 }
 
+// Every staff keeps its own size through zooming and saving: track 0 at 85 %, track 1 at 100 %.
+TEST(DocumentZoomSizes, StavesKeepTheirOwnSizesAtEveryZoomAndThroughASave)
+{
+    std::unique_ptr<CZinDoc> doc = MakeDocument(TScoreShape{2, 8, 4, 4, 4, 1});
+    CScore& score = doc->GetScore();
+    score.GetTrack(0)->Rec().staffSize = 85;
+    for (int16_t l = 0; l < score.GetLineCount(); ++l)
+        score.GetLine(l)->GetStaff(0)->SetSizePercent(85);
+    // Line spacing = zoom x size x 6 / 10000, rounded.
+    struct Case
+    {
+        int16_t zoom;
+        int smallSpacing;
+        int fullSpacing;
+    };
+    const Case kCases[] = {{150, 8, 9}, {200, 10, 12}, {100, 5, 6}, {150, 8, 9}};
+    for (const Case& c : kCases) {
+        doc->SetZoom(c.zoom, false);
+        for (int16_t l = 0; l < score.GetLineCount(); ++l) {
+            const CLine& line = *score.GetLine(l);
+            EXPECT_EQ(line.GetStaff(0)->GetSizePercent(), 85) << c.zoom;
+            EXPECT_EQ(line.GetStaff(0)->GetLineSpacing(), c.smallSpacing) << c.zoom;
+            EXPECT_EQ(line.GetStaff(1)->GetSizePercent(), 100) << c.zoom;
+            EXPECT_EQ(line.GetStaff(1)->GetLineSpacing(), c.fullSpacing) << c.zoom;
+        }
+    }
+
+    // Saved at 150 %: read back with the sizes, at the zoom.
+    const TBytes bytes = SaveBytes(*doc);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(score.GetLine(0)->GetStaff(0)->GetSizePercent(), 85);
+    EXPECT_EQ(doc->GetZoom(), 150);
+    CZinDoc readBack;
+    ASSERT_EQ(LoadBytes(readBack, bytes), 0);
+    EXPECT_EQ(readBack.GetZoom(), 150);
+    const CLine& line = *readBack.GetScore().GetLine(0);
+    EXPECT_EQ(line.GetStaff(0)->GetSizePercent(), 85);
+    EXPECT_EQ(line.GetStaff(0)->GetLineSpacing(), 8);
+    EXPECT_EQ(line.GetStaff(1)->GetSizePercent(), 100);
+}
+
 TEST_F(DocumentZoom, TotalSizeByViewMode)
 {
     struct Case

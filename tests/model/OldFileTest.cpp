@@ -2,6 +2,7 @@
 #include "DocTestSupport.h"
 
 #include "foundation/Errors.h"
+#include "model/AllotTable.h"
 #include "model/BarArray.h"
 #include "model/ChunkStream.h"
 #include "model/DeviceArray.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -143,6 +145,60 @@ TEST(OldFile, ShortEngraverRecordLeavesTheRestAsItWas)
     EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&doc.GetEngraver()) + 80,
                           reinterpret_cast<const char*>(&defaults) + 80, 4),
               0);
+}
+
+// The settings block's window rectangle (bytes 50-65 of the file): kept when the native file can
+// keep it, else the window takes its default place.
+TEST(OldFile, WindowRectanglesAreKeptOnlyWhenSound)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t left, top, right, bottom;
+        RECT kept;
+    };
+    const Case kCases[] = {
+        {"sound", 10, 20, 600, 700, RECT{10, 20, 600, 700}},
+        {"as wide as a side can be", INT32_MIN, 0, INT32_MAX, 100, RECT{}},
+        {"beyond 16 bits", 0, 0, 40000, 500, RECT{}},
+        {"backwards", 600, 20, 10, 700, RECT{}},
+    };
+    for (const Case& c : kCases) {
+        TBytes bytes = OldFile();
+        std::size_t at = 50;
+        for (int32_t value : {c.left, c.top, c.right, c.bottom})
+            for (int i = 0; i < 4; ++i)
+                bytes[at++] = uint8_t(uint32_t(value) >> (8 * i));
+        CZinDoc doc;
+        ASSERT_EQ(LoadBytes(doc, bytes), 0) << c.name;
+        const RECT window = doc.GetWindowRect();
+        EXPECT_EQ(window, c.kept) << c.name;
+    }
+}
+
+// An older score with an allotment record of zeros has no table of its own; real values are kept
+// (at most 64 bytes of the record).
+TEST(OldFile, AllotmentRecordOfZerosIsNoTable)
+{
+    TBytes zeros = OldFile();
+    PutRecord(zeros, "ALOT", TBytes(64, 0));
+    CZinDoc doc;
+    ASSERT_EQ(LoadBytes(doc, zeros), 0);
+    EXPECT_EQ(doc.GetAllotTable(), nullptr);
+    EXPECT_EQ(doc.GetAllotment(3, 0, 0), 360);
+
+    TBytes real = OldFile();
+    TBytes body;
+    for (int i = 0; i < 40; ++i)
+        PutLittle(body, uint32_t(i + 1), 2); // 80 bytes: the last 16 are skipped
+    PutRecord(real, "ALOT", body);
+    PutRecord(real, "ENGR", EngraverBody(4)); // still read after the skipped bytes
+    CZinDoc other;
+    ASSERT_EQ(LoadBytes(other, real), 0);
+    ASSERT_NE(other.GetAllotTable(), nullptr);
+    EXPECT_EQ(other.GetAllotTable()->values[31], 32);
+    EXPECT_EQ(other.GetAllotment(3, 0, 0), 9 * 6); // row 2, plain: the 9th value
+    EXPECT_EQ(other.GetEngraver().m_measuresPerSystem, 1);
 }
 
 TEST(OldFile, LaterReaderVersionIsRefused)

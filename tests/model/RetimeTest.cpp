@@ -316,8 +316,14 @@ TEST(Retime, TimeToNextNoteSearchesOnIntoLaterBars)
     CBarItem* note = score.Items(0, 0)[0];
     EXPECT_EQ(score.TrkBar(0, 0).GetTimeToNextNote(note, 0, 10000), 1920 + 480);
     EXPECT_EQ(score.TrkBar(0, 0).GetTimeToNextNote(note, 0, 1000), 1000);
+    // Never below 0: nothing after the last note runs to the end of the score; a limit below 0
+    // and a missing note give 0.
     CBarItem* last = score.Items(0, 1)[0];
-    EXPECT_EQ(score.TrkBar(0, 1).GetTimeToNextNote(last, 0, 100000), -1);
+    const int toTheEnd = 1920 * (score.Score().GetBarCount() - 1) - 480; // bars 1 to the last
+    EXPECT_EQ(score.TrkBar(0, 1).GetTimeToNextNote(last, 0, 100000), toTheEnd);
+    EXPECT_EQ(score.TrkBar(0, 1).GetTimeToNextNote(last, 0, 100), 100);
+    EXPECT_EQ(score.TrkBar(0, 0).GetTimeToNextNote(note, 0, -5), 0);
+    EXPECT_EQ(score.TrkBar(0, 0).GetTimeToNextNote(nullptr, 0, 1000), 0);
 }
 
 TEST(Retime, SpanTimesComeFromTheNotesAtBothEnds)

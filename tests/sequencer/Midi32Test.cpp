@@ -4,6 +4,11 @@
 #include "platform/midi/MidiClock.h"
 #include "sequencer/Midi32.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 namespace {
 
 // Counts the clock's ticks at a fixed tempo.
@@ -31,11 +36,96 @@ std::vector<std::vector<uint8_t>> Messages(const std::vector<TRecordedMidi>& sen
     return messages;
 }
 
+// One input device that plays a note into the engine every millisecond on a thread of its own,
+// as the sequencer's ports do, from the moment it is started until its thread is stopped.
+class CThreadedInput : public IMidiBackend
+{
+public:
+    ~CThreadedInput() override { StopInputThread(); }
+
+    int GetOutputCount() override { return 0; }
+    int GetInputCount() override { return 1; }
+    bool GetOutputInfo(int, TMidiDeviceInfo&) override { return false; }
+    bool GetInputInfo(int input, TMidiDeviceInfo& info) override
+    {
+        if (input != 0)
+            return false;
+        info = TMidiDeviceInfo{};
+        std::snprintf(info.name, sizeof info.name, "%s", "Keys");
+        return true;
+    }
+    bool OpenOutput(int) override { return false; }
+    void CloseOutput(int) override {}
+    bool SendOutput(int, const uint8_t*, int) override { return false; }
+    bool OpenInput(int input, IMidiInputSink* sink) override
+    {
+        if (input != 0)
+            return false;
+        m_sink = sink;
+        if (!m_thread.joinable()) {
+            m_quit = false;
+            m_thread = std::thread([this] {
+                const uint8_t note[3] = {0x90, 60, 100};
+                while (!m_quit) {
+                    if (m_started && m_sink) {
+                        m_sink->OnMidiInput(0, note, 3);
+                        ++m_delivered;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+        return true;
+    }
+    void StartInput(int) override { m_started = true; }
+    void StopInput(int) override { m_started = false; }
+    void CloseInput(int) override { m_started = false; }
+    void StopInputThread() override
+    {
+        m_quit = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    bool IsThreadRunning() const { return m_thread.joinable(); }
+    int Delivered() const { return m_delivered; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_started{false};
+    std::atomic<int> m_delivered{0};
+    IMidiInputSink* m_sink = nullptr;
+};
+
 } // namespace
 
 class Midi32Test : public MidiFixture
 {
 };
+
+// The input thread hands every message to the engine: shutdown stops it before the engine goes,
+// and nothing is delivered afterwards.
+TEST_F(Midi32Test, ShutdownStopsTheInputThreadBeforeTheEngineGoes)
+{
+    auto backend = std::make_unique<CThreadedInput>();
+    CThreadedInput* input = backend.get();
+    std::vector<std::unique_ptr<IMidiBackend>> backends;
+    backends.push_back(std::move(backend));
+    CMidiSystem::Get().Install(std::move(backends));
+    StartEngine();
+    for (int wait = 0; wait < 2000 && input->Delivered() < 5; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(input->Delivered(), 5) << "the input was opened and started";
+    ASSERT_TRUE(input->IsThreadRunning());
+
+    gMidi->Close();
+    ShutdownMidiEngine();
+    EXPECT_FALSE(input->IsThreadRunning());
+    const int delivered = input->Delivered();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(input->Delivered(), delivered);
+}
 
 TEST_F(Midi32Test, ClockAtTempo120Turns1000MillisecondsInto960Ticks)
 {

@@ -1,6 +1,8 @@
 // The pane base's clicks and drag loop, and the page pane's inverted guides and hover hit test.
 #include "ScoreWindowFixture.h"
 
+#include "foundation/Strings.h"
+#include "foundation/Units.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -146,8 +148,8 @@ TEST_F(ScoreWindowTest, HoverFindsTheStaffAndTheNoteToolsGuide)
     const int y = treble->GetTop() - 30; // above the staff: the guide draws ledger lines
 
     pane->HoverHitTest(x, treble->GetMiddleY());
-    EXPECT_EQ(doc->GetPosition(0).staff, treble);
-    EXPECT_EQ(doc->GetPosition(0).pageIndex, 0);
+    EXPECT_EQ(doc->GetPosition(CZinDoc::kHoverSlot).staff, treble);
+    EXPECT_EQ(doc->GetPosition(CZinDoc::kHoverSlot).pageIndex, 0);
     EXPECT_EQ(GetStandardCursor(), EStdCursor::Arrow); // the selection tool over an empty spot
     EXPECT_EQ(pane->GetGuideStaff(), -1);
 
@@ -163,6 +165,40 @@ TEST_F(ScoreWindowTest, HoverFindsTheStaffAndTheNoteToolsGuide)
     EXPECT_EQ(pane->GetBackingImage(), clean);
 }
 
+// The edits' flicker-free repaint copies an off-screen picture over part of the pane: a note
+// guide that was showing goes, also where it reaches beyond the repainted area.
+TEST_F(ScoreWindowTest, OffScreenRepaintLeavesNoNoteGuideBehind)
+{
+    CZinDoc* doc = OpenNew();
+    ASSERT_TRUE(doc);
+    CPagePane* pane = ViewOf(doc)->GetPagePane(0);
+    pane->UpdateNow();
+    const QImage clean = pane->GetBackingImage().copy();
+    CStaff* treble = doc->GetScore().GetPage(0)->GetLine(0)->GetStaff(0);
+    const int x = (treble->GetLeft() + treble->GetRight()) / 2 + 7;
+    const int y = treble->GetTop() - 30; // ledger lines above the staff
+    CNoteToolHost host;
+    SetViewHost(&host);
+    struct Case
+    {
+        int hoverX; // the guide is placed anew only where the mouse moved
+        RECT area;
+    };
+    const Case kCases[] = {
+        {x, {x - 2, y - 40, x + 60, treble->GetBottom()}}, // the guide's right part only
+        {x + 1, pane->GetLocalRect()},                     // the whole pane
+    };
+    for (const Case& c : kCases) {
+        pane->HoverHitTest(c.hoverX, y);
+        ASSERT_EQ(pane->GetGuideStaff(), 0);
+        ASSERT_NE(pane->GetBackingImage(), clean);
+        pane->Paint(c.area);
+        EXPECT_EQ(pane->GetGuideStaff(), -1);
+        EXPECT_EQ(pane->GetBackingImage(), clean);
+    }
+    SetViewHost(nullptr);
+}
+
 TEST_F(ScoreWindowTest, CornerSwitchesTheRulersUnits)
 {
     CZinDoc* doc = OpenNew();
@@ -175,6 +211,9 @@ TEST_F(ScoreWindowTest, CornerSwitchesTheRulersUnits)
     const uint8_t metric = gPreferences.metricUnits;
     CUiInput::Click(window->GetCorner().GetWidget(), QPoint(4, 4));
     EXPECT_NE(gPreferences.metricUnits, metric);
+    // One flag: the page dialogs' units and their label follow the corner too.
+    EXPECT_STREQ(GetUnitLabel(), metric ? "in." : "cm.");
+    EXPECT_EQ(TwipsToDisplayUnits(1440), metric ? 100 : 254);
     gPreferences.metricUnits = metric;
     view->ShowRulers(false);
     EXPECT_FALSE(window->GetHRuler().IsVisible());

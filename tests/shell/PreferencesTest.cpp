@@ -125,6 +125,7 @@ TEST_F(PreferencesFixture, UnsoundRecordsAreIgnoredAsAWhole)
         int storedSize;
     };
     const Case kCases[] = {
+        {"empty value", [](TPreferences&) {}, 0},
         {"one byte short", [](TPreferences&) {}, 8659},
         {"one byte long", [](TPreferences&) {}, 8661},
         {"wrong size field", [](TPreferences& p) { p.size = 8000; }, 8660},
@@ -142,6 +143,8 @@ TEST_F(PreferencesFixture, UnsoundRecordsAreIgnoredAsAWhole)
          [](TPreferences& p) { std::memset(p.libraryNames[1], 'x', 256); }, 8660},
         {"folder too long", [](TPreferences& p) { std::memset(p.documentFolder, 'x', 300); }, 8660},
     };
+    // The text-style fonts the program sets before loading: a refused record keeps them.
+    const TFontSpec startUp{2, 12, 1, 0}; // Times New Roman, 12 points, bold
     for (const Case& c : kCases) {
         std::vector<uint8_t> bytes(8700, 0);
         alignas(8) TPreferences stored;
@@ -150,10 +153,17 @@ TEST_F(PreferencesFixture, UnsoundRecordsAreIgnoredAsAWhole)
         std::memcpy(bytes.data(), static_cast<const void*>(&stored), sizeof(stored));
         Store(bytes.data(), c.storedSize);
         alignas(8) TPreferences prefs;
+        for (TFontSpec& style : prefs.textStyles)
+            style = startUp;
         prefs.Load();
         EXPECT_EQ(prefs.autoBeam, 1) << c.name;
         EXPECT_EQ(prefs.size, 8660) << c.name;
         EXPECT_STREQ(prefs.libraryNames[1], "Chord Library (Times 12Pt)") << c.name;
+        for (const TFontSpec& style : prefs.textStyles) {
+            EXPECT_EQ(int16_t{style.font}, startUp.font) << c.name;
+            EXPECT_EQ(int16_t{style.size}, startUp.size) << c.name;
+            EXPECT_EQ(style.style, startUp.style) << c.name;
+        }
     }
 }
 

@@ -1,11 +1,28 @@
 // The progress dialog: the bar, the texts and Cancel read while the main thread works.
 #include "platform/ui/MouseState.h"
+#include "platform/ui/WinApp.h"
 #include "shell/controls/ProgressDlg.h"
 
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
+
+// The application object, counting the idle passes that run.
+class CIdleCounter : public CWinApp
+{
+public:
+    bool OnIdle(long) override
+    {
+        ++passes;
+        return false;
+    }
+    int passes = 0;
+};
 
 TEST(ProgressDlg, CancelIsReportedOnlyWhileHeldOverTheButton)
 {
@@ -47,6 +64,39 @@ TEST(ProgressDlg, CancelIsReportedOnlyWhileHeldOverTheButton)
     dlg.Close();
     EXPECT_EQ(CurrentProgressDlg, nullptr);
     EXPECT_TRUE(StepProgress());
+}
+
+// An operation with a progress dialog may be building a score: the window events its steps let
+// through run no idle work (caret, hover, titles) until the dialog closes.
+TEST(ProgressDlg, IdleWorkWaitsWhileTheDialogIsOpen)
+{
+    CIdleCounter app;
+    app.StartIdleTimer(1);
+    {
+        CProgressDlg dlg;
+        ASSERT_TRUE(dlg.Open(255));
+        dlg.SetRange(0, 1000);
+        for (int step = 0; step < 20; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_TRUE(dlg.StepIt());
+        }
+        EXPECT_EQ(app.passes, 0);
+        dlg.Close();
+        for (int wait = 0; wait < 200 && app.passes == 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_GT(app.passes, 0) << "closed, the dialog lets idle work run again";
+        // Destroyed without Close, it lets it run too.
+        ASSERT_TRUE(dlg.Open(255));
+    }
+    app.passes = 0;
+    for (int wait = 0; wait < 200 && app.passes == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(app.passes, 0);
+    app.StartIdleTimer(0);
 }
 
 TEST(ProgressDlg, DestroyingTheDialogClearsTheCurrentOne)

@@ -122,6 +122,26 @@ TEST_F(ZinToolNew, BadOptionsAreRefused)
     EXPECT_FALSE(fs::exists(Path("t.zin")));
 }
 
+// Without an instrument library only the two clefs can be built: a library entry asked for is
+// refused with a message that says what can be built, and no file is written.
+TEST_F(ZinToolNew, InstrumentsThatCannotBeBuiltAreRefusedWithTheChoices)
+{
+    for (const char* instrument : {"2", "40"}) {
+        int status = -1;
+        const std::string out =
+            RunTool(std::string("new --instrument ") + instrument + " " + Path("i.zin"), &status);
+        EXPECT_EQ(status, 2) << instrument << "\n" << out;
+        EXPECT_NE(out.find(std::string("there is no instrument ") + instrument), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("0 (treble clef) and 1 (bass clef)"), std::string::npos) << out;
+        EXPECT_EQ(out.find("could not be built"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(Path("i.zin")));
+    }
+    int status = -1;
+    const std::string usage = RunTool("new --frobnicate x.zin", &status);
+    EXPECT_NE(usage.find("0 the treble clef, 1 the bass clef"), std::string::npos) << usage;
+}
+
 // A new score routes its tracks to the built-in synthesizer, which the tool lists: neither
 // making it nor reading it back reports missing MIDI devices.
 TEST_F(ZinToolNew, NewScoresAndTheirDumpsReportNoMissingDevices)

@@ -3,6 +3,8 @@
 #include "ToolRun.h"
 #include "model/DocTestSupport.h"
 
+#include <QImage>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +92,63 @@ TEST_F(ZinToolScore, RenderDrawsPagesAsPngAndPdf)
     EXPECT_NE(out.find("2 page(s)"), std::string::npos) << out;
 
     RunTool("render " + Path("study.zin") + " " + Path("none.png") + " --page 3", &status);
+    EXPECT_EQ(status, 2);
+}
+
+// The rows of a rendered page where staff lines run: rows dark over most of the page's middle
+// third, a thick line counted once at its first row.
+std::vector<int> StaffLineRows(const QImage& page)
+{
+    std::vector<int> rows;
+    const int from = page.width() / 3;
+    const int to = page.width() * 2 / 3;
+    bool inLine = false;
+    for (int y = 0; y < page.height(); ++y) {
+        int dark = 0;
+        for (int x = from; x < to; ++x)
+            dark += qGray(page.pixel(x, y)) < 128;
+        const bool line = dark > (to - from) * 9 / 10;
+        if (line && !inLine)
+            rows.push_back(y);
+        inLine = line;
+    }
+    return rows;
+}
+
+// A new piano score's first page (four systems of two staves) at 100 % and at 200 %: staves
+// twice as large and systems twice as far apart.
+TEST_F(ZinToolScore, RenderAtTwiceTheZoomDrawsEverythingTwiceAsLarge)
+{
+    int status = -1;
+    std::string out = RunTool("new --type piano " + Path("piano.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<int> rows[2];
+    const char* const kZooms[] = {"100", "200"};
+    for (int z = 0; z < 2; ++z) {
+        const std::string png = Path("zoom.png");
+        out = RunTool("render " + Path("piano.zin") + " " + png + " --zoom " + kZooms[z], &status);
+        ASSERT_EQ(status, 0) << out;
+        QImage page;
+        ASSERT_TRUE(page.load(QString::fromStdString(png)));
+        rows[z] = StaffLineRows(page);
+        std::string seen;
+        for (int row : rows[z])
+            seen += " " + std::to_string(row);
+        ASSERT_EQ(rows[z].size(), 40u)
+            << kZooms[z] << ": four systems of two five-line staves; rows" << seen;
+    }
+    const int spacing = rows[0][1] - rows[0][0];
+    EXPECT_EQ(spacing, 6) << "a staff space is 6 points at 100 %";
+    for (std::size_t staff = 0; staff < 8; ++staff) {
+        const std::size_t top = staff * 5;
+        EXPECT_EQ(rows[1][top + 4] - rows[1][top], 2 * (rows[0][top + 4] - rows[0][top]))
+            << "the height of staff " << staff;
+        // From the first staff's top line to this one's: staff to staff, system to system.
+        EXPECT_NEAR(rows[1][top] - rows[1][0], 2 * (rows[0][top] - rows[0][0]), 2)
+            << "the place of staff " << staff;
+    }
+
+    RunTool("render " + Path("piano.zin") + " " + Path("bad.png") + " --zoom 5", &status);
     EXPECT_EQ(status, 2);
 }
 

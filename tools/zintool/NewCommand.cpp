@@ -1,5 +1,6 @@
 // zintool new [options] OUT.zin: builds a new score from the settings the New Score dialog fills
 // and saves it through the document, as File New and Save do in the editor.
+#include "model/InstrumentHost.h"
 #include "model/NewScoreSettings.h"
 #include "model/ZinDoc.h"
 #include "tools/zintool/ToolSession.h"
@@ -16,7 +17,33 @@ constexpr const char* kUsage =
     "zintool new: usage: zintool new [--type single|piano|voice|guitar|template]\n"
     "    [--instrument N] [--meter 0-10] [--key 0-14] [--tempo 10-500] [--beat 0-5] [--dotted]\n"
     "    [--show-tempo] [--pickup] [--title T] [--composer C] [--copyright C]\n"
-    "    [--template FILE.zin] OUT.zin\n";
+    "    [--template FILE.zin] OUT.zin\n"
+    "    --instrument: a single staff with 0 the treble clef, 1 the bass clef, 2 and up the\n"
+    "    instrument library's entries (when one is loaded)\n";
+
+// The instruments a single staff can be built with: the two clefs, then the library's entries.
+constexpr int32_t kFirstLibraryInstrument = 2;
+
+// False, with a message naming what there is, when the library has no entry for the instrument.
+bool CheckInstrument(const TNewScoreSettings& settings)
+{
+    if (settings.scoreType != kNewScoreSingleStaff || settings.instrument < kFirstLibraryInstrument)
+        return true;
+    const int entries = GetInstrumentHost().GetInstrumentCount();
+    if (settings.instrument - kFirstLibraryInstrument < entries)
+        return true;
+    if (entries == 0)
+        std::fprintf(stderr,
+                     "zintool new: there is no instrument %d: no instrument library is loaded, "
+                     "so only 0 (treble clef) and 1 (bass clef) can be built\n",
+                     int(settings.instrument));
+    else
+        std::fprintf(stderr,
+                     "zintool new: there is no instrument %d: 0 is the treble clef, 1 the bass "
+                     "clef and 2-%d the instrument library's entries\n",
+                     int(settings.instrument), entries + kFirstLibraryInstrument - 1);
+    return false;
+}
 
 struct TTypeName
 {
@@ -134,6 +161,8 @@ int RunNewCommand(int argc, char** argv)
     CToolSession session("new");
     if (!session.Ready())
         return 1;
+    if (!CheckInstrument(settings))
+        return 2;
     auto doc = std::make_unique<CZinDoc>();
     const bool built = doc->CreateScore(settings);
     session.PrintMessages();

@@ -99,7 +99,7 @@ bool WritePdf(CZinDoc& doc, int first, int last, const std::string& out)
 int RunRenderCommand(int argc, char** argv)
 {
     const char* usage = "zintool render: usage: zintool render IN OUT.png|OUT.pdf [--page N] "
-                        "[--zoom Z]\n";
+                        "[--zoom 10-800]\n";
     if (argc < 4) {
         std::fputs(usage, stderr);
         return 2;
@@ -112,12 +112,24 @@ int RunRenderCommand(int argc, char** argv)
     }
     int page = 0; // 1-based; 0: every page (the first for a PNG)
     int zoom = 100;
+    // A whole number in the range; false for anything else.
+    auto number = [](const char* text, long low, long high, int& value) {
+        char* end = nullptr;
+        const long n = std::strtol(text, &end, 10);
+        if (!*text || *end || n < low || n > high)
+            return false;
+        value = int(n);
+        return true;
+    };
     for (int i = 4; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc)
-            page = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--zoom") == 0 && i + 1 < argc)
-            zoom = std::atoi(argv[++i]);
-        else {
+        bool ok = i + 1 < argc;
+        if (ok && std::strcmp(argv[i], "--page") == 0)
+            ok = number(argv[++i], 1, 32767, page);
+        else if (ok && std::strcmp(argv[i], "--zoom") == 0)
+            ok = number(argv[++i], 10, 800, zoom);
+        else
+            ok = false;
+        if (!ok) {
             std::fputs(usage, stderr);
             return 2;
         }
