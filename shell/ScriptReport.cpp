@@ -129,6 +129,9 @@ std::string CScriptReport::PlainItemText(const std::string& text)
             ++n; // "&x" is x, "&&" is "&"
         plain += text[n];
     }
+    // A blank at the end (an Undo item with no task to name) is not seen in the menu.
+    while (!plain.empty() && plain.back() == ' ')
+        plain.pop_back();
     return plain;
 }
 

@@ -12,15 +12,19 @@
 
 CScriptRunner::CScriptRunner(IScriptTarget& target) : m_target(target)
 {
+    // A dialog that meets no answer names the line that opened it.
     SetDialogAnswerFailureHandler([this](const TDialogAnswer& answer, const std::string& why) {
         if (m_answerFailure.empty())
-            m_answerFailure =
-                answer.source + ": dialog " + std::to_string(answer.templateId) + ": " + why;
+            m_answerFailure = (answer.source.empty() ? Where(m_current) : answer.source) +
+                              ": dialog " + std::to_string(answer.templateId) + ": " + why;
     });
+    // Nothing could close a dialog shown while a script runs.
+    RequireDialogAnswers(true);
 }
 
 CScriptRunner::~CScriptRunner()
 {
+    RequireDialogAnswers(false);
     SetDialogAnswerFailureHandler(nullptr);
 }
 
@@ -63,6 +67,8 @@ bool CScriptRunner::AddLine(const std::vector<std::string>& words)
 
 std::string CScriptRunner::Where(int number) const
 {
+    if (number == 0)
+        return m_source.empty() ? std::string("before the steps") : m_source + " (start-up)";
     if (m_source.empty())
         return "step " + std::to_string(number);
     return m_source + ":" + std::to_string(number);
@@ -94,6 +100,7 @@ void CScriptRunner::QueueLeadingAnswers()
         ++m_next;
         if (!Run(line, why))
             Fail(line, why);
+        m_current = 0; // what follows is start-up's
     }
 }
 
@@ -112,6 +119,7 @@ bool CScriptRunner::Step()
     if (HasFailed() || m_quit || !CheckAnswers() || IsFinished())
         return false;
     const TScriptLine& line = m_lines[m_next++];
+    m_current = line.number;
     std::string why;
     if (!Run(line, why))
         return Fail(line, why);

@@ -8,7 +8,8 @@
 //
 // What holds: the first line that cannot be carried out (unknown, malformed, or refused by the
 // target, or a queued dialog answer that could not be given) ends the run, and GetError names its
-// line; after `quit` or a failure Step runs nothing more.
+// line; after `quit` or a failure Step runs nothing more. While a runner exists every modal
+// dialog needs a queued answer: one without is a failure of the line that opened it.
 //
 // A new line: its verb in ScriptLine.h, its words in CScriptParser::Parse, its action in Step
 // (and the target, when it needs windows).
@@ -61,6 +62,7 @@ private:
     IScriptTarget& m_target;
     std::vector<TScriptLine> m_lines;
     std::size_t m_next = 0;
+    int m_current = 0;    // the number of the line being run, 0 before the first
     std::string m_source; // the script file, "" for steps
     std::string m_folder; // where relative paths start
     int m_delayMs = 0;

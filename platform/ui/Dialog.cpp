@@ -177,7 +177,12 @@ INT_PTR CDialog::DoModal(const TDlgTemplate* dlgTemplate)
     if (!Build(dlgTemplate, nullptr))
         return -1;
     // A test that queued an answer for this dialog gets it without the dialog being shown.
-    const std::optional<TDialogAnswer> answer = TakeDialogAnswer(m_templateId);
+    std::optional<TDialogAnswer> answer = TakeDialogAnswer(m_templateId);
+    if (!answer && AreDialogAnswersRequired()) {
+        // Nothing would ever close it: the run hears of it, and the dialog ends with Cancel.
+        answer = TDialogAnswer{m_templateId, {}, false, {}};
+        ReportDialogAnswerFailure(*answer, "it opened without an answer");
+    }
     m_dialog->setModal(true);
     if (!answer)
         m_dialog->show();

@@ -13,6 +13,8 @@ std::deque<TDialogAnswer>& Answers()
     return answers;
 }
 
+bool gRequired = false;
+
 TDialogAnswerFailure& FailureHandler()
 {
     static TDialogAnswerFailure handler;
@@ -43,6 +45,16 @@ std::optional<TDialogAnswer> TakeDialogAnswer(UINT templateId)
             return answer;
         }
     return std::nullopt;
+}
+
+void RequireDialogAnswers(bool required)
+{
+    gRequired = required;
+}
+
+bool AreDialogAnswersRequired()
+{
+    return gRequired && IsMessageBoxTestMode();
 }
 
 void SetDialogAnswerFailureHandler(TDialogAnswerFailure handler)

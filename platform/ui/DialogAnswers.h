@@ -11,7 +11,9 @@
 //   scroll bar            the position
 // An answer that cannot be given (no such control, a value the control cannot take, a disabled
 // control or button, a dialog that stays open after its button) is reported to the failure
-// handler, and the dialog ends with Cancel.
+// handler, and the dialog ends with Cancel. While answers are required (a script runs, and
+// nothing could answer a dialog shown), a dialog without a queued answer is reported the same
+// way instead of being shown.
 #include "platform/WinTypes.h"
 
 #include <functional>
@@ -33,6 +35,10 @@ void QueueDialogAnswer(TDialogAnswer answer);
 void ClearDialogAnswers();
 // Takes the first queued answer of the template (test mode only; nothing when none).
 std::optional<TDialogAnswer> TakeDialogAnswer(UINT templateId);
+
+// Whether every modal dialog needs a queued answer in test mode.
+void RequireDialogAnswers(bool required);
+bool AreDialogAnswersRequired();
 
 // Hears why an answer could not be given; without a handler the reason goes to standard error.
 using TDialogAnswerFailure = std::function<void(const TDialogAnswer&, const std::string&)>;

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "shell/ScriptParser.h"
 
+#include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
 
 #include <string>

@@ -4,6 +4,9 @@
 #include "model/Bar.h"
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
+#include "model/ScorePos.h"
+#include "model/TrkBar.h"
+#include "notation/RawHead.h"
 #include "model/ZinDoc.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +36,16 @@ protected:
         CZinDoc doc;
         ASSERT_TRUE(doc.CreateScore(settings));
         // Bar-number records do not come back from a saved file yet: the score goes without.
-        doc.GetScore().GetBar(0)->RemoveBarNumber();
+        CScore& score = doc.GetScore();
+        score.GetBar(0)->RemoveBarNumber();
+        // One quarter note, G on the treble staff, at the start of the first bar.
+        CTrkBar& trkBar = *score.GetTrkBar(0, 0);
+        trkBar.MakeCurrent();
+        TScorePos entry;
+        entry.noteValue = kValueQuarter;
+        entry.staffStep = -2;
+        entry.playedDuration = 400;
+        ASSERT_TRUE(trkBar.AddNoteAtCursor(entry, false, 0));
         ASSERT_TRUE(doc.OnSaveDocument(Path("Chorale.zin").c_str()));
     }
     void TearDown() override { fs::remove_all(m_folder); }
@@ -151,5 +163,5 @@ TEST_F(ScriptEditTool, DISABLED_SelectAllRunsThroughTheDocumentsRoute)
     ASSERT_EQ(status, 0) << out;
     const std::string report = Read("r.txt");
     EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select All")) << report;
-    EXPECT_EQ(report.find("selection items=0 "), std::string::npos) << report;
+    EXPECT_TRUE(Has(report, "selection items=1 notes=1")) << report;
 }

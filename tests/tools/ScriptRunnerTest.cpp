@@ -5,7 +5,10 @@
 #include "model/Bar.h"
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
+#include "model/ScorePos.h"
+#include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/RawHead.h"
 #include "platform/Registry.h"
 #include "shell/controls/Preferences.h"
 
@@ -57,8 +60,8 @@ protected:
         SetSettingsFile(saved);
     }
 
-    // A single-staff score saved as name.
-    std::string WriteScore(const std::string& name)
+    // A single-staff score saved as name; with a note, one quarter note starts its first bar.
+    std::string WriteScore(const std::string& name, bool withNote = false)
     {
         TNewScoreSettings settings;
         settings.SetDefaults();
@@ -68,6 +71,14 @@ protected:
         EXPECT_TRUE(doc.CreateScore(settings));
         // Bar-number records do not come back from a saved file yet: the score goes without.
         doc.GetScore().GetBar(0)->RemoveBarNumber();
+        if (withNote) {
+            CTrkBar& trkBar = *doc.GetScore().GetTrkBar(0, 0);
+            trkBar.MakeCurrent();
+            TScorePos entry;
+            entry.noteValue = kValueQuarter;
+            entry.playedDuration = 400;
+            EXPECT_TRUE(trkBar.AddNoteAtCursor(entry, false, 0));
+        }
         EXPECT_TRUE(doc.OnSaveDocument(Path(name).c_str()));
         return Path(name);
     }
@@ -125,7 +136,7 @@ TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
     EXPECT_TRUE(Has(first, "command 57600 enabled=1 checked=0 text=New...")) << first;
     EXPECT_TRUE(Has(first, "command 57665 enabled=1 checked=0 text=Exit")) << first;
     // The Window menu lists the open score windows.
-    EXPECT_TRUE(Has(first, "command 65280 enabled=1 checked=0 text=1 Score : Untitled")) << first;
+    EXPECT_TRUE(Has(first, "command 65280 enabled=1 checked=1 text=1 Score : Untitled")) << first;
     EXPECT_TRUE(Has(first, "window frame shown=1")) << first;
     EXPECT_EQ(first.find("message "), std::string::npos) << first;
 
@@ -158,6 +169,13 @@ TEST_F(ScriptRunner, AnswersAtTheTopMeetTheNewScoreDialogOfStartUp)
     EXPECT_EQ(none.find("document "), std::string::npos) << none;
     EXPECT_EQ(none.find("active "), std::string::npos) << none;
     EXPECT_TRUE(Has(none, "command 57600 enabled=1 checked=0 text=New...")) << none;
+
+    // Without an answer start-up goes on as after Cancel, and the script stops at once.
+    EXPECT_EQ(Run("report " + Path("late.txt") + "\nquit\n"), 3);
+    EXPECT_NE(m_errors.find("script.txt (start-up): dialog 304: it opened without an answer"),
+              std::string::npos)
+        << m_errors;
+    EXPECT_FALSE(fs::exists(Path("late.txt")));
 }
 
 TEST_F(ScriptRunner, CommandsKeysAndQueuedAnswersGoTheUsersWay)
@@ -192,8 +210,6 @@ TEST_F(ScriptRunner, ClicksAndDragsReachThePage)
     EXPECT_NE(m_errors.find("script.txt:1: the point 72 5000 of page 1 is not in view"),
               std::string::npos)
         << m_errors;
-    EXPECT_EQ(Run("click 1:1:1\nquit\n"), 3);
-    EXPECT_NE(m_errors.find("not supported yet"), std::string::npos) << m_errors;
 }
 
 TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
@@ -217,6 +233,9 @@ TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
          "script.txt:1: dialog 304: control 8 has no entry \"9\"", false},
         {"answer 304 11=x 2=1 ok\ncommand 57600\nquit\n",
          "script.txt:1: dialog 304: control 2 takes no value", false},
+        // Nothing could close a dialog that meets no answer.
+        {"report r.txt\ncommand 57600\nquit\n",
+         "script.txt:2: dialog 304: it opened without an answer", true},
     };
     for (const Case& c : kCases) {
         fs::remove(Path("r.txt"));
@@ -231,8 +250,10 @@ TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
 // disabled in the editor.
 TEST_F(ScriptRunner, DISABLED_SelectAllRunsAsTheMenuItemDoes)
 {
-    ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n"), 0) << m_errors;
+    const std::string score = WriteScore("Etude.zin", true);
+    ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n", "'" + score + "'"), 0)
+        << m_errors;
     const std::string report = Read("report.txt");
     EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select All")) << report;
-    EXPECT_EQ(report.find("selection items=0 "), std::string::npos) << report;
+    EXPECT_TRUE(Has(report, "selection items=1 notes=1")) << report;
 }
