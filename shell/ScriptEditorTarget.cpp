@@ -353,10 +353,10 @@ bool CScriptEditorTarget::Screenshot(const std::string& path, std::string& why)
     return true;
 }
 
-void CScriptEditorTarget::Quit()
+bool CScriptEditorTarget::Quit()
 {
-    if (CDesktop* frame = Frame())
-        frame->OnClose();
+    CDesktop* frame = Frame();
+    return !frame || frame->OnClose();
 }
 
 // ---- facts -------------------------------------------------------------------------------------

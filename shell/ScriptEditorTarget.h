@@ -7,15 +7,14 @@
 // their menus.
 //
 // A line that cannot be run ends the editor at once with exit status 3, after writing the line
-// and the reason to standard error.
+// and the reason to standard error. A script that ends without a `quit` that closed the editor
+// leaves it running.
 #include "shell/ScriptRunner.h"
 #include "shell/ScriptTarget.h"
 
 #include <cstdint>
-#include <functional>
 
 class QPoint;
-class QWidget;
 
 class CScriptEditorTarget : public IScriptTarget
 {
@@ -38,7 +37,7 @@ public:
     bool Drag(const TScriptLine& line, std::string& why) override;
     bool SaveAs(const std::string& path, std::string& why) override;
     bool Screenshot(const std::string& path, std::string& why) override;
-    void Quit() override;
+    bool Quit() override;
     std::vector<CZinDoc*> GetDocuments() override;
     CZinDoc* GetActiveDocument() override;
     CMenu* UpdateMenu() override;

@@ -173,8 +173,8 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
         m_delayMs = line.ms;
         return true;
     case EScriptVerb::kQuit:
-        m_quit = true;
-        m_target.Quit();
+        // A document that is not let go keeps the program, and the script, running.
+        m_quit = m_target.Quit();
         return true;
     }
     why = "this line cannot be run";

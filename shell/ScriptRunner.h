@@ -8,8 +8,9 @@
 //
 // What holds: the first line that cannot be carried out (unknown, malformed, or refused by the
 // target, or a queued dialog answer that could not be given) ends the run, and GetError names its
-// line; after `quit` or a failure Step runs nothing more. While a runner exists every modal
-// dialog needs a queued answer: one without is a failure of the line that opened it.
+// line; after a failure, or a `quit` that ended the program, Step runs nothing more. While a runner
+// exists every modal dialog needs a queued answer: one without is a failure of the line that opened
+// it.
 //
 // A new line: its verb in ScriptLine.h, its words in CScriptParser::Parse, its action in Step
 // (and the target, when it needs windows).

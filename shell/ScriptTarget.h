@@ -30,8 +30,9 @@ public:
     // Saves the active document under the path, which it then has.
     virtual bool SaveAs(const std::string& path, std::string& why) = 0;
     virtual bool Screenshot(const std::string& path, std::string& why) = 0;
-    // Ends the program as File Exit does (changed documents ask first).
-    virtual void Quit() = 0;
+    // Ends the program as File Exit does (changed documents ask first); false when it goes on
+    // (a document was not let go).
+    virtual bool Quit() = 0;
 
     // ---- facts for the report
     // The open documents in the order they were opened, and the one in front (or null).

@@ -31,7 +31,7 @@ public:
     bool SaveAs(const std::string& path, std::string& why) override;
     bool Screenshot(const std::string& path, std::string& why) override;
     // The steps end; the output file is still written.
-    void Quit() override {}
+    bool Quit() override { return true; }
     std::vector<CZinDoc*> GetDocuments() override;
     CZinDoc* GetActiveDocument() override { return m_document.get(); }
     CMenu* UpdateMenu() override;
