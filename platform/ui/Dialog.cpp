@@ -209,7 +209,7 @@ void CDialog::GiveAnswer(const TDialogAnswer& answer)
     for (const auto& [id, value] : answer.values) {
         const TControl* control = nullptr;
         for (const TControl& candidate : m_controls)
-            if (candidate.id == id)
+            if (candidate.id == id && !control)
                 control = &candidate;
         std::string why;
         if (!control) {

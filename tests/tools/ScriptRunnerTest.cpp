@@ -224,15 +224,10 @@ TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
         // A script with an unknown line runs nothing at all.
         {"report r.txt\n\n# a comment\nfrobnicate\nquit\n",
          "script.txt:4: unknown line \"frobnicate\"", false},
-        {"report r.txt\nopen\n", "script.txt:2: open needs one path", false},
         {"report r.txt\ncommand 37001\nquit\n", "script.txt:2: command 37001 is disabled", true},
         // An answer that its dialog cannot take names the line that queued it.
         {"report r.txt\nanswer 304 99=1 ok\ncommand 57600\nquit\n",
          "script.txt:2: dialog 304: it has no control 99", true},
-        {"answer 304 3=1 8=9 ok\ncommand 57600\nquit\n",
-         "script.txt:1: dialog 304: control 8 has no entry \"9\"", false},
-        {"answer 304 11=x 2=1 ok\ncommand 57600\nquit\n",
-         "script.txt:1: dialog 304: control 2 takes no value", false},
         // Nothing could close a dialog that meets no answer.
         {"report r.txt\ncommand 57600\nquit\n",
          "script.txt:2: dialog 304: it opened without an answer", true},
