@@ -31,6 +31,7 @@
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/ScorePortLists.h"
 #include "shell/Desktop.h"
+#include "shell/ScriptEditorTarget.h"
 #include "shell/SharedInstance.h"
 #include "shell/SplashWnd.h"
 #include "shell/StartValues.h"
@@ -108,6 +109,7 @@ CZinApp* CZinApp::GetApp()
 bool CZinApp::InitInstance()
 {
     m_starting = true;
+    CScriptEditorTarget::BeforeStartUp(); // a test script's answers meet start-up's dialogs
     // One copy per user: a later copy brings the first one's window to the front and leaves.
     m_instance = std::make_unique<CSharedInstance>();
     if (!m_instance->Enter()) {
@@ -541,6 +543,7 @@ void CZinApp::RunTestHooks()
 {
     m_testHooksRun = true;
     WriteTestReport("started");
+    CScriptEditorTarget::AfterStartUp();
     if (const char* quit = TestSetting("ZIN_QUIT_AFTER_START")) {
         const int ms = std::max(0, std::atoi(quit));
         QTimer::singleShot(ms, [this] {

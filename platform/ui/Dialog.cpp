@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/Text1252.h"
+#include "platform/ui/DialogAnswers.h"
 #include "platform/ui/DialogWidget.h"
 #include "platform/ui/WndHook.h"
 #include "resources/dialogs/DialogTemplate.h"
@@ -26,7 +27,9 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <charconv>
 #include <map>
+#include <optional>
 
 CDialog::CDialog() = default;
 
@@ -173,10 +176,20 @@ INT_PTR CDialog::DoModal(const TDlgTemplate* dlgTemplate)
 {
     if (!Build(dlgTemplate, nullptr))
         return -1;
+    // A test that queued an answer for this dialog gets it without the dialog being shown.
+    std::optional<TDialogAnswer> answer = TakeDialogAnswer(m_templateId);
+    if (!answer && AreDialogAnswersRequired()) {
+        // Nothing would ever close it: the run hears of it, and the dialog ends with Cancel.
+        answer = TDialogAnswer{m_templateId, {}, false, {}};
+        ReportDialogAnswerFailure(*answer, "it opened without an answer");
+    }
     m_dialog->setModal(true);
-    m_dialog->show();
+    if (!answer)
+        m_dialog->show();
     if (OnInitDialog() && !m_controls.empty())
         m_controls.front().widget->setFocus();
+    if (answer && m_result == -1)
+        GiveAnswer(*answer);
     if (m_result == -1)
         m_dialog->exec();
     int result = m_result;
@@ -184,6 +197,115 @@ INT_PTR CDialog::DoModal(const TDlgTemplate* dlgTemplate)
     m_dialog = nullptr;
     m_controls.clear();
     return result;
+}
+
+void CDialog::GiveAnswer(const TDialogAnswer& answer)
+{
+    auto fail = [&](const std::string& why) {
+        ReportDialogAnswerFailure(answer, why);
+        if (m_result == -1)
+            EndDialog(IDCANCEL);
+    };
+    for (const auto& [id, value] : answer.values) {
+        const TControl* control = nullptr;
+        for (const TControl& candidate : m_controls)
+            if (candidate.id == id && !control)
+                control = &candidate;
+        std::string why;
+        if (!control) {
+            fail("it has no control " + std::to_string(id));
+            return;
+        }
+        if (!SetControlValue(*control, value, why)) {
+            fail("control " + std::to_string(id) + " " + why);
+            return;
+        }
+        if (m_result != -1)
+            return; // the control's use ended the dialog
+    }
+    // The button as a user presses it; a dialog without one hears its command.
+    const int button = answer.ok ? IDOK : IDCANCEL;
+    const char* name = answer.ok ? "OK" : "Cancel";
+    if (auto* push = qobject_cast<QPushButton*>(GetDlgItem(button))) {
+        if (!push->isEnabled()) {
+            fail(std::string(name) + " is disabled");
+            return;
+        }
+        push->click();
+    } else {
+        SendCommand(unsigned(button), BN_CLICKED);
+    }
+    if (m_result == -1)
+        fail(std::string("it stayed open after ") + name);
+}
+
+bool CDialog::SetControlValue(const TControl& control, const std::string& value, std::string& why)
+{
+    QWidget* widget = control.widget;
+    if (!widget->isEnabled() || widget->isHidden()) {
+        why = widget->isHidden() ? "is hidden" : "is disabled";
+        return false;
+    }
+    long number = 0;
+    const char* last = value.data() + value.size();
+    auto [end, error] = std::from_chars(value.data(), last, number);
+    const bool isNumber = error == std::errc() && end == last && !value.empty();
+    switch (EDlgControl(control.kind)) {
+    case EDlgControl::kEdit:
+        static_cast<QLineEdit*>(widget)->setText(FromWin1252(value.c_str()));
+        return true;
+    case EDlgControl::kCheckBox:
+    case EDlgControl::kRadioButton: {
+        auto* button = static_cast<QAbstractButton*>(widget);
+        const bool radio = EDlgControl(control.kind) == EDlgControl::kRadioButton;
+        if (!isNumber || number < (radio ? 1 : 0) || number > 1) {
+            why = radio ? "is a radio button: it takes 1" : "is a check box: it takes 0 or 1";
+            return false;
+        }
+        if (button->isChecked() != (number != 0))
+            button->click();
+        return true;
+    }
+    case EDlgControl::kComboEdit:
+        static_cast<QComboBox*>(widget)->setEditText(FromWin1252(value.c_str()));
+        return true;
+    case EDlgControl::kComboBox: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        if (!isNumber || number < 0 || number >= combo->count()) {
+            why = "has no entry \"" + value + "\" (it takes an index below " +
+                  std::to_string(combo->count()) + ")";
+            return false;
+        }
+        combo->setCurrentIndex(int(number));
+        emit combo->activated(int(number));
+        return true;
+    }
+    case EDlgControl::kListBox: {
+        auto* list = static_cast<QListWidget*>(widget);
+        if (!isNumber || number < 0 || number >= list->count()) {
+            why = "has no entry \"" + value + "\" (it takes an index below " +
+                  std::to_string(list->count()) + ")";
+            return false;
+        }
+        list->setCurrentRow(int(number));
+        emit list->itemClicked(list->item(int(number)));
+        return true;
+    }
+    case EDlgControl::kScrollBar: {
+        auto* bar = static_cast<QScrollBar*>(widget);
+        if (!isNumber || number < bar->minimum() || number > bar->maximum()) {
+            why = "is a scroll bar: it takes a position from " + std::to_string(bar->minimum()) +
+                  " to " + std::to_string(bar->maximum());
+            return false;
+        }
+        // Moving the thumb tells the dialog as dragging it does.
+        bar->setSliderPosition(int(number));
+        return true;
+    }
+    default:
+        why = "takes no value";
+        return false;
+    }
 }
 
 bool CDialog::Create(UINT templateId, CWnd* parent)

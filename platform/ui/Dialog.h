@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+struct TDialogAnswer;
 struct TDlgTemplate;
 class CDialogWidget;
 class QPainter;
@@ -94,6 +95,9 @@ protected:
 
 private:
     bool Build(const TDlgTemplate* dlgTemplate, CWnd* parent);
+    // Test mode: gives the controls the answer's values and presses its button; the dialog has
+    // ended afterwards (with Cancel when the answer could not be given).
+    void GiveAnswer(const TDialogAnswer& answer);
     void OnScrollAction(int id, int action);
 
     struct TControl
@@ -102,6 +106,7 @@ private:
         QWidget* widget;
         int kind;
     };
+    bool SetControlValue(const TControl& control, const std::string& value, std::string& why);
     std::vector<TControl> m_controls;
     CDialogWidget* m_dialog = nullptr;
     UINT m_templateId = 0;

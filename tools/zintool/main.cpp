@@ -15,6 +15,8 @@ int RunSaveCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
 // zintool new [options] OUT.zin (NewCommand.cpp).
 int RunNewCommand(int argc, char** argv);
+// zintool edit IN OUT.zin STEP... (EditCommand.cpp).
+int RunEditCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -26,7 +28,9 @@ static void PrintHelp()
                 "  dump FILE   print the structure of a score\n"
                 "  save IN OUT.zin   open a score and save it as a native score file\n"
                 "  render IN OUT.png|OUT.pdf [--page N] [--zoom Z]   draw the pages of a score\n"
-                "  new [OPTIONS] OUT.zin   build a new score as the New Score dialog does\n");
+                "  new [OPTIONS] OUT.zin   build a new score as the New Score dialog does\n"
+                "  edit IN OUT.zin [--STEP [WORDS...]]...   run a test script's steps on a score "
+                "and save it\n");
 }
 
 int main(int argc, char** argv)
@@ -60,6 +64,8 @@ int main(int argc, char** argv)
         return RunRenderCommand(argc, argv);
     if (std::strcmp(argv[1], "new") == 0)
         return RunNewCommand(argc, argv);
+    if (std::strcmp(argv[1], "edit") == 0)
+        return RunEditCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

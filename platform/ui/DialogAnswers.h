@@ -1,0 +1,46 @@
+#pragma once
+// Answers queued for the program's dialogs in test mode (platform/MessageBox.h): a dialog run
+// modally (CDialog::DoModal) whose template has a queued answer is not shown. Its controls take
+// the answer's values after OnInitDialog, each as a user would give it, and then its OK or Cancel
+// button is pressed. The values:
+//   edit control          the text (Windows-1252)
+//   check box             1 checked, 0 unchecked (clicked when it has to change)
+//   radio button          1 (clicked when it is not chosen yet)
+//   list box, combo box   the index of the entry to choose, from 0 (a combo box that takes
+//                         typed text takes the text instead)
+//   scroll bar            the position
+// An answer that cannot be given (no such control, a value the control cannot take, a disabled
+// control or button, a dialog that stays open after its button) is reported to the failure
+// handler, and the dialog ends with Cancel. While answers are required (a script runs, and
+// nothing could answer a dialog shown), a dialog without a queued answer is reported the same
+// way instead of being shown.
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TDialogAnswer
+{
+    UINT templateId = 0;
+    std::vector<std::pair<int, std::string>> values; // control id and value, applied in order
+    bool ok = true;                                  // press OK, else Cancel
+    std::string source;                              // where it was queued, for messages
+};
+
+// The answer for the next dialog of its template; answers of one template are used in order.
+void QueueDialogAnswer(TDialogAnswer answer);
+void ClearDialogAnswers();
+// Takes the first queued answer of the template (test mode only; nothing when none).
+std::optional<TDialogAnswer> TakeDialogAnswer(UINT templateId);
+
+// Whether every modal dialog needs a queued answer in test mode.
+void RequireDialogAnswers(bool required);
+bool AreDialogAnswersRequired();
+
+// Hears why an answer could not be given; without a handler the reason goes to standard error.
+using TDialogAnswerFailure = std::function<void(const TDialogAnswer&, const std::string&)>;
+void SetDialogAnswerFailureHandler(TDialogAnswerFailure handler);
+void ReportDialogAnswerFailure(const TDialogAnswer& answer, const std::string& why);

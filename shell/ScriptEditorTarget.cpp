@@ -1,0 +1,408 @@
+#include "shell/ScriptEditorTarget.h"
+
+#include "model/Score.h"
+#include "model/ZinDoc.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "shell/Desktop.h"
+#include "shell/ScriptCmdUI.h"
+#include "shell/ZinApp.h"
+#include "shell/ZinView.h"
+#include "shell/panes/PagePane.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFile>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// Qt's entry points for input as the window system hands it over: shortcuts first, then the focus
+// widget or the widget under the pointer, with the application's button and modifier state kept.
+// Qt's own test library reaches them through these declarations.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers mods, const QString& text, bool autorep,
+                                    ushort count);
+
+namespace {
+
+// What the main loop gets between two lines: posted events, short timers (a gesture samples the
+// pointer every 15 ms) and an idle pass.
+constexpr int kSettleMs = 30;
+// Time stamps of separate clicks lie this far apart, so that two clicks never make a double one.
+constexpr int kClickSeparationMs = 1000;
+constexpr int kDragSteps = 8;
+constexpr int kStepPauseMs = 20;
+constexpr int kAfterPressMs = 50;
+constexpr int kAfterReleaseMs = 80;
+
+std::unique_ptr<CScriptEditorTarget>& Script()
+{
+    static std::unique_ptr<CScriptEditorTarget> script;
+    return script;
+}
+
+CDesktop* Frame()
+{
+    CZinApp* app = CZinApp::GetApp();
+    return app ? app->GetDesktop() : nullptr;
+}
+
+QMainWindow* MainWindow()
+{
+    CDesktop* frame = Frame();
+    return frame ? frame->GetMainWindow() : nullptr;
+}
+
+std::string WindowName(const QWidget& widget)
+{
+    QString name = widget.objectName();
+    if (name.isEmpty())
+        name = widget.windowTitle();
+    name.remove(' ');
+    return name.toLatin1().toStdString();
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+} // namespace
+
+// ---- the driver --------------------------------------------------------------------------------
+
+void CScriptEditorTarget::BeforeStartUp()
+{
+    const char* path = std::getenv("ZIN_SCRIPT");
+    if (!IsMessageBoxTestMode() || !path || !*path || Script())
+        return;
+    auto script = std::make_unique<CScriptEditorTarget>();
+    if (!script->m_runner.LoadFile(path))
+        Stop(script->m_runner.GetError());
+    script->m_runner.QueueLeadingAnswers();
+    if (script->m_runner.HasFailed())
+        Stop(script->m_runner.GetError());
+    Script() = std::move(script);
+}
+
+void CScriptEditorTarget::AfterStartUp()
+{
+    CScriptEditorTarget* script = Script().get();
+    if (!script || script->m_started)
+        return;
+    script->m_started = true;
+    QTimer::singleShot(0, [script] { script->RunNext(); });
+}
+
+void CScriptEditorTarget::RunNext()
+{
+    // The idle work (window titles, the active document) is done before the line looks.
+    if (CWinApp* app = AfxGetApp())
+        app->RunIdle();
+    const bool more = m_runner.Step();
+    if (m_runner.HasFailed())
+        Stop(m_runner.GetError());
+    if (more)
+        QTimer::singleShot(std::max(kSettleMs, m_runner.GetDelayMs()), [this] { RunNext(); });
+}
+
+void CScriptEditorTarget::Stop(const std::string& error)
+{
+    std::fprintf(stderr, "zinfonia: %s\n", error.c_str());
+    std::fflush(stderr);
+    std::_Exit(kExitScriptFailed);
+}
+
+CScriptEditorTarget::CScriptEditorTarget() : m_runner(*this) {}
+
+CScriptEditorTarget::~CScriptEditorTarget() = default;
+
+// ---- actions -----------------------------------------------------------------------------------
+
+bool CScriptEditorTarget::Open(const std::string& path, std::string& why)
+{
+    CZinApp* app = CZinApp::GetApp();
+    if (!app) {
+        why = "the editor is not running";
+        return false;
+    }
+    app->OpenDocumentFile(path.c_str()); // a file it cannot open shows why
+    return true;
+}
+
+bool CScriptEditorTarget::RunCommand(unsigned id, std::string& why)
+{
+    CDesktop* frame = Frame();
+    if (!frame) {
+        why = "the main window is gone";
+        return false;
+    }
+    CScriptCmdUI state(id);
+    state.Update(*frame);
+    if (!state.IsEnabled()) {
+        why = "command " + std::to_string(id) + " is disabled";
+        return false;
+    }
+    frame->OnCommand(id);
+    return true;
+}
+
+bool CScriptEditorTarget::TypeKey(const TScriptLine::TKey& key, std::string& why)
+{
+    QPointer<QWindow> window = QGuiApplication::focusWindow();
+    if (!window && MainWindow())
+        window = MainWindow()->windowHandle();
+    if (!window) {
+        why = "no window takes keys";
+        return false;
+    }
+    // The modifiers go down first and come up last, as on a keyboard.
+    struct TModifier
+    {
+        bool held;
+        int qtKey;
+        Qt::KeyboardModifier bit;
+    };
+    const TModifier modifiers[] = {{key.shift, Qt::Key_Shift, Qt::ShiftModifier},
+                                   {key.ctrl, Qt::Key_Control, Qt::ControlModifier},
+                                   {key.alt, Qt::Key_Alt, Qt::AltModifier}};
+    Qt::KeyboardModifiers down;
+    for (const TModifier& modifier : modifiers)
+        if (modifier.held && window) {
+            qt_handleKeyEvent(window, QEvent::KeyPress, modifier.qtKey, down, QString(), false, 1);
+            down |= modifier.bit;
+        }
+    const QString text = QString::fromUtf8(key.text.data(), qsizetype(key.text.size()));
+    if (window)
+        qt_handleKeyEvent(window, QEvent::KeyPress, key.qtKey, down, text, false, 1);
+    if (window)
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key.qtKey, down, text, false, 1);
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+        if (it->held && window) {
+            down &= ~Qt::KeyboardModifiers(it->bit);
+            qt_handleKeyEvent(window, QEvent::KeyRelease, it->qtKey, down, QString(), false, 1);
+        }
+    return true;
+}
+
+bool CScriptEditorTarget::PagePoint(const TScriptLine& line, double x, double y, QPoint& global,
+                                    std::string& why)
+{
+    CZinDoc* doc = GetActiveDocument();
+    if (!doc) {
+        why = "no score is open";
+        return false;
+    }
+    const int pages = int(doc->GetScore().GetPageCount());
+    if (line.page > pages) {
+        why =
+            "the score has " + std::to_string(pages) + " page(s), not " + std::to_string(line.page);
+        return false;
+    }
+    CZinView* view = CZinView::FromDocument(*doc);
+    CPagePane* pane = view ? view->GetVisiblePagePane(int16_t(line.page - 1)) : nullptr;
+    QWidget* widget = pane ? pane->GetWidget() : nullptr;
+    if (!widget || !widget->isVisible()) {
+        why = "page " + std::to_string(line.page) + " is not shown in the score window";
+        return false;
+    }
+    // Page points become pane pixels at the document's zoom, as its pages are drawn.
+    const double zoom = doc->GetZoom() / 100.0;
+    const QPoint local(int(std::lround(x * zoom)), int(std::lround(y * zoom)));
+    if (!widget->visibleRegion().contains(local)) {
+        why = "the point " + Number(x) + " " + Number(y) + " of page " + std::to_string(line.page) +
+              " is not in view at zoom " + std::to_string(doc->GetZoom()) + "%";
+        return false;
+    }
+    global = widget->mapToGlobal(local);
+    return true;
+}
+
+bool CScriptEditorTarget::Click(const TScriptLine& line, std::string& why)
+{
+    QPoint at;
+    if (!PagePoint(line, line.x, line.y, at, why))
+        return false;
+    m_clock += kClickSeparationMs;
+    using E = QEvent;
+    const bool s = line.shift, c = line.ctrl;
+    std::vector<TMouseStep> steps = {
+        {E::MouseMove, at.x(), at.y(), false, s, c, kStepPauseMs},
+        {E::MouseButtonPress, at.x(), at.y(), true, s, c, kStepPauseMs},
+        {E::MouseButtonRelease, at.x(), at.y(), false, s, c, kAfterReleaseMs},
+    };
+    if (line.doubleClick) {
+        steps[2].pauseMs = kStepPauseMs;
+        steps.push_back({E::MouseButtonPress, at.x(), at.y(), true, s, c, kStepPauseMs});
+        steps.push_back({E::MouseButtonRelease, at.x(), at.y(), false, s, c, kAfterReleaseMs});
+    }
+    // The modifiers are let go again.
+    steps.push_back({E::MouseMove, at.x(), at.y(), false, false, false, 0});
+    PlayMouse(steps);
+    return true;
+}
+
+bool CScriptEditorTarget::Drag(const TScriptLine& line, std::string& why)
+{
+    QPoint from, to;
+    if (!PagePoint(line, line.x, line.y, from, why) ||
+        !PagePoint(line, line.toX, line.toY, to, why))
+        return false;
+    m_clock += kClickSeparationMs;
+    using E = QEvent;
+    std::vector<TMouseStep> steps = {
+        {E::MouseMove, from.x(), from.y(), false, false, false, kStepPauseMs},
+        {E::MouseButtonPress, from.x(), from.y(), true, false, false, kAfterPressMs},
+    };
+    for (int n = 1; n <= kDragSteps; ++n) {
+        const int x = from.x() + (to.x() - from.x()) * n / kDragSteps;
+        const int y = from.y() + (to.y() - from.y()) * n / kDragSteps;
+        steps.push_back({E::MouseMove, x, y, true, false, false, kStepPauseMs});
+    }
+    steps.push_back({E::MouseButtonRelease, to.x(), to.y(), false, false, false, kAfterReleaseMs});
+    PlayMouse(steps);
+    return true;
+}
+
+void CScriptEditorTarget::PlayMouse(const std::vector<TMouseStep>& steps)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    std::size_t next = 0;
+    bool done = false;
+    std::function<void()> play = [&] {
+        if (next >= steps.size()) {
+            done = true;
+            loop.quit();
+            return;
+        }
+        const TMouseStep step = steps[next++];
+        // The next step is due even while this one is still being answered.
+        timer.start(step.pauseMs);
+        SendMouse(step);
+    };
+    QObject::connect(&timer, &QTimer::timeout, [&] { play(); });
+    play();
+    if (!done)
+        loop.exec();
+}
+
+void CScriptEditorTarget::SendMouse(const TMouseStep& step)
+{
+    const QPoint global(step.globalX, step.globalY);
+    if (step.type == QEvent::MouseMove)
+        QCursor::setPos(global); // the program's own loops read the pointer from here
+    QWindow* window = QGuiApplication::topLevelAt(global);
+    if (!window)
+        return;
+    Qt::KeyboardModifiers modifiers;
+    if (step.shift)
+        modifiers |= Qt::ShiftModifier;
+    if (step.ctrl)
+        modifiers |= Qt::ControlModifier;
+    m_clock += std::max(1, step.pauseMs);
+    const QPointF local = QPointF(window->mapFromGlobal(global));
+    qt_handleMouseEvent(window, local, QPointF(global),
+                        step.buttonDown ? Qt::LeftButton : Qt::NoButton,
+                        step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                        QEvent::Type(step.type), modifiers, int(m_clock & 0x7FFFFFFF));
+}
+
+bool CScriptEditorTarget::SaveAs(const std::string& path, std::string& why)
+{
+    CZinDoc* doc = GetActiveDocument();
+    if (!doc) {
+        why = "no score is open";
+        return false;
+    }
+    doc->OnSaveDocument(path.c_str()); // a failed save shows why
+    return true;
+}
+
+bool CScriptEditorTarget::Screenshot(const std::string& path, std::string& why)
+{
+    QMainWindow* window = MainWindow();
+    if (!window) {
+        why = "the main window is gone";
+        return false;
+    }
+    if (!window->grab().save(QFile::decodeName(QByteArray::fromStdString(path)), "PNG")) {
+        why = "cannot write the screenshot " + path;
+        return false;
+    }
+    return true;
+}
+
+bool CScriptEditorTarget::Quit()
+{
+    CDesktop* frame = Frame();
+    return !frame || frame->OnClose();
+}
+
+// ---- facts -------------------------------------------------------------------------------------
+
+std::vector<CZinDoc*> CScriptEditorTarget::GetDocuments()
+{
+    CZinApp* app = CZinApp::GetApp();
+    return app ? app->GetDocuments() : std::vector<CZinDoc*>();
+}
+
+CZinDoc* CScriptEditorTarget::GetActiveDocument()
+{
+    CZinApp* app = CZinApp::GetApp();
+    return app ? app->GetActiveDoc() : nullptr;
+}
+
+CMenu* CScriptEditorTarget::UpdateMenu()
+{
+    CDesktop* frame = Frame();
+    if (!frame)
+        return nullptr;
+    CMenu* menu = frame->GetMenu();
+    for (int pos = 0; pos < menu->GetMenuItemCount(); ++pos)
+        if (CMenu* sub = menu->GetSubMenu(pos))
+            frame->OnInitMenuPopup(sub);
+    return menu;
+}
+
+std::vector<std::pair<std::string, bool>> CScriptEditorTarget::GetWindows()
+{
+    // The main window, its bars and docked windows, and every other window that has a name.
+    std::vector<std::pair<std::string, bool>> windows;
+    QMainWindow* main = MainWindow();
+    if (!main)
+        return windows;
+    windows.emplace_back("frame", main->isVisible());
+    for (QToolBar* bar : main->findChildren<QToolBar*>())
+        windows.emplace_back(WindowName(*bar), bar->isVisible());
+    for (QDockWidget* dock : main->findChildren<QDockWidget*>())
+        windows.emplace_back(WindowName(*dock), dock->isVisible());
+    for (QStatusBar* bar : main->findChildren<QStatusBar*>())
+        windows.emplace_back(bar->objectName().isEmpty() ? std::string("StatusBar")
+                                                         : WindowName(*bar),
+                             bar->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != main && !qobject_cast<QDialog*>(top) && !top->objectName().isEmpty())
+            windows.emplace_back(WindowName(*top), top->isVisible());
+    return windows;
+}

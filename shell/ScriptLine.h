@@ -1,0 +1,57 @@
+#pragma once
+// One line of a test script (or one step of `zintool edit`), parsed: what it does and its
+// arguments. Only the fields of its verb are meaningful; paths are as written (the runner makes
+// relative ones absolute).
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class EScriptVerb
+{
+    kOpen,       // open PATH
+    kCommand,    // command ID
+    kKey,        // key TEXT | key NAME [shift] [ctrl] [alt]
+    kClick,      // click PAGE X Y [shift|ctrl|double]
+    kClickSpot,  // click SPOT[,SPOT][/KEYS]
+    kDrag,       // drag PAGE X1 Y1 X2 Y2
+    kAnswer,     // answer DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel
+    kFile,       // file PATH
+    kMessage,    // message ok|yes|no|cancel
+    kSaveAs,     // saveas PATH
+    kScreenshot, // screenshot PATH
+    kReport,     // report PATH
+    kWait,       // wait MS
+    kQuit,       // quit
+};
+
+struct TScriptLine
+{
+    // One key stroke: a Qt key code with its modifiers and the text it types ("" for none).
+    struct TKey
+    {
+        int qtKey = 0;
+        bool shift = false;
+        bool ctrl = false;
+        bool alt = false;
+        std::string text; // UTF-8
+    };
+
+    EScriptVerb verb = EScriptVerb::kQuit;
+    int number = 0;    // the line (or step) number, from 1
+    std::string words; // the line as written, for messages
+
+    std::string path;         // open, file, saveas, screenshot, report
+    unsigned id = 0;          // command: the command id; answer: the dialog's template id
+    std::vector<TKey> keys;   // key: the strokes in order
+    int page = 0;             // click, drag: the page, from 1
+    double x = 0, y = 0;      // click, drag: the point (drag: where it starts), page points
+    double toX = 0, toY = 0;  // drag: where it ends
+    bool shift = false;       // click
+    bool ctrl = false;        // click
+    bool doubleClick = false; // click
+    std::string spot;         // click SPOT: the spots and keys as written
+    std::vector<std::pair<int, std::string>> values; // answer: control id and value
+    bool ok = true;                                  // answer: ends with OK (else Cancel)
+    int answer = 0;                                  // message: IDOK, IDYES, IDNO or IDCANCEL
+    int ms = 0;                                      // wait
+};

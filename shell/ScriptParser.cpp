@@ -1,0 +1,376 @@
+#include "shell/ScriptParser.h"
+
+#include "platform/MessageBox.h"
+
+#include <QChar>
+#include <QString>
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxCommandId = 0xFFFF;
+constexpr int kMaxWaitMs = 600000;
+
+struct TNamedKey
+{
+    const char* name;
+    int qtKey;
+    const char* text;
+};
+
+const TNamedKey kNamedKeys[] = {
+    {"Left", Qt::Key_Left, ""},
+    {"Right", Qt::Key_Right, ""},
+    {"Up", Qt::Key_Up, ""},
+    {"Down", Qt::Key_Down, ""},
+    {"Enter", Qt::Key_Return, "\r"},
+    {"Escape", Qt::Key_Escape, "\x1b"},
+    {"Backspace", Qt::Key_Backspace, "\b"},
+    {"Delete", Qt::Key_Delete, "\x7f"},
+    {"Tab", Qt::Key_Tab, "\t"},
+    {"Space", Qt::Key_Space, " "},
+    {"Home", Qt::Key_Home, ""},
+    {"End", Qt::Key_End, ""},
+    {"PageUp", Qt::Key_PageUp, ""},
+    {"PageDown", Qt::Key_PageDown, ""},
+};
+
+// The characters a US keyboard types with Shift.
+constexpr const char* kShiftedPunctuation = "~!@#$%^&*()_+{}|:\"<>?";
+
+bool ParseInt(const std::string& word, long min, long max, long& value)
+{
+    const char* first = word.data();
+    const char* last = first + word.size();
+    auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last && value >= min && value <= max;
+}
+
+bool ParsePoint(const std::string& word, double& value)
+{
+    const char* first = word.data();
+    const char* last = first + word.size();
+    auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last && value >= 0 && value < 1e6;
+}
+
+std::string Join(const std::vector<std::string>& words, std::size_t from)
+{
+    std::string text;
+    for (std::size_t n = from; n < words.size(); ++n) {
+        if (n > from)
+            text += ' ';
+        text += words[n];
+    }
+    return text;
+}
+
+bool IsModifier(const std::string& word)
+{
+    return word == "shift" || word == "ctrl" || word == "alt";
+}
+
+bool NeedPath(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    if (words.size() != 2 || words[1].empty()) {
+        why = words[0] + " needs one path";
+        return false;
+    }
+    line.path = words[1];
+    return true;
+}
+
+bool ParseKey(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    if (words.size() < 2) {
+        why = "key needs a key name or text";
+        return false;
+    }
+    bool modifiersOnly = true;
+    bool shift = false, ctrl = false, alt = false;
+    for (std::size_t n = 2; n < words.size(); ++n) {
+        modifiersOnly = modifiersOnly && IsModifier(words[n]);
+        shift = shift || words[n] == "shift";
+        ctrl = ctrl || words[n] == "ctrl";
+        alt = alt || words[n] == "alt";
+    }
+    const bool single = words[1].size() == 1;
+    TScriptLine::TKey key;
+    if (modifiersOnly && (!single || words.size() > 2) &&
+        CScriptParser::KeyOfName(words[1], shift, ctrl, alt, key)) {
+        line.keys.push_back(key);
+        return true;
+    }
+    line.keys = CScriptParser::KeysOfText(Join(words, 1));
+    return true;
+}
+
+bool ParseClick(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    if (words.size() >= 2 && words[1].find(':') != std::string::npos) {
+        if (words.size() != 2) {
+            why = "click SPOT takes one word: SPOT[,SPOT][/KEYS]";
+            return false;
+        }
+        line.verb = EScriptVerb::kClickSpot;
+        line.spot = words[1];
+        return true;
+    }
+    long page = 0;
+    if (words.size() < 4 || !ParseInt(words[1], 1, 32767, page) || !ParsePoint(words[2], line.x) ||
+        !ParsePoint(words[3], line.y)) {
+        why = "click needs PAGE X Y (page from 1, page points) or SPOT[,SPOT][/KEYS]";
+        return false;
+    }
+    line.page = int(page);
+    for (std::size_t n = 4; n < words.size(); ++n) {
+        if (words[n] == "shift")
+            line.shift = true;
+        else if (words[n] == "ctrl")
+            line.ctrl = true;
+        else if (words[n] == "double")
+            line.doubleClick = true;
+        else {
+            why = "click takes shift, ctrl or double after the point, not \"" + words[n] + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseDrag(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    long page = 0;
+    if (words.size() != 6 || !ParseInt(words[1], 1, 32767, page) || !ParsePoint(words[2], line.x) ||
+        !ParsePoint(words[3], line.y) || !ParsePoint(words[4], line.toX) ||
+        !ParsePoint(words[5], line.toY)) {
+        why = "drag needs PAGE X1 Y1 X2 Y2 (page from 1, page points)";
+        return false;
+    }
+    line.page = int(page);
+    return true;
+}
+
+bool ParseAnswer(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    long id = 0;
+    if (words.size() < 3 || !ParseInt(words[1], 1, kMaxCommandId, id) ||
+        (words.back() != "ok" && words.back() != "cancel")) {
+        why = "answer needs DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel";
+        return false;
+    }
+    line.id = unsigned(id);
+    line.ok = words.back() == "ok";
+    for (std::size_t n = 2; n + 1 < words.size(); ++n) {
+        const std::string& word = words[n];
+        const std::size_t equals = word.find('=');
+        long control = 0;
+        if (equals == std::string::npos ||
+            !ParseInt(word.substr(0, equals), -32768, 32767, control)) {
+            why = "answer takes CONTROL_ID=VALUE, not \"" + word + "\"";
+            return false;
+        }
+        line.values.emplace_back(int(control), word.substr(equals + 1));
+    }
+    return true;
+}
+
+bool ParseMessage(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    static const std::pair<const char*, int> kAnswers[] = {
+        {"ok", IDOK}, {"yes", IDYES}, {"no", IDNO}, {"cancel", IDCANCEL}};
+    if (words.size() == 2)
+        for (const auto& [name, answer] : kAnswers)
+            if (words[1] == name) {
+                line.answer = answer;
+                return true;
+            }
+    why = "message needs ok, yes, no or cancel";
+    return false;
+}
+
+} // namespace
+
+bool CScriptParser::Split(const std::string& text, std::vector<std::string>& words,
+                          std::string& why)
+{
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (std::size_t n = 0; n < text.size(); ++n) {
+        const char c = text[n];
+        if (quoted) {
+            if (c == '\\' && n + 1 < text.size() && (text[n + 1] == '"' || text[n + 1] == '\\'))
+                word += text[++n];
+            else if (c == '"')
+                quoted = false;
+            else
+                word += c;
+        } else if (c == '"') {
+            quoted = true;
+            inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted) {
+        why = "a quote is not closed";
+        return false;
+    }
+    if (inWord)
+        words.push_back(word);
+    return true;
+}
+
+bool CScriptParser::IsComment(const std::vector<std::string>& words)
+{
+    return words.empty() || words.front().rfind('#', 0) == 0;
+}
+
+bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& line,
+                          std::string& why)
+{
+    line.words = Join(words, 0);
+    const std::string verb = words.empty() ? std::string() : words[0];
+    long number = 0;
+    if (verb == "open") {
+        line.verb = EScriptVerb::kOpen;
+        return NeedPath(words, line, why);
+    }
+    if (verb == "command") {
+        line.verb = EScriptVerb::kCommand;
+        if (words.size() != 2 || !ParseInt(words[1], 1, kMaxCommandId, number)) {
+            why = "command needs one command id (1-65535)";
+            return false;
+        }
+        line.id = unsigned(number);
+        return true;
+    }
+    if (verb == "key") {
+        line.verb = EScriptVerb::kKey;
+        return ParseKey(words, line, why);
+    }
+    if (verb == "click") {
+        line.verb = EScriptVerb::kClick;
+        return ParseClick(words, line, why);
+    }
+    if (verb == "drag") {
+        line.verb = EScriptVerb::kDrag;
+        return ParseDrag(words, line, why);
+    }
+    if (verb == "answer") {
+        line.verb = EScriptVerb::kAnswer;
+        return ParseAnswer(words, line, why);
+    }
+    if (verb == "file") {
+        line.verb = EScriptVerb::kFile;
+        return NeedPath(words, line, why);
+    }
+    if (verb == "message") {
+        line.verb = EScriptVerb::kMessage;
+        return ParseMessage(words, line, why);
+    }
+    if (verb == "saveas") {
+        line.verb = EScriptVerb::kSaveAs;
+        return NeedPath(words, line, why);
+    }
+    if (verb == "screenshot") {
+        line.verb = EScriptVerb::kScreenshot;
+        return NeedPath(words, line, why);
+    }
+    if (verb == "report") {
+        line.verb = EScriptVerb::kReport;
+        return NeedPath(words, line, why);
+    }
+    if (verb == "wait") {
+        line.verb = EScriptVerb::kWait;
+        if (words.size() != 2 || !ParseInt(words[1], 0, kMaxWaitMs, number)) {
+            why = "wait needs milliseconds (0-600000)";
+            return false;
+        }
+        line.ms = int(number);
+        return true;
+    }
+    if (verb == "quit") {
+        line.verb = EScriptVerb::kQuit;
+        if (words.size() != 1) {
+            why = "quit takes nothing after it";
+            return false;
+        }
+        return true;
+    }
+    why = "unknown line \"" + line.words + "\"";
+    return false;
+}
+
+bool CScriptParser::KeyOfName(const std::string& name, bool shift, bool ctrl, bool alt,
+                              TScriptLine::TKey& key)
+{
+    key = TScriptLine::TKey{};
+    key.shift = shift;
+    key.ctrl = ctrl;
+    key.alt = alt;
+    for (const TNamedKey& named : kNamedKeys)
+        if (name == named.name) {
+            key.qtKey = named.qtKey;
+            key.text = named.text;
+            return true;
+        }
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        long number = 0;
+        if (ParseInt(name.substr(1), 1, 12, number)) {
+            key.qtKey = Qt::Key_F1 + int(number) - 1;
+            return true;
+        }
+    }
+    if (name.size() != 1)
+        return false;
+    const char c = name[0];
+    if (c >= '0' && c <= '9') {
+        key.qtKey = Qt::Key_0 + (c - '0');
+        key.text = std::string(1, c);
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        const char upper = char(c & ~0x20);
+        key.qtKey = Qt::Key_A + (upper - 'A');
+        // Ctrl with a letter types its control character, as the keyboard does.
+        key.text = std::string(1, ctrl ? char(upper - 'A' + 1) : shift ? upper : char(c | 0x20));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::vector<TScriptLine::TKey> CScriptParser::KeysOfText(const std::string& text)
+{
+    std::vector<TScriptLine::TKey> keys;
+    const QString characters = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    for (QChar c : characters) {
+        TScriptLine::TKey key;
+        const ushort code = c.unicode();
+        const QString one(c);
+        key.text = one.toUtf8().toStdString();
+        if (code == ' ') {
+            key.qtKey = Qt::Key_Space;
+        } else if (code < 0x80 && std::isalpha(code)) {
+            key.qtKey = Qt::Key_A + (std::toupper(code) - 'A');
+            key.shift = std::isupper(code);
+        } else {
+            key.qtKey = int(c.toUpper().unicode());
+            key.shift =
+                code > 0 && code < 0x80 && std::strchr(kShiftedPunctuation, char(code)) != nullptr;
+        }
+        keys.push_back(key);
+    }
+    return keys;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Reads the lines of a test script into TScriptLine records. A line is words separated by blanks;
+// double quotes keep blanks inside a word ("My Score.zin", 11="Sonata in C"), and inside them a
+// backslash makes the quote or backslash after it part of the word. Empty lines and lines whose
+// first word starts with "#" are comments.
+//
+// `key` has two forms: a key name (Left, Right, Up, Down, Enter, Escape, Backspace, Delete, Tab,
+// Space, Home, End, PageUp, PageDown, F1-F12, as written here, or one letter or digit) followed by
+// at least one of shift, ctrl and alt, or a named key alone, is one stroke of that key; anything
+// else is text typed character by character, as a user types it (Shift where a US keyboard needs
+// it). So `key a` and `key A` type "a" and "A", `key A ctrl` is Ctrl+A, `key left` types a word.
+//
+// `click` with a first word that holds a colon is the SPOT form, kept as written; otherwise it is
+// PAGE X Y with the page counted from 1 and the point in page points from the paper's top-left
+// corner, then any of shift, ctrl and double.
+#include "shell/ScriptLine.h"
+
+#include <string>
+#include <vector>
+
+class CScriptParser
+{
+public:
+    // Splits a line into words; false (with why) for an unterminated quote.
+    static bool Split(const std::string& text, std::vector<std::string>& words, std::string& why);
+    // True when the words are no line at all (blank or comment).
+    static bool IsComment(const std::vector<std::string>& words);
+    // Parses the words of one line; false (with why) when the line is unknown or malformed.
+    static bool Parse(const std::vector<std::string>& words, TScriptLine& line, std::string& why);
+    // The stroke of a key name with the modifiers; false when the name is no key name.
+    static bool KeyOfName(const std::string& name, bool shift, bool ctrl, bool alt,
+                          TScriptLine::TKey& key);
+    // The strokes that type the text (UTF-8).
+    static std::vector<TScriptLine::TKey> KeysOfText(const std::string& text);
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The facts a test script's `report` line writes, one a line, in this order:
+//   document TITLE tracks=N bars=N pages=N modified=0|1   every open document, oldest first
+//   active TITLE                                          the document in front, when there is one
+//   selection items=N notes=N                             the active document's selection
+//   undo TEXT / redo TEXT                                 what the Undo and Redo items say
+//   command ID enabled=0|1 checked=0|1 text=TEXT          every menu command, in menu order
+//   window NAME shown=0|1                                 every window and bar
+//   message ID TEXT                                       every message box shown so far
+// Item texts are shown without their "&" marks and without the key after a tab. A message's ID
+// is the number of the program's string it shows (its pattern, when the text was made from one
+// with %s or %d), 0 when it shows no string of the program. Line breaks inside a text are
+// written as "\n". Texts are the program's Windows-1252 bytes. New facts are added here.
+#include <string>
+
+class IScriptTarget;
+
+class CScriptReport
+{
+public:
+    // All the facts, one a line.
+    static std::string Collect(IScriptTarget& target);
+    // Writes them to the file (through a temporary file beside it); false with why.
+    static bool Write(IScriptTarget& target, const std::string& path, std::string& why);
+    // A menu item's text without "&" marks and the key after the tab.
+    static std::string PlainItemText(const std::string& text);
+    // The number of the program's string a message box shows, or 0.
+    static int FindMessageId(const std::string& text);
+};

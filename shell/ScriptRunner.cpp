@@ -1,0 +1,182 @@
+#include "shell/ScriptRunner.h"
+
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DialogAnswers.h"
+#include "shell/ScriptParser.h"
+#include "shell/ScriptReport.h"
+#include "shell/ScriptTarget.h"
+
+#include <filesystem>
+#include <fstream>
+
+CScriptRunner::CScriptRunner(IScriptTarget& target) : m_target(target)
+{
+    // A dialog that meets no answer names the line that opened it.
+    SetDialogAnswerFailureHandler([this](const TDialogAnswer& answer, const std::string& why) {
+        if (m_answerFailure.empty())
+            m_answerFailure = (answer.source.empty() ? Where(m_current) : answer.source) +
+                              ": dialog " + std::to_string(answer.templateId) + ": " + why;
+    });
+    // Nothing could close a dialog shown while a script runs.
+    RequireDialogAnswers(true);
+}
+
+CScriptRunner::~CScriptRunner()
+{
+    RequireDialogAnswers(false);
+    SetDialogAnswerFailureHandler(nullptr);
+}
+
+bool CScriptRunner::LoadFile(const std::string& path)
+{
+    m_source = path;
+    m_folder = std::filesystem::absolute(path).parent_path().string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        m_error = path + ": cannot read the script";
+        return false;
+    }
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        std::vector<std::string> words;
+        std::string why;
+        TScriptLine line;
+        line.number = number;
+        if (!CScriptParser::Split(text, words, why))
+            return Fail(line, why);
+        if (CScriptParser::IsComment(words))
+            continue;
+        if (!CScriptParser::Parse(words, line, why))
+            return Fail(line, why);
+        m_lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool CScriptRunner::AddLine(const std::vector<std::string>& words)
+{
+    TScriptLine line;
+    line.number = int(m_lines.size()) + 1;
+    std::string why;
+    if (!CScriptParser::Parse(words, line, why))
+        return Fail(line, why);
+    m_lines.push_back(std::move(line));
+    return true;
+}
+
+std::string CScriptRunner::Where(int number) const
+{
+    if (number == 0)
+        return m_source.empty() ? std::string("before the steps") : m_source + " (start-up)";
+    if (m_source.empty())
+        return "step " + std::to_string(number);
+    return m_source + ":" + std::to_string(number);
+}
+
+bool CScriptRunner::Fail(const TScriptLine& line, const std::string& why)
+{
+    if (m_error.empty())
+        m_error = Where(line.number) + ": " + why;
+    return false;
+}
+
+std::string CScriptRunner::ResolvePath(const std::string& path) const
+{
+    const std::filesystem::path given(path);
+    if (given.is_absolute() || m_folder.empty())
+        return path;
+    return (std::filesystem::path(m_folder) / given).string();
+}
+
+void CScriptRunner::QueueLeadingAnswers()
+{
+    while (m_next < m_lines.size() && !HasFailed()) {
+        const TScriptLine& line = m_lines[m_next];
+        if (line.verb != EScriptVerb::kAnswer && line.verb != EScriptVerb::kFile &&
+            line.verb != EScriptVerb::kMessage)
+            return;
+        std::string why;
+        ++m_next;
+        if (!Run(line, why))
+            Fail(line, why);
+        m_current = 0; // what follows is start-up's
+    }
+}
+
+bool CScriptRunner::CheckAnswers()
+{
+    if (m_answerFailure.empty())
+        return true;
+    if (m_error.empty())
+        m_error = m_answerFailure;
+    return false;
+}
+
+bool CScriptRunner::Step()
+{
+    m_delayMs = 0;
+    if (HasFailed() || m_quit || !CheckAnswers() || IsFinished())
+        return false;
+    const TScriptLine& line = m_lines[m_next++];
+    m_current = line.number;
+    std::string why;
+    if (!Run(line, why))
+        return Fail(line, why);
+    if (!CheckAnswers())
+        return false;
+    return !m_quit && !IsFinished();
+}
+
+bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
+{
+    switch (line.verb) {
+    case EScriptVerb::kOpen:
+        return m_target.Open(ResolvePath(line.path), why);
+    case EScriptVerb::kCommand:
+        return m_target.RunCommand(line.id, why);
+    case EScriptVerb::kKey:
+        for (const TScriptLine::TKey& key : line.keys)
+            if (!m_target.TypeKey(key, why))
+                return false;
+        return true;
+    case EScriptVerb::kClick:
+        return m_target.Click(line, why);
+    case EScriptVerb::kClickSpot:
+        // Spots (places in the score named by their parts) are not part of the runner yet.
+        why = "click " + line.spot + ": clicking on a spot is not supported yet";
+        return false;
+    case EScriptVerb::kDrag:
+        return m_target.Drag(line, why);
+    case EScriptVerb::kAnswer: {
+        TDialogAnswer answer;
+        answer.templateId = line.id;
+        answer.values = line.values;
+        answer.ok = line.ok;
+        answer.source = Where(line.number);
+        QueueDialogAnswer(std::move(answer));
+        return true;
+    }
+    case EScriptVerb::kFile:
+        QueueFileDialogAnswer(ResolvePath(line.path));
+        return true;
+    case EScriptVerb::kMessage:
+        QueueMessageBoxAnswer(line.answer);
+        return true;
+    case EScriptVerb::kSaveAs:
+        return m_target.SaveAs(ResolvePath(line.path), why);
+    case EScriptVerb::kScreenshot:
+        return m_target.Screenshot(ResolvePath(line.path), why);
+    case EScriptVerb::kReport:
+        return CScriptReport::Write(m_target, ResolvePath(line.path), why);
+    case EScriptVerb::kWait:
+        m_delayMs = line.ms;
+        return true;
+    case EScriptVerb::kQuit:
+        // A document that is not let go keeps the program, and the script, running.
+        m_quit = m_target.Quit();
+        return true;
+    }
+    why = "this line cannot be run";
+    return false;
+}

@@ -1,0 +1,181 @@
+// The words of test-script lines: which lines are understood, what they carry, and the reasons
+// given for lines that are not.
+#include "platform/MessageBox.h"
+#include "shell/ScriptParser.h"
+
+#include <QtCore/qnamespace.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool ParseText(const std::string& text, TScriptLine& line, std::string& why)
+{
+    std::vector<std::string> words;
+    return CScriptParser::Split(text, words, why) && CScriptParser::Parse(words, line, why);
+}
+
+} // namespace
+
+TEST(ScriptParser, SplitsWordsAndKeepsQuotedBlanks)
+{
+    std::vector<std::string> words;
+    std::string why;
+    ASSERT_TRUE(CScriptParser::Split(R"(answer 304 11="Sonata in \"C\"" 12=  ok)", words, why));
+    EXPECT_EQ(words,
+              (std::vector<std::string>{"answer", "304", "11=Sonata in \"C\"", "12=", "ok"}));
+    ASSERT_TRUE(CScriptParser::Split(R"(open "")", words, why));
+    EXPECT_EQ(words, (std::vector<std::string>{"open", ""}));
+    EXPECT_FALSE(CScriptParser::Split(R"(open "My Score.zin)", words, why));
+    EXPECT_EQ(why, "a quote is not closed");
+
+    ASSERT_TRUE(CScriptParser::Split("   ", words, why));
+    EXPECT_TRUE(CScriptParser::IsComment(words));
+    ASSERT_TRUE(CScriptParser::Split("# open x.zin", words, why));
+    EXPECT_TRUE(CScriptParser::IsComment(words));
+}
+
+TEST(ScriptParser, ReadsEveryVerb)
+{
+    TScriptLine line;
+    std::string why;
+    ASSERT_TRUE(ParseText(R"(open "/tmp/My Score.zin")", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kOpen);
+    EXPECT_EQ(line.path, "/tmp/My Score.zin");
+
+    ASSERT_TRUE(ParseText("command 57642", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kCommand);
+    EXPECT_EQ(line.id, 57642u);
+
+    line = {};
+    ASSERT_TRUE(ParseText("click 1 72.5 100 shift double", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kClick);
+    EXPECT_EQ(line.page, 1);
+    EXPECT_DOUBLE_EQ(line.x, 72.5);
+    EXPECT_DOUBLE_EQ(line.y, 100);
+    EXPECT_TRUE(line.shift && line.doubleClick && !line.ctrl);
+
+    ASSERT_TRUE(ParseText("click 1:2:3,1:4:3/ctrl", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kClickSpot);
+    EXPECT_EQ(line.spot, "1:2:3,1:4:3/ctrl");
+
+    ASSERT_TRUE(ParseText("drag 2 10 20 30 40", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kDrag);
+    EXPECT_EQ(line.page, 2);
+    EXPECT_DOUBLE_EQ(line.toX, 30);
+    EXPECT_DOUBLE_EQ(line.toY, 40);
+
+    ASSERT_TRUE(ParseText(R"(answer 304 3=1 11="A Title" cancel)", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kAnswer);
+    EXPECT_EQ(line.id, 304u);
+    EXPECT_FALSE(line.ok);
+    EXPECT_EQ(line.values, (std::vector<std::pair<int, std::string>>{{3, "1"}, {11, "A Title"}}));
+
+    ASSERT_TRUE(ParseText("message no", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kMessage);
+    EXPECT_EQ(line.answer, IDNO);
+
+    ASSERT_TRUE(ParseText("wait 250", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kWait);
+    EXPECT_EQ(line.ms, 250);
+
+    for (const char* verb : {"file", "saveas", "screenshot", "report"}) {
+        ASSERT_TRUE(ParseText(std::string(verb) + " out.txt", line, why)) << why;
+        EXPECT_EQ(line.path, "out.txt");
+    }
+    ASSERT_TRUE(ParseText("quit", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kQuit);
+}
+
+TEST(ScriptParser, TellsKeyNamesFromTypedText)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<int> qtKeys;
+        std::vector<bool> shift;
+        bool ctrl;
+        std::string typed; // the texts of the strokes, one after the other
+    };
+    const Case kCases[] = {
+        {"key a", {Qt::Key_A}, {false}, false, "a"},
+        {"key A", {Qt::Key_A}, {true}, false, "A"},
+        {"key A ctrl", {Qt::Key_A}, {false}, true, "\x01"},
+        {"key a shift", {Qt::Key_A}, {true}, false, "A"},
+        {"key 7 alt", {Qt::Key_7}, {false}, false, "7"},
+        {"key Left", {Qt::Key_Left}, {false}, false, ""},
+        {"key Enter", {Qt::Key_Return}, {false}, false, "\r"},
+        {"key F12 shift", {Qt::Key_F12}, {true}, false, ""},
+        {"key PageDown ctrl", {Qt::Key_PageDown}, {false}, true, ""},
+        // Not a key name as written: typed as text.
+        {"key left",
+         {Qt::Key_L, Qt::Key_E, Qt::Key_F, Qt::Key_T},
+         {false, false, false, false},
+         false,
+         "left"},
+        {"key \"B!\"", {Qt::Key_B, Qt::Key_Exclam}, {true, true}, false, "B!"},
+        {"key a b", {Qt::Key_A, Qt::Key_Space, Qt::Key_B}, {false, false, false}, false, "a b"},
+        {"key Left now",
+         {Qt::Key_L, Qt::Key_E, Qt::Key_F, Qt::Key_T, Qt::Key_Space, Qt::Key_N, Qt::Key_O,
+          Qt::Key_W},
+         {true, false, false, false, false, false, false, false},
+         false,
+         "Left now"},
+    };
+    for (const Case& c : kCases) {
+        TScriptLine line;
+        std::string why;
+        ASSERT_TRUE(ParseText(c.text, line, why)) << c.text << ": " << why;
+        ASSERT_EQ(line.keys.size(), c.qtKeys.size()) << c.text;
+        std::string typed;
+        for (std::size_t n = 0; n < line.keys.size(); ++n) {
+            EXPECT_EQ(line.keys[n].qtKey, c.qtKeys[n]) << c.text << " stroke " << n;
+            EXPECT_EQ(line.keys[n].shift, c.shift[n]) << c.text << " stroke " << n;
+            EXPECT_EQ(line.keys[n].ctrl, c.ctrl) << c.text;
+            typed += line.keys[n].text;
+        }
+        EXPECT_EQ(typed, c.typed) << c.text;
+    }
+}
+
+TEST(ScriptParser, RefusesLinesItDoesNotKnow)
+{
+    struct Case
+    {
+        const char* text;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"frobnicate 3", "unknown line \"frobnicate 3\""},
+        {"Open x.zin", "unknown line \"Open x.zin\""},
+        {"open", "open needs one path"},
+        {"open a.zin b.zin", "open needs one path"},
+        {"command", "command needs one command id (1-65535)"},
+        {"command 0", "command needs one command id (1-65535)"},
+        {"command 70000", "command needs one command id (1-65535)"},
+        {"command 57642x", "command needs one command id (1-65535)"},
+        {"key", "key needs a key name or text"},
+        {"click 0 10 10", "click needs PAGE X Y (page from 1, page points) or SPOT[,SPOT][/KEYS]"},
+        {"click 1 -5 10", "click needs PAGE X Y (page from 1, page points) or SPOT[,SPOT][/KEYS]"},
+        {"click 1 10", "click needs PAGE X Y (page from 1, page points) or SPOT[,SPOT][/KEYS]"},
+        {"click 1 10 10 alt", "click takes shift, ctrl or double after the point, not \"alt\""},
+        {"click 1:2 3", "click SPOT takes one word: SPOT[,SPOT][/KEYS]"},
+        {"drag 1 10 10 20", "drag needs PAGE X1 Y1 X2 Y2 (page from 1, page points)"},
+        {"answer 304", "answer needs DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel"},
+        {"answer 304 3=1", "answer needs DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel"},
+        {"answer 304 3 ok", "answer takes CONTROL_ID=VALUE, not \"3\""},
+        {"answer 304 x=1 ok", "answer takes CONTROL_ID=VALUE, not \"x=1\""},
+        {"message maybe", "message needs ok, yes, no or cancel"},
+        {"wait", "wait needs milliseconds (0-600000)"},
+        {"wait -1", "wait needs milliseconds (0-600000)"},
+        {"quit now", "quit takes nothing after it"},
+    };
+    for (const Case& c : kCases) {
+        TScriptLine line;
+        std::string why;
+        EXPECT_FALSE(ParseText(c.text, line, why)) << c.text;
+        EXPECT_EQ(why, c.why) << c.text;
+    }
+}

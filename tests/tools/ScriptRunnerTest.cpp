@@ -1,0 +1,254 @@
+// The editor driven from outside by a test script (ZIN_SCRIPT), run as a separate process from a
+// program folder of its own: the lines it carries out, the dialogs its answers meet, the facts
+// its reports write, and how a line that cannot be run ends it.
+#include "foundation/Profile.h"
+#include "model/Bar.h"
+#include "model/NewScoreSettings.h"
+#include "model/Score.h"
+#include "model/ScorePos.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/RawHead.h"
+#include "platform/Registry.h"
+#include "shell/controls/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScriptRunner : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("zin-script-" + std::to_string(getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "program");
+        fs::create_directories(m_folder / "runtime");
+        fs::permissions(m_folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        const fs::path editor(ZIN_EDITOR_PATH);
+        fs::copy_file(editor, m_folder / "program" / "zinfonia");
+        fs::copy_file(editor.parent_path() / "BrevaltNew.ttf",
+                      m_folder / "program" / "BrevaltNew.ttf");
+        m_settings = (m_folder / "settings.ini").string();
+        WriteSettings(false);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+
+    // The preferences the editor starts with: the New Score dialog at start-up only when asked.
+    void WriteSettings(bool newScoreAtStartup)
+    {
+        const std::string saved = GetSettingsFile();
+        SetSettingsFile(m_settings);
+        TPreferences preferences;
+        preferences.newScoreAtStartup = newScoreAtStartup ? 1 : 0;
+        preferences.Save();
+        FlushSettings();
+        SetSettingsFile(saved);
+    }
+
+    // A single-staff score saved as name; with a note, one quarter note starts its first bar.
+    std::string WriteScore(const std::string& name, bool withNote = false)
+    {
+        TNewScoreSettings settings;
+        settings.SetDefaults();
+        settings.scoreType = kNewScoreSingleStaff;
+        settings.instrument = 1;
+        CZinDoc doc;
+        EXPECT_TRUE(doc.CreateScore(settings));
+        // Bar-number records do not come back from a saved file yet: the score goes without.
+        doc.GetScore().GetBar(0)->RemoveBarNumber();
+        if (withNote) {
+            CTrkBar& trkBar = *doc.GetScore().GetTrkBar(0, 0);
+            trkBar.MakeCurrent();
+            TScorePos entry;
+            entry.noteValue = kValueQuarter;
+            entry.playedDuration = 400;
+            EXPECT_TRUE(trkBar.AddNoteAtCursor(entry, false, 0));
+        }
+        EXPECT_TRUE(doc.OnSaveDocument(Path(name).c_str()));
+        return Path(name);
+    }
+
+    // Runs the editor on the script; its exit status (-1 when it did not exit), with what it
+    // wrote to standard error in m_errors.
+    int Run(const std::string& script, const std::string& arguments = "")
+    {
+        std::ofstream(Path("script.txt")) << script;
+        const std::string command =
+            "QT_QPA_PLATFORM=offscreen ZIN_TEST_MODE=1 ZIN_SETTINGS_FILE='" + m_settings +
+            "' XDG_RUNTIME_DIR='" + Path("runtime") + "' ZIN_SCRIPT='" + Path("script.txt") +
+            "' timeout 120 '" + Path("program/zinfonia") + "' " + arguments + " >/dev/null 2>'" +
+            Path("errors.txt") + "'";
+        const int rc = std::system(command.c_str());
+        m_errors = Read("errors.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path m_folder;
+    std::string m_settings;
+    std::string m_errors;
+};
+
+bool Has(const std::string& report, const std::string& line)
+{
+    return report.find(line + "\n") != std::string::npos;
+}
+
+} // namespace
+
+TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
+{
+    const std::string score = WriteScore("Etude.zin");
+    ASSERT_EQ(Run("report " + Path("first.txt") + "\n" + "open \"" + score + "\"\n" + "report " +
+                  Path("second.txt") + "\n" + "saveas copy.zin\n" + "screenshot shot.png\n" +
+                  "report " + Path("third.txt") + "\n" + "quit\n"),
+              0)
+        << m_errors;
+
+    const std::string first = Read("first.txt");
+    EXPECT_TRUE(Has(first, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << first;
+    EXPECT_TRUE(Has(first, "active Untitled")) << first;
+    EXPECT_TRUE(Has(first, "selection items=0 notes=0")) << first;
+    EXPECT_TRUE(Has(first, "undo Undo")) << first;
+    EXPECT_TRUE(Has(first, "redo Redo")) << first;
+    EXPECT_TRUE(Has(first, "command 57600 enabled=1 checked=0 text=New...")) << first;
+    EXPECT_TRUE(Has(first, "command 57665 enabled=1 checked=0 text=Exit")) << first;
+    // The Window menu lists the open score windows.
+    EXPECT_TRUE(Has(first, "command 65280 enabled=1 checked=1 text=1 Score : Untitled")) << first;
+    EXPECT_TRUE(Has(first, "window frame shown=1")) << first;
+    EXPECT_EQ(first.find("message "), std::string::npos) << first;
+
+    const std::string second = Read("second.txt");
+    EXPECT_TRUE(Has(second, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << second;
+    EXPECT_NE(second.find("document Etude tracks=1 "), std::string::npos) << second;
+    EXPECT_TRUE(Has(second, "active Etude")) << second;
+
+    // Save As works on the document in front; relative paths start at the script's folder.
+    EXPECT_TRUE(fs::exists(Path("copy.zin")));
+    EXPECT_TRUE(Has(Read("third.txt"), "active copy")) << Read("third.txt");
+    const std::string shot = Read("shot.png");
+    ASSERT_GT(shot.size(), 1000u);
+    EXPECT_EQ(shot.substr(1, 3), "PNG");
+}
+
+TEST_F(ScriptRunner, AnswersAtTheTopMeetTheNewScoreDialogOfStartUp)
+{
+    WriteSettings(true);
+    // Single staff on the second entry of the instrument list.
+    ASSERT_EQ(
+        Run("answer 304 3=1 8=1 11=\"Etude in C\" ok\nreport " + Path("staff.txt") + "\nquit\n"), 0)
+        << m_errors;
+    EXPECT_NE(Read("staff.txt").find("document Untitled tracks=1 "), std::string::npos)
+        << Read("staff.txt");
+
+    // Cancel leaves the editor without a score.
+    ASSERT_EQ(Run("answer 304 cancel\nreport " + Path("none.txt") + "\nquit\n"), 0) << m_errors;
+    const std::string none = Read("none.txt");
+    EXPECT_EQ(none.find("document "), std::string::npos) << none;
+    EXPECT_EQ(none.find("active "), std::string::npos) << none;
+    EXPECT_TRUE(Has(none, "command 57600 enabled=1 checked=0 text=New...")) << none;
+
+    // Without an answer start-up goes on as after Cancel, and the script stops at once.
+    EXPECT_EQ(Run("report " + Path("late.txt") + "\nquit\n"), 3);
+    EXPECT_NE(m_errors.find("script.txt (start-up): dialog 304: it opened without an answer"),
+              std::string::npos)
+        << m_errors;
+    EXPECT_FALSE(fs::exists(Path("late.txt")));
+}
+
+TEST_F(ScriptRunner, CommandsKeysAndQueuedAnswersGoTheUsersWay)
+{
+    const std::string score = WriteScore("Etude.zin");
+    // File Open meets the queued file; Ctrl+N brings the New Score dialog, which meets its
+    // answer (piano and voice); opening a file that is not there shows the program's message.
+    ASSERT_EQ(Run("file \"" + score + "\"\ncommand 57601\nanswer 304 5=1 ok\nkey N ctrl\n" +
+                  "open missing.zin\nreport " + Path("report.txt") + "\nquit\n"),
+              0)
+        << m_errors;
+    const std::string report = Read("report.txt");
+    EXPECT_NE(report.find("document Etude tracks=1 "), std::string::npos) << report;
+    EXPECT_NE(report.find("document Untitled tracks=3 "), std::string::npos) << report;
+    EXPECT_TRUE(Has(report, "active Untitled")) << report;
+    const std::size_t message = report.find("message ");
+    ASSERT_NE(message, std::string::npos) << report;
+    EXPECT_NE(report.find("missing.zin", message), std::string::npos) << report;
+    EXPECT_EQ(report.find("message 0 "), std::string::npos) << report;
+}
+
+TEST_F(ScriptRunner, ClicksAndDragsReachThePage)
+{
+    ASSERT_EQ(Run("click 1 72 72\nclick 1 72 72 double\nclick 1 100 90 shift\n"
+                  "drag 1 60 60 200 120\nquit\n"),
+              0)
+        << m_errors;
+    EXPECT_EQ(Run("click 2 72 72\nquit\n"), 3);
+    EXPECT_NE(m_errors.find("script.txt:1: the score has 1 page(s), not 2"), std::string::npos)
+        << m_errors;
+    EXPECT_EQ(Run("click 1 72 5000\nquit\n"), 3);
+    EXPECT_NE(m_errors.find("script.txt:1: the point 72 5000 of page 1 is not in view"),
+              std::string::npos)
+        << m_errors;
+}
+
+TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
+{
+    struct Case
+    {
+        std::string script;
+        std::string error;
+        bool reported; // the report before the line was written
+    };
+    const Case kCases[] = {
+        // A script with an unknown line runs nothing at all.
+        {"report r.txt\n\n# a comment\nfrobnicate\nquit\n",
+         "script.txt:4: unknown line \"frobnicate\"", false},
+        {"report r.txt\ncommand 37001\nquit\n", "script.txt:2: command 37001 is disabled", true},
+        // An answer that its dialog cannot take names the line that queued it.
+        {"report r.txt\nanswer 304 99=1 ok\ncommand 57600\nquit\n",
+         "script.txt:2: dialog 304: it has no control 99", true},
+        // Nothing could close a dialog that meets no answer.
+        {"report r.txt\ncommand 57600\nquit\n",
+         "script.txt:2: dialog 304: it opened without an answer", true},
+    };
+    for (const Case& c : kCases) {
+        fs::remove(Path("r.txt"));
+        EXPECT_EQ(Run(c.script), 3) << c.script;
+        EXPECT_NE(m_errors.find("zinfonia: " + Path(c.error)), std::string::npos)
+            << c.script << m_errors;
+        EXPECT_EQ(fs::exists(Path("r.txt")), c.reported) << c.script;
+    }
+}
+
+// Enabled once the program installs its editing shell: until then the document's commands are
+// disabled in the editor.
+TEST_F(ScriptRunner, DISABLED_SelectAllRunsAsTheMenuItemDoes)
+{
+    const std::string score = WriteScore("Etude.zin", true);
+    ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n", "'" + score + "'"), 0)
+        << m_errors;
+    const std::string report = Read("report.txt");
+    EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select All")) << report;
+    EXPECT_TRUE(Has(report, "selection items=1 notes=1")) << report;
+}

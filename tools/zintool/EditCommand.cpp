@@ -1,0 +1,83 @@
+// zintool edit IN OUT.zin STEP...: opens IN as the editor does, runs the steps on it as a test
+// script's lines (--command 57642 is the line "command 57642"; a step is its flag and the words
+// up to the next flag) and saves the result as OUT. A step that cannot be run ends the tool
+// with status 1 and nothing saved.
+#include "model/ZinDoc.h"
+#include "platform/ui/MouseState.h"
+#include "shell/ScriptRunner.h"
+#include "tools/zintool/EditCommandTarget.h"
+#include "tools/zintool/ToolSession.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void PrintUsage()
+{
+    std::fprintf(stderr, "zintool edit: usage: zintool edit IN OUT.zin [--STEP [WORDS...]]...\n"
+                         "  steps: --open PATH, --command ID, --key TEXT | --key NAME [shift] "
+                         "[ctrl] [alt],\n"
+                         "         --answer DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel, --file "
+                         "PATH,\n"
+                         "         --message ok|yes|no|cancel, --saveas PATH, --report PATH, "
+                         "--wait MS, --quit\n");
+}
+
+} // namespace
+
+int RunEditCommand(int argc, char** argv)
+{
+    if (argc < 4 || !HasSuffix(argv[3], ".zin")) {
+        PrintUsage();
+        return 2;
+    }
+    // The steps: each flag starts one, the words after it up to the next flag are its own.
+    std::vector<std::vector<std::string>> steps;
+    for (int n = 4; n < argc; ++n) {
+        const char* word = argv[n];
+        if (std::strncmp(word, "--", 2) == 0 && word[2] != '\0') {
+            steps.push_back({word + 2});
+        } else if (steps.empty()) {
+            std::fprintf(stderr, "zintool edit: \"%s\" is no step (steps start with --)\n", word);
+            PrintUsage();
+            return 2;
+        } else {
+            steps.back().push_back(word);
+        }
+    }
+
+    CToolSession session("edit");
+    if (!session.Ready())
+        return 1;
+    CEditCommandTarget target;
+    CScriptRunner runner(target);
+    for (const std::vector<std::string>& step : steps)
+        if (!runner.AddLine(step)) {
+            std::fprintf(stderr, "zintool edit: %s\n", runner.GetError().c_str());
+            return 2;
+        }
+    std::string why;
+    target.Open(argv[2], why);
+    if (!target.GetDocument()) {
+        session.PrintMessages();
+        return 1;
+    }
+    while (runner.Step()) {
+        QCoreApplication::processEvents();
+        if (runner.GetDelayMs() > 0)
+            CMouseState::PumpFor(runner.GetDelayMs());
+    }
+    if (runner.HasFailed()) {
+        session.PrintMessages();
+        std::fprintf(stderr, "zintool edit: %s\n", runner.GetError().c_str());
+        return 1;
+    }
+    const bool saved = target.GetDocument()->OnSaveDocument(argv[3]);
+    session.PrintMessages();
+    return saved ? 0 : 1;
+}
