@@ -154,9 +154,7 @@ TEST_F(ScriptEditTool, MessagesShownSoFarAreReported)
     EXPECT_EQ(report.find("message 0 "), std::string::npos) << report;
 }
 
-// Enabled once the program installs its editing shell: until then the document's commands are
-// disabled.
-TEST_F(ScriptEditTool, DISABLED_SelectAllRunsThroughTheDocumentsRoute)
+TEST_F(ScriptEditTool, SelectAllRunsThroughTheDocumentsRoute)
 {
     int status = -1;
     const std::string out = Edit("--command 57642 --report '" + Path("r.txt") + "'", &status);

@@ -241,9 +241,7 @@ TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
     }
 }
 
-// Enabled once the program installs its editing shell: until then the document's commands are
-// disabled in the editor.
-TEST_F(ScriptRunner, DISABLED_SelectAllRunsAsTheMenuItemDoes)
+TEST_F(ScriptRunner, SelectAllRunsAsTheMenuItemDoes)
 {
     const std::string score = WriteScore("Etude.zin", true);
     ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n", "'" + score + "'"), 0)
