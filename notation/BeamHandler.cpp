@@ -507,14 +507,14 @@ void CBeamHandler::MarkDeleted(CBarItem& item) const
     if (CTrkBar* owner = beam.FindOwner()) {
         TCoveredItem covered[kMaxCovered];
         const int count = beam.CollectCovered(*owner, covered, kMaxCovered);
+        // Each bar is kept for undo before its first note changes: a copy taken afterwards would
+        // hold the notes already un-beamed, and undo could not bring the beam's notes back.
         CTrkBar* visited = nullptr;
-        for (int i = 0; i <= count; ++i) {
-            CTrkBar* trkBar = i < count ? covered[i].trkBar : nullptr;
-            if (visited && trkBar != visited)
-                GetBeamHost().PrepareChange(int16_t(visited->GetBarIndex()), visited);
+        for (int i = 0; i < count; ++i) {
+            CTrkBar* trkBar = covered[i].trkBar;
+            if (trkBar != visited)
+                GetBeamHost().PrepareChange(int16_t(trkBar->GetBarIndex()), trkBar);
             visited = trkBar;
-            if (i == count)
-                break;
             CRawHead& head = *covered[i].item;
             head.SetBeamed(false);
             if (beam.IsTremolo()) {

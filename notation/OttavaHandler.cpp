@@ -375,9 +375,14 @@ void COttavaHandler::DrawDragged(CScoreItem& item) const
 
 void COttavaHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
 {
-    CBarItemHandler::EndDrag(item, drag);
-    if (!IsWhole(item))
+    if (!IsWhole(item)) {
+        CBarItemHandler::EndDrag(item, drag);
         return;
+    }
+    // A line is not dropped as other items are: dropped at its anchor, its dragged item would move
+    // into another bar or track away from the rest of its chain. It only shows again; a sideways
+    // drag then builds it over its new bars.
+    item.As<CBarItem>().Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
     COttava& ottava = Ottava(item);
     TOttavaRec& rec = ottava.Rec();
     if (GetMarkHost().RebuildOttava(ottava, drag))

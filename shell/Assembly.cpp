@@ -1,26 +1,40 @@
 #include "shell/Assembly.h"
 
 #include "editing/AppHost.h"
+#include "editing/BeamUndoHost.h"
+#include "editing/ClefKeyCommandHost.h"
+#include "editing/DocumentTrackHost.h"
 #include "editing/EditingShell.h"
+#include "editing/MarkCommandHost.h"
+#include "editing/PlainTaskHost.h"
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
+#include "editing/TextDropHost.h"
 #include "editing/TransportPlayState.h"
 #include "editing/mouse/DragTaskMaker.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
+#include "model/Midi.h"
 #include "model/RoutingPreferences.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreTaskHost.h"
+#include "model/TrackHost.h"
 #include "notation/Artist.h"
+#include "notation/BeamHost.h"
+#include "notation/ClefKeyHost.h"
 #include "notation/DrawingState.h"
 #include "notation/FontChoices.h"
 #include "notation/FontList.h"
 #include "notation/ItemDialogs.h"
+#include "notation/MarkHost.h"
+#include "notation/TextHost.h"
 #include "platform/Fonts.h"
 #include "platform/midi/FluidSynthBackend.h"
 #include "platform/midi/MidiSystem.h"
 #include "sequencer/Devices.h"
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/ScorePortLists.h"
+#include "shell/EngineMidi.h"
 #include "shell/PreferencesRouting.h"
 #include "shell/ScoreWindowHost.h"
 #include "shell/StartValues.h"
@@ -95,6 +109,20 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     m_routing = std::make_unique<CPreferencesRouting>();
     SetRoutingPreferences(m_routing.get());
     InstallScorePortLists();
+    m_tasks = std::make_unique<CPlainTaskHost>();
+    SetScoreTaskHost(m_tasks.get());
+    m_beams = std::make_unique<CBeamUndoHost>();
+    SetBeamHost(m_beams.get());
+    m_marks = std::make_unique<CMarkCommandHost>();
+    SetMarkHost(m_marks.get());
+    m_clefsAndKeys = std::make_unique<CClefKeyCommandHost>();
+    SetClefKeyHost(m_clefsAndKeys.get());
+    m_texts = std::make_unique<CTextDropHost>();
+    SetTextHost(m_texts.get());
+    m_tracks = std::make_unique<CDocumentTrackHost>();
+    SetTrackHost(m_tracks.get());
+    m_midi = std::make_unique<CEngineMidi>();
+    SetMidi(m_midi.get());
 }
 
 void CAssembly::StartHeadless()
@@ -132,6 +160,13 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));
+    Remove(GetTrackHost, SetTrackHost, static_cast<ITrackHost*>(m_tracks.get()));
+    Remove(GetTextHost, SetTextHost, static_cast<ITextHost*>(m_texts.get()));
+    Remove(GetClefKeyHost, SetClefKeyHost, static_cast<IClefKeyHost*>(m_clefsAndKeys.get()));
+    Remove(GetMarkHost, SetMarkHost, static_cast<IMarkHost*>(m_marks.get()));
+    Remove(GetBeamHost, SetBeamHost, static_cast<IBeamHost*>(m_beams.get()));
+    Remove(GetScoreTaskHost, SetScoreTaskHost, static_cast<IScoreTaskHost*>(m_tasks.get()));
     RemoveScorePortLists();
     Remove(GetRoutingPreferences, SetRoutingPreferences,
            static_cast<IRoutingPreferences*>(m_routing.get()));

@@ -18,29 +18,55 @@
 //  6. the drag task factory through which items start their drags;
 //  7. the items' dialogs (the shell's dialogs; in test mode they take the test's answers);
 //  8. the routing preferences of the score model (kept in the preferences record);
-//  9. the score model's view of the MIDI ports (the sequencer's device and output lists).
+//  9. the score model's view of the MIDI ports (the sequencer's device and output lists);
+// 10. the undoable changes made outside a task: plain score tasks on the document's undo list;
+// 11. the beams' undo copies, kept by the running task of the current document (the document
+//     whose score is current);
+// 12. the hosts of the marks, of clefs and key signatures and of texts: their editing commands go
+//     to the current document, detached items land under their drop point, a dragged ottava
+//     line is built again over its new bars;
+// 13. the tracks' host: the current document marked modified and given "Setup Track...", the
+//     application's notifications, the sequencer's play state;
+// 14. the score model's MIDI engine: the engine in force at each call (gMidi, which the editor's
+//     start-up creates) takes the model's channel messages, patch changes and tempos and tells
+//     the play position.
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
-// alone as its ports, listed open without loading its sounds: the headless program plays nothing.
+// alone as its ports, listed open without loading its sounds. It creates no MIDI engine: the
+// headless program sends nothing and plays nothing (a test that creates an engine on recording
+// devices hears what the model sends).
 //
-// Not installed, because their parts of the program are not built yet: the libraries (chords,
-// drum maps, guitar frames, instruments), the instrument definitions (patch names, the name
-// manager), the performer's track host, the score tasks opened outside a task, the beam, mark,
-// clef and text hosts of the editing tools, the MIDI file and foreign score interchange, and the
-// MIDI engine's model interface. Their built-in stand-ins are what this version does: no library
-// entry is found, no name is known, no file of those kinds is read, nothing is sent.
+// What these hosts leave to parts of the program that are not built yet, each said where it is:
+// the playback performer (a track's voices reloaded, muted or restored while playing; the output
+// ports reset before a new score plays), the tool box (the current tool is the selection tool),
+// the main tool bar's text tool image and the page pane's text editor (nothing to do).
+//
+// Not installed, because their parts of the program are not built yet (the libraries,
+// instrument definitions and interchange folders hold no code): the chord, drum-map and guitar
+// libraries and the instrument library (no chord is known, no drum note defined, no frame held,
+// no instrument found and the chooser is cancelled), the instrument definitions' name manager and
+// patch names (no name is known; banks are packed by the first method and patch records filled
+// from the patch word alone), and the MIDI file and foreign score interchange (such files are not
+// read or written: the user is told and the open document stays as it was).
 //
 // What holds: at most one assembly exists at a time; everything it installed is removed by its
 // destructor, in reverse order, and only where it is still the one installed.
 #include <memory>
 
 class CArtist;
+class CBeamUndoHost;
+class CClefKeyCommandHost;
 class CDevices;
+class CDocumentTrackHost;
 class CEditingShell;
+class CEngineMidi;
 class CFontList;
 class CItemDialogHost;
+class CMarkCommandHost;
+class CPlainTaskHost;
 class CPreferencesRouting;
 class CScoreWindowHost;
+class CTextDropHost;
 class CTransportPlayState;
 class CZinApp;
 class CZinDoc;
@@ -96,6 +122,13 @@ private:
     std::unique_ptr<CTransportPlayState> m_playState;
     std::unique_ptr<CItemDialogHost> m_dialogs;
     std::unique_ptr<CPreferencesRouting> m_routing;
+    std::unique_ptr<CPlainTaskHost> m_tasks;
+    std::unique_ptr<CBeamUndoHost> m_beams;
+    std::unique_ptr<CMarkCommandHost> m_marks;
+    std::unique_ptr<CClefKeyCommandHost> m_clefsAndKeys;
+    std::unique_ptr<CTextDropHost> m_texts;
+    std::unique_ptr<CDocumentTrackHost> m_tracks;
+    std::unique_ptr<CEngineMidi> m_midi;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

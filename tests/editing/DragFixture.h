@@ -1,13 +1,15 @@
 #pragma once
-// The task kit with the steps of a mouse drag as the page pane drives them: the score laid out so
-// that items have places on the page, the cursor put on a track-bar as the pane's hit test does,
-// and a drag run along a path of points, kept on the undo list when it is undoable.
+// The kit for drag tests: the task fixture with the cursor put where the pane's hit test puts it,
+// and a drag task run along a path of pointer positions as the page pane runs it (press, moves,
+// release, redraw, onto the undo list when undoable). The modifier keys are released after each
+// test.
 #include "TaskFixture.h"
 
 #include "editing/mouse/DragTask.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/Line.h"
+#include "model/Staff.h"
 #include "model/TrkBar.h"
 
 #include <vector>
@@ -21,19 +23,7 @@ protected:
         TaskFixture::TearDown();
     }
 
-    // Every bar spaced and every system laid out.
-    void Settle()
-    {
-        const auto tracks = int16_t(Score().GetTrackCount() - 1);
-        for (int16_t b = 0; b < Score().GetBarCount(); ++b) {
-            Score().GetBar(b)->MakeCurrent();
-            Score().GetBar(b)->Respace(0, tracks);
-        }
-        for (int16_t l = 0; l < Score().GetLineCount(); ++l)
-            Score().GetLine(l)->Layout();
-    }
-
-    // Puts the cursor on the track-bar.
+    // Puts the cursor on the track-bar, as the pane's hit test does before a drag starts.
     void PointAt(int track, int bar)
     {
         Doc().SetCurrentBar(bar, false);
@@ -43,7 +33,8 @@ protected:
         cursor.staff = cursor.bar->GetStaff(int16_t(track));
     }
 
-    // Press at the first point, a move to each further one, release at the last.
+    // Runs the drag along the path (press at the first point, release at the last) and keeps the
+    // task on the undo list when it is undoable, as the pane does.
     void Drag(CDragTask* task, const std::vector<POINT>& path)
     {
         ASSERT_NE(task, nullptr);

@@ -1,6 +1,6 @@
 // Drag tasks driven as the page pane drives them: press, moves and release on a tiny score, the
 // saved bytes compared before and after the drop and its undo.
-#include "TaskFixture.h"
+#include "DragFixture.h"
 
 #include "editing/mouse/DragBeatChart.h"
 #include "editing/mouse/DragBracket.h"
@@ -34,60 +34,19 @@ namespace {
 
 constexpr int kKeyDMajor = 9; // two sharps
 
-class DragTest : public TaskFixture
+class DragTest : public DragFixture
 {
 protected:
     void SetUp() override
     {
-        TaskFixture::SetUp();
+        DragFixture::SetUp();
         m_chromatic = gPreferences.dragChromatic;
         gPreferences.dragChromatic = 0; // notes step through the key
     }
     void TearDown() override
     {
         gPreferences.dragChromatic = m_chromatic;
-        gCtrlDown = gShiftDown = gAltDown = false;
-        TaskFixture::TearDown();
-    }
-
-    // Every bar spaced and every system laid out, so that items have places on the page.
-    void Settle()
-    {
-        const auto tracks = int16_t(Score().GetTrackCount() - 1);
-        for (int16_t b = 0; b < Score().GetBarCount(); ++b) {
-            Score().GetBar(b)->MakeCurrent();
-            Score().GetBar(b)->Respace(0, tracks);
-        }
-        for (int16_t l = 0; l < Score().GetLineCount(); ++l)
-            Score().GetLine(l)->Layout();
-    }
-
-    // Puts the cursor on the track-bar, as the pane's hit test does before a drag starts.
-    void PointAt(int track, int bar)
-    {
-        Doc().SetCurrentBar(bar, false);
-        Doc().SetCurrentTrack(int16_t(track));
-        TScorePos& cursor = Doc().GetCursor();
-        cursor.trkBar = Score().GetTrkBar(int16_t(track), int16_t(bar));
-        cursor.staff = cursor.bar->GetStaff(int16_t(track));
-    }
-
-    // Runs the drag along the path (press at the first point, release at the last) and keeps the
-    // task on the undo list when it is undoable, as the pane does.
-    void Drag(CDragTask* task, const std::vector<POINT>& path)
-    {
-        ASSERT_NE(task, nullptr);
-        task->OnMouseDown(path.front());
-        for (std::size_t i = 1; i < path.size(); ++i)
-            task->OnMouseMove(path[i], path[i - 1], path.front());
-        const POINT last = path.back();
-        const POINT previous = path.size() > 1 ? path[path.size() - 2] : last;
-        task->OnMouseUp(last, previous, path.front());
-        task->Redraw();
-        if (task->IsUndoable() && task->IsSaved())
-            Doc().AddUndoTask(task);
-        else
-            delete task;
+        DragFixture::TearDown();
     }
 
     // The drag task a note makes for a hit on its head, started on the note.

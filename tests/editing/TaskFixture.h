@@ -19,6 +19,8 @@
 #include "editing/EditingShell.h"
 #include "editing/Select.h"
 #include "foundation/Errors.h"
+#include "model/Bar.h"
+#include "model/Line.h"
 #include "notation/Note.h"
 #include "notation/Rest.h"
 #include "platform/MessageBox.h"
@@ -37,13 +39,21 @@
 #include <vector>
 
 // The editing shell, keeping every update the document passes to a tool window (the tool windows
-// are not part of the program yet).
+// are not part of the program yet), and noting the commands that reach a document through it
+// (the items' editing commands, most of whose tasks are not part of the program yet) before it
+// runs them.
 class CRecordingShell : public CEditingShell
 {
 public:
     void BroadcastUpdate(CZinDoc&, int windowKind, int code) override
     {
         broadcasts.emplace_back(windowKind, code);
+    }
+    void DoCommand(CZinDoc& document, int command) override
+    {
+        commands.push_back(command);
+        commandDocument = &document;
+        CEditingShell::DoCommand(document, command);
     }
     bool Received(int windowKind, int code) const
     {
@@ -53,6 +63,8 @@ public:
         return false;
     }
     std::vector<std::pair<int, int>> broadcasts;
+    std::vector<int> commands;
+    CZinDoc* commandDocument = nullptr;
 };
 
 // The application's entry, keeping the notifications and the keys the document leaves: their
@@ -132,6 +144,26 @@ protected:
         for (const char* line : lines)
             FillLine(line);
         return *m_doc;
+    }
+
+    // Every bar spaced, its items placed by their times, and every system laid out, so that
+    // items have places on the page.
+    void Settle()
+    {
+        const auto tracks = int16_t(Score().GetTrackCount() - 1);
+        for (int16_t b = 0; b < Score().GetBarCount(); ++b) {
+            Score().GetBar(b)->MakeCurrent();
+            Score().GetBar(b)->Respace(0, tracks);
+        }
+        for (int16_t l = 0; l < Score().GetLineCount(); ++l)
+            Score().GetLine(l)->Layout();
+        for (int16_t b = 0; b < Score().GetBarCount(); ++b) {
+            for (int16_t t = 0; t <= tracks; ++t) {
+                CTrkBar& trkBar = *Score().GetTrkBar(t, b);
+                trkBar.MakeCurrent();
+                trkBar.PlaceItems(-1);
+            }
+        }
     }
 
     CZinDoc& Doc() { return *m_doc; }

@@ -207,6 +207,9 @@ TEST(Ottava, ASecondLineInTheSameBarsGetsAnotherLink)
 
 // ---- undoable changes from outside a task ----
 
+// The editing subsystem's plain tasks, failing on demand: a task that cannot be made or cannot
+// keep its undo copies (memory running out) cannot be brought about here. The real tasks are run
+// by the editing tests.
 class CTaskLog : public IScoreTaskHost
 {
 public:
@@ -291,6 +294,7 @@ TEST(PlaybackTime, BarAtTimeCountsPastTheEndAsIfTheLastBarRepeated)
     EXPECT_GT(score.Score().BarAtTime(100000), score.Score().GetBarCount() - 1);
 }
 
+// The engine's play position, which the playback performer (not part of the program yet) gives.
 class CPlayingEngine : public IMidi
 {
 public:

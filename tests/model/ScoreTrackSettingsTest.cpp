@@ -1,12 +1,9 @@
-// What a track shows and plays: transposed display, instruments from the library, the track menu,
-// and mute and solo.
+// What a track shows and plays: transposed display, the track menu, and mute and solo. (A track
+// taking an instrument from the library is an undoable change of its document: the editing tests
+// run it.)
 #include "PassFixture.h"
 
-#include "model/Devices.h"
-#include "model/InstrumentEntry.h"
-#include "model/InstrumentHost.h"
 #include "model/PopupMenu.h"
-#include "model/ScoreTaskHost.h"
 #include "model/TrackHost.h"
 #include "notation/KeySig.h"
 #include "notation/PitchSpeller.h"
@@ -150,6 +147,8 @@ TEST(TransposedDisplay, TransposedClefIsShownAndTheNotesKeepTheirPitches)
 
 // ---- mute and solo ----
 
+// The playback performer, told of mute and solo while it plays: it is not part of the program
+// yet.
 class CPerformerLog : public ITrackHost
 {
 public:
@@ -250,187 +249,6 @@ TEST(TrackMenu, ListsTheTracksByNameAndAnswersTheChoice)
     EXPECT_FALSE(score.Score().ChooseTrack(10, 10, chosen));
     EXPECT_EQ(chosen, 2);
     SetPopupMenuFactory(nullptr);
-}
-
-// ---- instruments from the library ----
-
-// A library of two entries: 0 a B-flat clarinet, 1 a drum kit; its chooser answers `choice`.
-class CFakeLibrary : public IInstrumentHost
-{
-public:
-    int FindInstrument(const char* name) override
-    {
-        return std::strcmp(name, "Clarinet") == 0 ? 0 : -1;
-    }
-    int ChooseInstrument(int, int, int pre) override
-    {
-        preselected = pre;
-        return choice;
-    }
-    bool GetInstrument(int entry, TInstrumentEntry& instrument) override
-    {
-        instrument = TInstrumentEntry{};
-        if (entry == 0) {
-            std::strcpy(instrument.name, "Clarinet");
-            std::strcpy(instrument.abbreviation, "Cl.");
-            instrument.program = 71;
-            instrument.transposition = 2;
-            instrument.highNote = 94;
-            instrument.lowNote = 50;
-            instrument.voices = 2;
-            instrument.port = 3;
-            instrument.channel = 0;
-        } else if (entry == 1) {
-            std::strcpy(instrument.name, "Drums");
-            instrument.kind = kTrackPercussion;
-            instrument.clef = 11;
-            instrument.transposedClef = 11;
-            instrument.channel = 9;
-            instrument.drums[0] = TInstrumentDrumNote{-3, 4, 36, 1};
-        } else {
-            return false;
-        }
-        return true;
-    }
-    int choice = 0;
-    int preselected = -2;
-};
-
-// Tasks that are made and kept (the model only passes them on).
-class CFakeTasks : public IScoreTaskHost
-{
-public:
-    CScoreTask* CreateTask(CZinDoc*, int) override { return Task(); }
-    bool SaveAll(CScoreTask&) override
-    {
-        ++savedAll;
-        return canSave;
-    }
-    void AddUndoTask(CZinDoc*, CScoreTask&) override { ++undoable; }
-    void DeleteTask(CScoreTask*) override { ++deleted; }
-    static CScoreTask* Task()
-    {
-        static char place;
-        return reinterpret_cast<CScoreTask*>(&place);
-    }
-    bool canSave = true;
-    int savedAll = 0;
-    int undoable = 0;
-    int deleted = 0;
-};
-
-// Port 3 offers every channel.
-class CAllChannels : public IDevices
-{
-public:
-    bool HasChannel(uint16_t id, int) const override { return id == 3; }
-};
-
-class TrackInstrument : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        SetInstrumentHost(&m_library);
-        SetScoreTaskHost(&m_tasks);
-        SetOutputPorts(&m_ports);
-    }
-    void TearDown() override
-    {
-        SetInstrumentHost(nullptr);
-        SetScoreTaskHost(nullptr);
-        SetOutputPorts(nullptr);
-    }
-    CFakeLibrary m_library;
-    CFakeTasks m_tasks;
-    CAllChannels m_ports;
-};
-
-TEST_F(TrackInstrument, TheTrackTakesTheEntryAsAnUndoableChange)
-{
-    CTestScore score(TScoreShape{2, 2});
-    // Track 1 plays another patch on channel 0 of the same port: the clarinet moves to 1.
-    score.Track(1).SetPort(-1, 3);
-    score.Track(1).SetChannel(-1, 0);
-    score.Track(1).SetProgram(-1, 40, false);
-
-    ASSERT_TRUE(score.Score().ChooseTrackInstrument(5, 5, 0));
-    EXPECT_EQ(m_tasks.savedAll, 1);
-    EXPECT_EQ(m_tasks.undoable, 1);
-    const CTrack& track = score.Track(0);
-    char name[48];
-    EXPECT_STREQ(track.GetName(name, true), "Clarinet");
-    EXPECT_STREQ(track.Rec().abbreviation, "Cl.");
-    EXPECT_EQ(track.GetTransposition(), 2);
-    EXPECT_EQ(track.Rec().highNote, 94);
-    EXPECT_EQ(track.Rec().lowNote, 50);
-    EXPECT_EQ(track.GetVoiceCount(), 2);
-    EXPECT_EQ(track.Rec().programByte, 71);
-    for (int v = 0; v < kTrackVoices; ++v) {
-        EXPECT_EQ(track.GetProgram(v), 71);
-        EXPECT_EQ(track.GetPort(v), 3);
-        EXPECT_EQ(track.GetChannel(v), 1);
-    }
-    // The next choice preselects the entry of the track's name; a named track keeps its name.
-    score.Track(0).SetName("Solo");
-    ASSERT_TRUE(score.Score().ChooseTrackInstrument(5, 5, 0));
-    EXPECT_EQ(m_library.preselected, -1);
-    EXPECT_STREQ(score.Track(0).GetName(name, true), "Solo");
-}
-
-TEST_F(TrackInstrument, NothingChangesWhenCancelledOrWhenTheChangeCannotBeKept)
-{
-    CTestScore score(TScoreShape{1, 2});
-    const TTrackRec before = score.Track(0).Rec();
-    m_library.choice = -1;
-    EXPECT_FALSE(score.Score().ChooseTrackInstrument(5, 5, 0));
-    m_library.choice = 0;
-    m_tasks.canSave = false;
-    EXPECT_FALSE(score.Score().ChooseTrackInstrument(5, 5, 0));
-    EXPECT_EQ(m_tasks.deleted, 1);
-    EXPECT_EQ(m_tasks.undoable, 0);
-    EXPECT_EQ(std::memcmp(&before, &score.Track(0).Rec(), sizeof(TTrackRec)), 0);
-}
-
-TEST_F(TrackInstrument, DrumKitMakesAPercussionStaffWithTheEntrysDrumMap)
-{
-    CTestScore score(TScoreShape{1, 2});
-    m_library.choice = 1;
-    ASSERT_TRUE(score.Score().ChooseTrackInstrument(5, 5, 0));
-    const CTrack& track = score.Track(0);
-    EXPECT_TRUE(track.IsPercussion());
-    EXPECT_EQ(track.GetClef(), 11);
-    EXPECT_EQ(track.GetChannel(0), 9);
-    EXPECT_EQ(track.GetDrumPitch(0), 36);
-    EXPECT_EQ(track.GetDrumPosition(0), -3);
-    EXPECT_TRUE(track.HasFlatBeams());
-    EXPECT_FALSE(track.Rec().staffFlags & kStaffKeySignature);
-    for (int l = 0; l < score.Score().GetLineCount(); ++l)
-        EXPECT_EQ(score.Staff(l, 0).GetClef(), 11);
-}
-
-TEST_F(TrackInstrument, NotesOfAPitchedTrackTakeTheirPlacesInTheNewDrumMap)
-{
-    CPassScore score(TScoreShape{1, 2});
-    TNoteFields fields;
-    fields.line = 5;
-    CRawNote& note = score.AddNote(0, 1, fields);
-    THeadRec head = note.GetHead(0);
-    head.pitch = 38;
-    CRawNote::SetAccidentalCode(head, kAccSharp);
-    note.SetHead(0, head);
-    score.Refresh();
-
-    m_library.choice = 1;
-    ASSERT_TRUE(score.Score().ChooseTrackInstrument(5, 5, 0));
-    const CTrack& track = score.Track(0);
-    const int entry = track.FindDrumPitch(38);
-    ASSERT_GE(entry, 0); // the map was built from the notes
-    const THeadRec placed = score.Items(0, 1)[0]->As<CRawNote>().GetHead(0);
-    EXPECT_EQ(placed.line, track.GetDrumPosition(entry));
-    EXPECT_EQ(CRawNote::GetHeadType(placed), track.GetDrumHead(entry));
-    EXPECT_EQ(CRawNote::GetAccidental(placed), kAccNone);
-    EXPECT_EQ(placed.pitch, 38);
 }
 
 } // namespace

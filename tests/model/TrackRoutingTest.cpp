@@ -7,7 +7,6 @@
 #include "model/PlaybackRouting.h"
 #include "model/RoutingPreferences.h"
 #include "model/Track.h"
-#include "model/TrackHost.h"
 
 #include <gtest/gtest.h>
 
@@ -89,25 +88,6 @@ private:
     }
 };
 
-class CRecordingHost : public ITrackHost
-{
-public:
-    void UpdateTrackVoices(int16_t track) override
-    {
-        events.push_back("voices " + std::to_string(track));
-    }
-    void MarkModified() override { events.push_back("modified"); }
-    void SendAppCommand(int command) override
-    {
-        events.push_back("app " + std::to_string(command));
-    }
-    void SendDocumentCommand(int command) override
-    {
-        events.push_back("doc " + std::to_string(command));
-    }
-    std::vector<std::string> events;
-};
-
 class CRecordingRouting : public IPlaybackRouting
 {
 public:
@@ -162,7 +142,6 @@ protected:
     {
         SetMidi(&midi);
         SetOutputPorts(&ports);
-        SetTrackHost(&host);
         SetPlaybackRouting(&routing);
         SetRoutingPreferences(&preferences);
         Track().SetIndex(1);
@@ -173,7 +152,6 @@ protected:
     {
         SetMidi(nullptr);
         SetOutputPorts(nullptr);
-        SetTrackHost(nullptr);
         SetPlaybackRouting(nullptr);
         SetRoutingPreferences(nullptr);
     }
@@ -181,7 +159,6 @@ protected:
 
     CRecordingMidi midi;
     CFakePorts ports;
-    CRecordingHost host;
     CRecordingRouting routing;
     CFakePreferences preferences;
 
@@ -329,7 +306,6 @@ TEST_F(TrackRouting, ChosenPortGoesToLaterVoicesUnlessPerVoice)
     for (int v = 0; v < kTrackVoices; ++v)
         EXPECT_EQ(Track().GetPort(v), v < 5 ? 5 : 3) << v;
     EXPECT_EQ(routing.devices, std::vector<int>{3});
-    EXPECT_EQ(host.events, (TStrings{"voices 1", "modified", "app 4316", "app 2550"}));
 
     Track().Rec().trackFlags |= kTrackPerVoice;
     ports.answer = 5;
@@ -338,9 +314,8 @@ TEST_F(TrackRouting, ChosenPortGoesToLaterVoicesUnlessPerVoice)
     EXPECT_EQ(Track().GetPort(7), 3);
 
     ports.cancel = true;
-    host.events.clear();
     EXPECT_FALSE(Track().ChoosePort(0, 0, 0));
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(routing.devices, (std::vector<int>{3, 5}));
 }
 
 TEST_F(TrackRouting, ChoosersChangeOnlyOnANewValue)
@@ -423,10 +398,4 @@ TEST_F(TrackRouting, TrackWindowTexts)
     Track().SetPan(0, -12, false);
     Track().FormatPan(0, text);
     EXPECT_STREQ(text, "-12");
-}
-
-TEST_F(TrackRouting, EditingOpensTheTrackSetup)
-{
-    Track().Edit(0, 0);
-    EXPECT_EQ(host.events, TStrings{"doc 33009"});
 }

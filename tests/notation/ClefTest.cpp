@@ -73,6 +73,7 @@ TEST(Clef, HorizontalDragMovesTheOffset)
 
 TEST(Clef, SelectableOnlyUnderTheScaleTool)
 {
+    // The tool box's current tool, set here: the tool box is not part of the program yet.
     class CToolHost : public IClefKeyHost
     {
     public:

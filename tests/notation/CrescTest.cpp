@@ -293,8 +293,6 @@ TEST_F(CrescDrawing, AltDragOfTheOpenEndChangesOneOpening)
     EXPECT_EQ(Cresc().Rec().lower, 140);
     EXPECT_EQ(Cresc().Rec().endX, 120);
     EXPECT_EQ(Cresc().Rec().startX, 0);
-    Cresc().Edit(0, 0);
-    EXPECT_EQ(m_host.m_command, kCmdEditHairpin);
 }
 
 } // namespace

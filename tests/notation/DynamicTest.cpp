@@ -156,8 +156,6 @@ TEST_F(DynamicDrawing, DragMovesBothOffsets)
     dynamic.DragBy(MarkDrag());
     EXPECT_EQ(dynamic.GetXOffset(), 120);
     EXPECT_EQ(dynamic.GetYOffset(), -60);
-    dynamic.Edit(0, 0);
-    EXPECT_EQ(m_host.m_command, kCmdEditDynamic);
 }
 
 } // namespace

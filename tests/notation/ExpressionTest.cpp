@@ -259,9 +259,6 @@ TEST_F(ExpressionDrawing, HitPartsAndDragOfTheEnd)
     Expr().DragBy(MarkDrag());
     gAltDown = false;
     EXPECT_EQ(Expr().GetEndCap(), 1);
-
-    Expr().Edit(0, 0);
-    EXPECT_EQ(m_host.m_command, kCmdEditExpression);
 }
 
 } // namespace

@@ -237,10 +237,8 @@ TEST_F(GuitarFrameDrawing, TooManyStringsAreDrawnAsSixteen)
     EXPECT_EQ(FillRects().size(), 1u + 16u + 6u);
 }
 
-TEST_F(GuitarFrameDrawing, EditRunsTheFrameCommandAndDragsMoveTheOffsets)
+TEST_F(GuitarFrameDrawing, DragsMoveTheOffsets)
 {
-    Frame().Edit(0, 0);
-    EXPECT_EQ(m_host.m_command, kCmdEditGuitarFrame);
     m_host.m_dx = 6;
     m_host.m_dy = 3;
     Frame().DragBy(MarkDrag());

@@ -67,7 +67,6 @@ TEST_F(CHarpDrawing, LettersOfTheMarkedPedalsOnly)
 TEST_F(CHarpDrawing, CtrlDragSetsThePedalUnderThePointer)
 {
     CMarkDragHost host;
-    SetMarkHost(&host);
     gCtrlDown = true;
     struct Case
     {
@@ -91,7 +90,6 @@ TEST_F(CHarpDrawing, CtrlDragSetsThePedalUnderThePointer)
     EXPECT_EQ(Harp().Rec().states[6], 1);
     EXPECT_EQ(Harp().Rec().x, 0);
     gCtrlDown = false;
-    SetMarkHost(&m_host);
 }
 
 TEST(Symbol, SustainPedalGlyphsSendThePedalController)
@@ -148,13 +146,11 @@ TEST(Symbol, FermataHoldOfZeroPlaysAsTenWithoutChangingTheScore)
     EXPECT_FALSE(symbol.GetPlaybackEvent(event));
 }
 
-TEST_F(CHarpDrawing, BarlineSymbolIsNeitherEditedNorMovedUpAndDown)
+TEST_F(CHarpDrawing, BarlineSymbolIsNotMovedUpAndDown)
 {
     TRecordBuffer buffer(CSymbol::kKind, CSymbol::kLength);
     CSymbol& symbol = buffer.Item().As<CSymbol>();
     symbol.Rec().flags = kSymbolBarline;
-    symbol.Edit(0, 0);
-    EXPECT_EQ(m_host.m_command, 0);
     EXPECT_FALSE(symbol.IsStaffAttached());
     m_host.m_dx = 1;
     m_host.m_dy = 1;
@@ -163,10 +159,6 @@ TEST_F(CHarpDrawing, BarlineSymbolIsNeitherEditedNorMovedUpAndDown)
     EXPECT_EQ(symbol.Rec().y, 0);
     symbol.Draw();
     EXPECT_TRUE(Records(TDrawRecord::kText).empty());
-    // A text character is edited through its command.
-    symbol.Rec().flags = 0;
-    symbol.Edit(0, 0);
-    EXPECT_EQ(m_host.m_command, kCmdSymbol);
 }
 
 } // namespace

@@ -224,7 +224,6 @@ TEST_F(CEndingDrawing, HookOfNoLengthIsNeitherDrawnNorHit)
 TEST_F(CEndingDrawing, LeftHookDragKeepsItsShortestLength)
 {
     CMarkDragHost host;
-    SetMarkHost(&host);
     m_fixture->Bar(0).MakeCurrent();
     host.m_dy = -60;
     gHitPart = kEndingLeftHook;
@@ -237,7 +236,6 @@ TEST_F(CEndingDrawing, LeftHookDragKeepsItsShortestLength)
     gHitPart = kEndingText;
     Ending().DragBy(MarkDrag());
     EXPECT_EQ(Ending().Rec().textX, 120 + 40);
-    SetMarkHost(nullptr);
     gHitPart = 0;
 }
 

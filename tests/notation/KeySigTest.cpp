@@ -2,7 +2,6 @@
 // towards selection, dragging and voices.
 #include "RestTestSupport.h"
 
-#include "notation/ClefKeyHost.h"
 #include "notation/KeySig.h"
 
 #include <gtest/gtest.h>
@@ -53,22 +52,10 @@ TEST(KeySig, CountsPositionsAndNaturals)
     }
 }
 
-class CRecordingHost : public IClefKeyHost
-{
-public:
-    void PostDocumentCommand(int commandId) override { posted = commandId; }
-    int GetCurrentToolId() const override { return tool; }
-    int posted = 0;
-    int tool = 0;
-};
-
-TEST(KeySig, IsNeverSelectedDraggedOrVoicedAndEditsThroughItsCommand)
+TEST(KeySig, IsNeverSelectedDraggedOrVoiced)
 {
     TRecordBuffer record(CKeySig::kKind, CKeySig::kLength);
     CKeySig& keySig = record.Item().As<CKeySig>();
-    CRecordingHost host;
-    host.tool = kScaleToolId;
-    SetClefKeyHost(&host);
     EXPECT_FALSE(keySig.IsSelectable());
     EXPECT_FALSE(keySig.IsMovable());
     EXPECT_FALSE(keySig.CanDragCopy());
@@ -78,9 +65,6 @@ TEST(KeySig, IsNeverSelectedDraggedOrVoicedAndEditsThroughItsCommand)
     EXPECT_EQ(keySig.GetVoice(), 0);
     keySig.SetValue(kSharps(3));
     EXPECT_EQ(keySig.GetValue(), kSharps(3));
-    keySig.Edit(0, 0);
-    EXPECT_EQ(host.posted, kCmdInsertKeyChange);
-    SetClefKeyHost(nullptr);
 }
 
 } // namespace

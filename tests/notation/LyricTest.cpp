@@ -324,11 +324,9 @@ protected:
     {
         CArtistOnRecording<CArtist>::SetUp();
         Restart();
-        SetMarkHost(&m_host);
     }
     void TearDown() override
     {
-        SetMarkHost(nullptr);
         m_score.reset();
         CArtistOnRecording<CArtist>::TearDown();
     }

@@ -10,22 +10,21 @@
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
-#include "notation/MarkHost.h"
 
 #include <vector>
 
-// The running drag as the marks see it (a fixed step: the drag record MarkDrag gives), and the
-// command posted by Edit.
-class CMarkDragHost : public IMarkHost
+// The running drag as the marks see it: a fixed step, the drag record MarkDrag gives. (The
+// commands the marks' Edit posts reach the document through the program's assembly: the editing
+// tests check them.)
+class CMarkDragHost
 {
 public:
     CMarkDragHost() { s_current = this; }
-    ~CMarkDragHost() override
+    ~CMarkDragHost()
     {
         if (s_current == this)
             s_current = nullptr;
     }
-    void PostDocumentCommand(int id) override { m_command = id; }
     // The drag record of the step set in the fields.
     TDragInfo* Drag()
     {
@@ -41,7 +40,6 @@ public:
     int m_dx = 0;
     int m_dy = 0;
     bool m_horizontal = false;
-    int m_command = 0;
     int m_positions = 0;
     bool m_moved = true;
 };
@@ -67,11 +65,9 @@ protected:
         staff->Rec().flagsA = kStaffAVisible;
         gScoreContext.bar = bar;
         gScoreContext.staff = staff;
-        SetMarkHost(&m_host);
     }
     void TearDown() override
     {
-        SetMarkHost(nullptr);
         gHitPart = 0;
         CArtistOnRecording<CArtist>::TearDown();
     }

@@ -9,7 +9,6 @@
 #include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
 #include "notation/FontList.h"
-#include "notation/MarkHost.h"
 #include "notation/Tempo.h"
 
 #include <cstring>
@@ -219,7 +218,6 @@ protected:
     }
     void TearDown() override
     {
-        SetMarkHost(nullptr);
         gHitPart = 0;
         gFontList = m_savedFonts;
         CArtistOnRecording<CArtist>::TearDown();
@@ -333,21 +331,12 @@ TEST_F(TempoDrawing, HitPartsAreTheTextAndTheMark)
     EXPECT_EQ(both.right, mark.right);
 }
 
-class CDragHost : public IMarkHost
-{
-public:
-    void PostDocumentCommand(int id) override { m_command = id; }
-    int m_command = 0;
-};
-
 TEST_F(TempoDrawing, DraggingTheMarkLeavesTheText)
 {
     SetText("Largo");
-    CDragHost host;
     TDragInfo drag;
     drag.pixelDeltaX = 3; // half a space: 60 layout units
     drag.pixelDeltaY = 6;
-    SetMarkHost(&host);
     gHitPart = 1;
     Tempo().DragBy(&drag);
     EXPECT_EQ(Tempo().Rec().x, 0);
@@ -358,9 +347,6 @@ TEST_F(TempoDrawing, DraggingTheMarkLeavesTheText)
     Tempo().DragBy(&drag);
     EXPECT_EQ(Tempo().Rec().x, 60);
     EXPECT_EQ(Tempo().Rec().y, -280);
-
-    Tempo().Edit(0, 0);
-    EXPECT_EQ(host.m_command, kCmdTempo);
 }
 
 } // namespace

@@ -351,7 +351,9 @@ TEST_F(TextTest, HiddenTextIsHitOnlyWhenSelected)
     EXPECT_TRUE(record.Text().HitTest(150, 210));
 }
 
-// A host that records what the text asks of the shell and hands out drag steps and drops.
+// The main tool bar's text tool image and the page pane's text editor, which are not part of the
+// program yet, recording what the text asks of them. (Where a dropped text lands is the editing
+// subsystem's: the editing tests drop texts.)
 class CRecordingTextHost : public ITextHost
 {
 public:
@@ -365,17 +367,11 @@ public:
         m_click = point;
         m_clicked = &text;
     }
-    bool ResolveDrop(CText&, TScorePos&, TScorePos&, TTextDropTarget& target) override
-    {
-        target = m_target;
-        return true;
-    }
 
     int m_toolId = 0;
     int m_image = -1;
     POINT m_click{};
     CText* m_clicked = nullptr;
-    TTextDropTarget m_target;
 };
 
 TEST_F(TextTest, EditShowsTheTypesToolImageAndOpensTheEditor)
@@ -443,60 +439,6 @@ TEST_F(TextTest, TextBelongsToNoVoiceAndAttachesByType)
         record.Text().SetVoice(5);
         EXPECT_EQ(record.Text().GetVoice(), 0);
     }
-}
-
-TEST_F(TextTest, DetachedTextDroppedWithCtrlOnALowerStaffBecomesItsStaffText)
-{
-    std::vector<unsigned char> trkBarBytes(sizeof(TTrkBarRec), 0);
-    CTrkBar* trkBar = CTrkBar::Construct(trkBarBytes.data());
-    ASSERT_TRUE(trkBar->Init(1, 0));
-    CRecordingTextHost host;
-    host.m_target.position = 256;
-    host.m_target.time = 480;
-    host.m_target.xOffset = 40;
-    host.m_target.staffTrkBar = trkBar;
-    host.m_target.staffOffset = -300;
-    SetTextHost(&host);
-    gCtrlDown = true;
-
-    TTextSpec spec;
-    spec.characters = "Tutti";
-    spec.style = uint8_t(kTextSingleStyle | (kTextSystem << kTextTypeShift));
-    CTextRecord record(spec);
-    record.Text().Rec().placement = kTextDetached;
-    std::vector<unsigned char> place(64, 0); // the drop's position records, read by the host only
-    auto& pos = *reinterpret_cast<TScorePos*>(place.data());
-    CBarItem* dropped = record.Text().DropAt(pos, pos);
-    ASSERT_NE(dropped, nullptr);
-    EXPECT_TRUE(record.Text().IsDeleted());
-    CText& copy = dropped->As<CText>();
-    EXPECT_FALSE(copy.IsDeleted());
-    EXPECT_FALSE(copy.IsDetached());
-    EXPECT_EQ(copy.Rec().item.time, 480);
-    EXPECT_EQ(copy.Rec().item.position, 256);
-    EXPECT_EQ(copy.Rec().x, 40);
-    EXPECT_EQ(copy.Rec().y, -300 - 400);
-    EXPECT_EQ(copy.GetText(), "Tutti");
-    trkBar->FreeItems(true);
-}
-
-TEST_F(TextTest, DetachedTextDroppedInItsOwnBarStaysItself)
-{
-    CRecordingTextHost host;
-    host.m_target.position = 512;
-    host.m_target.time = 960;
-    SetTextHost(&host);
-    TTextSpec spec;
-    spec.characters = "A";
-    spec.style = uint8_t(kTextSingleStyle | (kTextRehearsal << kTextTypeShift));
-    CTextRecord record(spec);
-    record.Text().Rec().placement = kTextDetached;
-    std::vector<unsigned char> place(64, 0);
-    auto& pos = *reinterpret_cast<TScorePos*>(place.data());
-    EXPECT_EQ(record.Text().DropAt(pos, pos), &record.Text());
-    EXPECT_EQ(record.Text().Rec().item.position, 512);
-    EXPECT_EQ(record.Text().Rec().item.time, 960);
-    EXPECT_FALSE(record.Text().IsDeleted());
 }
 
 } // namespace

@@ -9,12 +9,19 @@
 #include "foundation/ShortTexts.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
+#include "model/Midi.h"
 #include "model/NewScoreSettings.h"
 #include "model/PaperSetup.h"
 #include "model/Score.h"
+#include "model/ScoreTaskHost.h"
 #include "model/SortBlock.h"
+#include "model/TrackHost.h"
 #include "model/ZinDoc.h"
+#include "notation/BeamHost.h"
+#include "notation/ClefKeyHost.h"
 #include "notation/FontChoices.h"
+#include "notation/MarkHost.h"
+#include "notation/TextHost.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/PageSetupDialog.h"
@@ -40,6 +47,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -329,6 +337,23 @@ TEST(AssemblyHeadlessTest, DocumentsTakeTheirCommandsWhileItStands)
     CZinDoc doc;
     EXPECT_FALSE(doc.OnCmdMsg(kCmdSelectAll, CN_PROBE, nullptr));
     EXPECT_EQ(CAssembly::Get(), nullptr);
+}
+
+TEST(AssemblyHeadlessTest, TheEditingHostsAndTheEngineGoWithTheAssembly)
+{
+    const auto hosts = [] {
+        return std::vector<const void*>{&GetScoreTaskHost(), &GetBeamHost(), &GetMarkHost(),
+                                        &GetClefKeyHost(),   &GetTextHost(), &GetTrackHost(),
+                                        &GetMidi()};
+    };
+    const std::vector<const void*> builtIn = hosts();
+    {
+        CAssembly assembly;
+        const std::vector<const void*> installed = hosts();
+        for (std::size_t n = 0; n < installed.size(); ++n)
+            EXPECT_NE(installed[n], builtIn[n]) << n;
+    }
+    EXPECT_EQ(hosts(), builtIn);
 }
 
 } // namespace
