@@ -4,7 +4,7 @@
 // items and the notes' link bits); a selection task runs one item operation on every selected
 // item inside the task runner, so undo is exercised; and drags are driven as the page pane
 // drives them.
-#include "TaskFixture.h"
+#include "DragFixture.h"
 
 #include "editing/mouse/DragTask.h"
 #include "model/Bar.h"
@@ -40,45 +40,26 @@ private:
     std::function<void(CBarItem&)> m_action;
 };
 
-class NoteLinkFixture : public TaskFixture
+class NoteLinkFixture : public DragFixture
 {
 protected:
     CTrkBar& TrkBar(int t, int b) { return *Score().GetTrkBar(int16_t(t), int16_t(b)); }
     CRawNote& NoteAt(int t, int b, int n) { return Items(t, b).at(std::size_t(n))->As<CRawNote>(); }
 
-    // Every bar spaced and every system laid out, so that items have places on the page; notes
-    // and rests stand at the positions of their times in 4/4 and each note's head takes the line
-    // of its pitch in the treble clef.
+    // The task kit's layout, and each note's heads on the lines of their pitches, as entry
+    // leaves them.
     void Settle()
     {
+        DragFixture::Settle();
         const auto tracks = int16_t(Score().GetTrackCount() - 1);
-        for (int16_t b = 0; b < Score().GetBarCount(); ++b) {
-            Score().GetBar(b)->MakeCurrent();
-            Score().GetBar(b)->Respace(0, tracks);
-        }
-        for (int16_t l = 0; l < Score().GetLineCount(); ++l)
-            Score().GetLine(l)->Layout();
-        // Notes and rests stand at the positions of their times, whatever spacing the bar has.
         for (int16_t t = 0; t <= tracks; ++t)
             for (int16_t b = 0; b < Score().GetBarCount(); ++b)
-                for (CBarItem* item : Items(t, b)) {
-                    item->SetPosition(int16_t(item->GetTime() * 1024 / 1920));
+                for (CBarItem* item : Items(t, b))
                     if (item->IsNote()) {
                         TrkBar(t, b).MakeCurrent();
                         item->As<CRawNote>().SpellHead(0, 0, 0);
                         item->LayoutHeads();
                     }
-                }
-    }
-
-    // Puts the cursor on the track-bar, as the pane's hit test does before a drag or a command.
-    void PointAt(int track, int bar)
-    {
-        Doc().SetCurrentBar(bar, false);
-        Doc().SetCurrentTrack(int16_t(track));
-        TScorePos& cursor = Doc().GetCursor();
-        cursor.trkBar = &TrkBar(track, bar);
-        cursor.staff = cursor.bar->GetStaff(int16_t(track));
     }
 
     // Selects the item alone.
@@ -194,24 +175,6 @@ protected:
              item = item->GetNext())
             count += !item->IsDeleted() && item->Header().kind == kind;
         return count;
-    }
-
-    // Runs the drag along the path (press at the first point, release at the last) and keeps the
-    // task on the undo list when it is undoable, as the pane does.
-    void Drag(CDragTask* task, const std::vector<POINT>& path)
-    {
-        ASSERT_NE(task, nullptr);
-        task->OnMouseDown(path.front());
-        for (std::size_t i = 1; i < path.size(); ++i)
-            task->OnMouseMove(path[i], path[i - 1], path.front());
-        const POINT last = path.back();
-        const POINT previous = path.size() > 1 ? path[path.size() - 2] : last;
-        task->OnMouseUp(last, previous, path.front());
-        task->Redraw();
-        if (task->IsUndoable() && task->IsSaved())
-            Doc().AddUndoTask(task);
-        else
-            delete task;
     }
 
     // The drag task the item makes for the hit, started on it.

@@ -17,6 +17,7 @@ protected:
     {
         NoteKeyState(VK_CONTROL, false);
         NoteKeyState(VK_SHIFT, false);
+        ReadModifierKeys();
         gClickState = 0;
         TaskFixture::TearDown();
     }
