@@ -99,7 +99,7 @@ void CollectCommands(const CMenu& menu, std::string& out)
         std::snprintf(line, sizeof line, "command %u enabled=%d checked=%d text=", id,
                       (state & (MF_GRAYED | MF_DISABLED)) ? 0 : 1, (state & MF_CHECKED) ? 1 : 0);
         out += line;
-        out += OneLine(CScriptReport::PlainItemText(menu.GetMenuText(UINT(pos), MF_BYPOSITION)));
+        out += OneLine(CScriptReport::ItemText(menu.GetMenuText(UINT(pos), MF_BYPOSITION)));
         out += '\n';
     }
 }
@@ -112,7 +112,7 @@ bool FindItemText(const CMenu& menu, UINT id, std::string& text)
             if (FindItemText(*sub, id, text))
                 return true;
         } else if (menu.GetMenuItemID(pos) == id) {
-            text = CScriptReport::PlainItemText(menu.GetMenuText(UINT(pos), MF_BYPOSITION));
+            text = CScriptReport::ItemText(menu.GetMenuText(UINT(pos), MF_BYPOSITION));
             return true;
         }
     }
@@ -121,18 +121,18 @@ bool FindItemText(const CMenu& menu, UINT id, std::string& text)
 
 } // namespace
 
-std::string CScriptReport::PlainItemText(const std::string& text)
+std::string CScriptReport::ItemText(const std::string& text)
 {
-    std::string plain;
-    for (std::size_t n = 0; n < text.size() && text[n] != '\t'; ++n) {
-        if (text[n] == '&' && n + 1 < text.size())
-            ++n; // "&x" is x, "&&" is "&"
-        plain += text[n];
+    // The text as the menu keeps it ("&" marks and a blank at the end, an Undo item with no task
+    // to name, included); the tab before the accelerator is written "\t".
+    std::string shown;
+    for (char c : text) {
+        if (c == '\t')
+            shown += "\\t";
+        else
+            shown += c;
     }
-    // A blank at the end (an Undo item with no task to name) is not seen in the menu.
-    while (!plain.empty() && plain.back() == ' ')
-        plain.pop_back();
-    return plain;
+    return shown;
 }
 
 int CScriptReport::FindMessageId(const std::string& text)

@@ -7,7 +7,8 @@
 //   command ID enabled=0|1 checked=0|1 text=TEXT          every menu command, in menu order
 //   window NAME shown=0|1                                 every window and bar
 //   message ID TEXT                                       every message box shown so far
-// Item texts are shown without their "&" marks and without the key after a tab. A message's ID
+// Item texts are shown as the menu keeps them, "&" marks included, with the tab before the
+// accelerator written as "\t" ("&Undo \tCtrl+Z"). A message's ID
 // is the number of the program's string it shows (its pattern, when the text was made from one
 // with %s or %d), 0 when it shows no string of the program. Line breaks inside a text are
 // written as "\n". Texts are the program's Windows-1252 bytes. New facts are added here.
@@ -22,8 +23,8 @@ public:
     static std::string Collect(IScriptTarget& target);
     // Writes them to the file (through a temporary file beside it); false with why.
     static bool Write(IScriptTarget& target, const std::string& path, std::string& why);
-    // A menu item's text without "&" marks and the key after the tab.
-    static std::string PlainItemText(const std::string& text);
+    // A menu item's text as the menu keeps it, its tab written "\\t".
+    static std::string ItemText(const std::string& text);
     // The number of the program's string a message box shows, or 0.
     static int FindMessageId(const std::string& text);
 };

@@ -86,9 +86,9 @@ TEST_F(ScriptEditTool, RunsTheStepsAndSavesTheScore)
     EXPECT_TRUE(Has(first, "document Chorale tracks=2 bars=12 pages=1 modified=0")) << first;
     EXPECT_TRUE(Has(first, "active Chorale")) << first;
     EXPECT_TRUE(Has(first, "selection items=0 notes=0")) << first;
-    EXPECT_TRUE(Has(first, "undo Undo")) << first;
+    EXPECT_TRUE(Has(first, "undo &Undo \\tCtrl+Z")) << first;
     // Without the editor's windows the application's commands are not there.
-    EXPECT_TRUE(Has(first, "command 57600 enabled=0 checked=0 text=New...")) << first;
+    EXPECT_TRUE(Has(first, "command 57600 enabled=0 checked=0 text=&New...\\tCtrl+N")) << first;
     EXPECT_EQ(first.find("window "), std::string::npos) << first;
     EXPECT_TRUE(Has(Read("second.txt"), "active Copy")) << Read("second.txt");
     EXPECT_TRUE(fs::exists(Path("Copy.zin")));
@@ -160,6 +160,6 @@ TEST_F(ScriptEditTool, SelectAllRunsThroughTheDocumentsRoute)
     const std::string out = Edit("--command 57642 --report '" + Path("r.txt") + "'", &status);
     ASSERT_EQ(status, 0) << out;
     const std::string report = Read("r.txt");
-    EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select All")) << report;
+    EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
     EXPECT_TRUE(Has(report, "selection items=1 notes=1")) << report;
 }

@@ -12,6 +12,8 @@
 #include "platform/Registry.h"
 #include "shell/controls/Preferences.h"
 
+#include "ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,12 +133,12 @@ TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
     EXPECT_TRUE(Has(first, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << first;
     EXPECT_TRUE(Has(first, "active Untitled")) << first;
     EXPECT_TRUE(Has(first, "selection items=0 notes=0")) << first;
-    EXPECT_TRUE(Has(first, "undo Undo")) << first;
-    EXPECT_TRUE(Has(first, "redo Redo")) << first;
-    EXPECT_TRUE(Has(first, "command 57600 enabled=1 checked=0 text=New...")) << first;
-    EXPECT_TRUE(Has(first, "command 57665 enabled=1 checked=0 text=Exit")) << first;
+    EXPECT_TRUE(Has(first, "undo &Undo \\tCtrl+Z")) << first;
+    EXPECT_TRUE(Has(first, "redo &Redo \\tCtrl+Shift+Z")) << first;
+    EXPECT_TRUE(Has(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << first;
+    EXPECT_TRUE(Has(first, "command 57665 enabled=1 checked=0 text=E&xit")) << first;
     // The Window menu lists the open score windows.
-    EXPECT_TRUE(Has(first, "command 65280 enabled=1 checked=1 text=1 Score : Untitled")) << first;
+    EXPECT_TRUE(Has(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled")) << first;
     EXPECT_TRUE(Has(first, "window frame shown=1")) << first;
     EXPECT_EQ(first.find("message "), std::string::npos) << first;
 
@@ -168,7 +170,7 @@ TEST_F(ScriptRunner, AnswersAtTheTopMeetTheNewScoreDialogOfStartUp)
     const std::string none = Read("none.txt");
     EXPECT_EQ(none.find("document "), std::string::npos) << none;
     EXPECT_EQ(none.find("active "), std::string::npos) << none;
-    EXPECT_TRUE(Has(none, "command 57600 enabled=1 checked=0 text=New...")) << none;
+    EXPECT_TRUE(Has(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << none;
 
     // Without an answer start-up goes on as after Cancel, and the script stops at once.
     EXPECT_EQ(Run("report " + Path("late.txt") + "\nquit\n"), 3);
@@ -247,6 +249,33 @@ TEST_F(ScriptRunner, SelectAllRunsAsTheMenuItemDoes)
     ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n", "'" + score + "'"), 0)
         << m_errors;
     const std::string report = Read("report.txt");
-    EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select All")) << report;
+    EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
     EXPECT_TRUE(Has(report, "selection items=1 notes=1")) << report;
+}
+
+// The path a user takes: a score made by the headless tool opened in the editor, everything
+// selected, the file commands and the document's own commands offered, nothing to undo yet, and
+// the score saved under a new name that the tool reads back.
+TEST_F(ScriptRunner, AScoreMadeByTheToolOpensSelectsAndSavesAsInTheEditor)
+{
+    const std::string made = Path("Made.zin");
+    int status = -1;
+    RunTool("new --type piano '" + made + "'", &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(Run("answer 304 cancel\nopen " + made + "\ncommand 57642\nreport " +
+                      Path("report.txt") + "\nsaveas " + Path("Copy.zin") + "\nquit\n"),
+              0)
+        << m_errors;
+    const std::string report = Read("report.txt");
+    for (const char* line : {"command 57603 enabled=1 checked=0 text=&Save\\tCtrl+S",
+                             "command 57604 enabled=1 checked=0 text=Save &As...",
+                             "command 57602 enabled=1 checked=0 text=&Close",
+                             "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A",
+                             "command 33012 enabled=1 checked=0 text=Redra&w Page\\tAlt+\\",
+                             "command 57643 enabled=0 checked=0 text=&Undo \\tCtrl+Z",
+                             "active Made"})
+        EXPECT_TRUE(Has(report, line)) << line << "\n" << report;
+    const std::string dump = RunTool("dump '" + Path("Copy.zin") + "'", &status);
+    EXPECT_EQ(status, 0) << dump;
+    EXPECT_NE(dump.find("score tracks=2 pages=1"), std::string::npos) << dump;
 }
