@@ -55,8 +55,7 @@ public:
     int checked = -1;
 };
 
-// Saves a new single-staff score (treble clef, or bass clef with `bass`) as the file. Bar-number
-// records do not come back from a saved file yet, so the score goes without its hidden one.
+// Saves a new single-staff score (treble clef, or bass clef with `bass`) as the file.
 void SaveSingleStaff(const fs::path& path, bool bass)
 {
     TNewScoreSettings settings;
@@ -65,7 +64,6 @@ void SaveSingleStaff(const fs::path& path, bool bass)
     settings.instrument = bass ? 1 : 0;
     CZinDoc doc;
     ASSERT_TRUE(doc.CreateScore(settings));
-    doc.GetScore().GetBar(0)->RemoveBarNumber();
     ASSERT_TRUE(doc.OnSaveDocument(path.string().c_str()));
 }
 

@@ -35,9 +35,7 @@ protected:
         settings.SetDefaults();
         CZinDoc doc;
         ASSERT_TRUE(doc.CreateScore(settings));
-        // Bar-number records do not come back from a saved file yet: the score goes without.
         CScore& score = doc.GetScore();
-        score.GetBar(0)->RemoveBarNumber();
         // One quarter note, G on the treble staff, at the start of the first bar.
         CTrkBar& trkBar = *score.GetTrkBar(0, 0);
         trkBar.MakeCurrent();

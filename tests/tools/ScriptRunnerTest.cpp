@@ -71,8 +71,6 @@ protected:
         settings.instrument = 1;
         CZinDoc doc;
         EXPECT_TRUE(doc.CreateScore(settings));
-        // Bar-number records do not come back from a saved file yet: the score goes without.
-        doc.GetScore().GetBar(0)->RemoveBarNumber();
         if (withNote) {
             CTrkBar& trkBar = *doc.GetScore().GetTrkBar(0, 0);
             trkBar.MakeCurrent();

@@ -149,8 +149,6 @@ TEST_F(ZinfoniaStart, OpensTheFileNamedOnTheCommandLine)
         settings.instrument = 1;
         CZinDoc doc;
         ASSERT_TRUE(doc.CreateScore(settings));
-        // Bar-number records do not come back from a saved file yet: the score goes without.
-        doc.GetScore().GetBar(0)->RemoveBarNumber();
         ASSERT_TRUE(doc.OnSaveDocument(score.string().c_str()));
     }
     ASSERT_EQ(Run("'" + score.string() + "'"), 0);
