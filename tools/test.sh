@@ -5,7 +5,10 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 build="$top/build-test"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF >/dev/null
+# ZIN_UNITY=OFF / ZIN_PCH=OFF in the environment build every file on its own / without the
+# precompiled header (the tests then show a file that misses an include).
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF \
+    -DZIN_UNITY="${ZIN_UNITY:-ON}" -DZIN_PCH="${ZIN_PCH:-ON}" >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
