@@ -49,11 +49,12 @@ endfunction()
 
 # zin_build_speed(target [UNITY batch] [SKIP_UNITY file...])
 #
-# UNITY: the target's .cpp files are compiled in unity batches of at most `batch` files (about
-# 3/4 of it on average), which parse their headers once instead of once per file. A file's batch
-# comes from a hash of its path, so adding or removing a file never moves the other files to
-# other batches: a change cannot break the build of files it did not touch. As the target grows,
-# the number of batches doubles (each batch splits in two, never taking in files of another).
+# UNITY: the target's .cpp files are compiled in unity batches of `batch` files or fewer on
+# average (single batches vary), which parse their headers once instead of once per file. A
+# file's batch comes from a hash of its path, so adding or removing a file leaves every other file
+# in its batch: a new file can clash only with the files of its own batch, where its author sees it.
+# As the target grows, the number of batches doubles (each batch splits in two, never taking in
+# files of another).
 # Compiled alone: files that declare a file-scope using-directive or macro (it would reach the
 # files after them in the batch), and the files given as SKIP_UNITY (paths relative to the source
 # folder): a file whose file-local names (anonymous namespace, static) another file of its batch
