@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test headless.
+# Each ctest test is one GoogleTest suite (tools/test.sh -R 'Allot|Zoom' picks suites); one test
+# alone: build-test/bin/test_model --gtest_filter='Suite.Test'.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 build="$top/build-test"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF >/dev/null
+# ZIN_UNITY=OFF / ZIN_PCH=OFF in the environment build every file on its own / without the
+# precompiled header (the build then shows a file that misses an include).
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF \
+    -DZIN_UNITY="${ZIN_UNITY:-ON}" -DZIN_PCH="${ZIN_PCH:-ON}" >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,0 +1,130 @@
+# Shorter builds of the same program: a precompiled header for the files that include Qt, and
+# unity batches for the test programs, whose files spend most of their time parsing the same
+# headers (GoogleTest, Qt, the model). zin_build_speed(target ...) applies them to a target;
+# ZIN_PCH and ZIN_UNITY turn them off.
+# The program's own libraries are not compiled in unity batches: their files keep helpers of the
+# same names in anonymous namespaces (a batch then fails to compile, or silently calls another
+# file's helper where overloads differ), so a batch could change what the program does.
+
+# The precompiled header: Qt and the standard library headers that the files including Qt use,
+# compiled once (target zin_pch) and reused by every target, the libraries, the programs and the
+# tests alike, since they all compile with the same flags (the tests' extra definitions are not
+# used by these headers). Only files that include a Qt header themselves (or whose own header
+# does) use it: with gcc, loading it costs a file that includes little more than it saves.
+set(ZIN_PCH_HEADERS
+    <algorithm> <array> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+    <memory> <optional> <string> <unordered_map> <utility> <vector>
+    <QApplication> <QImage> <QPainter> <QString> <QWidget>)
+
+if(ZIN_PCH)
+    set(zinPchSource ${CMAKE_BINARY_DIR}/zin_pch.cpp)
+    if(NOT EXISTS ${zinPchSource})
+        file(WRITE ${zinPchSource} "// The translation unit that compiles the precompiled header.\n")
+    endif()
+    add_library(zin_pch OBJECT ${zinPchSource})
+    target_link_libraries(zin_pch PRIVATE zin_system)
+    zin_warnings(zin_pch)
+    target_precompile_headers(zin_pch PRIVATE ${ZIN_PCH_HEADERS})
+    if(ZIN_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # ccache needs clang's precompiled headers without a time stamp.
+        add_compile_options(-Xclang -fno-pch-timestamp)
+    endif()
+endif()
+
+# True when the source file or its own header includes a Qt header.
+function(zin_includes_qt source result)
+    set(found FALSE)
+    get_filename_component(header ${source} NAME_WLE)
+    get_filename_component(folder ${source} DIRECTORY)
+    foreach(file ${source} ${folder}/${header}.h)
+        if(EXISTS ${file})
+            file(STRINGS ${file} qtIncludes REGEX "^#include <Q")
+            if(qtIncludes)
+                set(found TRUE)
+            endif()
+        endif()
+    endforeach()
+    set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# zin_build_speed(target [UNITY batch] [SKIP_UNITY file...])
+#
+# UNITY: the target's .cpp files are compiled in unity batches of `batch` files or fewer on
+# average (single batches vary), which parse their headers once instead of once per file. A
+# file's batch comes from a hash of its path, so adding or removing a file leaves every other file
+# in its batch: a new file can clash only with the files of its own batch, where its author sees it.
+# As the target grows, the number of batches doubles (each batch splits in two, never taking in
+# files of another).
+# Compiled alone: files that declare a file-scope using-directive or macro (it would reach the
+# files after them in the batch), and the files given as SKIP_UNITY (paths relative to the source
+# folder): a file whose file-local names (anonymous namespace, static) another file of its batch
+# also defines. When a batch fails with "redefinition of '{anonymous}::...'", add one of the two
+# files there, or give the helpers distinct names.
+# A batch can hide a missing #include (an earlier file of the batch made it): `ZIN_UNITY=OFF
+# tools/test.sh` builds every file on its own.
+# The files that include Qt and are compiled on their own use the precompiled header.
+function(zin_build_speed target)
+    cmake_parse_arguments(ARG "" "UNITY" "SKIP_UNITY" ${ARGN})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(sourceDir ${target} SOURCE_DIR)
+    set(cppSources)
+    foreach(src ${sources})
+        if(src MATCHES "\\.cpp$")
+            if(NOT IS_ABSOLUTE ${src})
+                set(src ${sourceDir}/${src})
+            endif()
+            list(APPEND cppSources ${src})
+        endif()
+    endforeach()
+
+    set(batched)
+    if(ZIN_UNITY AND ARG_UNITY)
+        set(candidates)
+        foreach(src ${cppSources})
+            file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+            file(STRINGS ${src} leaking REGEX "^(using namespace|#[ \t]*define)")
+            if(NOT leaking AND NOT rel IN_LIST ARG_SKIP_UNITY)
+                list(APPEND candidates ${src})
+            endif()
+        endforeach()
+        list(LENGTH candidates count)
+        set(groups 1)
+        math(EXPR capacity "${ARG_UNITY}")
+        while(capacity LESS count)
+            math(EXPR groups "${groups} * 2")
+            math(EXPR capacity "${groups} * ${ARG_UNITY}")
+        endwhile()
+        if(count GREATER 1)
+            foreach(src ${candidates})
+                file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+                string(MD5 hash "${rel}")
+                string(SUBSTRING "${hash}" 0 7 hash)
+                math(EXPR group "0x${hash} % ${groups}")
+                set_source_files_properties(${src} TARGET_DIRECTORY ${target}
+                    PROPERTIES UNITY_GROUP "${group}")
+            endforeach()
+            set(batched ${candidates})
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        endif()
+    endif()
+
+    if(ZIN_PCH)
+        set(withPch)
+        set(withoutPch)
+        foreach(src ${cppSources})
+            zin_includes_qt(${src} qt)
+            if(qt AND NOT src IN_LIST batched)
+                list(APPEND withPch ${src})
+            else()
+                list(APPEND withoutPch ${src})
+            endif()
+        endforeach()
+        if(withPch)
+            target_precompile_headers(${target} REUSE_FROM zin_pch)
+            if(withoutPch)
+                set_source_files_properties(${withoutPch} TARGET_DIRECTORY ${target}
+                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
+        endif()
+    endif()
+endfunction()

@@ -1,0 +1,75 @@
+# Registers one ctest test per GoogleTest test suite of a test program: each test runs the program
+# once with --gtest_filter=Suite.*, so the program's start-up (the application object, the
+# sanitizers' set-up) is paid once per suite instead of once per test.
+#
+# Included by ctest (the test folder's TEST_INCLUDE_FILES) with these variables set:
+#   ZIN_SUITE_EXE    the test program
+#   ZIN_SUITE_LABEL  the label of its tests (the name of the source folder)
+#   ZIN_SUITE_LIST   the file of add_test() calls written here, read again while the program is
+#                    older than it
+#   ZIN_SUITE_ENV    the tests' environment (a ;-list of NAME=VALUE)
+# The suites are listed again whenever the program is rebuilt. A suite name that another program
+# already registered is registered as LABEL/Suite.
+
+if(NOT EXISTS "${ZIN_SUITE_EXE}")
+    add_test("${ZIN_SUITE_LABEL}_NOT_BUILT" "${ZIN_SUITE_EXE}")
+    set_tests_properties("${ZIN_SUITE_LABEL}_NOT_BUILT" PROPERTIES LABELS "${ZIN_SUITE_LABEL}")
+    return()
+endif()
+
+if(NOT EXISTS "${ZIN_SUITE_LIST}" OR NOT "${ZIN_SUITE_LIST}" IS_NEWER_THAN "${ZIN_SUITE_EXE}"
+        OR NOT "${ZIN_SUITE_LIST}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}")
+    execute_process(COMMAND "${ZIN_SUITE_EXE}" --gtest_list_tests
+        OUTPUT_VARIABLE listing ERROR_VARIABLE listingErrors RESULT_VARIABLE listResult
+        TIMEOUT 120)
+    set(content "# Written by ${CMAKE_CURRENT_LIST_FILE} from ${ZIN_SUITE_EXE} --gtest_list_tests\n")
+    if(NOT listResult EQUAL 0)
+        # The program cannot even list its tests: one test that runs the listing again fails and
+        # shows why.
+        string(APPEND content
+            "add_test([==[${ZIN_SUITE_LABEL}_LIST_TESTS]==] [==[${ZIN_SUITE_EXE}]==] --gtest_list_tests)\n"
+            "set_tests_properties([==[${ZIN_SUITE_LABEL}_LIST_TESTS]==] PROPERTIES "
+            "LABELS [==[${ZIN_SUITE_LABEL}]==] ENVIRONMENT [==[${ZIN_SUITE_ENV}]==])\n")
+    else()
+        # The listing: "Suite." (typed suites: "Suite/0.  # TypeParam = ...") on a line of its
+        # own, then each of its tests indented by two spaces.
+        string(REPLACE ";" "\\;" listing "${listing}")
+        string(REPLACE "\n" ";" lines "${listing}")
+        set(suites)
+        set(suite "")
+        foreach(line IN LISTS lines)
+            if(line MATCHES "^([^ #][^ ]*)\\.( |$)")
+                set(suite "${CMAKE_MATCH_1}")
+                list(APPEND suites "${suite}")
+                set(count_${suite} 0)
+            elseif(line MATCHES "^  [^ ]" AND NOT suite STREQUAL "")
+                math(EXPR count_${suite} "${count_${suite}} + 1")
+            endif()
+        endforeach()
+        foreach(suite IN LISTS suites)
+            string(APPEND content
+                "zin_add_suite([==[${suite}]==] ${count_${suite}})\n")
+        endforeach()
+    endif()
+    file(WRITE "${ZIN_SUITE_LIST}" "${content}")
+endif()
+
+# Registers one suite; COST orders the larger suites first so that they do not end a parallel run
+# alone.
+macro(zin_add_suite suite count)
+    set(zinSuiteName "${suite}")
+    list(FIND ZIN_SUITE_NAMES "${zinSuiteName}" zinSuiteTaken)
+    if(NOT zinSuiteTaken EQUAL -1)
+        set(zinSuiteName "${ZIN_SUITE_LABEL}/${suite}")
+    endif()
+    list(APPEND ZIN_SUITE_NAMES "${zinSuiteName}")
+    add_test("${zinSuiteName}" "${ZIN_SUITE_EXE}" "--gtest_filter=${suite}.*")
+    set_tests_properties("${zinSuiteName}" PROPERTIES LABELS "${ZIN_SUITE_LABEL}"
+        ENVIRONMENT "${ZIN_SUITE_ENV}" COST ${count})
+    if("${suite}" MATCHES "^DISABLED_")
+        # GoogleTest runs a disabled suite only when asked to: ctest shows it as not run.
+        set_tests_properties("${zinSuiteName}" PROPERTIES DISABLED TRUE)
+    endif()
+endmacro()
+
+include("${ZIN_SUITE_LIST}")
