@@ -105,6 +105,9 @@ function(zin_build_speed target)
             endforeach()
             set(batched ${candidates})
             set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+            # gcc takes a batch's included files for headers, and warns of every test fixture
+            # kept in an anonymous namespace.
+            target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
         endif()
     endif()
 

@@ -12,10 +12,12 @@
 #include "editing/TextDropHost.h"
 #include "editing/TransportPlayState.h"
 #include "editing/mouse/DragTaskMaker.h"
+#include "interchange/Interchange.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
 #include "model/Midi.h"
 #include "model/RoutingPreferences.h"
+#include "model/ScoreInterchange.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreTaskHost.h"
 #include "model/TrackHost.h"
@@ -123,6 +125,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetTrackHost(m_tracks.get());
     m_midi = std::make_unique<CEngineMidi>();
     SetMidi(m_midi.get());
+    m_interchange = std::make_unique<CInterchange>();
+    SetScoreInterchange(m_interchange.get());
 }
 
 void CAssembly::StartHeadless()
@@ -160,6 +164,8 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    Remove(GetScoreInterchange, SetScoreInterchange,
+           static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));
     Remove(GetTrackHost, SetTrackHost, static_cast<ITrackHost*>(m_tracks.get()));
     Remove(GetTextHost, SetTextHost, static_cast<ITextHost*>(m_texts.get()));

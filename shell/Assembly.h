@@ -41,13 +41,15 @@
 // ports reset before a new score plays), the tool box (the current tool is the selection tool),
 // the main tool bar's text tool image and the page pane's text editor (nothing to do).
 //
-// Not installed, because their parts of the program are not built yet (the libraries,
-// instrument definitions and interchange folders hold no code): the chord, drum-map and guitar
-// libraries and the instrument library (no chord is known, no drum note defined, no frame held,
-// no instrument found and the chooser is cancelled), the instrument definitions' name manager and
-// patch names (no name is known; banks are packed by the first method and patch records filled
-// from the patch word alone), and the MIDI file and foreign score interchange (such files are not
-// read or written: the user is told and the open document stays as it was).
+// The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read
+// yet is refused with the model's message and the open document stays as it was.
+//
+// Not installed, because their parts of the program are not built yet (the libraries and
+// instrument definitions folders hold no code): the chord, drum-map and guitar libraries and the
+// instrument library (no chord is known, no drum note defined, no frame held, no instrument found
+// and the chooser is cancelled), and the instrument definitions' name manager and patch names (no
+// name is known; banks are packed by the first method and patch records filled from the patch
+// word alone).
 //
 // What holds: at most one assembly exists at a time; everything it installed is removed by its
 // destructor, in reverse order, and only where it is still the one installed.
@@ -61,6 +63,7 @@ class CDocumentTrackHost;
 class CEditingShell;
 class CEngineMidi;
 class CFontList;
+class CInterchange;
 class CItemDialogHost;
 class CMarkCommandHost;
 class CPlainTaskHost;
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<CTextDropHost> m_texts;
     std::unique_ptr<CDocumentTrackHost> m_tracks;
     std::unique_ptr<CEngineMidi> m_midi;
+    std::unique_ptr<CInterchange> m_interchange;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

@@ -65,11 +65,6 @@ protected:
     fs::path m_folder;
 };
 
-bool Has(const std::string& report, const std::string& line)
-{
-    return report.find(line + "\n") != std::string::npos;
-}
-
 } // namespace
 
 TEST_F(ScriptEditTool, RunsTheStepsAndSavesTheScore)
@@ -81,14 +76,14 @@ TEST_F(ScriptEditTool, RunsTheStepsAndSavesTheScore)
              &status);
     ASSERT_EQ(status, 0) << out;
     const std::string first = Read("first.txt");
-    EXPECT_TRUE(Has(first, "document Chorale tracks=2 bars=12 pages=1 modified=0")) << first;
-    EXPECT_TRUE(Has(first, "active Chorale")) << first;
-    EXPECT_TRUE(Has(first, "selection items=0 notes=0")) << first;
-    EXPECT_TRUE(Has(first, "undo &Undo \\tCtrl+Z")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "document Chorale tracks=2 bars=12 pages=1 modified=0")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "active Chorale")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "selection items=0 notes=0")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "undo &Undo \\tCtrl+Z")) << first;
     // Without the editor's windows the application's commands are not there.
-    EXPECT_TRUE(Has(first, "command 57600 enabled=0 checked=0 text=&New...\\tCtrl+N")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=0 checked=0 text=&New...\\tCtrl+N")) << first;
     EXPECT_EQ(first.find("window "), std::string::npos) << first;
-    EXPECT_TRUE(Has(Read("second.txt"), "active Copy")) << Read("second.txt");
+    EXPECT_TRUE(ReportHasLine(Read("second.txt"), "active Copy")) << Read("second.txt");
     EXPECT_TRUE(fs::exists(Path("Copy.zin")));
 
     // The output is the score, read back as the editor reads it.
@@ -145,7 +140,7 @@ TEST_F(ScriptEditTool, MessagesShownSoFarAreReported)
     ASSERT_EQ(status, 0) << out;
     const std::string report = Read("r.txt");
     // The score that could be read stays the one the steps work on.
-    EXPECT_TRUE(Has(report, "active Chorale")) << report;
+    EXPECT_TRUE(ReportHasLine(report, "active Chorale")) << report;
     const std::size_t message = report.find("message ");
     ASSERT_NE(message, std::string::npos) << report;
     EXPECT_NE(report.find("missing.zin", message), std::string::npos) << report;
@@ -158,6 +153,6 @@ TEST_F(ScriptEditTool, SelectAllRunsThroughTheDocumentsRoute)
     const std::string out = Edit("--command 57642 --report '" + Path("r.txt") + "'", &status);
     ASSERT_EQ(status, 0) << out;
     const std::string report = Read("r.txt");
-    EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
-    EXPECT_TRUE(Has(report, "selection items=1 notes=1")) << report;
+    EXPECT_TRUE(ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
+    EXPECT_TRUE(ReportHasLine(report, "selection items=1 notes=1")) << report;
 }

@@ -111,11 +111,6 @@ protected:
     std::string m_errors;
 };
 
-bool Has(const std::string& report, const std::string& line)
-{
-    return report.find(line + "\n") != std::string::npos;
-}
-
 } // namespace
 
 TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
@@ -128,26 +123,26 @@ TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
         << m_errors;
 
     const std::string first = Read("first.txt");
-    EXPECT_TRUE(Has(first, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << first;
-    EXPECT_TRUE(Has(first, "active Untitled")) << first;
-    EXPECT_TRUE(Has(first, "selection items=0 notes=0")) << first;
-    EXPECT_TRUE(Has(first, "undo &Undo \\tCtrl+Z")) << first;
-    EXPECT_TRUE(Has(first, "redo &Redo \\tCtrl+Shift+Z")) << first;
-    EXPECT_TRUE(Has(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << first;
-    EXPECT_TRUE(Has(first, "command 57665 enabled=1 checked=0 text=E&xit")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "active Untitled")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "selection items=0 notes=0")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "undo &Undo \\tCtrl+Z")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "redo &Redo \\tCtrl+Shift+Z")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 57665 enabled=1 checked=0 text=E&xit")) << first;
     // The Window menu lists the open score windows.
-    EXPECT_TRUE(Has(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled")) << first;
-    EXPECT_TRUE(Has(first, "window frame shown=1")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "window frame shown=1")) << first;
     EXPECT_EQ(first.find("message "), std::string::npos) << first;
 
     const std::string second = Read("second.txt");
-    EXPECT_TRUE(Has(second, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << second;
+    EXPECT_TRUE(ReportHasLine(second, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << second;
     EXPECT_NE(second.find("document Etude tracks=1 "), std::string::npos) << second;
-    EXPECT_TRUE(Has(second, "active Etude")) << second;
+    EXPECT_TRUE(ReportHasLine(second, "active Etude")) << second;
 
     // Save As works on the document in front; relative paths start at the script's folder.
     EXPECT_TRUE(fs::exists(Path("copy.zin")));
-    EXPECT_TRUE(Has(Read("third.txt"), "active copy")) << Read("third.txt");
+    EXPECT_TRUE(ReportHasLine(Read("third.txt"), "active copy")) << Read("third.txt");
     const std::string shot = Read("shot.png");
     ASSERT_GT(shot.size(), 1000u);
     EXPECT_EQ(shot.substr(1, 3), "PNG");
@@ -168,7 +163,7 @@ TEST_F(ScriptRunner, AnswersAtTheTopMeetTheNewScoreDialogOfStartUp)
     const std::string none = Read("none.txt");
     EXPECT_EQ(none.find("document "), std::string::npos) << none;
     EXPECT_EQ(none.find("active "), std::string::npos) << none;
-    EXPECT_TRUE(Has(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << none;
+    EXPECT_TRUE(ReportHasLine(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << none;
 
     // Without an answer start-up goes on as after Cancel, and the script stops at once.
     EXPECT_EQ(Run("report " + Path("late.txt") + "\nquit\n"), 3);
@@ -190,7 +185,7 @@ TEST_F(ScriptRunner, CommandsKeysAndQueuedAnswersGoTheUsersWay)
     const std::string report = Read("report.txt");
     EXPECT_NE(report.find("document Etude tracks=1 "), std::string::npos) << report;
     EXPECT_NE(report.find("document Untitled tracks=3 "), std::string::npos) << report;
-    EXPECT_TRUE(Has(report, "active Untitled")) << report;
+    EXPECT_TRUE(ReportHasLine(report, "active Untitled")) << report;
     const std::size_t message = report.find("message ");
     ASSERT_NE(message, std::string::npos) << report;
     EXPECT_NE(report.find("missing.zin", message), std::string::npos) << report;
@@ -247,8 +242,8 @@ TEST_F(ScriptRunner, SelectAllRunsAsTheMenuItemDoes)
     ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n", "'" + score + "'"), 0)
         << m_errors;
     const std::string report = Read("report.txt");
-    EXPECT_TRUE(Has(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
-    EXPECT_TRUE(Has(report, "selection items=1 notes=1")) << report;
+    EXPECT_TRUE(ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
+    EXPECT_TRUE(ReportHasLine(report, "selection items=1 notes=1")) << report;
 }
 
 // The path a user takes: a score made by the headless tool opened in the editor, everything
@@ -272,7 +267,7 @@ TEST_F(ScriptRunner, AScoreMadeByTheToolOpensSelectsAndSavesAsInTheEditor)
                              "command 33012 enabled=1 checked=0 text=Redra&w Page\\tAlt+\\",
                              "command 57643 enabled=0 checked=0 text=&Undo \\tCtrl+Z",
                              "active Made"})
-        EXPECT_TRUE(Has(report, line)) << line << "\n" << report;
+        EXPECT_TRUE(ReportHasLine(report, line)) << line << "\n" << report;
     const std::string dump = RunTool("dump '" + Path("Copy.zin") + "'", &status);
     EXPECT_EQ(status, 0) << dump;
     EXPECT_NE(dump.find("score tracks=2 pages=1"), std::string::npos) << dump;

@@ -33,3 +33,9 @@ inline TBytes ReadAll(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Whether a script report holds the line, whole.
+inline bool ReportHasLine(const std::string& report, const std::string& line)
+{
+    return report.find(line + "\n") != std::string::npos;
+}

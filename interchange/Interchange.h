@@ -1,0 +1,11 @@
+#pragma once
+// The score document's reading and writing of other programs' files: Standard MIDI Files, Encore
+// and MusicTime scores. The assembly installs one for the run (SetScoreInterchange); a kind of
+// file this class does not override is answered by the model's default, which tells the user that
+// this version does not handle it.
+#include "model/ScoreInterchange.h"
+
+class CInterchange : public IScoreInterchange
+{
+public:
+};
