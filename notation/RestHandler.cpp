@@ -94,7 +94,10 @@ void CRestHandler::Draw(CScoreItem& item) const
     const int staffSize = staff->GetStaffHeight();
     TFontSpec before;
     artist->GetFont(before);
-    const int size = rest.ScaleSize(staffSize);
+    // The staff's height already holds the zoom and the staff's size: only the rest's own size
+    // percentage scales it.
+    const int percent = rest.Header().sizePercent;
+    const int size = percent != 0 ? std::max(1, staffSize * percent / 100) : staffSize;
     artist->SetMusicFont(size);
 
     const int code = rest.GetValueCode();

@@ -24,6 +24,7 @@
 #include "platform/gdi/PainterDC.h"
 #include "platform/ui/MouseState.h"
 #include "sequencer/Midi.h"
+#include "shell/PagePainter.h"
 #include "shell/ViewHost.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
@@ -194,20 +195,8 @@ void CPagePane::OnBeginPaint()
 
 void CPagePane::DrawPage(const RECT& update)
 {
-    CArtist* artist = gCurrentArtist;
-    if (!artist || !m_score || !m_document)
-        return;
-    CPage* page = m_score->GetPage(m_pageIndex);
-    if (!page)
-        return;
-    CScoreContextSaver saver;
-    m_score->MakeCurrent();
-    gScoreContext.zoom = m_document->GetZoom();
-    gScoreContext.showInvisibles = m_cursor && m_cursor->showInvisibles != 0;
-    artist->SetZoom(m_document->GetZoom());
-    *CBaseItem::GetUpdateRect() = update;
-    page->MakeCurrent();
-    page->Draw();
+    if (m_document)
+        CPagePainter(*m_document).DrawPage(m_pageIndex, update);
 }
 
 void CPagePane::Draw(const RECT& update)
@@ -268,20 +257,12 @@ void CPagePane::Paint(const RECT& rect)
         DrawNoteGuide(false);
     }
     CBitmap* old = memory->SelectObject(&bitmap);
-    memory->SetTextAlign(TA_BASELINE);
-    memory->SetBkMode(TRANSPARENT);
-    BeginDrawing(memory.get());
-    if (gCurrentArtist)
-        gCurrentArtist->SetWindowOrg(clipped.left, clipped.top);
-    gBackground.Draw(memory.get(), GetLocalRect(), -1);
     if (m_view && m_view->GetLastClickedPane() == this) {
         m_view->MarkerDrawn() = false;
         m_view->CaretDrawn() = false;
     }
-    DrawPage(clipped);
-    if (gCurrentArtist)
-        gCurrentArtist->SetWindowOrg(0, 0);
-    EndDrawing();
+    if (m_document)
+        CPagePainter(*m_document).PaintArea(*memory, m_pageIndex, clipped, GetLocalRect());
     dc->BitBlt(clipped.left, clipped.top, area.width(), area.height(), memory.get(), 0, 0, SRCCOPY);
     memory->SelectObject(old);
     ShowDrawing();

@@ -1,18 +1,10 @@
 // zintool render IN OUT.png|OUT.pdf [--page N] [--zoom Z]: draws the score's pages as the
-// editor draws them: through the screen artist on an image (PNG, one page, 1 pixel per point at
-// the zoom), or through the printing artist on a PDF printer context (every page, or the one
-// asked for, at the paper's size).
-#include "model/Page.h"
+// editor draws them (CPagePainter): through the screen artist on an image (PNG, one page, 1 pixel
+// per point at the zoom), or through the printing artist on a PDF printer context (every page, or
+// the one asked for, at the paper's size).
 #include "model/Score.h"
-#include "model/ScoreContext.h"
-#include "model/ScoreContextSaver.h"
 #include "model/ZinDoc.h"
-#include "notation/Artist.h"
-#include "notation/DrawingContext.h"
-#include "notation/DrawingState.h"
-#include "notation/PrArtist.h"
-#include "platform/gdi/PainterDC.h"
-#include "platform/gdi/PrinterDC.h"
+#include "shell/PagePainter.h"
 #include "tools/zintool/ToolSession.h"
 
 #include <QImage>
@@ -27,72 +19,6 @@
 namespace {
 
 constexpr int kPdfDotsPerInch = 600;
-
-// Draws one whole page as the score view's page pane does: the score and the page current, the
-// whole page as the area to update.
-void DrawWholePage(CZinDoc& doc, int pageIndex)
-{
-    CPage* page = doc.GetScore().GetPage(int16_t(pageIndex));
-    if (!page)
-        return;
-    CScoreContextSaver saver;
-    doc.GetScore().MakeCurrent();
-    gScoreContext.zoom = doc.GetZoom();
-    page->SetUpdateRect();
-    page->MakeCurrent();
-    page->Draw();
-}
-
-bool WritePng(CZinDoc& doc, int page, const std::string& out)
-{
-    const RECT sheet = doc.GetZoomedPaper().GetPaperRect();
-    QImage image(int(sheet.right), int(sheet.bottom), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        CPainterDC dc(&image);
-        CArtist artist;
-        CArtist* saved = gCurrentArtist;
-        gCurrentArtist = &artist;
-        BeginDrawing(&dc);
-        DrawWholePage(doc, page);
-        EndDrawing();
-        gCurrentArtist = saved;
-    }
-    return image.save(QString::fromStdString(out), "PNG");
-}
-
-bool WritePdf(CZinDoc& doc, int first, int last, const std::string& out)
-{
-    const RECT sheet = doc.GetScorePaper().GetPaperRect();
-    std::unique_ptr<CPrinterDC> dc =
-        CPrinterDC::CreatePdf(out, kPdfDotsPerInch, int(sheet.right), int(sheet.bottom));
-    if (!dc || dc->StartDoc(doc.GetPlainTitle().c_str()) <= 0)
-        return false;
-    CPrArtist artist;
-    CArtist* saved = gCurrentArtist;
-    gCurrentArtist = &artist;
-    const uint8_t savedPrinting = gPrinting;
-    gPrinting = 1;
-    bool ok = true;
-    for (int p = first; p <= last && ok; ++p) {
-        ok = dc->StartPage() > 0;
-        if (!ok)
-            break;
-        BeginDrawing(dc.get());
-        artist.SetResolution(kPdfDotsPerInch, kPdfDotsPerInch);
-        DrawWholePage(doc, p);
-        artist.SetResolution(72, 72);
-        EndDrawing();
-        ok = dc->EndPage() > 0;
-    }
-    gPrinting = savedPrinting;
-    gCurrentArtist = saved;
-    if (!ok) {
-        dc->AbortDoc();
-        return false;
-    }
-    return dc->EndDoc() > 0;
-}
 
 } // namespace
 
@@ -149,7 +75,9 @@ int RunRenderCommand(int argc, char** argv)
         doc->SetZoom(int16_t(zoom), false);
     const int first = page > 0 ? page - 1 : 0;
     const int last = page > 0 ? page - 1 : (pdf ? pages - 1 : 0);
-    const bool written = pdf ? WritePdf(*doc, first, last, out) : WritePng(*doc, first, out);
+    const CPagePainter painter(*doc);
+    const bool written = pdf ? painter.WritePdf(first, last, out, kPdfDotsPerInch)
+                             : painter.PaintImage(first).save(QString::fromStdString(out), "PNG");
     session.PrintMessages();
     if (!written) {
         std::fprintf(stderr, "zintool render: cannot write %s\n", out.c_str());

@@ -1,0 +1,127 @@
+#include "shell/PagePainter.h"
+
+#include "model/BaseItem.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
+#include "model/ZinDoc.h"
+#include "notation/Artist.h"
+#include "notation/Background.h"
+#include "notation/DrawingContext.h"
+#include "notation/DrawingState.h"
+#include "notation/PrArtist.h"
+#include "platform/gdi/PainterDC.h"
+#include "platform/gdi/PrinterDC.h"
+
+#include <memory>
+
+namespace {
+
+// Makes the artist the current one for its lifetime.
+class CArtistInForce
+{
+public:
+    explicit CArtistInForce(CArtist& artist) : m_saved(gCurrentArtist) { gCurrentArtist = &artist; }
+    ~CArtistInForce() { gCurrentArtist = m_saved; }
+    CArtistInForce(const CArtistInForce&) = delete;
+    CArtistInForce& operator=(const CArtistInForce&) = delete;
+
+private:
+    CArtist* m_saved;
+};
+
+} // namespace
+
+void CPagePainter::DrawPage(int pageIndex, const RECT& update) const
+{
+    CArtist* artist = gCurrentArtist;
+    CScore& score = m_document.GetScore();
+    if (!artist || pageIndex < 0 || pageIndex >= score.GetPageCount())
+        return;
+    CPage* page = score.GetPage(int16_t(pageIndex));
+    if (!page)
+        return;
+    CScoreContextSaver saver;
+    score.MakeCurrent();
+    gScoreContext.zoom = m_document.GetZoom();
+    gScoreContext.showInvisibles = m_document.GetCursor().showInvisibles != 0;
+    artist->SetZoom(m_document.GetZoom());
+    *CBaseItem::GetUpdateRect() = update;
+    page->MakeCurrent();
+    page->Draw();
+}
+
+void CPagePainter::PaintArea(CDC& dc, int pageIndex, const RECT& area, const RECT& sheet) const
+{
+    dc.SetTextAlign(TA_BASELINE);
+    dc.SetBkMode(TRANSPARENT);
+    BeginDrawing(&dc);
+    if (gCurrentArtist)
+        gCurrentArtist->SetWindowOrg(area.left, area.top);
+    gBackground.Draw(&dc, sheet, -1);
+    DrawPage(pageIndex, area);
+    if (gCurrentArtist)
+        gCurrentArtist->SetWindowOrg(0, 0);
+    EndDrawing();
+}
+
+QImage CPagePainter::PaintImage(int pageIndex) const
+{
+    if (pageIndex < 0 || pageIndex >= m_document.GetScore().GetPageCount())
+        return QImage();
+    const RECT sheet = m_document.GetZoomedPaper().GetPaperRect();
+    QImage image(int(sheet.right), int(sheet.bottom), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    {
+        CPainterDC dc(&image);
+        CArtist artist;
+        CArtistInForce inForce(artist);
+        PaintArea(dc, pageIndex, sheet, sheet);
+    }
+    return image;
+}
+
+bool CPagePainter::WritePdf(int first, int last, const std::string& path, int dotsPerInch) const
+{
+    CScore& score = m_document.GetScore();
+    if (first < 0 || last < first || last >= score.GetPageCount())
+        return false;
+    // Printed at 100 percent, as the score view prints; the zoom comes back afterwards.
+    const int16_t zoom = m_document.GetZoom();
+    if (zoom != 100)
+        m_document.SetZoom(100, false);
+    const RECT sheet = m_document.GetScorePaper().GetPaperRect();
+    std::unique_ptr<CPrinterDC> dc =
+        CPrinterDC::CreatePdf(path, dotsPerInch, int(sheet.right), int(sheet.bottom));
+    bool ok = dc && dc->StartDoc(m_document.GetPlainTitle().c_str()) > 0;
+    if (ok) {
+        CPrArtist artist;
+        CArtistInForce inForce(artist);
+        const uint8_t savedPrinting = gPrinting;
+        gPrinting = 1;
+        for (int p = first; p <= last && ok; ++p) {
+            ok = dc->StartPage() > 0;
+            if (!ok)
+                break;
+            BeginDrawing(dc.get());
+            artist.SetResolution(dotsPerInch, dotsPerInch);
+            RECT bounds;
+            score.GetPage(int16_t(p))->GetBounds(bounds);
+            DrawPage(p, bounds);
+            artist.SetResolution(72, 72);
+            EndDrawing();
+            ok = dc->EndPage() > 0;
+        }
+        gPrinting = savedPrinting;
+        if (ok)
+            ok = dc->EndDoc() > 0;
+        else
+            dc->AbortDoc();
+    }
+    if (zoom != 100)
+        m_document.SetZoom(zoom, false);
+    return ok;
+}
