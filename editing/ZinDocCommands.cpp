@@ -5,6 +5,7 @@
 
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
 #include "editing/PageRect.h"
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
@@ -332,6 +333,10 @@ void CZinDoc::OnNotesCommand(int id)
         // With a selection these move the selected items to the voice, which is the voice task's.
         if (GetSelect().GetItemCount() == 0)
             SetCurrentVoice(id == kCmdAllVoices ? -1 : id - kCmdVoiceFirst);
+        return;
+    }
+    if (InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand)) {
+        RunTask(CNotateAsTask::Create(*this, id));
         return;
     }
     SetArrowCursor();
