@@ -19,6 +19,7 @@
 #include "notation/ItemDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "shell/controls/Preferences.h"
+#include "shell/dialogs/ExtractPartsDlg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -271,6 +272,9 @@ void CZinDoc::OnFileCommand(int id)
         break;
     case kCmdPrint:
         GetScoreViewHost().Print(*this);
+        break;
+    case kCmdExtractParts:
+        CExtractPartsDlg::Run(*this);
         break;
     default:
         SetArrowCursor();

@@ -196,3 +196,34 @@ TEST_F(ExtracterTest, TheLimitsAllowExtractingOnlyWhileTheMinimumIsBelowTheMaxim
 }
 
 } // namespace
+
+#include "platform/FileDialog.h"
+#include "platform/ui/DialogAnswers.h"
+
+namespace {
+
+constexpr int kExtracterCommand = 32803; // Extract Parts
+
+TEST_F(ExtracterTest, TheCommandAsksForTheLimitsAndTheBaseName)
+{
+    CZinDoc& doc = Make(2, {"Oboe", "Horn"});
+    doc.GetCursor().trackIndex = 1;
+    std::vector<std::string> failures;
+    SetDialogAnswerFailureHandler(
+        [&failures](const TDialogAnswer&, const std::string& why) { failures.push_back(why); });
+
+    // Minimum 4 and maximum 4: OK cannot be pressed, nothing is written.
+    QueueDialogAnswer({266, {{6, "4"}, {7, "4"}}, true, "test"});
+    doc.DoCommand(kExtracterCommand);
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(Written().empty());
+
+    // The base name comes from the file chosen, less "-part" and the extension.
+    QueueDialogAnswer({266, {{5, "0"}, {6, "2"}, {7, "9"}}, true, "test"});
+    QueueFileDialogAnswer((m_folder / "song-part.zin").string());
+    doc.DoCommand(kExtracterCommand);
+    EXPECT_EQ(Written(), std::vector<std::string>{"song-Horn.zin"});
+    SetDialogAnswerFailureHandler(nullptr);
+}
+
+} // namespace
