@@ -11,7 +11,9 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Clef.h"
+#include "model/KindRegistry.h"
 #include "notation/Dynamic.h"
+#include "notation/Ending.h"
 #include "notation/Note.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
@@ -504,6 +506,7 @@ void CEncoreImporter::ReadNote(const CEncoreBytes& event)
 
 void CEncoreImporter::Finish()
 {
+    AddEndings();
     m_score.Renumber();
     FinishTrackBars();
     BuildLyricLines();
@@ -521,6 +524,63 @@ void CEncoreImporter::Finish()
         m_score.GetPage(p)->FillPage();
     m_score.PropagateAttributes();
     m_document.UpdatePages(true);
+}
+
+std::string CEncoreImporter::EndingLabel(int mask)
+{
+    std::string label;
+    for (int n = 0; n < 8; ++n)
+        if (mask & (1 << n)) {
+            if (!label.empty())
+                label += ',';
+            label += char('1' + n);
+            label += '.';
+        }
+    return label;
+}
+
+void CEncoreImporter::AddEndings()
+{
+    const TFontSpec6& font = m_titleFonts[5];
+    for (int k = 0; k < m_barCount; ++k) {
+        const TBarGeometry& geometry = m_bars[std::size_t(k)];
+        const int mask = geometry.endingMask & 0xFF;
+        if (mask == 0 || (geometry.flags & 0x80) == 0)
+            continue;
+        int span = 1;
+        while (k + span < m_barCount && (m_bars[std::size_t(k + span)].flags & 0x80) == 0 &&
+               m_bars[std::size_t(k + span)].endingMask != 0)
+            ++span;
+        const int last = k + span;
+        alignas(8) uint8_t record[CEnding::kLength] = {};
+        reinterpret_cast<TScoreItemRec*>(record)->length = CEnding::kLength;
+        CScoreItem* built = ConstructItemOfKind(CEnding::kKind, record);
+        if (!built)
+            RaiseMemoryError();
+        auto& ending = built->As<CEnding>();
+        ending.Init(kJumpEnding);
+        TEndingRec& rec = ending.Rec();
+        rec.jumper.subtype = (mask & 1) ? kJumpEnding : kJumpSecondEnding;
+        rec.jumper.count = uint8_t(mask);
+        rec.jumper.target = int16_t(span);
+        ending.SetText(EndingLabel(mask));
+        rec.font.font = int16_t(MapFace(font.face));
+        rec.font.size = int16_t(font.size > 0 ? font.size : 12);
+        rec.font.style = uint8_t(font.style);
+        const bool nextStarts = last < m_barCount && (m_bars[std::size_t(last)].flags & 0x80) != 0;
+        rec.rightX = int16_t(k > 0 && nextStarts ? -80 : 0);
+        rec.lineHeight = int16_t(geometry.height1 * 60);
+        const int drop = (geometry.height1 - geometry.height2) * 60;
+        rec.leftHook = int16_t(drop);
+        rec.rightHook = int16_t(geometry.closed ? 0 : drop);
+        rec.textHeight = int16_t(geometry.textLevel * 60 + 240 - (rec.font.size * 3 * 20) / 4);
+        CBar& bar = *m_score.GetBar(int16_t(k));
+        bar.MakeCurrent();
+        if (!bar.AddItem(ending))
+            RaiseMemoryError();
+        if (rec.jumper.subtype == kJumpEnding)
+            bar.SetEndRepeat();
+    }
 }
 
 void CEncoreImporter::FinishTrackBars()

@@ -68,6 +68,8 @@ public:
         int kind = 0;
     };
     static std::vector<TSyllable> SplitSyllables(const std::string& text);
+    // The label of an ending over the passes of the mask: "1.", "1.,2." ...
+    static std::string EndingLabel(int mask);
 
     int GetVersion() const { return m_version; }
     // The lyric text gathered for a track and voice.

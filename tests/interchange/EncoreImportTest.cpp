@@ -14,6 +14,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Dynamic.h"
+#include "notation/Ending.h"
 #include "notation/RawNote.h"
 #include "notation/Tempo.h"
 #include "platform/MessageBox.h"
@@ -51,6 +52,8 @@ struct TEncoreFile
         int denominator = 4;
         int startBarline = 0;
         int endBarline = 0;
+        int flags = 0;      // bar-record byte 14
+        int endingMask = 0; // bar-record byte 15
         std::vector<uint8_t> events;
     };
     std::vector<TBar> bars = {TBar{}};
@@ -130,6 +133,10 @@ struct TEncoreFile
             record[11] = 10;
             record[12] = uint8_t(bars[b].startBarline);
             record[13] = uint8_t(bars[b].endBarline);
+            record[14] = uint8_t(bars[b].flags);
+            record[15] = uint8_t(bars[b].endingMask);
+            record[18] = 10;
+            record[19] = 9;
             Put16(record, 16, 210);
             Chunk(out, "MEAS", uint32_t(bars[b].events.size()));
             out.insert(out.end(), record.begin(), record.end());
@@ -338,6 +345,33 @@ TEST_F(EncoreImportTest, BarsTakeMetersAndBarlines)
     EXPECT_EQ(fiveEight.barLength, 1200);
     EXPECT_EQ(Score().GetBar(1)->GetEndBarline(), kBarlineDashed);
     EXPECT_EQ(Score().GetBar(2)->GetStartBarline(), kBarlineStandard);
+}
+
+TEST_F(EncoreImportTest, EndingsSpanTheirBarsAndAFirstEndingRepeats)
+{
+    TEncoreFile file;
+    file.bars.resize(4);
+    file.bars[1].flags = 0x80;
+    file.bars[1].endingMask = 0x03;
+    file.bars[2].endingMask = 0x03;
+    file.bars[3].flags = 0x80;
+    file.bars[3].endingMask = 0x04;
+    ASSERT_TRUE(Open(file));
+    auto* first = static_cast<CEnding*>(Score().GetBar(1)->GetEnding());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Rec().jumper.subtype, kJumpEnding);
+    EXPECT_EQ(first->GetText(), "1.,2.");
+    EXPECT_EQ(first->GetPassMask(), 3);
+    EXPECT_EQ(first->Rec().jumper.target, 2);
+    EXPECT_EQ(first->Rec().leftHook, 60);
+    // The first ending's bar ends with a repeat; the other ending's does not.
+    EXPECT_EQ(Score().GetBar(1)->CountJumpers(), 2);
+    EXPECT_EQ(Score().GetBar(3)->CountJumpers(), 1);
+    auto* third = static_cast<CEnding*>(Score().GetBar(3)->GetEnding());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Rec().jumper.subtype, kJumpSecondEnding);
+    EXPECT_EQ(third->GetText(), "3.");
+    EXPECT_EQ(CEncoreImporter::EndingLabel(0x05), "1.,3.");
 }
 
 TEST_F(EncoreImportTest, NotesRestsAndChordsComeFromTheEvents)
