@@ -15,6 +15,7 @@
 #include "notation/Dynamic.h"
 #include "notation/Ending.h"
 #include "notation/Note.h"
+#include "notation/NoteMark.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
@@ -483,6 +484,7 @@ void CEncoreImporter::ReadNote(const CEncoreBytes& event)
         if (!grown)
             RaiseMemoryError();
         grown->LayoutHeads();
+        AddNoteMarks(grown->As<CRawHead>(), event);
         return;
     }
     auto& note = NewItem(*m_trkBar, CNote::kKind, m_time)->As<CRawNote>();
@@ -500,6 +502,34 @@ void CEncoreImporter::ReadNote(const CEncoreBytes& event)
     rec.headCount = 1;
     note.SetHead(0, head);
     note.LayoutHeads();
+    AddNoteMarks(note, event);
+}
+
+void CEncoreImporter::AddNoteMarks(CRawHead& note, const CEncoreBytes& event)
+{
+    if ((event.U8(14) & 0xC0) == 0)
+        return;
+    CRawHead* target = &note;
+    for (const int offset : {26, 24}) {
+        const int code = event.U8(std::size_t(offset));
+        const int mark = MapMarkCode(code);
+        if (mark < 0)
+            continue;
+        const int second = code >= 5 && code <= 7 ? code + 7 : -1;
+        for (const int score : {mark, second}) {
+            if (score < 0 || target->GetMarkCount() >= 7)
+                continue;
+            TNoteMark record{};
+            target->InitMark(record, score);
+            if (offset == 24 && score == mark)
+                record.flags |= 0x08;
+            else
+                record.flags &= uint8_t(~0x08);
+            target = target->AddMark(record);
+            if (!target)
+                RaiseMemoryError();
+        }
+    }
 }
 
 // ---- finishing --------------------------------------------------------------------------------

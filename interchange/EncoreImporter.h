@@ -17,6 +17,7 @@
 #include <vector>
 
 class CBar;
+class CRawHead;
 class CScore;
 class CTrack;
 class CTrkBar;
@@ -133,6 +134,8 @@ private:
     void ReadLyric(const CEncoreBytes& event);
     void ReadRest(const CEncoreBytes& event);
     void ReadNote(const CEncoreBytes& event);
+    // The marks of a note event (first and second mark fields) added to the note.
+    void AddNoteMarks(CRawHead& note, const CEncoreBytes& event);
     void Finish();
     void AddEndings();
     void FinishTrackBars();

@@ -397,6 +397,31 @@ TEST_F(EncoreImportTest, NotesRestsAndChordsComeFromTheEvents)
     EXPECT_EQ(rests, 1);
 }
 
+TEST_F(EncoreImportTest, NoteMarksFollowTheMarkTable)
+{
+    TEncoreFile file;
+    // A staccato (file 13) and a trill with its second mark (file 5).
+    std::vector<uint8_t> note = EncoreNote(0, 20, 60);
+    note[14] = 0x40;
+    note[26] = 13;
+    note[24] = 5;
+    AppendEvent(file.bars[0].events, note);
+    std::vector<uint8_t> plain = EncoreNote(480, 60, 62);
+    plain[26] = 13; // no marks flagged in byte 14: none read
+    AppendEvent(file.bars[0].events, plain);
+    ASSERT_TRUE(Open(file));
+    auto notes = Notes(0, 0);
+    ASSERT_EQ(notes.size(), 2u);
+    auto& marked = notes[0]->As<CRawHead>();
+    ASSERT_EQ(marked.GetMarkCount(), 3);
+    EXPECT_EQ(marked.GetMark(0)->code, 7);
+    EXPECT_EQ(marked.GetMark(1)->code, 0);
+    EXPECT_EQ(marked.GetMark(2)->code, 12);
+    EXPECT_EQ(notes[1]->As<CRawHead>().GetMarkCount(), 0);
+    EXPECT_EQ(CEncoreImporter::MapMarkCode(12), 48);
+    EXPECT_EQ(CEncoreImporter::MapMarkCode(3), -1);
+}
+
 TEST_F(EncoreImportTest, AZeroLengthNoteOfAnOldFileIsAShortNote)
 {
     for (int version : {773, 1056}) {
