@@ -11,6 +11,7 @@
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Text1252.h"
+#include "shell/controls/ProgressDlg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int16_t kTextReplaceParts = 10017;
+constexpr int16_t kProgressTemplate = 267;
 constexpr std::size_t kNameLimit = 255; // bytes of a file name
 const char kScoreExtension[] = ".zin";
 
@@ -113,10 +115,18 @@ bool CExtracter::VoiceGroupHasItems() const
 bool CExtracter::ExtractParts(const std::string& base, std::vector<std::string>* written)
 {
     m_askBeforeReplacing = true;
+    std::unique_ptr<CProgressDlg> progress;
+    if (m_showProgress) {
+        progress = std::make_unique<CProgressDlg>();
+        if (!progress->Open(kProgressTemplate))
+            progress.reset();
+    }
+    m_progress = progress.get();
     bool ok = true;
+    bool cancelled = false;
     int parts = 0;
     std::size_t start = 0;
-    while (start < m_rows.size()) {
+    while (start < m_rows.size() && !cancelled) {
         std::size_t end = start;
         while (end + 1 < m_rows.size() && !m_rows[end].partBreak)
             ++end;
@@ -147,6 +157,7 @@ bool CExtracter::ExtractParts(const std::string& base, std::vector<std::string>*
                 written->push_back(PartPath(base, name));
             if (status != 0 && status != 1)
                 ok = false;
+            cancelled = status == 1 && m_progress && m_progress->IsCancelPressed();
         } else {
             for (int f = 0; f < kVoices; f += m_split) {
                 for (int v = 0; v < kVoices; ++v)
@@ -166,6 +177,9 @@ bool CExtracter::ExtractParts(const std::string& base, std::vector<std::string>*
         }
         ++parts;
     }
+    m_progress = nullptr;
+    if (progress)
+        progress->Close();
     m_source.Activate();
     return ok;
 }
@@ -183,6 +197,12 @@ int CExtracter::ExtractPart(const std::string& base, const std::string& name)
             return 1;
     }
 
+    if (m_progress) {
+        m_progress->SetMessage(name.c_str());
+        m_progress->SetRange(0, int16_t(std::max(m_source.GetScore().GetLineCount() - 4, 1)));
+        if (!m_progress->StepIt())
+            return 1;
+    }
     // The part is built from a copy of the source, so that nothing of the source changes.
     m_source.Activate();
     CMemFile copy;
@@ -243,6 +263,11 @@ int CExtracter::ExtractPart(const std::string& base, const std::string& name)
     score.Renumber();
     score.RecalcLayout();
     part->UpdatePages(true);
+    if (m_progress && m_progress->IsCancelPressed()) {
+        part.reset();
+        m_source.Activate();
+        return 1;
+    }
     const bool saved = part->OnSaveDocument(path.c_str());
     part.reset();
     m_source.Activate();

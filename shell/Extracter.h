@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CProgressDlg;
 class CZinDoc;
 
 class CExtracter
@@ -38,6 +39,9 @@ public:
     std::vector<TRow>& Rows() { return m_rows; }
 
     void SetMultiRests(bool on, int minimum, int maximum);
+    // Shows the "Extracting Parts" progress dialog (267) while the parts are written; its Cancel
+    // stops the part being written (and, without voice groups, the extraction).
+    void ShowProgress(bool show) { m_showProgress = show; }
     // The limits as the dialog reads them: minimum at least 1, maximum at least the minimum.
     int GetMinimum() const { return m_minimum; }
     int GetMaximum() const { return m_maximum; }
@@ -68,6 +72,8 @@ private:
     bool m_multiRests = true;
     int m_minimum = 2;
     int m_maximum = 999;
+    bool m_showProgress = false;
+    CProgressDlg* m_progress = nullptr;
     bool m_askBeforeReplacing = true;
     bool m_replace = true; // the answer to the question, kept for the command
 };

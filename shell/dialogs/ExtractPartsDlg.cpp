@@ -31,6 +31,7 @@ bool CExtractPartsDlg::Run(CZinDoc& document)
         any = any || row.selected;
     if (!any || dialog.GetBase().empty())
         return false;
+    extracter.ShowProgress(true);
     return extracter.ExtractParts(dialog.GetBase());
 }
 
