@@ -5,6 +5,7 @@
 
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
 #include "editing/PageRect.h"
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
@@ -18,6 +19,7 @@
 #include "notation/ItemDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "shell/controls/Preferences.h"
+#include "shell/dialogs/ExtractPartsDlg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -271,6 +273,9 @@ void CZinDoc::OnFileCommand(int id)
     case kCmdPrint:
         GetScoreViewHost().Print(*this);
         break;
+    case kCmdExtractParts:
+        CExtractPartsDlg::Run(*this);
+        break;
     default:
         SetArrowCursor();
         break;
@@ -332,6 +337,10 @@ void CZinDoc::OnNotesCommand(int id)
         // With a selection these move the selected items to the voice, which is the voice task's.
         if (GetSelect().GetItemCount() == 0)
             SetCurrentVoice(id == kCmdAllVoices ? -1 : id - kCmdVoiceFirst);
+        return;
+    }
+    if (InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand)) {
+        RunTask(CNotateAsTask::Create(*this, id));
         return;
     }
     SetArrowCursor();

@@ -8,4 +8,5 @@
 class CInterchange : public IScoreInterchange
 {
 public:
+    int16_t ImportEncoreFile(CZinDoc& document, CFile& file) override;
 };

@@ -21,6 +21,20 @@ const TDlgItemTemplate kExtractingItems[] = {
     {5, K::kProgress, 7, 20, 160, 10, "", 0},
     {2, K::kDefButton, 64, 36, 50, 14, "Cancel", 0},
 };
+// Extract Parts: the track grid in frame 3 with scroll bar 4, the multi-bar rest switch 5 and its
+// limits 6 and 7.
+const TDlgItemTemplate kExtractPartsItems[] = {
+    {3, K::kFrame, 7, 7, 226, 120, "", 0},
+    {4, K::kScrollBar, 233, 7, 10, 120, "", 0},
+    {5, K::kCheckBox, 7, 134, 80, 10, "&Multi-Bar Rests", 0},
+    {-1, K::kStatic, 90, 135, 36, 8, "Mi&nimum:", 0},
+    {6, K::kEdit, 128, 133, 24, 12, "", 0},
+    {-1, K::kStatic, 160, 135, 36, 8, "Ma&ximum:", 0},
+    {7, K::kEdit, 198, 133, 30, 12, "", 0},
+    {1, K::kDefButton, 76, 152, 50, 14, "OK", 0},
+    {2, K::kPushButton, 132, 152, 50, 14, "Cancel", 0},
+    {9, K::kPushButton, 188, 152, 50, 14, "Help", kDlgItemHidden},
+};
 const TDlgItemTemplate kWritingItems[] = {
     {3, K::kStatic, 7, 7, 70, 8, "Writing Track:", 0},
     {4, K::kStatic, 80, 7, 80, 8, "", 0},
@@ -94,6 +108,8 @@ const TDlgItemTemplate kNoInputsItems[] = {
 const TDlgTemplate kTemplates[] = {
     {255, "Converting MIDI File", 176, 56, "MS Sans Serif", 8, kConvertingItems,
      int16_t(std::size(kConvertingItems))},
+    {266, "Extract Parts", 250, 172, "MS Sans Serif", 8, kExtractPartsItems,
+     int16_t(std::size(kExtractPartsItems))},
     {267, "Extracting Parts", 176, 56, "MS Sans Serif", 8, kExtractingItems,
      int16_t(std::size(kExtractingItems))},
     {268, "Writing MIDI File", 176, 56, "MS Sans Serif", 8, kWritingItems,

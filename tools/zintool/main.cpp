@@ -17,6 +17,8 @@ int RunRenderCommand(int argc, char** argv);
 int RunNewCommand(int argc, char** argv);
 // zintool edit IN OUT.zin STEP... (EditCommand.cpp).
 int RunEditCommand(int argc, char** argv);
+// zintool extract IN.zin BASE [options] (ExtractCommand.cpp).
+int RunExtractCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -30,7 +32,9 @@ static void PrintHelp()
                 "  render IN OUT.png|OUT.pdf [--page N] [--zoom Z]   draw the pages of a score\n"
                 "  new [OPTIONS] OUT.zin   build a new score as the New Score dialog does\n"
                 "  edit IN OUT.zin [--STEP [WORDS...]]...   run a test script's steps on a score "
-                "and save it\n");
+                "and save it\n"
+                "  extract IN.zin BASE [--tracks N,N...] [--split 0-4] [--no-multirests]   write "
+                "the parts of a score\n");
 }
 
 int main(int argc, char** argv)
@@ -60,6 +64,8 @@ int main(int argc, char** argv)
         return RunDumpCommand(argc, argv);
     if (std::strcmp(argv[1], "save") == 0)
         return RunSaveCommand(argc, argv);
+    if (std::strcmp(argv[1], "extract") == 0)
+        return RunExtractCommand(argc, argv);
     if (std::strcmp(argv[1], "render") == 0)
         return RunRenderCommand(argc, argv);
     if (std::strcmp(argv[1], "new") == 0)

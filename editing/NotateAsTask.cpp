@@ -1,0 +1,539 @@
+#include "editing/NotateAsTask.h"
+
+#include "editing/MergeNoteAndRest.h"
+#include "editing/Select.h"
+#include "foundation/Errors.h"
+#include "model/Bar.h"
+#include "model/ItemRecord.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Beam.h"
+#include "notation/Beamer.h"
+#include "notation/Durations.h"
+#include "notation/NoteMark.h"
+#include "notation/RawNote.h"
+#include "notation/Tie.h"
+#include "notation/Tuplet.h"
+#include "shell/controls/Preferences.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kBeat = 480;
+constexpr int kHalfBeat = 240;
+constexpr uint8_t kMarkVariant = 0x02;
+
+int TicksOf(const CRawHead& item)
+{
+    return int(std::lround(item.GetDuration()));
+}
+int EndOf(const CRawHead& item)
+{
+    return int(std::lround(item.GetEndTimeExact()));
+}
+
+void SetValueOfTicks(CRawHead& item, int ticks)
+{
+    int16_t index = 0;
+    bool dotted = false;
+    CDurations::ValueOfTicks(int16_t(ticks), index, dotted);
+    item.SetValueCode(index);
+    item.SetDots(dotted ? 1 : 0);
+}
+
+// Moves an item to a new time, its heads keeping the times they sound at.
+void MoveKeepingHeads(CRawHead& item, int time)
+{
+    const int shift = item.Rec().item.time - time;
+    item.Rec().item.time = int16_t(time);
+    if (!item.IsNote() || shift == 0)
+        return;
+    auto& note = item.As<CRawNote>();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        THeadRec head = note.GetHead(h);
+        head.startOffset = int16_t(head.startOffset + shift);
+        note.SetHead(h, head);
+    }
+}
+
+bool IsNewItem(const CBarItem& item)
+{
+    return (item.Rec().flags & kItemNew) != 0;
+}
+
+} // namespace
+
+CNotateAsTask* CNotateAsTask::Create(CZinDoc& document, int command)
+{
+    if (command < kFirstCommand || command > kLastCommand)
+        return nullptr;
+    auto* task = new CNotateAsTask;
+    task->m_command = command;
+    task->Init(&document, command, 0);
+    return task;
+}
+
+bool CNotateAsTask::Combines() const
+{
+    return m_command == kArpeggio || m_command == kTrill || m_command == kTurn;
+}
+
+CRawHead& CNotateAsTask::Item(std::size_t n)
+{
+    return reinterpret_cast<CBarItem*>(reinterpret_cast<uint8_t*>(m_trkBar->GetItems()) +
+                                       m_items[n])
+        ->As<CRawHead>();
+}
+
+void CNotateAsTask::Do()
+{
+    SetEraseItems(0);
+    SetDeselectItems(0);
+    SetCompactBars(0);
+    Execute();
+    CSelect& selection = m_document->GetSelect();
+    selection.SetItemCount(0);
+    selection.SetNoteCount(0);
+    selection.SetRawNoteCount(0);
+}
+
+void CNotateAsTask::DoItem()
+{
+    CCruise::DoItem();
+    auto& item = m_item->As<CBarItem>();
+    item.Rec().flags &= uint8_t(~kItemNew);
+    if (!item.IsNoteOrRest()) {
+        item.Deselect();
+        return;
+    }
+    if (Combines() && item.IsRest())
+        return;
+    if (int(m_items.size()) >= kMaxItems)
+        return;
+    item.Rec().flags |= kItemNew;
+    item.Invalidate();
+    m_items.push_back(int32_t(reinterpret_cast<uint8_t*>(&item) -
+                              reinterpret_cast<uint8_t*>(m_trkBar->GetItems())));
+    if (!item.IsNote())
+        return;
+    auto& note = item.As<CRawNote>();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        THeadRec head = note.GetHead(h);
+        head.shape |= kHeadSelected;
+        note.SetHead(h, head);
+    }
+    if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
+        beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+        if (Combines()) {
+            note.SetBeamed(false);
+            beam->MarkDeleted();
+        }
+    }
+    if (Combines()) {
+        while (CBarItem* tuplet = m_trkBar->FindTupletAt(note, false)) {
+            tuplet->Invalidate();
+            tuplet->MarkDeleted();
+        }
+        note.Rec().head.tupletDivisor = 0;
+        note.Rec().head.tupletMultiplier = 0;
+        note.Rec().head.rhythm &= uint8_t(~kRhythmInTuplet);
+    }
+}
+
+void CNotateAsTask::EndVoice()
+{
+    const bool anyCount = m_command == kTwoTiedNotes || m_command == kCueNotes;
+    if (!m_items.empty() && (anyCount || m_items.size() >= 2)) {
+        m_document->PrepareChange(m_barIndex, m_trkBar);
+        switch (m_command) {
+        case kArpeggio:
+        case kTrill:
+        case kTurn:
+            CombineIntoChord();
+            break;
+        case kReducedRests:
+            ReduceRests();
+            break;
+        case kSwingEighths:
+            SwingEighths();
+            break;
+        case kTriplets:
+            MakeTriplets();
+            break;
+        case kSingleNote:
+            JoinTiedPairs();
+            break;
+        case kTwoTiedNotes:
+            SplitIntoTiedNotes();
+            break;
+        case kCueNotes:
+            MakeCue();
+            break;
+        default:
+            break;
+        }
+        FinishVoice();
+    }
+    m_items.clear();
+    m_turnVariant = false;
+}
+
+// ---- the actions ------------------------------------------------------------------------------
+
+void CNotateAsTask::CombineIntoChord()
+{
+    CRawNote& first = Item(0).As<CRawNote>();
+    const int chordTime = first.Rec().head.item.time;
+    std::vector<uint8_t> chord(CRawNote::kFixedLength);
+    std::memcpy(chord.data(), first.Bytes(), CRawNote::kFixedLength);
+    int visible = 0;
+    if (m_command == kTurn && m_items.size() == 5 && TicksOf(Item(4)) > TicksOf(Item(0)))
+        m_turnVariant = true;
+    int length = 0;
+    int heads = 0;
+    for (std::size_t n = 0; n < m_items.size(); ++n) {
+        CRawNote& note = Item(n).As<CRawNote>();
+        const int time = note.Rec().head.item.time;
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            THeadRec head = note.GetHead(h);
+            head.startOffset = int16_t(time + head.startOffset - chordTime);
+            head.shape &= uint8_t(~kHeadSelected);
+            if (m_command != kArpeggio && int(n) != visible)
+                head.shape |= kHeadHidden;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&head);
+            chord.insert(chord.end(), bytes, bytes + sizeof head);
+            ++heads;
+        }
+        length = std::max(length, time + TicksOf(note) - chordTime);
+        note.MarkDeleted();
+    }
+    if (heads > 255)
+        return;
+    auto& record = *reinterpret_cast<TRawNoteRec*>(chord.data());
+    record.headCount = uint8_t(heads);
+    record.head.value = uint8_t(record.head.value & ~(7 << kValueMarkShift));
+    reinterpret_cast<CBarItem*>(chord.data())->Header().length = int16_t(chord.size());
+    CBarItem* inserted = m_trkBar->InsertItemCopy(*reinterpret_cast<CBarItem*>(chord.data()));
+    if (!inserted)
+        RaiseMemoryError();
+    auto& made = inserted->As<CRawNote>();
+    made.Rec().head.item.flags &= uint8_t(~(kItemDeleted | kItemSelected));
+    SetValueOfTicks(made, length);
+    made.SetBeamed(false);
+    made.SetStemHeight(0);
+    made.LayoutHeads();
+    made.Rec().head.item.flags |= kItemNew;
+}
+
+void CNotateAsTask::ReduceRests()
+{
+    for (std::size_t n = 0; n + 1 < m_items.size(); ++n) {
+        CRawHead& note = Item(n);
+        CRawHead& rest = Item(n + 1);
+        if (!note.IsNote() || !rest.IsRest() || note.IsDeleted())
+            continue;
+        const int total = TicksOf(note) + TicksOf(rest);
+        if (total > kBeat && m_items.size() != 2)
+            continue;
+        if (!MergeNoteAndRest(*m_trkBar, note, rest))
+            continue;
+        rest.Rec().item.flags &= uint8_t(~kItemNew);
+        note.Invalidate();
+        rest.Invalidate();
+        ++n;
+        // A note tied into this one merges with it too when of the same value or one longer.
+        auto& chord = note.As<CRawNote>();
+        bool allTieEnds = chord.GetHeadCount() > 0;
+        for (int h = 0; h < chord.GetHeadCount(); ++h)
+            allTieEnds = allTieEnds && (chord.GetHead(h).ties & kHeadTieEnd) != 0;
+        if (!allTieEnds)
+            continue;
+        int head = 0;
+        CRawNote* previous = m_trkBar->GetTiedPrevious(chord, head);
+        if (previous && gFoundTrkBar == m_trkBar && !previous->IsDeleted() &&
+            (previous->GetValueCode() == chord.GetValueCode() ||
+             previous->GetValueCode() == chord.GetValueCode() - 1))
+            MergeNoteAndRest(*m_trkBar, *previous, chord);
+    }
+}
+
+void CNotateAsTask::SwingEighths()
+{
+    const auto rewrite = [this](std::size_t first, std::size_t last) {
+        const std::size_t count = last - first + 1;
+        std::size_t second = first + 1;
+        if (count == 2) {
+            if (Item(first).IsRest() && Item(last).IsRest())
+                return;
+        } else if (count == 3 && Item(first + 1).IsRest()) {
+            if (Item(first).IsRest() && Item(last).IsRest())
+                return;
+            Item(first + 1).MarkDeleted();
+            second = last;
+        } else {
+            return;
+        }
+        CRawHead& a = Item(first);
+        CRawHead& b = Item(second);
+        MoveKeepingHeads(a, a.Rec().item.time - a.Rec().item.time % kBeat);
+        MoveKeepingHeads(b, b.Rec().item.time - b.Rec().item.time % kHalfBeat);
+        for (CRawHead* item : {&a, &b}) {
+            item->Rec().tupletDivisor = 0;
+            item->Rec().tupletMultiplier = 0;
+            item->Rec().rhythm &= uint8_t(~kRhythmInTuplet);
+            item->SetValueCode(kValueEighth);
+            item->SetDots(0);
+            item->Invalidate();
+        }
+    };
+    int state = 0;
+    std::size_t first = 0;
+    int beatStart = 0;
+    for (std::size_t n = 0; n < m_items.size();) {
+        CRawHead& item = Item(n);
+        const int time = item.Rec().item.time;
+        if (state == 0) {
+            if (time % kBeat == 0) {
+                first = n;
+                beatStart = time;
+                state = 1;
+            }
+            ++n;
+            continue;
+        }
+        if (time >= beatStart + kBeat) {
+            if (n > first + 1)
+                rewrite(first, n - 1);
+            state = 0;
+            continue; // the item is examined again
+        }
+        if (EndOf(item) == beatStart + kBeat) {
+            rewrite(first, n);
+            state = 0;
+        }
+        ++n;
+    }
+}
+
+void CNotateAsTask::MakeTriplets()
+{
+    const std::size_t count = std::min<std::size_t>(m_items.size(), 3);
+    CRawHead& first = Item(0);
+    const int start = first.Rec().item.time;
+    const int span = EndOf(Item(count - 1)) - start;
+    if (span <= 0)
+        return;
+    for (std::size_t n = 0; n < count; ++n)
+        if (Item(n).IsBeamed() && Item(n).IsNote())
+            if (CBeam* beam = m_trkBar->FindBeamOf(Item(n)))
+                beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+    if (count == 2) {
+        if (span != kBeat)
+            return;
+        CRawHead& second = Item(1);
+        const bool longFirst = second.Rec().item.time >= start + kHalfBeat;
+        CRawHead* items[2] = {&first, &second};
+        int time = start;
+        for (int n = 0; n < 2; ++n) {
+            CRawHead& item = *items[n];
+            const bool quarter = (n == 0) == longFirst;
+            item.SetValueCode(quarter ? kValueQuarter : kValueEighth);
+            item.SetDots(0);
+            item.Rec().tupletDivisor = 3;
+            item.Rec().tupletMultiplier = 2;
+            item.SetBeamed(false);
+            item.Rec().rhythm &= uint8_t(~kRhythmInTuplet);
+            MoveKeepingHeads(item, time);
+            item.Rec().item.position = int16_t(m_bar->TimeToPos(time));
+            time += quarter ? 2 * span / 3 : span / 3;
+        }
+        TTupletPlacement placement;
+        placement.voice = m_voice;
+        placement.time = int16_t(start);
+        placement.position = first.Rec().item.position;
+        placement.endPosition = second.Rec().item.position;
+        placement.first = 3;
+        placement.second = 2;
+        m_trkBar->AddTuplet(placement);
+        m_trkBar->Retime();
+        return;
+    }
+    const int code = CDurations::GetValueIndex(int16_t(span / 2));
+    for (std::size_t n = 0; n < count; ++n) {
+        CRawHead& item = Item(n);
+        item.SetValueCode(code);
+        item.Rec().tupletDivisor = 3;
+        item.Rec().tupletMultiplier = 2;
+        MoveKeepingHeads(item, start + int(n) * span / 3);
+    }
+}
+
+void CNotateAsTask::JoinTiedPairs()
+{
+    for (std::size_t n = 0; n + 1 < m_items.size(); ++n) {
+        CRawHead& first = Item(n);
+        CRawHead& second = Item(n + 1);
+        if (!first.IsNote() || !second.IsNote() || first.IsDeleted() || second.IsDeleted())
+            continue;
+        auto& q = first.As<CRawNote>();
+        auto& p = second.As<CRawNote>();
+        if ((q.GetHead(0).ties & kHeadTieStart) == 0)
+            continue;
+        const int sum2 = 2 * (TicksOf(q) + TicksOf(p));
+        const int value = CDurations::GetTicks(int16_t(q.GetValueCode()));
+        if (sum2 != 4 * value && sum2 != 6 * value && sum2 != 3 * value)
+            continue;
+        std::vector<THeadRec> later;
+        for (int h = 0; h < p.GetHeadCount(); ++h)
+            later.push_back(p.GetHead(h));
+        if (!MergeNoteAndRest(*m_trkBar, q, p))
+            continue;
+        p.Rec().head.item.flags &= uint8_t(~kItemNew);
+        q.Invalidate();
+        p.Invalidate();
+        for (int h = 0; h < q.GetHeadCount(); ++h) {
+            THeadRec head = q.GetHead(h);
+            for (const THeadRec& other : later)
+                if (other.pitch == head.pitch && other.line == head.line) {
+                    head.duration += other.duration;
+                    head.ties =
+                        uint8_t((head.ties & ~kHeadTieStart) | (other.ties & kHeadTieStart));
+                    break;
+                }
+            q.SetHead(h, head);
+        }
+        ++n;
+    }
+}
+
+void CNotateAsTask::SplitIntoTiedNotes()
+{
+    std::vector<uint8_t> ties;
+    // From the last item back, so that a copy put after an item leaves the earlier ones in place.
+    for (std::size_t k = m_items.size(); k-- > 0;) {
+        CRawHead& item = Item(k);
+        if (!item.IsNote() || item.IsDeleted() || item.Rec().tupletDivisor != 0)
+            continue;
+        const int code = item.GetValueCode();
+        const int dots = item.GetDots();
+        const int ticks = TicksOf(item);
+        int firstPart = 0;
+        int secondPart = 0;
+        if (dots == 0 && code < 7 && code > 0) {
+            firstPart = secondPart = ticks / 2;
+        } else if (dots == 1) {
+            const int undotted = CDurations::GetTicks(int16_t(code));
+            const bool onValue = undotted > 0 && item.Rec().item.time % undotted == 0;
+            firstPart = onValue ? undotted : undotted / 2;
+            secondPart = onValue ? undotted / 2 : undotted;
+        } else {
+            continue;
+        }
+        if (firstPart <= 0 || secondPart <= 0)
+            continue;
+        CBarItem* original = m_trkBar->DuplicateItem(&item);
+        if (!original)
+            RaiseMemoryError();
+        auto& note = original->As<CRawNote>();
+        auto& copy = original->GetNext()->As<CRawNote>();
+        for (CRawNote* part : {&note, &copy}) {
+            part->Deselect();
+            part->Rec().head.item.flags |= kItemNew;
+        }
+        SetValueOfTicks(note, firstPart);
+        SetValueOfTicks(copy, secondPart);
+        const int copyTime = note.Rec().head.item.time + firstPart;
+        copy.Rec().head.item.time = int16_t(copyTime);
+        copy.Rec().head.item.position = int16_t(m_bar->TimeToPosLinear(copyTime));
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            if (CBarItem* tie = m_trkBar->FindTieFrom(note, h))
+                if (gFoundTrkBar == m_trkBar)
+                    tie->Rec().position = copy.Rec().head.item.position;
+            THeadRec head = note.GetHead(h);
+            THeadRec later = copy.GetHead(h);
+            later.duration = std::max(head.duration - firstPart, 1);
+            later.startOffset = 0;
+            later.ties = uint8_t(later.ties | kHeadTieEnd);
+            head.duration = firstPart;
+            head.ties = uint8_t(head.ties | kHeadTieStart);
+            note.SetHead(h, head);
+            copy.SetHead(h, later);
+        }
+        std::vector<uint8_t> memory(std::size_t(CTie::kLength) * std::size_t(note.GetHeadCount()));
+        int made = 0;
+        CTie::CreateTies(note, true, copy.Rec().head.item.position, 1, memory.data(), false, made);
+        memory.resize(std::size_t(CTie::kLength) * std::size_t(std::max(made, 0)));
+        ties.insert(ties.end(), memory.begin(), memory.end());
+    }
+    for (std::size_t at = 0; at + CTie::kLength <= ties.size(); at += CTie::kLength)
+        if (!m_trkBar->InsertItemCopy(*reinterpret_cast<CBarItem*>(ties.data() + at)))
+            RaiseMemoryError();
+}
+
+void CNotateAsTask::MakeCue()
+{
+    for (std::size_t n = 0; n < m_items.size(); ++n) {
+        CRawHead& item = Item(n);
+        item.Invalidate();
+        item.SetSizePercent(50);
+        item.Rec().item.workFlags |= kWorkRelayout;
+    }
+}
+
+void CNotateAsTask::FinishVoice()
+{
+    static constexpr int kMarkOf[] = {30, -1, -1, 0, -1, 6};
+    const int markCode = Combines() ? kMarkOf[m_command - kFirstCommand] : -1;
+    int rangeStart = -1;
+    int rangeEnd = -1;
+    const int beat = std::max<int>(m_trkBar->GetBarMeter().pulseLength, 1);
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !IsNewItem(*item) || !item->IsNoteOrRest())
+            continue;
+        item->Deselect();
+        if (!item->IsNote())
+            continue;
+        auto& note = item->As<CRawNote>();
+        if (markCode >= 0) {
+            const uint8_t links = note.Rec().links & 0xF0;
+            const uint8_t trill = note.GetHeadCount() > 0 ? note.GetHead(0).trill : 0;
+            TNoteMark mark{};
+            note.InitMark(mark, markCode);
+            if (m_turnVariant) {
+                mark.flags |= kMarkVariant;
+                reinterpret_cast<uint8_t*>(&mark)[4] = 0;
+            }
+            CRawHead* marked = note.AddMark(mark);
+            if (!marked)
+                RaiseMemoryError();
+            auto& with = marked->As<CRawNote>();
+            with.Rec().links = uint8_t((with.Rec().links & 0x0F) | links);
+            if (with.GetHeadCount() > 0) {
+                THeadRec head = with.GetHead(0);
+                head.trill = uint8_t((head.trill & ~0x1F) | (trill & 0x1F));
+                with.SetHead(0, head);
+            }
+            item = marked;
+        }
+        auto& head = item->As<CRawHead>();
+        if (head.GetValueCode() >= kValueEighth && !head.IsBeamed() && gPreferences.autoBeam) {
+            const int time = head.Rec().item.time;
+            if (rangeStart < 0)
+                rangeStart = time;
+            rangeEnd = time - time % beat + beat;
+        }
+        item->Invalidate();
+    }
+    m_trkBar->RebeamMarked(0);
+    if (rangeStart >= 0 && rangeEnd > rangeStart) {
+        gBeamer.Begin(m_trkBar, true, 0);
+        gBeamer.BeamRange(m_trackIndex, m_voice, int16_t(rangeStart), int16_t(rangeEnd - 1));
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The Notes menu's "Notate As" commands, one undoable task each: the selected notes and rests of
+// every voice of every bar are rewritten as another notation of the same music (one arpeggiated,
+// trilled or turned chord; a note held through its rest; swing eighths; triplets; one note for
+// two tied ones; two tied notes for one; cue-size notes).
+//
+// What holds: a voice is rewritten only when it ends, from the items collected in it (at most
+// kMaxItems); commands that join items leave a voice with fewer than two collected items alone.
+// The items are kept by their offsets in the track-bar's run, so that a record that grows or a
+// record inserted after them does not lose them.
+#include "editing/Cruise.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRawHead;
+class CRawNote;
+
+class CNotateAsTask : public CCruise
+{
+public:
+    static constexpr int kFirstCommand = 35700;
+    static constexpr int kArpeggio = 35700;
+    static constexpr int kReducedRests = 35701;
+    static constexpr int kSwingEighths = 35702;
+    static constexpr int kTrill = 35703;
+    static constexpr int kTriplets = 35704;
+    static constexpr int kTurn = 35705;
+    static constexpr int kSingleNote = 35706;
+    static constexpr int kTwoTiedNotes = 35707;
+    static constexpr int kCueNotes = 35708;
+    static constexpr int kLastCommand = 35708;
+    static constexpr int kMaxItems = 128;
+
+    // The task of the command, initialised for the document's selection.
+    static CNotateAsTask* Create(CZinDoc& document, int command);
+
+    void Do() override;
+    void DoItem() override;
+    void EndVoice() override;
+
+private:
+    bool Combines() const;
+    CRawHead& Item(std::size_t n);
+    void CombineIntoChord();
+    void ReduceRests();
+    void SwingEighths();
+    void MakeTriplets();
+    void JoinTiedPairs();
+    void SplitIntoTiedNotes();
+    void MakeCue();
+    void FinishVoice();
+
+    int m_command = 0;
+    std::vector<int32_t> m_items; // byte offsets in the track-bar's run
+    bool m_turnVariant = false;
+};

@@ -1,0 +1,666 @@
+// The events of each bar of an Encore or MusicTime file and the pass that finishes the score.
+#include "interchange/EncoreImporter.h"
+
+#include "foundation/Errors.h"
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Clef.h"
+#include "model/KindRegistry.h"
+#include "notation/Dynamic.h"
+#include "notation/Ending.h"
+#include "notation/Note.h"
+#include "notation/NoteMark.h"
+#include "notation/PitchSpeller.h"
+#include "notation/RawNote.h"
+#include "notation/Rest.h"
+#include "notation/Tempo.h"
+#include "notation/Tie.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kEventHeader = 5;
+constexpr int kKindTempo = 0x00;
+constexpr int kKindClef = 0x10;
+constexpr int kKindKey = 0x20;
+constexpr int kKindTie = 0x30;
+constexpr int kKindBeam = 0x40;
+constexpr int kKindMark = 0x50;
+constexpr int kKindLyric = 0x60;
+constexpr int kKindChord = 0x70;
+constexpr int kKindRest = 0x80;
+constexpr int kKindNote = 0x90;
+constexpr int kOldNoteLength = 22;
+constexpr int kNoteLength = 28;
+constexpr int kOldTieLength = 16;
+constexpr int kTieLength = 18;
+constexpr int kVersionOfZeroLengthNotes = 773;
+
+// Playback velocities of the dynamic signs, pppp to ffff, then sfz, fz, sf and fp.
+constexpr uint8_t kDynamicVelocities[CDynamic::kSignCount] = {10,  23,  36,  49,  62,  75,  88,
+                                                              101, 114, 127, 110, 110, 110, 88};
+
+// A 16-byte tie widened to the 18-byte layout.
+std::vector<uint8_t> WidenTie(const CEncoreBytes& event)
+{
+    std::vector<uint8_t> wide(kTieLength, 0);
+    std::memcpy(wide.data(), event.Data(), std::min<std::size_t>(event.Size(), 7));
+    wide[10] = uint8_t(event.U8(8));
+    wide[12] = uint8_t(event.U8(10));
+    wide[14] = uint8_t(event.U8(12));
+    return wide;
+}
+
+// A 22-byte note widened to the 28-byte layout (the widened note carries no marks).
+std::vector<uint8_t> WidenNote(const CEncoreBytes& event)
+{
+    std::vector<uint8_t> wide(kNoteLength, 0);
+    std::memcpy(wide.data(), event.Data(), std::min<std::size_t>(event.Size(), 7));
+    wide[10] = uint8_t(event.U8(8));
+    wide[12] = uint8_t(event.U8(10));
+    wide[13] = uint8_t(event.U8(7));
+    wide[14] = uint8_t((event.U8(12) >> 4) & 3);
+    wide[15] = uint8_t(event.U8(13));
+    wide[16] = uint8_t(event.U8(14));
+    wide[18] = uint8_t(event.U8(16));
+    wide[19] = uint8_t(event.U8(17));
+    wide[20] = uint8_t(event.U8(19));
+    wide[21] = uint8_t(event.U8(20));
+    return wide;
+}
+
+int LineOffset(int line)
+{
+    return 360 - 60 * line;
+}
+
+} // namespace
+
+int CEncoreImporter::MapDynamic(int code)
+{
+    switch (code) {
+    case 8:
+        return 12;
+    case 9:
+        return 10;
+    case 10:
+        return 13;
+    case 11:
+        return 11;
+    case 12:
+        return 10;
+    default:
+        return (code + 1) & 0x0F;
+    }
+}
+
+int CEncoreImporter::MapMarkCode(int fileCode)
+{
+    if (fileCode >= 4 && fileCode <= 7)
+        return 0;
+    if (fileCode >= 13 && fileCode <= 17)
+        return fileCode - 6;
+    switch (fileCode) {
+    case 12:
+        return 48;
+    case 18:
+        return 15;
+    case 22:
+    case 23:
+        return 16;
+    case 24:
+        return 26;
+    case 25:
+        return 27;
+    case 28:
+        return 25;
+    case 29:
+        return 24;
+    case 32:
+        return 38;
+    case 33:
+        return 39;
+    case 34:
+    case 35:
+        return 17;
+    default:
+        return -1;
+    }
+}
+
+int CEncoreImporter::MapSymbolCode(int code)
+{
+    if (code >= 41 && code <= 45)
+        return code - 34;
+    switch (code) {
+    case 18:
+    case 22:
+        return 0;
+    case 36:
+    case 74:
+        return 6;
+    case 38:
+        return 3;
+    case 39:
+        return 5;
+    case 40:
+        return 48;
+    case 46:
+        return 15;
+    case 47:
+        return 18;
+    case 48:
+        return 22;
+    case 49:
+        return 19;
+    case 50:
+    case 51:
+        return 16;
+    case 52:
+        return 26;
+    case 53:
+        return 27;
+    case 54:
+        return 21;
+    case 56:
+        return 25;
+    case 57:
+        return 24;
+    case 58:
+        return 35;
+    case 59:
+        return 36;
+    case 60:
+        return 38;
+    case 61:
+        return 39;
+    case 62:
+    case 63:
+        return 17;
+    case 66:
+    case 67:
+        return 20;
+    case 68:
+    case 69:
+        return 23;
+    case 75:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+int CEncoreImporter::GetSuffixText(int code, const char*& extra)
+{
+    struct TSuffix
+    {
+        int suffix;
+        const char* extra;
+    };
+    static constexpr TSuffix kSuffixes[64] = {
+        {0, ""},          {1, ""},        {11, ""},         {12, ""},          {12, "7"},
+        {12, "7"},        {4, ""},        {4, "/9"},        {0, "(add2)"},     {10, ""},
+        {0, "(omit3)"},   {0, "(omit5)"}, {8, ""},          {8, "(b5)"},       {8, "(6/9)"},
+        {8, "(+5)"},      {8, "(#11)"},   {0, "maj9"},      {0, "maj9(b5)"},   {0, "maj9(+5)"},
+        {0, "maj9(#11)"}, {0, "maj13"},   {0, "maj13(b5)"}, {0, "maj13(#11)"}, {6, ""},
+        {6, "(b5)"},      {6, "(b9)"},    {6, "(#9)"},      {6, "(#11)"},      {6, "(b5,b9)"},
+        {6, "(b5,#9)"},   {-1, ""},       {9, ""},          {9, "(b5)"},       {9, "(#11)"},
+        {0, "11"},        {0, "13"},      {0, "13(b5)"},    {0, "13(b9)"},     {0, "13(#9)"},
+        {0, "13(#11)"},   {11, "7"},      {11, "7(b9)"},    {11, "7(#9)"},     {11, "9"},
+        {2, ""},          {2, ",sus4"},   {3, ""},          {6, "sus4"},       {9, "sus4"},
+        {0, "13sus4"},    {1, "(add2)"},  {1, "(add9)"},    {5, ""},           {5, "/9"},
+        {7, ""},          {-1, ""},       {7, "(b5)"},      {7, "(add4)"},     {7, "(add11)"},
+        {1, "9"},         {1, "9(maj7)"}, {1, "11"},        {1, "13"},
+    };
+    extra = "";
+    if (code < 0 || code >= 64)
+        return -1;
+    extra = kSuffixes[code].extra;
+    return kSuffixes[code].suffix;
+}
+
+// ---- the bar loop -----------------------------------------------------------------------------
+
+void CEncoreImporter::ReadBars()
+{
+    m_cursor = m_barsStart;
+    for (int b = 0; b < m_barCount; ++b) {
+        CEncoreBytes header = Take(8);
+        Take(kBarRecordSize);
+        CEncoreBytes events = Take(header.U32(4));
+        ReadBarEvents(b, events);
+    }
+    Finish();
+}
+
+void CEncoreImporter::ReadBarEvents(int barIndex, const CEncoreBytes& events)
+{
+    m_barIndex = barIndex;
+    m_bar = m_score.GetBar(int16_t(barIndex));
+    m_barLeft = m_bars[std::size_t(barIndex)].left;
+    const int barLength = m_bar->GetLength();
+    std::size_t at = 0;
+    while (events.Has(at, kEventHeader)) {
+        const int time = events.I16(at);
+        if (time == -1 || (time == 255 && m_version < kFirstLargeRecordVersion))
+            break;
+        const int kind = events.U8(at + 2) & 0xF0;
+        int length = events.U8(at + 3);
+        if (length == 0) {
+            if (kind == kKindNote && m_version == kVersionOfZeroLengthNotes)
+                length = kOldNoteLength;
+            else
+                break;
+        }
+        if (length < kEventHeader)
+            break;
+        // An event that runs past the bar's bytes is not read.
+        if (!events.Has(at, std::size_t(length)))
+            break;
+        const CEncoreBytes event = events.Slice(at, std::size_t(length));
+        at += std::size_t(length);
+        MakeTrackCurrent(event.U8(4));
+        m_voice = event.U8(2) & 7;
+        m_time = time * 2;
+        if (m_time < 0 || m_time >= barLength)
+            continue;
+        ReadEvent(kind, event);
+    }
+}
+
+void CEncoreImporter::MakeTrackCurrent(int recordAndStaff)
+{
+    const int record = recordAndStaff & 0x3F;
+    int track = (record < m_recordCount ? m_firstTrack[std::size_t(record)] : m_trackCount) +
+                (recordAndStaff >> 6);
+    m_trackIndex = std::min(track, m_trackCount - 1);
+    m_track = m_score.GetTrack(int16_t(m_trackIndex));
+    m_trkBar = m_score.GetTrkBar(int16_t(m_trackIndex), int16_t(m_barIndex));
+    m_trkBar->MakeCurrent();
+}
+
+void CEncoreImporter::ReadEvent(int kind, const CEncoreBytes& event)
+{
+    switch (kind) {
+    case kKindTempo:
+        ReadTempo(event);
+        break;
+    case kKindClef:
+        ReadClef(event);
+        break;
+    case kKindKey:
+        ReadKeySignature(event);
+        break;
+    case kKindTie:
+        if (event.Size() == kOldTieLength) {
+            const std::vector<uint8_t> wide = WidenTie(event);
+            ReadTie(CEncoreBytes(wide.data(), wide.size()));
+        } else {
+            ReadTie(event);
+        }
+        break;
+    case kKindMark:
+        ReadMark(event);
+        break;
+    case kKindLyric:
+        ReadLyric(event);
+        break;
+    case kKindRest:
+        ReadRest(event);
+        break;
+    case kKindNote:
+        if (event.Size() <= kOldNoteLength) {
+            const std::vector<uint8_t> wide = WidenNote(event);
+            ReadNote(CEncoreBytes(wide.data(), wide.size()));
+        } else {
+            ReadNote(event);
+        }
+        break;
+    case kKindBeam:
+    case kKindChord:
+    default:
+        // Beams are made again from the meter when the bar is finished; chord frames need the
+        // guitar library.
+        break;
+    }
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+namespace {
+
+CBarItem* NewItem(CTrkBar& trkBar, uint8_t kind, int time)
+{
+    CBarItem* item = trkBar.InsertNewItem(kind, int16_t(time));
+    if (!item)
+        RaiseMemoryError();
+    return item;
+}
+
+} // namespace
+
+void CEncoreImporter::ReadTempo(const CEncoreBytes& event)
+{
+    if (event.Size() < 14 || !m_track->IsPitched())
+        return;
+    unsigned char record[CTempo::kLength] = {};
+    CTempo* tempo = CTempo::MakeDefault(record, int16_t(std::max(event.I16(10), 1)));
+    tempo->Rec().item.time = int16_t(m_time);
+    tempo->Rec().item.position = int16_t(ToBarPosition(event.I16(12), 0));
+    tempo->Rec().item.flags &= uint8_t(~3);
+    if (!m_bar->InsertItem(*tempo))
+        RaiseMemoryError();
+}
+
+void CEncoreImporter::ReadClef(const CEncoreBytes& event)
+{
+    auto& clef = NewItem(*m_trkBar, CClef::kKind, m_time)->As<CClef>();
+    clef.SetVoice(m_voice);
+    clef.Rec().item.position = int16_t(ToBarPosition(event.I16(10), 0));
+    const int code = MapClef(event.U8(5));
+    clef.Rec().clef = uint8_t(code);
+    clef.Rec().line = int8_t(CPitchSpeller::GetClefGlyphStep(int16_t(code)));
+    clef.Rec().xOffset = int16_t(code == 1 ? 200 : 240);
+}
+
+void CEncoreImporter::ReadKeySignature(const CEncoreBytes& event)
+{
+    if (!m_track->IsPitched())
+        return;
+    int key = m_time == 0 ? event.U8(5) : 0;
+    if (key > 14)
+        key = 0;
+    m_trkBar->SetKeySignature(0, key, 2, (m_headerFlags & 0x40) == 0, 0, false);
+}
+
+void CEncoreImporter::ReadTie(const CEncoreBytes& event)
+{
+    const bool nextBar = (event.U8(6) & 0x80) != 0;
+    const int curvature = event.S8(5) * 30;
+    auto& tie = NewItem(*m_trkBar, CTie::kKind, m_time)->As<CTie>();
+    const int position = ToBarPosition(event.I16(10), 0);
+    const int end = ToBarPosition(event.I16(12), nextBar ? 1 : 0);
+    tie.Setup(0, int16_t(m_time), int16_t(position), int16_t(end), event.S8(14) - 6, m_voice,
+              nextBar, curvature > 0, false);
+    tie.Rec().curvature = int16_t(curvature > 0 ? curvature + 30 : curvature);
+}
+
+void CEncoreImporter::ReadMark(const CEncoreBytes& event)
+{
+    const int subtype = event.U8(5);
+    if (subtype >= 128 && subtype <= 143)
+        ReadDynamic(event);
+}
+
+void CEncoreImporter::ReadDynamic(const CEncoreBytes& event)
+{
+    const int sign = MapDynamic(event.U8(5) - 128);
+    auto& dynamic = NewItem(*m_trkBar, CDynamic::kKind, m_time)->As<CDynamic>();
+    dynamic.SetVoice(m_voice);
+    dynamic.Rec().item.position = int16_t(ToBarPosition(event.I16(10) - m_barLeft, 0));
+    dynamic.SetSign(sign);
+    dynamic.Rec().x = -60;
+    dynamic.Rec().y = int16_t(LineOffset(event.U8(12)) + 30);
+    dynamic.Rec().value = sign < CDynamic::kSignCount ? kDynamicVelocities[sign] : 64;
+}
+
+void CEncoreImporter::ReadLyric(const CEncoreBytes& event)
+{
+    TLyricBuffer& buffer = m_lyrics[std::size_t(m_trackIndex * kVoices + m_voice)];
+    if (buffer.syllables == 0 && buffer.text.empty()) {
+        buffer.barIndex = m_barIndex;
+        buffer.font.face = event.I16(12);
+        const int percent = m_staffSize[std::size_t(m_trackIndex)];
+        buffer.font.size = ScaleSize(event.I16(14)) + (percent < 90 ? 1 : 0);
+        buffer.font.style = event.U8(16);
+    }
+    const std::size_t length = event.TextLength(20, event.Size());
+    const std::string syllable(reinterpret_cast<const char*>(event.Data()) + 20, length);
+    AppendSyllable(buffer.text, buffer.syllables, syllable);
+}
+
+void CEncoreImporter::AppendSyllable(std::string& text, int& syllables, const std::string& syllable)
+{
+    if (syllables > 0 && !syllable.empty() && syllable[0] != '-' && syllable[0] != '_' &&
+        !(!text.empty() && text.back() == '-'))
+        text += ' ';
+    text += syllable;
+    ++syllables;
+}
+
+void CEncoreImporter::ReadRest(const CEncoreBytes& event)
+{
+    const bool shortRecord = event.Size() <= 16;
+    const int x = shortRecord ? event.U8(8) : event.I16(10);
+    const int line = shortRecord ? event.S8(10) : event.S8(12);
+    auto& rest = NewItem(*m_trkBar, CRest::kKind, m_time)->As<CRest>();
+    rest.SetVoice(m_voice);
+    rest.Rec().item.position = int16_t(ToBarPosition(x, 0));
+    rest.SetValueCode(event.U8(5) & 0x0F);
+    rest.SetDots(event.U8(14) & 3);
+    rest.Rec().tupletDivisor = uint8_t(event.U8(13) >> 4);
+    rest.Rec().tupletMultiplier = uint8_t(event.U8(13) & 0x0F);
+    rest.Rec().line = int8_t(line - 6);
+    if (m_voiceMask & (1 << m_voice))
+        rest.Rec().item.flags |= kItemInvisible;
+    if (event.U8(6) & 0x20)
+        rest.Rec().rhythm |= 0x02;
+}
+
+void CEncoreImporter::ReadNote(const CEncoreBytes& event)
+{
+    static constexpr uint8_t kHeadTypes[16] = {0,  12, 8,  18, 4,  3,  0,  2,
+                                               13, 1,  10, 11, 12, 13, 14, 15};
+    const int position = ToBarPosition(event.I16(10), 0);
+    const int flags = event.U8(6);
+    int accidental = event.U8(21) & 7;
+    if (accidental == 0 && (flags & 0x80))
+        accidental = kAccNatural;
+    if (accidental > kAccDoubleFlat)
+        accidental = kAccNone;
+
+    THeadRec head{};
+    head.shape = uint8_t(kHeadTypes[event.U8(5) >> 4] << kHeadTypeShift);
+    head.ties = uint8_t(((flags & 0x02) ? kHeadTieEnd : 0) | ((flags & 0x01) ? kHeadTieStart : 0));
+    head.accidental =
+        uint8_t((accidental << kAccCodeShift) | (accidental != 0 ? kAccShown | kAccCautionary : 0));
+    head.line = int8_t(event.S8(12) - 6);
+    head.pitch = uint8_t(event.U8(15) & 0x7F);
+    head.velocity = uint8_t(event.U8(18) & 0x7F);
+    head.performance = uint8_t(event.U8(19));
+    head.duration = (event.U16(16) & 0x3FF) * 2;
+
+    CRawHead* near = m_trkBar->FindNoteNear(m_voice, int16_t(position), 0);
+    if (near && near->IsNote() && near->Rec().item.time == m_time) {
+        CBarItem* grown = m_trkBar->InsertHeads(near, &head, 1);
+        if (!grown)
+            RaiseMemoryError();
+        grown->LayoutHeads();
+        AddNoteMarks(grown->As<CRawHead>(), event);
+        return;
+    }
+    auto& note = NewItem(*m_trkBar, CNote::kKind, m_time)->As<CRawNote>();
+    note.SetVoice(m_voice);
+    TRawNoteRec& rec = note.Rec();
+    rec.head.item.position = int16_t(position);
+    rec.head.tupletDivisor = uint8_t(event.U8(13) >> 4);
+    rec.head.tupletMultiplier = uint8_t(event.U8(13) & 0x0F);
+    rec.head.rhythm =
+        uint8_t(((flags & 0x20) ? kRhythmGrace : 0) | ((event.U8(14) & 3) << kRhythmDotShift));
+    rec.head.value = uint8_t((event.U8(5) & 0x0F) << kValueCodeShift);
+    rec.head.stem = uint8_t((event.U8(20) & 0x80) == 0 ? kStemUp : 0);
+    rec.notation = 0x40;
+    rec.links = 0;
+    rec.headCount = 1;
+    note.SetHead(0, head);
+    note.LayoutHeads();
+    AddNoteMarks(note, event);
+}
+
+void CEncoreImporter::AddNoteMarks(CRawHead& note, const CEncoreBytes& event)
+{
+    if ((event.U8(14) & 0xC0) == 0)
+        return;
+    CRawHead* target = &note;
+    for (const int offset : {26, 24}) {
+        const int code = event.U8(std::size_t(offset));
+        const int mark = MapMarkCode(code);
+        if (mark < 0)
+            continue;
+        const int second = code >= 5 && code <= 7 ? code + 7 : -1;
+        for (const int score : {mark, second}) {
+            if (score < 0 || target->GetMarkCount() >= 7)
+                continue;
+            TNoteMark record{};
+            target->InitMark(record, score);
+            if (offset == 24 && score == mark)
+                record.flags |= 0x08;
+            else
+                record.flags &= uint8_t(~0x08);
+            target = target->AddMark(record);
+            if (!target)
+                RaiseMemoryError();
+        }
+    }
+}
+
+// ---- finishing --------------------------------------------------------------------------------
+
+void CEncoreImporter::Finish()
+{
+    AddEndings();
+    m_score.Renumber();
+    FinishTrackBars();
+    BuildLyricLines();
+    const int margin = MarginPoints(m_marginCode);
+    for (int16_t l = 0; l < m_score.GetLineCount(); ++l) {
+        TLineRec& rec = m_score.GetLine(l)->Rec();
+        if (margin > 0)
+            rec.topOffset = int16_t(std::max(rec.topOffset - margin * 20, 0));
+        else if (rec.topOffset < 0)
+            rec.topOffset = 0;
+    }
+    for (int16_t l = 0; l < m_score.GetLineCount(); ++l)
+        m_score.GetLine(l)->Layout();
+    for (int16_t p = 0; p < m_score.GetPageCount(); ++p)
+        m_score.GetPage(p)->FillPage();
+    m_score.PropagateAttributes();
+    m_document.UpdatePages(true);
+}
+
+std::string CEncoreImporter::EndingLabel(int mask)
+{
+    std::string label;
+    for (int n = 0; n < 8; ++n)
+        if (mask & (1 << n)) {
+            if (!label.empty())
+                label += ',';
+            label += char('1' + n);
+            label += '.';
+        }
+    return label;
+}
+
+void CEncoreImporter::AddEndings()
+{
+    const TFontSpec6& font = m_titleFonts[5];
+    for (int k = 0; k < m_barCount; ++k) {
+        const TBarGeometry& geometry = m_bars[std::size_t(k)];
+        const int mask = geometry.endingMask & 0xFF;
+        if (mask == 0 || (geometry.flags & 0x80) == 0)
+            continue;
+        int span = 1;
+        while (k + span < m_barCount && (m_bars[std::size_t(k + span)].flags & 0x80) == 0 &&
+               m_bars[std::size_t(k + span)].endingMask != 0)
+            ++span;
+        const int last = k + span;
+        alignas(8) uint8_t record[CEnding::kLength] = {};
+        reinterpret_cast<TScoreItemRec*>(record)->length = CEnding::kLength;
+        CScoreItem* built = ConstructItemOfKind(CEnding::kKind, record);
+        if (!built)
+            RaiseMemoryError();
+        auto& ending = built->As<CEnding>();
+        ending.Init(kJumpEnding);
+        TEndingRec& rec = ending.Rec();
+        rec.jumper.subtype = (mask & 1) ? kJumpEnding : kJumpSecondEnding;
+        rec.jumper.count = uint8_t(mask);
+        rec.jumper.target = int16_t(span);
+        ending.SetText(EndingLabel(mask));
+        rec.font.font = int16_t(MapFace(font.face));
+        rec.font.size = int16_t(font.size > 0 ? font.size : 12);
+        rec.font.style = uint8_t(font.style);
+        const bool nextStarts = last < m_barCount && (m_bars[std::size_t(last)].flags & 0x80) != 0;
+        rec.rightX = int16_t(k > 0 && nextStarts ? -80 : 0);
+        rec.lineHeight = int16_t(geometry.height1 * 60);
+        const int drop = (geometry.height1 - geometry.height2) * 60;
+        rec.leftHook = int16_t(drop);
+        rec.rightHook = int16_t(geometry.closed ? 0 : drop);
+        rec.textHeight = int16_t(geometry.textLevel * 60 + 240 - (rec.font.size * 3 * 20) / 4);
+        CBar& bar = *m_score.GetBar(int16_t(k));
+        bar.MakeCurrent();
+        if (!bar.AddItem(ending))
+            RaiseMemoryError();
+        if (rec.jumper.subtype == kJumpEnding)
+            bar.SetEndRepeat();
+    }
+}
+
+void CEncoreImporter::FinishTrackBars()
+{
+    for (int16_t t = 0; t < m_score.GetTrackCount(); ++t) {
+        for (int16_t b = 0; b < m_score.GetBarCount(); ++b) {
+            CTrkBar& trkBar = *m_score.GetTrkBar(t, b);
+            trkBar.MakeCurrent();
+            trkBar.RebeamMarked(0);
+            trkBar.Retime();
+            trkBar.SortItems();
+            TVoiceStats stats{};
+            trkBar.GetVoiceStats(stats);
+            for (int v = 0; v < kVoices; ++v)
+                if (stats.voice[v].notes > 0)
+                    trkBar.AutoBeam(v, 0);
+            trkBar.SetAccidentals();
+        }
+    }
+}
+
+void CEncoreImporter::BuildLyricLines()
+{
+    // The lyric texts are gathered per track and voice; lyric lines are made from them once the
+    // lyric editing task is part of the program.
+}
+
+std::vector<CEncoreImporter::TSyllable> CEncoreImporter::SplitSyllables(const std::string& text)
+{
+    std::vector<TSyllable> syllables;
+    int start = 0;
+    for (int at = 0; at <= int(text.size()); ++at) {
+        const char c = at < int(text.size()) ? text[std::size_t(at)] : '\0';
+        if (c != ' ' && c != '-' && c != '_' && c != '\0')
+            continue;
+        if (at > start)
+            syllables.push_back({start, at - start, 0});
+        if (c == '-')
+            syllables.push_back({at, 1, 2});
+        else if (c == '_')
+            syllables.push_back({at, 1, 1});
+        start = at + 1;
+    }
+    return syllables;
+}
+
+const std::string& CEncoreImporter::GetLyricText(int track, int voice) const
+{
+    static const std::string kNone;
+    const std::size_t at = std::size_t(track * kVoices + voice);
+    return track >= 0 && voice >= 0 && voice < kVoices && at < m_lyrics.size() ? m_lyrics[at].text
+                                                                               : kNone;
+}

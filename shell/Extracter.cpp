@@ -1,0 +1,275 @@
+#include "shell/Extracter.h"
+
+#include "foundation/Messages.h"
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "platform/MemFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Text1252.h"
+#include "shell/controls/ProgressDlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int16_t kTextReplaceParts = 10017;
+constexpr int16_t kProgressTemplate = 267;
+constexpr std::size_t kNameLimit = 255; // bytes of a file name
+const char kScoreExtension[] = ".zin";
+
+} // namespace
+
+CExtracter::CExtracter(CZinDoc& source) : m_source(source)
+{
+    std::fill(std::begin(m_trackMap), std::end(m_trackMap), -1);
+    for (int v = 0; v < kVoices; ++v)
+        m_voiceMap[v] = v;
+}
+
+void CExtracter::InitRows()
+{
+    CScore& score = m_source.GetScore();
+    const int count = std::min<int>(score.GetTrackCount(), kMaxRows);
+    m_rows.assign(std::size_t(count), TRow{});
+    for (int t = 0; t < count; ++t) {
+        TRow& row = m_rows[std::size_t(t)];
+        row.track = t;
+        char name[128] = {};
+        score.GetTrack(int16_t(t))->GetName(name, true);
+        row.name = name;
+        row.selected = t == m_source.GetCursor().trackIndex;
+    }
+    if (CLine* line = score.GetLineCount() > 0 ? score.GetLine(0) : nullptr) {
+        for (int t = 0; t < count && t < line->GetStaffCount(); ++t) {
+            const TBracketSlot bracket = line->GetStaff(int16_t(t))->GetBracket(0);
+            if (bracket.kind != 1)
+                continue;
+            for (int r = t; r < t + bracket.span && r < count; ++r)
+                m_rows[std::size_t(r)].partBreak = false;
+        }
+    }
+    if (!m_rows.empty())
+        m_rows.back().partBreak = true;
+}
+
+void CExtracter::SetMultiRests(bool on, int minimum, int maximum)
+{
+    m_multiRests = on;
+    m_minimum = minimum <= 0 ? 1 : minimum;
+    m_maximum = std::max(maximum, m_minimum);
+}
+
+std::string CExtracter::VoiceGroupName(const std::string& name, int firstVoice, int count)
+{
+    std::string result = name + " ";
+    for (int n = 0; n < count; ++n) {
+        if (n > 0)
+            result += n == count - 1 ? "&" : ",";
+        result += std::to_string(firstVoice + n + 1);
+    }
+    return result;
+}
+
+std::string CExtracter::PartPath(const std::string& base, const std::string& partName)
+{
+    std::string safe;
+    for (unsigned char c : partName)
+        safe += (c < 0x20 || c == 0x7F || c == '/' || c == '\\') ? '-' : char(c);
+    const std::string name = FromWin1252(safe).toUtf8().toStdString();
+    const std::filesystem::path basePath(base);
+    std::string file = basePath.filename().string() + "-" + name;
+    const std::size_t room = kNameLimit - (sizeof kScoreExtension - 1);
+    if (file.size() > room) {
+        std::size_t cut = room;
+        // Never cut inside a UTF-8 character.
+        while (cut > 0 && (static_cast<unsigned char>(file[cut]) & 0xC0) == 0x80)
+            --cut;
+        file.resize(cut);
+    }
+    return (basePath.parent_path() / (file + kScoreExtension)).string();
+}
+
+bool CExtracter::VoiceGroupHasItems() const
+{
+    CScore& score = m_source.GetScore();
+    for (int t = 0; t < score.GetTrackCount() && t < kMaxRows; ++t) {
+        if (m_trackMap[t] < 0)
+            continue;
+        for (int16_t b = 0; b < score.GetBarCount(); ++b)
+            for (CBarItem* item = score.GetTrkBar(int16_t(t), b)->GetItems();
+                 item && !item->IsEnd() && item->Header().length > 0; item = item->GetNext())
+                if (!item->IsDeleted() && item->IsNoteBound() && m_voiceMap[item->GetVoice()] >= 0)
+                    return true;
+    }
+    return false;
+}
+
+bool CExtracter::ExtractParts(const std::string& base, std::vector<std::string>* written)
+{
+    m_askBeforeReplacing = true;
+    std::unique_ptr<CProgressDlg> progress;
+    if (m_showProgress) {
+        progress = std::make_unique<CProgressDlg>();
+        if (!progress->Open(kProgressTemplate))
+            progress.reset();
+    }
+    m_progress = progress.get();
+    bool ok = true;
+    bool cancelled = false;
+    int parts = 0;
+    std::size_t start = 0;
+    while (start < m_rows.size() && !cancelled) {
+        std::size_t end = start;
+        while (end + 1 < m_rows.size() && !m_rows[end].partBreak)
+            ++end;
+        std::fill(std::begin(m_trackMap), std::end(m_trackMap), -1);
+        int position = 0;
+        const TRow* first = nullptr;
+        for (std::size_t r = start; r <= end; ++r)
+            if (m_rows[r].selected && m_rows[r].track >= 0 && m_rows[r].track < kMaxRows) {
+                m_trackMap[m_rows[r].track] = position++;
+                if (!first)
+                    first = &m_rows[r];
+            }
+        start = end + 1;
+        if (!first)
+            continue;
+        std::string name = first->name;
+        for (const TRow& other : m_rows)
+            if (&other != first && other.name == name) {
+                name += "#" + std::to_string(parts + 1);
+                break;
+            }
+        m_split = std::clamp(first->split, 0, kMaxSplit);
+        if (m_split == 0) {
+            for (int v = 0; v < kVoices; ++v)
+                m_voiceMap[v] = v;
+            const int status = ExtractPart(base, name);
+            if (status == 0 && written)
+                written->push_back(PartPath(base, name));
+            if (status != 0 && status != 1)
+                ok = false;
+            cancelled = status == 1 && m_progress && m_progress->IsCancelPressed();
+        } else {
+            for (int f = 0; f < kVoices; f += m_split) {
+                for (int v = 0; v < kVoices; ++v)
+                    m_voiceMap[v] = v >= f && v < f + m_split ? v - f : -1;
+                if (!VoiceGroupHasItems())
+                    continue;
+                const std::string groupName =
+                    VoiceGroupName(name, f, std::min(m_split, kVoices - f));
+                const int status = ExtractPart(base, groupName);
+                if (status == 0 && written)
+                    written->push_back(PartPath(base, groupName));
+                if (status != 0 && status != 1)
+                    ok = false;
+                if (status != 0)
+                    break;
+            }
+        }
+        ++parts;
+    }
+    m_progress = nullptr;
+    if (progress)
+        progress->Close();
+    m_source.Activate();
+    return ok;
+}
+
+int CExtracter::ExtractPart(const std::string& base, const std::string& name)
+{
+    const std::string path = PartPath(base, name);
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        if (m_askBeforeReplacing) {
+            m_askBeforeReplacing = false;
+            m_replace = ShowMessageId(kSeverityCaution, kTextReplaceParts, MB_YESNO) == IDYES;
+        }
+        if (!m_replace)
+            return 1;
+    }
+
+    if (m_progress) {
+        m_progress->SetMessage(name.c_str());
+        m_progress->SetRange(0, int16_t(std::max(m_source.GetScore().GetLineCount() - 4, 1)));
+        if (!m_progress->StepIt())
+            return 1;
+    }
+    // The part is built from a copy of the source, so that nothing of the source changes.
+    m_source.Activate();
+    CMemFile copy;
+    if (m_source.SaveFile(copy) != 0)
+        return 100;
+    auto part = std::make_unique<CZinDoc>();
+    CMemFile in(copy.GetBytes().data(), copy.GetBytes().size());
+    if (part->LoadFile(in) != 0) {
+        part.reset();
+        m_source.Activate();
+        return 100;
+    }
+    part->Activate();
+    CScore& score = part->GetScore();
+    for (int t = score.GetTrackCount() - 1; t >= 0; --t)
+        if (t >= kMaxRows || m_trackMap[t] < 0)
+            score.DeleteTrack(int16_t(t));
+
+    for (int16_t t = 0; t < score.GetTrackCount(); ++t) {
+        CTrack& track = *score.GetTrack(t);
+        track.Rec().staffSize = 100;
+        if (m_split == 1) {
+            for (int v = 0; v < kVoices; ++v)
+                track.SetStemDirection(v, 0);
+        } else if (m_split == 2) {
+            track.SetStemDirection(0, 1);
+            track.SetStemDirection(1, 2);
+        }
+        for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+            CTrkBar& trkBar = *score.GetTrkBar(t, b);
+            trkBar.MakeCurrent();
+            for (CBarItem* item = trkBar.GetItems();
+                 item && !item->IsEnd() && item->Header().length > 0; item = item->GetNext()) {
+                if (item->IsDeleted() || !item->IsNoteBound())
+                    continue;
+                const int voice = m_voiceMap[item->GetVoice() & 7];
+                if (voice < 0)
+                    item->MarkDeleted();
+                else
+                    item->SetVoice(voice);
+            }
+            trkBar.Compact();
+            trkBar.RebeamMarked(3);
+            trkBar.SetAccidentals();
+        }
+    }
+    for (int16_t l = 0; l < score.GetLineCount(); ++l) {
+        CLine& line = *score.GetLine(l);
+        for (int16_t s = 0; s < line.GetStaffCount(); ++s) {
+            line.GetStaff(s)->SetVisible(true);
+            line.GetStaff(s)->SetSizePercent(100);
+        }
+    }
+    score.Renumber();
+    if (m_multiRests && score.GetBarCount() > 0)
+        score.MakeMultiRests(0, int16_t(score.GetBarCount() - 1), int16_t(m_minimum),
+                             int16_t(m_maximum), nullptr);
+    score.Renumber();
+    score.RecalcLayout();
+    part->UpdatePages(true);
+    if (m_progress && m_progress->IsCancelPressed()) {
+        part.reset();
+        m_source.Activate();
+        return 1;
+    }
+    const bool saved = part->OnSaveDocument(path.c_str());
+    part.reset();
+    m_source.Activate();
+    return saved ? 0 : -1;
+}

@@ -1,0 +1,160 @@
+// The Notate As commands on small selections: what each makes of the selected notes and rests,
+// and that undo brings the score back.
+#include "TaskFixture.h"
+
+#include "editing/NotateAsTask.h"
+#include "notation/Tuplet.h"
+
+namespace {
+
+class NotateAsTest : public TaskFixture
+{
+protected:
+    // Builds one bar of one track from the items, selects the items from `from` to `to` of it
+    // (by index among the notes and rests) and runs the command.
+    void RunOn(const char* items, int command, int from = 0, int to = 1000, int dotted = -1)
+    {
+        Build({"tracks 1 bars 2", items});
+        if (dotted >= 0)
+            Items(0, 0).at(std::size_t(dotted))->As<CRawHead>().SetDots(1);
+        Settle();
+        m_before = Saved();
+        auto list = Items(0, 0);
+        for (int n = 0; n < int(list.size()); ++n)
+            if (n >= from && n <= to)
+                list[std::size_t(n)]->Rec().flags |= kItemSelected;
+        Selection().Range() = TSelectRange{};
+        Selection().Range().firstTrack = 0;
+        Selection().Range().lastTrack = 0;
+        Selection().Range().firstBar = 0;
+        Selection().Range().lastBar = 0;
+        Command(command);
+    }
+    // The live notes and rests of the bar as "value code.dots@time" with "r" for rests.
+    std::string Shape()
+    {
+        std::string shape;
+        for (CBarItem* item : Items(0, 0)) {
+            auto& head = item->As<CRawHead>();
+            if (!shape.empty())
+                shape += ' ';
+            shape += (item->IsRest() ? "r" : "n") + std::to_string(head.GetValueCode());
+            if (head.GetDots() > 0)
+                shape += "." + std::to_string(head.GetDots());
+            if (head.Rec().tupletDivisor != 0)
+                shape += "t";
+            shape += "@" + std::to_string(item->Rec().time);
+        }
+        return shape;
+    }
+    void ExpectUndoRestores()
+    {
+        ASSERT_GE(Doc().GetUndoCount(), 1);
+        Command(kCmdUndo);
+        EXPECT_EQ(Saved(), m_before);
+    }
+    TBytes m_before;
+};
+
+TEST_F(NotateAsTest, EachCommandRewritesTheSelection)
+{
+    struct Case
+    {
+        const char* items;
+        int command;
+        int from;
+        int to;
+        int dotted; // the item made dotted first, or -1
+        const char* shape;
+    };
+    const Case kCases[] = {
+        // an eighth and an eighth rest on the beat: a quarter
+        {"0 0: n60/4 r/4 n62/2 n64", CNotateAsTask::kReducedRests, 0, 1, -1, "n3@0 n2@480 n3@1440"},
+        // a quarter and a quarter rest: only when those two alone are selected
+        {"0 0: n60 r n62/2", CNotateAsTask::kReducedRests, 0, 1, -1, "n2@0 n2@960"},
+        {"0 0: n60 r n62 r", CNotateAsTask::kReducedRests, 0, 3, -1, "n3@0 r3@480 n3@960 r3@1440"},
+        // a dotted eighth and a sixteenth on a beat: two eighths at the beat and the half beat
+        {"0 0: n60/4 n62/5 n64 n65/2", CNotateAsTask::kSwingEighths, 0, 1, 0,
+         "n4@0 n4@240 n3@480 n2@960"},
+        // two notes over 480 ticks, the second at 360: a triplet quarter and eighth
+        {"0 0: n60/4 n62/5 n64 n65/2", CNotateAsTask::kTriplets, 0, 1, 0,
+         "n3t@0 n4t@320 n3@480 n2@960"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.items);
+        SCOPED_TRACE(c.command);
+        RunOn(c.items, c.command, c.from, c.to, c.dotted);
+        EXPECT_EQ(Shape(), c.shape);
+        ExpectUndoRestores();
+    }
+}
+
+TEST_F(NotateAsTest, ADottedQuarterSplitsIntoTiedNotesByItsPlace)
+{
+    // On the beat: a quarter tied to an eighth.
+    RunOn("0 0: n60/3 n62/4 n64/2", CNotateAsTask::kTwoTiedNotes, 0, 0, 0);
+    EXPECT_EQ(Shape(), "n3@0 n4@480 n4@720 n2@960");
+    EXPECT_NE(Items(0, 0)[0]->As<CRawNote>().GetHead(0).ties & kHeadTieStart, 0);
+    EXPECT_NE(Items(0, 0)[1]->As<CRawNote>().GetHead(0).ties & kHeadTieEnd, 0);
+    ExpectUndoRestores();
+
+    // Off the beat: an eighth tied to a quarter.
+    RunOn("0 0: n62/4 n60/3 n64/2", CNotateAsTask::kTwoTiedNotes, 1, 1, 1);
+    EXPECT_EQ(Shape(), "n4@0 n4@240 n3@480 n2@960");
+    ExpectUndoRestores();
+}
+
+TEST_F(NotateAsTest, TrillAndTurnCombineNotesIntoOneMarkedChord)
+{
+    RunOn("0 0: n60/4 n62/4 n60/4 n64/4 n65/2", CNotateAsTask::kTrill, 0, 2);
+    auto items = Items(0, 0);
+    ASSERT_EQ(items.size(), 3u);
+    auto& chord = items[0]->As<CRawNote>();
+    ASSERT_EQ(chord.GetHeadCount(), 3);
+    EXPECT_FALSE(CRawNote::IsHeadHidden(chord.GetHead(0)));
+    EXPECT_TRUE(CRawNote::IsHeadHidden(chord.GetHead(1)));
+    EXPECT_TRUE(CRawNote::IsHeadHidden(chord.GetHead(2)));
+    EXPECT_EQ(chord.GetHead(2).startOffset, 480);
+    ASSERT_EQ(chord.GetMarkCount(), 1);
+    EXPECT_EQ(chord.GetMark(0)->code, 0);
+    EXPECT_EQ(chord.GetValueCode(), kValueQuarter);
+    EXPECT_EQ(chord.GetDots(), 1);
+    ExpectUndoRestores();
+
+    // Five notes, the fifth longer than the first: the turn's variant.
+    RunOn("0 0: n60/5 n62/5 n60/5 n59/5 n60/3 n64/2", CNotateAsTask::kTurn, 0, 4);
+    auto turned = Items(0, 0);
+    ASSERT_EQ(turned.size(), 2u);
+    auto& turn = turned[0]->As<CRawNote>();
+    ASSERT_EQ(turn.GetMarkCount(), 1);
+    EXPECT_EQ(turn.GetMark(0)->code, 6);
+    EXPECT_NE(turn.GetMark(0)->flags & 0x02, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NotateAsTest, TiedPairsJoinAndCueNotesShrink)
+{
+    // Two tied eighths on the beat: one quarter holding both heads' played time.
+    Build({"tracks 1 bars 2", "0 0: n60/4 n60/4 n62/2 n64"});
+    auto& first = Items(0, 0)[0]->As<CRawNote>();
+    THeadRec head = first.GetHead(0);
+    head.ties |= kHeadTieStart;
+    first.SetHead(0, head);
+    for (int n : {0, 1})
+        Items(0, 0)[std::size_t(n)]->Rec().flags |= kItemSelected;
+    Selection().Range() = TSelectRange{};
+    Command(CNotateAsTask::kSingleNote);
+    EXPECT_EQ(Shape(), "n3@0 n2@480 n3@1440");
+    EXPECT_EQ(Items(0, 0)[0]->As<CRawNote>().GetHead(0).duration, 480);
+
+    RunOn("0 0: n60 r n62/2", CNotateAsTask::kCueNotes, 0, 1);
+    EXPECT_EQ(Items(0, 0)[0]->GetSizePercent(), 50);
+    EXPECT_EQ(Items(0, 0)[1]->GetSizePercent(), 50);
+    EXPECT_NE(Items(0, 0)[2]->GetSizePercent(), 50);
+    ExpectUndoRestores();
+}
+
+} // namespace

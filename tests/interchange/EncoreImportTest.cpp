@@ -1,0 +1,593 @@
+// Encore and MusicTime scores opened through the document: the header checks, the score's shape
+// from the track records, systems, pages and bars, the events of a bar, and the public files,
+// whole and damaged.
+#include "interchange/EncoreImporter.h"
+
+#include "foundation/Errors.h"
+#include "model/Bar.h"
+#include "model/ItemArray.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Dynamic.h"
+#include "notation/Ending.h"
+#include "notation/RawNote.h"
+#include "notation/Tempo.h"
+#include "platform/MessageBox.h"
+#include "shell/Assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes little-endian Encore files: one track record per entry of `staves`, one system on one
+// page, the bars' event bytes as given.
+struct TEncoreFile
+{
+    std::string magic = "SCOW";
+    uint32_t format = 0;
+    int version = 1056;
+    std::vector<int> staves = {1};
+    std::vector<std::string> names = {"Flute"};
+    std::vector<int> clefs = {0};
+    int headerFlags = 0;
+    struct TBar
+    {
+        int numerator = 4;
+        int denominator = 4;
+        int startBarline = 0;
+        int endBarline = 0;
+        int flags = 0;      // bar-record byte 14
+        int endingMask = 0; // bar-record byte 15
+        std::vector<uint8_t> events;
+    };
+    std::vector<TBar> bars = {TBar{}};
+    int marginCode = -1; // -1: no title page
+    bool trackRecordLonger = false;
+
+    static void Put16(std::vector<uint8_t>& out, std::size_t at, int value)
+    {
+        out[at] = uint8_t(value & 0xFF);
+        out[at + 1] = uint8_t((value >> 8) & 0xFF);
+    }
+    static void Chunk(std::vector<uint8_t>& out, const char* tag, uint32_t length)
+    {
+        out.insert(out.end(), tag, tag + 4);
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(length >> (8 * i)));
+    }
+    int TrackCount() const
+    {
+        int n = 0;
+        for (int s : staves)
+            n += s == 0 ? 1 : s;
+        return n;
+    }
+
+    std::vector<uint8_t> Bytes() const
+    {
+        std::vector<uint8_t> out(magic.begin(), magic.end());
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(format >> (8 * i)));
+        std::vector<uint8_t> header(186, 0);
+        Put16(header, 32, version);
+        Put16(header, 38, 1);
+        Put16(header, 40, 1);
+        header[42] = uint8_t(staves.size());
+        Put16(header, 44, int(bars.size()));
+        header[53] = uint8_t(headerFlags);
+        out.insert(out.end(), header.begin(), header.end());
+
+        const std::size_t recordSize = version >= 1056 ? (trackRecordLonger ? 300 : 234) : 104;
+        for (std::size_t r = 0; r < staves.size(); ++r) {
+            std::vector<uint8_t> record(recordSize, 0);
+            const std::string name = r < names.size() ? names[r] : "";
+            std::memcpy(record.data(), name.data(), name.size());
+            if (version >= 1056) {
+                record[161] = uint8_t(staves[r]);
+                record[172] = uint8_t(r < clefs.size() ? clefs[r] : 0);
+                record[176] = 2;
+            } else {
+                record[33] = uint8_t(staves[r]);
+            }
+            Chunk(out, "TRAK", uint32_t(record.size() + 8));
+            out.insert(out.end(), record.begin(), record.end());
+        }
+
+        std::vector<uint8_t> page(30, 0);
+        Put16(page, 2, 1);
+        Chunk(out, "PAGE", uint32_t(page.size()));
+        out.insert(out.end(), page.begin(), page.end());
+
+        std::vector<uint8_t> line(60 + 30 * std::size_t(TrackCount()), 0);
+        Put16(line, 12, int(bars.size()));
+        for (int s = 0; s < TrackCount(); ++s) {
+            line[std::size_t(32 + 30 * s)] = 1;
+            Put16(line, std::size_t(40 + 30 * s), 40 + 10 * s);
+        }
+        Chunk(out, "LINE", uint32_t(line.size()));
+        out.insert(out.end(), line.begin(), line.end());
+
+        for (std::size_t b = 0; b < bars.size(); ++b) {
+            std::vector<uint8_t> record(54, 0);
+            Put16(record, 0, 100);
+            Put16(record, 4, 240);
+            Put16(record, 6, 240 * bars[b].numerator * 4 / bars[b].denominator);
+            record[8] = uint8_t(bars[b].numerator);
+            record[9] = uint8_t(bars[b].denominator);
+            record[11] = 10;
+            record[12] = uint8_t(bars[b].startBarline);
+            record[13] = uint8_t(bars[b].endBarline);
+            record[14] = uint8_t(bars[b].flags);
+            record[15] = uint8_t(bars[b].endingMask);
+            record[18] = 10;
+            record[19] = 9;
+            Put16(record, 16, 210);
+            Chunk(out, "MEAS", uint32_t(bars[b].events.size()));
+            out.insert(out.end(), record.begin(), record.end());
+            out.insert(out.end(), bars[b].events.begin(), bars[b].events.end());
+        }
+
+        std::vector<uint8_t> prec(54, 0);
+        Put16(prec, 44, 1);
+        Put16(prec, 52, 100);
+        Chunk(out, "PREC", uint32_t(prec.size()));
+        out.insert(out.end(), prec.begin(), prec.end());
+        if (marginCode >= 0) {
+            std::vector<uint8_t> title(2426, 0);
+            Put16(title, 2404, marginCode);
+            Chunk(out, "TITL", uint32_t(title.size()));
+            out.insert(out.end(), title.begin(), title.end());
+        }
+        const char fonts[] = "Times\0Arial";
+        Chunk(out, "FONT", sizeof fonts);
+        out.insert(out.end(), fonts, fonts + sizeof fonts);
+        return out;
+    }
+};
+
+// One event: time in file ticks, kind with voice, track record and staff, then its fields.
+std::vector<uint8_t> EncoreEvent(int time, int kindAndVoice, int length, int track,
+                                 std::initializer_list<std::pair<int, int>> bytes = {})
+{
+    std::vector<uint8_t> event(std::size_t(length), 0);
+    if (length >= 5) {
+        event[0] = uint8_t(time & 0xFF);
+        event[1] = uint8_t((time >> 8) & 0xFF);
+        event[2] = uint8_t(kindAndVoice);
+        event[3] = uint8_t(length);
+        event[4] = uint8_t(track);
+    }
+    for (const auto& [at, value] : bytes)
+        if (at < length)
+            event[std::size_t(at)] = uint8_t(value);
+    return event;
+}
+
+// A 28-byte quarter note at the file time and x of the MIDI key.
+std::vector<uint8_t> EncoreNote(int time, int x, int key, int code = 3)
+{
+    return EncoreEvent(time, 0x90, 28, 0,
+                       {{5, code}, {10, x}, {12, 6}, {15, key}, {16, 200}, {18, 80}});
+}
+
+void AppendEvent(std::vector<uint8_t>& events, const std::vector<uint8_t>& event)
+{
+    events.insert(events.end(), event.begin(), event.end());
+}
+
+class EncoreImportTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_assembly = std::make_unique<CAssembly>();
+        ClearRecordedMessageBoxes();
+        m_folder = fs::temp_directory_path() / ("zin-encore-" + std::to_string(getpid()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        m_doc.reset();
+        m_assembly.reset();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    // Opens the bytes as a file of the name through the document; true when it opened.
+    bool Open(const std::vector<uint8_t>& bytes, const std::string& name = "score.enc")
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        m_doc = std::make_unique<CZinDoc>();
+        return m_doc->OnOpenDocument(path.string().c_str());
+    }
+    bool Open(const TEncoreFile& file) { return Open(file.Bytes()); }
+    bool Shown(const char* words) const
+    {
+        for (const auto& box : GetRecordedMessageBoxes())
+            if (box.text.find(words) != std::string::npos)
+                return true;
+        return false;
+    }
+    CScore& Score() { return m_doc->GetScore(); }
+    std::vector<CBarItem*> Live(int track, int bar)
+    {
+        std::vector<CBarItem*> items;
+        for (CBarItem* item = Score().GetTrkBar(int16_t(track), int16_t(bar))->GetItems();
+             item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted())
+                items.push_back(item);
+        return items;
+    }
+    std::vector<CBarItem*> Notes(int track, int bar)
+    {
+        std::vector<CBarItem*> notes;
+        for (CBarItem* item : Live(track, bar))
+            if (item->IsNote())
+                notes.push_back(item);
+        return notes;
+    }
+
+    std::unique_ptr<CAssembly> m_assembly;
+    std::unique_ptr<CZinDoc> m_doc;
+    fs::path m_folder;
+};
+
+TEST_F(EncoreImportTest, HeadersAreCheckedByMagicFormatAndVersion)
+{
+    struct Case
+    {
+        const char* magic;
+        uint32_t format;
+        int version;
+        bool opens;
+        const char* message; // words of the message shown, or null for none
+    };
+    const Case kCases[] = {
+        {"SCOW", 0, 1056, true, nullptr},
+        {"SCOW", 12345, 1056, true, nullptr},
+        {"MTIW", 194, 1056, true, nullptr},
+        {"MTIW", 196, 1056, true, nullptr},
+        {"MTIW", 166, 1056, false, "Only scores created with Encore 4.0"},
+        {"SCOW", 0, 767, false, "Only scores created with Encore 4.0"},
+        {"MTIW", 200, 1056, false, "Unexpected file format"},
+        {"RIFF", 0, 1056, false, "Unexpected file format"},
+        {"SCOW", 0, 1055, true, "old version of Encore or MusicTime"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.magic) + " " + std::to_string(c.format) + " " +
+                     std::to_string(c.version));
+        ClearRecordedMessageBoxes();
+        TEncoreFile file;
+        file.magic = c.magic;
+        file.format = c.format;
+        file.version = c.version;
+        EXPECT_EQ(Open(file), c.opens);
+        if (c.message)
+            EXPECT_TRUE(Shown(c.message));
+        else
+            EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+        if (c.opens) {
+            EXPECT_EQ(Score().GetTrackCount(), 1);
+            EXPECT_EQ(Score().GetBarCount(), 1);
+        }
+    }
+}
+
+TEST_F(EncoreImportTest, TrackRecordsGiveOneTrackPerStaffOnlyTheFirstNamed)
+{
+    for (int version : {1055, 1056}) {
+        SCOPED_TRACE(version);
+        TEncoreFile file;
+        file.version = version;
+        file.staves = {0, 2};
+        file.names = {"Oboe", "Piano"};
+        file.trackRecordLonger = true;
+        ASSERT_TRUE(Open(file));
+        ASSERT_EQ(Score().GetTrackCount(), 3);
+        char name[64];
+        EXPECT_STREQ(Score().GetTrack(0)->GetName(name, true), "Oboe");
+        EXPECT_STREQ(Score().GetTrack(1)->GetName(name, true), "Piano");
+        EXPECT_STREQ(Score().GetTrack(2)->GetName(name, true), "");
+        EXPECT_EQ(Score().GetLine(0)->GetStaffCount(), 3);
+    }
+}
+
+TEST_F(EncoreImportTest, MarginCodesSetEveryMargin)
+{
+    TEncoreFile file;
+    file.marginCode = 7;
+    ASSERT_TRUE(Open(file));
+    const RECT margins = m_doc->GetPrinterPaper().GetMargins();
+    EXPECT_EQ(margins.left, 72);
+    EXPECT_EQ(margins.top, 72);
+    EXPECT_EQ(margins.right, 72);
+    EXPECT_EQ(margins.bottom, 72);
+}
+
+TEST_F(EncoreImportTest, BarsTakeMetersAndBarlines)
+{
+    TEncoreFile file;
+    file.bars.resize(3);
+    file.bars[0].numerator = 6;
+    file.bars[0].denominator = 8;
+    file.bars[1].numerator = 5;
+    file.bars[1].denominator = 8;
+    file.bars[2].startBarline = 8; // dashed
+    ASSERT_TRUE(Open(file));
+    TMeter standard{};
+    standard.SetStandard(8);
+    const TMeter& sixEight = Score().GetBar(0)->GetMeter();
+    EXPECT_EQ(sixEight.numerator, 6);
+    EXPECT_EQ(sixEight.denominator, 8);
+    EXPECT_EQ(std::memcmp(sixEight.primaryGroups, standard.primaryGroups, 4), 0);
+    EXPECT_EQ(sixEight.barLength, 1440);
+    const TMeter& fiveEight = Score().GetBar(1)->GetMeter();
+    EXPECT_EQ(fiveEight.numerator, 5);
+    EXPECT_EQ(fiveEight.denominator, 8);
+    EXPECT_EQ(fiveEight.barLength, 1200);
+    EXPECT_EQ(Score().GetBar(1)->GetEndBarline(), kBarlineDashed);
+    EXPECT_EQ(Score().GetBar(2)->GetStartBarline(), kBarlineStandard);
+}
+
+TEST_F(EncoreImportTest, EndingsSpanTheirBarsAndAFirstEndingRepeats)
+{
+    TEncoreFile file;
+    file.bars.resize(4);
+    file.bars[1].flags = 0x80;
+    file.bars[1].endingMask = 0x03;
+    file.bars[2].endingMask = 0x03;
+    file.bars[3].flags = 0x80;
+    file.bars[3].endingMask = 0x04;
+    ASSERT_TRUE(Open(file));
+    auto* first = static_cast<CEnding*>(Score().GetBar(1)->GetEnding());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Rec().jumper.subtype, kJumpEnding);
+    EXPECT_EQ(first->GetText(), "1.,2.");
+    EXPECT_EQ(first->GetPassMask(), 3);
+    EXPECT_EQ(first->Rec().jumper.target, 2);
+    EXPECT_EQ(first->Rec().leftHook, 60);
+    // The first ending's bar ends with a repeat; the other ending's does not.
+    EXPECT_EQ(Score().GetBar(1)->CountJumpers(), 2);
+    EXPECT_EQ(Score().GetBar(3)->CountJumpers(), 1);
+    auto* third = static_cast<CEnding*>(Score().GetBar(3)->GetEnding());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Rec().jumper.subtype, kJumpSecondEnding);
+    EXPECT_EQ(third->GetText(), "3.");
+    EXPECT_EQ(CEncoreImporter::EndingLabel(0x05), "1.,3.");
+}
+
+TEST_F(EncoreImportTest, NotesRestsAndChordsComeFromTheEvents)
+{
+    TEncoreFile file;
+    std::vector<uint8_t>& events = file.bars[0].events;
+    AppendEvent(events, EncoreNote(0, 20, 60));
+    AppendEvent(events, EncoreNote(0, 20, 64)); // same voice and place: a second head
+    AppendEvent(events, EncoreNote(240, 60, 67));
+    AppendEvent(events, EncoreEvent(480, 0x80, 22, 0, {{5, 2}, {10, 100}, {12, 6}}));
+    AppendEvent(events, EncoreEvent(-1, 0, 5, 0));
+    AppendEvent(events, EncoreNote(720, 150, 72)); // after the end marker: not read
+    ASSERT_TRUE(Open(file));
+    auto notes = Notes(0, 0);
+    ASSERT_EQ(notes.size(), 2u);
+    auto& chord = notes[0]->As<CRawNote>();
+    ASSERT_EQ(chord.GetHeadCount(), 2);
+    EXPECT_EQ(chord.GetValueCode(), kValueQuarter);
+    EXPECT_EQ(notes[1]->Rec().time, 480);
+    int rests = 0;
+    for (CBarItem* item : Live(0, 0))
+        rests += item->IsRest() ? 1 : 0;
+    EXPECT_EQ(rests, 1);
+}
+
+TEST_F(EncoreImportTest, NoteMarksFollowTheMarkTable)
+{
+    TEncoreFile file;
+    // A staccato (file 13) and a trill with its second mark (file 5).
+    std::vector<uint8_t> note = EncoreNote(0, 20, 60);
+    note[14] = 0x40;
+    note[26] = 13;
+    note[24] = 5;
+    AppendEvent(file.bars[0].events, note);
+    std::vector<uint8_t> plain = EncoreNote(480, 60, 62);
+    plain[26] = 13; // no marks flagged in byte 14: none read
+    AppendEvent(file.bars[0].events, plain);
+    ASSERT_TRUE(Open(file));
+    auto notes = Notes(0, 0);
+    ASSERT_EQ(notes.size(), 2u);
+    auto& marked = notes[0]->As<CRawHead>();
+    ASSERT_EQ(marked.GetMarkCount(), 3);
+    EXPECT_EQ(marked.GetMark(0)->code, 7);
+    EXPECT_EQ(marked.GetMark(1)->code, 0);
+    EXPECT_EQ(marked.GetMark(2)->code, 12);
+    EXPECT_EQ(notes[1]->As<CRawHead>().GetMarkCount(), 0);
+    EXPECT_EQ(CEncoreImporter::MapMarkCode(12), 48);
+    EXPECT_EQ(CEncoreImporter::MapMarkCode(3), -1);
+}
+
+TEST_F(EncoreImportTest, AZeroLengthNoteOfAnOldFileIsAShortNote)
+{
+    for (int version : {773, 1056}) {
+        SCOPED_TRACE(version);
+        TEncoreFile file;
+        file.version = version;
+        std::vector<uint8_t> note =
+            EncoreEvent(0, 0x90, 22, 0, {{5, 3}, {8, 20}, {10, 6}, {13, 60}, {14, 200}});
+        note[3] = 0;
+        AppendEvent(file.bars[0].events, note);
+        AppendEvent(file.bars[0].events, EncoreNote(240, 60, 67));
+        ASSERT_TRUE(Open(file));
+        EXPECT_EQ(Notes(0, 0).size(), version == 773 ? 2u : 0u);
+    }
+}
+
+TEST_F(EncoreImportTest, KeysDynamicsAndTempoMarks)
+{
+    TEncoreFile file;
+    file.staves = {1, 1};
+    file.names = {"Flute", "Drums"};
+    file.clefs = {0, 7}; // the second a percussion staff
+    file.bars.resize(2);
+    AppendEvent(file.bars[0].events, EncoreEvent(0, 0x20, 8, 0, {{5, 9}}));
+    AppendEvent(file.bars[0].events, EncoreEvent(0, 0x50, 14, 0, {{5, 136}, {10, 30}}));
+    AppendEvent(file.bars[0].events, EncoreEvent(0, 0x00, 14, 1, {{10, 90}}));
+    AppendEvent(file.bars[1].events, EncoreEvent(120, 0x20, 8, 0, {{5, 9}}));
+    ASSERT_TRUE(Open(file));
+    int clef = 0;
+    int key = 0;
+    Score().GetTrkBar(0, 0)->GetClefAndKeyAt(0, clef, key);
+    EXPECT_EQ(key, 9);
+    Score().GetTrkBar(0, 1)->GetClefAndKeyAt(0, clef, key);
+    EXPECT_EQ(key, 0);
+    bool dynamic = false;
+    for (CBarItem* item : Live(0, 0))
+        if (item->Header().kind == CDynamic::kKind) {
+            dynamic = true;
+            EXPECT_EQ(item->As<CDynamic>().GetSign(), 12);
+        }
+    EXPECT_TRUE(dynamic);
+    EXPECT_TRUE(Score().GetTrack(1)->IsPercussion());
+    CItemArray* barItems = Score().GetBar(0)->GetItems();
+    const int count = barItems ? barItems->GetCount() : 0;
+    int tempos = 0;
+    CBarItem* item = Score().GetBar(0)->GetFirstItem();
+    for (int n = 0; item && n < count; ++n, item = item->GetNext())
+        tempos += item->Header().kind == CTempo::kKind ? 1 : 0;
+    EXPECT_EQ(tempos, 0);
+}
+
+TEST_F(EncoreImportTest, LyricSyllablesJoinIntoWordsAndSplitAgain)
+{
+    struct Case
+    {
+        std::vector<std::string> syllables;
+        const char* text;
+        int entries;
+    };
+    const Case kCases[] = {
+        {{"Hel-", "lo"}, "Hel-lo", 3},
+        {{"a", "b"}, "a b", 2},
+        {{"a", "_"}, "a_", 2},
+        {{"a"}, "a", 1},
+    };
+    for (const Case& c : kCases) {
+        std::string text;
+        int count = 0;
+        for (const std::string& syllable : c.syllables)
+            CEncoreImporter::AppendSyllable(text, count, syllable);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(int(CEncoreImporter::SplitSyllables(text).size()), c.entries) << c.text;
+    }
+    const auto split = CEncoreImporter::SplitSyllables("Hel-lo");
+    ASSERT_EQ(split.size(), 3u);
+    EXPECT_EQ(split[0].length, 3);
+    EXPECT_EQ(split[1].kind, 2);
+    EXPECT_EQ(split[2].start, 4);
+}
+
+TEST_F(EncoreImportTest, TablesOfCodes)
+{
+    EXPECT_EQ(CEncoreImporter::MapDynamic(8), 12);
+    EXPECT_EQ(CEncoreImporter::MapDynamic(0), 1);
+    EXPECT_EQ(CEncoreImporter::MapDynamic(15), 0);
+    const char* extra = nullptr;
+    EXPECT_EQ(CEncoreImporter::GetSuffixText(31, extra), -1);
+    EXPECT_EQ(CEncoreImporter::GetSuffixText(56, extra), -1);
+    EXPECT_EQ(CEncoreImporter::GetSuffixText(46, extra), 2);
+    EXPECT_STREQ(extra, ",sus4");
+    EXPECT_EQ(CEncoreImporter::MapBarline(8), kBarlineDashed);
+    EXPECT_EQ(CEncoreImporter::MapBarline(99), kBarlineStandard);
+    EXPECT_EQ(CEncoreImporter::MapClef(99), 0);
+    EXPECT_EQ(CEncoreImporter::MarginPoints(7), 72);
+    EXPECT_EQ(CEncoreImporter::MarginPoints(0), -1);
+}
+
+std::vector<fs::path> PublicEncoreFiles()
+{
+    std::vector<fs::path> files;
+    const fs::path folder = fs::path(ZIN_TESTDATA_DIR) / "encore";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".enc")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<uint8_t> ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int EncoreHeader16(const std::vector<uint8_t>& bytes, std::size_t at)
+{
+    return int16_t(bytes[8 + at] | bytes[8 + at + 1] << 8);
+}
+
+TEST_F(EncoreImportTest, PublicFilesImportWithTheirShape)
+{
+    const auto files = PublicEncoreFiles();
+    ASSERT_EQ(files.size(), 16u);
+    int filesWithNotes = 0;
+    for (const fs::path& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        const std::vector<uint8_t> bytes = ReadWhole(path);
+        ASSERT_TRUE(Open(bytes, path.filename().string()));
+        EXPECT_EQ(Score().GetBarCount(), EncoreHeader16(bytes, 44));
+        EXPECT_GE(Score().GetTrackCount(), bytes[8 + 42]);
+        EXPECT_EQ(Score().GetLineCount(), EncoreHeader16(bytes, 38));
+        EXPECT_GE(Score().GetPageCount(), 1);
+        int notes = 0;
+        for (int t = 0; t < Score().GetTrackCount(); ++t)
+            for (int b = 0; b < Score().GetBarCount(); ++b)
+                notes += int(Notes(t, b).size());
+        filesWithNotes += notes > 0 ? 1 : 0;
+    }
+    // Two of the files are empty templates.
+    EXPECT_EQ(filesWithNotes, 14);
+}
+
+TEST_F(EncoreImportTest, DamagedCopiesOfThePublicFilesNeverCrash)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (const fs::path& path : PublicEncoreFiles()) {
+        const std::vector<uint8_t> bytes = ReadWhole(path);
+        if (bytes.size() > 100000)
+            continue; // the long file adds time, not cases
+        for (int round = 0; round < 6; ++round) {
+            std::vector<uint8_t> damaged = bytes;
+            if (round % 2 == 0) {
+                damaged.resize(next() % damaged.size());
+            } else {
+                for (int flips = 0; flips < 20; ++flips)
+                    damaged[next() % damaged.size()] ^= uint8_t(1 + next() % 255);
+            }
+            Open(damaged, "damaged.enc");
+        }
+    }
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// Extract Parts: which tracks make a part, the parts' and voice groups' file names, the limits
+// that allow extracting, and that the source score stays as it was.
+#include "model/DocTestSupport.h"
+
+#include "model/Line.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "notation/Note.h"
+#include "notation/RawNote.h"
+#include "platform/MessageBox.h"
+#include "shell/Assembly.h"
+#include "shell/Extracter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExtracterTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_assembly = std::make_unique<CAssembly>();
+        ClearRecordedMessageBoxes();
+        ClearMessageBoxAnswers();
+        m_folder = fs::temp_directory_path() / ("zin-extract-" + std::to_string(getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        m_doc.reset();
+        m_assembly.reset();
+        ClearMessageBoxAnswers();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    CZinDoc& Make(int tracks, std::initializer_list<const char*> names)
+    {
+        TScoreShape shape;
+        shape.tracks = tracks;
+        m_doc = MakeDocument(shape);
+        int t = 0;
+        for (const char* name : names)
+            m_doc->GetScore().GetTrack(int16_t(t++))->SetName(name);
+        return *m_doc;
+    }
+    void AddNote(int track, int bar, int voice, int time)
+    {
+        CTrkBar& trkBar = *m_doc->GetScore().GetTrkBar(int16_t(track), int16_t(bar));
+        auto& note = trkBar.InsertNewItem(CNote::kKind, int16_t(time))->As<CRawNote>();
+        note.SetVoice(voice);
+        note.SetValueCode(kValueQuarter);
+        note.Rec().headCount = 1;
+        THeadRec head{};
+        head.pitch = 60;
+        head.duration = 480;
+        note.SetHead(0, head);
+    }
+    std::vector<std::string> Written() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Base() const { return (m_folder / "song").string(); }
+
+    std::unique_ptr<CAssembly> m_assembly;
+    std::unique_ptr<CZinDoc> m_doc;
+    fs::path m_folder;
+};
+
+TEST_F(ExtracterTest, BracedTracksStartAsOnePartOnlyTheCurrentTrackSelected)
+{
+    CZinDoc& doc = Make(3, {"Flute", "Piano", "Bass"});
+    doc.GetScore().GetLine(0)->AddBracket(1, 1, 2, false);
+    doc.GetCursor().trackIndex = 1;
+    CExtracter extracter(doc);
+    extracter.InitRows();
+    const auto& rows = extracter.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].partBreak);
+    EXPECT_FALSE(rows[1].partBreak);
+    EXPECT_TRUE(rows[2].partBreak);
+    EXPECT_FALSE(rows[0].selected);
+    EXPECT_TRUE(rows[1].selected);
+    EXPECT_EQ(rows[1].name, "Piano");
+
+    // Both braced tracks go into one file named after the first.
+    for (auto& row : extracter.Rows())
+        row.selected = row.track != 0;
+    std::vector<std::string> written;
+    ASSERT_TRUE(extracter.ExtractParts(Base(), &written));
+    EXPECT_EQ(Written(), std::vector<std::string>{"song-Piano.zin"});
+    CZinDoc part;
+    ASSERT_TRUE(part.OnOpenDocument((m_folder / "song-Piano.zin").string().c_str()));
+    EXPECT_EQ(part.GetScore().GetTrackCount(), 2);
+}
+
+TEST_F(ExtracterTest, PartsOfOneNameAreNumberedAndTheSourceStaysAsItWas)
+{
+    CZinDoc& doc = Make(3, {"Violin", "Violin", "Cello"});
+    AddNote(0, 0, 0, 0);
+    const TBytes before = SaveBytes(doc);
+    CExtracter extracter(doc);
+    extracter.InitRows();
+    for (auto& row : extracter.Rows())
+        row.selected = true;
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    EXPECT_EQ(Written(), (std::vector<std::string>{"song-Cello.zin", "song-Violin#1.zin",
+                                                   "song-Violin#2.zin"}));
+    EXPECT_EQ(SaveBytes(doc), before);
+
+    // Existing files: asked once; Yes replaces them all.
+    QueueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    EXPECT_EQ(GetRecordedMessageBoxes().size(), 1u);
+}
+
+TEST_F(ExtracterTest, SplitPartsWriteOneFilePerVoiceGroupWithItems)
+{
+    CZinDoc& doc = Make(1, {"Choir"});
+    for (int voice : {0, 1, 2, 3, 4, 5})
+        AddNote(0, 0, voice, 0);
+    AddNote(0, 1, 7, 0);
+    CExtracter extracter(doc);
+    extracter.InitRows();
+    extracter.Rows()[0].selected = true;
+    extracter.Rows()[0].split = 2;
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    EXPECT_EQ(Written(), (std::vector<std::string>{"song-Choir 1&2.zin", "song-Choir 3&4.zin",
+                                                   "song-Choir 5&6.zin", "song-Choir 7&8.zin"}));
+    CZinDoc part;
+    ASSERT_TRUE(part.OnOpenDocument((m_folder / "song-Choir 7&8.zin").string().c_str()));
+    int notes = 0;
+    for (CBarItem* item = part.GetScore().GetTrkBar(0, 1)->GetItems(); item && !item->IsEnd();
+         item = item->GetNext())
+        if (item->IsNote()) {
+            ++notes;
+            EXPECT_EQ(item->GetVoice(), 1);
+        }
+    EXPECT_EQ(notes, 1);
+
+    // Voices 7 and 8 empty: no file for them.
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder);
+    doc.GetScore().GetTrkBar(0, 1)->GetItems()->MarkDeleted();
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    EXPECT_EQ(Written().size(), 3u);
+    EXPECT_EQ(CExtracter::VoiceGroupName("Choir", 0, 3), "Choir 1,2&3");
+    EXPECT_EQ(CExtracter::VoiceGroupName("Choir", 4, 1), "Choir 5");
+}
+
+TEST_F(ExtracterTest, FileNamesStayInTheFolderInUtf8WithinTheNameLimit)
+{
+    struct Case
+    {
+        std::string name;
+        std::string file;
+    };
+    const Case kCases[] = {
+        {"Fl/Picc", "b-Fl-Picc.zin"},     {"a\\b", "b-a-b.zin"}, {"x\ty\x7f", "b-x-y-.zin"},
+        {"Caf\xE9", "b-Caf\xC3\xA9.zin"}, {"..", "b-...zin"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(CExtracter::PartPath("/tmp/parts/b", c.name), "/tmp/parts/" + c.file) << c.name;
+    const std::string longName(400, '\xE9');
+    const fs::path path = CExtracter::PartPath("/tmp/parts/b", longName);
+    EXPECT_EQ(path.parent_path(), fs::path("/tmp/parts"));
+    EXPECT_LE(path.filename().string().size(), 255u);
+    EXPECT_EQ(path.extension(), ".zin");
+    const std::string stem = path.stem().string();
+    EXPECT_EQ((stem.size() - 2) % 2, 0u); // whole two-byte characters after "b-"
+}
+
+TEST_F(ExtracterTest, TheLimitsAllowExtractingOnlyWhileTheMinimumIsBelowTheMaximum)
+{
+    CExtracter extracter(Make(1, {"Solo"}));
+    extracter.SetMultiRests(true, 4, 4);
+    EXPECT_FALSE(extracter.CanExtract());
+    extracter.SetMultiRests(true, 0, 0);
+    EXPECT_EQ(extracter.GetMinimum(), 1);
+    EXPECT_FALSE(extracter.CanExtract());
+    extracter.SetMultiRests(true, 2, 9);
+    EXPECT_TRUE(extracter.CanExtract());
+}
+
+} // namespace
+
+#include "platform/FileDialog.h"
+#include "platform/ui/DialogAnswers.h"
+
+namespace {
+
+constexpr int kExtracterCommand = 32803; // Extract Parts
+
+TEST_F(ExtracterTest, TheCommandAsksForTheLimitsAndTheBaseName)
+{
+    CZinDoc& doc = Make(2, {"Oboe", "Horn"});
+    doc.GetCursor().trackIndex = 1;
+    std::vector<std::string> failures;
+    SetDialogAnswerFailureHandler(
+        [&failures](const TDialogAnswer&, const std::string& why) { failures.push_back(why); });
+
+    // Minimum 4 and maximum 4: OK cannot be pressed, nothing is written.
+    QueueDialogAnswer({266, {{6, "4"}, {7, "4"}}, true, "test"});
+    doc.DoCommand(kExtracterCommand);
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(Written().empty());
+
+    // The base name comes from the file chosen, less "-part" and the extension.
+    QueueDialogAnswer({266, {{5, "0"}, {6, "2"}, {7, "9"}}, true, "test"});
+    QueueFileDialogAnswer((m_folder / "song-part.zin").string());
+    doc.DoCommand(kExtracterCommand);
+    EXPECT_EQ(Written(), std::vector<std::string>{"song-Horn.zin"});
+    SetDialogAnswerFailureHandler(nullptr);
+}
+
+} // namespace
