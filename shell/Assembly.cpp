@@ -12,6 +12,8 @@
 #include "editing/TextDropHost.h"
 #include "editing/TransportPlayState.h"
 #include "editing/mouse/DragTaskMaker.h"
+#include "InstrMgr/NameMgr.h"
+#include "InstrMgr/PatchNames.h"
 #include "interchange/Interchange.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
@@ -37,6 +39,7 @@
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/ScorePortLists.h"
 #include "shell/EngineMidi.h"
+#include "shell/InstrumentsEngineHost.h"
 #include "shell/PreferencesRouting.h"
 #include "shell/ScoreWindowHost.h"
 #include "shell/StartValues.h"
@@ -127,6 +130,12 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetMidi(m_midi.get());
     m_interchange = std::make_unique<CInterchange>();
     SetScoreInterchange(m_interchange.get());
+    m_names = std::make_unique<CNameMgr>();
+    SetNameMgr(m_names.get());
+    m_patchNames = std::make_unique<CPatchNames>();
+    SetPatchNames(m_patchNames.get());
+    m_engineNames = std::make_unique<CInstrumentsEngineHost>(*m_names);
+    gMidiEngineHost = m_engineNames.get();
 }
 
 void CAssembly::StartHeadless()
@@ -164,6 +173,10 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    if (gMidiEngineHost == m_engineNames.get())
+        gMidiEngineHost = GetDefaultMidiEngineHost();
+    Remove(GetPatchNames, SetPatchNames, static_cast<IPatchNames*>(m_patchNames.get()));
+    Remove(GetNameMgr, SetNameMgr, static_cast<INameMgr*>(m_names.get()));
     Remove(GetScoreInterchange, SetScoreInterchange,
            static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));

@@ -29,7 +29,10 @@
 //     application's notifications, the sequencer's play state;
 // 14. the score model's MIDI engine: the engine in force at each call (gMidi, which the editor's
 //     start-up creates) takes the model's channel messages, patch changes and tempos and tells
-//     the play position.
+//     the play position;
+// 15. the instrument definitions: the name manager answers the model's bank and instrument
+//     questions and the patch names, and the MIDI engine opens and closes it (MASTER.INS, then
+//     INSTRMAP.INI, from the program's folder) and runs its Assign Instruments dialog.
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
 // alone as its ports, listed open without loading its sounds. It creates no MIDI engine: the
@@ -44,12 +47,10 @@
 // The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read
 // yet is refused with the model's message and the open document stays as it was.
 //
-// Not installed, because their parts of the program are not built yet (the libraries and
-// instrument definitions folders hold no code): the chord, drum-map and guitar libraries and the
-// instrument library (no chord is known, no drum note defined, no frame held, no instrument found
-// and the chooser is cancelled), and the instrument definitions' name manager and patch names (no
-// name is known; banks are packed by the first method and patch records filled from the patch
-// word alone).
+// Not installed, because their parts of the program are not built yet (the libraries folder
+// holds no code): the chord, drum-map and guitar libraries and the instrument library (no chord
+// is known, no drum note defined, no frame held, no instrument found and the chooser is
+// cancelled).
 //
 // What holds: at most one assembly exists at a time; everything it installed is removed by its
 // destructor, in reverse order, and only where it is still the one installed.
@@ -63,9 +64,12 @@ class CDocumentTrackHost;
 class CEditingShell;
 class CEngineMidi;
 class CFontList;
+class CInstrumentsEngineHost;
 class CInterchange;
 class CItemDialogHost;
 class CMarkCommandHost;
+class CNameMgr;
+class CPatchNames;
 class CPlainTaskHost;
 class CPreferencesRouting;
 class CScoreWindowHost;
@@ -133,6 +137,9 @@ private:
     std::unique_ptr<CDocumentTrackHost> m_tracks;
     std::unique_ptr<CEngineMidi> m_midi;
     std::unique_ptr<CInterchange> m_interchange;
+    std::unique_ptr<CNameMgr> m_names;
+    std::unique_ptr<CPatchNames> m_patchNames;
+    std::unique_ptr<CInstrumentsEngineHost> m_engineNames;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

@@ -49,3 +49,5 @@ const TDlgTemplate* FindDialogTemplate(unsigned id);
 // The templates of the dialogs that score items and the engraver settings open (213, 217, 220,
 // 244), or null.
 const TDlgTemplate* FindItemDialogTemplate(unsigned id);
+// The instrument definition dialogs (952-956), or null.
+const TDlgTemplate* FindInstrDialogTemplate(unsigned id);

@@ -130,5 +130,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
     for (const TDlgTemplate& dlg : kTemplates)
         if (dlg.id == id)
             return &dlg;
+    if (const TDlgTemplate* instr = FindInstrDialogTemplate(id))
+        return instr;
     return FindItemDialogTemplate(id);
 }

@@ -43,6 +43,8 @@ protected:
         fs::copy_file(editor, m_folder / "program" / "zinfonia");
         fs::copy_file(editor.parent_path() / "BrevaltNew.ttf",
                       m_folder / "program" / "BrevaltNew.ttf");
+        for (const char* shipped : {"MASTER.INS", "INSTRMAP.INI"})
+            fs::copy_file(editor.parent_path() / shipped, m_folder / "program" / shipped);
         m_settings = (m_folder / "settings.ini").string();
         WriteSettings(false);
     }
@@ -271,4 +273,21 @@ TEST_F(ScriptRunner, AScoreMadeByTheToolOpensSelectsAndSavesAsInTheEditor)
     const std::string dump = RunTool("dump '" + Path("Copy.zin") + "'", &status);
     EXPECT_EQ(status, 0) << dump;
     EXPECT_NE(dump.find("score tracks=2 pages=1"), std::string::npos) << dump;
+}
+
+TEST_F(ScriptRunner, AMissingMasterInsIsReportedOnceAtStart)
+{
+    const std::string script = "report " + Path("report.txt") + "\nquit\n";
+    const std::string notFound =
+        "message 0 The instrument definitions file, MASTER.INS, was not found";
+    ASSERT_EQ(Run(script), 0) << m_errors;
+    std::string report = Read("report.txt");
+    EXPECT_EQ(report.find(notFound), std::string::npos) << report;
+
+    fs::remove(m_folder / "program" / "MASTER.INS");
+    ASSERT_EQ(Run(script), 0) << m_errors;
+    report = Read("report.txt");
+    const std::size_t first = report.find(notFound + "\n");
+    ASSERT_NE(first, std::string::npos) << report;
+    EXPECT_EQ(report.find(notFound, first + 1), std::string::npos) << report;
 }

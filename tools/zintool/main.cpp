@@ -19,6 +19,8 @@ int RunNewCommand(int argc, char** argv);
 int RunEditCommand(int argc, char** argv);
 // zintool extract IN.zin BASE [options] (ExtractCommand.cpp).
 int RunExtractCommand(int argc, char** argv);
+// zintool ins list|names|save|master ... (InsCommand.cpp).
+int RunInsCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -34,7 +36,10 @@ static void PrintHelp()
                 "  edit IN OUT.zin [--STEP [WORDS...]]...   run a test script's steps on a score "
                 "and save it\n"
                 "  extract IN.zin BASE [--tracks N,N...] [--split 0-4] [--no-multirests]   write "
-                "the parts of a score\n");
+                "the parts of a score\n"
+                "  ins list FILE.ins | names FILE.ins NAME patch|note|control [BANK [PATCH]] |\n"
+                "      save IN.ins OUT.ins | master OUT.ins   read and write instrument "
+                "definitions\n");
 }
 
 int main(int argc, char** argv)
@@ -72,6 +77,8 @@ int main(int argc, char** argv)
         return RunNewCommand(argc, argv);
     if (std::strcmp(argv[1], "edit") == 0)
         return RunEditCommand(argc, argv);
+    if (std::strcmp(argv[1], "ins") == 0)
+        return RunInsCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

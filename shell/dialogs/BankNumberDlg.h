@@ -1,0 +1,9 @@
+#pragma once
+// "Bank Number" (955): a bank -1 (any) to 16383.
+#include "shell/dialogs/NumberDlg.h"
+
+class CBankNumberDlg : public CNumberDlg
+{
+public:
+    CBankNumberDlg() : CNumberDlg(955, 8812, -1, 16383) {}
+};
