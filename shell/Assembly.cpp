@@ -34,12 +34,18 @@
 #include "platform/midi/FluidSynthBackend.h"
 #include "platform/midi/MidiSystem.h"
 #include "sequencer/Devices.h"
+#include "sequencer/Metronome.h"
+#include "sequencer/Midi.h"
 #include "sequencer/MidiOutPorts.h"
+#include "sequencer/Performer.h"
+#include "sequencer/TapeDeck.h"
 #include "sequencer/ScorePortLists.h"
 #include "shell/EngineMidi.h"
 #include "shell/PreferencesRouting.h"
 #include "shell/ScoreWindowHost.h"
+#include "shell/ShellTapeDeckHost.h"
 #include "shell/StartValues.h"
+#include "shell/TransportRoute.h"
 #include "shell/ViewHost.h"
 #include "shell/ZinApp.h"
 #include "shell/dialogs/ItemDialogHost.h"
@@ -82,7 +88,7 @@ CAssembly::CAssembly(const TOptions& options)
 {
     CEditingShell* shell = options.shell;
     if (!shell) {
-        m_ownShell = std::make_unique<CEditingShell>();
+        m_ownShell = std::make_unique<CHeadlessShell>();
         shell = m_ownShell.get();
     }
     StartHeadless();
@@ -127,6 +133,10 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetMidi(m_midi.get());
     m_interchange = std::make_unique<CInterchange>();
     SetScoreInterchange(m_interchange.get());
+    gPerformerClient = &gPerformer;
+    gMetronomeClient = &gMetronome;
+    m_tapeDeckHost = std::make_unique<CShellTapeDeckHost>();
+    SetTapeDeckHost(m_tapeDeckHost.get());
 }
 
 void CAssembly::StartHeadless()
@@ -164,6 +174,14 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    if (gTransportState != 0)
+        gTapeDeck.OnCommand(kCmdStopTransport);
+    gTapeDeck.SetDocument(nullptr);
+    Remove(GetTapeDeckHost, SetTapeDeckHost, static_cast<ITapeDeckHost*>(m_tapeDeckHost.get()));
+    if (gMetronomeClient == &gMetronome)
+        gMetronomeClient = GetDefaultMetronomeClient();
+    if (gPerformerClient == &gPerformer)
+        gPerformerClient = GetDefaultPerformerClient();
     Remove(GetScoreInterchange, SetScoreInterchange,
            static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));

@@ -29,7 +29,11 @@
 //     application's notifications, the sequencer's play state;
 // 14. the score model's MIDI engine: the engine in force at each call (gMidi, which the editor's
 //     start-up creates) takes the model's channel messages, patch changes and tempos and tells
-//     the play position.
+//     the play position;
+// 15. the playback performer and the metronome behind the engine's clock, and the tape deck's
+//     host (the page panes' play marker, the progress of a long take's transcription). The
+//     documents' transport commands reach the tape deck (shell/TransportRoute.h), in the editor
+//     and headless alike.
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
 // alone as its ports, listed open without loading its sounds. It creates no MIDI engine: the
@@ -69,6 +73,7 @@ class CMarkCommandHost;
 class CPlainTaskHost;
 class CPreferencesRouting;
 class CScoreWindowHost;
+class CShellTapeDeckHost;
 class CTextDropHost;
 class CTransportPlayState;
 class CZinApp;
@@ -133,6 +138,7 @@ private:
     std::unique_ptr<CDocumentTrackHost> m_tracks;
     std::unique_ptr<CEngineMidi> m_midi;
     std::unique_ptr<CInterchange> m_interchange;
+    std::unique_ptr<CShellTapeDeckHost> m_tapeDeckHost;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

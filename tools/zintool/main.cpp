@@ -17,6 +17,8 @@ int RunRenderCommand(int argc, char** argv);
 int RunNewCommand(int argc, char** argv);
 // zintool edit IN OUT.zin STEP... (EditCommand.cpp).
 int RunEditCommand(int argc, char** argv);
+// zintool play IN [--from BAR] [--click] [--events] [--wav OUT.wav] (PlayCommand.cpp).
+int RunPlayCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -30,7 +32,9 @@ static void PrintHelp()
                 "  render IN OUT.png|OUT.pdf [--page N] [--zoom Z]   draw the pages of a score\n"
                 "  new [OPTIONS] OUT.zin   build a new score as the New Score dialog does\n"
                 "  edit IN OUT.zin [--STEP [WORDS...]]...   run a test script's steps on a score "
-                "and save it\n");
+                "and save it\n"
+                "  play IN [--from BAR] [--click] [--events] [--wav OUT.wav]   play a score "
+                "through the built-in synthesizer\n");
 }
 
 int main(int argc, char** argv)
@@ -66,6 +70,8 @@ int main(int argc, char** argv)
         return RunNewCommand(argc, argv);
     if (std::strcmp(argv[1], "edit") == 0)
         return RunEditCommand(argc, argv);
+    if (std::strcmp(argv[1], "play") == 0)
+        return RunPlayCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;
