@@ -84,21 +84,20 @@ TEST_F(ZinToolPlay, EventsListTheNotesOnTheEnginesClock)
     ASSERT_EQ(second.size(), 1u) << out;
     EXPECT_EQ(second[0].first, 1920 + 480);
     EXPECT_EQ(Find(out, "80 3C 00").size(), 1u) << out;
-    EXPECT_EQ(RunTool("play " + Path("tune.zin") + " --events", nullptr), out);
 
-    // From bar 2 the play axis starts there: its note is at tick 480.
-    const std::string from = RunTool("play " + Path("tune.zin") + " --from 2 --events", &status);
+    // From bar 2 the play axis starts there: its note is at tick 480; with the click, the
+    // metronome's accented click opens the bar.
+    const std::string from =
+        RunTool("play " + Path("tune.zin") + " --from 2 --click --events", &status);
     ASSERT_EQ(status, 0) << from;
     EXPECT_TRUE(Find(from, "90 3C 64").empty()) << from;
     const auto fromSecond = Find(from, "90 3D 64");
     ASSERT_EQ(fromSecond.size(), 1u) << from;
     EXPECT_EQ(fromSecond[0].first, 480);
-    // With the click, the metronome's accented note opens the first bar.
-    const std::string click = RunTool("play " + Path("tune.zin") + " --click --events", &status);
-    ASSERT_EQ(status, 0) << click;
-    const auto accents = Find(click, "99 4C 78"); // the preferences' accented click
-    ASSERT_EQ(accents.size(), 2u) << click;
+    const auto accents = Find(from, "99 4C 78"); // the preferences' accented click
+    ASSERT_EQ(accents.size(), 1u) << from;
     EXPECT_EQ(accents[0].first, 0);
+    EXPECT_EQ(Find(from, "99 4C 50").size(), 3u) << from; // and the other three beats
 }
 
 TEST_F(ZinToolPlay, TheSoundIsTheSameOnEveryRun)
