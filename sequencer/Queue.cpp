@@ -102,6 +102,16 @@ const uint8_t* CQueue::Get()
     return m_lastEntry;
 }
 
+bool CQueue::Peek(uint8_t (&entry)[kEntrySize])
+{
+    std::lock_guard lock(m_lock);
+    if (m_used < 1)
+        return false;
+    const int32_t pos = IsWrapMarker(m_readPos) ? 0 : m_readPos;
+    std::memcpy(entry, m_buffer + pos, kEntrySize);
+    return true;
+}
+
 int16_t CQueue::GetChord(TChordNote* notes)
 {
     std::lock_guard lock(m_lock);

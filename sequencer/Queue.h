@@ -41,6 +41,8 @@ public:
     // The next entry, or null when the queue is empty. The bytes are a copy that stays valid
     // until the next Get.
     const uint8_t* Get();
+    // Copies the next entry without taking it; false when the queue is empty.
+    bool Peek(uint8_t (&entry)[kEntrySize]);
     // When every key pressed since the queue was last emptied has been released: the keys
     // (at most 16, sorted by key) into notes, the queue emptied, and their count. Otherwise 0 and
     // the queue untouched.

@@ -36,13 +36,19 @@
 #include "platform/midi/FluidSynthBackend.h"
 #include "platform/midi/MidiSystem.h"
 #include "sequencer/Devices.h"
+#include "sequencer/Metronome.h"
+#include "sequencer/Midi.h"
 #include "sequencer/MidiOutPorts.h"
+#include "sequencer/Performer.h"
+#include "sequencer/TapeDeck.h"
 #include "sequencer/ScorePortLists.h"
 #include "shell/EngineMidi.h"
 #include "shell/InstrumentsEngineHost.h"
 #include "shell/PreferencesRouting.h"
 #include "shell/ScoreWindowHost.h"
+#include "shell/ShellTapeDeckHost.h"
 #include "shell/StartValues.h"
+#include "shell/TransportRoute.h"
 #include "shell/ViewHost.h"
 #include "shell/ZinApp.h"
 #include "shell/dialogs/ItemDialogHost.h"
@@ -85,7 +91,7 @@ CAssembly::CAssembly(const TOptions& options)
 {
     CEditingShell* shell = options.shell;
     if (!shell) {
-        m_ownShell = std::make_unique<CEditingShell>();
+        m_ownShell = std::make_unique<CHeadlessShell>();
         shell = m_ownShell.get();
     }
     StartHeadless();
@@ -136,6 +142,10 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetPatchNames(m_patchNames.get());
     m_engineNames = std::make_unique<CInstrumentsEngineHost>(*m_names);
     gMidiEngineHost = m_engineNames.get();
+    gPerformerClient = &gPerformer;
+    gMetronomeClient = &gMetronome;
+    m_tapeDeckHost = std::make_unique<CShellTapeDeckHost>();
+    SetTapeDeckHost(m_tapeDeckHost.get());
 }
 
 void CAssembly::StartHeadless()
@@ -173,6 +183,14 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    if (gTransportState != 0)
+        gTapeDeck.OnCommand(kCmdStopTransport);
+    gTapeDeck.SetDocument(nullptr);
+    Remove(GetTapeDeckHost, SetTapeDeckHost, static_cast<ITapeDeckHost*>(m_tapeDeckHost.get()));
+    if (gMetronomeClient == &gMetronome)
+        gMetronomeClient = GetDefaultMetronomeClient();
+    if (gPerformerClient == &gPerformer)
+        gPerformerClient = GetDefaultPerformerClient();
     if (gMidiEngineHost == m_engineNames.get())
         gMidiEngineHost = GetDefaultMidiEngineHost();
     Remove(GetPatchNames, SetPatchNames, static_cast<IPatchNames*>(m_patchNames.get()));

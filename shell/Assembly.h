@@ -33,6 +33,10 @@
 // 15. the instrument definitions: the name manager answers the model's bank and instrument
 //     questions and the patch names, and the MIDI engine opens and closes it (MASTER.INS, then
 //     INSTRMAP.INI, from the program's folder) and runs its Assign Instruments dialog.
+// 16. the playback performer and the metronome behind the engine's clock, and the tape deck's
+//     host (the page panes' play marker, the progress of a long take's transcription). The
+//     documents' transport commands reach the tape deck (shell/TransportRoute.h), in the editor
+//     and headless alike.
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
 // alone as its ports, listed open without loading its sounds. It creates no MIDI engine: the
@@ -73,6 +77,7 @@ class CPatchNames;
 class CPlainTaskHost;
 class CPreferencesRouting;
 class CScoreWindowHost;
+class CShellTapeDeckHost;
 class CTextDropHost;
 class CTransportPlayState;
 class CZinApp;
@@ -140,6 +145,7 @@ private:
     std::unique_ptr<CNameMgr> m_names;
     std::unique_ptr<CPatchNames> m_patchNames;
     std::unique_ptr<CInstrumentsEngineHost> m_engineNames;
+    std::unique_ptr<CShellTapeDeckHost> m_tapeDeckHost;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

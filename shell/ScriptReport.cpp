@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/Menu.h"
 #include "resources/StringTable.h"
+#include "sequencer/Midi.h"
 #include "shell/ScriptTarget.h"
 
 #include <cctype>
@@ -168,6 +169,16 @@ std::string CScriptReport::Collect(IScriptTarget& target)
         notes = int(selection.GetNoteCount());
     }
     std::snprintf(numbers, sizeof numbers, "selection items=%d notes=%d\n", items, notes);
+    out += numbers;
+    // The transport's state and the bar and tick sounding (0 0 while stopped).
+    const int transport = gTransportState.load();
+    int16_t playBar = 0;
+    int32_t playTick = 0;
+    if (transport != 0)
+        if (CMidi* engine = gMidi)
+            engine->GetPlayPosition(playBar, playTick);
+    std::snprintf(numbers, sizeof numbers, "transport %d bar=%d tick=%d\n", transport,
+                  int(playBar), int(playTick));
     out += numbers;
 
     CMenu* menu = target.UpdateMenu();

@@ -140,6 +140,11 @@ public:
     void HandleKey(CZinDoc* document, int code, UINT flags) override;
     // A score window closes only when its document's changes were saved or let go.
     bool CanCloseDocument(CZinDoc& document) override;
+    // ---- the transport (ZinAppCommands.cpp): the document's transport commands reach the tape
+    // deck; the page panes follow its play position and poll it while it runs.
+    void BroadcastUpdate(CZinDoc& document, int windowKind, int code) override;
+    void GetPlayPosition(CScore& score, int16_t& bar, int16_t& beat, int32_t& time) override;
+    void PollTapeDeck() override;
     // The sequencer runs: file commands and the dialogs that change the MIDI set-up wait.
     static bool IsSequencerRunning();
 

@@ -6,20 +6,24 @@
 #include "foundation/FileLocator.h"
 #include "model/HoldTiming.h"
 #include "model/NewScoreSettings.h"
+#include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiPreferences.h"
+#include "sequencer/TapeDeck.h"
 #include "shell/AboutDlg.h"
 #include "shell/CmdUIFilter.h"
 #include "shell/Desktop.h"
 #include "shell/NewDocDlg.h"
+#include "shell/TransportRoute.h"
 #include "shell/controls/Preferences.h"
 
 #include <QMainWindow>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,6 +68,26 @@ void CZinApp::SyncMidiPreferences(bool toEngine)
         midi.thruTranspose = prefs.thruTranspose;
         midi.clickInRecord = prefs.clickInRecord != 0;
         midi.clickInPlay = prefs.clickInPlay != 0;
+        midi.clickCountOffOnly = prefs.clickCountOffOnly != 0;
+        midi.countOffBars = std::max<int16_t>(prefs.countOffBars, 0);
+        const TMetronomeClick* clicks[2] = {&prefs.accentClick, &prefs.normalClick};
+        TMidiClick* engineClicks[2] = {&midi.accentClick, &midi.normalClick};
+        for (int i = 0; i < 2; ++i)
+            *engineClicks[i] = TMidiClick{clicks[i]->note, clicks[i]->velocity,
+                                          clicks[i]->duration, clicks[i]->port,
+                                          int16_t(clicks[i]->channel & 15)};
+        midi.playDynamics = prefs.playDynamics != 0;
+        midi.playTrills = prefs.playTrills != 0;
+        midi.pianoLevel = uint8_t(std::clamp<int>(prefs.dynamicLevels[2], 1, 127));
+        // The grid's note value: 0 breve ... 7 sixty-fourth.
+        midi.quantizeTicks = int16_t(3840 >> std::clamp<int>(prefs.quantizeGrid, 0, 7));
+        midi.recordMode = prefs.recordFilterMode;
+        for (int i = 0; i < kRecordFilterCount; ++i)
+            midi.recordFilters[i] = prefs.recordFilter[i];
+        midi.splitOn = prefs.recordSplit != 0;
+        midi.splitKey = uint8_t(std::clamp<int>(prefs.splitPoint, 1, 127));
+        midi.autoTranscribe = prefs.autoTranscribe != 0;
+        midi.oneVoicePerStaff = prefs.oneVoicePerStaff != 0;
     } else {
         prefs.keyboardThru = midi.thruOn ? 1 : 0;
         prefs.thruChannel = midi.thruChannel;
@@ -234,6 +258,33 @@ void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
 void CZinApp::OnUpdateNeedsDocument(CCmdUI* cmdUI)
 {
     cmdUI->Enable(!m_documents.empty());
+}
+
+// ---- the transport -----------------------------------------------------------------------------
+
+void CZinApp::BroadcastUpdate(CZinDoc& document, int windowKind, int code)
+{
+    if (!RouteToTapeDeck(document, windowKind, code))
+        CEditingShell::BroadcastUpdate(document, windowKind, code);
+}
+
+void CZinApp::GetPlayPosition(CScore& score, int16_t& bar, int16_t& beat, int32_t& time)
+{
+    int32_t beatIndex = 0;
+    int32_t tick = 0;
+    bar = 0;
+    beat = 0;
+    time = 0;
+    if (gTransportState == 0)
+        return;
+    score.GetPlayPosition(bar, beatIndex, tick);
+    beat = int16_t(beatIndex);
+    time = tick;
+}
+
+void CZinApp::PollTapeDeck()
+{
+    gTapeDeck.Poll();
 }
 
 // ---- keys and focus ----------------------------------------------------------------------------

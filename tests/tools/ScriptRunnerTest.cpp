@@ -291,3 +291,25 @@ TEST_F(ScriptRunner, AMissingMasterInsIsReportedOnceAtStart)
     ASSERT_NE(first, std::string::npos) << report;
     EXPECT_EQ(report.find(notFound, first + 1), std::string::npos) << report;
 }
+
+// The transport by script: Play From Beginning plays on the engine's clock, Play while playing
+// stops.
+TEST_F(ScriptRunner, PlayFromBeginningPlaysAndPlayAgainStops)
+{
+    const std::string score = WriteScore("Tune.zin", true);
+    ASSERT_EQ(Run("open \"" + score + "\"\nreport " + Path("before.txt") + "\ncommand 2504\n" +
+                  "wait 1500\nreport " + Path("playing.txt") + "\ncommand 2502\nreport " +
+                  Path("stopped.txt") + "\nquit\n"),
+              0)
+        << m_errors;
+    EXPECT_TRUE(ReportHasLine(Read("before.txt"), "transport 0 bar=0 tick=0"));
+    const std::string playing = Read("playing.txt");
+    int bar = -1, tick = -1, state = -1;
+    const size_t at = playing.find("transport ");
+    ASSERT_NE(at, std::string::npos) << playing;
+    ASSERT_EQ(std::sscanf(playing.c_str() + at, "transport %d bar=%d tick=%d", &state, &bar, &tick),
+              3);
+    EXPECT_EQ(state, 1) << playing;
+    EXPECT_GT(bar * 1920 + tick, 0) << playing;
+    EXPECT_TRUE(ReportHasLine(Read("stopped.txt"), "transport 0 bar=0 tick=0"));
+}

@@ -21,6 +21,8 @@ int RunEditCommand(int argc, char** argv);
 int RunExtractCommand(int argc, char** argv);
 // zintool ins list|names|save|master ... (InsCommand.cpp).
 int RunInsCommand(int argc, char** argv);
+// zintool play IN [--from BAR] [--click] [--events] [--wav OUT.wav] (PlayCommand.cpp).
+int RunPlayCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -39,7 +41,9 @@ static void PrintHelp()
                 "the parts of a score\n"
                 "  ins list FILE.ins | names FILE.ins NAME patch|note|control [BANK [PATCH]] |\n"
                 "      save IN.ins OUT.ins | master OUT.ins   read and write instrument "
-                "definitions\n");
+                "definitions\n"
+                "  play IN [--from BAR] [--click] [--events] [--wav OUT.wav]   play a score "
+                "through the built-in synthesizer\n");
 }
 
 int main(int argc, char** argv)
@@ -79,6 +83,8 @@ int main(int argc, char** argv)
         return RunEditCommand(argc, argv);
     if (std::strcmp(argv[1], "ins") == 0)
         return RunInsCommand(argc, argv);
+    if (std::strcmp(argv[1], "play") == 0)
+        return RunPlayCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

@@ -1,0 +1,70 @@
+#pragma once
+// The tape deck: carries out the transport commands for the active score document (2500 Record,
+// 2501 Stop, 2502 Play, 2504 Play From Beginning; 2503 Pause does nothing). It chooses the start
+// point, the count-off and the punch range, prepares a take, starts the performer and the
+// engine, converts recorded input into bars while recording (Poll) and finishes the take at
+// Stop: the last conversion, the transcription when AutoTranscribe is on and the redraw. A take
+// is one undoable change (its name string 2500); a take that fails is undone whole.
+//
+// What holds: gTransportState is written only here; a start command while the transport runs
+// stops it; without a document every command does nothing. Runs on the user-interface thread.
+#include "sequencer/PunchRange.h"
+#include "sequencer/Recorder.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CScore;
+class CZinDoc;
+
+constexpr int kCmdRecord = 2500;
+constexpr int kCmdStopTransport = 2501;
+constexpr int kCmdPlayTransport = 2502;
+constexpr int kCmdPauseTransport = 2503;
+constexpr int kCmdPlayFromBeginning = 2504;
+constexpr int kCmdRecordLightOn = 2510;
+constexpr int kCmdRecordLightOff = 2511;
+constexpr int kCmdRecordLightToggle = 2512;
+
+class CTapeDeck
+{
+public:
+    void OnCommand(int command);
+    // Attaches the active document (ignored while the engine runs); null detaches.
+    void SetDocument(CZinDoc* document);
+    CZinDoc* GetDocument() const { return m_document; }
+    void SetPunchRange(const TPunchRange& range) { m_range = range; }
+    // The page pane's periodic call while playing.
+    void Poll();
+    // The bar and tick sounding (0 0 when stopped).
+    void GetPlayPosition(int16_t& bar, int32_t& tick) const;
+    // The engine has played past the score's last bar.
+    bool IsPastEnd() const;
+
+    int32_t m_recordBar = 0;
+    int32_t m_mode = 0;
+    int32_t m_track = 0;
+    int32_t m_voice = 0;
+    int32_t m_startBar = 0;
+    int32_t m_startTick = 0;
+    int32_t m_splitKey = -1;
+    int32_t m_nextBlink = 0;
+    int32_t m_countOffBars = 0;
+    TPunchRange m_range;
+    CRecorder m_recorder;
+    bool m_changeOpen = false; // the take's undoable change is on the undo list
+
+private:
+    void Begin();
+    void StartEngine();
+    void End();
+    bool ConvertRecorded(int bar);
+    void EraseWindow(int track, int bar);
+
+    CZinDoc* m_document = nullptr;
+    CScore* m_score = nullptr;
+};
+
+extern CTapeDeck gTapeDeck;
+extern std::atomic<uint8_t> gPunchEnabled;
+extern std::atomic<int16_t> gRecordError;

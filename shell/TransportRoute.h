@@ -1,0 +1,19 @@
+#pragma once
+// Where a document's transport commands go until the transport bar exists: the document hands
+// Record, Stop, Play and Play From Beginning to the transport window kind (CZinDoc::
+// PassToTransport), and the program gives them to the tape deck with the document attached and
+// the sequencer's copy of the preferences brought up to date. The editor's application object
+// and the headless shell both route through here, so a test drives what the user drives.
+#include "editing/EditingShell.h"
+
+class CZinDoc;
+
+// True when the notification was a transport command and went to the tape deck.
+bool RouteToTapeDeck(CZinDoc& document, int windowKind, int code);
+
+// The editing shell of a program without windows: the same, with the transport routed.
+class CHeadlessShell : public CEditingShell
+{
+public:
+    void BroadcastUpdate(CZinDoc& document, int windowKind, int code) override;
+};
