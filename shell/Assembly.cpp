@@ -13,6 +13,7 @@
 #include "editing/TransportPlayState.h"
 #include "editing/mouse/DragTaskMaker.h"
 #include "interchange/Interchange.h"
+#include "libraries/Libraries.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
 #include "model/Midi.h"
@@ -87,6 +88,22 @@ CAssembly::CAssembly(const TOptions& options)
     }
     StartHeadless();
     InstallHosts(*shell, nullptr, options.appHost);
+    CreateLibraries();
+    LoadLibraries(nullptr);
+}
+
+CLibraries& CAssembly::CreateLibraries()
+{
+    if (!m_libraries) {
+        m_libraries = std::make_unique<CLibraries>();
+        m_libraries->Install();
+    }
+    return *m_libraries;
+}
+
+void CAssembly::LoadLibraries(const char* const names[6])
+{
+    CreateLibraries().LoadInitial(names);
 }
 
 void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHost* appHost)
@@ -164,6 +181,7 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    m_libraries.reset();
     Remove(GetScoreInterchange, SetScoreInterchange,
            static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));

@@ -44,12 +44,14 @@
 // The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read
 // yet is refused with the model's message and the open document stays as it was.
 //
-// Not installed, because their parts of the program are not built yet (the libraries and
-// instrument definitions folders hold no code): the chord, drum-map and guitar libraries and the
-// instrument library (no chord is known, no drum note defined, no frame held, no instrument found
-// and the chooser is cancelled), and the instrument definitions' name manager and patch names (no
-// name is known; banks are packed by the first method and patch records filled from the patch
-// word alone).
+// The libraries (one of each kind) are created and installed behind the chord, drum-map, guitar
+// and instrument hosts: headless at once, opened from the "Libraries" folder beside the program by
+// their shipped names; in the editor by the application's start-up (CreateLibraries while it sets
+// up its globals, LoadLibraries with the preferences' names after the tool windows).
+//
+// Not installed, because their parts of the program are not built yet: the instrument
+// definitions' name manager and patch names (no name is known; banks are packed by the first
+// method and patch records filled from the patch word alone).
 //
 // What holds: at most one assembly exists at a time; everything it installed is removed by its
 // destructor, in reverse order, and only where it is still the one installed.
@@ -65,6 +67,7 @@ class CEngineMidi;
 class CFontList;
 class CInterchange;
 class CItemDialogHost;
+class CLibraries;
 class CMarkCommandHost;
 class CPlainTaskHost;
 class CPreferencesRouting;
@@ -110,6 +113,12 @@ public:
     IDocumentShell& GetShell() const { return *m_shell; }
     // The active score document: the application's, or headless the one made current last.
     CZinDoc* GetActiveDoc() const;
+    // Creates and installs the libraries (their built-in contents), then opens the named ones
+    // (null or empty names: the shipped names) and gives the program their allotment table.
+    CLibraries& CreateLibraries();
+    void LoadLibraries(const char* const names[6]);
+    // The libraries; null before CreateLibraries.
+    CLibraries* GetLibraries() const { return m_libraries.get(); }
 
 private:
     void InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHost* appHost);
@@ -133,6 +142,7 @@ private:
     std::unique_ptr<CDocumentTrackHost> m_tracks;
     std::unique_ptr<CEngineMidi> m_midi;
     std::unique_ptr<CInterchange> m_interchange;
+    std::unique_ptr<CLibraries> m_libraries;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

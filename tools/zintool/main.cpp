@@ -17,6 +17,8 @@ int RunRenderCommand(int argc, char** argv);
 int RunNewCommand(int argc, char** argv);
 // zintool edit IN OUT.zin STEP... (EditCommand.cpp).
 int RunEditCommand(int argc, char** argv);
+// zintool lib defaults DIR | lib dump [--kind TAG] FILE.lib (LibCommand.cpp).
+int RunLibCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -30,7 +32,9 @@ static void PrintHelp()
                 "  render IN OUT.png|OUT.pdf [--page N] [--zoom Z]   draw the pages of a score\n"
                 "  new [OPTIONS] OUT.zin   build a new score as the New Score dialog does\n"
                 "  edit IN OUT.zin [--STEP [WORDS...]]...   run a test script's steps on a score "
-                "and save it\n");
+                "and save it\n"
+                "  lib defaults DIR   write the libraries the program starts with\n"
+                "  lib dump [--kind TAG] FILE.lib   print the entries of a library\n");
 }
 
 int main(int argc, char** argv)
@@ -66,6 +70,8 @@ int main(int argc, char** argv)
         return RunNewCommand(argc, argv);
     if (std::strcmp(argv[1], "edit") == 0)
         return RunEditCommand(argc, argv);
+    if (std::strcmp(argv[1], "lib") == 0)
+        return RunLibCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;
