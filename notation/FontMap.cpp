@@ -15,14 +15,15 @@ void TFontMap::Read(CChunkStream& stream, uint32_t tag)
     TFontMap map;
     map.defaultFont = stream.ReadShort();
     map.defaultSize = stream.ReadShort();
-    stream.ReadBytes(map.reserved, sizeof map.reserved);
+    const int16_t reserved = stream.ReadShort(); // the pad after it is not stored
+    std::memcpy(map.reserved, &reserved, sizeof reserved);
     for (TFontMapEntry& entry : map.entries) {
         entry.enabled = stream.ReadByte();
-        stream.ReadByte(); // pad
+        stream.ReadByte(); // reserved
         entry.glyph = stream.ReadShort();
         entry.font = stream.ReadShort();
-        entry.dx = stream.ReadShort();
-        entry.dy = stream.ReadShort();
+        entry.dx = stream.ReadScaledShort();
+        entry.dy = stream.ReadScaledShort();
     }
     stream.CloseChunk();
     *this = map;
@@ -33,14 +34,17 @@ void TFontMap::Write(CChunkStream& stream, uint32_t tag) const
     stream.BeginChunk(tag);
     stream.WriteShort(defaultFont);
     stream.WriteShort(defaultSize);
-    stream.WriteBytes(reserved, sizeof reserved);
+    int16_t reservedField;
+    std::memcpy(&reservedField, reserved, sizeof reservedField);
+    stream.WriteShort(reservedField);
     for (const TFontMapEntry& entry : entries) {
         stream.WriteByte(entry.enabled);
         stream.WriteByte(0);
         stream.WriteShort(entry.glyph);
         stream.WriteShort(entry.font);
-        stream.WriteShort(entry.dx);
-        stream.WriteShort(entry.dy);
+        // Offsets are stored in the stream's coordinate form (divided by 5).
+        stream.WriteScaledShort(entry.dx);
+        stream.WriteScaledShort(entry.dy);
     }
     stream.EndChunk();
 }

@@ -21,7 +21,9 @@ static_assert(sizeof(TFontMapEntry) == 10);
 
 // The whole map as a document or a font-map library entry keeps it (2568 bytes): the font that
 // unmapped codes are drawn in, four reserved bytes and one entry per character code. In a score
-// file it is chunk "FMAP": every field in this order, big-endian (the entries' pad bytes as 0).
+// file it is chunk "FMAP", big-endian: default font, default size and a reserved 16-bit value
+// (the two pad bytes are not stored), then per entry the flag and a reserved byte, glyph, font
+// and the two offsets divided by 5 (so offsets come back as multiples of 5).
 struct TFontMap
 {
     static constexpr int kEntries = 256;

@@ -15,6 +15,7 @@
 #include "InstrMgr/NameMgr.h"
 #include "InstrMgr/PatchNames.h"
 #include "interchange/Interchange.h"
+#include "libraries/Libraries.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
 #include "model/Midi.h"
@@ -96,6 +97,22 @@ CAssembly::CAssembly(const TOptions& options)
     }
     StartHeadless();
     InstallHosts(*shell, nullptr, options.appHost);
+    CreateLibraries();
+    LoadLibraries(nullptr);
+}
+
+CLibraries& CAssembly::CreateLibraries()
+{
+    if (!m_libraries) {
+        m_libraries = std::make_unique<CLibraries>();
+        m_libraries->Install();
+    }
+    return *m_libraries;
+}
+
+void CAssembly::LoadLibraries(const char* const names[6])
+{
+    CreateLibraries().LoadInitial(names);
 }
 
 void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHost* appHost)
@@ -195,6 +212,7 @@ CAssembly::~CAssembly()
         gMidiEngineHost = GetDefaultMidiEngineHost();
     Remove(GetPatchNames, SetPatchNames, static_cast<IPatchNames*>(m_patchNames.get()));
     Remove(GetNameMgr, SetNameMgr, static_cast<INameMgr*>(m_names.get()));
+    m_libraries.reset();
     Remove(GetScoreInterchange, SetScoreInterchange,
            static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));

@@ -51,10 +51,10 @@
 // The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read
 // yet is refused with the model's message and the open document stays as it was.
 //
-// Not installed, because their parts of the program are not built yet (the libraries folder
-// holds no code): the chord, drum-map and guitar libraries and the instrument library (no chord
-// is known, no drum note defined, no frame held, no instrument found and the chooser is
-// cancelled).
+// The libraries (one of each kind) are created and installed behind the chord, drum-map, guitar
+// and instrument hosts: headless at once, opened from the "Libraries" folder beside the program by
+// their shipped names; in the editor by the application's start-up (CreateLibraries while it sets
+// up its globals, LoadLibraries with the preferences' names after the tool windows).
 //
 // What holds: at most one assembly exists at a time; everything it installed is removed by its
 // destructor, in reverse order, and only where it is still the one installed.
@@ -71,6 +71,7 @@ class CFontList;
 class CInstrumentsEngineHost;
 class CInterchange;
 class CItemDialogHost;
+class CLibraries;
 class CMarkCommandHost;
 class CNameMgr;
 class CPatchNames;
@@ -119,6 +120,12 @@ public:
     IDocumentShell& GetShell() const { return *m_shell; }
     // The active score document: the application's, or headless the one made current last.
     CZinDoc* GetActiveDoc() const;
+    // Creates and installs the libraries (their built-in contents), then opens the named ones
+    // (null or empty names: the shipped names) and gives the program their allotment table.
+    CLibraries& CreateLibraries();
+    void LoadLibraries(const char* const names[6]);
+    // The libraries; null before CreateLibraries.
+    CLibraries* GetLibraries() const { return m_libraries.get(); }
 
 private:
     void InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHost* appHost);
@@ -146,6 +153,7 @@ private:
     std::unique_ptr<CPatchNames> m_patchNames;
     std::unique_ptr<CInstrumentsEngineHost> m_engineNames;
     std::unique_ptr<CShellTapeDeckHost> m_tapeDeckHost;
+    std::unique_ptr<CLibraries> m_libraries;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

@@ -30,6 +30,7 @@
 #include "sequencer/MidiInPorts.h"
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/ScorePortLists.h"
+#include "shell/Assembly.h"
 #include "shell/Desktop.h"
 #include "shell/ScriptEditorTarget.h"
 #include "shell/SharedInstance.h"
@@ -207,7 +208,9 @@ bool CZinApp::InitGlobals()
     gCurrentArtist = m_artist.get();
 
     // The libraries (allotments, chords, drum maps, expressions, instruments, font maps, guitar
-    // frames) are not part of this version: nothing to create.
+    // frames) start with their built-in contents; their files are opened after the tool windows.
+    if (CAssembly* assembly = CAssembly::Get())
+        assembly->CreateLibraries();
 
     if (CreateMidiEngine() && gMidi)
         gMidi->m_inputEnabled = 1;
@@ -286,7 +289,8 @@ bool CZinApp::CreateToolWindows()
                 gMidi->AssignInstruments();
         }
         // The tool windows (track list, chord palette, lyrics, piano roll, step input, note
-        // values, diagnostics) and the libraries' start-up contents are not part of this version.
+        // values, diagnostics) are not part of this version.
+        LoadLibraries();
     } catch (...) {
         return false;
     }

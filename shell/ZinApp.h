@@ -145,6 +145,15 @@ public:
     void BroadcastUpdate(CZinDoc& document, int windowKind, int code) override;
     void GetPlayPosition(CScore& score, int16_t& bar, int16_t& beat, int32_t& time) override;
     void PollTapeDeck() override;
+    // ---- libraries (ZinAppLibraries.cpp)
+    static constexpr UINT kCmdLoadLibrary = 32801;
+    // Opens each library named in the preferences (start-up, after the tool windows).
+    void LoadLibraries();
+    // Load Library: a library file chosen in the libraries folder, routed by its tag.
+    void OnLoadLibrary();
+    // Loads the library file; an allotment table also becomes the active score's, a chord
+    // library redraws the active score.
+    void LoadLibraryFile(const char* path);
     // The sequencer runs: file commands and the dialogs that change the MIDI set-up wait.
     static bool IsSequencerRunning();
 
@@ -159,6 +168,7 @@ public:
 
 private:
     void RegisterCommands();
+    void RegisterLibraryCommands();
     // The first part of the command line that is not an option, or "".
     std::string GetCommandLineFile() const;
     // The window of the document: shown and activated.

@@ -102,6 +102,7 @@ void CZinApp::RegisterCommands()
     AddCommand(kCmdAppAbout, [this] { OnAppAbout(); });
     AddCommand(kCmdAppExit, [this] { OnAppExit(); });
     AddCommand(kCmdPageSetup, [this] { OnFilePrintSetup(); });
+    RegisterLibraryCommands();
     for (UINT id : {kCmdFileNew, kCmdFileOpen, kCmdAppExit})
         AddUpdate(id, [this](CCmdUI* cmdUI) { OnUpdateFileCommands(cmdUI); });
 

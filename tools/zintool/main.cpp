@@ -23,6 +23,8 @@ int RunExtractCommand(int argc, char** argv);
 int RunInsCommand(int argc, char** argv);
 // zintool play IN [--from BAR] [--click] [--events] [--wav OUT.wav] (PlayCommand.cpp).
 int RunPlayCommand(int argc, char** argv);
+// zintool lib defaults DIR | lib dump [--kind TAG] FILE.lib (LibCommand.cpp).
+int RunLibCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -43,7 +45,9 @@ static void PrintHelp()
                 "      save IN.ins OUT.ins | master OUT.ins   read and write instrument "
                 "definitions\n"
                 "  play IN [--from BAR] [--click] [--events] [--wav OUT.wav]   play a score "
-                "through the built-in synthesizer\n");
+                "through the built-in synthesizer\n"
+                "  lib defaults DIR   write the libraries the program starts with\n"
+                "  lib dump [--kind TAG] FILE.lib   print the entries of a library\n");
 }
 
 int main(int argc, char** argv)
@@ -85,6 +89,8 @@ int main(int argc, char** argv)
         return RunInsCommand(argc, argv);
     if (std::strcmp(argv[1], "play") == 0)
         return RunPlayCommand(argc, argv);
+    if (std::strcmp(argv[1], "lib") == 0)
+        return RunLibCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

@@ -1,0 +1,88 @@
+// The application's library commands: Load Library, and the libraries' start-up from the
+// preferences.
+#include "foundation/FileLocator.h"
+#include "libraries/AllotLib.h"
+#include "libraries/ChordLib.h"
+#include "libraries/InstLib.h"
+#include "libraries/Libraries.h"
+#include "libraries/Library.h"
+#include "model/AllotTable.h"
+#include "model/DocumentShell.h"
+#include "model/ZinDoc.h"
+#include "platform/ui/CmdUI.h"
+#include "shell/Assembly.h"
+#include "shell/ZinApp.h"
+#include "shell/controls/Preferences.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kStrLibraryFilter = 3501;
+constexpr int kStrLibraryExtension = 3502;
+constexpr int kCmdRedrawPage = 33012;
+constexpr int kHintLibraryChanged = 4332;
+
+} // namespace
+
+void CZinApp::LoadLibraries()
+{
+    CAssembly* assembly = CAssembly::Get();
+    if (!assembly)
+        return;
+    CLibraries& libraries = assembly->CreateLibraries();
+    libraries.Chord().SetNoteNameStyle(gPreferences.noteNames);
+    libraries.Inst().SetDefaultPort(gPreferences.remapPort);
+    const char* names[CLibraries::kStartupKinds];
+    for (int n = 0; n < CLibraries::kStartupKinds; ++n) {
+        // Only plain file names are looked for, in the libraries folder.
+        char* name = gPreferences.libraryNames[n];
+        name[sizeof gPreferences.libraryNames[n] - 1] = '\0';
+        names[n] = name;
+    }
+    assembly->LoadLibraries(names);
+}
+
+void CZinApp::RegisterLibraryCommands()
+{
+    AddCommand(kCmdLoadLibrary, [this] { OnLoadLibrary(); });
+    AddUpdate(kCmdLoadLibrary, [](CCmdUI* cmdUI) { cmdUI->Enable(!IsSequencerRunning()); });
+}
+
+void CZinApp::OnLoadLibrary()
+{
+    TFileSpec spec{};
+    gFileLocator.EnterFolder(CLibrary::GetLibraryFolder().c_str(), false);
+    const bool chosen = gFileLocator.AskOpenFile(spec, 0, kStrLibraryFilter, kStrLibraryExtension);
+    gFileLocator.EnterSpecFolder();
+    if (chosen)
+        LoadLibraryFile(spec.path);
+}
+
+void CZinApp::LoadLibraryFile(const char* path)
+{
+    CAssembly* assembly = CAssembly::Get();
+    CLibraries* libraries = assembly ? assembly->GetLibraries() : nullptr;
+    if (!libraries)
+        return;
+    CLibraries::EKind kind = CLibraries::kKinds;
+    if (libraries->LoadLibraryFile(path, kind) != CLibraries::kLoaded)
+        return;
+    CZinDoc* doc = GetActiveDoc();
+    switch (kind) {
+    case CLibraries::kAllot:
+        // The library's table becomes the active score's own.
+        if (doc && doc->GetAllotTable() && libraries->Allot().GetTable())
+            *doc->GetAllotTable() = *libraries->Allot().GetTable();
+        break;
+    case CLibraries::kChord:
+        if (doc) {
+            GetDocumentShell().BroadcastUpdate(*doc, 0, kHintLibraryChanged);
+            GetDocumentShell().DoCommand(*doc, kCmdRedrawPage);
+        }
+        break;
+    default:
+        // The expressions palette and the chord palette are not part of this version.
+        break;
+    }
+}
