@@ -43,6 +43,7 @@
 #include "shell/ViewHost.h"
 #include "shell/ZinApp.h"
 #include "shell/dialogs/ItemDialogHost.h"
+#include "shell/dialogs/MidiImportDialogs.h"
 
 #include <vector>
 
@@ -127,6 +128,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetMidi(m_midi.get());
     m_interchange = std::make_unique<CInterchange>();
     SetScoreInterchange(m_interchange.get());
+    m_midiImport = std::make_unique<CMidiImportDialogs>();
+    SetMidiImportHost(m_midiImport.get());
 }
 
 void CAssembly::StartHeadless()
@@ -164,6 +167,8 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    Remove(GetMidiImportHost, SetMidiImportHost,
+           static_cast<IMidiImportHost*>(m_midiImport.get()));
     Remove(GetScoreInterchange, SetScoreInterchange,
            static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));

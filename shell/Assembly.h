@@ -64,6 +64,7 @@ class CEditingShell;
 class CEngineMidi;
 class CFontList;
 class CInterchange;
+class CMidiImportDialogs;
 class CItemDialogHost;
 class CMarkCommandHost;
 class CPlainTaskHost;
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<CDocumentTrackHost> m_tracks;
     std::unique_ptr<CEngineMidi> m_midi;
     std::unique_ptr<CInterchange> m_interchange;
+    std::unique_ptr<CMidiImportDialogs> m_midiImport;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

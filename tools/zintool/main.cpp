@@ -17,6 +17,8 @@ int RunRenderCommand(int argc, char** argv);
 int RunNewCommand(int argc, char** argv);
 // zintool edit IN OUT.zin STEP... (EditCommand.cpp).
 int RunEditCommand(int argc, char** argv);
+// zintool import IN [OUT.zin] [options] (ImportCommand.cpp).
+int RunImportCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -30,7 +32,10 @@ static void PrintHelp()
                 "  render IN OUT.png|OUT.pdf [--page N] [--zoom Z]   draw the pages of a score\n"
                 "  new [OPTIONS] OUT.zin   build a new score as the New Score dialog does\n"
                 "  edit IN OUT.zin [--STEP [WORDS...]]...   run a test script's steps on a score "
-                "and save it\n");
+                "and save it\n"
+                "  import IN [OUT.zin] [--rows] [--map-channels on|off] [--optimize] [--manual]\n"
+                "         [--multiple] [--no-split] [--quantize 2-7]   open a file of another "
+                "program and save it as a native score\n");
 }
 
 int main(int argc, char** argv)
@@ -66,6 +71,8 @@ int main(int argc, char** argv)
         return RunNewCommand(argc, argv);
     if (std::strcmp(argv[1], "edit") == 0)
         return RunEditCommand(argc, argv);
+    if (std::strcmp(argv[1], "import") == 0)
+        return RunImportCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;
