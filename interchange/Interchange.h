@@ -9,4 +9,6 @@ class CInterchange : public IScoreInterchange
 {
 public:
     int16_t ImportEncoreFile(CZinDoc& document, CFile& file) override;
+    int16_t ImportMidiFile(CZinDoc& document, const void* bytes, std::size_t size,
+                           const char* fileName) override;
 };

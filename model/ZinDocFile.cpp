@@ -326,14 +326,17 @@ void CZinDoc::Serialize(CFile& file, bool storing)
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return char(std::tolower(c)); });
         const std::string title = name.size() >= 4 ? name.substr(0, name.size() - 4) : name;
-        if (extension == "." + GetResString(kTextMidiExtension)) {
-            code = ImportMidiFile(file);
-            if (code == 0)
-                m_titles[0].SetText(0, title.c_str());
-        } else if (extension == ".enc" || extension == ".mus") {
-            code = GetScoreInterchange().ImportEncoreFile(*this, file);
-            if (code == 0)
-                m_titles[0].SetText(0, title.c_str());
+        const bool midi = extension == "." + GetResString(kTextMidiExtension);
+        if (midi || extension == ".enc" || extension == ".mus") {
+            // The file's name is the title until the file gives one of its own. The importers
+            // measure texts as the screen does and build into the document's current score.
+            const std::string oldTitle = m_titles[0].lines[0].text;
+            m_titles[0].SetText(0, title.c_str());
+            CDrawingScope measuring(GetScreenDC());
+            MakeScoreCurrent();
+            code = midi ? ImportMidiFile(file) : GetScoreInterchange().ImportEncoreFile(*this, file);
+            if (code != 0)
+                m_titles[0].SetText(0, oldTitle.c_str());
         } else {
             BeginBusyCursor(true);
             code = LoadFile(file);

@@ -53,6 +53,7 @@
 #include "shell/ViewHost.h"
 #include "shell/ZinApp.h"
 #include "shell/dialogs/ItemDialogHost.h"
+#include "shell/dialogs/MidiImportDialogs.h"
 
 #include <vector>
 
@@ -163,6 +164,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     gMetronomeClient = &gMetronome;
     m_tapeDeckHost = std::make_unique<CShellTapeDeckHost>();
     SetTapeDeckHost(m_tapeDeckHost.get());
+    m_midiImport = std::make_unique<CMidiImportDialogs>();
+    SetMidiImportHost(m_midiImport.get());
 }
 
 void CAssembly::StartHeadless()
@@ -213,6 +216,8 @@ CAssembly::~CAssembly()
     Remove(GetPatchNames, SetPatchNames, static_cast<IPatchNames*>(m_patchNames.get()));
     Remove(GetNameMgr, SetNameMgr, static_cast<INameMgr*>(m_names.get()));
     m_libraries.reset();
+    Remove(GetMidiImportHost, SetMidiImportHost,
+           static_cast<IMidiImportHost*>(m_midiImport.get()));
     Remove(GetScoreInterchange, SetScoreInterchange,
            static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));

@@ -70,6 +70,7 @@ class CEngineMidi;
 class CFontList;
 class CInstrumentsEngineHost;
 class CInterchange;
+class CMidiImportDialogs;
 class CItemDialogHost;
 class CLibraries;
 class CMarkCommandHost;
@@ -154,6 +155,7 @@ private:
     std::unique_ptr<CInstrumentsEngineHost> m_engineNames;
     std::unique_ptr<CShellTapeDeckHost> m_tapeDeckHost;
     std::unique_ptr<CLibraries> m_libraries;
+    std::unique_ptr<CMidiImportDialogs> m_midiImport;
     // Headless: the artist kept current, the device list, and what was in force before.
     std::unique_ptr<CArtist> m_artist;
     std::unique_ptr<CDevices> m_devices;

@@ -15,6 +15,19 @@ const TDlgItemTemplate kConvertingItems[] = {
     {5, K::kProgress, 7, 20, 160, 10, "", 0},
     {2, K::kDefButton, 64, 36, 50, 14, "Cancel", 0},
 };
+// Import File: the file's name (3), the two switches (4, 7) and the table of staves (frame 5 with
+// its scroll bar 6).
+const TDlgItemTemplate kImportFileItems[] = {
+    {-1, K::kStatic, 7, 7, 34, 8, "Filename:", 0},
+    {3, K::kStatic, 44, 7, 260, 8, "", 0},
+    {4, K::kCheckBox, 7, 20, 110, 10, "&Map Channels to Staves", 0},
+    {7, K::kCheckBox, 130, 20, 90, 10, "&Optimize Staves", 0},
+    {5, K::kFrame, 7, 36, 296, 140, "", 0},
+    {6, K::kScrollBar, 305, 36, 10, 140, "", 0},
+    {1, K::kDefButton, 145, 184, 50, 14, "OK", 0},
+    {2, K::kPushButton, 205, 184, 50, 14, "Cancel", 0},
+    {9, K::kPushButton, 265, 184, 50, 14, "Help", 0},
+};
 const TDlgItemTemplate kExtractingItems[] = {
     {3, K::kStatic, 7, 7, 70, 8, "Extracting:", 0},
     {4, K::kStatic, 80, 7, 80, 8, "", 0},
@@ -106,6 +119,8 @@ const TDlgItemTemplate kNoInputsItems[] = {
 };
 
 const TDlgTemplate kTemplates[] = {
+    {254, "Import File", 322, 206, "MS Sans Serif", 8, kImportFileItems,
+     int16_t(std::size(kImportFileItems))},
     {255, "Converting MIDI File", 176, 56, "MS Sans Serif", 8, kConvertingItems,
      int16_t(std::size(kConvertingItems))},
     {266, "Extract Parts", 250, 172, "MS Sans Serif", 8, kExtractPartsItems,

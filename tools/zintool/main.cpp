@@ -25,6 +25,8 @@ int RunInsCommand(int argc, char** argv);
 int RunPlayCommand(int argc, char** argv);
 // zintool lib defaults DIR | lib dump [--kind TAG] FILE.lib (LibCommand.cpp).
 int RunLibCommand(int argc, char** argv);
+// zintool import IN [OUT.zin] [options] (ImportCommand.cpp).
+int RunImportCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -47,7 +49,10 @@ static void PrintHelp()
                 "  play IN [--from BAR] [--click] [--events] [--wav OUT.wav]   play a score "
                 "through the built-in synthesizer\n"
                 "  lib defaults DIR   write the libraries the program starts with\n"
-                "  lib dump [--kind TAG] FILE.lib   print the entries of a library\n");
+                "  lib dump [--kind TAG] FILE.lib   print the entries of a library\n"
+                "  import IN [OUT.zin] [--rows] [--map-channels on|off] [--optimize] [--manual]\n"
+                "         [--multiple] [--no-split] [--quantize 2-7]   open a file of another "
+                "program and save it as a native score\n");
 }
 
 int main(int argc, char** argv)
@@ -91,6 +96,8 @@ int main(int argc, char** argv)
         return RunPlayCommand(argc, argv);
     if (std::strcmp(argv[1], "lib") == 0)
         return RunLibCommand(argc, argv);
+    if (std::strcmp(argv[1], "import") == 0)
+        return RunImportCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

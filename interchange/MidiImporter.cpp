@@ -1,0 +1,367 @@
+#include "interchange/MidiImporter.h"
+
+#include "foundation/Errors.h"
+#include "foundation/Strings.h"
+#include "interchange/MidiImportHost.h"
+#include "interchange/MidiImportOptions.h"
+#include "interchange/SplitTitleText.h"
+#include "interchange/Transcriber.h"
+#include "model/Bar.h"
+#include "model/KindRegistry.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/StaffArray.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/TrkBarArray.h"
+#include "model/ZinDoc.h"
+#include "notation/BarNumber.h"
+#include "notation/Durations.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kTextLayingOut = 3216;
+constexpr int kTextConverting = 3217;
+constexpr int kTextJustifying = 3218;
+constexpr int kTextConductor = 3219;
+constexpr int kFinalBarline = 4;
+constexpr int kPercussionClef = 11;
+constexpr int16_t kFirstIndent = 2160; // page units: one and a half inches
+constexpr int kManyTracks = 8;
+constexpr int kNarrowPaper = 800; // points of printable width
+constexpr int16_t kWideZoom = 125;
+
+int MidiImporterTrackClef(uint8_t clef)
+{
+    return clef == kImportPercussion ? kPercussionClef : clef;
+}
+
+} // namespace
+
+int16_t CMidiImporter::Import(CZinDoc& document, const void* bytes, std::size_t size,
+                              const char* fileName)
+{
+    m_document = &document;
+    m_score = &document.GetScore();
+    m_file.Attach(bytes, size);
+    if (const int16_t code = Scan())
+        return code;
+    m_table.fileName = fileName ? fileName : "";
+    m_table.optimize = false;
+    if (const TMidiImportOptions* options = GetMidiImportOptions()) {
+        ApplyMidiImportOptions(*options, m_table);
+        if (options->inspect && !options->inspect(m_table))
+            return kErrCancelled;
+    }
+    if (!GetMidiImportHost().RunImportDialog(m_table))
+        return kErrCancelled;
+    return Convert();
+}
+
+// ---- the scan ----------------------------------------------------------------------------------
+
+int16_t CMidiImporter::Scan()
+{
+    const TMidiHeader& header = m_file.GetHeader();
+    if (std::memcmp(header.tag, "MThd", 4) != 0 || header.format < 0 || header.format > 1 ||
+        header.division <= 0 || header.trackCount <= 0)
+        return kErrBadFormat;
+    const std::string fileName = m_table.fileName;
+    m_table = TImportTable{};
+    m_table.fileName = fileName;
+    m_table.format = header.format;
+    m_table.mapChannels = header.format == 0;
+    const int rows =
+        header.format == 0 ? 1 : std::min<int>(header.trackCount - 1, TImportTable::kMaxRows);
+    m_table.scannedCount = int16_t(rows);
+    for (int r = 0; r < TImportTable::kMaxRows; ++r) {
+        TImportRow& row = m_table.scanned[r];
+        const std::string name = GetResString(kTextImportTrack) + " " + std::to_string(r + 1);
+        std::snprintf(row.name, sizeof row.name, "%s", name.c_str());
+        row.chunk = int16_t(r + 1);
+    }
+    int32_t barLength = 1920;
+    for (int k = 0; k < header.trackCount; ++k)
+        if (const int16_t code = ScanChunk(k, barLength))
+            return code;
+    for (int r = 0; r < rows; ++r) {
+        TImportRow& row = m_table.scanned[r];
+        int used = 0;
+        for (const TChannelStats& s : row.stats)
+            used += s.used ? 1 : 0;
+        if (used == 0)
+            row.stats[0].used = 1;
+        else if (used > 1 && rows == 1)
+            m_table.mapChannels = true;
+        else if (used > 1)
+            row.voices = 1;
+    }
+    m_table.GuessStaves();
+    return kErrNone;
+}
+
+int16_t CMidiImporter::ScanChunk(int chunk, int32_t& barLength)
+{
+    if (!m_file.FindTrack(chunk))
+        return kErrBadFormat;
+    const bool formatZero = m_table.format == 0;
+    TImportRow* row = nullptr;
+    if (formatZero) {
+        row = &m_table.scanned[0];
+        row->chunk = 0;
+    } else if (chunk > 0 && chunk - 1 < m_table.scannedCount) {
+        row = &m_table.scanned[chunk - 1];
+        row->chunk = int16_t(chunk);
+    }
+    TSmfEvent event;
+    int32_t barIndex = 0;
+    int32_t barStart = 0;
+    for (;;) {
+        const bool more = m_file.ReadEvent(event);
+        while (int64_t(event.time) >= int64_t(barStart) + barLength) {
+            barStart += barLength;
+            if (!(!more && event.time == barStart))
+                ++barIndex;
+            if (barIndex >= CMidiFile::kMaxBars)
+                return kErrBadFormat;
+        }
+        m_table.barCount = int16_t(std::max<int32_t>(m_table.barCount, barIndex + 1));
+        if (!more)
+            break;
+        const int status = event.status;
+        if (status == 0xFF) {
+            const int type = event.metaType;
+            if ((type == 0x01 || type == 0x03) && event.time == 0 && chunk != 0 && row &&
+                !row->named) {
+                int n = 0;
+                while (n < event.length && n < 31 && event.data[n] != 0)
+                    ++n;
+                std::memset(row->name, 0, sizeof row->name);
+                std::memcpy(row->name, event.data, std::size_t(n));
+                row->named = 1;
+            } else if (type == 0x20 && event.time == 0 && chunk != 0 && row && event.length >= 1 &&
+                       event.data[0] <= 15) {
+                row->channel = event.data[0];
+            } else if (type == 0x58 && chunk == 0 && event.length >= 4 && event.data[0] != 0 &&
+                       event.data[1] <= 7 && event.data[3] != 0) {
+                barLength = std::max<int32_t>(1, event.data[0] * (1920 >> event.data[1]));
+                event.multiplier = 3840 / event.data[3];
+            } else if (type == 0x59 && event.time == 0 && event.length >= 1) {
+                const int code = CMidiFile::KeyCodeOf(int8_t(event.data[0]));
+                if (code >= 0 && chunk == 0)
+                    for (TImportRow& each : m_table.scanned)
+                        each.key = int16_t(code);
+                else if (code >= 0 && row)
+                    row->key = int16_t(code);
+            }
+        } else if (status >= 0x80 && status <= 0xEF && row && (formatZero || chunk > 0)) {
+            TChannelStats& stats = row->stats[status & 0x0F];
+            stats.used = 1;
+            const int kind = status & 0xF0;
+            if (kind == 0x90) {
+                const uint8_t key = event.data[0] & 0x7F;
+                stats.highest = std::max(stats.highest, key);
+                stats.lowest = std::min(stats.lowest, key);
+                stats.above55 += key > 55 ? 1 : 0;
+                stats.below67 += key < 67 ? 1 : 0;
+                ++stats.notes;
+            } else if (kind == 0xC0 && barIndex == 0 && stats.notes == 0) {
+                stats.firstProgram = int16_t(event.data[0] & 0x7F);
+            }
+        }
+    }
+    return kErrNone;
+}
+
+// ---- building the score ------------------------------------------------------------------------
+
+int16_t CMidiImporter::Convert()
+{
+    std::vector<TImportRow> staves;
+    for (int r = 0; r < m_table.rowCount; ++r) {
+        const TImportRow& row = m_table.rows[r];
+        if (!row.include)
+            continue;
+        const std::size_t needed = row.splitKey >= 0 ? 2 : 1;
+        if (staves.size() + needed > std::size_t(TImportTable::kMaxRows))
+            break;
+        staves.push_back(row);
+        if (row.splitKey >= 0) {
+            TImportRow lower = row;
+            lower.clef = kImportBass;
+            lower.splitKey = -1;
+            staves.push_back(lower);
+        }
+    }
+    if (staves.empty())
+        return kErrCancelled;
+    m_table.rowCount = int16_t(staves.size());
+    std::copy(staves.begin(), staves.end(), m_table.rows);
+
+    IMidiImportHost& host = GetMidiImportHost();
+    host.BeginProgress(kTextConverting, GetResString(kTextConductor), m_table.barCount);
+    gErrorCode = kErrNone;
+    int16_t code = kErrNone;
+    try {
+        if (!BuildStaves())
+            code = kErrOutOfMemory;
+        else
+            code = ImportTracks();
+        if (code == kErrNone)
+            LayOut();
+        code = code != kErrNone ? code : gErrorCode;
+    } catch (...) {
+        code = gErrorCode != kErrNone ? gErrorCode : int16_t(-1);
+    }
+    host.EndProgress();
+    return code;
+}
+
+bool CMidiImporter::BuildStaves()
+{
+    CScore& score = *m_score;
+    score.MakeCurrent();
+    if (!score.SetSize(m_table.barCount, m_table.rowCount))
+        return false;
+    for (int16_t i = 0; i < m_table.rowCount; ++i) {
+        const TImportRow& row = m_table.rows[i];
+        CTrack& track = *score.GetTrack(i);
+        const bool percussion = row.clef == kImportPercussion;
+        const int clef = MidiImporterTrackClef(row.clef);
+        track.Init(percussion ? kTrackPercussion : kTrackPitched, clef, track.Rec().lineMask);
+        track.SetName(row.name);
+        track.SetClef(clef);
+        track.SetTransposedClef(clef);
+        track.SetKey(row.key);
+        if (m_table.format == 0 || row.stats[0].notes > 0) {
+            for (int v = 0; v < kTrackVoices; ++v)
+                if (m_table.format == 0 || track.GetChannel(v) < 0)
+                    track.SetChannel(v, row.channel);
+        }
+        track.Rec().trackFlags |= kTrackShowName;
+        if (percussion) {
+            for (int v = 0; v < kTrackVoices; ++v)
+                track.SetStemDirection(v, 1);
+            track.Rec().trackFlags &= uint8_t(~0x08);
+            track.Rec().trackFlags |= 0x40;
+            track.SetHighNote(127);
+            track.SetLowNote(0);
+        }
+    }
+    for (int16_t l = 0; l < score.GetLineCount(); ++l) {
+        CLine& line = *score.GetLine(l);
+        for (int16_t i = 0; i < m_table.rowCount; ++i) {
+            const TImportRow& row = m_table.rows[i];
+            CStaff& staff = *line.GetStaff(i);
+            staff.SetClef(MidiImporterTrackClef(row.clef));
+            staff.Rec().key = uint8_t(row.key);
+            if (row.splitKey >= 0 && i + 1 < m_table.rowCount) {
+                line.AddBracket(kJoinBarlines, i, i + 1, false);
+                line.AddBracket(kBracketBrace, i, i + 1, false);
+            }
+        }
+    }
+    score.Renumber();
+    unsigned char numberRecord[CBarNumber::kLength] = {};
+    auto* number = reinterpret_cast<CBarNumber*>(numberRecord);
+    number->Header().length = CBarNumber::kLength;
+    ConstructItemOfKind(CBarNumber::kKind, number);
+    number->InitDefaults();
+    number->CBarItem::Rec().flags |= kItemInvisible;
+    score.GetBar(0)->ReplaceBarNumber(*number);
+    score.Renumber();
+    return true;
+}
+
+int16_t CMidiImporter::ImportTracks()
+{
+    IMidiImportHost& host = GetMidiImportHost();
+    m_file.SetScore(m_score);
+    std::string title, copyright;
+    if (const int16_t code = m_file.ReadConductorTrack(title, copyright))
+        return code;
+    if (!title.empty())
+        SplitTitleText(title, m_document->GetTitleText(TTitleText::kTitle));
+    if (!copyright.empty())
+        SplitTitleText(copyright, m_document->GetTitleText(TTitleText::kCopyright));
+    for (int16_t i = 0; i < m_table.rowCount; ++i) {
+        const TImportRow& row = m_table.rows[i];
+        const int16_t filter = m_table.mapChannels ? int16_t(row.channel) : int16_t(-1);
+        std::string message = std::to_string(m_table.format == 0 ? 1 : row.chunk);
+        if (m_table.mapChannels)
+            message += "-" + std::to_string(row.channel + 1);
+        const int bars = m_score->GetBarCount();
+        host.SetProgress(kTextConverting, message, row.transcribe ? 2 * bars : bars);
+        if (const int16_t code = m_file.ReadTrack(row.chunk, i, filter, row.splitKey))
+            return code;
+        CTrack& track = *m_score->GetTrack(i);
+        if (track.IsPercussion() && track.BuildDrumMap(*m_score->GetTrkBarArray(i)) > 0 &&
+            row.voices == 0)
+            track.ApplyDrumVoices(*m_score->GetTrkBarArray(i));
+        if (row.transcribe) {
+            const int16_t grid = CDurations::GetDuration(row.quantize, row.quantizeDots, 0, 0);
+            gTranscriber.Setup(m_score, grid > 0 ? grid : int16_t(120), true, true,
+                               row.voices == 1);
+            const int16_t last = int16_t(m_score->GetBarCount() - 1);
+            if (const int16_t code = gTranscriber.TranscribeBars(i, 0, last, 0))
+                return code;
+            if (row.splitKey >= 0 && i + 1 < m_table.rowCount)
+                if (const int16_t code = gTranscriber.TranscribeBars(int16_t(i + 1), 0, last, 0))
+                    return code;
+        }
+        if (row.splitKey >= 0)
+            ++i; // the lower staff's notes came with the split
+    }
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t) {
+        CTrack& track = *m_score->GetTrack(t);
+        if (track.IsPercussion())
+            track.ApplyDrumMap(*m_score->GetTrkBarArray(t));
+    }
+    return kErrNone;
+}
+
+void CMidiImporter::LayOut()
+{
+    IMidiImportHost& host = GetMidiImportHost();
+    CScore& score = *m_score;
+    score.PropagateAttributes();
+    m_document->UpdatePages(false);
+    host.SetProgress(kTextJustifying, std::string(), score.GetBarCount());
+    const int16_t lastTrack = int16_t(score.GetTrackCount() - 1);
+    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+        if (!host.StepProgress())
+            RaiseError(kErrCancelled);
+        CBar& bar = *score.GetBar(b);
+        if (!bar.Respace(0, lastTrack))
+            RaiseError(kErrOutOfMemory);
+        if (b == score.GetBarCount() - 1)
+            bar.SetEndBarline(kFinalBarline);
+        if (bar.IsFirstInLine())
+            if (CLine* line = bar.GetLine())
+                line->CalcLeftMargin();
+    }
+    host.SetProgress(kTextLayingOut, std::string(), score.GetLineCount() + 1);
+    score.GetLine(0)->Rec().leftIndent = kFirstIndent;
+    score.GetPage(0)->RespaceStaves(false);
+    score.ResetPageSpacing();
+    score.RecalcLayout();
+    if (m_table.optimize)
+        score.AutoHideStaves();
+    for (int16_t p = 0; p < score.GetPageCount(); ++p)
+        score.GetPage(p)->CalcStaffDistances();
+    score.FitPrintScale();
+    score.RecalcLayout();
+    for (int16_t p = 0; p < score.GetPageCount(); ++p)
+        score.GetPage(p)->FillPage();
+    RECT printable{};
+    m_document->GetPrinterPrintable(score, printable);
+    if (score.GetTrackCount() > kManyTracks && printable.right - printable.left < kNarrowPaper)
+        m_document->SetZoom(kWideZoom, false);
+}

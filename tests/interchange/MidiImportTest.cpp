@@ -1,0 +1,260 @@
+// MIDI file import through the document's open path, as the program is put together: the scan
+// and staff guess, the staves built, the title lines, and the refusal of bad files; also the
+// public test files and damaged copies of them.
+#include "MidiBuilder.h"
+
+#include "foundation/Errors.h"
+#include "interchange/ImportTable.h"
+#include "interchange/MidiImportOptions.h"
+#include "interchange/MidiImporter.h"
+#include "interchange/SplitTitleText.h"
+#include "model/Line.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/TrkBarItems.h"
+#include "model/ZinDoc.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DialogAnswers.h"
+#include "shell/Assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kImportDialog = 254;
+
+class MidiImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_assembly = std::make_unique<CAssembly>();
+        ASSERT_TRUE(m_assembly->Ready()) << GetMusicFontPath();
+        SetMessageBoxTestMode(true);
+        RequireDialogAnswers(true);
+        ClearRecordedMessageBoxes();
+        m_folder = fs::temp_directory_path() /
+                   ("zin-midi-import-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        SetMidiImportOptions(nullptr);
+        RequireDialogAnswers(false);
+        ClearDialogAnswers();
+        m_assembly.reset();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    // The document holding the file opened as the editor opens it; null when refused.
+    std::unique_ptr<CZinDoc> Open(const TMidiBytes& bytes, const char* name = "piece.mid")
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return OpenPath(path);
+    }
+    // The "Import File" dialog is answered with OK.
+    std::unique_ptr<CZinDoc> OpenPath(const fs::path& path)
+    {
+        TDialogAnswer answer;
+        answer.templateId = kImportDialog;
+        QueueDialogAnswer(answer);
+        auto doc = std::make_unique<CZinDoc>();
+        const bool opened = doc->OnOpenDocument(path.string().c_str());
+        ClearDialogAnswers();
+        return opened ? std::move(doc) : nullptr;
+    }
+    // The rows the staff guess proposes for the file.
+    TImportTable Rows(const TMidiBytes& bytes)
+    {
+        TImportTable seen;
+        TMidiImportOptions options;
+        options.inspect = [&seen](const TImportTable& table) {
+            seen = table;
+            return false;
+        };
+        SetMidiImportOptions(&options);
+        Open(bytes);
+        SetMidiImportOptions(nullptr);
+        return seen;
+    }
+    static int CountRawNotes(CScore& score, int track)
+    {
+        int n = 0;
+        for (int16_t b = 0; b < score.GetBarCount(); ++b)
+            for (CBarItem* item = score.GetTrkBar(int16_t(track), b)->GetItems();
+                 item->Rec().item.kind != 255; item = item->GetNext())
+                n += item->Rec().item.kind == trkbar::kKindRawNote && !item->IsDeleted() ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<CAssembly> m_assembly;
+    fs::path m_folder;
+};
+
+TMidiBytes MidiImportThreeChannels()
+{
+    CMidiTrackBuilder track;
+    track.Meta(0, 0x03, "Band")
+        .Note(0, 0, 72, 480)
+        .Note(0, 1, 48, 480)
+        .Note(0, 9, 36, 240)
+        .Note(3000, 0, 74, 480)
+        .End();
+    return MakeMidiFile(0, 480, {track});
+}
+
+TEST_F(MidiImport, FormatZeroChannelsBecomeRows)
+{
+    const TImportTable table = Rows(MidiImportThreeChannels());
+    EXPECT_TRUE(table.mapChannels);
+    ASSERT_EQ(table.rowCount, 3);
+    EXPECT_EQ(table.rows[0].channel, 0);
+    EXPECT_EQ(table.rows[1].channel, 1);
+    EXPECT_EQ(table.rows[2].channel, 9);
+    EXPECT_EQ(table.rows[2].clef, kImportPercussion);
+    EXPECT_EQ(table.rows[1].clef, kImportBass);
+    EXPECT_EQ(table.rows[0].clef, kImportTreble);
+    EXPECT_EQ(std::string(table.rows[0].name), "Track1-1");
+    EXPECT_EQ(table.barCount, 3);
+}
+
+TEST_F(MidiImport, FormatOneRowsAndTheKeyboardSplit)
+{
+    CMidiTrackBuilder conductor;
+    conductor.Meta(0, 0x03, "Title one;Title two").End();
+    CMidiTrackBuilder piano;
+    piano.Meta(0, 0x03, "Grand Piano")
+        .Note(0, 0, 36, 480)
+        .Note(0, 0, 84, 480)
+        .Note(0, 0, 70, 480)
+        .End();
+    CMidiTrackBuilder empty;
+    empty.Meta(0, 0x03, "Words only").End();
+    CMidiTrackBuilder twoChannels;
+    twoChannels.Note(0, 2, 60, 480).Note(0, 3, 62, 480).End();
+    const TMidiBytes file = MakeMidiFile(1, 480, {conductor, piano, empty, twoChannels});
+
+    const TImportTable table = Rows(file);
+    EXPECT_FALSE(table.mapChannels);
+    ASSERT_EQ(table.rowCount, 3);
+    EXPECT_EQ(std::string(table.rows[0].name), "Grand Piano");
+    EXPECT_EQ(table.rows[0].splitKey, 60);
+    EXPECT_EQ(table.rows[1].include, 0);
+    EXPECT_EQ(table.rows[1].channel, 0);
+    EXPECT_EQ(table.rows[2].voices, 1);
+    EXPECT_EQ(table.CountIncluded(), 2);
+
+    TMidiImportOptions manual;
+    manual.manual = true;
+    SetMidiImportOptions(&manual);
+    std::unique_ptr<CZinDoc> doc = Open(file);
+    SetMidiImportOptions(nullptr);
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_EQ(score.GetTrackCount(), 3); // the piano's two staves and the two-channel track
+    EXPECT_EQ(score.GetTrack(1)->GetClef(), 1);
+    EXPECT_EQ(CountRawNotes(score, 0), 2);
+    EXPECT_EQ(CountRawNotes(score, 1), 1);
+    EXPECT_EQ(CountRawNotes(score, 2), 2);
+    EXPECT_EQ(std::string(doc->GetTitleText(0).lines[0].text), "Title one");
+    EXPECT_EQ(std::string(doc->GetTitleText(0).lines[1].text), "Title two");
+}
+
+TEST_F(MidiImport, TheFileNameIsTheTitleUntilTheFileGivesOne)
+{
+    CMidiTrackBuilder unnamed;
+    unnamed.Note(0, 0, 60, 480).End();
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(0, 480, {unnamed}), "Song of mine.mid");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(std::string(doc->GetTitleText(0).lines[0].text), "Song of mine");
+    doc = Open(MidiImportThreeChannels(), "Song of mine.mid");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(std::string(doc->GetTitleText(0).lines[0].text), "Band");
+    EXPECT_EQ(doc->GetScore().GetTrackCount(), 3);
+}
+
+TEST_F(MidiImport, TitleTextsSplitIntoLines)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string seventy = "A rather long title made of words that goes on and on until "
+                                "the end.";
+    const Case kCases[] = {
+        {"a;b", {"a", "b"}},
+        {"One\r\nTwo", {"One", "Two"}},
+        {seventy, {"A rather long title made of", "words that goes on and on until the end."}},
+        {"1;2;3;4;5", {"1", "2", "3", "4"}},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(SplitTitleLines(c.text), c.lines) << c.text;
+}
+
+TEST_F(MidiImport, BadFilesAreRefused)
+{
+    CMidiTrackBuilder track;
+    track.Note(0, 0, 60, 480).End();
+    TMidiBytes timeCode = MakeMidiFile(0, 480, {track});
+    timeCode[12] = 0xE7; // a negative division: time code
+    TMidiBytes formatTwo = MakeMidiFile(0, 480, {track});
+    formatTwo[9] = 2;
+    TMidiBytes missingChunk = MakeMidiFile(1, 480, {track, track});
+    missingChunk[11] = 3;
+    const TMidiBytes notMidi = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
+    for (const TMidiBytes& bytes : {timeCode, formatTwo, missingChunk, notMidi}) {
+        ClearRecordedMessageBoxes();
+        EXPECT_EQ(Open(bytes), nullptr);
+        EXPECT_FALSE(GetRecordedMessageBoxes().empty());
+    }
+}
+
+// The public test files, and copies of them damaged at random places.
+TEST_F(MidiImport, PublicFilesImportOrAreRefusedCleanly)
+{
+    const fs::path folder = fs::path(ZIN_TESTDATA_DIR) / "midi";
+    if (!fs::exists(folder))
+        GTEST_SKIP() << "no test files at " << folder;
+    // Files without notes leave OK disabled: the import is cancelled, which is what is wanted.
+    SetDialogAnswerFailureHandler([](const TDialogAnswer&, const std::string&) {});
+    std::mt19937 random(34);
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".mid" && extension != ".MID"))
+            continue;
+        if (entry.file_size() > 200000)
+            continue;
+        ++files;
+        std::unique_ptr<CZinDoc> doc = OpenPath(entry.path());
+        if (doc) {
+            EXPECT_GT(doc->GetScore().GetBarCount(), 0) << entry.path();
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        TMidiBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int copy = 0; copy < 3 && bytes.size() > 16; ++copy) {
+            TMidiBytes damaged = bytes;
+            for (int n = 0; n < 8; ++n)
+                damaged[14 + random() % (damaged.size() - 14)] = uint8_t(random());
+            damaged.resize(14 + random() % (damaged.size() - 14));
+            Open(damaged, "damaged.mid");
+        }
+    }
+    EXPECT_GT(files, 0);
+    SetDialogAnswerFailureHandler(nullptr);
+}
+
+} // namespace
