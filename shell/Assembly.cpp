@@ -41,7 +41,9 @@
 #include "shell/ScoreWindowHost.h"
 #include "shell/StartValues.h"
 #include "shell/ViewHost.h"
+#include "shell/BarBitmaps.h"
 #include "shell/ZinApp.h"
+#include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/ItemDialogHost.h"
 
 #include <vector>
@@ -127,6 +129,9 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetMidi(m_midi.get());
     m_interchange = std::make_unique<CInterchange>();
     SetScoreInterchange(m_interchange.get());
+    // The bars' pictures, and the shell's pop-up menus for the score's choosers.
+    RegisterBarBitmaps();
+    SetPopupMenuFactory(&CPopupMenu::Create);
 }
 
 void CAssembly::StartHeadless()
@@ -164,6 +169,7 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    SetPopupMenuFactory(nullptr);
     Remove(GetScoreInterchange, SetScoreInterchange,
            static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));
