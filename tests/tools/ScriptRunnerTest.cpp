@@ -123,20 +123,24 @@ TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
         << m_errors;
 
     const std::string first = Read("first.txt");
-    EXPECT_TRUE(ReportHasLine(first, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "document Untitled tracks=2 bars=12 pages=1 modified=0"))
+        << first;
     EXPECT_TRUE(ReportHasLine(first, "active Untitled")) << first;
     EXPECT_TRUE(ReportHasLine(first, "selection items=0 notes=0")) << first;
     EXPECT_TRUE(ReportHasLine(first, "undo &Undo \\tCtrl+Z")) << first;
     EXPECT_TRUE(ReportHasLine(first, "redo &Redo \\tCtrl+Shift+Z")) << first;
-    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N"))
+        << first;
     EXPECT_TRUE(ReportHasLine(first, "command 57665 enabled=1 checked=0 text=E&xit")) << first;
     // The Window menu lists the open score windows.
-    EXPECT_TRUE(ReportHasLine(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled"))
+        << first;
     EXPECT_TRUE(ReportHasLine(first, "window frame shown=1")) << first;
     EXPECT_EQ(first.find("message "), std::string::npos) << first;
 
     const std::string second = Read("second.txt");
-    EXPECT_TRUE(ReportHasLine(second, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << second;
+    EXPECT_TRUE(ReportHasLine(second, "document Untitled tracks=2 bars=12 pages=1 modified=0"))
+        << second;
     EXPECT_NE(second.find("document Etude tracks=1 "), std::string::npos) << second;
     EXPECT_TRUE(ReportHasLine(second, "active Etude")) << second;
 
@@ -163,7 +167,8 @@ TEST_F(ScriptRunner, AnswersAtTheTopMeetTheNewScoreDialogOfStartUp)
     const std::string none = Read("none.txt");
     EXPECT_EQ(none.find("document "), std::string::npos) << none;
     EXPECT_EQ(none.find("active "), std::string::npos) << none;
-    EXPECT_TRUE(ReportHasLine(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << none;
+    EXPECT_TRUE(ReportHasLine(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N"))
+        << none;
 
     // Without an answer start-up goes on as after Cancel, and the script stops at once.
     EXPECT_EQ(Run("report " + Path("late.txt") + "\nquit\n"), 3);
@@ -242,7 +247,9 @@ TEST_F(ScriptRunner, SelectAllRunsAsTheMenuItemDoes)
     ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n", "'" + score + "'"), 0)
         << m_errors;
     const std::string report = Read("report.txt");
-    EXPECT_TRUE(ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
+    EXPECT_TRUE(
+        ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A"))
+        << report;
     EXPECT_TRUE(ReportHasLine(report, "selection items=1 notes=1")) << report;
 }
 
@@ -256,19 +263,57 @@ TEST_F(ScriptRunner, AScoreMadeByTheToolOpensSelectsAndSavesAsInTheEditor)
     RunTool("new --type piano '" + made + "'", &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(Run("answer 304 cancel\nopen " + made + "\ncommand 57642\nreport " +
-                      Path("report.txt") + "\nsaveas " + Path("Copy.zin") + "\nquit\n"),
+                  Path("report.txt") + "\nsaveas " + Path("Copy.zin") + "\nquit\n"),
               0)
         << m_errors;
     const std::string report = Read("report.txt");
-    for (const char* line : {"command 57603 enabled=1 checked=0 text=&Save\\tCtrl+S",
-                             "command 57604 enabled=1 checked=0 text=Save &As...",
-                             "command 57602 enabled=1 checked=0 text=&Close",
-                             "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A",
-                             "command 33012 enabled=1 checked=0 text=Redra&w Page\\tAlt+\\",
-                             "command 57643 enabled=0 checked=0 text=&Undo \\tCtrl+Z",
-                             "active Made"})
+    for (const char* line :
+         {"command 57603 enabled=1 checked=0 text=&Save\\tCtrl+S",
+          "command 57604 enabled=1 checked=0 text=Save &As...",
+          "command 57602 enabled=1 checked=0 text=&Close",
+          "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A",
+          "command 33012 enabled=1 checked=0 text=Redra&w Page\\tAlt+\\",
+          "command 57643 enabled=0 checked=0 text=&Undo \\tCtrl+Z", "active Made"})
         EXPECT_TRUE(ReportHasLine(report, line)) << line << "\n" << report;
     const std::string dump = RunTool("dump '" + Path("Copy.zin") + "'", &status);
     EXPECT_EQ(status, 0) << dump;
     EXPECT_NE(dump.find("score tracks=2 pages=1"), std::string::npos) << dump;
+}
+
+TEST_F(ScriptRunner, TheBarsShowTheScoreAndKeepTheirStateFromOneRunToTheNext)
+{
+    const std::string score = WriteScore("Etude.zin");
+    ASSERT_EQ(Run("open \"" + score + "\"\nkey E\nreport " + Path("first.txt") +
+                  "\ncommand 37011\ncommand 59393\nreport " + Path("hidden.txt") + "\nquit\n"),
+              0)
+        << m_errors;
+    const std::string first = Read("first.txt");
+    EXPECT_TRUE(ReportHasLine(first, "window Standard Tool Bar shown=1")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "window Main Tool Bar shown=1")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "window Status Bar shown=1")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "dock Standard Tool Bar top")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "dock Main Tool Bar top")) << first;
+    EXPECT_NE(first.find("status view=\"100%\" track=\""), std::string::npos) << first;
+    EXPECT_NE(first.find(" bar=1 page=1 prev=0 next=0 "), std::string::npos) << first;
+    // E chose the eraser.
+    EXPECT_NE(first.find("tool 901 quantize="), std::string::npos) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 37010 enabled=1 checked=1 text=&Main Tool Bar"))
+        << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 37000 enabled=0 checked=0 text=Trans&port")) << first;
+
+    const std::string hidden = Read("hidden.txt");
+    EXPECT_TRUE(ReportHasLine(hidden, "window Standard Tool Bar shown=0")) << hidden;
+    EXPECT_TRUE(ReportHasLine(hidden, "window Status Bar shown=0")) << hidden;
+    EXPECT_TRUE(ReportHasLine(hidden, "command 59393 enabled=1 checked=0 text=Status &Bar"))
+        << hidden;
+
+    // The next run starts with them hidden.
+    ASSERT_EQ(Run("open \"" + score + "\"\nreport " + Path("next.txt") + "\nquit\n"), 0)
+        << m_errors;
+    const std::string next = Read("next.txt");
+    EXPECT_TRUE(ReportHasLine(next, "window Standard Tool Bar shown=0")) << next;
+    EXPECT_TRUE(ReportHasLine(next, "window Status Bar shown=0")) << next;
+    EXPECT_TRUE(ReportHasLine(next, "window Main Tool Bar shown=1")) << next;
+    EXPECT_TRUE(ReportHasLine(next, "command 37011 enabled=1 checked=0 text=&Standard Tool Bar"))
+        << next;
 }
