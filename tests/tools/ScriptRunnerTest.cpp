@@ -123,24 +123,20 @@ TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
         << m_errors;
 
     const std::string first = Read("first.txt");
-    EXPECT_TRUE(ReportHasLine(first, "document Untitled tracks=2 bars=12 pages=1 modified=0"))
-        << first;
+    EXPECT_TRUE(ReportHasLine(first, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << first;
     EXPECT_TRUE(ReportHasLine(first, "active Untitled")) << first;
     EXPECT_TRUE(ReportHasLine(first, "selection items=0 notes=0")) << first;
     EXPECT_TRUE(ReportHasLine(first, "undo &Undo \\tCtrl+Z")) << first;
     EXPECT_TRUE(ReportHasLine(first, "redo &Redo \\tCtrl+Shift+Z")) << first;
-    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N"))
-        << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << first;
     EXPECT_TRUE(ReportHasLine(first, "command 57665 enabled=1 checked=0 text=E&xit")) << first;
     // The Window menu lists the open score windows.
-    EXPECT_TRUE(ReportHasLine(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled"))
-        << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled")) << first;
     EXPECT_TRUE(ReportHasLine(first, "window frame shown=1")) << first;
     EXPECT_EQ(first.find("message "), std::string::npos) << first;
 
     const std::string second = Read("second.txt");
-    EXPECT_TRUE(ReportHasLine(second, "document Untitled tracks=2 bars=12 pages=1 modified=0"))
-        << second;
+    EXPECT_TRUE(ReportHasLine(second, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << second;
     EXPECT_NE(second.find("document Etude tracks=1 "), std::string::npos) << second;
     EXPECT_TRUE(ReportHasLine(second, "active Etude")) << second;
 
@@ -167,8 +163,7 @@ TEST_F(ScriptRunner, AnswersAtTheTopMeetTheNewScoreDialogOfStartUp)
     const std::string none = Read("none.txt");
     EXPECT_EQ(none.find("document "), std::string::npos) << none;
     EXPECT_EQ(none.find("active "), std::string::npos) << none;
-    EXPECT_TRUE(ReportHasLine(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N"))
-        << none;
+    EXPECT_TRUE(ReportHasLine(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << none;
 
     // Without an answer start-up goes on as after Cancel, and the script stops at once.
     EXPECT_EQ(Run("report " + Path("late.txt") + "\nquit\n"), 3);
@@ -247,9 +242,7 @@ TEST_F(ScriptRunner, SelectAllRunsAsTheMenuItemDoes)
     ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n", "'" + score + "'"), 0)
         << m_errors;
     const std::string report = Read("report.txt");
-    EXPECT_TRUE(
-        ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A"))
-        << report;
+    EXPECT_TRUE(ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
     EXPECT_TRUE(ReportHasLine(report, "selection items=1 notes=1")) << report;
 }
 
@@ -263,17 +256,17 @@ TEST_F(ScriptRunner, AScoreMadeByTheToolOpensSelectsAndSavesAsInTheEditor)
     RunTool("new --type piano '" + made + "'", &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(Run("answer 304 cancel\nopen " + made + "\ncommand 57642\nreport " +
-                  Path("report.txt") + "\nsaveas " + Path("Copy.zin") + "\nquit\n"),
+                      Path("report.txt") + "\nsaveas " + Path("Copy.zin") + "\nquit\n"),
               0)
         << m_errors;
     const std::string report = Read("report.txt");
-    for (const char* line :
-         {"command 57603 enabled=1 checked=0 text=&Save\\tCtrl+S",
-          "command 57604 enabled=1 checked=0 text=Save &As...",
-          "command 57602 enabled=1 checked=0 text=&Close",
-          "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A",
-          "command 33012 enabled=1 checked=0 text=Redra&w Page\\tAlt+\\",
-          "command 57643 enabled=0 checked=0 text=&Undo \\tCtrl+Z", "active Made"})
+    for (const char* line : {"command 57603 enabled=1 checked=0 text=&Save\\tCtrl+S",
+                             "command 57604 enabled=1 checked=0 text=Save &As...",
+                             "command 57602 enabled=1 checked=0 text=&Close",
+                             "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A",
+                             "command 33012 enabled=1 checked=0 text=Redra&w Page\\tAlt+\\",
+                             "command 57643 enabled=0 checked=0 text=&Undo \\tCtrl+Z",
+                             "active Made"})
         EXPECT_TRUE(ReportHasLine(report, line)) << line << "\n" << report;
     const std::string dump = RunTool("dump '" + Path("Copy.zin") + "'", &status);
     EXPECT_EQ(status, 0) << dump;
