@@ -1,5 +1,7 @@
 #include "editing/AppHost.h"
 
+#include "editing/ToolState.h"
+
 namespace {
 
 IAppHost gDefaultHost;
@@ -21,7 +23,7 @@ bool IAppHost::NoteValueKey(int)
 
 int IAppHost::GetToolId() const
 {
-    return 900;
+    return gToolId;
 }
 
 IAppHost& GetAppHost()

@@ -5,7 +5,8 @@
 // window's own key handler while that window is visible, and the tool box's current tool. The
 // program's assembly installs the application object with SetAppHost. The built-in one is that of
 // a program without an application object (the headless tool and tests): there notifications and
-// keys rightly go nowhere, no note-value palette is visible and the selection tool is current.
+// keys rightly go nowhere and no note-value palette is visible. The current tool comes from the
+// program's tool state (editing/ToolState.h) in every program.
 class IAppHost
 {
 public:
@@ -16,7 +17,7 @@ public:
     virtual bool OnKeyChar(unsigned character, unsigned flags);
     // True when the visible note-value palette took the character.
     virtual bool NoteValueKey(int character);
-    // The tool box's current tool (900 the selection tool, the default).
+    // The tool box's current tool (gToolId; 900 the selection tool).
     virtual int GetToolId() const;
 };
 

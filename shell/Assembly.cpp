@@ -51,7 +51,9 @@
 #include "shell/StartValues.h"
 #include "shell/TransportRoute.h"
 #include "shell/ViewHost.h"
+#include "shell/BarBitmaps.h"
 #include "shell/ZinApp.h"
+#include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/ItemDialogHost.h"
 #include "shell/dialogs/MidiImportDialogs.h"
 
@@ -166,6 +168,9 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetTapeDeckHost(m_tapeDeckHost.get());
     m_midiImport = std::make_unique<CMidiImportDialogs>();
     SetMidiImportHost(m_midiImport.get());
+    // The bars' pictures, and the shell's pop-up menus for the score's choosers.
+    RegisterBarBitmaps();
+    SetPopupMenuFactory(&CPopupMenu::Create);
 }
 
 void CAssembly::StartHeadless()
@@ -203,6 +208,7 @@ void CAssembly::ListBuiltInPorts()
 
 CAssembly::~CAssembly()
 {
+    SetPopupMenuFactory(nullptr);
     if (gTransportState != 0)
         gTapeDeck.OnCommand(kCmdStopTransport);
     gTapeDeck.SetDocument(nullptr);

@@ -37,6 +37,8 @@
 //     host (the page panes' play marker, the progress of a long take's transcription). The
 //     documents' transport commands reach the tape deck (shell/TransportRoute.h), in the editor
 //     and headless alike.
+// 17. the pictures of the bars and pickers, and the shell's pop-up menus as the score model's
+//     pop-up menus (the track chooser).
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
 // alone as its ports, listed open without loading its sounds. It creates no MIDI engine: the
@@ -45,7 +47,8 @@
 //
 // What these hosts leave to parts of the program that are not built yet, each said where it is:
 // the playback performer (a track's voices reloaded, muted or restored while playing; the output
-// ports reset before a new score plays), the tool box (the current tool is the selection tool),
+// ports reset before a new score plays), the tool box's palettes (the current tool is the main
+// tool bar's, the selection tool where there is none),
 // the main tool bar's text tool image and the page pane's text editor (nothing to do).
 //
 // The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read

@@ -12,6 +12,9 @@
 #include "shell/MenuPruning.h"
 #include "shell/ZinApp.h"
 #include "shell/controls/Numeric.h"
+#include "shell/panes/MainToolBar.h"
+#include "shell/panes/StatBar.h"
+#include "shell/panes/ZinToolBar.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -34,7 +37,18 @@ CDesktop::CDesktop()
     RegisterCommands();
 }
 
-CDesktop::~CDesktop() = default;
+CDesktop::~CDesktop()
+{
+    DestroyBars();
+}
+
+void CDesktop::DestroyBars()
+{
+    // The bars go while their windows still stand.
+    m_mainBar.reset();
+    m_standardBar.reset();
+    m_statBar.reset();
+}
 
 void CDesktop::RegisterCommands()
 {
@@ -47,6 +61,14 @@ void CDesktop::RegisterCommands()
     AddUpdate(kCmdTileHorizontally, hasChildren);
     AddUpdate(kCmdTileVertically, hasChildren);
     AddUpdate(kCmdArrangeIcons, hasChildren);
+    AddCommand(kCmdStatusBar, [this] {
+        if (m_statBar)
+            ShowControlBar(m_statBar.get(), !m_statBar->IsBarShown(), false);
+    });
+    AddUpdate(kCmdStatusBar, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(m_statBar != nullptr);
+        cmdUI->SetCheck(m_statBar && m_statBar->IsBarShown() ? 1 : 0);
+    });
     AddCommandRange(kCmdFirstChild, kCmdFirstChild + kMaxListedChildren - 1,
                     [this](UINT id) { ActivateChild(int(id - kCmdFirstChild)); });
     AddUpdateRange(kCmdFirstChild, kCmdFirstChild + kMaxListedChildren - 1, [this](CCmdUI* cmdUI) {
@@ -70,8 +92,9 @@ int CDesktop::OnCreate()
 {
     if (!GetMainWindow())
         return -1;
-    // The status bar and the docking bars belong to parts of the program that this version does
-    // not have; the frame starts with its menu and the MDI area only.
+    m_statBar = std::make_unique<CStatBar>();
+    if (!m_statBar->Create(this))
+        return -1;
     GetMainWindow()->setWindowTitle(QString::fromLatin1(GetResString(kStrAppName).c_str()));
     return 0;
 }
@@ -124,7 +147,38 @@ bool CDesktop::RestoreWindowPlacement()
     return SetWindowPlacement(this, placement);
 }
 
-void CDesktop::RestoreBarState() {}
+std::string CDesktop::GetBarStateKey()
+{
+    return std::string(gRegistryRoot) + "\\Toolbars\\Toolbar";
+}
+
+void CDesktop::RestoreBarState()
+{
+    LoadBarState(GetBarStateKey());
+}
+
+void CDesktop::SaveBarState() const
+{
+    CFrameWnd::SaveBarState(GetBarStateKey());
+}
+
+bool CDesktop::CreateBars()
+{
+    m_standardBar = std::make_unique<CZinToolBar>();
+    if (!m_standardBar->Create(this, kStandardBarId, GetResString(kStrStandardBar).c_str()))
+        return false;
+    m_mainBar = std::make_unique<CMainToolBar>();
+    if (!m_mainBar->Create(this, CMainToolBar::kResourceId, GetResString(kStrMainBar).c_str()))
+        return false;
+    // Side by side in one row at the top.
+    DockControlBar(m_standardBar.get(), CControlBar::kDockTop);
+    m_standardBar->Show();
+    DockControlBar(m_mainBar.get(), CControlBar::kDockTop);
+    m_mainBar->Show();
+    if (m_statBar)
+        m_statBar->CreatePanes();
+    return true;
+}
 
 // ---- keys --------------------------------------------------------------------------------------
 
@@ -198,9 +252,11 @@ void CDesktop::DestroyFrame()
     m_closing = true;
     if (gMidi)
         gMidi->Close();
+    SaveBarState();
     SaveWindowPlacement();
     if (CZinApp* app = CZinApp::GetApp())
         app->OnMainFrameDestroyed();
+    DestroyBars();
     DestroyWindow();
 }
 

@@ -5,11 +5,22 @@
 // Window menu and arranges them, and passes the navigation keys that reach it to the active number
 // field.
 //
+// Its bars: the status bar at the bottom, the standard and main tool bars side by side at the top;
+// their places are saved under "Toolbars\Toolbar" when the window goes and restored at the end of
+// start-up. "Status &Bar" (59393) shows and hides the status bar.
+//
 // What holds: a placement read from the settings is used only when it is sound (the record's
 // length, a rectangle of positive size that lies at least partly on a screen); a window never
 // starts minimised.
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WindowPlacement.h"
+
+#include <memory>
+#include <string>
+
+class CMainToolBar;
+class CStatBar;
+class CZinToolBar;
 
 class CDesktop : public CMDIFrameWnd
 {
@@ -41,8 +52,22 @@ public:
     // the screen, a minimised window is restored.
     static bool FitPlacement(WINDOWPLACEMENT& placement, int screenWidth, int screenHeight,
                              int iconWidth, int iconHeight);
-    // The bars' docking state (no bars are docked in this version: nothing is stored).
+    // The bars' places from the settings; a damaged state, or one naming a bar that does not
+    // exist, is ignored whole.
     void RestoreBarState();
+    void SaveBarState() const;
+    // The settings key of the bars' state.
+    static std::string GetBarStateKey();
+    // Creates the standard and main tool bars and docks them side by side at the top; lets the
+    // status bar make its panes. False when a bar cannot be made.
+    bool CreateBars();
+    CStatBar* GetStatBar() const { return m_statBar.get(); }
+    CZinToolBar* GetStandardBar() const { return m_standardBar.get(); }
+    CMainToolBar* GetMainBar() const { return m_mainBar.get(); }
+    static constexpr UINT kCmdStatusBar = 59393;
+    static constexpr UINT kStandardBarId = 2604;
+    static constexpr int16_t kStrStandardBar = 3408;
+    static constexpr int16_t kStrMainBar = 3409;
 
     // Keys: a typed character goes to the active number field; the navigation keys become the
     // program's control codes (Home 1, End 4, Delete 8, Page Up 11, Page Down 12, Left 28,
@@ -72,5 +97,9 @@ private:
     void RegisterCommands();
     // Removes the listed windows (and the separator before them) from the Window menu.
     static void RemoveChildList(CMenu* menu);
+    void DestroyBars();
     bool m_closing = false;
+    std::unique_ptr<CStatBar> m_statBar;
+    std::unique_ptr<CZinToolBar> m_standardBar;
+    std::unique_ptr<CMainToolBar> m_mainBar;
 };

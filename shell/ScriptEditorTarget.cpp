@@ -4,6 +4,7 @@
 #include "model/ZinDoc.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/ControlBar.h"
 #include "shell/Desktop.h"
 #include "shell/ScriptCmdUI.h"
 #include "shell/ZinApp.h"
@@ -393,16 +394,22 @@ std::vector<std::pair<std::string, bool>> CScriptEditorTarget::GetWindows()
     if (!main)
         return windows;
     windows.emplace_back("frame", main->isVisible());
-    for (QToolBar* bar : main->findChildren<QToolBar*>())
-        windows.emplace_back(WindowName(*bar), bar->isVisible());
+    // The frame's bars under their titles; docked windows that are no bar of the frame by name.
+    CDesktop* frame = Frame();
+    for (const CControlBar* bar : frame->GetControlBars())
+        windows.emplace_back(bar->GetTitle(), bar->IsBarShown());
+    auto isBar = [frame](const QWidget* widget) {
+        for (const CControlBar* bar : frame->GetControlBars())
+            if (bar->GetBarWidget() == widget)
+                return true;
+        return false;
+    };
     for (QDockWidget* dock : main->findChildren<QDockWidget*>())
-        windows.emplace_back(WindowName(*dock), dock->isVisible());
-    for (QStatusBar* bar : main->findChildren<QStatusBar*>())
-        windows.emplace_back(bar->objectName().isEmpty() ? std::string("StatusBar")
-                                                         : WindowName(*bar),
-                             bar->isVisible());
+        if (!isBar(dock))
+            windows.emplace_back(WindowName(*dock), dock->isVisible());
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != main && !qobject_cast<QDialog*>(top) && !top->objectName().isEmpty())
+        if (top != main && !qobject_cast<QDialog*>(top) && !top->objectName().isEmpty() &&
+            !isBar(top))
             windows.emplace_back(WindowName(*top), top->isVisible());
     return windows;
 }

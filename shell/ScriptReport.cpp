@@ -8,6 +8,7 @@
 #include "platform/ui/Menu.h"
 #include "resources/StringTable.h"
 #include "sequencer/Midi.h"
+#include "shell/BarReport.h"
 #include "shell/ScriptTarget.h"
 
 #include <cctype>
@@ -194,6 +195,7 @@ std::string CScriptReport::Collect(IScriptTarget& target)
 
     for (const auto& [name, shown] : target.GetWindows())
         out += "window " + name + (shown ? " shown=1\n" : " shown=0\n");
+    out += CollectBarFacts();
 
     for (const TRecordedMessageBox& box : GetRecordedMessageBoxes())
         out +=

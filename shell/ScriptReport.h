@@ -5,7 +5,8 @@
 //   selection items=N notes=N                             the active document's selection
 //   undo TEXT / redo TEXT                                 what the Undo and Redo items say
 //   command ID enabled=0|1 checked=0|1 text=TEXT          every menu command, in menu order
-//   window NAME shown=0|1                                 every window and bar
+//   window NAME shown=0|1                                 every window and bar (a bar by its title)
+//   status ..., dock NAME PLACE, tool ID quantize=N       the main frame's bars (BarReport.h)
 //   message ID TEXT                                       every message box shown so far
 // Item texts are shown as the menu keeps them, "&" marks included, with the tab before the
 // accelerator written as "\t" ("&Undo \tCtrl+Z"). A message's ID

@@ -1,5 +1,7 @@
 #include "shell/ViewHost.h"
 
+#include "editing/ToolState.h"
+
 namespace {
 IViewHost gDefaultViewHost;
 IViewHost* gViewHost = nullptr;
@@ -13,4 +15,14 @@ IViewHost& GetViewHost()
 void SetViewHost(IViewHost* host)
 {
     gViewHost = host;
+}
+
+int IViewHost::GetToolId() const
+{
+    return gToolId;
+}
+
+int IViewHost::GetToolButton() const
+{
+    return gToolButton;
 }

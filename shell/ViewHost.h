@@ -4,7 +4,8 @@
 // a dragged item, the transport's play position, step input, the in-place text entry and the
 // application's key handling and focus. The program's assembly installs the application object
 // with SetViewHost; the built-in one stands for a program without an application object (score
-// windows made by tests): the selection tool is current, clicks on a page do nothing, nothing is
+// windows made by tests): the tool state's tool is current (the selection tool until a tool bar
+// chooses another), clicks on a page do nothing, nothing is
 // dragged, nothing plays, no step input or text entry is open and keys go nowhere. The
 // application object keeps the built-in answers for the parts it does not have yet (the tool box
 // and its click handlers, the transport, step input, the in-place text entry).
@@ -35,9 +36,10 @@ class IViewHost
 public:
     virtual ~IViewHost() = default;
 
-    // ---- the tool box: gToolId, gToolButton and gEntryMode
-    virtual int GetToolId() const { return kToolSelect; }
-    virtual int GetToolButton() const { return 0; }
+    // ---- the tool box: gToolId, gToolButton and gEntryMode (the current tool and its button
+    // come from the program's tool state)
+    virtual int GetToolId() const;
+    virtual int GetToolButton() const;
     virtual int GetEntryMode() const { return kEntryNote; }
     // ---- the tools' click handlers on a page pane
     virtual void OnPaneClick(CPagePane& pane, int x, int y, UINT flags) {}

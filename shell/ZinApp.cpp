@@ -41,6 +41,8 @@
 #include "shell/controls/Numeric.h"
 #include "shell/controls/Preferences.h"
 #include "shell/controls/StdDlg.h"
+#include "shell/panes/MainToolBar.h"
+#include "shell/panes/StatBar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -246,7 +248,10 @@ bool CZinApp::CreateMainFrame()
     m_pMainWnd = m_desktop.get();
     if (!m_desktop->RestoreWindowPlacement())
         m_desktop->GetMainWindow()->showMaximized();
-    // The tool bars, the transport bar and the status bar are not part of this version.
+    // The standard and main tool bars (the transport bar comes with the sequencer's bars) and
+    // the status bar's panes.
+    if (!m_desktop->CreateBars())
+        return false;
     m_desktop->UpdateWindow();
     return true;
 }
@@ -329,6 +334,8 @@ std::string CZinApp::GetCommandLineFile() const
 bool CZinApp::OnIdle(long count)
 {
     const bool more = CWinApp::OnIdle(count);
+    if (CStatBar* bar = m_desktop ? m_desktop->GetStatBar() : nullptr)
+        bar->OnIdle();
     CZinDoc* doc = GetActiveDoc();
     if (doc != m_activeDoc) {
         if (doc)
@@ -428,8 +435,14 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
         ActiveNumeric->Close();
         ActiveNumeric = nullptr;
     }
-    // The status bar, tool bars, tool windows, tape deck and transport would follow the document
-    // here; they are not part of this version.
+    // The status bar and the main tool bar follow the document (the tool windows, tape deck and
+    // transport are not part of this version).
+    if (m_desktop) {
+        if (CStatBar* bar = m_desktop->GetStatBar())
+            bar->SetDocument(document);
+        if (CMainToolBar* bar = m_desktop->GetMainBar())
+            bar->SetDoc(document);
+    }
     if (document) {
         gEngraver = &document->GetEngraver();
         document->SetDrawContext();

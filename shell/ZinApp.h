@@ -59,10 +59,13 @@ public:
     static constexpr UINT kLastOption = 36999;
     static constexpr UINT kFirstWindowCommand = 37000;
     static constexpr UINT kLastWindowCommand = 37011;
+    static constexpr UINT kCmdMainToolBar = 37010;
+    static constexpr UINT kCmdStandardToolBar = 37011;
     // Notifications other parts of the program send through OnAppCommand.
     static constexpr UINT kNotifyThruOutput = 4309;
     static constexpr UINT kNotifyTrackOutput = 4316;
     static constexpr UINT kNotifyThruChanged = 4336;
+    static constexpr UINT kNotifyQuantizeChanged = 4318;
     // The score document template, the main frame's resources and the New Score dialog.
     static constexpr UINT kDocTemplateId = 129;
     static constexpr UINT kMainFrameId = 128;

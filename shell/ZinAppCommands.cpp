@@ -20,6 +20,8 @@
 #include "shell/NewDocDlg.h"
 #include "shell/TransportRoute.h"
 #include "shell/controls/Preferences.h"
+#include "shell/panes/MainToolBar.h"
+#include "shell/panes/ZinToolBar.h"
 
 #include <QMainWindow>
 
@@ -156,6 +158,22 @@ void CZinApp::OnAppCommand(UINT id)
     case kCmdHoldTiming:
         gHoldTiming = gHoldTiming ? 0 : 1;
         return;
+    case kCmdMainToolBar:
+    case kCmdStandardToolBar: {
+        CZinToolBar* bar = nullptr;
+        if (CDesktop* desktop = GetDesktop())
+            bar = id == kCmdMainToolBar ? static_cast<CZinToolBar*>(desktop->GetMainBar())
+                                        : desktop->GetStandardBar();
+        if (bar && bar->IsBarShown())
+            bar->Hide();
+        else if (bar)
+            bar->Show();
+        return;
+    }
+    case kNotifyQuantizeChanged:
+        if (CMainToolBar* bar = GetDesktop() ? GetDesktop()->GetMainBar() : nullptr)
+            bar->OnAppNotify(id);
+        return;
     case kCmdClickInRecord:
         Toggle(gPreferences.clickInRecord);
         if (gPreferences.clickInRecord)
@@ -182,7 +200,7 @@ void CZinApp::OnAppCommand(UINT id)
         (id > kTransportFromStart && id < 2600) || (id >= 1000 && id < 2500) ||
         (id >= 36200 && id < kLastOption && id != kCmdClickInRecord && id != kCmdClickInPlay &&
          id != kCmdClickCountOffOnly) ||
-        id == 4318 || id == 4400)
+        id == 4400)
         return;
     if (doc)
         GetDocumentShell().DoCommand(*doc, int(id));
@@ -251,9 +269,21 @@ void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
 
 void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
 {
-    // The tool bars, the transport bar and the tool windows are not part of this version: each
-    // item is handled only when its window exists, so all of them stay disabled.
+    // Each item is handled only when its window exists: the tool windows and the transport bar
+    // are not part of this version and stay disabled; the two tool bars are always enabled and
+    // checked while shown.
     CCmdUIFilter filter(cmdUI, 0);
+    CDesktop* desktop = GetDesktop();
+    if (!desktop)
+        return;
+    if (CZinToolBar* bar = desktop->GetMainBar()) {
+        filter.EnableIf(kCmdMainToolBar);
+        filter.SetCheckIf(kCmdMainToolBar, bar->IsBarShown());
+    }
+    if (CZinToolBar* bar = desktop->GetStandardBar()) {
+        filter.EnableIf(kCmdStandardToolBar);
+        filter.SetCheckIf(kCmdStandardToolBar, bar->IsBarShown());
+    }
 }
 
 void CZinApp::OnUpdateNeedsDocument(CCmdUI* cmdUI)
@@ -290,11 +320,12 @@ void CZinApp::PollTapeDeck()
 
 // ---- keys and focus ----------------------------------------------------------------------------
 
-bool CZinApp::OnKeyChar(UINT, UINT)
+bool CZinApp::OnKeyChar(UINT ch, UINT)
 {
-    // The chord palette and the main tool bar's tool shortcuts would take the key; neither is
-    // part of this version.
-    return false;
+    // The chord palette would take the key while shown (it comes with the libraries); the main
+    // tool bar's tool shortcuts.
+    CMainToolBar* bar = GetDesktop() ? GetDesktop()->GetMainBar() : nullptr;
+    return bar && bar->OnToolKey(ch);
 }
 
 void CZinApp::HandleKey(CZinDoc* document, int code, UINT flags)

@@ -5,7 +5,9 @@
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
+#include "shell/Desktop.h"
 #include "shell/panes/PagePane.h"
+#include "shell/panes/StatBar.h"
 
 bool CZinApp::GetWindowPlacement(CZinDoc& document, int16_t& maximized, RECT& rect)
 {
@@ -44,6 +46,9 @@ void CZinApp::RedrawPanes(CZinDoc& document)
 
 void CZinApp::IdleUpdate(CZinDoc& document)
 {
+    if (CStatBar* bar = GetDesktop() ? GetDesktop()->GetStatBar() : nullptr)
+        if (bar->GetDocument() == &document)
+            bar->UpdatePanes();
     CZinView* view = CZinView::FromDocument(document);
     if (CPagePane* pane = view ? view->GetLastClickedPane() : nullptr)
         pane->IdleUpdate();

@@ -1,6 +1,9 @@
 #include "platform/ui/FrameWnd.h"
 
+#include "platform/ResourceStrings.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/DockState.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
@@ -9,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+
+#include <algorithm>
 
 CFrameWnd::CFrameWnd() = default;
 
@@ -85,6 +90,11 @@ void CFrameWnd::RebuildMenuBar()
             if (action->data().isValid())
                 OnCommand(action->data().toUInt());
         });
+        // The status bar's message line shows the prompt of the item under the pointer.
+        QObject::connect(menu, &QMenu::hovered, [this](QAction* action) {
+            OnSetMessageString(action->data().isValid() ? action->data().toUInt() : 0);
+        });
+        QObject::connect(menu, &QMenu::aboutToHide, [this] { OnSetMessageString(0); });
         sub->FillQMenu(menu);
     }
 }
@@ -127,6 +137,7 @@ void CFrameWnd::AddToolAction(QAction* action, UINT id)
 
 void CFrameWnd::UpdateToolActions()
 {
+    std::erase_if(m_toolActions, [](const auto& entry) { return entry.first.isNull(); });
     for (auto& [action, id] : m_toolActions) {
         CCmdUI state;
         state.m_nID = id;
@@ -186,4 +197,105 @@ bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
         return true;
     CWinApp* app = AfxGetApp();
     return app && app->OnCmdMsg(id, code, cmdUI);
+}
+
+// ---- bars --------------------------------------------------------------------------------------
+
+void CFrameWnd::AddControlBar(CControlBar* bar)
+{
+    if (bar && std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end())
+        m_bars.push_back(bar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* bar)
+{
+    m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+    if (m_messageBar == bar) {
+        m_messageBar = nullptr;
+        m_showMessage = nullptr;
+    }
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const
+{
+    for (CControlBar* bar : m_bars)
+        if (bar->GetDlgCtrlID() == id)
+            return bar;
+    return nullptr;
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, bool show, bool)
+{
+    if (bar)
+        bar->ShowBar(show);
+}
+
+bool CFrameWnd::DockControlBar(CControlBar* bar, int side)
+{
+    return bar && bar->Dock(CControlBar::EPlace(side));
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, QPoint screenPoint)
+{
+    if (bar)
+        bar->Float(screenPoint);
+}
+
+void CFrameWnd::SaveBarState(const std::string& keyPath) const
+{
+    CDockState state;
+    state.GetState(*this);
+    state.Save(keyPath);
+}
+
+bool CFrameWnd::LoadBarState(const std::string& keyPath)
+{
+    CDockState state;
+    if (!state.Load(keyPath))
+        return false;
+    // A state of other bars (another version of the program) is not applied at all, nor one in
+    // which a bar stands where it may not.
+    for (const CDockState::TBarInfo& info : state.m_bars) {
+        CControlBar* bar = GetControlBar(info.id);
+        if (!bar)
+            return false;
+        if (info.place == CControlBar::kFloating ? !bar->CanFloat()
+                                                 : !bar->CanDockAt(CControlBar::EPlace(info.place)))
+            return false;
+    }
+    // Docked bars go to their sides in the stored order; then the floating ones float.
+    for (const CDockState::TBarInfo& info : state.m_bars) {
+        CControlBar* bar = GetControlBar(info.id);
+        if (info.place == CControlBar::kFloating)
+            bar->Float(info.floatPoint);
+        else
+            bar->Dock(CControlBar::EPlace(info.place));
+        bar->ShowBar(info.shown);
+    }
+    return true;
+}
+
+// ---- the message line --------------------------------------------------------------------------
+
+void CFrameWnd::SetMessageBar(CControlBar* bar, std::function<void(const std::string&)> show)
+{
+    m_messageBar = bar;
+    m_showMessage = std::move(show);
+}
+
+void CFrameWnd::SetMessageText(const std::string& text)
+{
+    if (m_showMessage)
+        m_showMessage(text);
+}
+
+void CFrameWnd::OnSetMessageString(UINT id)
+{
+    std::string text;
+    if (id != 0)
+        if (const char* whole = FindResourceString(id)) {
+            text = whole;
+            text = text.substr(0, text.find('\n'));
+        }
+    SetMessageText(text);
 }

@@ -8,8 +8,15 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 
+#include <QAction>
+#include <QPoint>
+#include <QPointer>
+
+#include <functional>
+#include <string>
 #include <vector>
 
+class CControlBar;
 class CView;
 class QMainWindow;
 class QAction;
@@ -37,6 +44,30 @@ public:
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
+    // ---- the bars: tool bars, the status bar and tool windows, in the order they were made
+    void AddControlBar(CControlBar* bar);
+    void RemoveControlBar(CControlBar* bar);
+    const std::vector<CControlBar*>& GetControlBars() const { return m_bars; }
+    // The bar with the id, or null.
+    CControlBar* GetControlBar(UINT id) const;
+    void ShowControlBar(CControlBar* bar, bool show, bool delay);
+    // Docks the bar at the side (CControlBar::EPlace), after the bars there; false when it may
+    // not dock there.
+    bool DockControlBar(CControlBar* bar, int side);
+    void FloatControlBar(CControlBar* bar, QPoint screenPoint);
+    // The bars' places and whether they are shown, kept under the settings key (a path below
+    // HKEY_CURRENT_USER).
+    void SaveBarState(const std::string& keyPath) const;
+    // Applies a stored state; false, changing nothing, when none is stored, it is damaged or it
+    // names a bar the frame does not have.
+    bool LoadBarState(const std::string& keyPath);
+
+    // ---- the message line of the status bar: a menu item's or a button's prompt (the first
+    // line of its command's string), or the idle message when id is 0
+    void SetMessageBar(CControlBar* bar, std::function<void(const std::string&)> show);
+    void SetMessageText(const std::string& text);
+    void OnSetMessageString(UINT id);
+
     // A key of the accelerator table (virtual key vk with kAccel* modifiers): true when the table
     // has it, whether or not its command ran.
     bool TranslateAccelerator(UINT vk, unsigned modifiers);
@@ -51,5 +82,9 @@ protected:
     CMenu m_menu;
     CAccelTable m_accels;
     CView* m_activeView = nullptr;
-    std::vector<std::pair<QAction*, UINT>> m_toolActions;
+    // An action goes with its button: the pointer follows it to null.
+    std::vector<std::pair<QPointer<QAction>, UINT>> m_toolActions;
+    std::vector<CControlBar*> m_bars;
+    CControlBar* m_messageBar = nullptr;
+    std::function<void(const std::string&)> m_showMessage;
 };

@@ -45,6 +45,24 @@ void CMenu::AppendCommand(UINT id, const char* text)
     m_items.push_back(std::move(item));
 }
 
+void CMenu::InsertCommand(int pos, UINT id, const char* text, UINT state)
+{
+    TItem item;
+    item.id = id;
+    item.state = state;
+    item.text = text ? text : "";
+    pos = std::max(0, std::min(pos, int(m_items.size())));
+    m_items.insert(m_items.begin() + pos, std::move(item));
+}
+
+bool CMenu::SetMenuItemID(int pos, UINT id)
+{
+    if (pos < 0 || pos >= int(m_items.size()) || m_items[std::size_t(pos)].sub)
+        return false;
+    m_items[std::size_t(pos)].id = id;
+    return true;
+}
+
 void CMenu::AppendSeparator()
 {
     TItem item;

@@ -22,6 +22,11 @@ public:
 
     void AppendCommand(UINT id, const char* text);
     void AppendSeparator();
+    // Inserts a command item before position pos (at the end for pos beyond it), with extra MF_*
+    // state bits (MF_MENUBREAK starts a new column).
+    void InsertCommand(int pos, UINT id, const char* text, UINT state = 0);
+    // Replaces the item's command id; false for a bad position or a popup entry.
+    bool SetMenuItemID(int pos, UINT id);
     // Appends a popup entry and returns its (empty) sub-menu.
     CMenu* AppendPopup(const char* text);
 

@@ -63,6 +63,7 @@ constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_MENUBREAK = 0x0040;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT kMenuNotFound = 0xFFFFFFFF;

@@ -250,8 +250,91 @@ const TMenuEntry kFrameMenu[] = {
     {E::kEnd, 0, nullptr},
 };
 
+// Menu 133: the track chooser; its one item stands in for the track names put there.
+const TMenuEntry kTrackMenu[] = {
+    {E::kPopup, 0, "Tracks"},
+    {E::kCommand, 1, "Track"},
+    {E::kEnd, 0, nullptr},
+};
+
+// Menu 135: the status bar's voice menu.
+const TMenuEntry kVoiceMenu[] = {
+    {E::kPopup, 0, "Voice"},   {E::kCommand, 4906, "All"}, {E::kCommand, 35900, "1"},
+    {E::kCommand, 35901, "2"}, {E::kCommand, 35902, "3"},  {E::kCommand, 35903, "4"},
+    {E::kCommand, 35904, "5"}, {E::kCommand, 35905, "6"},  {E::kCommand, 35906, "7"},
+    {E::kCommand, 35907, "8"}, {E::kEnd, 0, nullptr},
+};
+
+// Menu 143: the page's context menu.
+const TMenuEntry kPageMenu[] = {
+    {E::kPopup, 0, "Page"},
+    {E::kCommand, 57635, "Cut"},
+    {E::kCommand, 57634, "Copy"},
+    {E::kCommand, 57637, "Paste"},
+    {E::kCommand, 57632, "Clear"},
+    {E::kPopup, 0, "Barline Type"},
+    {E::kCommand, 2300, "Standard"},
+    {E::kCommand, 2301, "Double"},
+    {E::kCommand, 2302, "Start Repeat"},
+    {E::kCommand, 2303, "End Repeat"},
+    {E::kCommand, 2304, "Final"},
+    {E::kCommand, 2305, "Dash"},
+    {E::kCommand, 33224, "Invisible"},
+    {E::kEnd, 0, nullptr},
+    {E::kPopup, 0, "Insert Measure"},
+    {E::kCommand, 33227, "Before Current Bar"},
+    {E::kCommand, 33225, "At End of Score"},
+    {E::kCommand, 34000, "Other..."},
+    {E::kEnd, 0, nullptr},
+    {E::kCommand, 34004, "Insert Key Change..."},
+    {E::kCommand, 34005, "Insert Meter Change..."},
+    {E::kCommand, 34006, "Insert Tempo Change..."},
+    {E::kPopup, 0, "Articulations"},
+    {E::kCommand, 1300, "Marcato"},
+    {E::kCommand, 1309, "Staccato"},
+    {E::kCommand, 1310, "Tenuto"},
+    {E::kEnd, 0, nullptr},
+    {E::kPopup, 0, "Clef"},
+    {E::kCommand, 2100, "Treble Clef"},
+    {E::kCommand, 2101, "Bass Clef"},
+    {E::kCommand, 2102, "Movable C Clef"},
+    {E::kCommand, 2103, "Piccolo Clef"},
+    {E::kCommand, 2104, "Baritone Clef"},
+    {E::kCommand, 2105, "Tenor Clef"},
+    {E::kCommand, 2106, "8va Bassa Clef"},
+    {E::kCommand, 2107, "Percussion Clef 2"},
+    {E::kCommand, 2108, "Percussion Clef 1"},
+    {E::kEnd, 0, nullptr},
+    {E::kCommand, 35709, "Grace Note"},
+    {E::kEnd, 0, nullptr},
+};
+
+// Menu 147: the status bar's view menu.
+const TMenuEntry kViewMenu[] = {
+    {E::kPopup, 0, "View"},
+    {E::kCommand, 38007, "Zoom In"},
+    {E::kCommand, 38008, "Zoom Out"},
+    {E::kCommand, 38009, "Fit In Window"},
+    {E::kCommand, 38000, "250%"},
+    {E::kCommand, 38001, "200%"},
+    {E::kCommand, 38002, "150%"},
+    {E::kCommand, 38003, "100%"},
+    {E::kCommand, 38013, "75%"},
+    {E::kCommand, 38010, "70%"},
+    {E::kCommand, 38011, "50%"},
+    {E::kCommand, 38012, "X%..."},
+    {E::kCommand, 38004, "Single Page"},
+    {E::kCommand, 38005, "Horizontal Pages"},
+    {E::kCommand, 38006, "Vertical Pages"},
+    {E::kEnd, 0, nullptr},
+};
+
 const TMenuResource kMenus[] = {
     {128, kFrameMenu, int16_t(std::size(kFrameMenu))},
+    {133, kTrackMenu, int16_t(std::size(kTrackMenu))},
+    {135, kVoiceMenu, int16_t(std::size(kVoiceMenu))},
+    {143, kPageMenu, int16_t(std::size(kPageMenu))},
+    {147, kViewMenu, int16_t(std::size(kViewMenu))},
 };
 
 // Accelerators 128: the frame's keys (virtual key codes; the punctuation keys of a US keyboard).

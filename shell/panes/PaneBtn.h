@@ -22,6 +22,7 @@ public:
     bool SetImage(int16_t index);
     void SetEnabled(bool on);
     bool IsPressed() const { return m_pushed; }
+    bool IsEnabled() const { return m_enabled != 0; }
     void SetFlat(bool flat) { m_flat = flat ? 1 : 0; }
     uint32_t GetCommandId() const { return m_commandId; }
     bool HasImage() const { return !m_image.isNull(); }

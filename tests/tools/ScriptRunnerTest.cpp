@@ -313,3 +313,41 @@ TEST_F(ScriptRunner, PlayFromBeginningPlaysAndPlayAgainStops)
     EXPECT_GT(bar * 1920 + tick, 0) << playing;
     EXPECT_TRUE(ReportHasLine(Read("stopped.txt"), "transport 0 bar=0 tick=0"));
 }
+
+TEST_F(ScriptRunner, TheBarsShowTheScoreAndKeepTheirStateFromOneRunToTheNext)
+{
+    const std::string score = WriteScore("Etude.zin");
+    ASSERT_EQ(Run("open \"" + score + "\"\nkey E\nreport " + Path("first.txt") +
+                  "\ncommand 37011\ncommand 59393\nreport " + Path("hidden.txt") + "\nquit\n"),
+              0)
+        << m_errors;
+    const std::string first = Read("first.txt");
+    EXPECT_TRUE(ReportHasLine(first, "window Standard Tool Bar shown=1")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "window Main Tool Bar shown=1")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "window Status Bar shown=1")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "dock Standard Tool Bar top")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "dock Main Tool Bar top")) << first;
+    EXPECT_NE(first.find("status view=\"100%\" track=\""), std::string::npos) << first;
+    EXPECT_NE(first.find(" bar=1 page=1 prev=0 next=0 "), std::string::npos) << first;
+    // E chose the eraser.
+    EXPECT_NE(first.find("tool 901 quantize="), std::string::npos) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 37010 enabled=1 checked=1 text=&Main Tool Bar"))
+        << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 37000 enabled=0 checked=0 text=Trans&port")) << first;
+
+    const std::string hidden = Read("hidden.txt");
+    EXPECT_TRUE(ReportHasLine(hidden, "window Standard Tool Bar shown=0")) << hidden;
+    EXPECT_TRUE(ReportHasLine(hidden, "window Status Bar shown=0")) << hidden;
+    EXPECT_TRUE(ReportHasLine(hidden, "command 59393 enabled=1 checked=0 text=Status &Bar"))
+        << hidden;
+
+    // The next run starts with them hidden.
+    ASSERT_EQ(Run("open \"" + score + "\"\nreport " + Path("next.txt") + "\nquit\n"), 0)
+        << m_errors;
+    const std::string next = Read("next.txt");
+    EXPECT_TRUE(ReportHasLine(next, "window Standard Tool Bar shown=0")) << next;
+    EXPECT_TRUE(ReportHasLine(next, "window Status Bar shown=0")) << next;
+    EXPECT_TRUE(ReportHasLine(next, "window Main Tool Bar shown=1")) << next;
+    EXPECT_TRUE(ReportHasLine(next, "command 37011 enabled=1 checked=0 text=&Standard Tool Bar"))
+        << next;
+}

@@ -1,0 +1,20 @@
+#include "editing/ToolState.h"
+
+int16_t gToolId = kToolIdSelect;
+int16_t gToolButton = 0;
+int16_t gEntryMode = 0;
+int16_t gNoteValue = 3;
+int16_t gDotCount = 0;
+TTupletRatio gTupletRatio = {0, 0};
+uint8_t gGraceNote = 0;
+
+void ResetToolState()
+{
+    gToolId = kToolIdSelect;
+    gToolButton = 0;
+    gEntryMode = 0;
+    gNoteValue = 3;
+    gDotCount = 0;
+    gTupletRatio = {0, 0};
+    gGraceNote = 0;
+}

@@ -1,0 +1,192 @@
+#include "platform/ui/ToolBar.h"
+
+#include "platform/ResourceStrings.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapResource.h"
+#include "platform/ui/FrameWnd.h"
+#include "resources/toolbars/ToolBarResource.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr COLORREF kMaskColor = 0xC0C0C0; // light grey: transparent in button images
+
+// Image `index` of the strip `bitmapId`, light grey made transparent; null when there is none.
+QImage StripImage(UINT bitmapId, int width, int index)
+{
+    CBitmap bitmap;
+    if (width <= 0 || !LoadBitmapResource(int(bitmapId), bitmap))
+        return QImage();
+    const SIZE size = bitmap.GetBitmapDimension();
+    if ((index + 1) * width > size.cx)
+        return QImage();
+    QImage image(width, size.cy, QImage::Format_ARGB32);
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = bitmap.GetPixel(index * width + x, y) & 0xFFFFFF;
+            image.setPixel(x, y,
+                           c == kMaskColor ? qRgba(0, 0, 0, 0)
+                                           : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    return image;
+}
+
+// Line `line` (0 the prompt, 1 the tip) of the command's string.
+QString CommandText(UINT id, int line)
+{
+    const char* whole = FindResourceString(id);
+    if (!whole)
+        return QString();
+    QString text = QString::fromLatin1(whole);
+    const QStringList lines = text.split('\n');
+    return line < lines.size() ? lines[line] : QString();
+}
+
+} // namespace
+
+CToolBar::CToolBar() = default;
+
+CToolBar::~CToolBar() = default;
+
+bool CToolBar::Create(CFrameWnd* frame, DWORD style, UINT id)
+{
+    if (!frame || !frame->GetMainWindow() || m_bar)
+        return false;
+    m_bar = new QToolBar(frame->GetMainWindow());
+    m_bar->setFloatable(false);
+    m_bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_bar->setFocusPolicy(Qt::NoFocus);
+    m_bar->hide();
+    auto* surface = new QWidget;
+    surface->setMouseTracking(true);
+    surface->setFocusPolicy(Qt::NoFocus);
+    Attach(surface);
+    m_bar->addWidget(surface);
+    m_style = style;
+    Register(frame, id);
+    Layout();
+    return true;
+}
+
+QToolBar* CToolBar::GetToolBar() const
+{
+    return m_bar;
+}
+
+QWidget* CToolBar::GetBarWidget() const
+{
+    return m_bar;
+}
+
+bool CToolBar::LoadToolBar(UINT resourceId)
+{
+    const TToolBarResource* resource = FindToolBarResource(resourceId);
+    if (!resource || !m_widget)
+        return false;
+    for (TItem& item : m_items)
+        delete item.button;
+    m_items.clear();
+    m_resourceId = resourceId;
+    m_buttonSize = SIZE{resource->imageWidth + 7, resource->imageHeight + 7};
+    int image = 0;
+    for (int n = 0; n < resource->count; ++n) {
+        TItem item;
+        item.id = resource->items[n];
+        item.separator = item.id == 0;
+        item.width = item.separator ? kSeparatorWidth : m_buttonSize.cx;
+        if (!item.separator)
+            MakeButton(item, image++);
+        m_items.push_back(item);
+    }
+    Layout();
+    return true;
+}
+
+void CToolBar::MakeButton(TItem& item, int imageIndex)
+{
+    const TToolBarResource* resource = FindToolBarResource(m_resourceId);
+    auto* button = new QToolButton(m_widget);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    auto* action = new QAction(button);
+    const QImage image = StripImage(m_resourceId, resource ? resource->imageWidth : 16, imageIndex);
+    if (!image.isNull())
+        action->setIcon(QIcon(QPixmap::fromImage(image)));
+    action->setToolTip(CommandText(item.id, 1));
+    action->setStatusTip(CommandText(item.id, 0));
+    button->setDefaultAction(action);
+    button->setIconSize(
+        QSize(resource ? resource->imageWidth : 16, resource ? resource->imageHeight : 15));
+    const UINT id = item.id;
+    if (m_frame)
+        m_frame->AddToolAction(action, id);
+    QObject::connect(action, &QAction::hovered, [this, id] {
+        if (m_frame)
+            m_frame->OnSetMessageString(id);
+    });
+    button->show();
+    item.button = button;
+}
+
+UINT CToolBar::GetItemID(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_items[std::size_t(index)].id : 0;
+}
+
+RECT CToolBar::GetItemRect(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return RECT{};
+    int x = m_borders.left;
+    for (int n = 0; n < index; ++n)
+        x += m_items[std::size_t(n)].width;
+    const TItem& item = m_items[std::size_t(index)];
+    return RECT{x, m_borders.top, x + item.width, m_borders.top + m_buttonSize.cy};
+}
+
+void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int width)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    TItem& item = m_items[std::size_t(index)];
+    item.id = id;
+    item.separator = (style & TBBS_SEPARATOR) != 0;
+    if (item.separator) {
+        delete item.button;
+        item.button = nullptr;
+        item.width = width > 0 ? width : kSeparatorWidth;
+    } else {
+        item.width = m_buttonSize.cx;
+    }
+    Layout();
+}
+
+void CToolBar::SetBorders(int left, int top, int right, int bottom)
+{
+    m_borders = RECT{left, top, right, bottom};
+    Layout();
+}
+
+void CToolBar::Layout()
+{
+    if (!m_widget)
+        return;
+    int width = m_borders.left;
+    for (int n = 0; n < GetCount(); ++n) {
+        const RECT r = GetItemRect(n);
+        if (QToolButton* button = m_items[std::size_t(n)].button)
+            button->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        width = r.right;
+    }
+    width += m_borders.right;
+    const int height = m_borders.top + m_buttonSize.cy + m_borders.bottom;
+    m_widget->setFixedSize(width, height);
+}

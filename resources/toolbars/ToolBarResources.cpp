@@ -1,0 +1,26 @@
+// The program's tool-bar resources.
+#include "resources/toolbars/ToolBarResource.h"
+
+#include <iterator>
+
+namespace {
+
+// 2604: the standard tool bar: New, Open, Save | Cut, Copy, Paste, Print.
+const uint16_t kStandardItems[] = {57600, 57601, 57603, 0, 57635, 57634, 57637, 57607};
+// 128: the main tool bar's two items; its tool buttons are placed over them.
+const uint16_t kMainItems[] = {40000, 40001};
+
+const TToolBarResource kToolBars[] = {
+    {2604, 16, 15, kStandardItems, int16_t(std::size(kStandardItems))},
+    {128, 16, 15, kMainItems, int16_t(std::size(kMainItems))},
+};
+
+} // namespace
+
+const TToolBarResource* FindToolBarResource(unsigned id)
+{
+    for (const TToolBarResource& bar : kToolBars)
+        if (bar.id == id)
+            return &bar;
+    return nullptr;
+}

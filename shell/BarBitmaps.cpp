@@ -1,0 +1,401 @@
+#include "shell/BarBitmaps.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapResource.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr QRgb kGrey = 0xFFC0C0C0; // transparent in every strip
+using TPainter = std::function<void(QPainter&, int image)>;
+
+bool ToBitmap(const QImage& image, CBitmap& bitmap)
+{
+    if (!bitmap.CreateBitmap(image.width(), image.height()))
+        return false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            bitmap.SetPixel(x, y, RGB(qRed(c), qGreen(c), qBlue(c)));
+        }
+    return true;
+}
+
+// A strip of count images, each width x height, painted one by one without smoothing (the
+// pictures are pixel art: only black, greys, white and a few colours).
+void RegisterStrip(int id, int count, int width, int height, TPainter paint)
+{
+    RegisterBitmapResource(id, [=](CBitmap& bitmap) {
+        QImage image(width * count, height, QImage::Format_RGB32);
+        image.fill(kGrey);
+        QPainter painter(&image);
+        for (int n = 0; n < count; ++n) {
+            painter.save();
+            painter.translate(n * width, 0);
+            painter.setClipRect(0, 0, width, height);
+            painter.setPen(Qt::black);
+            paint(painter, n);
+            painter.restore();
+        }
+        painter.end();
+        return ToBitmap(image, bitmap);
+    });
+}
+
+void Text(QPainter& p, const QRect& box, const QString& text, int pixelSize, bool bold = false,
+          bool italic = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+// A note of value index 0 (double whole) to 8 (128th), head centred at (7, 12).
+void Note(QPainter& p, int value, int x = 0)
+{
+    const bool hollow = value <= 2;
+    p.setBrush(hollow ? Qt::NoBrush : QBrush(Qt::black));
+    p.drawEllipse(QRect(x + 3, 10, 5, 4));
+    if (value == 0) {
+        p.drawLine(x + 1, 9, x + 1, 15);
+        p.drawLine(x + 10, 9, x + 10, 15);
+    }
+    if (value >= 2) {
+        p.drawLine(x + 8, 2, x + 8, 12);
+        for (int flag = 0; flag < value - 3; ++flag)
+            p.drawLine(x + 8, 2 + 2 * flag, x + 11, 5 + 2 * flag);
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+// A rest of value index 0 to 8.
+void Rest(QPainter& p, int value)
+{
+    p.setBrush(Qt::black);
+    switch (value) {
+    case 0:
+        p.drawRect(6, 6, 3, 5);
+        break;
+    case 1:
+        p.drawLine(3, 6, 12, 6);
+        p.drawRect(5, 7, 5, 2);
+        break;
+    case 2:
+        p.drawLine(3, 10, 12, 10);
+        p.drawRect(5, 8, 5, 2);
+        break;
+    case 3: {
+        QPainterPath zig;
+        zig.moveTo(6, 2);
+        zig.lineTo(9, 6);
+        zig.lineTo(6, 9);
+        zig.lineTo(9, 12);
+        zig.lineTo(6, 14);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(zig);
+        break;
+    }
+    default:
+        p.drawLine(9, 3, 5, 14);
+        for (int flag = 0; flag < value - 3; ++flag)
+            p.drawEllipse(QRect(4 + flag, 3 + 3 * flag, 2, 2));
+        break;
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+void Accidental(QPainter& p, int kind, bool cautionary)
+{
+    static const char* const kSigns[] = {"#", "b", "n", "x", "bb"};
+    QString sign = QString::fromLatin1(kSigns[kind % 5]);
+    if (kind == 2)
+        sign = QString(QChar(0x266E)); // natural sign
+    if (cautionary)
+        sign = "(" + sign + ")";
+    Text(p, QRect(0, 0, 16, 16), sign, cautionary ? 9 : 12, true);
+}
+
+void Dots(QPainter& p, int count)
+{
+    Note(p, 3, -2);
+    p.setBrush(Qt::black);
+    for (int n = 0; n < count; ++n)
+        p.drawRect(9 + 2 * n, 12, 1, 1);
+    p.setBrush(Qt::NoBrush);
+}
+
+// The Notes palette's 33 pictures, in button order.
+void NotesImage(QPainter& p, int image)
+{
+    if (image <= 8)
+        Note(p, image, 2);
+    else if (image == 9)
+        Text(p, QRect(0, 0, 16, 16), "3", 12, true, true);
+    else if (image == 10)
+        Dots(p, 1);
+    else if (image <= 19)
+        Rest(p, image - 11);
+    else if (image == 20) {
+        Note(p, 4, 0);
+        p.drawLine(4, 9, 12, 4);
+    } else if (image == 21)
+        Dots(p, 2);
+    else if (image <= 26)
+        Accidental(p, image - 22, false);
+    else if (image <= 31)
+        Accidental(p, image == 30 ? 3 : image == 31 ? 4 : image - 27, true);
+    else
+        Dots(p, 3);
+}
+
+// A palette of texts: each picture is its label (several letters are drawn smaller).
+TPainter Labels(std::vector<const char*> labels, bool italic = false)
+{
+    return [labels, italic](QPainter& p, int image) {
+        const char* label = image < int(labels.size()) ? labels[std::size_t(image)] : "?";
+        const int length = int(std::string(label).size());
+        Text(p, QRect(0, 0, 16, 16), QString::fromUtf8(label),
+             length <= 1   ? 12
+             : length == 2 ? 9
+                           : 7,
+             true, italic);
+    };
+}
+
+void Arrow(QPainter& p, int direction) // 0 down, 1 up, 2 left, 3 right
+{
+    QPolygon shape;
+    switch (direction) {
+    case 0:
+        shape << QPoint(4, 6) << QPoint(12, 6) << QPoint(8, 10);
+        break;
+    case 1:
+        shape << QPoint(4, 10) << QPoint(12, 10) << QPoint(8, 6);
+        break;
+    case 2:
+        shape << QPoint(10, 4) << QPoint(10, 12) << QPoint(6, 8);
+        break;
+    default:
+        shape << QPoint(6, 4) << QPoint(6, 12) << QPoint(10, 8);
+        break;
+    }
+    p.setBrush(Qt::black);
+    p.drawPolygon(shape);
+    p.setBrush(Qt::NoBrush);
+}
+
+void Tools(QPainter& p, int image)
+{
+    if (image == 0) { // the selection arrow
+        QPolygon arrow;
+        arrow << QPoint(4, 2) << QPoint(4, 13) << QPoint(7, 10) << QPoint(9, 14) << QPoint(11, 13)
+              << QPoint(9, 9) << QPoint(12, 9);
+        p.setBrush(Qt::white);
+        p.drawPolygon(arrow);
+    } else if (image == 1) { // the eraser
+        QPolygon block;
+        block << QPoint(2, 11) << QPoint(8, 4) << QPoint(14, 8) << QPoint(8, 14);
+        p.setBrush(QColor(255, 160, 160));
+        p.drawPolygon(block);
+        p.drawLine(5, 8, 11, 12);
+    } else { // the scale tool: a box with a corner handle
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(2, 2, 8, 8);
+        p.setBrush(Qt::black);
+        p.drawRect(9, 9, 4, 4);
+        p.drawLine(6, 6, 13, 13);
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+void Standard(QPainter& p, int image)
+{
+    p.setBrush(Qt::white);
+    switch (image) {
+    case 0: // new: a page with a folded corner
+        p.drawPolygon(
+            QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14)}));
+        break;
+    case 1: // open: a folder
+        p.setBrush(QColor(255, 255, 128));
+        p.drawRect(1, 4, 12, 9);
+        p.drawLine(2, 3, 6, 3);
+        break;
+    case 2: // save: a disk
+        p.setBrush(QColor(64, 64, 160));
+        p.drawRect(2, 1, 12, 13);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 2, 8, 5);
+        break;
+    case 3: // cut: scissors
+        p.drawEllipse(QRect(2, 9, 4, 4));
+        p.drawEllipse(QRect(9, 9, 4, 4));
+        p.drawLine(5, 9, 10, 1);
+        p.drawLine(10, 9, 5, 1);
+        break;
+    case 4: // copy: two pages
+        p.drawRect(1, 1, 8, 9);
+        p.drawRect(6, 5, 8, 9);
+        break;
+    case 5: // paste: a clipboard
+        p.setBrush(QColor(160, 110, 60));
+        p.drawRect(2, 2, 10, 12);
+        p.setBrush(Qt::white);
+        p.drawRect(6, 6, 8, 8);
+        break;
+    default: // print: a printer
+        p.drawRect(4, 1, 8, 5);
+        p.setBrush(QColor(128, 128, 128));
+        p.drawRect(1, 6, 14, 6);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 10, 8, 4);
+        break;
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+void Wavy(QPainter& p, int variant)
+{
+    QPainterPath path;
+    const int amplitude = 1 + variant % 3;
+    const int period = 4 + 2 * (variant / 3);
+    path.moveTo(1, 8);
+    for (int x = 1; x < 31; x += period)
+        path.quadTo(x + period / 4.0, 8 - 2 * amplitude, x + period / 2.0, 8),
+            path.quadTo(x + 3 * period / 4.0, 8 + 2 * amplitude, x + period, 8);
+    p.drawPath(path);
+}
+
+void MidiLight(QPainter& p, int state)
+{
+    static const QColor kColors[] = {QColor(96, 96, 96), QColor(0, 200, 0), QColor(220, 0, 0),
+                                     QColor(240, 200, 0)};
+    p.setBrush(kColors[state & 3]);
+    p.drawEllipse(QRect(3, 3, 10, 10));
+    p.setBrush(Qt::NoBrush);
+}
+
+} // namespace
+
+void RegisterBarBitmaps()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterStrip(103, 3, 16, 16, Tools);
+    // 107: arrows (0 down, 1 up), the expression button's picture (12) and the drop arrow (13).
+    RegisterStrip(107, 14, 16, 16, [](QPainter& p, int image) {
+        if (image <= 1)
+            Arrow(p, image == 0 ? 0 : 1);
+        else if (image == 12)
+            Text(p, QRect(0, 0, 16, 16), "Exp", 7, true, true);
+        else if (image == 13)
+            p.setBrush(Qt::black),
+                p.drawPolygon(QPolygon({QPoint(4, 6), QPoint(10, 6), QPoint(7, 9)}));
+        else
+            Arrow(p, image % 4);
+    });
+    RegisterStrip(113, 1, 16, 16, [](QPainter& p, int) { Arrow(p, 2); });
+    RegisterStrip(114, 1, 16, 16, [](QPainter& p, int) { Arrow(p, 3); });
+    RegisterStrip(121, 7, 32, 16, Wavy);
+    RegisterStrip(122, 4, 16, 16, MidiLight);
+    RegisterStrip(1000, 33, 16, 16, NotesImage);
+    RegisterStrip(1100, 16, 16, 16,
+                  Labels({"3", "tie", "sl", "8va", "gl", "br", "5", "6", "7", "<", ">", "/", "ped",
+                          "ar", "tr", "=="}));
+    RegisterStrip(1200, 16, 16, 16,
+                  Labels({"tr", "~", "m", "w", "S", "+", "o", "v", "^", "fe", "ar", "gl", "bn", "t",
+                          "s", "z"}));
+    RegisterStrip(1300, 33, 16, 16, [](QPainter& p, int image) {
+        static const char* const kMarks[] = {">", "^", "-", ".", "'", "U", "o", "+", "v"};
+        Text(p, QRect(0, 0, 16, 16), QString::fromLatin1(kMarks[image % 9]), 12, true);
+    });
+    RegisterStrip(1400, 22, 16, 16, [](QPainter& p, int image) {
+        // Note heads: round, hollow, diamond, cross, slash, triangle ... in turn.
+        p.setBrush(image % 2 ? Qt::NoBrush : QBrush(Qt::black));
+        switch (image % 5) {
+        case 0:
+            p.drawEllipse(QRect(4, 6, 7, 5));
+            break;
+        case 1:
+            p.drawPolygon(QPolygon({QPoint(7, 4), QPoint(11, 8), QPoint(7, 12), QPoint(3, 8)}));
+            break;
+        case 2:
+            p.drawLine(4, 5, 11, 12), p.drawLine(11, 5, 4, 12);
+            break;
+        case 3:
+            p.drawLine(3, 12, 12, 4);
+            break;
+        default:
+            p.drawPolygon(QPolygon({QPoint(7, 4), QPoint(12, 12), QPoint(2, 12)}));
+            break;
+        }
+        p.setBrush(Qt::NoBrush);
+    });
+    // 1500: image n shows the number n (fret numbers, and the tuplet figure of the Notes button).
+    RegisterStrip(1500, 26, 16, 16, [](QPainter& p, int image) {
+        Text(p, QRect(0, 0, 16, 16), QString::number(image), image < 10 ? 10 : 8, true);
+    });
+    RegisterStrip(1600, 26, 16, 16,
+                  Labels({"B", "H", "P", "S", "T", "V", "~", "/", "\\", "x", "o", "^", "h",
+                          "p", "s", "t", "r", "l", "1", "2", "3", "4",  "5", "6", "7", "8"}));
+    RegisterStrip(1700, 12, 16, 16,
+                  Labels({"/", "\\", "~", "^", "v", "~~", "sc", "fl", "do", "lo", "~", "sh"}));
+    RegisterStrip(1800, 18, 16, 16,
+                  Labels({"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "sf", "sfz", "fp", "fz",
+                          "rf", "<", ">", "cr", "dim", "sp"},
+                         true));
+    RegisterStrip(1900, 4, 16, 16, Labels({"T", "L", "C", "#"}));
+    RegisterStrip(2000, 10, 16, 16, [](QPainter& p, int image) {
+        switch (image % 5) {
+        case 0:
+            p.drawLine(2, 13, 13, 2);
+            break;
+        case 1:
+            p.drawRect(2, 3, 11, 9);
+            break;
+        case 2:
+            p.drawEllipse(QRect(2, 3, 11, 9));
+            break;
+        case 3:
+            p.drawRoundedRect(QRect(2, 3, 11, 9), 3, 3);
+            break;
+        default:
+            p.drawArc(QRect(2, 3, 11, 11), 0, 180 * 16);
+            break;
+        }
+    });
+    RegisterStrip(2100, 9, 16, 16, Labels({"G", "F", "C", "G'", "F'", "C'", "G8", "||", "|"}));
+    RegisterStrip(2200, 12, 16, 16, [](QPainter& p, int image) {
+        const int lines = 1 + image % 5;
+        for (int n = 0; n < lines; ++n)
+            p.drawLine(1, 4 + 2 * n, 14, 4 + 2 * n);
+    });
+    RegisterStrip(2300, 10, 16, 16, [](QPainter& p, int image) {
+        p.drawLine(7, 2, 7, 13);
+        if (image >= 1)
+            p.drawLine(10, 2, 10, 13);
+        if (image == 2 || image == 3) {
+            p.setBrush(Qt::black);
+            p.drawRect(image == 2 ? 12 : 3, 6, 1, 1);
+            p.drawRect(image == 2 ? 12 : 3, 9, 1, 1);
+        }
+    });
+    RegisterStrip(2400, 18, 16, 16,
+                  Labels({"Ex", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                          "n", "o", "p", "q"},
+                         true));
+    RegisterStrip(2604, 7, 16, 15, Standard);
+}

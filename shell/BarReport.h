@@ -1,0 +1,9 @@
+#pragma once
+// The facts of the main frame's bars for a test script's report, one a line:
+//   status view="LABEL" track="LABEL" voice="LABEL" bar=N page=N prev=0|1 next=0|1 midi=0|1
+//   dock NAME top|bottom|left|right|float     every tool bar and tool window, shown or not
+//   tool ID quantize=N                        the current tool and the quantize button's value
+// Nothing without a main frame.
+#include <string>
+
+std::string CollectBarFacts();

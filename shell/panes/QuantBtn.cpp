@@ -1,0 +1,36 @@
+#include "shell/panes/QuantBtn.h"
+
+#include "editing/AppHost.h"
+#include "notation/Artist.h"
+#include "notation/DrawingState.h"
+#include "shell/controls/Popup.h"
+#include "shell/controls/Preferences.h"
+
+namespace {
+
+constexpr unsigned kNotifyQuantizeChanged = 4318;
+
+} // namespace
+
+void CQuantBtn::DrawImage()
+{
+    CPaneBtn::DrawImage();
+    CArtist* artist = gCurrentArtist;
+    if (!artist)
+        return;
+    artist->PushFont();
+    artist->SetUIFont();
+    artist->SetBackgroundMode(TRANSPARENT);
+    artist->DrawText(2, 12, "Q");
+    artist->PopFont();
+}
+
+void CQuantBtn::OnClick(int, int)
+{
+    const QPoint at = ClientToScreen(QPoint(0, 22));
+    int16_t value = gPreferences.quantizeGrid;
+    if (!RunQuantizeMenu(at.x(), at.y(), value))
+        return;
+    gPreferences.quantizeGrid = value;
+    GetAppHost().OnAppCommand(kNotifyQuantizeChanged);
+}
