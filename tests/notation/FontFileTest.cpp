@@ -178,8 +178,9 @@ TEST(FontFile, VerticalOriginsSitWhereTheProgramDrawsThem)
         EXPECT_NEAR(half.top, kEm, 10) << code;
         EXPECT_NEAR(half.bottom, -kEm, 10) << code;
     }
-    // Time-signature digits stand on their baseline, two spaces tall.
+    // Time-signature digits, two spaces tall, are centred on their origin: the meter draws each
+    // row at its centre (a space above and below the middle line).
     TInk four = Ink(font, 52);
-    EXPECT_NEAR(four.bottom, 0, 2);
-    EXPECT_NEAR(four.top, 2 * kSpace, 5);
+    EXPECT_NEAR(four.bottom, -kSpace, 2);
+    EXPECT_NEAR(four.top, kSpace, 5);
 }

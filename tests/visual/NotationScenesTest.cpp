@@ -7,9 +7,12 @@
 
 namespace {
 
-using NotationScenes = VisualTest;
+// Three suites, so that ctest draws them side by side.
+using NoteScenes = VisualTest;
+using LinkScenes = VisualTest;
+using StaffScenes = VisualTest;
 
-TEST_F(NotationScenes, NotesAndRests)
+TEST_F(NoteScenes, NotesAndRests)
 {
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "60 62 64 65");
@@ -18,7 +21,7 @@ TEST_F(NotationScenes, NotesAndRests)
     ExpectScene("notes");
 }
 
-TEST_F(NotationScenes, Chords)
+TEST_F(NoteScenes, Chords)
 {
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "60 +64 +67 62 +65 +69 64/2 +67 +72");
@@ -27,7 +30,7 @@ TEST_F(NotationScenes, Chords)
     ExpectScene("chords");
 }
 
-TEST_F(NotationScenes, Beams)
+TEST_F(NoteScenes, Beams)
 {
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "72/4 71/4 69/4 67/4 65/4 64/4 62/4 60/4");
@@ -36,7 +39,7 @@ TEST_F(NotationScenes, Beams)
     ExpectScene("beams");
 }
 
-TEST_F(NotationScenes, Ties)
+TEST_F(NoteScenes, Ties)
 {
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "67/2 67 72");
@@ -47,7 +50,7 @@ TEST_F(NotationScenes, Ties)
     ExpectScene("ties");
 }
 
-TEST_F(NotationScenes, Slurs)
+TEST_F(LinkScenes, Slurs)
 {
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "60 62 64 65");
@@ -58,7 +61,7 @@ TEST_F(NotationScenes, Slurs)
     ExpectScene("slurs");
 }
 
-TEST_F(NotationScenes, Triplets)
+TEST_F(LinkScenes, Triplets)
 {
     NewScore(kNewScoreSingleStaff);
     // Beamed eighth triplets show their number on the beam; quarter triplets get a bracket.
@@ -69,7 +72,7 @@ TEST_F(NotationScenes, Triplets)
     ExpectScene("triplets");
 }
 
-TEST_F(NotationScenes, Lyrics)
+TEST_F(LinkScenes, Lyrics)
 {
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "67 67 69 71");
@@ -79,7 +82,7 @@ TEST_F(NotationScenes, Lyrics)
     ExpectScene("lyrics");
 }
 
-TEST_F(NotationScenes, DynamicsAndArticulations)
+TEST_F(LinkScenes, DynamicsAndArticulations)
 {
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "67 67 69 71");
@@ -94,7 +97,7 @@ TEST_F(NotationScenes, DynamicsAndArticulations)
     ExpectScene("marks");
 }
 
-TEST_F(NotationScenes, TwoVoicesOnOneStaff)
+TEST_F(StaffScenes, TwoVoicesOnOneStaff)
 {
     NewScore(kNewScoreSingleStaff);
     // The track's voice settings: the upper voice's stems up, the lower voice's down.
@@ -106,7 +109,7 @@ TEST_F(NotationScenes, TwoVoicesOnOneStaff)
     ExpectScene("voices");
 }
 
-TEST_F(NotationScenes, GrandStaff)
+TEST_F(StaffScenes, GrandStaff)
 {
     NewScore(kNewScorePiano);
     Enter(0, 0, "72 74 76 77");
@@ -119,7 +122,7 @@ TEST_F(NotationScenes, GrandStaff)
 
 // On a guitar's tablature each note shows the fret that plays its pitch on its string, on the
 // string's line.
-TEST_F(NotationScenes, TablatureShowsFretNumbers)
+TEST_F(StaffScenes, TablatureShowsFretNumbers)
 {
     NewScore(kNewScoreGuitar);
     ASSERT_GE(Score().GetTrackCount(), 2);
@@ -182,7 +185,7 @@ TEST_F(NotationScenes, TablatureShowsFretNumbers)
 }
 
 // Options > Show > Handles: the systems' hollow edge handles and the staves' handles show.
-TEST_F(NotationScenes, HandlesShown)
+TEST_F(StaffScenes, HandlesShown)
 {
     NewScore(kNewScorePiano);
     Enter(0, 0, "72 74 76 77");

@@ -13,6 +13,9 @@
 // adds a head of pitch 71 to the last chord, "r/3" a rest, "v1" enters in voice 1 from the bar's
 // start, "@960" moves the entry to time 960, "t" makes the following notes triplet notes (3 in
 // the time of 2) and "T" ends that.
+//
+// ZIN_VISUAL_SAVE=1 in the environment also saves each scene's score beside its pictures (the
+// build's visual folder), for zintool dump and render.
 #include "ReferenceImage.h"
 
 #include "model/Bar.h"
