@@ -131,6 +131,12 @@ private:
     void ReadTie(const CEncoreBytes& event);
     void ReadMark(const CEncoreBytes& event);
     void ReadDynamic(const CEncoreBytes& event);
+    void ReadSymbol(const CEncoreBytes& event);
+    void ReadHairpin(const CEncoreBytes& event);
+    void ReadSlur(const CEncoreBytes& event);
+    void ReadTempoMark(const CEncoreBytes& event);
+    // The left x of the bar that many bars after the current one (0 past the score).
+    int EndBarLeft(int barOffset) const;
     void ReadLyric(const CEncoreBytes& event);
     void ReadRest(const CEncoreBytes& event);
     void ReadNote(const CEncoreBytes& event);
