@@ -657,6 +657,9 @@ void CEncoreImporter::Finish()
         m_score.GetLine(l)->Layout();
     for (int16_t p = 0; p < m_score.GetPageCount(); ++p)
         m_score.GetPage(p)->FillPage();
+    for (const TTitleFace& title : m_titleFaces)
+        m_document.GetTitleText(title.block).lines[title.line].style.font =
+            int16_t(MapFace(title.face));
     m_score.PropagateAttributes();
     m_document.UpdatePages(true);
 }

@@ -174,6 +174,13 @@ private:
     int m_printScale = 100;
     int m_marginCode = 0;
     std::array<TFontSpec6, 9> m_titleFonts{};
+    struct TTitleFace
+    {
+        int block = 0;
+        int line = 0;
+        int face = 0; // of the file's font names
+    };
+    std::vector<TTitleFace> m_titleFaces;
     std::vector<uint8_t> m_text;
     std::vector<std::string> m_fontNames;
 
