@@ -12,6 +12,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Clef.h"
 #include "model/KindRegistry.h"
+#include "notation/Cresc.h"
 #include "notation/Dynamic.h"
 #include "notation/Ending.h"
 #include "notation/Note.h"
@@ -19,6 +20,9 @@
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
+#include "notation/Slur.h"
+#include "notation/Symbol.h"
+#include "notation/GlyphInfo.h"
 #include "notation/Tempo.h"
 #include "notation/Tie.h"
 
@@ -398,6 +402,107 @@ void CEncoreImporter::ReadMark(const CEncoreBytes& event)
     const int subtype = event.U8(5);
     if (subtype >= 128 && subtype <= 143)
         ReadDynamic(event);
+    else if (subtype >= 144)
+        ReadSymbol(event);
+    else if (subtype == 29)
+        ReadHairpin(event);
+    else if (subtype == 33)
+        ReadSlur(event);
+    else if (subtype == 50)
+        ReadTempoMark(event);
+}
+
+int CEncoreImporter::EndBarLeft(int barOffset) const
+{
+    const int b = m_barIndex + barOffset;
+    return b >= 0 && b < m_barCount ? m_bars[std::size_t(b)].left : 0;
+}
+
+void CEncoreImporter::ReadSymbol(const CEncoreBytes& event)
+{
+    const int code = MapSymbolCode(event.U8(5) - 144);
+    if (code < 0)
+        return;
+    const int x = event.Size() == 14 ? event.I16(10) : event.I16(10) - m_barLeft;
+    auto& symbol = NewItem(*m_trkBar, CSymbol::kKind, m_time)->As<CSymbol>();
+    symbol.SetVoice(m_voice);
+    symbol.Rec().item.position = int16_t(ToBarPosition(x, 0));
+    symbol.Rec().code = GetGlyphInfo(code).glyph;
+    symbol.Rec().flags |= 0x02;
+    symbol.Rec().y = int16_t(LineOffset(event.S8(12) - 1));
+    symbol.Rec().x = -20;
+}
+
+void CEncoreImporter::ReadHairpin(const CEncoreBytes& event)
+{
+    auto& hairpin = NewItem(*m_trkBar, CCresc::kKind, m_time)->As<CCresc>();
+    hairpin.SetVoice(m_voice);
+    TCrescRec& rec = hairpin.Rec();
+    rec.item.position = int16_t(ToBarPosition(event.I16(10) - m_barLeft, 0));
+    rec.shape = uint8_t((rec.shape & ~3) | ((event.U8(26) & 1) ? 1 : 0));
+    rec.item.workFlags |= kWorkRelayout;
+    const int y = LineOffset(event.S8(12));
+    rec.y = int16_t(y);
+    rec.upper = int16_t(std::clamp(y + (-18 - ScaleSize(event.I16(16))) * 20, -32000, 32000));
+    rec.lower = int16_t(std::clamp(-(y + (-18 - ScaleSize(event.I16(22))) * 20), -32000, 32000));
+    const int span = std::clamp(event.I16(18), 0, std::max(m_barCount - 1 - m_barIndex, 0));
+    rec.barSpan = int16_t(span);
+    rec.endPosition = int16_t(ToBarPosition(event.I16(20) - EndBarLeft(span), span));
+    rec.startX = 0;
+    rec.endX = 0;
+}
+
+void CEncoreImporter::ReadSlur(const CEncoreBytes& event)
+{
+    auto& slur = NewItem(*m_trkBar, CSlur::kKind, m_time)->As<CSlur>();
+    slur.SetVoice(m_voice);
+    TSlurRec& rec = slur.Rec();
+    const int start = ToBarPosition(event.I16(10) - m_barLeft, 0);
+    rec.curve.item.position = int16_t(start);
+    const int span = std::clamp(event.I16(18), 0, std::max(m_barCount - 1 - m_barIndex, 0));
+    rec.curve.endBarOffset = int16_t(span);
+    const int end = ToBarPosition(event.I16(20) - EndBarLeft(span), span);
+    rec.curve.endPosition = int16_t(end);
+    const int startLine = event.I16(12) - 6;
+    const int endLine = event.I16(22) - 6;
+    rec.curve.startLine = int16_t(startLine);
+    rec.curve.endLine = int16_t(endLine);
+    const int apexBar = std::clamp(event.I16(24), 0, std::max(m_barCount - 1 - m_barIndex, 0));
+    const int apex = ToBarPosition(event.I16(14) - EndBarLeft(apexBar), apexBar) + apexBar * 1024;
+    const int width = std::max(end + span * 1024 - start, 1);
+    const int e = int((int64_t(apex - start) * 1024) / width);
+    const bool up = event.I16(12) < event.I16(16);
+    rec.curve.linkFlags = uint8_t((rec.curve.linkFlags & ~kCurveUp) | (up ? kCurveUp : 0));
+    int height = (event.I16(12) - event.I16(16)) * 60 + (up ? -120 : 120);
+    height = std::clamp(height, -32000, 32000);
+    rec.controlHeight[0] = rec.controlHeight[1] = int16_t(height);
+    int first = e - 128;
+    int second = e + 128;
+    if (e <= 127) {
+        first = e + 256;
+        second = e + 768;
+        rec.controlHeight[0] = int16_t(startLine < endLine ? 60 : -60);
+        rec.controlHeight[1] = 0;
+    } else if (e >= 897) {
+        first = e - 768;
+        second = e - 256;
+        rec.controlHeight[0] = rec.controlHeight[1] =
+            int16_t(std::clamp((startLine - endLine) * 60, -32000, 32000));
+    }
+    rec.controlPosition[0] = int16_t(std::clamp(first, -32000, 32000));
+    rec.controlPosition[1] = int16_t(std::clamp(second, -32000, 32000));
+}
+
+void CEncoreImporter::ReadTempoMark(const CEncoreBytes& event)
+{
+    const int value = event.I16(30);
+    unsigned char record[CTempo::kLength] = {};
+    CTempo* tempo = CTempo::MakeDefault(
+        record, int16_t(value > 0 ? value : std::max<int>(m_bar->Rec().tempo, 1)));
+    tempo->Rec().item.time = int16_t(m_time);
+    tempo->Rec().item.position = int16_t(ToBarPosition(event.I16(10) - m_barLeft, 0));
+    if (!m_bar->InsertItem(*tempo))
+        RaiseMemoryError();
 }
 
 void CEncoreImporter::ReadDynamic(const CEncoreBytes& event)
@@ -408,7 +513,7 @@ void CEncoreImporter::ReadDynamic(const CEncoreBytes& event)
     dynamic.Rec().item.position = int16_t(ToBarPosition(event.I16(10) - m_barLeft, 0));
     dynamic.SetSign(sign);
     dynamic.Rec().x = -60;
-    dynamic.Rec().y = int16_t(LineOffset(event.U8(12)) + 30);
+    dynamic.Rec().y = int16_t(LineOffset(event.S8(12)) + 30);
     dynamic.Rec().value = sign < CDynamic::kSignCount ? kDynamicVelocities[sign] : 64;
 }
 
@@ -552,6 +657,9 @@ void CEncoreImporter::Finish()
         m_score.GetLine(l)->Layout();
     for (int16_t p = 0; p < m_score.GetPageCount(); ++p)
         m_score.GetPage(p)->FillPage();
+    for (const TTitleFace& title : m_titleFaces)
+        m_document.GetTitleText(title.block).lines[title.line].style.font =
+            int16_t(MapFace(title.face));
     m_score.PropagateAttributes();
     m_document.UpdatePages(true);
 }

@@ -498,9 +498,12 @@ void CEncoreImporter::ReadTitlePage(const CEncoreBytes& body)
             if (length > 0)
                 std::memcpy(text, body.Data() + at + 32, length);
             title.SetText(lineIndex, text);
-            if (body.Has(at + 10, 6)) {
-                line.style.font = int16_t(body.I16(at + 10));
-                line.style.size = int16_t(body.I16(at + 12));
+            const int size = body.I16(at + 12);
+            if (body.Has(at + 10, 6) && size > 0 && size < 1000) {
+                // The face is a number of the file's font names, which follow the title page:
+                // it is looked up when the score is finished.
+                m_titleFaces.push_back({block, lineIndex, body.I16(at + 10)});
+                line.style.size = int16_t(size);
                 line.style.style = uint8_t(body.U8(at + 14) & ~0x04);
             }
             if (set.block == 4) {

@@ -131,6 +131,12 @@ private:
     void ReadTie(const CEncoreBytes& event);
     void ReadMark(const CEncoreBytes& event);
     void ReadDynamic(const CEncoreBytes& event);
+    void ReadSymbol(const CEncoreBytes& event);
+    void ReadHairpin(const CEncoreBytes& event);
+    void ReadSlur(const CEncoreBytes& event);
+    void ReadTempoMark(const CEncoreBytes& event);
+    // The left x of the bar that many bars after the current one (0 past the score).
+    int EndBarLeft(int barOffset) const;
     void ReadLyric(const CEncoreBytes& event);
     void ReadRest(const CEncoreBytes& event);
     void ReadNote(const CEncoreBytes& event);
@@ -168,6 +174,13 @@ private:
     int m_printScale = 100;
     int m_marginCode = 0;
     std::array<TFontSpec6, 9> m_titleFonts{};
+    struct TTitleFace
+    {
+        int block = 0;
+        int line = 0;
+        int face = 0; // of the file's font names
+    };
+    std::vector<TTitleFace> m_titleFaces;
     std::vector<uint8_t> m_text;
     std::vector<std::string> m_fontNames;
 

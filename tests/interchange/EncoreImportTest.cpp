@@ -13,7 +13,10 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Cresc.h"
 #include "notation/Dynamic.h"
+#include "notation/Slur.h"
+#include "notation/Symbol.h"
 #include "notation/Ending.h"
 #include "notation/RawNote.h"
 #include "notation/Tempo.h"
@@ -471,6 +474,56 @@ TEST_F(EncoreImportTest, KeysDynamicsAndTempoMarks)
     for (int n = 0; item && n < count; ++n, item = item->GetNext())
         tempos += item->Header().kind == CTempo::kKind ? 1 : 0;
     EXPECT_EQ(tempos, 0);
+}
+
+TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
+{
+    TEncoreFile file;
+    file.bars.resize(2);
+    std::vector<uint8_t>& events = file.bars[0].events;
+    AppendEvent(events, EncoreNote(0, 20, 60));
+    // A diminuendo over into the next bar.
+    AppendEvent(events, EncoreEvent(0, 0x50, 28, 0,
+                                    {{5, 29}, {10, 40}, {12, 10}, {18, 1}, {20, 60}, {26, 1}}));
+    // A slur ending in this bar, curving up.
+    AppendEvent(events,
+                EncoreEvent(0, 0x50, 28, 0,
+                            {{5, 33}, {10, 30}, {12, 8}, {14, 90}, {16, 12}, {20, 150}, {22, 8}}));
+    AppendEvent(events, EncoreEvent(0, 0x50, 14, 0, {{5, 144 + 46}, {10, 50}, {12, 3}}));
+    AppendEvent(events, EncoreEvent(0, 0x50, 14, 0, {{5, 144 + 99}, {10, 50}, {12, 3}}));
+    AppendEvent(events, EncoreEvent(0, 0x50, 32, 0, {{5, 50}, {10, 30}, {30, 96}}));
+    ASSERT_TRUE(Open(file));
+    int hairpins = 0;
+    int slurs = 0;
+    int symbols = 0;
+    for (CBarItem* item : Live(0, 0)) {
+        switch (item->Header().kind) {
+        case CCresc::kKind:
+            ++hairpins;
+            EXPECT_EQ(item->As<CCresc>().Rec().shape & 3, 1);
+            EXPECT_EQ(item->As<CCresc>().Rec().barSpan, 1);
+            break;
+        case CSlur::kKind:
+            ++slurs;
+            EXPECT_NE(item->As<CSlur>().Rec().curve.linkFlags & kCurveUp, 0);
+            EXPECT_EQ(item->As<CSlur>().Rec().curve.startLine, 2);
+            break;
+        case CSymbol::kKind:
+            ++symbols;
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_EQ(hairpins, 1);
+    EXPECT_EQ(slurs, 1);
+    EXPECT_EQ(symbols, 1); // the second code has no symbol
+    CItemArray* barItems = Score().GetBar(0)->GetItems();
+    int tempos = 0;
+    CBarItem* item = Score().GetBar(0)->GetFirstItem();
+    for (int n = 0; item && barItems && n < barItems->GetCount(); ++n, item = item->GetNext())
+        tempos += item->Header().kind == CTempo::kKind ? 1 : 0;
+    EXPECT_EQ(tempos, 1);
 }
 
 TEST_F(EncoreImportTest, LyricSyllablesJoinIntoWordsAndSplitAgain)
