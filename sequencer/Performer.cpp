@@ -34,9 +34,9 @@ bool CPerformer::Send(uint16_t port, uint8_t status, uint8_t data1, uint8_t data
 
 void CPerformer::LoadVoices(int track)
 {
-    CTrack* record = m_score ? m_score->GetTrack(int16_t(track)) : nullptr;
-    if (!record || track >= kMaxTracks)
+    if (!m_score || track < 0 || track >= m_trackCount)
         return;
+    CTrack* record = m_score->GetTrack(int16_t(track));
     TTrackPlay& play = m_tracks[track];
     for (int v = 0; v < 8; ++v) {
         play.port[v] = record->GetPort(v);

@@ -49,6 +49,15 @@ int RecorderFilterOf(uint8_t kind, uint8_t controller)
     }
 }
 
+// The track-bar, or null outside the score.
+CTrkBar* RecorderTrkBar(CScore* score, int track, int bar)
+{
+    if (!score || track < 0 || track >= score->GetTrackCount() || bar < 0 ||
+        bar >= score->GetBarCount())
+        return nullptr;
+    return score->GetTrkBar(int16_t(track), int16_t(bar));
+}
+
 } // namespace
 
 void CRecorder::Init(CScore& score, const TPunchRange& range, int track, int voice, int firstBar,
@@ -70,7 +79,9 @@ void CRecorder::Init(CScore& score, const TPunchRange& range, int track, int voi
 
 int CRecorder::BarPlayingLength(int bar) const
 {
-    const CBar* record = m_score ? m_score->GetBar(int16_t(bar)) : nullptr;
+    const CBar* record = m_score && bar >= 0 && bar < m_score->GetBarCount()
+                             ? m_score->GetBar(int16_t(bar))
+                             : nullptr;
     if (!record)
         return 1920;
     const int length = record->GetLength() - record->GetPickupOffset();
@@ -117,7 +128,7 @@ bool CRecorder::Convert(int upTo)
         const uint8_t* taken = queue.Get();
         if (!taken)
             return true;
-        const CBar* bar = m_score->GetBar(m_bar);
+        const CBar* bar = m_bar < m_score->GetBarCount() ? m_score->GetBar(m_bar) : nullptr;
         m_eventTick = m_eventTime - m_barStart + (bar ? bar->GetPickupOffset() : 0);
         const uint8_t kind = CQueue::EntryStatus(taken) & 0xF0;
         if (kind == 0x80 || kind == 0x90) {
@@ -134,16 +145,15 @@ bool CRecorder::Convert(int upTo)
 
 void CRecorder::CloseBar(int bar)
 {
-    CTrkBar* trkBar = m_score ? m_score->GetTrkBar(m_track, int16_t(bar)) : nullptr;
+    CTrkBar* trkBar = RecorderTrkBar(m_score, m_track, bar);
     if (!trkBar)
         return;
-    CTrack* below = m_score->GetTrack(int16_t(m_track + 1));
-    const bool split = m_splitKey >= 0 && below;
+    const bool split = m_splitKey >= 0 && m_track + 1 < m_score->GetTrackCount();
     if (split)
         trkBar->SplitRawNotes(*m_score->GetTrack(m_track), m_splitKey);
     trkBar->SetAccidentals();
     if (split)
-        if (CTrkBar* next = m_score->GetTrkBar(int16_t(m_track + 1), int16_t(bar)))
+        if (CTrkBar* next = RecorderTrkBar(m_score, m_track + 1, bar))
             next->SetAccidentals();
 }
 
@@ -213,7 +223,7 @@ bool CRecorder::NoteOff(const uint8_t* entry)
 
 bool CRecorder::StoreNote(const TRecNote& note)
 {
-    CTrkBar* trkBar = m_score->GetTrkBar(note.track, note.bar);
+    CTrkBar* trkBar = RecorderTrkBar(m_score, note.track, note.bar);
     if (!trkBar)
         return false;
     TPerformedNote played;
@@ -239,7 +249,7 @@ bool CRecorder::OtherMessage(const uint8_t* entry)
     }
     if (!record || !m_range.Contains(m_bar, m_eventTick))
         return true;
-    CTrkBar* trkBar = m_score->GetTrkBar(m_track, m_bar);
+    CTrkBar* trkBar = RecorderTrkBar(m_score, m_track, m_bar);
     if (!trkBar)
         return false;
     CBarItem* item = trkBar->InsertNewItem(itemKind, int16_t(m_eventTick));

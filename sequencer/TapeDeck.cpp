@@ -189,15 +189,21 @@ void CTapeDeck::Begin()
         m_recordBar = m_startBar;
         m_splitKey = -1;
         gPerformer.m_recordTracks[0] = m_track;
-        CTrack* track = m_score->GetTrack(int16_t(m_track));
-        CTrack* below = m_score->GetTrack(int16_t(m_track + 1));
+        CTrack* track = m_track >= 0 && m_track < m_score->GetTrackCount()
+                            ? m_score->GetTrack(int16_t(m_track))
+                            : nullptr;
+        CTrack* below = m_track + 1 < m_score->GetTrackCount()
+                            ? m_score->GetTrack(int16_t(m_track + 1))
+                            : nullptr;
         if (gMidiPreferences.splitOn && track && below && track->GetDisplayClef() == 0 &&
             below->GetDisplayClef() == 1) {
             gPerformer.m_recordTracks[1] = m_track + 1;
             m_splitKey = gMidiPreferences.splitKey;
         }
-        // The whole score is kept for undo: a take may append bars anywhere after its start.
-        m_changeOpen = m_score->BeginChange(kStrRecordTake, 0, -1, 63, -1) != nullptr;
+        // Every track from the start bar on is kept for undo, with the bar and track-bar arrays
+        // (a take may append bars).
+        m_changeOpen =
+            m_score->BeginChange(kStrRecordTake, 0, int16_t(m_startBar), 64, 32767) != nullptr;
         m_recorder.Init(*m_score, m_range, m_track, m_voice, m_startBar, m_splitKey);
     }
     gPerformer.Start(*m_score, m_range, int16_t(m_startBar), m_startTick, true);

@@ -45,6 +45,7 @@
 #include "sequencer/ScorePortLists.h"
 #include "shell/EngineMidi.h"
 #include "shell/InstrumentsEngineHost.h"
+#include "shell/PerformerTrackHost.h"
 #include "shell/PreferencesRouting.h"
 #include "shell/ScoreWindowHost.h"
 #include "shell/ShellTapeDeckHost.h"
@@ -150,7 +151,7 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetClefKeyHost(m_clefsAndKeys.get());
     m_texts = std::make_unique<CTextDropHost>();
     SetTextHost(m_texts.get());
-    m_tracks = std::make_unique<CDocumentTrackHost>();
+    m_tracks = std::make_unique<CPerformerTrackHost>();
     SetTrackHost(m_tracks.get());
     m_midi = std::make_unique<CEngineMidi>();
     SetMidi(m_midi.get());

@@ -26,7 +26,8 @@
 //     to the current document, detached items land under their drop point, a dragged ottava
 //     line is built again over its new bars;
 // 13. the tracks' host: the current document marked modified and given "Setup Track...", the
-//     application's notifications, the sequencer's play state;
+//     application's notifications, the sequencer's play state, and while playing the
+//     performer told of a track's new routing, mute and solo;
 // 14. the score model's MIDI engine: the engine in force at each call (gMidi, which the editor's
 //     start-up creates) takes the model's channel messages, patch changes and tempos and tells
 //     the play position;
@@ -42,13 +43,13 @@
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
 // alone as its ports, listed open without loading its sounds. It creates no MIDI engine: the
-// headless program sends nothing and plays nothing (a test that creates an engine on recording
-// devices hears what the model sends).
+// headless program sends nothing and plays nothing (zintool play, and a test that creates an
+// engine on recording devices, hear what the model and the performer send).
 //
 // What these hosts leave to parts of the program that are not built yet, each said where it is:
-// the playback performer (a track's voices reloaded, muted or restored while playing; the output
-// ports reset before a new score plays), the tool box's palettes (the current tool is the main
-// tool bar's, the selection tool where there is none),
+// the output ports reset before a new score plays (the performer resets the channels of the
+// score's voices when it stops), the tool box's palettes (the current tool is the main tool
+// bar's, the selection tool where there is none),
 // the main tool bar's text tool image and the page pane's text editor (nothing to do).
 //
 // The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read
@@ -67,7 +68,7 @@ class CArtist;
 class CBeamUndoHost;
 class CClefKeyCommandHost;
 class CDevices;
-class CDocumentTrackHost;
+class CPerformerTrackHost;
 class CEditingShell;
 class CEngineMidi;
 class CFontList;
@@ -150,7 +151,7 @@ private:
     std::unique_ptr<CMarkCommandHost> m_marks;
     std::unique_ptr<CClefKeyCommandHost> m_clefsAndKeys;
     std::unique_ptr<CTextDropHost> m_texts;
-    std::unique_ptr<CDocumentTrackHost> m_tracks;
+    std::unique_ptr<CPerformerTrackHost> m_tracks;
     std::unique_ptr<CEngineMidi> m_midi;
     std::unique_ptr<CInterchange> m_interchange;
     std::unique_ptr<CNameMgr> m_names;

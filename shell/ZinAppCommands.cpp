@@ -19,6 +19,8 @@
 #include "shell/Desktop.h"
 #include "shell/NewDocDlg.h"
 #include "shell/TransportRoute.h"
+#include "shell/dialogs/MetroDlg.h"
+#include "shell/dialogs/RecordDlg.h"
 #include "shell/controls/Preferences.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/ZinToolBar.h"
@@ -44,6 +46,8 @@ constexpr UINT kTransportStop = 2501;
 constexpr UINT kTransportPlay = 2502;
 constexpr UINT kTransportPause = 2503;
 constexpr UINT kTransportFromStart = 2504;
+constexpr UINT kCmdMetronomeSound = 36204;
+constexpr UINT kCmdRecordOptions = 36400;
 
 void Toggle(uint8_t& flag)
 {
@@ -75,9 +79,8 @@ void CZinApp::SyncMidiPreferences(bool toEngine)
         const TMetronomeClick* clicks[2] = {&prefs.accentClick, &prefs.normalClick};
         TMidiClick* engineClicks[2] = {&midi.accentClick, &midi.normalClick};
         for (int i = 0; i < 2; ++i)
-            *engineClicks[i] = TMidiClick{clicks[i]->note, clicks[i]->velocity,
-                                          clicks[i]->duration, clicks[i]->port,
-                                          int16_t(clicks[i]->channel & 15)};
+            *engineClicks[i] = TMidiClick{clicks[i]->note, clicks[i]->velocity, clicks[i]->duration,
+                                          clicks[i]->port, int16_t(clicks[i]->channel & 15)};
         midi.playDynamics = prefs.playDynamics != 0;
         midi.playTrills = prefs.playTrills != 0;
         midi.pianoLevel = uint8_t(std::clamp<int>(prefs.dynamicLevels[2], 1, 127));
@@ -190,10 +193,16 @@ void CZinApp::OnAppCommand(UINT id)
             gPreferences.clickInRecord = 0;
         SyncMidiPreferences(true);
         return;
+    case kCmdMetronomeSound:
+        CMetroDlg::RunMetronomeDialog();
+        return;
+    case kCmdRecordOptions:
+        CRecordDlg::RunRecordOptions();
+        return;
     default:
         break;
     }
-    // The metronome and record dialogs, the MIDI set-up dialogs, the preferences, the tool bars,
+    // The MIDI set-up dialogs, the preferences, the tool bars,
     // tool windows, palettes and the transport bar are not part of this version: their ids stay
     // disabled and do nothing when they arrive anyway.
     if ((id >= kFirstWindowCommand && id <= kLastWindowCommand) || id == kTransportPause ||
@@ -255,7 +264,8 @@ void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
 {
     CCmdUIFilter filter(cmdUI, 0);
     filter.EnableRange(kCmdAutoBeam, kCmdHoldTiming);
-    filter.EnableRange(kCmdClickInRecord, kCmdClickCountOffOnly);
+    filter.EnableRange(kCmdClickInRecord, kCmdMetronomeSound);
+    filter.EnableRange(kCmdRecordOptions, kCmdRecordOptions);
     const TPreferences& prefs = gPreferences;
     filter.SetCheckIf(kCmdAutoBeam, prefs.autoBeam);
     filter.SetCheckIf(kCmdAutoPosition, prefs.autoPosition);

@@ -1,0 +1,147 @@
+// The tape deck in the program's wiring: a score document's transport commands, on the
+// multimedia engine over recording devices and the virtual clock.
+#include "model/DocTestSupport.h"
+#include "sequencer/MidiFixture.h"
+
+#include "model/LiveItems.h"
+#include "model/TrkBar.h"
+#include "notation/RawNote.h"
+#include "platform/midi/MidiClock.h"
+#include "sequencer/Performer.h"
+#include "sequencer/TapeDeck.h"
+#include "shell/Assembly.h"
+#include "shell/controls/Preferences.h"
+
+namespace {
+
+constexpr int kTapeDeckUndo = 57643;
+
+class TapeDeckTest : public MidiFixture
+{
+protected:
+    void SetUp() override
+    {
+        MidiFixture::SetUp();
+        m_assembly = std::make_unique<CAssembly>();
+        ASSERT_TRUE(m_assembly->Ready());
+        InstallDevices({"Synth"}, {"Keys"});
+        gMidiOutPorts.CDevices::RemoveAll();
+        StartEngine(false);
+        ASSERT_EQ(gMidiInPorts.GetCount(), 1);
+        gMidi->ConfigurePorts(0);
+        m_savedPreferences = gPreferences;
+        m_doc = MakeDocument({.tracks = 1, .bars = 4});
+        for (int b = 0; b < 4; ++b)
+            m_doc->GetScore().GetBar(int16_t(b))->Rec().tempo = 120;
+    }
+    void TearDown() override
+    {
+        if (gTransportState != 0)
+            m_doc->DoCommand(kCmdStopTransport);
+        gTapeDeck.SetDocument(nullptr);
+        m_doc.reset();
+        gPreferences = m_savedPreferences;
+        gPunchEnabled = 0;
+        gTapeDeck.SetPunchRange(TPunchRange{});
+        MidiFixture::TearDown();
+        m_assembly.reset();
+    }
+
+    void PlaceCursor(int bar, double time)
+    {
+        m_doc->SetCurrentBar(bar, false);
+        m_doc->GetCursor().time = time;
+    }
+    int RawNotesIn(int bar)
+    {
+        int count = 0;
+        CLiveItems items(*m_doc->GetScore().GetTrkBar(0, int16_t(bar)));
+        while (CBarItem* item = items.Next())
+            count += item->Header().kind == CRawNote::kKind;
+        return count;
+    }
+
+    std::unique_ptr<CAssembly> m_assembly;
+    std::unique_ptr<CZinDoc> m_doc;
+    TPreferences m_savedPreferences;
+};
+
+TEST_F(TapeDeckTest, PlayWhilePlayingStopsAndRecordStartsAtTheBarStart)
+{
+    PlaceCursor(1, 600);
+    m_doc->DoCommand(kCmdPlayTransport);
+    EXPECT_EQ(gTransportState, 1);
+    EXPECT_EQ(gTapeDeck.m_startBar, 1);
+    EXPECT_EQ(gTapeDeck.m_startTick, 600);
+    CMidiClock::Advance(200);
+    int16_t bar = -1;
+    int32_t tick = -1;
+    gTapeDeck.GetPlayPosition(bar, tick);
+    EXPECT_EQ(bar, 1);
+    EXPECT_GT(tick, 600);
+    m_doc->DoCommand(kCmdPlayTransport); // Play while playing stops
+    EXPECT_EQ(gTransportState, 0);
+    EXPECT_FALSE(gMidiRunning);
+
+    PlaceCursor(2, 600);
+    m_doc->DoCommand(kCmdRecord);
+    EXPECT_EQ(gTransportState, 2);
+    EXPECT_EQ(gTapeDeck.m_startBar, 2);
+    EXPECT_EQ(gTapeDeck.m_startTick, 0);
+    m_doc->DoCommand(kCmdRecord); // Record while recording stops too
+    EXPECT_EQ(gTransportState, 0);
+}
+
+TEST_F(TapeDeckTest, PunchWithCountOffPlaysTheBarsBeforeIt)
+{
+    struct Case
+    {
+        int cursorBar;
+        int startBar;
+        int countOffBars;
+    };
+    const Case kCases[] = {{1, 0, 1}, {3, 1, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.cursorBar);
+        gPreferences.countOffBars = 2;
+        gPunchEnabled = 1;
+        TPunchRange range;
+        range.inBar = int16_t(c.cursorBar);
+        gTapeDeck.SetPunchRange(range);
+        PlaceCursor(c.cursorBar, 0);
+        m_doc->DoCommand(kCmdRecord);
+        EXPECT_EQ(gTapeDeck.m_startBar, c.startBar);
+        EXPECT_EQ(gTapeDeck.m_countOffBars, c.countOffBars);
+        EXPECT_EQ(gMidi->m_countOffLeft, c.countOffBars * 1920);
+        m_doc->DoCommand(kCmdStopTransport);
+    }
+}
+
+TEST_F(TapeDeckTest, ATakeIsOneUndoableChange)
+{
+    gPreferences.clickInRecord = 0; // no count-off
+    gPreferences.clickCountOffOnly = 0;
+    PlaceCursor(0, 0);
+    m_doc->DoCommand(kCmdRecord);
+    ASSERT_EQ(gTransportState, 2);
+    CMidiClock::Advance(250);
+    ASSERT_TRUE(m_devices->Play(0, {0x90, 60, 100}));
+    CMidiClock::Advance(250);
+    ASSERT_TRUE(m_devices->Play(0, {0x80, 60, 0}));
+    CMidiClock::Advance(2200); // into bar 1: the poll converts bar 0
+    gTapeDeck.Poll();
+    EXPECT_EQ(RawNotesIn(0), 1);
+    ASSERT_TRUE(m_devices->Play(0, {0x90, 64, 100}));
+    CMidiClock::Advance(100);
+    ASSERT_TRUE(m_devices->Play(0, {0x80, 64, 0}));
+    CMidiClock::Advance(100);
+    m_doc->DoCommand(kCmdStopTransport);
+    EXPECT_EQ(gTransportState, 0);
+    EXPECT_EQ(RawNotesIn(1), 1);
+    EXPECT_EQ(m_doc->GetUndoCount(), 1);
+    m_doc->DoCommand(kTapeDeckUndo);
+    EXPECT_EQ(RawNotesIn(0), 0);
+    EXPECT_EQ(RawNotesIn(1), 0);
+}
+
+} // namespace
