@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kStrLibraryFilter = 3501;
-constexpr int kStrLibraryExtension = 3502;
 constexpr int kCmdRedrawPage = 33012;
 constexpr int kHintLibraryChanged = 4332;
 
@@ -53,7 +52,8 @@ void CZinApp::OnLoadLibrary()
 {
     TFileSpec spec{};
     gFileLocator.EnterFolder(CLibrary::GetLibraryFolder().c_str(), false);
-    const bool chosen = gFileLocator.AskOpenFile(spec, 0, kStrLibraryFilter, kStrLibraryExtension);
+    // The chosen file is taken as it is: any file may be chosen, and its tag decides.
+    const bool chosen = gFileLocator.AskOpenFile(spec, 0, kStrLibraryFilter, 0);
     gFileLocator.EnterSpecFolder();
     if (chosen)
         LoadLibraryFile(spec.path);

@@ -15,6 +15,9 @@
 #include "model/InstrumentHost.h"
 #include "notation/ExpressionRecord.h"
 #include "notation/FontChoices.h"
+#include "notation/FontMapEntry.h"
+#include "model/ChunkStream.h"
+#include "platform/MemFile.h"
 #include "notation/GuitarFrame.h"
 #include "notation/GuitarLib.h"
 
@@ -253,6 +256,34 @@ TEST_F(LibraryKindsTest, StandardFramesSoundEveryChordOverItsRoot)
         EXPECT_EQ(lowest % 12, kRootClasses[rec.root]) << frame.GetSuffix();
         EXPECT_LE(rec.fretCount, 5) << frame.GetSuffix();
     }
+}
+
+TEST_F(LibraryKindsTest, ScoreFontMapChunkKeepsOffsetsInFifths)
+{
+    TFontMap map;
+    map.defaultFont = 3;
+    map.defaultSize = 24;
+    map.entries[65] = TFontMapEntry{1, 66, 3, 7, -12};
+    CMemFile file;
+    {
+        CChunkStream stream;
+        stream.SetFile(&file);
+        map.Write(stream, ChunkTag("FMAP"));
+        stream.Flush();
+    }
+    // Tag and length, three 16-bit values, ten bytes per mapping.
+    EXPECT_EQ(file.GetLength(), 8u + 6u + 256u * 10u);
+    file.SeekToBegin();
+    CChunkStream stream;
+    stream.SetFile(&file);
+    TFontMap back;
+    back.Read(stream, ChunkTag("FMAP"));
+    EXPECT_EQ(back.defaultFont, 3);
+    EXPECT_EQ(back.defaultSize, 24);
+    EXPECT_EQ(back.entries[65].enabled, 1);
+    EXPECT_EQ(back.entries[65].glyph, 66);
+    EXPECT_EQ(back.entries[65].dx, 5);
+    EXPECT_EQ(back.entries[65].dy, -10);
 }
 
 } // namespace

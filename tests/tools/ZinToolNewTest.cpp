@@ -64,7 +64,8 @@ TEST_F(ZinToolNew, PianoScoreWithTitleIsSavedAndReadBack)
     auto field = [&](const std::string& system, const char* name) {
         const std::size_t at = dump.find(system);
         const std::size_t value = at == std::string::npos ? at : dump.find(name, at);
-        return value == std::string::npos ? -1 : std::atoi(dump.c_str() + value + std::strlen(name));
+        return value == std::string::npos ? -1
+                                          : std::atoi(dump.c_str() + value + std::strlen(name));
     };
     const int firstMargin = field("system 0 ", "nameMargin=");
     const int laterMargin = field("system 1 ", "nameMargin=");
@@ -122,20 +123,26 @@ TEST_F(ZinToolNew, BadOptionsAreRefused)
     EXPECT_FALSE(fs::exists(Path("t.zin")));
 }
 
-// Without an instrument library only the two clefs can be built: a library entry asked for is
-// refused with a message that says what can be built, and no file is written.
+// The instrument library holds the 65 presets: an instrument beyond them is refused with a
+// message that says what can be built, and no file is written; one of them builds.
 TEST_F(ZinToolNew, InstrumentsThatCannotBeBuiltAreRefusedWithTheChoices)
 {
-    for (const char* instrument : {"2", "40"}) {
+    for (const char* instrument : {"67", "200"}) {
         int status = -1;
         const std::string out =
             RunTool(std::string("new --instrument ") + instrument + " " + Path("i.zin"), &status);
         EXPECT_EQ(status, 2) << instrument << "\n" << out;
         EXPECT_NE(out.find(std::string("there is no instrument ") + instrument), std::string::npos)
             << out;
-        EXPECT_NE(out.find("0 (treble clef) and 1 (bass clef)"), std::string::npos) << out;
+        EXPECT_NE(out.find("2-66 the instrument library's entries"), std::string::npos) << out;
         EXPECT_EQ(out.find("could not be built"), std::string::npos) << out;
         EXPECT_FALSE(fs::exists(Path("i.zin")));
+    }
+    {
+        int status = -1;
+        const std::string out = RunTool("new --instrument 40 " + Path("flute.zin"), &status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_TRUE(fs::exists(Path("flute.zin")));
     }
     int status = -1;
     const std::string usage = RunTool("new --frobnicate x.zin", &status);

@@ -1,0 +1,167 @@
+// The libraries seen from outside: zintool lib writes the shipped libraries and dumps library
+// files (refusing what is not one), and the editor's Load Library, driven by a test script,
+// refuses a score file once and gives the active score the table of an allotment library.
+#include "libraries/AllotLib.h"
+#include "libraries/Library.h"
+#include "model/AllotTable.h"
+#include "model/NewScoreSettings.h"
+#include "model/ZinDoc.h"
+#include "foundation/Profile.h"
+#include "platform/Registry.h"
+#include "shell/controls/Preferences.h"
+
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace library_tool {
+
+namespace fs = std::filesystem;
+
+class LibraryTool : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("zin-libtool-" + std::to_string(getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "program");
+        fs::create_directories(m_folder / "runtime");
+        fs::permissions(m_folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string WriteScore(const std::string& name)
+    {
+        TNewScoreSettings settings;
+        settings.SetDefaults();
+        settings.scoreType = kNewScoreSingleStaff;
+        settings.instrument = 1;
+        CZinDoc doc;
+        EXPECT_TRUE(doc.CreateScore(settings));
+        EXPECT_TRUE(doc.OnSaveDocument(Path(name).c_str()));
+        return Path(name);
+    }
+    // Runs the editor from a program folder of its own on the script; its exit status.
+    int RunEditor(const std::string& script)
+    {
+        const fs::path editor(ZIN_EDITOR_PATH);
+        fs::copy_file(editor, m_folder / "program" / "zinfonia",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(editor.parent_path() / "BrevaltNew.ttf",
+                      m_folder / "program" / "BrevaltNew.ttf",
+                      fs::copy_options::overwrite_existing);
+        const std::string settings = Path("settings.ini");
+        const std::string saved = GetSettingsFile();
+        SetSettingsFile(settings);
+        TPreferences preferences;
+        preferences.newScoreAtStartup = 0;
+        preferences.Save();
+        FlushSettings();
+        SetSettingsFile(saved);
+        std::ofstream(Path("script.txt")) << script;
+        const std::string command =
+            "QT_QPA_PLATFORM=offscreen ZIN_TEST_MODE=1 ZIN_SETTINGS_FILE='" + settings +
+            "' XDG_RUNTIME_DIR='" + Path("runtime") + "' ZIN_SCRIPT='" + Path("script.txt") +
+            "' timeout 120 '" + Path("program/zinfonia") + "' >/dev/null 2>'" + Path("errors.txt") +
+            "'";
+        const int rc = std::system(command.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(LibraryTool, DefaultsWritesTheSixLibrariesAndDumpReadsThemBack)
+{
+    int status = -1;
+    RunTool("lib defaults '" + Path("Libraries") + "'", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(fs::file_size(m_folder / "Libraries" / "Medium Allotments.lib"), 82u);
+    EXPECT_EQ(fs::file_size(m_folder / "Libraries" / "Orchestral.lib"), 23288u);
+
+    struct Case
+    {
+        const char* file;
+        const char* first;
+        const char* line;
+    };
+    const Case kCases[] = {
+        {"Medium Allotments", "ZATL entries 1", "0: 120 120 120 0 80 100 70 0 60 80 50 0"},
+        {"Orchestral", "ZNIL entries 65", "0: \"Alto\" \"A.\" kind 0 program 52"},
+        {"GM Drum Map", "ZDML entries 1", "0: notes in use 35 \"Acoustic Bass Drum\""},
+        {"Expressions", "ZNEL entries 32", "0: \"a tempo\" size 12"},
+        {"Chord Library (Times 12Pt)", "ZCSL entries 23", "1: mask 0x0089 root 0 intervals 0 3 7"},
+        {"Guitar Frames", "ZNGU entries 221", "0: \"C\" root 0 suffix 0 bass 0 tuning 0"},
+    };
+    for (const Case& c : kCases) {
+        const std::string out = RunTool(
+            "lib dump '" + Path(std::string("Libraries/") + c.file + ".lib") + "'", &status);
+        EXPECT_EQ(status, 0) << c.file << out;
+        EXPECT_NE(out.find(std::string(c.first) + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.file << "\n" << out;
+    }
+}
+
+TEST_F(LibraryTool, DumpRefusesWhatIsNotALibraryOfTheKind)
+{
+    int status = -1;
+    RunTool("lib defaults '" + Path("Libraries") + "'", &status);
+    ASSERT_EQ(status, 0);
+    const std::string score = WriteScore("Etude.zin");
+    std::string out = RunTool("lib dump '" + score + "'", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("The specified library is not an Zinfonia library."), std::string::npos)
+        << out;
+    out = RunTool("lib dump --kind ZATL '" + Path("Libraries/GM Drum Map.lib") + "'", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("The specified library is the wrong type."), std::string::npos) << out;
+    EXPECT_EQ(out.find("entries"), std::string::npos) << out;
+}
+
+TEST_F(LibraryTool, LoadLibraryRefusesAScoreOnceAndGivesTheActiveScoreAnAllotmentTable)
+{
+    const std::string score = WriteScore("Etude.zin");
+    CAllotLib allot;
+    TAllotTable wide = TAllotTable::BuiltIn();
+    wide.values[8] = 90; // the quarter note's plain space
+    ASSERT_TRUE(allot.SetEntry(0, &wide));
+    TLibraryFile file{};
+    std::snprintf(file.path, sizeof file.path, "%s", Path("Wide.lib").c_str());
+    ASSERT_TRUE(allot.Save(file));
+
+    ASSERT_EQ(RunEditor("open \"" + score + "\"\nfile \"" + score + "\"\ncommand 32801\nreport " +
+                        Path("first.txt") + "\nfile \"" + Path("Wide.lib") +
+                        "\"\ncommand 32801\nsaveas \"" + Path("Wide.zin") + "\"\nreport " +
+                        Path("second.txt") + "\nquit\n"),
+              0)
+        << Read("errors.txt");
+    const std::string first = Read("first.txt");
+    const std::string refused = "message 10008 The specified library is not an Zinfonia library.\n";
+    const std::size_t at = first.find(refused);
+    ASSERT_NE(at, std::string::npos) << first;
+    EXPECT_EQ(first.find(refused, at + 1), std::string::npos) << first;
+
+    CZinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("Wide.zin").c_str()));
+    ASSERT_TRUE(doc.GetAllotTable());
+    EXPECT_EQ(doc.GetAllotTable()->values[8], 90);
+}
+
+} // namespace library_tool
