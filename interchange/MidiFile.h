@@ -87,6 +87,25 @@ public:
     int16_t ReadConductorTrack(std::string& title, std::string& copyright);
     int16_t ReadTrack(int chunk, int16_t track, int16_t channel, int16_t splitKey);
 
+    // ---- writing a track (the buffer grows as needed) ----
+    // The track under construction starts empty, at tick 0.
+    void BeginTrack();
+    void SetNow(int32_t tick) { m_now = tick; }
+    int32_t GetNow() const { return m_now; }
+    // The delta time since the last event (a variable-length quantity), then the bytes.
+    void Append(const uint8_t* bytes, std::size_t count);
+    void WriteDelta();
+    // FF 58 04 nn dd cc 08: the denominator as its base-2 logarithm, the beat length (ticks) in
+    // MIDI clocks of 20 ticks.
+    void WriteTimeSignature(int numerator, int denominator, int beatLength);
+    // FF 51 03 and 60 000 000 / bpm as 24 bits.
+    void WriteTempo(int bpm);
+    // FF 59 02 sf 00 for a key code (0, 1-7 flats, 8-14 sharps).
+    void WriteKeySignature(int code);
+    // FF 2F 00, then the chunk ("MTrk", length, data) appended to the output.
+    void EndTrack(std::vector<uint8_t>& out);
+    const std::vector<uint8_t>& GetTrackData() const { return m_trackData; }
+
     // The key code of a key signature's sf byte (0, 1-7 flats, 8-14 sharps); -1 outside -7..7.
     static int KeyCodeOf(int8_t sf);
     // The quarter-note tempo of a tempo event's microseconds per quarter, within 10-500.
@@ -127,4 +146,9 @@ private:
     TRecNote m_pending[kPendingNotes] = {};
     std::string m_lyrics;
     int16_t m_lyricBar = -1;
+
+    // Writing.
+    std::vector<uint8_t> m_trackData;
+    int32_t m_now = 0;
+    int32_t m_last = 0;
 };

@@ -163,7 +163,7 @@ TEST_F(ZinToolScore, FileThatCannotBeOpenedGivesTheProgramsMessage)
     const Case kCases[] = {
         {"bad.zin", "ABCDEFGHIJ", "Unexpected file format."},
         {"short.zin", "ZN", "The file ended unexpectedly."},
-        {"tune.mid", "MThd", "reading MIDI, Encore and MusicTime files is not part"},
+        {"tune.mid", "MThd", "Unexpected file format."},
     };
     for (const Case& c : kCases) {
         std::ofstream(Path(c.name), std::ios::binary) << c.content;

@@ -4,7 +4,6 @@
 // row, and the dialog is answered with OK; --rows prints the proposed rows and writes nothing.
 #include "foundation/Strings.h"
 #include "interchange/ImportTable.h"
-#include "interchange/MidiImportHost.h"
 #include "interchange/MidiImportOptions.h"
 #include "model/ZinDoc.h"
 #include "tools/zintool/ToolSession.h"
@@ -96,12 +95,7 @@ int RunImportCommand(int argc, char** argv)
             return false;
         };
     SetMidiImportOptions(&options);
-    // The tool has no windows: the importer's built-in host answers the dialog with OK and shows
-    // no progress.
-    IMidiImportHost& installed = GetMidiImportHost();
-    SetMidiImportHost(nullptr);
     std::unique_ptr<CZinDoc> doc = session.Open(in);
-    SetMidiImportHost(&installed);
     SetMidiImportOptions(nullptr);
     if (rowsOnly)
         return printed ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "tools/zintool/ToolSession.h"
 
+#include "interchange/MidiImportHost.h"
 #include "model/ZinDoc.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
@@ -40,6 +41,9 @@ CToolSession::CToolSession(const char* command) : m_command(command)
                      GetMusicFontPath().c_str());
         return;
     }
+    // The tool has no windows: the MIDI importer's built-in host answers the Import File dialog
+    // with OK and shows no progress.
+    SetMidiImportHost(nullptr);
     m_ready = true;
 }
 
