@@ -174,7 +174,8 @@ void CStatusBar::OnPaint(QPainter& painter)
             painter.drawLine(area.bottomLeft(), area.bottomRight());
             painter.drawLine(area.topRight(), area.bottomRight());
         }
-        if (pane.text.empty())
+        // A disabled pane shows no text (the status bar's controls stand in such panes).
+        if (pane.text.empty() || (pane.style & SBPS_DISABLED))
             continue;
         painter.setPen(palette.color(QPalette::WindowText));
         painter.drawText(area.adjusted(kPaneBorder, 0, -kPaneBorder, 0),
