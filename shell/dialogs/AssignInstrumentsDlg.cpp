@@ -7,6 +7,7 @@
 #include "InstrMgr/Instrument.h"
 #include "foundation/Strings.h"
 #include "platform/ResourceStrings.h"
+#include "shell/dialogs/InstrumentTreeDlg.h"
 
 #include <QListWidget>
 
@@ -118,11 +119,19 @@ void CAssignInstrumentsDlg::OnInstrumentChosen()
 
 void CAssignInstrumentsDlg::OnDefine()
 {
+    const int index = ListGetCurSel(kInstrumentList);
+    CInstrument* chosen = nullptr;
+    if (index >= 0)
+        FindByName(GetInstruments(), ListGetText(kInstrumentList, index).c_str(), chosen);
+    CInstrumentTreeDlg define(chosen, m_mapFile.parent_path() / "MASTER.INS");
+    define.DoModal();
     FillInstruments();
     char close[32] = {};
     LoadStringA(GetProgramInstance(), kCloseText, close, sizeof close);
     SetDlgItemText(IDCANCEL, close);
     ShowSelectionInstrument();
+    if (QWidget* rows = GetDlgItem(kPortChannelList))
+        rows->setFocus();
 }
 
 bool CAssignInstrumentsDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -5,8 +5,8 @@
 #include "InstrMgr/InstrMgrHostApp.h"
 #include "InstrMgr/Instrument.h"
 #include "shell/dialogs/AssignInstrumentsDlg.h"
-#include "shell/dialogs/BankNumberDlg.h"
-#include "shell/dialogs/PatchNumberDlg.h"
+#include "InstrMgr/BankNumberDlg.h"
+#include "InstrMgr/PatchNumberDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DialogAnswers.h"
 
@@ -99,6 +99,7 @@ TEST_F(AssignInstruments, RowsNamePortAndChannelAndChoosingAssigns)
     EXPECT_EQ(dlg.ListGetText(8807, dlg.ListGetCurSel(8807)), "Piano");
 
     EXPECT_EQ(dlg.GetDlgItemText(2), "Cancel");
+    QueueDialogAnswer({954, {}, false, "test"}); // Define Instruments closed with Esc
     dlg.SendCommand(8809, BN_CLICKED);
     EXPECT_EQ(dlg.GetDlgItemText(2), "Close");
     dlg.SendCommand(IDOK, BN_CLICKED);

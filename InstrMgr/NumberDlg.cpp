@@ -1,4 +1,4 @@
-#include "shell/dialogs/NumberDlg.h"
+#include "InstrMgr/NumberDlg.h"
 
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"

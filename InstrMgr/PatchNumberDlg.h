@@ -1,6 +1,6 @@
 #pragma once
 // "Patch Number" (956): a patch -1 (any) to 127.
-#include "shell/dialogs/NumberDlg.h"
+#include "InstrMgr/NumberDlg.h"
 
 class CPatchNumberDlg : public CNumberDlg
 {

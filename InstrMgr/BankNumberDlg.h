@@ -1,6 +1,6 @@
 #pragma once
 // "Bank Number" (955): a bank -1 (any) to 16383.
-#include "shell/dialogs/NumberDlg.h"
+#include "InstrMgr/NumberDlg.h"
 
 class CBankNumberDlg : public CNumberDlg
 {

@@ -1,0 +1,12 @@
+#pragma once
+// An instrument's controller list.
+#include "InstrMgr/NodeInstrListSetting.h"
+
+class CNodeInstrCtrl : public CNodeInstrListSetting
+{
+public:
+    CNodeInstrCtrl(CTreeCtrl& tree, CInstrument& instrument)
+        : CNodeInstrListSetting(tree, instrument, ENameKind::kController)
+    {
+    }
+};
