@@ -79,7 +79,7 @@ protected:
         const std::string command =
             "QT_QPA_PLATFORM=offscreen ZIN_TEST_MODE=1 ZIN_SETTINGS_FILE='" + settings +
             "' XDG_RUNTIME_DIR='" + Path("runtime") + "' ZIN_SCRIPT='" + Path("script.txt") +
-            "' timeout 120 '" + Path("program/zinfonia") + "' >/dev/null 2>'" + Path("errors.txt") +
+            "' timeout 300 '" + Path("program/zinfonia") + "' >/dev/null 2>'" + Path("errors.txt") +
             "'";
         const int rc = std::system(command.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

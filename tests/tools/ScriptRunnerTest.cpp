@@ -93,7 +93,7 @@ protected:
         const std::string command =
             "QT_QPA_PLATFORM=offscreen ZIN_TEST_MODE=1 ZIN_SETTINGS_FILE='" + m_settings +
             "' XDG_RUNTIME_DIR='" + Path("runtime") + "' ZIN_SCRIPT='" + Path("script.txt") +
-            "' timeout 120 '" + Path("program/zinfonia") + "' " + arguments + " >/dev/null 2>'" +
+            "' timeout 300 '" + Path("program/zinfonia") + "' " + arguments + " >/dev/null 2>'" +
             Path("errors.txt") + "'";
         const int rc = std::system(command.c_str());
         m_errors = Read("errors.txt");

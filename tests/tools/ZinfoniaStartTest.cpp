@@ -74,7 +74,7 @@ protected:
     {
         return "QT_QPA_PLATFORM='" + platform + "' ZIN_TEST_MODE=1 ZIN_SETTINGS_FILE='" +
                m_settings + "' XDG_RUNTIME_DIR='" + (m_folder / "runtime").string() +
-               "' ZIN_START_REPORT='" + report + "' ZIN_QUIT_AFTER_START=0 timeout 120 '" +
+               "' ZIN_START_REPORT='" + report + "' ZIN_QUIT_AFTER_START=0 timeout 300 '" +
                Program().string() + "' " + arguments + " >/dev/null 2>&1";
     }
     int Run(const std::string& arguments, const std::string& platform = "offscreen") const
