@@ -210,6 +210,8 @@ void CAssembly::ListBuiltInPorts()
 CAssembly::~CAssembly()
 {
     SetPopupMenuFactory(nullptr);
+    Remove(GetMidiImportHost, SetMidiImportHost,
+           static_cast<IMidiImportHost*>(m_midiImport.get()));
     if (gTransportState != 0)
         gTapeDeck.OnCommand(kCmdStopTransport);
     gTapeDeck.SetDocument(nullptr);
@@ -223,8 +225,6 @@ CAssembly::~CAssembly()
     Remove(GetPatchNames, SetPatchNames, static_cast<IPatchNames*>(m_patchNames.get()));
     Remove(GetNameMgr, SetNameMgr, static_cast<INameMgr*>(m_names.get()));
     m_libraries.reset();
-    Remove(GetMidiImportHost, SetMidiImportHost,
-           static_cast<IMidiImportHost*>(m_midiImport.get()));
     Remove(GetScoreInterchange, SetScoreInterchange,
            static_cast<IScoreInterchange*>(m_interchange.get()));
     Remove(GetMidi, SetMidi, static_cast<IMidi*>(m_midi.get()));

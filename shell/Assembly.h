@@ -33,12 +33,14 @@
 //     the play position;
 // 15. the instrument definitions: the name manager answers the model's bank and instrument
 //     questions and the patch names, and the MIDI engine opens and closes it (MASTER.INS, then
-//     INSTRMAP.INI, from the program's folder) and runs its Assign Instruments dialog.
+//     INSTRMAP.INI, from the program's folder) and runs its Assign Instruments dialog;
 // 16. the playback performer and the metronome behind the engine's clock, and the tape deck's
 //     host (the page panes' play marker, the progress of a long take's transcription). The
 //     documents' transport commands reach the tape deck (shell/TransportRoute.h), in the editor
-//     and headless alike.
-// 17. the pictures of the bars and pickers, and the shell's pop-up menus as the score model's
+//     and headless alike;
+// 17. the MIDI file import's dialogs (Import File and its progress; in test mode they take the
+//     test's answers);
+// 18. the pictures of the bars and pickers, and the shell's pop-up menus as the score model's
 //     pop-up menus (the track chooser).
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
@@ -49,8 +51,8 @@
 // What these hosts leave to parts of the program that are not built yet, each said where it is:
 // the output ports reset before a new score plays (the performer resets the channels of the
 // score's voices when it stops), the tool box's palettes (the current tool is the main tool
-// bar's, the selection tool where there is none),
-// the main tool bar's text tool image and the page pane's text editor (nothing to do).
+// bar's, the selection tool where there is none), the main tool bar's text tool image and the
+// page pane's text editor (nothing to do).
 //
 // The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read
 // yet is refused with the model's message and the open document stays as it was.

@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "shell/controls/Preferences.h"
 
+#include "EditorScriptFixture.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -25,67 +26,8 @@ namespace library_tool {
 
 namespace fs = std::filesystem;
 
-class LibraryTool : public testing::Test
+class LibraryTool : public EditorScriptFixture
 {
-protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() /
-                   ("zin-libtool-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "program");
-        fs::create_directories(m_folder / "runtime");
-        fs::permissions(m_folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string WriteScore(const std::string& name)
-    {
-        TNewScoreSettings settings;
-        settings.SetDefaults();
-        settings.scoreType = kNewScoreSingleStaff;
-        settings.instrument = 1;
-        CZinDoc doc;
-        EXPECT_TRUE(doc.CreateScore(settings));
-        EXPECT_TRUE(doc.OnSaveDocument(Path(name).c_str()));
-        return Path(name);
-    }
-    // Runs the editor from a program folder of its own on the script; its exit status.
-    int RunEditor(const std::string& script)
-    {
-        const fs::path editor(ZIN_EDITOR_PATH);
-        fs::copy_file(editor, m_folder / "program" / "zinfonia",
-                      fs::copy_options::overwrite_existing);
-        fs::copy_file(editor.parent_path() / "BrevaltNew.ttf",
-                      m_folder / "program" / "BrevaltNew.ttf",
-                      fs::copy_options::overwrite_existing);
-        const std::string settings = Path("settings.ini");
-        const std::string saved = GetSettingsFile();
-        SetSettingsFile(settings);
-        TPreferences preferences;
-        preferences.newScoreAtStartup = 0;
-        preferences.Save();
-        FlushSettings();
-        SetSettingsFile(saved);
-        std::ofstream(Path("script.txt")) << script;
-        const std::string command =
-            "QT_QPA_PLATFORM=offscreen ZIN_TEST_MODE=1 ZIN_SETTINGS_FILE='" + settings +
-            "' XDG_RUNTIME_DIR='" + Path("runtime") + "' ZIN_SCRIPT='" + Path("script.txt") +
-            "' timeout 300 '" + Path("program/zinfonia") + "' >/dev/null 2>'" + Path("errors.txt") +
-            "'";
-        const int rc = std::system(command.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-
-    fs::path m_folder;
 };
 
 TEST_F(LibraryTool, DefaultsWritesTheSixLibrariesAndDumpReadsThemBack)
@@ -146,7 +88,7 @@ TEST_F(LibraryTool, LoadLibraryRefusesAScoreOnceAndGivesTheActiveScoreAnAllotmen
     std::snprintf(file.path, sizeof file.path, "%s", Path("Wide.lib").c_str());
     ASSERT_TRUE(allot.Save(file));
 
-    ASSERT_EQ(RunEditor("open \"" + score + "\"\nfile \"" + score + "\"\ncommand 32801\nreport " +
+    ASSERT_EQ(Run("open \"" + score + "\"\nfile \"" + score + "\"\ncommand 32801\nreport " +
                         Path("first.txt") + "\nfile \"" + Path("Wide.lib") +
                         "\"\ncommand 32801\nsaveas \"" + Path("Wide.zin") + "\"\nreport " +
                         Path("second.txt") + "\nquit\n"),
