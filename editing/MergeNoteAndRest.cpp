@@ -65,15 +65,6 @@ bool MayStandAt(int time, int total, int beat, bool dotted)
     }
 }
 
-void SetValueOfTicks(CRawHead& note, int ticks)
-{
-    int16_t index = 0;
-    bool dotted = false;
-    CDurations::ValueOfTicks(static_cast<int16_t>(ticks), index, dotted);
-    note.SetValueCode(index);
-    note.SetDots(dotted ? 1 : 0);
-}
-
 // The note tied into the merged note (both in the track-bar) takes the merged note's length when
 // the two fill twice its value; the merged note goes.
 void JoinTiedPrevious(CTrkBar& trkBar, CRawNote& note)
@@ -101,6 +92,15 @@ void JoinTiedPrevious(CTrkBar& trkBar, CRawNote& note)
 }
 
 } // namespace
+
+void SetValueOfTicks(CRawHead& note, int ticks)
+{
+    int16_t index = 0;
+    bool dotted = false;
+    CDurations::ValueOfTicks(static_cast<int16_t>(ticks), index, dotted);
+    note.SetValueCode(index);
+    note.SetDots(dotted ? 1 : 0);
+}
 
 bool MergeNoteAndRest(CTrkBar& trkBar, CRawHead& note, CRawHead& next)
 {

@@ -15,3 +15,6 @@ class CTrkBar;
 // the same track-bar) and the merged note fill exactly twice its value, it takes the whole length
 // and the merged note goes as well.
 bool MergeNoteAndRest(CTrkBar& trkBar, CRawHead& note, CRawHead& next);
+
+// Gives the note or rest the value, with its dot, that lasts ticks.
+void SetValueOfTicks(CRawHead& item, int ticks);

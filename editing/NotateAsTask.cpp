@@ -37,15 +37,6 @@ int EndOf(const CRawHead& item)
     return int(std::lround(item.GetEndTimeExact()));
 }
 
-void SetValueOfTicks(CRawHead& item, int ticks)
-{
-    int16_t index = 0;
-    bool dotted = false;
-    CDurations::ValueOfTicks(int16_t(ticks), index, dotted);
-    item.SetValueCode(index);
-    item.SetDots(dotted ? 1 : 0);
-}
-
 // Moves an item to a new time, its heads keeping the times they sound at.
 void MoveKeepingHeads(CRawHead& item, int time)
 {

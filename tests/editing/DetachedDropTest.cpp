@@ -118,8 +118,9 @@ TEST_F(DetachedDropTest, DroppedItemsLandInTheBarOrOnTheTrackUnderTheDropPoint)
             c.listTrack < 0 ? InBar(c.kind, 2) : InTrack(c.kind, c.listTrack, 2);
         ASSERT_EQ(landed.size(), 1u);
         EXPECT_EQ(Detached(*landed[0]), c.listTrack < 0);
-        if (c.listTrack < 0)
+        if (c.listTrack < 0) {
             EXPECT_NEAR(landed[0]->GetPosition(), 300, 60);
+        }
 
         Command(kCmdUndo);
         EXPECT_EQ(Saved(), before) << Difference(before, Saved());

@@ -24,16 +24,6 @@ int ExtractUsage()
     return 2;
 }
 
-bool ParseNumber(const char* text, int low, int high, int& value)
-{
-    char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (!end || *end != '\0' || end == text || number < low || number > high)
-        return false;
-    value = int(number);
-    return true;
-}
-
 } // namespace
 
 int RunExtractCommand(int argc, char** argv)

@@ -66,8 +66,8 @@ int RunImportCommand(int argc, char** argv)
         } else if (arg == "--no-split") {
             options.noSplit = true;
         } else if (arg == "--quantize" && i + 1 < argc) {
-            const int value = std::atoi(argv[++i]);
-            if (value < 2 || value > 7)
+            int value = 0;
+            if (!ParseNumber(argv[++i], 2, 7, value))
                 return ImportUsage();
             options.quantize = value;
         } else if (out.empty() && arg.rfind("--", 0) != 0 && HasSuffix(arg, ".zin")) {

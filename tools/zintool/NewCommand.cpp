@@ -58,16 +58,6 @@ const TTypeName kTypes[] = {
 };
 
 // A whole decimal number in the range; false for anything else.
-bool ParseNumber(const char* text, int low, int high, int32_t& value)
-{
-    char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (!*text || *end || number < low || number > high)
-        return false;
-    value = int32_t(number);
-    return true;
-}
-
 bool CopyText(const char* text, char* field, std::size_t size)
 {
     if (std::strlen(text) >= size)

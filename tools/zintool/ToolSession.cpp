@@ -24,6 +24,16 @@ bool HasSuffix(const std::string& name, const char* suffix)
     return true;
 }
 
+bool ParseNumber(const char* text, int low, int high, int& value)
+{
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < low || number > high)
+        return false;
+    value = int(number);
+    return true;
+}
+
 CToolSession::CToolSession(const char* command) : m_command(command)
 {
     if (!QGuiApplication::instance()) {

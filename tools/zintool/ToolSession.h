@@ -36,3 +36,7 @@ private:
 
 // The file name ends with the suffix, ignoring case.
 bool HasSuffix(const std::string& name, const char* suffix);
+
+// A whole decimal number of the command line within low..high into value; false (value kept)
+// for anything else.
+bool ParseNumber(const char* text, int low, int high, int& value);
