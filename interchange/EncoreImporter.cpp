@@ -138,6 +138,10 @@ void CEncoreImporter::ReadHeader()
     if (m_recordCount < 1 || m_recordCount > kMaxTrackRecords || m_barCount < 1 ||
         m_lineCount < 1 || m_pageCount < 1)
         RaiseError(kErrBadFormat);
+    // Every bar has its chunk header and record after this point: a count the file cannot hold
+    // is refused before the score is sized for it.
+    if (!m_file.Has(m_cursor, std::size_t(m_barCount) * (kChunkHeader + kBarRecordSize)))
+        RaiseError(kErrBadFormat);
 }
 
 void CEncoreImporter::ReadTrackRecords()

@@ -151,7 +151,11 @@ int16_t CMidiImporter::ScanChunk(int chunk, int32_t& barLength)
                 row->channel = event.data[0];
             } else if (type == 0x58 && chunk == 0 && event.length >= 4 && event.data[0] != 0 &&
                        event.data[1] <= 7 && event.data[3] != 0) {
-                barLength = std::max<int32_t>(1, event.data[0] * (1920 >> event.data[1]));
+                TMeter meter{};
+                meter.numerator = event.data[0];
+                meter.denominator = uint8_t(1 << event.data[1]);
+                meter.Calculate();
+                barLength = meter.barLength;
                 event.multiplier = 3840 / event.data[3];
             } else if (type == 0x59 && event.time == 0 && event.length >= 1) {
                 const int code = CMidiFile::KeyCodeOf(int8_t(event.data[0]));

@@ -4,6 +4,7 @@
 #include "model/ChunkStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -67,6 +68,9 @@ int16_t TMeter::Calculate()
         numerator = 1;
     if (denominator == 0)
         denominator = 1;
+    // A bar holds at most 32767 ticks: a longer signature keeps as many units as fit.
+    if (numerator * (kWholeTicks / denominator) > INT16_MAX)
+        numerator = static_cast<uint8_t>(INT16_MAX / (kWholeTicks / denominator));
     int top = 0;
     int bottom = 0;
     if (displayFlags & kMeterShowMain) {

@@ -138,6 +138,21 @@ TEST(Meter, ASignatureWithoutLengthIsTakenAsOneWhole)
     EXPECT_EQ(meter.pulseLength, 1920);
 }
 
+TEST(Meter, ASignatureLongerThanABarCanHoldKeepsTheUnitsThatFit)
+{
+    // 18/1 and 255/3 would need more than 32767 ticks: the length must never wrap negative.
+    struct Case
+    {
+        int numerator, denominator, keptNumerator, barLength;
+    };
+    for (const Case c : {Case{18, 1, 17, 32640}, Case{255, 3, 51, 32640}, Case{17, 1, 17, 32640}}) {
+        TMeter meter = MakeMeter(c.numerator, c.denominator);
+        meter.Calculate();
+        EXPECT_EQ(meter.numerator, c.keptNumerator) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ(meter.barLength, c.barLength) << c.numerator << "/" << c.denominator;
+    }
+}
+
 TEST(Meter, StandardSignatures)
 {
     struct Case
