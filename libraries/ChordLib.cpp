@@ -7,6 +7,7 @@
 #include "model/ChunkStream.h"
 #include "model/ItemArray.h"
 #include "model/KindRegistry.h"
+#include "model/StdArray.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/FontArray.h"
@@ -122,7 +123,7 @@ void CChordLib::ReadHeader(CFile& file)
 {
     CLibrary::ReadHeader(file);
     unsigned char header[kHeaderSize];
-    ReadLibraryBytes(file, header, kHeaderSize);
+    CStdArray::ReadFileBytes(file, header, kHeaderSize);
     const auto font = [](const unsigned char* p) {
         return TFontSpec{int16_t(ReadLittleU16(p)), int16_t(ReadLittleU16(p + 2)), p[4], p[5]};
     };

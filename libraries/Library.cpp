@@ -27,20 +27,6 @@ constexpr uint32_t kFontsTag = ChunkTag("FNTS");
 
 } // namespace
 
-void ReadLibraryBytes(CFile& file, void* buffer, int32_t n)
-{
-    if (n <= 0)
-        return;
-    if (n > LibraryBytesLeft(file) || file.Read(buffer, UINT(n)) != UINT(n))
-        RaiseError(kErrBadFormat);
-}
-
-int64_t LibraryBytesLeft(CFile& file)
-{
-    const int64_t left = int64_t(file.GetLength()) - int64_t(file.GetPosition());
-    return left < 0 ? 0 : left;
-}
-
 CLibrary::CLibrary() : m_tag(ChunkTag("ZNLB")), m_entries(std::make_unique<CStdArray>()) {}
 
 CLibrary::~CLibrary() = default;
@@ -179,7 +165,7 @@ std::unique_ptr<CLibrary> CLibrary::Clone() const
 void CLibrary::ReadHeader(CFile& file)
 {
     unsigned char header[6];
-    ReadLibraryBytes(file, header, sizeof header);
+    CStdArray::ReadFileBytes(file, header, sizeof header);
     std::memcpy(&m_tag, header, 4);
     m_version = int16_t(ReadLittleU16(header + 4));
 }
@@ -207,18 +193,18 @@ void CLibrary::WriteEntries(CFile& file)
 void CLibrary::ReadFontBlock(CFile& file)
 {
     unsigned char header[kBlockHeaderSize];
-    ReadLibraryBytes(file, header, kBlockHeaderSize);
+    CStdArray::ReadFileBytes(file, header, kBlockHeaderSize);
     const auto elementSize = int16_t(ReadLittleU16(header + 4));
     const auto count = int16_t(ReadLittleU16(header + 6));
     const auto total = int32_t(ReadLittleU32(header + 8));
     if (count < 0 || total < 0 || (count > 0 && elementSize != kFontElementSize) ||
-        int64_t(count) * kFontElementSize != total || total > LibraryBytesLeft(file))
+        int64_t(count) * kFontElementSize != total || total > CStdArray::FileBytesLeft(file))
         RaiseError(kErrBadFormat);
     CFontArray fonts;
     fonts.SetCount(count);
     for (int n = 0; n < count; ++n) {
         unsigned char element[kFontElementSize];
-        ReadLibraryBytes(file, element, kFontElementSize);
+        CStdArray::ReadFileBytes(file, element, kFontElementSize);
         TFontEntry& entry = *fonts.GetElement(n);
         entry.font = int16_t(ReadLittleU16(element));
         std::memcpy(entry.face, element + 2, sizeof entry.face);
@@ -252,11 +238,11 @@ void CLibrary::WriteFontBlock(CFile& file)
 
 void CLibrary::ReadTrailingFonts(CFile& file)
 {
-    if (!m_fonts || LibraryBytesLeft(file) < 8)
+    if (!m_fonts || CStdArray::FileBytesLeft(file) < 8)
         return;
     const uint64_t at = file.GetPosition();
     unsigned char peek[8];
-    ReadLibraryBytes(file, peek, sizeof peek);
+    CStdArray::ReadFileBytes(file, peek, sizeof peek);
     if (std::memcmp(peek, &kFontsTag, 4) != 0)
         return;
     file.Seek(int64_t(at), CFile::begin);

@@ -111,8 +111,3 @@ protected:
     std::unique_ptr<CStdArray> m_entries;
     std::unique_ptr<CFontArray> m_fonts;
 };
-
-// Reads exactly n bytes of the file into the buffer; a file that ends first is bad format (101).
-void ReadLibraryBytes(CFile& file, void* buffer, int32_t n);
-// The bytes of the file behind its position.
-int64_t LibraryBytesLeft(CFile& file);

@@ -86,6 +86,11 @@ public:
     virtual void WriteChunk(CChunkStream& stream, uint32_t tag);
     virtual void WriteElement(CChunkStream& stream, int16_t index);
 
+    // Reads exactly n bytes from the file; a file that ends first is bad format (101).
+    static void ReadFileBytes(CFile& file, void* buffer, int32_t n);
+    // Bytes of the file behind its position.
+    static int64_t FileBytesLeft(CFile& file);
+
 protected:
     // A new empty array of this class with this array's element size (for Clone).
     virtual CStdArray* NewEmpty() const;
@@ -106,10 +111,6 @@ protected:
     void CheckChunkCount(const CChunkStream& stream, int32_t count, int32_t bytesEach) const;
     // Drops the block and starts from a new empty one.
     void ResetBlock();
-    // Reads exactly n bytes from the file; a file that ends first is bad format (101).
-    static void ReadFileBytes(CFile& file, void* buffer, int32_t n);
-    // Bytes of the file behind its position.
-    static int64_t FileBytesLeft(CFile& file);
 
     HGLOBAL m_memory = nullptr; // the storage; locked while it exists
     int16_t m_elementSize = 0;  // bytes of one element (item arrays: scratch)
