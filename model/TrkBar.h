@@ -26,6 +26,7 @@ class CPage;
 class CRawHead;
 class CRawNote;
 class CStaff;
+class CScore;
 class CTrack;
 struct TSpacingColumn;
 struct THeadRec;
@@ -135,6 +136,8 @@ public:
     // Clefs, keys and accidentals (TrkBarAccidentals.cpp).
     // The clef and key in force at the position of this bar (items at the position count).
     void GetClefAndKeyAt(int16_t position, int& clef, int& key) const;
+    // The same in a score named here (the performer reads its own score, not the current one).
+    void GetClefAndKeyAt(CScore* score, int16_t position, int& clef, int& key) const;
     // The accidental pass: which accidental each head shows, from the clef and key in force, the
     // heads before it in the bar and the heads of neighbouring tracks drawn on this staff.
     void SetAccidentals();

@@ -164,11 +164,15 @@ struct TPassEntry
 
 void CTrkBar::GetClefAndKeyAt(int16_t position, int& clef, int& key) const
 {
+    GetClefAndKeyAt(gScoreContext.score, position, clef, key);
+}
+
+void CTrkBar::GetClefAndKeyAt(CScore* score, int16_t position, int& clef, int& key) const
+{
     clef = 0;
     key = 0;
     const int barIndex = GetBarIndex();
     const int track = GetTrackIndex();
-    CScore* score = gScoreContext.score;
     int firstBar = barIndex;
     if (score) {
         const CBar* bar = score->GetBar(int16_t(barIndex));

@@ -20,9 +20,11 @@
 #include <cstdint>
 
 class CBarItem;
+class CJumper;
 class CRawNote;
 class CScore;
 class CScoreItem;
+struct THeadRec;
 
 class CPerformer : public IPerformerClient
 {
@@ -77,6 +79,8 @@ public:
     // Before a start (allBars clear): the repeat state and the controllers in force at the start
     // point; at a stop (allBars set): the controllers that stay set are put back to neutral.
     void ScanToBar(bool allBars);
+    // The prescan's step over an ending in the bar: the ending pass it leaves.
+    void ScanEnding(int bar, const CJumper& ending);
 
     TPerfPool m_pool;
 
@@ -91,6 +95,8 @@ private:
     // Inserts a channel message as a raw event.
     bool QueueRaw(int32_t time, uint16_t port, uint8_t status, uint8_t data1, uint8_t data2);
     bool InRecordedRange(int bar, int tick) const;
+    // The key a trill goes up to from the head: the next staff step in the clef and key in force.
+    int TrillUpperKey(const THeadRec& head, int bar, int position) const;
     int32_t VelocityFor(int track, int velocity, int bar, int position);
 
 public:

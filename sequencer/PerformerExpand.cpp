@@ -16,6 +16,7 @@
 #include "notation/KeySig.h"
 #include "notation/Note.h"
 #include "notation/Ottava.h"
+#include "notation/PitchSpeller.h"
 #include "notation/Symbol.h"
 #include "notation/Tempo.h"
 #include "sequencer/Midi.h"
@@ -78,6 +79,27 @@ int ExpandStepUp(int key)
 }
 
 } // namespace
+
+int CPerformer::TrillUpperKey(const THeadRec& head, int bar, int position) const
+{
+    // The next staff step up in the clef and key in force on the head's own staff, so that a
+    // trill on E in C major goes to F and in D major to F sharp.
+    const int track = m_curTrack->index + CRawNote::GetStaffOffset(head);
+    const CTrack* staff = m_score->GetTrack(int16_t(track));
+    CTrkBar* trkBar = m_score->GetTrkBar(int16_t(track), int16_t(bar));
+    if (staff && trkBar && !staff->IsPercussion() && !staff->IsTablature()) {
+        int clef = 0;
+        int key = 0;
+        trkBar->GetClefAndKeyAt(m_score, int16_t(position), clef, key);
+        const int upper =
+            CPitchSpeller::GetStepPitch(int16_t(head.line + 1), int16_t(clef), int16_t(key));
+        // A step that does not match the head's own key (a line out of step with the pitch)
+        // falls back to the major scale.
+        if (upper > head.pitch && upper <= head.pitch + 3)
+            return upper;
+    }
+    return ExpandStepUp(head.pitch);
+}
 
 bool CPerformer::InRecordedRange(int bar, int tick) const
 {
@@ -321,7 +343,7 @@ bool CPerformer::ExpandNote(CRawNote& note, int bar)
         const int alteration = h.trill & 0x1F;
         int second = h.pitch + alteration;
         if (ornament == 1 && alteration == 0)
-            second = ExpandStepUp(h.pitch);
+            second = TrillUpperKey(h, bar, position);
         else if (ornament == 2)
             second = h.pitch;
         const int track = m_curTrack->index + CRawNote::GetStaffOffset(h);
@@ -461,22 +483,62 @@ bool CPerformer::QueueTempo(int32_t time, int16_t tempo)
     return true;
 }
 
+void CPerformer::ScanEnding(int bar, const CJumper& ending)
+{
+    // Passing through an ending whose pass comes up moves to the next pass; the last ending of a
+    // chain (no ending follows it) ends the passes.
+    const uint8_t mask = ending.Rec().count;
+    int& pass = m_order.endingPass;
+    if (mask == 0) {
+        pass = 0;
+        return;
+    }
+    if (pass >= kMaxEndingPasses || !((mask >> pass) & 1))
+        return;
+    ++pass;
+    const int after = bar + ending.GetSpan();
+    const CBar* next = after < m_score->GetBarCount() ? m_score->GetBar(int16_t(after)) : nullptr;
+    if (!next)
+        return;
+    bool chained = false;
+    for (int n = 0; n < next->CountJumpers() && !chained; ++n) {
+        CBarItem* item = next->GetJumper(n);
+        chained =
+            item && item->Header().length >= CJumper::kLength && item->As<CJumper>().IsEnding();
+    }
+    if (!chained)
+        pass = 0;
+}
+
 void CPerformer::ScanToBar(bool allBars)
 {
     if (!m_score)
         return;
     const int barCount = m_score->GetBarCount();
     const int lastBar = allBars ? barCount - 1 : std::min<int>(m_startBar, barCount - 1);
-    // The repeat state at the start: the jumps before the start point have been taken.
+    // The repeat state at the start: the jumps before the start point have been taken, and the
+    // endings up to the start bar (its own included) have been passed through.
     if (!allBars && m_score->Switches().playRepeats && !m_recording) {
-        for (int b = 0; b < m_startBar && b < barCount; ++b) {
+        for (int b = 0; b <= m_startBar && b < barCount; ++b) {
             CBar* bar = m_score->GetBar(int16_t(b));
             const int marks = bar ? bar->CountJumpers() : 0;
             for (int n = 0; n < marks; ++n) {
                 CBarItem* item = bar->GetJumper(n);
                 if (!item || item->Header().length < CJumper::kLength)
                     continue;
-                switch (item->As<CJumper>().Rec().subtype) {
+                CJumper& jumper = item->As<CJumper>();
+                TJumperRec& mark = jumper.Rec();
+                if (jumper.IsEnding()) {
+                    ScanEnding(b, jumper);
+                    continue;
+                }
+                if (b == m_startBar)
+                    continue;
+                switch (mark.subtype) {
+                case kJumpRepeatCount:
+                    if (mark.target > m_startBar)
+                        mark.passCount = 1;
+                    break;
                 case kJumpDalSegnoCoda:
                 case kJumpDaCapoCoda:
                     m_order.coda = true;

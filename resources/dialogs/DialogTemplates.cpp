@@ -54,6 +54,11 @@ const TDlgItemTemplate kWritingItems[] = {
     {5, K::kProgress, 7, 20, 160, 10, "", 0},
     {2, K::kDefButton, 64, 36, 50, 14, "Cancel", 0},
 };
+// The wait while a long take is transcribed: two lines, nothing to press.
+const TDlgItemTemplate kTranscribingTakeItems[] = {
+    {3, K::kStatic, 7, 9, 162, 8, "Please wait while Zinfonia", 0},
+    {4, K::kStatic, 7, 21, 162, 8, "converts recorded measures!", 0},
+};
 
 // New Score (304): score type radios 3-7 with the instrument list 8 and the template list 9,
 // title texts 11-13, the key panel 14 with its scroll bar 15 and name 16, the meter panel 17, the
@@ -190,6 +195,8 @@ const TDlgTemplate kTemplates[] = {
      int16_t(std::size(kExtractingItems))},
     {268, "Writing MIDI File", 176, 56, "MS Sans Serif", 8, kWritingItems,
      int16_t(std::size(kWritingItems))},
+    {276, "Zinfonia", 176, 40, "MS Sans Serif", 8, kTranscribingTakeItems,
+     int16_t(std::size(kTranscribingTakeItems))},
     {279, "No MIDI Outputs", 250, 62, "MS Sans Serif", 8, kNoOutputsItems,
      int16_t(std::size(kNoOutputsItems))},
     {280, "No MIDI Inputs", 250, 62, "MS Sans Serif", 8, kNoInputsItems,

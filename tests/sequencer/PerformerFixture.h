@@ -72,11 +72,12 @@ protected:
         return note;
     }
 
-    // Starts the performer at the bar and tick (transport state `state`) without the clock.
-    void StartAt(CScore& score, int bar = 0, int tick = 0, int state = 1)
+    // Starts the performer at the bar and tick (transport state `state`) without the clock; with
+    // `prescan` it scans the bars before the start as playback from the cursor does.
+    void StartAt(CScore& score, int bar = 0, int tick = 0, int state = 1, bool prescan = false)
     {
         gTransportState = int16_t(state);
-        gPerformer.Start(score, TPunchRange{}, int16_t(bar), tick, false);
+        gPerformer.Start(score, TPunchRange{}, int16_t(bar), tick, prescan);
         m_devices->TakeSent();
     }
 

@@ -2,10 +2,16 @@
 // small scores, on the recording output.
 #include "PerformerFixture.h"
 
+#include "model/ScoreContext.h"
 #include "notation/Jumper.h"
+#include "notation/KeySig.h"
+#include "notation/NoteMark.h"
+#include "notation/PitchSpeller.h"
 #include "notation/Ottava.h"
 #include "notation/Symbol.h"
 #include "platform/midi/MidiClock.h"
+
+#include <set>
 
 namespace {
 
@@ -161,6 +167,44 @@ TEST_F(PerformerTest, FastTremolosAndLongTrillsNeverStallThePool)
     EXPECT_GT(trill, 100);
 }
 
+TEST_F(PerformerTest, ATrillGoesUpOneStepInTheClefAndKey)
+{
+    // E in the treble clef: C major trills to F, D major (a key signature in the bar) to F sharp,
+    // and a written interval of 3 to G whatever the key.
+    struct Case
+    {
+        int keyCode; // -1: no key signature
+        int interval;
+        int upper;
+    };
+    const Case kCases[] = {{-1, 0, 65}, {9, 0, 66}, {9, 3, 67}};
+    for (const Case& c : kCases) {
+        auto score = MakeScore({.bars = 1});
+        if (c.keyCode >= 0) {
+            CBarItem& key = score->AddTrackItem(0, 0, CKeySig::kKind, 0, 0);
+            key.As<CKeySig>().Rec().key = uint8_t(c.keyCode);
+        }
+        CRawNote& plain = AddNote(*score, 0, 0, 0, 64, 480);
+        TNoteMark trill{};
+        trill.Init(0);
+        gScoreContext.trkBar = &score->TrkBar(0, 0);
+        CRawHead* marked = plain.AddMark(trill);
+        gScoreContext.trkBar = nullptr;
+        ASSERT_NE(marked, nullptr);
+        CRawNote& note = marked->As<CRawNote>();
+        THeadRec head = note.GetHead(0);
+        head.line = int8_t(CPitchSpeller::GetStaffStep(64, 0, 0));
+        head.trill = uint8_t(c.interval);
+        note.SetHead(0, head);
+        note.SetRate(3);
+        StartAt(score->Score());
+        std::set<int> keys;
+        for (const TSentAt& s : NoteOns(RunTicks(480)))
+            keys.insert(s.bytes[1]);
+        EXPECT_EQ(keys, (std::set<int>{64, c.upper})) << c.keyCode << " " << c.interval;
+    }
+}
+
 TEST_F(PerformerTest, TheBarsPlayInPlayOrder)
 {
     struct Case
@@ -170,6 +214,7 @@ TEST_F(PerformerTest, TheBarsPlayInPlayOrder)
         int state; // 1 playing, 2 recording
         void (*build)(CTestScore&);
         std::vector<int> bars;
+        int startBar = 0;
     };
     auto twoEndings = [](CTestScore& s) {
         CBarItem& repeat = s.AddBarItem(1, CJumper::kKind, kJumpRepeatCount, 0);
@@ -190,6 +235,8 @@ TEST_F(PerformerTest, TheBarsPlayInPlayOrder)
     };
     const Case kCases[] = {
         {"two endings", true, 1, twoEndings, {0, 1, 0, 2, 3}},
+        // Started in the first ending: that pass is the one being played.
+        {"two endings from the first", true, 1, twoEndings, {1, 0, 2, 3}, 1},
         {"repeat count 2", true, 1, repeatTwice, {0, 1, 1, 1, 2, 3}},
         {"D.C. al Fine", true, 1, daCapoAlFine, {0, 1, 2, 3, 0, 1}},
         {"repeats off", false, 1, repeatTwice, {0, 1, 2, 3}},
@@ -201,7 +248,7 @@ TEST_F(PerformerTest, TheBarsPlayInPlayOrder)
         c.build(*score);
         score->Score().Renumber();
         score->Score().Switches().playRepeats = c.repeats;
-        StartAt(score->Score(), 0, 0, c.state);
+        StartAt(score->Score(), c.startBar, 0, c.state, true);
         // Every bar is a full 4/4 bar: a new one starts (its bar end acted on) every 1920 ticks.
         std::vector<int> bars{gPerformer.GetPlayBar()};
         for (int i = 0; i < 20 * 1920 && !gPerformer.IsFinished(); ++i) {
