@@ -20,6 +20,7 @@ constexpr int kNameTaken = 28001;
 constexpr int kDeleteInstrument = 28007;
 constexpr int kInstrumentInUse = 28008;
 constexpr int kInstrumentWord = 28027;
+constexpr int kExportItem = 28046;
 constexpr int kNewInstrumentName = 28045;
 
 } // namespace
@@ -109,4 +110,9 @@ void CNodeInstr::Delete()
     }
     m_deleteInstrument = true;
     RemoveNode();
+}
+
+CTreeViewNode::TMenuItem CNodeInstr::GetMenuItem(int index) const
+{
+    return index == 0 ? TMenuItem{InstrString(kExportItem), false} : TMenuItem{};
 }

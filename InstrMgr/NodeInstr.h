@@ -27,6 +27,9 @@ public:
     void CreateNew() override;
     bool CanDelete() const override { return true; }
     void Delete() override;
+    // One item, "Export...": the dialog that shows the menu writes the definition out.
+    int GetMenuItemCount() const override { return 1; }
+    TMenuItem GetMenuItem(int index) const override;
 
 private:
     CInstrument* m_instrument;

@@ -53,6 +53,7 @@
 #include "shell/TransportRoute.h"
 #include "shell/ViewHost.h"
 #include "shell/BarBitmaps.h"
+#include "shell/InstrumentIcons.h"
 #include "shell/ZinApp.h"
 #include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/ItemDialogHost.h"
@@ -171,6 +172,7 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetMidiImportHost(m_midiImport.get());
     // The bars' pictures, and the shell's pop-up menus for the score's choosers.
     RegisterBarBitmaps();
+    RegisterInstrumentIcons();
     SetPopupMenuFactory(&CPopupMenu::Create);
 }
 

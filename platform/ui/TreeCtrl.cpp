@@ -1,12 +1,25 @@
 #include "platform/ui/TreeCtrl.h"
 
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapResource.h"
 #include "platform/ui/UiDefs.h"
 #include "platform/ui/Wnd.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <map>
 
 #include <vector>
 
@@ -26,6 +39,39 @@ QTreeWidgetItem* ParentOrRoot(QTreeWidget* tree, HTREEITEM item)
     return item ? item : tree->invisibleRootItem();
 }
 
+// An icon resource as a tree picture: the bitmap's light grey is transparent.
+QIcon TreeIcon(int id)
+{
+    static std::map<int, QIcon> icons;
+    if (id <= 0)
+        return QIcon();
+    auto found = icons.find(id);
+    if (found != icons.end())
+        return found->second;
+    QIcon icon;
+    CBitmap bitmap;
+    if (LoadBitmapResource(id, bitmap) && bitmap.GetBitmapDimension().cx > 0) {
+        const SIZE size = bitmap.GetBitmapDimension();
+        QImage image(size.cx, size.cy, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const COLORREF c = bitmap.GetPixel(x, y);
+                image.setPixel(x, y,
+                               c == RGB(192, 192, 192) ? 0
+                                                       : qRgb(int(c & 0xFF), int((c >> 8) & 0xFF),
+                                                              int((c >> 16) & 0xFF)));
+            }
+        icon = QIcon(QPixmap::fromImage(image));
+        icons.emplace(id, icon); // a picture not (yet) registered is asked again next time
+    }
+    return icon;
+}
+
+POINT ToPoint(const QPoint& p)
+{
+    return POINT{p.x(), p.y()};
+}
+
 } // namespace
 
 // Keys of the tree and its label editor.
@@ -35,6 +81,22 @@ public:
     explicit CTreeCtrlFilter(CTreeCtrl& owner) : m_owner(owner) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (m_owner.OnMouse(watched, event))
+            return true;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* press = static_cast<QKeyEvent*>(event);
+        if (m_owner.m_dragging) {
+            if (press->key() == Qt::Key_Escape && event->type() == QEvent::KeyPress) {
+                m_owner.EndDragWith(false);
+                return true;
+            }
+            if (press->key() == Qt::Key_Control) {
+                if (m_owner.m_callbacks.onDragKey)
+                    m_owner.m_callbacks.onDragKey(event->type() == QEvent::KeyPress);
+                return true;
+            }
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -71,6 +133,15 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : m_tree(new QTreeWidget(parent))
     filter->setParent(m_tree);
     m_filter = filter;
     m_tree->installEventFilter(filter);
+    m_tree->viewport()->installEventFilter(filter);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_tree, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
+        if (!m_callbacks.onContextMenu)
+            return;
+        const QPoint inViewport = m_tree->viewport()->mapFrom(m_tree, at);
+        m_callbacks.onContextMenu(m_tree->itemAt(inViewport),
+                                  ToPoint(m_tree->viewport()->mapToGlobal(inViewport)));
+    });
     QObject::connect(m_tree, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* item) {
         if (m_expanding)
             return;
@@ -102,7 +173,13 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : m_tree(new QTreeWidget(parent))
 
 CTreeCtrl::~CTreeCtrl()
 {
+    if (m_dragging)
+        EndDragLoop();
     DeleteAllItems();
+    // The tree widget may outlive this object (its parent owns it): its events must not reach
+    // the filter any more.
+    delete m_filter;
+    m_filter = nullptr;
 }
 
 QWidget* CTreeCtrl::GetWidget() const
@@ -113,6 +190,8 @@ QWidget* CTreeCtrl::GetWidget() const
 void CTreeCtrl::SetGeometry(int x, int y, int cx, int cy)
 {
     m_tree->setGeometry(x, y, cx, cy);
+    // Made after its window was set up, the tree would otherwise stay hidden with it.
+    m_tree->show();
 }
 
 HTREEITEM CTreeCtrl::InsertItem(HTREEITEM parent, HTREEITEM after, void* data)
@@ -178,6 +257,8 @@ void CTreeCtrl::RefreshItem(HTREEITEM item)
         return;
     if (m_callbacks.getText)
         item->setText(0, QString::fromLatin1(m_callbacks.getText(item).c_str()));
+    if (m_callbacks.getImage)
+        item->setIcon(0, TreeIcon(m_callbacks.getImage(item)));
     const bool children = m_callbacks.hasChildren && m_callbacks.hasChildren(item);
     item->setChildIndicatorPolicy(children ? QTreeWidgetItem::ShowIndicator
                                            : QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -337,4 +418,159 @@ bool CTreeCtrl::OnKey(unsigned vk)
         return false;
     m_callbacks.onKeyDown(vk);
     return true;
+}
+
+void CTreeCtrl::RefreshImages(HTREEITEM item)
+{
+    if (!m_callbacks.getImage)
+        return;
+    QTreeWidgetItem* under = ParentOrRoot(m_tree, item);
+    if (item)
+        item->setIcon(0, TreeIcon(m_callbacks.getImage(item)));
+    for (int n = 0; n < under->childCount(); ++n)
+        RefreshImages(under->child(n));
+}
+
+HTREEITEM CTreeCtrl::HitTest(POINT screen) const
+{
+    const QPoint at = m_tree->viewport()->mapFromGlobal(QPoint(screen.x, screen.y));
+    if (!m_tree->viewport()->rect().contains(at))
+        return nullptr;
+    return m_tree->itemAt(at);
+}
+
+int CTreeCtrl::GetItemHeight() const
+{
+    HTREEITEM any = GetRootItem();
+    const int height = any ? m_tree->visualItemRect(any).height() : 0;
+    return height > 0 ? height : m_tree->fontMetrics().height() + 2;
+}
+
+RECT CTreeCtrl::GetClientScreenRect() const
+{
+    const QRect inside = m_tree->viewport()->rect();
+    const QPoint topLeft = m_tree->viewport()->mapToGlobal(inside.topLeft());
+    return RECT{topLeft.x(), topLeft.y(), topLeft.x() + inside.width(),
+                topLeft.y() + inside.height()};
+}
+
+RECT CTreeCtrl::GetItemScreenRect(HTREEITEM item) const
+{
+    if (!item)
+        return RECT{};
+    const QRect row = m_tree->visualItemRect(item);
+    const QPoint topLeft = m_tree->viewport()->mapToGlobal(row.topLeft());
+    return RECT{topLeft.x(), topLeft.y(), topLeft.x() + row.width(), topLeft.y() + row.height()};
+}
+
+bool CTreeCtrl::OnMouse(QObject* watched, QEvent* event)
+{
+    if (watched != m_tree->viewport())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton && !m_dragging) {
+            m_pressed = m_tree->itemAt(mouse->position().toPoint());
+            m_pressPoint = ToPoint(mouse->globalPosition().toPoint());
+        }
+        return false;
+    case QEvent::MouseMove: {
+        const POINT at = ToPoint(mouse->globalPosition().toPoint());
+        if (m_dragging) {
+            m_lastDragPoint = at;
+            if (m_dragImage)
+                m_dragImage->move(at.x - m_dragHotSpot.x, at.y - m_dragHotSpot.y);
+            if (m_callbacks.onDragMove)
+                m_callbacks.onDragMove(at);
+            return true;
+        }
+        if (m_pressed && (mouse->buttons() & Qt::LeftButton) && m_callbacks.onBeginDrag &&
+            std::abs(at.x - m_pressPoint.x) + std::abs(at.y - m_pressPoint.y) >=
+                QApplication::startDragDistance()) {
+            HTREEITEM item = m_pressed;
+            m_pressed = nullptr;
+            m_callbacks.onBeginDrag(item, m_pressPoint);
+            return m_dragging;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressed = nullptr;
+        if (m_dragging && mouse->button() == Qt::LeftButton) {
+            EndDragWith(true);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CTreeCtrl::BeginDragLoop(HTREEITEM item, POINT hotSpot)
+{
+    if (m_dragging || !item)
+        return;
+    m_dragging = true;
+    m_lastDragPoint = hotSpot;
+    // The drag image: the item's row as it is drawn, in a window of its own that follows the
+    // pointer and never takes the focus.
+    const QRect row = m_tree->visualItemRect(item);
+    const QPoint rowOrigin = m_tree->viewport()->mapToGlobal(row.topLeft());
+    m_dragHotSpot = POINT{hotSpot.x - rowOrigin.x(), hotSpot.y - rowOrigin.y()};
+    auto* image = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    image->setAttribute(Qt::WA_ShowWithoutActivating);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    image->setPixmap(m_tree->viewport()->grab(row));
+    image->setWindowOpacity(0.7);
+    image->move(rowOrigin);
+    image->show();
+    m_dragImage = image;
+    // While the button stays down the last move repeats, so that the tree scrolls at its edges.
+    auto* timer = new QTimer(m_tree);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, [this] {
+        if (m_dragging && m_callbacks.onDragMove && (QApplication::mouseButtons() & Qt::LeftButton))
+            m_callbacks.onDragMove(m_lastDragPoint);
+    });
+    timer->start();
+    m_dragTimer = timer;
+    m_tree->viewport()->grabMouse();
+    SetDragCursor(0);
+}
+
+void CTreeCtrl::EndDragLoop()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    m_tree->viewport()->releaseMouse();
+    delete m_dragTimer;
+    m_dragTimer = nullptr;
+    delete m_dragImage;
+    m_dragImage = nullptr;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void CTreeCtrl::EndDragWith(bool drop)
+{
+    EndDragLoop();
+    if (m_callbacks.onDragEnd)
+        m_callbacks.onDragEnd(drop);
+}
+
+void CTreeCtrl::SetDragCursor(int kind)
+{
+    const QCursor cursor(kind == 2   ? Qt::ForbiddenCursor
+                         : kind == 1 ? Qt::DragCopyCursor
+                                     : Qt::ArrowCursor);
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(cursor);
+    else
+        QApplication::setOverrideCursor(cursor);
 }

@@ -3,6 +3,8 @@
 // that carry a data pointer; their texts and children flags are asked of the owner when an item
 // is inserted or refreshed; expanding and label editing can be refused; deleting an item (also
 // with its parent or with the whole tree) tells the owner once per item, children first.
+#include "platform/gdi/GdiTypes.h"
+
 #include <functional>
 #include <string>
 
@@ -11,6 +13,7 @@ class QTreeWidgetItem;
 class QWidget;
 class QLineEdit;
 class QObject;
+class QEvent;
 
 using HTREEITEM = QTreeWidgetItem*;
 
@@ -32,6 +35,18 @@ public:
         std::function<void(HTREEITEM, const std::string*)> onEndLabelEdit;
         // a key pressed in the tree (virtual key code)
         std::function<void(unsigned)> onKeyDown;
+        // the item's picture: an icon resource number (0 none)
+        std::function<int(HTREEITEM)> getImage;
+        // a right click (item under the pointer, or null) at a screen point
+        std::function<void(HTREEITEM, POINT)> onContextMenu;
+        // The left button pressed on the item and moved away: a drag may begin. While it runs
+        // (BeginDragLoop), the pointer's moves, a repeat every 100 ms while the button stays
+        // down, the Ctrl key and the end (released: drop true; Esc or lost capture: false)
+        // come here, wherever the pointer is.
+        std::function<void(HTREEITEM, POINT)> onBeginDrag;
+        std::function<void(POINT)> onDragMove;
+        std::function<void(bool ctrl)> onDragKey;
+        std::function<void(bool drop)> onDragEnd;
     };
 
     // The after handle that inserts first among the siblings.
@@ -72,6 +87,23 @@ public:
     void SetDropHilite(HTREEITEM item);
     HTREEITEM GetDropHilite() const { return m_dropHilite; }
 
+    // The item at a screen point, or null; the height of one row.
+    HTREEITEM HitTest(POINT screen) const;
+    int GetItemHeight() const;
+    // The tree's inside (screen coordinates) and an item's row.
+    RECT GetClientScreenRect() const;
+    RECT GetItemScreenRect(HTREEITEM item) const;
+    // Asks the item's picture again (all items: null).
+    void RefreshImages(HTREEITEM item = nullptr);
+
+    // The drag loop: the tree follows the pointer for onDragMove until EndDragLoop; the item's
+    // row follows the pointer as the drag image, its hot spot at the given screen point.
+    void BeginDragLoop(HTREEITEM item, POINT hotSpot);
+    void EndDragLoop();
+    bool IsInDragLoop() const { return m_dragging; }
+    // The pointer during a drag: 0 arrow, 1 copy, 2 no entry.
+    static void SetDragCursor(int kind);
+
     // Label editing: starts when onBeginLabelEdit allows it.
     bool EditLabel(HTREEITEM item);
     bool IsEditing() const { return m_editor != nullptr; }
@@ -85,6 +117,8 @@ private:
     friend class CTreeCtrlFilter;
     void Forget(HTREEITEM item);
     bool OnKey(unsigned vk);
+    bool OnMouse(QObject* watched, QEvent* event);
+    void EndDragWith(bool drop);
 
     QTreeWidget* m_tree;
     TCallbacks m_callbacks;
@@ -93,4 +127,11 @@ private:
     HTREEITEM m_dropHilite = nullptr;
     bool m_expanding = false;
     QObject* m_filter = nullptr;
+    bool m_dragging = false;
+    QWidget* m_dragImage = nullptr;
+    QObject* m_dragTimer = nullptr;
+    POINT m_dragHotSpot{};
+    POINT m_lastDragPoint{};
+    HTREEITEM m_pressed = nullptr;
+    POINT m_pressPoint{};
 };

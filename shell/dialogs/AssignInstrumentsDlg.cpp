@@ -8,6 +8,7 @@
 #include "foundation/Strings.h"
 #include "platform/ResourceStrings.h"
 #include "shell/dialogs/InstrumentTreeDlg.h"
+#include "shell/dialogs/ListBoxPairLine.h"
 
 #include <QListWidget>
 
@@ -69,6 +70,10 @@ bool CAssignInstrumentsDlg::OnInitDialog()
     FillInstruments();
     ListSetCurSel(kPortChannelList, m_port * kChannels + m_channel);
     CheckDlgButton(kSaveChangesBox, s_saveChanges ? 1 : 0);
+    QListWidget* rows = AssignList(*this, kPortChannelList);
+    QListWidget* instruments = AssignList(*this, kInstrumentList);
+    if (rows && instruments)
+        m_pairLine = new CListBoxPairLine(*rows, *instruments);
     ShowSelectionInstrument();
     EnableDlgItem(kDefineButton, ListGetCount(kPortChannelList) > 0);
     return true;
@@ -104,6 +109,8 @@ void CAssignInstrumentsDlg::ShowSelectionInstrument()
         }
     }
     ListSetCurSel(kInstrumentList, index);
+    if (m_pairLine)
+        m_pairLine->update();
 }
 
 void CAssignInstrumentsDlg::OnInstrumentChosen()

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+class CListBoxPairLine;
+
 class CAssignInstrumentsDlg : public CDialog
 {
 public:
@@ -22,6 +24,8 @@ public:
 
     // The check box's value for the next opening while the program runs (checked at start).
     static bool s_saveChanges;
+    // The line between the chosen rows of the two lists (owned by the dialog's window).
+    CListBoxPairLine* GetPairLine() const { return m_pairLine; }
 
 private:
     void FillInstruments();
@@ -34,6 +38,7 @@ private:
     int m_port;
     int m_channel;
     std::filesystem::path m_mapFile;
+    CListBoxPairLine* m_pairLine = nullptr;
 };
 
 // Runs the dialog modally for the name manager's map file.

@@ -2,6 +2,7 @@
 
 #include "InstrMgr/InsFile.h"
 #include "InstrMgr/InstrMgrHostApp.h"
+#include "InstrMgr/Instrument.h"
 #include "InstrMgr/NameKind.h"
 #include "InstrMgr/NodeInstr.h"
 #include "InstrMgr/NodeNameList.h"
@@ -15,10 +16,13 @@
 #include "foundation/Messages.h"
 #include "platform/FileDialog.h"
 #include "platform/KeyState.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiDefs.h"
 #include "shell/dialogs/ImportInstrumentsDlg.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QWidget>
 
 #include <cstdio>
@@ -38,9 +42,52 @@ constexpr int kWritingFile = 28068;
 constexpr int kImportTitle = 28015;
 constexpr int kInsFilter = 28018;
 constexpr int kNoDefinitions = 28020;
+constexpr int kExportTitle = 28016;
+constexpr int kDeleteItem = 28021;
+constexpr int kExpandItem = 28022; // then Expand All, Collapse, Collapse All
+constexpr int kEditItem = 28062;
+constexpr int kNewItem = 28064;
+constexpr int kAddItem = 28065;
 constexpr UINT kVkF2 = VK_F1 + 1;
 
 CInstrumentTreeDlg* gOpenTreeDlg = nullptr;
+CInstrumentTreeDlg::TMenuChooser gMenuChooser;
+
+// A menu text with the node's word in place of "%s".
+std::string WithWord(int format, const std::string& word)
+{
+    const std::string text = InstrString(format);
+    const std::size_t at = text.find("%s");
+    return at == std::string::npos ? text : text.substr(0, at) + word + text.substr(at + 2);
+}
+
+UINT ShowMenu(const CMenu& menu, POINT at)
+{
+    if (gMenuChooser)
+        return gMenuChooser(menu, at);
+    QMenu popup;
+    menu.FillQMenu(&popup);
+    QAction* chosen = popup.exec(QPoint(at.x, at.y));
+    return chosen && chosen->data().isValid() ? chosen->data().toUInt() : 0;
+}
+
+// The item above the row (its previous sibling, else its parent) and below it (the first child
+// of an expanded item, else the next sibling, else that of the nearest ancestor that has one).
+HTREEITEM ItemAbove(const CTreeCtrl& tree, HTREEITEM item)
+{
+    HTREEITEM previous = tree.GetPrevSiblingItem(item);
+    return previous ? previous : tree.GetParentItem(item);
+}
+
+HTREEITEM ItemBelow(const CTreeCtrl& tree, HTREEITEM item)
+{
+    if (tree.IsExpanded(item) && tree.GetChildItem(item))
+        return tree.GetChildItem(item);
+    for (HTREEITEM at = item; at; at = tree.GetParentItem(at))
+        if (HTREEITEM next = tree.GetNextSiblingItem(at))
+            return next;
+    return nullptr;
+}
 
 // "Instrument Files (*.ins)^*.ins" in the file dialog's form.
 std::string InsFileFilter()
@@ -76,6 +123,11 @@ CInstrumentTreeDlg::~CInstrumentTreeDlg()
     CNodeNameList::SetListsChangedHandler(nullptr);
     if (gOpenTreeDlg == this)
         gOpenTreeDlg = nullptr;
+}
+
+void CInstrumentTreeDlg::SetMenuChooser(TMenuChooser chooser)
+{
+    gMenuChooser = std::move(chooser);
 }
 
 std::unique_ptr<CTreeCtrl> CInstrumentTreeDlg::MakeTree(int frameId, int side)
@@ -131,6 +183,17 @@ std::unique_ptr<CTreeCtrl> CInstrumentTreeDlg::MakeTree(int frameId, int side)
             node->CancelRename();
     };
     calls.onKeyDown = [this, &self](unsigned vk) { OnKey(self, vk); };
+    calls.getImage = [&self](HTREEITEM item) {
+        CTreeViewNode* node = CTreeViewNode::NodeOf(self, item);
+        return node ? node->GetImage() : 0;
+    };
+    calls.onContextMenu = [this, &self](HTREEITEM item, POINT at) {
+        OnContextMenu(self, item, at);
+    };
+    calls.onBeginDrag = [this, &self](HTREEITEM item, POINT at) { BeginDrag(self, item, at); };
+    calls.onDragMove = [this](POINT at) { DragTo(at); };
+    calls.onDragKey = [this](bool ctrl) { DragKey(ctrl); };
+    calls.onDragEnd = [this](bool drop) { EndDrag(drop); };
     tree->SetCallbacks(std::move(calls));
     (void)side;
     return tree;
@@ -225,7 +288,11 @@ void CInstrumentTreeDlg::OnKey(CTreeCtrl& tree, unsigned vk)
 
 void CInstrumentTreeDlg::RunNodeCommand(int command)
 {
-    CTreeCtrl& tree = GetFocusTree();
+    RunNodeCommand(GetFocusTree(), command);
+}
+
+void CInstrumentTreeDlg::RunNodeCommand(CTreeCtrl& tree, int command)
+{
     CTreeViewNode* node = CTreeViewNode::NodeOf(tree, tree.GetSelectedItem());
     if (!node)
         return;
@@ -260,7 +327,11 @@ void CInstrumentTreeDlg::RunNodeCommand(int command)
         node->CollapseAll();
         break;
     default:
-        if (command >= kFirstNodeCommand && command - kFirstNodeCommand < node->GetMenuItemCount())
+        if (command < kFirstNodeCommand || command - kFirstNodeCommand >= node->GetMenuItemCount())
+            break;
+        if (auto* instrument = dynamic_cast<CNodeInstr*>(node))
+            OnExport(instrument->GetInstrument());
+        else
             node->OnMenuCommand(command - kFirstNodeCommand);
         break;
     }
@@ -304,6 +375,12 @@ void CInstrumentTreeDlg::OnOK()
 
 void CInstrumentTreeDlg::OnCancel()
 {
+    if (IsDragging()) {
+        if (m_drag.source)
+            m_drag.source->EndDragLoop();
+        EndDrag(false);
+        return;
+    }
     if (m_instruments->IsEditing() || m_names->IsEditing()) {
         m_instruments->EndEditLabelNow(true);
         m_names->EndEditLabelNow(true);
@@ -337,4 +414,151 @@ void CInstrumentTreeDlg::OnImport()
     ImportInsFile(*path, names);
     s_lastFolder = std::filesystem::path(*path).parent_path();
     BuildTrees();
+}
+
+void CInstrumentTreeDlg::OnExport(CInstrument& instrument)
+{
+    TFileDialogRequest request;
+    request.save = true;
+    request.title = InstrString(kExportTitle);
+    request.filter = InsFileFilter();
+    request.defaultExtension = "INS";
+    request.folder = s_lastFolder.string();
+    request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    const std::optional<std::string> path = RunFileDialog(request);
+    if (!path)
+        return;
+    ExportInstrument(*path, instrument.GetName().c_str());
+    s_lastFolder = std::filesystem::path(*path).parent_path();
+}
+
+std::unique_ptr<CMenu> CInstrumentTreeDlg::BuildContextMenu(const CTreeViewNode& node)
+{
+    auto menu = std::make_unique<CMenu>();
+    menu->AppendCommand(kNewCommand, WithWord(kNewItem, node.GetNewLabel()).c_str());
+    if (!node.CanCreateNew())
+        menu->EnableMenuItem(kNewCommand, MF_BYCOMMAND | MF_GRAYED);
+    if (node.CanAdd())
+        menu->AppendCommand(kNewCommand + 1, WithWord(kAddItem, node.GetAddLabel()).c_str());
+    menu->AppendCommand(kNewCommand + 2, InstrString(kDeleteItem).c_str());
+    if (!node.CanDelete())
+        menu->EnableMenuItem(kNewCommand + 2, MF_BYCOMMAND | MF_GRAYED);
+    menu->AppendCommand(kNewCommand + 3, InstrString(kEditItem).c_str());
+    if (!node.CanRename())
+        menu->EnableMenuItem(kNewCommand + 3, MF_BYCOMMAND | MF_GRAYED);
+    menu->AppendSeparator();
+    for (int n = 0; n < 4; ++n)
+        menu->AppendCommand(UINT(kNewCommand + 4 + n), InstrString(kExpandItem + n).c_str());
+    for (int n = 0; n < node.GetMenuItemCount() && kFirstNodeCommand + n <= kLastNodeCommand; ++n) {
+        const CTreeViewNode::TMenuItem item = node.GetMenuItem(n);
+        menu->AppendCommand(UINT(kFirstNodeCommand + n), item.text.c_str());
+        if (item.checked)
+            menu->CheckMenuItem(UINT(kFirstNodeCommand + n), MF_BYCOMMAND | MF_CHECKED);
+    }
+    return menu;
+}
+
+void CInstrumentTreeDlg::OnContextMenu(CTreeCtrl& tree, HTREEITEM item, POINT at)
+{
+    CTreeViewNode* node = CTreeViewNode::NodeOf(tree, item);
+    if (!node || IsDragging())
+        return;
+    tree.SelectItem(item);
+    tree.GetWidget()->setFocus();
+    const std::unique_ptr<CMenu> menu = BuildContextMenu(*node);
+    const UINT chosen = ShowMenu(*menu, at);
+    if (chosen != 0)
+        RunNodeCommand(tree, int(chosen));
+}
+
+void CInstrumentTreeDlg::BeginDrag(CTreeCtrl& source, HTREEITEM item, POINT at)
+{
+    CTreeViewNode* node = CTreeViewNode::NodeOf(source, item);
+    if (!node || !node->CanDrag() || IsDragging() || source.IsEditing())
+        return;
+    m_drag = TDrag{node, &source, nullptr, nullptr};
+    source.BeginDragLoop(item, at);
+}
+
+void CInstrumentTreeDlg::UpdateDragCursor(bool ctrl)
+{
+    CTreeViewNode* over =
+        m_drag.target && m_drag.over ? CTreeViewNode::NodeOf(*m_drag.target, m_drag.over) : nullptr;
+    if (!over)
+        return;
+    CTreeCtrl::SetDragCursor(!over->CanDrop(*m_drag.dragged) ? 2 : ctrl ? 1 : 0);
+}
+
+void CInstrumentTreeDlg::DragTo(POINT at)
+{
+    if (!IsDragging())
+        return;
+    CTreeCtrl* trees[2] = {
+        m_drag.source, m_drag.source == m_instruments.get() ? m_names.get() : m_instruments.get()};
+    CTreeCtrl* tree = nullptr;
+    HTREEITEM item = nullptr;
+    for (CTreeCtrl* candidate : trees) {
+        const RECT inside = candidate->GetClientScreenRect();
+        if (at.x < inside.left || at.x >= inside.right || at.y < inside.top ||
+            at.y >= inside.bottom)
+            continue;
+        tree = candidate;
+        item = candidate->HitTest(at);
+        // Near the top or bottom edge the row above or below is the target, scrolled into view
+        // (the drag loop repeats the move while the button stays down).
+        const int rowHeight = candidate->GetItemHeight();
+        if (item && at.y < inside.top + rowHeight) {
+            if (HTREEITEM above = ItemAbove(*candidate, item))
+                item = above;
+            candidate->EnsureVisible(item);
+        } else if (item && at.y >= inside.bottom - rowHeight) {
+            if (HTREEITEM below = ItemBelow(*candidate, item))
+                item = below;
+            candidate->EnsureVisible(item);
+        }
+        break;
+    }
+    if (!tree || !item)
+        return;
+    if (tree == m_drag.target && item == m_drag.over)
+        return;
+    if (m_drag.target && m_drag.target != tree)
+        m_drag.target->SetDropHilite(nullptr);
+    tree->SetDropHilite(item);
+    m_drag.target = tree;
+    m_drag.over = item;
+    UpdateDragCursor((GetKeyState(VK_CONTROL) & 0x8000) != 0);
+}
+
+void CInstrumentTreeDlg::DragKey(bool ctrl)
+{
+    if (IsDragging())
+        UpdateDragCursor(ctrl);
+}
+
+void CInstrumentTreeDlg::EndDrag(bool drop)
+{
+    if (!IsDragging())
+        return;
+    const TDrag drag = m_drag;
+    m_drag = TDrag{};
+    if (drag.source)
+        drag.source->EndDragLoop();
+    if (!drag.target || !drag.over)
+        return;
+    CTreeCtrl& tree = *drag.target;
+    HTREEITEM select = drag.over;
+    tree.SetDropHilite(nullptr);
+    if (!drop)
+        return;
+    CTreeViewNode* over = CTreeViewNode::NodeOf(tree, drag.over);
+    if (over && over->CanDrop(*drag.dragged))
+        over->Drop(*drag.dragged, select);
+    else
+        Beep();
+    if (!select)
+        return;
+    tree.EnsureVisible(select);
+    tree.SelectItem(select);
+    tree.GetWidget()->setFocus();
 }

@@ -5,6 +5,7 @@
 #include "InstrMgr/InstrMgrHostApp.h"
 #include "InstrMgr/Instrument.h"
 #include "shell/dialogs/AssignInstrumentsDlg.h"
+#include "shell/dialogs/ListBoxPairLine.h"
 #include "InstrMgr/BankNumberDlg.h"
 #include "InstrMgr/PatchNumberDlg.h"
 #include "platform/MessageBox.h"
@@ -164,4 +165,46 @@ TEST(NumberDialogs, TheBankNumberKeepsToItsRange)
     patch.SetDlgItemText(8811, "128");
     patch.SendCommand(IDOK, BN_CLICKED);
     EXPECT_EQ(patch.GetResult(), -1);
+}
+
+TEST_F(AssignInstruments, ThePairLineJoinsTheChosenRowsAndMeetsAScrolledRowAtTheEdge)
+{
+    CAssignInstrumentsDlg dlg(0, 0, m_map);
+    ASSERT_TRUE(dlg.Create(953));
+    CListBoxPairLine* line = dlg.GetPairLine();
+    ASSERT_NE(line, nullptr);
+    auto* rows = qobject_cast<QListWidget*>(dlg.GetDlgItem(8806));
+    auto* names = qobject_cast<QListWidget*>(dlg.GetDlgItem(8807));
+    // The band lies between the two lists.
+    EXPECT_EQ(line->geometry().left(), rows->geometry().right() + 1);
+    EXPECT_EQ(line->geometry().right(), names->geometry().left() - 1);
+
+    Choose(dlg, 2, 2, "Piano");
+    const auto middleOf = [line](QListWidget* list, int row) {
+        const QRect box = list->visualItemRect(list->item(row));
+        return list->viewport()->mapTo(list->parentWidget(), box.center()).y() - line->y();
+    };
+    std::vector<QPoint> points = line->GetLinePoints();
+    ASSERT_EQ(points.size(), 4u);
+    const int middle = (line->width() - 1) / 2;
+    EXPECT_EQ(points[0], QPoint(0, middleOf(rows, 2)));
+    EXPECT_EQ(points[1], QPoint(middle, middleOf(rows, 2)));
+    const int pianoRow = names->currentRow();
+    EXPECT_NEAR(points[3].y(), middleOf(names, pianoRow), 1);
+    EXPECT_EQ(points[3].x(), line->width() - 1);
+
+    // Rows with different instruments choose none on the right: no line.
+    Choose(dlg, 2, 20, nullptr);
+    EXPECT_TRUE(line->GetLinePoints().empty());
+
+    // The chosen row scrolled out of view below: the line starts at the list's bottom, in the
+    // middle of the band, with no stub on the left.
+    Choose(dlg, 31, 31, nullptr);
+    rows->scrollToTop();
+    points = line->GetLinePoints();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].x(), middle);
+    EXPECT_EQ(points[0].y() + line->y(),
+              rows->viewport()->mapTo(rows->parentWidget(), QPoint(0, 0)).y() +
+                  rows->viewport()->height());
 }

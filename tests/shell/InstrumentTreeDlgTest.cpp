@@ -10,13 +10,17 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DialogAnswers.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/TreeCtrl.h"
+#include "shell/InstrumentIcons.h"
 #include "shell/dialogs/ImportInstrumentsDlg.h"
 #include "shell/dialogs/InstrumentTreeDlg.h"
 
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QTreeWidgetItem>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -220,4 +224,114 @@ TEST_F(InstrumentTree, ImportOffersTheFilesDefinitionsAndTakesTheChosenOnes)
     EXPECT_TRUE(choose.GetDlgItem(IDOK)->isEnabled());
     choose.SendCommand(IDOK, BN_CLICKED);
     EXPECT_EQ(names, (std::vector<std::string>{"B"}));
+}
+
+TEST_F(InstrumentTree, TheRightClickMenuOffersWhatTheNodeAllowsAndExports)
+{
+    RegisterInstrumentIcons();
+    CInstrumentTreeDlg dlg(m_synth, m_folder / "MASTER.INS");
+    ASSERT_TRUE(dlg.Create(954));
+    CTreeCtrl& tree = dlg.GetInstrumentTree();
+    HTREEITEM root = tree.GetRootItem();
+    HTREEITEM synth = Child(tree, root, "Synth");
+    ASSERT_NE(synth, nullptr);
+    // Every row shows its picture.
+    EXPECT_FALSE(synth->icon(0).isNull());
+    EXPECT_FALSE(root->icon(0).isNull());
+
+    struct Item
+    {
+        UINT id;
+        std::string text;
+        bool grayed;
+    };
+    auto items = [](const CMenu& menu) {
+        std::vector<Item> found;
+        for (int n = 0; n < menu.GetMenuItemCount(); ++n) {
+            const UINT id = menu.GetMenuItemID(n);
+            if (id != 0)
+                found.push_back({id, menu.GetMenuText(UINT(n), MF_BYPOSITION),
+                                 (menu.GetMenuState(UINT(n), MF_BYPOSITION) & MF_GRAYED) != 0});
+        }
+        return found;
+    };
+    // The root only adds; an instrument makes a new one after it, deletes, renames and exports.
+    const std::vector<Item> rootItems =
+        items(*CInstrumentTreeDlg::BuildContextMenu(*CTreeViewNode::NodeOf(tree, root)));
+    ASSERT_EQ(rootItems.size(), 8u);
+    EXPECT_TRUE(rootItems[0].grayed);
+    EXPECT_EQ(rootItems[1].id, 10001u);
+    EXPECT_EQ(rootItems[1].text, "Add Instrument\tShift+Ins");
+    EXPECT_TRUE(rootItems[2].grayed && rootItems[3].grayed);
+    const std::vector<Item> synthItems =
+        items(*CInstrumentTreeDlg::BuildContextMenu(*CTreeViewNode::NodeOf(tree, synth)));
+    ASSERT_EQ(synthItems.size(), 8u);
+    EXPECT_EQ(synthItems[0].text, "New Instrument\tIns");
+    EXPECT_FALSE(synthItems[0].grayed);
+    EXPECT_EQ(synthItems[1].id, 10002u);
+    EXPECT_FALSE(synthItems[1].grayed);
+    EXPECT_EQ(synthItems[7].id, 10008u);
+    EXPECT_EQ(synthItems[7].text, "Export...");
+
+    // Export from the menu writes that one definition where the user says.
+    const fs::path out = m_folder / "synth.ins";
+    QueueFileDialogAnswer(out.string());
+    CInstrumentTreeDlg::SetMenuChooser([](const CMenu&, POINT) { return UINT(10008); });
+    const RECT row = tree.GetItemScreenRect(synth);
+    dlg.OnContextMenu(tree, synth, POINT{row.left + 2, row.top + 2});
+    CInstrumentTreeDlg::SetMenuChooser(nullptr);
+    EXPECT_EQ(tree.GetSelectedItem(), synth);
+    std::vector<std::string> exported;
+    ASSERT_TRUE(ListInsInstruments(out.string(), exported));
+    EXPECT_EQ(exported, (std::vector<std::string>{"Synth"}));
+    EXPECT_EQ(CInstrumentTreeDlg::s_lastFolder, m_folder);
+}
+
+TEST_F(InstrumentTree, DraggingAListOntoTheBanksDropsItThereAndANameNowhere)
+{
+    CInstrumentTreeDlg dlg(m_synth, m_folder / "MASTER.INS");
+    ASSERT_TRUE(dlg.Create(954));
+    dlg.GetWidget()->resize(900, 500);
+    CTreeCtrl& names = dlg.GetNameTree();
+    HTREEITEM patchNames = Child(names, nullptr, "Patch Names");
+    ASSERT_TRUE(names.Expand(patchNames, true));
+    HTREEITEM gmItem = Child(names, patchNames, "General MIDI");
+    ASSERT_NE(gmItem, nullptr);
+    CTreeCtrl& tree = dlg.GetInstrumentTree();
+    HTREEITEM synth = Child(tree, tree.GetRootItem(), "Synth");
+    ASSERT_TRUE(tree.Expand(synth, true));
+    auto middle = [](const RECT& r) {
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+
+    QueueDialogAnswer({955, {{8812, "3"}}, true, "test"});
+    dlg.BeginDrag(names, gmItem, middle(names.GetItemScreenRect(gmItem)));
+    ASSERT_TRUE(dlg.IsDragging());
+    dlg.DragTo(middle(tree.GetItemScreenRect(BankRoot(dlg))));
+    EXPECT_EQ(tree.GetDropHilite(), BankRoot(dlg));
+    dlg.EndDrag(true);
+    EXPECT_FALSE(dlg.IsDragging());
+    EXPECT_EQ(tree.GetDropHilite(), nullptr);
+    EXPECT_TRUE(HasPatch(3));
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "3 = General MIDI");
+
+    // Esc ends a drag without dropping.
+    dlg.BeginDrag(names, gmItem, middle(names.GetItemScreenRect(gmItem)));
+    dlg.DragTo(middle(tree.GetItemScreenRect(BankRoot(dlg))));
+    dlg.SendCommand(IDCANCEL, BN_CLICKED);
+    EXPECT_FALSE(dlg.IsDragging());
+    EXPECT_EQ(dlg.GetResult(), -1); // the dialog stays open
+    EXPECT_EQ(m_synth->GetPatchDict().GetCount(), 2);
+
+    // A name dropped on the instrument is refused with a beep and changes nothing.
+    ASSERT_TRUE(names.Expand(gmItem, true));
+    HTREEITEM piano = Child(names, gmItem, "0 = Piano");
+    ASSERT_NE(piano, nullptr);
+    const int beeps = GetRecordedBeepCount();
+    dlg.BeginDrag(names, piano, middle(names.GetItemScreenRect(piano)));
+    ASSERT_TRUE(dlg.IsDragging());
+    dlg.DragTo(middle(tree.GetItemScreenRect(synth)));
+    dlg.EndDrag(true);
+    EXPECT_EQ(GetRecordedBeepCount(), beeps + 1);
+    EXPECT_EQ(m_gm->GetName(0), "Piano");
 }
