@@ -16,7 +16,11 @@
 #include "model/TrkBar.h"
 #include "model/TrkBarArray.h"
 #include "model/ZinDoc.h"
+#include "notation/FontChoices.h"
 #include "notation/FontList.h"
+#include "platform/Text1252.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -27,9 +31,39 @@ namespace {
 constexpr int16_t kTextOldVersion = 10014;
 constexpr int kTrackRecordLarge = 234;
 constexpr int kTrackRecordSmall = 104;
+// Files of the later versions keep their texts as UTF-16: a track record's name takes 1024
+// characters, and the fields that follow the 160 name bytes of the 234-byte record move on by
+// the difference; the title page holds ten records of 2112 bytes, each text 1024 characters at
+// byte 32, then the title fonts and the margin code.
+constexpr std::size_t kNameBytes = 160;
+constexpr std::size_t kWideNameBytes = 2048;
+constexpr std::size_t kWideTrackRecord = kTrackRecordLarge - kNameBytes + kWideNameBytes;
+constexpr std::size_t kWideTitleRecord = 2112;
+constexpr int kWideTitleRecords = 10;
+constexpr int kWideTitleFonts = 7;
 constexpr int kChunkHeader = 8;
 constexpr int kLineStaffStride = 30;
 constexpr int kStaffSizes[4] = {66, 80, 100, 125};
+
+// A UTF-16 text (little-endian, zero-ended, at most `count` characters) in the program's
+// Windows-1252; a line break inside a name becomes the "," that separates a name's lines, one at
+// its end goes.
+std::string WideText(const CEncoreBytes& bytes, std::size_t at, std::size_t count, bool name)
+{
+    QString text;
+    for (std::size_t n = 0; n < count && bytes.Has(at + 2 * n, 2); ++n) {
+        const char16_t c = char16_t(bytes.U8(at + 2 * n) | (bytes.U8(at + 2 * n + 1) << 8));
+        if (c == 0)
+            break;
+        text += QChar(c);
+    }
+    if (name) {
+        text = text.trimmed();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(","));
+        text.replace(QChar('\r'), QChar(',')).replace(QChar('\n'), QChar(','));
+    }
+    return ToWin1252(text);
+}
 
 } // namespace
 
@@ -157,7 +191,15 @@ void CEncoreImporter::ReadTrackRecords()
         // skipped by that length, one shorter reads as zeros past its end.
         CEncoreBytes body = TakeChunk(tag, false, true);
         TTrackRecord& record = m_records[std::size_t(r)];
-        std::memcpy(record.bytes.data(), body.Data(), std::min(body.Size(), size));
+        if (large && body.Size() >= kWideTrackRecord) {
+            m_wideTexts = true;
+            const std::string name = WideText(body, 0, kWideNameBytes / 2, true);
+            std::memcpy(record.bytes.data(), name.data(), std::min(name.size(), kNameBytes - 1));
+            std::memcpy(record.bytes.data() + kNameBytes, body.Data() + kWideNameBytes,
+                        size - kNameBytes);
+        } else {
+            std::memcpy(record.bytes.data(), body.Data(), std::min(body.Size(), size));
+        }
         if (!large) {
             const int staves = record.bytes[33];
             std::fill(record.bytes.begin() + kTrackRecordSmall, record.bytes.end(), 0);
@@ -464,6 +506,14 @@ void CEncoreImporter::ReadTrailingChunks()
             } else {
                 std::size_t n = 0;
                 while (n < body.Size()) {
+                    if (m_wideTexts) {
+                        std::size_t length = 0;
+                        while (body.Has(n + 2 * length, 2) && body.I16(n + 2 * length) != 0)
+                            ++length;
+                        m_fontNames.push_back(WideText(body, n, length, false));
+                        n += 2 * (length + 1);
+                        continue;
+                    }
                     const std::size_t length = body.TextLength(n, body.Size());
                     m_fontNames.emplace_back(reinterpret_cast<const char*>(body.Data() + n),
                                              length);
@@ -480,6 +530,10 @@ void CEncoreImporter::ReadTrailingChunks()
 
 void CEncoreImporter::ReadTitlePage(const CEncoreBytes& body)
 {
+    if (body.Size() >= kWideTitleRecord * kWideTitleRecords) {
+        ReadWideTitlePage(body);
+        return;
+    }
     constexpr std::size_t kRecord = 96;
     // Where each title block's records lie: sets 0-2, the four single texts, set 3.
     struct TSet
@@ -529,9 +583,38 @@ void CEncoreImporter::ReadTitlePage(const CEncoreBytes& body)
     m_marginCode = body.I16(at);
 }
 
+void CEncoreImporter::ReadWideTitlePage(const CEncoreBytes& body)
+{
+    // The three title blocks only: 3, 3 and 4 lines.
+    std::size_t at = 0;
+    static constexpr int kLines[] = {3, 3, 4};
+    for (int block = 0; block < 3; ++block) {
+        for (int n = 0; n < kLines[block]; ++n, at += kWideTitleRecord) {
+            TTitleText& title = m_document.GetTitleText(block);
+            TTitleLine& line = title.lines[n];
+            title.SetText(n, WideText(body, at + 32, 63, false).c_str());
+            const int size = body.I16(at + 12);
+            if (size > 0 && size < 1000) {
+                m_titleFaces.push_back({block, n, body.I16(at + 10)});
+                line.style.size = int16_t(size);
+                line.style.style = uint8_t(body.U8(at + 14) & ~0x04);
+            }
+        }
+    }
+    for (int f = 0; f < kWideTitleFonts; ++f, at += 10) {
+        TFontSpec6& spec = m_titleFonts[std::size_t(f)];
+        spec.face = body.I16(at);
+        spec.size = body.I16(at + 2);
+        spec.style = body.I16(at + 4);
+    }
+    m_marginCode = body.I16(at);
+}
+
 int CEncoreImporter::MapFace(int fileFace) const
 {
-    const int fallback = 0;
+    // A face the file does not name, or this machine lacks, is drawn in the text font (never in
+    // the music font that heads the list).
+    const int fallback = gTextFont.font >= 0 ? gTextFont.font : 0;
     if (!gFontList || fileFace < 0 || std::size_t(fileFace) >= m_fontNames.size())
         return fallback;
     const std::string& name = m_fontNames[std::size_t(fileFace)];

@@ -111,6 +111,8 @@ private:
     void SetUpBar(int index, const CEncoreBytes& record);
     void ReadTrailingChunks();
     void ReadTitlePage(const CEncoreBytes& body);
+    // The later versions' title page: UTF-16 texts in larger records.
+    void ReadWideTitlePage(const CEncoreBytes& body);
     void FinishLayout();
     // The next chunk's header at the cursor: its tag and the body (the low 16 bits of its length,
     // unsigned, or all 32 bits when asked); the cursor moves past the body. Past the file: 101.
@@ -174,6 +176,8 @@ private:
     int m_printScale = 100;
     int m_marginCode = 0;
     std::array<TFontSpec6, 9> m_titleFonts{};
+    // The file keeps its texts as UTF-16 (the later versions' track records).
+    bool m_wideTexts = false;
     struct TTitleFace
     {
         int block = 0;

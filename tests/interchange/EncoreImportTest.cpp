@@ -618,6 +618,33 @@ TEST_F(EncoreImportTest, PublicFilesImportWithTheirShape)
     EXPECT_EQ(filesWithNotes, 14);
 }
 
+TEST_F(EncoreImportTest, LaterVersionsKeepTheirTextsAsUtf16)
+{
+    // The later files name their tracks and title in UTF-16, and their track settings follow the
+    // longer name: names, staves, clefs, programs and transpositions must all come through.
+    const fs::path folder = PublicEncoreFiles().front().parent_path();
+    const std::vector<uint8_t> strings = ReadWhole(folder / "kordorkestro.enc");
+    ASSERT_TRUE(Open(strings, "kordorkestro.enc"));
+    ASSERT_EQ(Score().GetTrackCount(), 7);
+    const char* const names[] = {"Violin I",    "Violin II", "Viola", "Cello",
+                                 "Double Bass", "Piano",     ""};
+    const int clefs[] = {0, 0, 2, 1, 1, 0, 1};
+    for (int t = 0; t < 7; ++t) {
+        SCOPED_TRACE(t);
+        CTrack& track = *Score().GetTrack(int16_t(t));
+        EXPECT_STREQ(track.Rec().name, names[t]);
+        EXPECT_EQ(track.GetClef(), clefs[t]);
+    }
+    EXPECT_EQ(Score().GetTrack(2)->GetProgram(0), 41); // viola, stored one higher in the file
+    EXPECT_STREQ(m_doc->GetTitleText(0).lines[0].text, "String Orchestra w/Piano");
+
+    const std::vector<uint8_t> band = ReadWhole(folder / "bando.enc");
+    ASSERT_TRUE(Open(band, "bando.enc"));
+    EXPECT_STREQ(Score().GetTrack(3)->Rec().name, "Clarinet 1");
+    EXPECT_EQ(Score().GetTrack(3)->GetTranspose(0), -2);
+    EXPECT_EQ(Score().GetTrack(9)->GetTranspose(0), -21); // baritone saxophone
+}
+
 TEST_F(EncoreImportTest, DamagedCopiesOfThePublicFilesNeverCrash)
 {
     uint32_t seed = 12345;
