@@ -585,21 +585,34 @@ void CEncoreImporter::ReadTitlePage(const CEncoreBytes& body)
 
 void CEncoreImporter::ReadWideTitlePage(const CEncoreBytes& body)
 {
-    // The three title blocks only: 3, 3 and 4 lines.
+    // The ten records: two title lines, the instructions, two composer lines, the header and the
+    // footer (each with its alignment at byte 16), then three copyright lines.
+    struct TPlace
+    {
+        int block;
+        int line;
+    };
+    static constexpr TPlace kPlaces[kWideTitleRecords] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1},
+                                                          {4, 0}, {5, 0}, {3, 0}, {3, 1}, {3, 2}};
     std::size_t at = 0;
-    static constexpr int kLines[] = {3, 3, 4};
-    for (int block = 0; block < 3; ++block) {
-        for (int n = 0; n < kLines[block]; ++n, at += kWideTitleRecord) {
-            TTitleText& title = m_document.GetTitleText(block);
-            TTitleLine& line = title.lines[n];
-            title.SetText(n, WideText(body, at + 32, 63, false).c_str());
-            const int size = body.I16(at + 12);
-            if (size > 0 && size < 1000) {
-                m_titleFaces.push_back({block, n, body.I16(at + 10)});
-                line.style.size = int16_t(size);
-                line.style.style = uint8_t(body.U8(at + 14) & ~0x04);
-            }
+    for (const TPlace& place : kPlaces) {
+        TTitleText& title = m_document.GetTitleText(place.block);
+        TTitleLine& line = title.lines[place.line];
+        title.SetText(place.line,
+                      WideText(body, at + 32, TTitleLine::kTextSize - 1, false).c_str());
+        const int size = body.I16(at + 12);
+        if (size > 0 && size < 1000) {
+            m_titleFaces.push_back({place.block, place.line, body.I16(at + 10)});
+            line.style.size = int16_t(size);
+            line.style.style = uint8_t(body.U8(at + 14) & ~0x04);
         }
+        if (place.block >= 4) {
+            int alignment = body.U8(at + 16);
+            if (alignment == 6)
+                alignment = 1;
+            title.alignment = int16_t(std::clamp(alignment & 3, 0, 2));
+        }
+        at += kWideTitleRecord;
     }
     for (int f = 0; f < kWideTitleFonts; ++f, at += 10) {
         TFontSpec6& spec = m_titleFonts[std::size_t(f)];
