@@ -2,6 +2,7 @@
 // from the track records, systems, pages and bars, the events of a bar, and the public files,
 // whole and damaged.
 #include "interchange/EncoreImporter.h"
+#include "model/TitleText.h"
 
 #include "foundation/Errors.h"
 #include "model/Bar.h"
@@ -643,6 +644,12 @@ TEST_F(EncoreImportTest, LaterVersionsKeepTheirTextsAsUtf16)
     EXPECT_STREQ(Score().GetTrack(3)->Rec().name, "Clarinet 1");
     EXPECT_EQ(Score().GetTrack(3)->GetTranspose(0), -2);
     EXPECT_EQ(Score().GetTrack(9)->GetTranspose(0), -21); // baritone saxophone
+
+    // The page number at the top right is the header, not a line of the instructions.
+    ASSERT_TRUE(Open(ReadWhole(folder / "ripetoj.enc"), "ripetoj.enc"));
+    EXPECT_STREQ(m_doc->GetTitleText(TTitleText::kHeader).lines[0].text, "#P");
+    EXPECT_EQ(m_doc->GetTitleText(TTitleText::kHeader).alignment, TTitleText::kAlignRight);
+    EXPECT_STREQ(m_doc->GetTitleText(TTitleText::kInstructions).lines[2].text, "");
 }
 
 TEST_F(EncoreImportTest, DamagedCopiesOfThePublicFilesNeverCrash)
