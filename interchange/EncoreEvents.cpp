@@ -24,6 +24,8 @@
 #include "notation/Symbol.h"
 #include "notation/GlyphInfo.h"
 #include "notation/Tempo.h"
+#include "notation/Text.h"
+#include "notation/FontList.h"
 #include "notation/Tie.h"
 
 #include <algorithm>
@@ -410,6 +412,150 @@ void CEncoreImporter::ReadMark(const CEncoreBytes& event)
         ReadSlur(event);
     else if (subtype == 50)
         ReadTempoMark(event);
+    else if (subtype == 30)
+        ReadText(event);
+}
+
+std::string CEncoreImporter::GetText(int entry, std::vector<int>& lineStarts) const
+{
+    lineStarts.assign(1, 0);
+    const CEncoreBytes chunk(m_text.data(), m_text.size());
+    std::size_t at = 0;
+    if (!FindTextEntry(entry, at))
+        return std::string();
+    const int size = chunk.I16(at);
+    const int runs = std::max(chunk.I16(at + 2), 0);
+    const std::size_t textAt = at + 6 + 10 * std::size_t(runs);
+    const std::size_t end = at + std::size_t(std::max(size, 0));
+    std::string out;
+    for (std::size_t n = textAt; n < end && chunk.Has(n, 1); ++n) {
+        const uint8_t c = chunk.U8(n);
+        if (c == 13 || (c == 4 && n + 1 < end)) {
+            out += "\r\n";
+            lineStarts.push_back(int(out.size()));
+        } else if (c != 10 && c != 4 && c != 0) {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+bool CEncoreImporter::FindTextEntry(int entry, std::size_t& at) const
+{
+    const CEncoreBytes chunk(m_text.data(), m_text.size());
+    const int count = chunk.I16(2);
+    if (entry < 0 || entry >= count)
+        return false;
+    at = 8;
+    for (int n = 0; n < entry; ++n) {
+        const int size = chunk.I16(at);
+        if (size < 0 || !chunk.Has(at, std::size_t(size) + 2))
+            return false;
+        at += std::size_t(size) + 2;
+    }
+    return chunk.Has(at, 6);
+}
+
+std::vector<TTextRun> CEncoreImporter::GetTextRuns(int entry) const
+{
+    std::vector<TTextRun> runs;
+    const CEncoreBytes chunk(m_text.data(), m_text.size());
+    std::size_t at = 0;
+    if (!FindTextEntry(entry, at))
+        return runs;
+    const int count = std::max(chunk.I16(at + 2), 0);
+    const int fonts = gFontList ? gFontList->GetCount() : 0;
+    for (int n = 0; n < count; ++n) {
+        const std::size_t startAt = at + 6 + 4 * std::size_t(n);
+        const std::size_t fontAt = at + 6 + 4 * std::size_t(count) + 6 * std::size_t(n);
+        if (!chunk.Has(fontAt, 6))
+            break;
+        const int face = chunk.I16(fontAt);
+        TTextRun run{};
+        run.start = int16_t(std::max(chunk.I16(startAt), 0));
+        run.font.font = int16_t(MapFace(face));
+        run.font.size = int16_t(ScaleSize(face >= fonts ? 12 : chunk.I16(fontAt + 2)));
+        run.font.style = chunk.U8(fontAt + 4);
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+void CEncoreImporter::ReadText(const CEncoreBytes& event)
+{
+    if (event.Size() < 34)
+        return;
+    int x = event.I16(14) - m_barLeft;
+    int position = 0;
+    int xOffset = 0;
+    if (x < 0)
+        xOffset = x * 20;
+    else
+        position = ToBarPosition(x, 0);
+    std::vector<int> lineStarts;
+    const int entry = event.I16(32);
+    const std::string text = GetText(entry, lineStarts);
+    std::vector<TTextRun> runs = GetTextRuns(entry);
+    if (runs.empty()) {
+        TTextRun plain{};
+        plain.font.font = int16_t(MapFace(-1));
+        plain.font.size = int16_t(ScaleSize(12));
+        runs.push_back(plain);
+    }
+    const int textLength = int((text.size() + 1 + 1) & ~std::size_t(1));
+    // The text box: to the right x of the bar the text ends in, and between its two lines.
+    int right = event.I16(20);
+    const int spanned = event.U8(18);
+    for (int k = 0; k < spanned && m_barIndex + k < m_barCount; ++k)
+        right += m_bars[std::size_t(m_barIndex + k)].right;
+    const int width = ScaleSize(right - event.I16(14)) * 20 - 80;
+    const int height = ScaleSize(event.I16(22) - event.I16(16)) * 20 - 160;
+    const bool single = lineStarts.size() == 1 && runs.size() == 1;
+    std::size_t length = CText::kFixedLength + std::size_t(textLength);
+    length += single ? sizeof(TFontSpec) : 2 + 8 * runs.size() + 2 + 8 * lineStarts.size();
+    if (length > 32000)
+        return; // no text of the file is that long; a damaged entry is left out
+    std::vector<uint8_t> record((length + 7) & ~std::size_t(7), 0);
+    reinterpret_cast<TScoreItemRec*>(record.data())->length = int16_t(length);
+    CScoreItem* built = ConstructItemOfKind(CText::kKind, record.data());
+    if (!built)
+        RaiseMemoryError();
+    auto& item = built->As<CBarItem>();
+    item.InitAt(0, int16_t(m_time), int16_t(position));
+    // Made and placed as a plain text, the record then takes its whole length.
+    reinterpret_cast<TScoreItemRec*>(record.data())->length = int16_t(length);
+    CText& textItem = item.As<CText>();
+    TTextRec& rec = textItem.Rec();
+    rec.x = xOffset;
+    rec.width = width;
+    rec.height = height;
+    rec.y = LineOffset(event.I16(12)) - height / 2 - 80;
+    rec.textLength = int16_t(textLength);
+    std::memcpy(record.data() + CText::kFixedLength, text.data(), text.size());
+    uint8_t* tables = record.data() + CText::kFixedLength + textLength;
+    if (single) {
+        rec.style |= kTextSingleStyle;
+        std::memcpy(tables, &runs.front().font, sizeof(TFontSpec));
+    } else {
+        const int16_t runCount = int16_t(runs.size());
+        std::memcpy(tables, &runCount, 2);
+        tables += 2;
+        for (const TTextRun& run : runs) {
+            std::memcpy(tables, &run, sizeof run);
+            tables += sizeof run;
+        }
+        const int16_t lineCount = int16_t(lineStarts.size());
+        std::memcpy(tables, &lineCount, 2);
+        tables += 2;
+        for (int start : lineStarts) {
+            const TTextLine line{int16_t(start), int16_t(std::clamp(width, -32000, 32000)),
+                                 int16_t(ScaleSize(240)), int16_t(ScaleSize(160))};
+            std::memcpy(tables, &line, sizeof line);
+            tables += sizeof line;
+        }
+    }
+    if (!m_trkBar->InsertItemCopy(item))
+        RaiseMemoryError();
 }
 
 int CEncoreImporter::EndBarLeft(int barOffset) const

@@ -22,6 +22,7 @@ class CScore;
 class CTrack;
 class CTrkBar;
 class CZinDoc;
+struct TTextRun;
 
 class CEncoreImporter
 {
@@ -136,6 +137,13 @@ private:
     void ReadSymbol(const CEncoreBytes& event);
     void ReadHairpin(const CEncoreBytes& event);
     void ReadSlur(const CEncoreBytes& event);
+    // A text mark: a text item with the entry's characters, style runs and lines.
+    void ReadText(const CEncoreBytes& event);
+    // Entry n of the TEXT block: its characters (line breaks as CR LF) and where each line
+    // starts; its style runs with their faces and sizes taken to this program's.
+    std::string GetText(int entry, std::vector<int>& lineStarts) const;
+    std::vector<TTextRun> GetTextRuns(int entry) const;
+    bool FindTextEntry(int entry, std::size_t& at) const;
     void ReadTempoMark(const CEncoreBytes& event);
     // The left x of the bar that many bars after the current one (0 past the score).
     int EndBarLeft(int barOffset) const;

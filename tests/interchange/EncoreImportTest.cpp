@@ -2,6 +2,7 @@
 // from the track records, systems, pages and bars, the events of a bar, and the public files,
 // whole and damaged.
 #include "interchange/EncoreImporter.h"
+#include "notation/Text.h"
 #include "model/TitleText.h"
 
 #include "foundation/Errors.h"
@@ -25,6 +26,8 @@
 #include "shell/Assembly.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <cstdint>
 #include <cstring>
@@ -63,6 +66,7 @@ struct TEncoreFile
     std::vector<TBar> bars = {TBar{}};
     int marginCode = -1; // -1: no title page
     bool trackRecordLonger = false;
+    std::vector<uint8_t> text; // the TEXT block's body; empty: none
 
     static void Put16(std::vector<uint8_t>& out, std::size_t at, int value)
     {
@@ -157,6 +161,10 @@ struct TEncoreFile
             Put16(title, 2404, marginCode);
             Chunk(out, "TITL", uint32_t(title.size()));
             out.insert(out.end(), title.begin(), title.end());
+        }
+        if (!text.empty()) {
+            Chunk(out, "TEXT", uint32_t(text.size()));
+            out.insert(out.end(), text.begin(), text.end());
         }
         const char fonts[] = "Times\0Arial";
         Chunk(out, "FONT", sizeof fonts);
@@ -525,6 +533,85 @@ TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
     for (int n = 0; item && barItems && n < barItems->GetCount(); ++n, item = item->GetNext())
         tempos += item->Header().kind == CTempo::kKind ? 1 : 0;
     EXPECT_EQ(tempos, 1);
+}
+
+// A TEXT block entry: the characters with style runs of (start, face, size, style).
+void AddTextEntry(std::vector<uint8_t>& block, const std::string& chars,
+                  const std::vector<std::array<int, 4>>& runs)
+{
+    if (block.empty())
+        block.assign(8, 0);
+    block[2] = uint8_t(block[2] + 1);
+    const std::size_t at = block.size();
+    const int size = int(6 + 10 * runs.size() + chars.size());
+    auto put16 = [&block](int value) {
+        block.push_back(uint8_t(value & 0xFF));
+        block.push_back(uint8_t((value >> 8) & 0xFF));
+    };
+    put16(size);
+    put16(int(runs.size()));
+    put16(0);
+    for (const auto& run : runs) {
+        put16(run[0]);
+        put16(0);
+    }
+    for (const auto& run : runs) {
+        put16(run[1]);
+        put16(run[2]);
+        block.push_back(uint8_t(run[3]));
+        block.push_back(0);
+    }
+    block.insert(block.end(), chars.begin(), chars.end());
+    block.resize(at + std::size_t(size) + 2, 0);
+}
+
+TEST_F(EncoreImportTest, TextMarksBecomeTextItemsWithTheirStylesAndLines)
+{
+    TEncoreFile file;
+    AddTextEntry(file.text, "dolce", {{0, 1, 14, 2}});
+    // Two lines ("\r" and a 4 break them; the line feed goes) in two styles.
+    AddTextEntry(file.text, "Allegro\r\n(fast)\4", {{0, 0, 12, 1}, {8, 99, 30, 0}});
+    std::vector<uint8_t>& events = file.bars[0].events;
+    AppendEvent(events, EncoreNote(0, 20, 60));
+    AppendEvent(events, EncoreEvent(0, 0x50, 34, 0,
+                                    {{5, 30}, {12, 2}, {14, 60}, {16, 4}, {20, 160}, {22, 10}}));
+    AppendEvent(events,
+                EncoreEvent(0, 0x50, 34, 0,
+                            {{5, 30}, {12, 2}, {14, 1}, {16, 4}, {20, 160}, {22, 10}, {32, 1}}));
+    // An entry the block does not have makes an empty text, not a crash.
+    AppendEvent(events, EncoreEvent(0, 0x50, 34, 0, {{5, 30}, {14, 60}, {32, 7}}));
+    ASSERT_TRUE(Open(file));
+    std::vector<CText*> texts;
+    for (CBarItem* item : Live(0, 0))
+        if (item->Header().kind == CText::kKind)
+            texts.push_back(&item->As<CText>());
+    ASSERT_EQ(texts.size(), 3u);
+    std::sort(texts.begin(), texts.end(),
+              [](CText* a, CText* b) { return a->GetText().size() > b->GetText().size(); });
+
+    CText& twoLines = *texts[0];
+    EXPECT_EQ(twoLines.GetText(), "Allegro\r\n(fast)");
+    EXPECT_FALSE(twoLines.IsSingleStyle());
+    TTextTables tables;
+    ASSERT_TRUE(twoLines.GetTables(tables));
+    ASSERT_EQ(tables.runCount, 2);
+    ASSERT_EQ(tables.lineCount, 2);
+    EXPECT_EQ(twoLines.GetLine(tables, 1).start, 9);
+    EXPECT_EQ(twoLines.GetRun(tables, 1).start, 8);
+    EXPECT_EQ(twoLines.GetRun(tables, 1).font.size, 12); // a face past the font list
+    EXPECT_EQ(twoLines.Rec().item.position, 0);          // left of the bar: an x offset instead
+    EXPECT_LT(twoLines.Rec().x, 0);
+    EXPECT_EQ(twoLines.Rec().textLength, 16); // 15 characters and the zero, even
+
+    CText& single = *texts[1];
+    EXPECT_EQ(single.GetText(), "dolce");
+    EXPECT_TRUE(single.IsSingleStyle());
+    EXPECT_EQ(single.GetSingleFont().size, 14);
+    EXPECT_EQ(single.GetSingleFont().style, 2);
+    EXPECT_GT(single.Rec().item.position, 0);
+    EXPECT_EQ(single.Rec().width, (160 - 60) * 20 - 80);
+    EXPECT_EQ(single.Rec().height, (10 - 4) * 20 - 160);
+    EXPECT_EQ(texts[2]->GetText(), "");
 }
 
 TEST_F(EncoreImportTest, LyricSyllablesJoinIntoWordsAndSplitAgain)
