@@ -1,7 +1,9 @@
 #include "platform/Screen.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -9,6 +11,15 @@ constexpr int kCaptionHeight = 22;
 constexpr int kMenuHeight = 20;
 constexpr int kBorder = 1;
 constexpr int kIconSize = 32;
+
+// Scroll bars as the widget style draws them; without widgets, the classic 16 pixels.
+int ScrollBarExtent()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        if (QStyle* style = QApplication::style())
+            return style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return 16;
+}
 
 QScreen* PrimaryScreen()
 {
@@ -19,7 +30,7 @@ QScreen* PrimaryScreen()
 
 RECT ToRect(const QRect& r)
 {
-    return RECT {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 } // namespace
@@ -28,7 +39,7 @@ RECT GetDesktopRect()
 {
     if (QScreen* screen = PrimaryScreen())
         return ToRect(screen->geometry());
-    return RECT {0, 0, 1024, 768};
+    return RECT{0, 0, 1024, 768};
 }
 
 bool GetScreenWorkArea(RECT& rect)
@@ -50,6 +61,9 @@ int GetSystemMetrics(int index)
         return desktop.right - desktop.left;
     case SM_CYSCREEN:
         return desktop.bottom - desktop.top;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+        return ScrollBarExtent();
     case SM_CYCAPTION:
         return kCaptionHeight;
     case SM_CXBORDER:

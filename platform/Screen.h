@@ -5,6 +5,8 @@
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2; // width of a vertical scroll bar
+constexpr int SM_CYHSCROLL = 3; // height of a horizontal scroll bar
 constexpr int SM_CYCAPTION = 4;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -20,32 +21,37 @@ bool ToBitmap(const QImage& image, CBitmap& bitmap)
 {
     if (!bitmap.CreateBitmap(image.width(), image.height()))
         return false;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            bitmap.SetPixel(x, y, RGB(qRed(c), qGreen(c), qBlue(c)));
-        }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            bitmap.SetPixel(x, y, RGB(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+    }
     return true;
 }
 
 // A strip of count images, each width x height, painted one by one without smoothing (the
-// pictures are pixel art: only black, greys, white and a few colours).
+// pictures are pixel art: only black, greys, white and a few colours). The strip is painted on
+// its first lookup and kept: later lookups copy it.
 void RegisterStrip(int id, int count, int width, int height, TPainter paint)
 {
+    auto painted = std::make_shared<QImage>();
     RegisterBitmapResource(id, [=](CBitmap& bitmap) {
-        QImage image(width * count, height, QImage::Format_RGB32);
-        image.fill(kGrey);
-        QPainter painter(&image);
-        for (int n = 0; n < count; ++n) {
-            painter.save();
-            painter.translate(n * width, 0);
-            painter.setClipRect(0, 0, width, height);
-            painter.setPen(Qt::black);
-            paint(painter, n);
-            painter.restore();
+        if (painted->isNull()) {
+            QImage image(width * count, height, QImage::Format_RGB32);
+            image.fill(kGrey);
+            QPainter painter(&image);
+            for (int n = 0; n < count; ++n) {
+                painter.save();
+                painter.translate(n * width, 0);
+                painter.setClipRect(0, 0, width, height);
+                painter.setPen(Qt::black);
+                paint(painter, n);
+                painter.restore();
+            }
+            painter.end();
+            *painted = std::move(image);
         }
-        painter.end();
-        return ToBitmap(image, bitmap);
+        return ToBitmap(*painted, bitmap);
     });
 }
 
@@ -286,6 +292,20 @@ void MidiLight(QPainter& p, int state)
     p.setBrush(Qt::NoBrush);
 }
 
+// A magnifier glass with a plus (zoom in) or a minus (zoom out) in it.
+void Magnifier(QPainter& p, bool plus)
+{
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRect(1, 1, 9, 9));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(3, 5, 8, 5);
+    if (plus)
+        p.drawLine(5, 3, 5, 8);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(10, 10, 14, 14);
+    p.setPen(Qt::black);
+}
+
 } // namespace
 
 void RegisterBarBitmaps()
@@ -311,6 +331,8 @@ void RegisterBarBitmaps()
     RegisterStrip(114, 1, 16, 16, [](QPainter& p, int) { Arrow(p, 3); });
     RegisterStrip(121, 7, 32, 16, Wavy);
     RegisterStrip(122, 4, 16, 16, MidiLight);
+    RegisterStrip(205, 1, 16, 16, [](QPainter& p, int) { Magnifier(p, true); });
+    RegisterStrip(206, 1, 16, 16, [](QPainter& p, int) { Magnifier(p, false); });
     RegisterStrip(1000, 33, 16, 16, NotesImage);
     RegisterStrip(1100, 16, 16, 16,
                   Labels({"3", "tie", "sl", "8va", "gl", "br", "5", "6", "7", "<", ">", "/", "ped",

@@ -2,7 +2,8 @@
 // The pictures of the tool bars, the status bar and the pickers: bitmap strips of 16-pixel images
 // on light grey (the transparent colour), drawn by the program itself. Registered once as bitmap
 // resources: 103 (selection, eraser, scale), 107 (arrows and small marks), 113 and 114 (page
-// steps), 121 (wavy-line variants, 32 pixels wide), 122 (the MIDI light), 1000-2400 (the
-// palettes' button pictures; 1000 the notes, rests and accidentals, 1500 the numbers 0-25) and
-// 2604 (the standard tool bar).
+// steps), 121 (wavy-line variants, 32 pixels wide), 122 (the MIDI light), 205 and 206 (zoom in
+// and out: a magnifier with a plus and with a minus), 1000-2400 (the palettes' button pictures;
+// 1000 the notes, rests and accidentals, 1500 the numbers 0-25) and 2604 (the standard tool
+// bar). Each strip is painted on its first lookup and kept.
 void RegisterBarBitmaps();

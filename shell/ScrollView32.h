@@ -44,7 +44,7 @@ public:
     virtual void ScrollToDevicePosition(int x, int y);
     // code: the horizontal scroll code in the low byte, the vertical one in the high byte (0xFF
     // for none); pos: the thumb position of the thumb codes. True when it scrolled.
-    virtual bool OnScroll(UINT scrollCode, int pos, bool doScroll);
+    bool OnScroll(UINT scrollCode, int pos, bool doScroll) override;
     virtual bool OnScrollBy(SIZE size, bool doScroll);
     // Shows, hides and sizes the scroll bars for the current client size.
     void UpdateBars();

@@ -1,8 +1,7 @@
 #include "platform/ui/ToolBar.h"
 
 #include "platform/ResourceStrings.h"
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/BitmapResource.h"
+#include "platform/gdi/BitmapStrip.h"
 #include "platform/ui/FrameWnd.h"
 #include "resources/toolbars/ToolBarResource.h"
 
@@ -22,20 +21,18 @@ constexpr COLORREF kMaskColor = 0xC0C0C0; // light grey: transparent in button i
 // Image `index` of the strip `bitmapId`, light grey made transparent; null when there is none.
 QImage StripImage(UINT bitmapId, int width, int index)
 {
-    CBitmap bitmap;
-    if (width <= 0 || !LoadBitmapResource(int(bitmapId), bitmap))
+    if (width <= 0)
         return QImage();
-    const SIZE size = bitmap.GetBitmapDimension();
-    if ((index + 1) * width > size.cx)
-        return QImage();
-    QImage image(width, size.cy, QImage::Format_ARGB32);
-    for (int y = 0; y < size.cy; ++y)
-        for (int x = 0; x < width; ++x) {
-            const COLORREF c = bitmap.GetPixel(index * width + x, y) & 0xFFFFFF;
-            image.setPixel(x, y,
-                           c == kMaskColor ? qRgba(0, 0, 0, 0)
-                                           : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-        }
+    QImage image = CutStripImage(int(bitmapId), width, index);
+    if (image.isNull())
+        return image;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == kMaskColor)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
     return image;
 }
 

@@ -30,6 +30,11 @@ public:
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
+    // A scroll request: the horizontal scroll code (SB_*) in the low byte, the vertical one in the
+    // high byte, 0xFF for none; pos for the thumb codes. True when the view scrolled (with
+    // doScroll clear: when it would). A plain view does not scroll.
+    virtual bool OnScroll(UINT scrollCode, int pos, bool doScroll) { return false; }
+
     // ---- printing
     virtual bool OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
     virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info) {}

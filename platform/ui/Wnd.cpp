@@ -11,7 +11,16 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+constexpr char kWndProperty[] = "zinWnd"; // the window object on its widget
+} // namespace
+
 CWnd::CWnd() = default;
+
+CWnd* CWnd::FromWidget(const QWidget* widget)
+{
+    return widget ? static_cast<CWnd*>(widget->property(kWndProperty).value<void*>()) : nullptr;
+}
 
 CWnd::~CWnd()
 {
@@ -23,6 +32,7 @@ CWnd::~CWnd()
     if (m_widget) {
         QWidget* widget = m_widget;
         m_widget = nullptr;
+        widget->setProperty(kWndProperty, QVariant());
         if (!widget->parent())
             delete widget;
     }
@@ -32,6 +42,7 @@ CWnd::~CWnd()
 void CWnd::Attach(QWidget* widget)
 {
     m_widget = widget;
+    widget->setProperty(kWndProperty, QVariant::fromValue(static_cast<void*>(this)));
     if (!m_hook)
         m_hook = new CWndHook(this);
     widget->installEventFilter(m_hook);
@@ -62,6 +73,7 @@ void CWnd::DestroyWindow()
     m_widget = nullptr;
     if (m_hook)
         widget->removeEventFilter(m_hook);
+    widget->setProperty(kWndProperty, QVariant());
     widget->hide();
     widget->deleteLater();
 }

@@ -25,6 +25,8 @@ public:
     ~CWnd() override;
 
     QWidget* GetWidget() const { return m_widget; }
+    // The window object of a widget made or attached by one, or null.
+    static CWnd* FromWidget(const QWidget* widget);
     // Makes this object the program's side of widget (which it then owns unless owned by a Qt
     // parent). Events of the widget reach the handlers below.
     void Attach(QWidget* widget);

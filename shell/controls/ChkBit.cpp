@@ -1,13 +1,18 @@
 #include "shell/controls/ChkBit.h"
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/BitmapResource.h"
+#include "platform/gdi/BitmapStrip.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/SysColor.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/MouseState.h"
+#include "shell/controls/ChkBitCmdUI.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,7 +34,15 @@ int64_t NowMs()
     return timer.elapsed();
 }
 
+QColor ChkBitColor(int index)
+{
+    const COLORREF c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 } // namespace
+
+CChkBit::CChkBit() : m_font(dynamic_cast<CFont*>(GetStockObject(ANSI_VAR_FONT))) {}
 
 void CChkBit::SetClock(TClock clock)
 {
@@ -42,6 +55,7 @@ bool CChkBit::Create(const char* text, DWORD style, const QRect& rect, CWnd* par
     m_drawEdges = (style & kBorderStyle) != 0;
     m_bitmapId = bitmapId;
     m_id = id;
+    m_parent = parent;
     if (!CreateChild(parent, rect))
         return false;
     GetWidget()->setWindowTitle(QString::fromLatin1(text ? text : ""));
@@ -57,13 +71,65 @@ void CChkBit::SetCheck(bool on)
     Invalidate();
 }
 
-void CChkBit::Post(unsigned code)
+void CChkBit::SetState(UINT state)
 {
-    if (!m_notify)
+    if ((state & 3) == 0)
+        SetCheck(false);
+    else if ((state & 3) == 1)
+        SetCheck(true);
+}
+
+void CChkBit::SetWindowText(const char* text)
+{
+    if (QWidget* widget = GetWidget()) {
+        widget->setWindowTitle(QString::fromLatin1(text ? text : ""));
+        widget->repaint();
+    }
+}
+
+void CChkBit::SetFont(CFont* font, bool redraw)
+{
+    m_font = font;
+    if (redraw)
+        Invalidate();
+}
+
+void CChkBit::EnableWindow(bool enable)
+{
+    if (QWidget* widget = GetWidget()) {
+        widget->setEnabled(enable);
+        Invalidate();
+    }
+}
+
+bool CChkBit::IsWindowEnabled() const
+{
+    return GetWidget() && GetWidget()->isEnabled();
+}
+
+void CChkBit::Post(CWnd* target, unsigned code)
+{
+    if (!target || !target->GetWidget())
         return;
-    const TNotify notify = m_notify;
+    // The window may be gone by the time the notification comes out of the queue.
+    QPointer<QWidget> alive = target->GetWidget();
     const UINT id = m_id;
-    QTimer::singleShot(0, [notify, id, code] { notify(id, code); });
+    QTimer::singleShot(0, [alive, target, id, code] {
+        if (alive)
+            target->OnCmdMsg(id, int(code), nullptr);
+    });
+}
+
+void CChkBit::OnIdleUpdateCmdUI()
+{
+    CCmdTarget* target = dynamic_cast<CFrameWnd*>(m_owner);
+    for (QWidget* up = GetWidget() ? GetWidget()->parentWidget() : nullptr; up && !target;
+         up = up->parentWidget())
+        target = dynamic_cast<CFrameWnd*>(CWnd::FromWidget(up));
+    if (!target)
+        return;
+    CChkBitCmdUI state(this);
+    state.DoUpdate(target, false);
 }
 
 void CChkBit::OnLButtonDown(UINT, QPoint)
@@ -85,8 +151,9 @@ void CChkBit::OnLButtonDown(UINT, QPoint)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             continue;
         }
-        Post(kClicked);
-        Post(kRepeated);
+        CWnd* owner = m_owner ? m_owner : m_parent;
+        Post(owner, kClicked);
+        Post(owner, kRepeated);
         next = NowMs() + delay;
         delay = kRepeatDelayMs;
     }
@@ -110,7 +177,7 @@ void CChkBit::OnRButtonUp()
         return;
     m_captured = false;
     ReleaseCapture();
-    Post(kRightClick);
+    Post(m_parent, kRightClick);
 }
 
 void CChkBit::OnCancelMode()
@@ -141,45 +208,45 @@ void CChkBit::OnPaint(QPainter& painter)
     QWidget* widget = GetWidget();
     if (!widget)
         return;
-    const QPalette palette = widget->palette();
     const bool enabled = widget->isEnabled();
-    const QColor ink =
-        enabled ? palette.color(QPalette::ButtonText) : palette.color(QPalette::Dark);
-    const QColor back = enabled && m_checkState && m_pressed ? palette.color(QPalette::Light)
-                                                             : palette.color(QPalette::Button);
+    const QColor shadow = ChkBitColor(COLOR_BTNSHADOW);
+    const QColor light = ChkBitColor(COLOR_BTNHIGHLIGHT);
+    const QColor ink = enabled ? ChkBitColor(COLOR_BTNTEXT) : shadow;
+    const QColor back = enabled && m_checkState && m_pressed ? light : ChkBitColor(COLOR_BTNFACE);
     painter.fillRect(widget->rect(), back);
-    CBitmap bitmap;
-    if (m_bitmapId && LoadBitmapResource(m_bitmapId, bitmap)) {
-        const SIZE size = bitmap.GetBitmapDimension();
-        QImage image(size.cx, size.cy, QImage::Format_ARGB32);
-        for (int y = 0; y < size.cy; ++y)
-            for (int x = 0; x < size.cx; ++x) {
-                const COLORREF c = bitmap.GetPixel(x, y) & 0xFFFFFF;
+    QImage image = m_bitmapId ? CutStripImage(m_bitmapId, 0, 0) : QImage();
+    if (!image.isNull()) {
+        // The picture's black, greys and white become the button's colours; a disabled button
+        // shows all of it but the background in the shadow colour.
+        image = image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = line[x] & 0xFFFFFF;
                 QColor color = c == 0          ? ink
-                               : c == 0x808080 ? palette.color(QPalette::Dark)
+                               : c == 0x808080 ? shadow
                                : c == 0xC0C0C0 ? back
-                               : c == 0xFFFFFF ? palette.color(QPalette::Light)
-                                               : QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+                               : c == 0xFFFFFF ? light
+                                               : QColor(line[x]);
                 if (!enabled && c != 0xC0C0C0)
-                    color = palette.color(QPalette::Dark);
-                image.setPixelColor(x, y, color);
+                    color = shadow;
+                line[x] = color.rgb();
             }
+        }
         const int shift = m_pressed ? 1 : 0;
-        if (size.cx <= widget->width() && size.cy <= widget->height())
-            painter.drawImage((widget->width() - size.cx) / 2 + shift,
-                              (widget->height() - size.cy) / 2 + shift, image);
+        if (image.width() <= widget->width() && image.height() <= widget->height())
+            painter.drawImage((widget->width() - image.width()) / 2 + shift,
+                              (widget->height() - image.height()) / 2 + shift, image);
         else
             painter.drawImage(
                 QRect(1 + shift, 1 + shift, widget->width() - 2, widget->height() - 2), image);
     }
     if (m_drawEdges) {
-        const QColor light = palette.color(QPalette::Light);
-        const QColor dark = palette.color(QPalette::Dark);
         const QRect r = widget->rect().adjusted(0, 0, -1, -1);
-        painter.setPen(m_pressed ? dark : light);
+        painter.setPen(m_pressed ? shadow : light);
         painter.drawLine(r.topLeft(), r.topRight());
         painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(m_pressed ? light : dark);
+        painter.setPen(m_pressed ? light : shadow);
         painter.drawLine(r.bottomLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomRight());
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/Messages.h"
 #include "foundation/Strings.h"
+#include "platform/Registry.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 #include "shell/Desktop.h"
@@ -10,9 +11,12 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +34,41 @@ protected:
         event->ignore();
         m_owner->Hide();
         return true;
+    }
+
+private:
+    CFloatWnd* m_owner;
+};
+
+// The gripper of a docked tool window: two raised lines beside the title.
+class CFloatGripper : public QWidget
+{
+public:
+    explicit CFloatGripper(CFloatWnd* owner) : m_owner(owner)
+    {
+        setFixedHeight(kHeight);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    static constexpr int kHeight = 16; // pixels
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor light = palette().color(QPalette::Light);
+        const QColor dark = palette().color(QPalette::Dark);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        const QString title = QString::fromLatin1(m_owner->GetTitle().c_str());
+        const QRect text = rect().adjusted(4, 0, 0, 0);
+        QRect used;
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, title, &used);
+        const int left = title.isEmpty() ? 4 : used.right() + 6;
+        for (int y : {kHeight / 2 - 2, kHeight / 2 + 1}) {
+            painter.setPen(light);
+            painter.drawLine(left, y, width() - 4, y);
+            painter.setPen(dark);
+            painter.drawLine(left, y + 1, width() - 4, y + 1);
+        }
     }
 
 private:
@@ -70,6 +109,9 @@ bool CFloatWnd::Create(CFrameWnd* frame, int titleId, const QRect& rect)
     m_holder = new QWidget(frame->GetMainWindow());
     auto* layout = new QVBoxLayout(m_holder);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_gripper = new CFloatGripper(this);
+    layout->addWidget(m_gripper);
     auto* surface = new QWidget;
     surface->setMouseTracking(true);
     layout->addWidget(surface);
@@ -86,8 +128,65 @@ bool CFloatWnd::Create(CFrameWnd* frame, int titleId, const QRect& rect)
         m_floatWindow->resize(rect.size());
     }
     SetTrackLimits();
+    UpdateGripper();
     m_childView = CreateView();
     return true;
+}
+
+void CFloatWnd::UpdateGripper()
+{
+    // A floating window has its own title bar.
+    if (m_gripper)
+        m_gripper->setVisible(GetPlace() != kFloating);
+}
+
+bool CFloatWnd::IsGripperShown() const
+{
+    return m_gripper && !m_gripper->isHidden();
+}
+
+std::string CFloatWnd::GetStateKey(const std::string& keyPath) const
+{
+    return keyPath + "-SCBar-" + std::to_string(GetDlgCtrlID());
+}
+
+void CFloatWnd::SaveState(const std::string& keyPath) const
+{
+    if (!m_floatWindow)
+        return;
+    HKEY key = nullptr;
+    if (RegCreateKeyA(HKEY_CURRENT_USER, GetStateKey(keyPath).c_str(), &key) != ERROR_SUCCESS)
+        return;
+    const DWORD size[2] = {DWORD(m_floatWindow->width()), DWORD(m_floatWindow->height())};
+    RegSetValueExA(key, "sizeFloatCX", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&size[0]), 4);
+    RegSetValueExA(key, "sizeFloatCY", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&size[1]), 4);
+    RegCloseKey(key);
+}
+
+void CFloatWnd::LoadState(const std::string& keyPath)
+{
+    HKEY key = nullptr;
+    if (!m_floatWindow ||
+        RegOpenKeyA(HKEY_CURRENT_USER, GetStateKey(keyPath).c_str(), &key) != ERROR_SUCCESS)
+        return;
+    DWORD size[2] = {0, 0};
+    bool read = true;
+    const char* const names[2] = {"sizeFloatCX", "sizeFloatCY"};
+    for (int n = 0; n < 2; ++n) {
+        DWORD type = 0, bytes = 4;
+        read = read &&
+               RegQueryValueExA(key, names[n], nullptr, &type, reinterpret_cast<BYTE*>(&size[n]),
+                                &bytes) == ERROR_SUCCESS &&
+               type == REG_DWORD && bytes == 4;
+    }
+    RegCloseKey(key);
+    // A size from a larger screen, or a damaged one, is brought within the limits.
+    const QRect limits = m_trackLimits;
+    if (!read || size[0] == 0 || size[1] == 0 || size[0] > 0x10000 || size[1] > 0x10000)
+        return;
+    const int cx = std::clamp(int(size[0]), limits.left(), std::max(limits.left(), limits.right()));
+    const int cy = std::clamp(int(size[1]), limits.top(), std::max(limits.top(), limits.bottom()));
+    m_floatWindow->resize(cx, cy);
 }
 
 void CFloatWnd::SetTrackLimits()

@@ -2,13 +2,17 @@
 // CFloatWnd: the base of the resizable floating tool windows (chord palette, track window): a bar
 // of the main frame that floats in a window of its own with a title, holds one child view that
 // fills it, keeps its size within limits (at least 100 x 100 pixels, at most the screen's), hides
-// when closed, and passes typed keys to the active number field or to its own OnKey.
+// when closed, and passes typed keys to the active number field or to its own OnKey. Docked, it
+// shows a gripper with its title above the view; its floating size is kept in the settings by
+// SaveState and LoadState.
 //
 // What holds: the window is never destroyed by its close box, only hidden; it starts floating and
 // hidden, and docking is off.
 #include "platform/ui/ControlBar.h"
 
 #include <QRect>
+
+#include <string>
 
 class CFloatWnd : public CControlBar
 {
@@ -34,6 +38,15 @@ public:
     virtual void SetTrackLimits();
     virtual void SizeView(int cx, int cy);
 
+    // The floating size, kept under the key keyPath + "-SCBar-" + the bar's id (values
+    // "sizeFloatCX" and "sizeFloatCY"). LoadState ignores a missing or unusable size and keeps
+    // the one it reads within the track limits.
+    void SaveState(const std::string& keyPath) const;
+    void LoadState(const std::string& keyPath);
+    std::string GetStateKey(const std::string& keyPath) const;
+
+    bool HasGripper() const { return m_gripper != nullptr; }
+    bool IsGripperShown() const;
     QRect GetTrackLimits() const { return m_trackLimits; }
     CWnd* GetChildView() const { return m_childView; }
     QWidget* GetBarWidget() const override;
@@ -49,6 +62,9 @@ protected:
     QRect m_trackLimits; // x, y: least width and height; right, bottom: largest
 
 private:
+    void UpdateGripper();
+
     QWidget* m_holder = nullptr;
+    QWidget* m_gripper = nullptr;
     QObject* m_closeFilter = nullptr;
 };

@@ -4,8 +4,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/BitmapResource.h"
+#include "platform/gdi/BitmapStrip.h"
 #include "platform/gdi/PainterDC.h"
 #include "shell/ViewHost.h"
 #include "shell/controls/Numeric.h"
@@ -37,28 +36,17 @@ bool CPaneBtn::Create(CWnd* parent, const QRect& rect, uint32_t commandId, int16
 QImage CPaneBtn::ExtractImage(int bitmapId, int imageWidth, int index,
                               const std::vector<int>& excluded)
 {
-    CBitmap bitmap;
-    if (imageWidth <= 0 || index < 0 || !LoadBitmapResource(bitmapId, bitmap))
+    if (imageWidth <= 0 || index < 0)
         return QImage();
-    const SIZE size = bitmap.GetBitmapDimension();
-    int wanted = -1;
-    for (int image = 0, kept = 0; (image + 1) * imageWidth <= size.cx; ++image) {
+    // The index counts the strip's images that are not excluded.
+    int image = 0;
+    for (int kept = 0;; ++image) {
         if (std::find(excluded.begin(), excluded.end(), image) != excluded.end())
             continue;
-        if (kept++ == index) {
-            wanted = image;
+        if (kept++ == index)
             break;
-        }
     }
-    if (wanted < 0)
-        return QImage();
-    QImage image(imageWidth, size.cy, QImage::Format_RGB32);
-    for (int y = 0; y < size.cy; ++y)
-        for (int x = 0; x < imageWidth; ++x) {
-            const COLORREF c = bitmap.GetPixel(wanted * imageWidth + x, y);
-            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-        }
-    return image;
+    return CutStripImage(bitmapId, imageWidth, image);
 }
 
 void CPaneBtn::DrawMasked(const QImage& image, int x, int y)

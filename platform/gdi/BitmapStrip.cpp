@@ -1,0 +1,19 @@
+#include "platform/gdi/BitmapStrip.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapPixels.h"
+#include "platform/gdi/BitmapResource.h"
+
+QImage CutStripImage(int bitmapId, int imageWidth, int index)
+{
+    CBitmap bitmap;
+    if (imageWidth < 0 || index < 0 || !LoadBitmapResource(bitmapId, bitmap) || !bitmap.GetPixels())
+        return QImage();
+    const QImage& strip = bitmap.GetPixels()->image;
+    if (imageWidth == 0)
+        return index == 0 ? strip.convertToFormat(QImage::Format_RGB32) : QImage();
+    if (int64_t(index + 1) * imageWidth > strip.width())
+        return QImage();
+    return strip.copy(index * imageWidth, 0, imageWidth, strip.height())
+        .convertToFormat(QImage::Format_RGB32);
+}
