@@ -123,7 +123,10 @@ void CMainToolBar::CreateButtons()
             const char* text = FindResourceString(UINT(spec.toolId));
             const QString whole = text ? QString::fromLatin1(text) : QString();
             widget->setToolTip(whole.section('\n', 1, 1));
-            widget->installEventFilter(new CTipFilter(m_frame, UINT(spec.toolId)));
+            // The button's widget owns its filter, so the two go together.
+            auto* tip = new CTipFilter(m_frame, UINT(spec.toolId));
+            tip->setParent(widget);
+            widget->installEventFilter(tip);
         }
         m_buttons[spec.toolId] = std::move(button);
     }
