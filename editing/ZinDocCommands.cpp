@@ -16,6 +16,8 @@
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/Track.h"
+#include "notation/FontChoices.h"
+#include "notation/FontMapEntry.h"
 #include "notation/ItemDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "shell/controls/Preferences.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -74,6 +77,8 @@ bool IsCommandRouted(int id)
     case kCmdAllVoices:
     case kCmdRevert:
     case kCmdRedrawPage:
+    case kCmdAllotment:
+    case kCmdFontMap:
     case kCmdEngraverSettings:
     case kCmdBeatChart:
     case kCmdHandles:
@@ -312,6 +317,33 @@ void CZinDoc::OnPageCommand(int id)
     case kCmdRedrawPage:
         RedrawPages();
         break;
+    case kCmdAllotment:
+        if (m_allot && GetItemDialogs().EditAllotTable(*m_allot))
+            MarkModified(true);
+        break;
+    case kCmdFontMap: {
+        // A copy is edited; a score without a map gets one only on OK.
+        TFontMap map;
+        if (m_fontMap) {
+            map = *m_fontMap;
+        } else {
+            map.defaultFont = gMusicFont.font;
+            map.defaultSize = gMusicFont.size;
+        }
+        if (!GetItemDialogs().EditFontMap(map))
+            break;
+        if (!m_fontMap) {
+            m_fontMap.reset(new (std::nothrow) TFontMap);
+            if (!m_fontMap)
+                break;
+        }
+        *m_fontMap = map;
+        // The command comes to the active score, whose map the drawing uses.
+        SetDrawContext();
+        MarkModified(true);
+        RedrawPages();
+        break;
+    }
     case kCmdEngraverSettings:
         if (GetItemDialogs().RunEngraver(m_engraver)) {
             // The settings are saved with the score.

@@ -57,16 +57,16 @@ int CGuitarFrame::GetDrawnStrings() const
 
 int CGuitarFrame::GetStringFret(int k) const
 {
-    const int entry = GetDrawnStrings() - k - 1;
-    if (entry < 0 || entry >= kMaxStrings)
+    const int entry = k;
+    if (entry < 0 || entry >= GetDrawnStrings())
         return kOpen;
     return Rec().frets[entry] - kFretBias;
 }
 
 int CGuitarFrame::GetStringBarre(int k) const
 {
-    const int entry = GetDrawnStrings() - k - 1;
-    if (entry < 0 || entry >= kMaxStrings)
+    const int entry = k;
+    if (entry < 0 || entry >= GetDrawnStrings())
         return 0;
     return Rec().barres[entry];
 }

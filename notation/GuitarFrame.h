@@ -4,9 +4,11 @@
 // and the chord's name above it. The same record is an entry of the guitar library, found there
 // by root, suffix, bass and tuning; a transposed frame takes its fingering from the library.
 //
-// What holds: the per-string tables hold 16 strings; string k of a diagram (from the left) is
-// entry string count - k - 1. A string count above 16 is drawn and measured as 16. The name is
-// zero-ended within its 16 bytes (a name read without its zero loses its last character).
+// What holds: the per-string tables hold 16 strings, the lowest-sounding string first (entry i
+// sounds the tuning's pitch count - 1 - i, the tuning listing its highest string first); a
+// diagram shows them as every chord box does, the lowest string at the left, so string k of a
+// diagram (from the left) is entry k. A string count above 16 is drawn and measured as 16. The name
+// is zero-ended within its 16 bytes (a name read without its zero loses its last character).
 #include "model/BarItem.h"
 
 #include <cstddef>

@@ -1,14 +1,16 @@
 #pragma once
 // IItemDialogs: the dialogs that score items and the document's settings open - the engraver
-// settings, a chord's trill, the font symbol chooser and an expression's settings. The dialogs
-// are the shell's; it installs its implementation at start-up with SetItemDialogs. Without one
-// every dialog answers Cancel and changes nothing, so the score model and notation work on their
-// own (headless tools, tests). Each operation changes its arguments only when it answers true
-// (OK).
+// settings, the score's allotment table and font map, a chord's trill, the font symbol chooser
+// and an expression's settings. The dialogs are the shell's; it installs its implementation at
+// start-up with SetItemDialogs. Without one every dialog answers Cancel and changes nothing, so
+// the score model and notation work on their own (headless tools, tests). Each operation changes
+// its arguments only when it answers true (OK).
 #include <cstdint>
 
+struct TAllotTable;
 struct TEngraverSettings;
 struct TExpression;
+struct TFontMap;
 struct TFontSpec;
 
 class IItemDialogs
@@ -38,6 +40,10 @@ public:
     {
         return false;
     }
+    // "Allotment Table" and "Music Font Map" on a score's own table or map; they never write the
+    // library file, whatever the preferences say.
+    virtual bool EditAllotTable(TAllotTable& /*table*/) { return false; }
+    virtual bool EditFontMap(TFontMap& /*map*/) { return false; }
 };
 
 // The installed dialogs, or the built-in ones that answer Cancel.

@@ -1,5 +1,5 @@
-// The application's library commands: Load Library, and the libraries' start-up from the
-// preferences.
+// The application's library commands: Load Library, the Edit Library commands that open each
+// library's dialog, and the libraries' start-up from the preferences.
 #include "foundation/FileLocator.h"
 #include "libraries/AllotLib.h"
 #include "libraries/ChordLib.h"
@@ -13,6 +13,8 @@
 #include "shell/Assembly.h"
 #include "shell/ZinApp.h"
 #include "shell/controls/Preferences.h"
+#include "shell/dialogs/AllotDlg.h"
+#include "shell/dialogs/DrumDlg.h"
 
 #include <cstring>
 
@@ -21,6 +23,22 @@ namespace {
 constexpr int kStrLibraryFilter = 3501;
 constexpr int kCmdRedrawPage = 33012;
 constexpr int kHintLibraryChanged = 4332;
+
+// The Edit Library commands, each running its library's dialog; a null action is a dialog that
+// is not part of the program yet (the command is shown disabled).
+struct TLibraryCommand
+{
+    UINT id;
+    bool (*edit)();
+};
+const TLibraryCommand kLibraryCommands[] = {
+    {32810, [] { return CAllotDlg::EditTable(nullptr, true); }},
+    {32811, nullptr}, // chord symbols
+    {32812, [] { return CDrumDlg::Edit(); }},
+    {32813, nullptr}, // expressions
+    {32814, nullptr}, // guitar frames
+    {32815, nullptr}, // instruments
+};
 
 } // namespace
 
@@ -46,6 +64,15 @@ void CZinApp::RegisterLibraryCommands()
 {
     AddCommand(kCmdLoadLibrary, [this] { OnLoadLibrary(); });
     AddUpdate(kCmdLoadLibrary, [](CCmdUI* cmdUI) { cmdUI->Enable(!IsSequencerRunning()); });
+    for (const TLibraryCommand& command : kLibraryCommands) {
+        AddCommand(command.id, [edit = command.edit] {
+            if (edit && !IsSequencerRunning() && CLibraries::Get())
+                edit();
+        });
+        AddUpdate(command.id, [edit = command.edit](CCmdUI* cmdUI) {
+            cmdUI->Enable(edit && !IsSequencerRunning() && CLibraries::Get());
+        });
+    }
 }
 
 void CZinApp::OnLoadLibrary()

@@ -51,3 +51,5 @@ const TDlgTemplate* FindDialogTemplate(unsigned id);
 const TDlgTemplate* FindItemDialogTemplate(unsigned id);
 // The instrument definition dialogs (952-956), or null.
 const TDlgTemplate* FindInstrDialogTemplate(unsigned id);
+// The library dialogs, or null.
+const TDlgTemplate* FindLibraryDialogTemplate(unsigned id);

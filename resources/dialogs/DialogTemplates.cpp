@@ -215,5 +215,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
             return &dlg;
     if (const TDlgTemplate* instr = FindInstrDialogTemplate(id))
         return instr;
+    if (const TDlgTemplate* library = FindLibraryDialogTemplate(id))
+        return library;
     return FindItemDialogTemplate(id);
 }

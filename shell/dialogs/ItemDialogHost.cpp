@@ -1,7 +1,9 @@
 #include "shell/dialogs/ItemDialogHost.h"
 
+#include "shell/dialogs/AllotDlg.h"
 #include "shell/dialogs/EngraverDlg.h"
 #include "shell/dialogs/ExprDlg.h"
+#include "shell/dialogs/FontLibDlg.h"
 #include "shell/dialogs/SymbolDlg.h"
 #include "shell/dialogs/TrillDlg.h"
 
@@ -24,6 +26,16 @@ bool CItemDialogHost::EditExpression(TExpression& record, int16_t port, int16_t 
                                      int32_t patch, bool lineOptions)
 {
     return CExprDlg::Edit(record, port, channel, patch, lineOptions);
+}
+
+bool CItemDialogHost::EditAllotTable(TAllotTable& table)
+{
+    return CAllotDlg::EditTable(&table, false);
+}
+
+bool CItemDialogHost::EditFontMap(TFontMap& map)
+{
+    return CFontLibDlg::EditMap(&map, false);
 }
 
 void InstallItemDialogs()

@@ -11,6 +11,8 @@ public:
     bool ChooseSymbol(TFontSpec& spec, int16_t& character, bool musicFontOnly) override;
     bool EditExpression(TExpression& record, int16_t port, int16_t channel, int32_t patch,
                         bool lineOptions) override;
+    bool EditAllotTable(TAllotTable& table) override;
+    bool EditFontMap(TFontMap& map) override;
 };
 
 // Installs the shell's item dialogs for the rest of the run (SetItemDialogs).

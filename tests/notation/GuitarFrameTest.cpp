@@ -31,9 +31,10 @@ protected:
         Frame().SetPosition(200);
     }
     CGuitarFrame& Frame() { return m_record.Item().As<CGuitarFrame>(); }
-    // Sets string k from the left (of six) to a fret: -1 muted, 0 open.
-    void SetFret(int k, int fret) { Frame().Rec().frets[5 - k] = uint8_t(fret + 4); }
-    void SetBarre(int k, int fret) { Frame().Rec().barres[5 - k] = uint8_t(fret); }
+    // Sets string k from the left (of six) to a fret: -1 muted, 0 open. The record keeps the
+    // lowest-sounding string first, and a diagram shows it at the left.
+    void SetFret(int k, int fret) { Frame().Rec().frets[k] = uint8_t(fret + 4); }
+    void SetBarre(int k, int fret) { Frame().Rec().barres[k] = uint8_t(fret); }
     std::vector<TDrawRecord> FillRects() { return Records(TDrawRecord::kFillRect); }
     std::vector<TDrawRecord> Dots(bool filled)
     {
@@ -95,6 +96,10 @@ TEST_F(GuitarFrameDrawing, MutedOpenAndStoppedStrings)
     EXPECT_EQ(Frame().GetStringFret(2), 3);
     Frame().Draw();
     EXPECT_EQ(Characters(), std::string(1, char(CGuitarFrame::kMutedGlyph)));
+    // The muted lowest string is marked at the grid's left edge.
+    const auto marks = Records(TDrawRecord::kText);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_LT(marks[0].points[0].x, kGridLeft + kSpacing / 2);
     const auto open = Dots(false);
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ((open[0].rect.left + open[0].rect.right) / 2, kGridLeft + kSpacing);
