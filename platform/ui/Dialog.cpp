@@ -71,6 +71,9 @@ bool CDialog::Build(const TDlgTemplate* dlg, CWnd* parent)
     m_dialog->setFixedSize(MapDialogRect(0, 0, dlg->cx, dlg->cy).size());
 
     std::map<int, QButtonGroup*> radioGroups;
+    // A label's "&" marks its mnemonic, which moves to the control after it (shown underlined,
+    // not as an ampersand).
+    QLabel* mnemonicLabel = nullptr;
     for (int i = 0; i < dlg->itemCount; ++i) {
         const TDlgItemTemplate& item = dlg->items[i];
         QString text = FromWin1252(item.text ? item.text : "");
@@ -158,6 +161,12 @@ bool CDialog::Build(const TDlgTemplate* dlg, CWnd* parent)
         }
         widget->setGeometry(MapDialogRect(item.x, item.y, item.cx, item.cy));
         widget->setVisible(!(item.group & kDlgItemHidden));
+        if (mnemonicLabel && widget != mnemonicLabel) {
+            mnemonicLabel->setBuddy(widget);
+            mnemonicLabel = nullptr;
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget); label && text.contains('&'))
+            mnemonicLabel = label;
         widget->installEventFilter(m_hook);
         // Inner parts (a list's viewport, a combo box's edit) pass through the dialog too.
         for (QWidget* part : widget->findChildren<QWidget*>())
