@@ -3,6 +3,6 @@
 // on light grey (the transparent colour), drawn by the program itself. Registered once as bitmap
 // resources: 103 (selection, eraser, scale), 107 (arrows and small marks), 113 and 114 (page
 // steps), 121 (wavy-line variants, 32 pixels wide), 122 (the MIDI light), 1000-2400 (the
-// palettes' button pictures; 1000 the notes, rests and accidentals, 1500 the numbers 0-25) and
-// 2604 (the standard tool bar).
+// palettes' button pictures; 1000 the notes, rests and accidentals, 1500 the numbers 0-25),
+// 2604 (the standard tool bar) and 2600 (the text style bar).
 void RegisterBarBitmaps();

@@ -13,6 +13,7 @@
 #include "shell/ZinApp.h"
 #include "shell/controls/Numeric.h"
 #include "shell/panes/MainToolBar.h"
+#include "shell/panes/StyleBar.h"
 #include "shell/panes/StatBar.h"
 #include "shell/panes/ZinToolBar.h"
 
@@ -237,6 +238,9 @@ bool CDesktop::OnClose()
 {
     if (m_closing)
         return false;
+    // The text style bar is never left shown for the next start.
+    if (CStyleBar* styleBar = m_mainBar ? m_mainBar->GetStyleBar() : nullptr)
+        ShowControlBar(styleBar, false, false);
     CZinApp* app = CZinApp::GetApp();
     if (app && !app->SaveAllModified())
         return false;
