@@ -13,8 +13,8 @@
 #include "shell/ZinApp.h"
 #include "shell/controls/Numeric.h"
 #include "shell/panes/MainToolBar.h"
-#include "shell/panes/StyleBar.h"
 #include "shell/panes/StatBar.h"
+#include "shell/panes/StyleBar.h"
 #include "shell/panes/ZinToolBar.h"
 
 #include <QCloseEvent>
