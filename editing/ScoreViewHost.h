@@ -6,8 +6,8 @@
 // The program's assembly installs the score windows' host (CScoreWindowHost) with
 // SetScoreViewHost. The built-in one does what is right for a document without a window, and the
 // windows' host keeps it for what needs no window: nothing is drawn or scrolled and no page is
-// shown, no print preview runs and no in-place text editor is open (the editor is not part of
-// this version); the view mode and the zoom steps change the document itself.
+// shown, no print preview runs and no in-place text editor is open (the windows' host asks the
+// shell's open text entries); the view mode and the zoom steps change the document itself.
 #include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>

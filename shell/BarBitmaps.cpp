@@ -306,6 +306,43 @@ void Magnifier(QPainter& p, bool plus)
     p.setPen(Qt::black);
 }
 
+// The text style bar: bold, italic, underline, the three alignments, opaque, and the two list
+// places (never shown).
+void StyleBarImage(QPainter& p, int image)
+{
+    const QRect box(0, 0, 16, 16);
+    switch (image) {
+    case 0:
+        Text(p, box, "B", 13, true);
+        break;
+    case 1:
+        Text(p, box, "I", 13, true, true);
+        break;
+    case 2:
+        Text(p, QRect(0, -1, 16, 16), "U", 12, true);
+        p.drawLine(4, 14, 11, 14);
+        break;
+    case 3:
+    case 4:
+    case 5: {
+        const int widths[] = {12, 8, 12, 6, 10};
+        for (int line = 0; line < 5; ++line) {
+            const int width = widths[line];
+            const int left = image == 3 ? 2 : image == 4 ? 8 - width / 2 : 14 - width;
+            p.drawLine(left, 3 + 2 * line, left + width - 1, 3 + 2 * line);
+        }
+        break;
+    }
+    case 6:
+        p.fillRect(QRect(2, 3, 12, 10), Qt::white);
+        p.drawRect(QRect(2, 3, 11, 9));
+        Text(p, QRect(2, 3, 12, 10), "A", 9, true);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void RegisterBarBitmaps()
@@ -420,4 +457,5 @@ void RegisterBarBitmaps()
                           "n", "o", "p", "q"},
                          true));
     RegisterStrip(2604, 7, 16, 15, Standard);
+    RegisterStrip(2600, 9, 16, 16, StyleBarImage);
 }

@@ -14,6 +14,7 @@
 #include "shell/controls/Numeric.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/StatBar.h"
+#include "shell/panes/StyleBar.h"
 #include "shell/panes/ZinToolBar.h"
 
 #include <QCloseEvent>
@@ -237,6 +238,9 @@ bool CDesktop::OnClose()
 {
     if (m_closing)
         return false;
+    // The text style bar is never left shown for the next start.
+    if (CStyleBar* styleBar = m_mainBar ? m_mainBar->GetStyleBar() : nullptr)
+        ShowControlBar(styleBar, false, false);
     CZinApp* app = CZinApp::GetApp();
     if (app && !app->SaveAllModified())
         return false;

@@ -5,6 +5,8 @@
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "platform/gdi/DC.h"
+#include "shell/TextEdit.h"
+#include "shell/TextEntryState.h"
 #include "shell/ZinView.h"
 #include "shell/panes/PagePane.h"
 
@@ -67,8 +69,26 @@ bool CScoreWindowHost::IsPrintPreview()
     return gPrintPreview != 0;
 }
 
+bool CScoreWindowHost::IsTextEditorOpen(CZinDoc& document)
+{
+    return GetTextEntryState().IsTextEntryOpen(document);
+}
+
+void CScoreWindowHost::TextEditorCommand(CZinDoc& document, int id)
+{
+    if (CTextEdit* editor = GetTextEntryState().GetTextEditor(document))
+        editor->OnEditCommand(id);
+}
+
+void CScoreWindowHost::UpdateTextEditorCommand(CZinDoc& document, CCmdUI* request)
+{
+    if (CTextEdit* editor = GetTextEntryState().GetTextEditor(document))
+        editor->OnUpdateEditCommands(request);
+}
+
 void CScoreWindowHost::EndTextEntry(CZinDoc& document)
 {
+    GetTextEntryState().EndTextEntry(document);
     if (CPagePane* pane = CurrentPane(document))
         pane->EndTextEntry();
 }

@@ -3,7 +3,7 @@
 // reaches the document's score view and its current page pane. A document that has no score
 // window (the headless tool, tests that make no windows) gets what a hidden window would give:
 // no device context, no shown page, nothing drawn or scrolled. What needs no window (the zoom
-// steps, the view mode, the text editor that is not part of this version) is the built-in host's.
+// steps, the view mode) is the built-in host's.
 #include "editing/ScoreViewHost.h"
 
 #include <map>
@@ -22,6 +22,10 @@ public:
     void InvalidateView(CZinDoc& document) override;
     bool IsPrintPreview() override;
 
+    // The in-place text editor: the document's open text entry (shell/TextEntryState.h).
+    bool IsTextEditorOpen(CZinDoc& document) override;
+    void TextEditorCommand(CZinDoc& document, int id) override;
+    void UpdateTextEditorCommand(CZinDoc& document, CCmdUI* request) override;
     void EndTextEntry(CZinDoc& document) override;
 
     void ShowRulers(CZinDoc& document, bool show) override;

@@ -76,6 +76,9 @@ public:
     virtual bool CanFloat() const { return true; }
     // The widget the frame places.
     virtual QWidget* GetBarWidget() const = 0;
+    // The bar's own work at idle time, after the frame's update of the tool-bar actions
+    // (target: the frame). Nothing by default.
+    virtual void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) {}
 
 protected:
     // Records the frame and the id; the subclass has made its holder.

@@ -129,9 +129,10 @@ void CFrameWnd::OnInitMenuPopup(CMenu* menu)
     }
 }
 
-void CFrameWnd::AddToolAction(QAction* action, UINT id)
+void CFrameWnd::AddToolAction(QAction* action, UINT id, bool keepInStep)
 {
-    m_toolActions.emplace_back(action, id);
+    if (keepInStep)
+        m_toolActions.emplace_back(action, id);
     QObject::connect(action, &QAction::triggered, [this, id] { OnCommand(id); });
 }
 
@@ -144,6 +145,8 @@ void CFrameWnd::UpdateToolActions()
         state.m_pOther = action;
         state.DoUpdate(this, true);
     }
+    for (CControlBar* bar : m_bars)
+        bar->OnUpdateCmdUI(this, true);
 }
 
 namespace {

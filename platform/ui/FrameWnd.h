@@ -38,8 +38,10 @@ public:
     virtual CView* GetActiveView() const { return m_activeView; }
     void SetActiveView(CView* view) { m_activeView = view; }
 
-    // A tool-bar action kept in step with its command by UpdateToolActions (idle time).
-    void AddToolAction(QAction* action, UINT id);
+    // A tool-bar action that sends its command along the route and, with keepInStep, is kept in
+    // step with it by UpdateToolActions (idle time).
+    void AddToolAction(QAction* action, UINT id, bool keepInStep = true);
+    // The idle update of the tool-bar actions, then of every bar (CControlBar::OnUpdateCmdUI).
     void UpdateToolActions();
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;

@@ -124,13 +124,21 @@ void CToolBar::MakeButton(TItem& item, int imageIndex)
         QSize(resource ? resource->imageWidth : 16, resource ? resource->imageHeight : 15));
     const UINT id = item.id;
     if (m_frame)
-        m_frame->AddToolAction(action, id);
+        m_frame->AddToolAction(action, id, ButtonStatesFromFrame());
     QObject::connect(action, &QAction::hovered, [this, id] {
         if (m_frame)
             m_frame->OnSetMessageString(id);
     });
     button->show();
     item.button = button;
+}
+
+QAction* CToolBar::GetItemAction(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    QToolButton* button = m_items[std::size_t(index)].button;
+    return button ? button->defaultAction() : nullptr;
 }
 
 UINT CToolBar::GetItemID(int index) const

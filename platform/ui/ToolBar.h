@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class QAction;
 class QToolBar;
 class QToolButton;
 
@@ -44,6 +45,15 @@ public:
 
     QToolBar* GetToolBar() const;
     QWidget* GetBarWidget() const override;
+    // The action of button item index (null for a separator or a bad index): its enabled and
+    // checked state are the button's.
+    QAction* GetItemAction(int index) const;
+
+protected:
+    // Whether the frame keeps the buttons' states in step with the command route at idle time;
+    // a bar that keeps its buttons' states itself (OnUpdateCmdUI) answers false. Asked when the
+    // buttons are made.
+    virtual bool ButtonStatesFromFrame() const { return true; }
 
 private:
     struct TItem

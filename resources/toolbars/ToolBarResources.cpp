@@ -9,10 +9,14 @@ namespace {
 const uint16_t kStandardItems[] = {57600, 57601, 57603, 0, 57635, 57634, 57637, 57607};
 // 128: the main tool bar's two items; its tool buttons are placed over them.
 const uint16_t kMainItems[] = {40000, 40001};
+// 2600: the text style bar: Bold, Italic, Underline | Left, Centre, Right | Opaque | the typeface
+// and size lists' places.
+const uint16_t kStyleItems[] = {2600, 2601, 2602, 0, 2605, 2606, 2607, 0, 2608, 0, 2610, 2611};
 
 const TToolBarResource kToolBars[] = {
     {2604, 16, 15, kStandardItems, int16_t(std::size(kStandardItems))},
     {128, 16, 15, kMainItems, int16_t(std::size(kMainItems))},
+    {2600, 16, 16, kStyleItems, int16_t(std::size(kStyleItems))},
 };
 
 } // namespace

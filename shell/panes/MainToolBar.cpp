@@ -7,6 +7,7 @@
 #include "shell/controls/Preferences.h"
 #include "shell/panes/NoteBtn.h"
 #include "shell/panes/QuantBtn.h"
+#include "shell/panes/StyleBar.h"
 #include "shell/panes/ToolBtn.h"
 
 #include <QEvent>
@@ -91,8 +92,11 @@ bool CMainToolBar::Create(CFrameWnd* frame, UINT resourceId, const char* title)
     gMainToolBar = this;
     EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     CreateButtons();
-    // The palettes, the transport bar and the text style bar are made by their own parts of the
-    // program. The start state of the tools:
+    // The palettes and the transport bar are made by their own parts of the program. The text
+    // style bar floats hidden until a text is typed into the score (its creation is not checked).
+    m_styleBar = std::make_unique<CStyleBar>();
+    m_styleBar->Create(frame, RECT{}, CStyleBar::kResourceId);
+    // The start state of the tools:
     if (CToolBtn* notes = GetToolButton(kToolIdNotes))
         notes->SetImage(3);
     if (CToolBtn* groups = GetToolButton(905))

@@ -7,14 +7,15 @@
 // What holds: at most one tool button is pressed, the one of gToolId (none for a tool without a
 // button, such as the chords tool 920); the previous tool is -1 until the first C or E key.
 //
-// The palettes, the transport bar and the text style bar that this bar creates come with their
-// own parts of the program: until then no button has a palette and keys other than C and E go
-// nowhere.
+// It also creates the text style bar (hidden and floating) and keeps it. The palettes and the
+// transport bar that this bar creates come with their own parts of the program: until then no
+// button has a palette and keys other than C and E go nowhere.
 #include "shell/panes/ZinToolBar.h"
 
 #include <map>
 #include <memory>
 
+class CStyleBar;
 class CToolBtn;
 class CZinDoc;
 
@@ -47,9 +48,11 @@ public:
     // 4318: the quantize button shows the preferences' recording quantize grid again.
     void OnAppNotify(unsigned notice);
     int16_t GetPreviousTool() const { return m_previousTool; }
+    CStyleBar* GetStyleBar() const { return m_styleBar.get(); }
 
 private:
     int16_t m_previousTool = -1;
     CZinDoc* m_document = nullptr;
     std::map<int16_t, std::unique_ptr<CToolBtn>> m_buttons;
+    std::unique_ptr<CStyleBar> m_styleBar;
 };
