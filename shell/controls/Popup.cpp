@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 #include "platform/ui/MouseState.h"
 #include "shell/ViewHost.h"
+#include "shell/controls/ClefMenu.h"
 #include "shell/controls/NumMenu.h"
 #include "shell/controls/QuantizeMenu.h"
 #include "shell/panes/PaneBtn.h"
@@ -184,10 +185,21 @@ void CPopup::DrawCell(int16_t cell, const RECT& rect)
     if (m_bitmapId) {
         if (m_raisedCells)
             artist->DrawBevel(rect, false);
-        const QImage image = CPaneBtn::ExtractImage(m_bitmapId, m_imageWidth, GetImageIndex(cell),
-                                                    GetViewHost().FilterToolBarButtons(m_bitmapId));
+        QImage image = CPaneBtn::ExtractImage(m_bitmapId, m_imageWidth, GetImageIndex(cell),
+                                              GetViewHost().FilterToolBarButtons(m_bitmapId));
         if (image.isNull())
             return;
+        // A highlighted picture (not in a tear-off palette) and a disabled one draw their ink in
+        // the text colour DrawCellState chose: highlight text, or grey.
+        const bool lit = cell == m_highlighted && !m_tearOff;
+        if ((lit || !IsCellEnabled(cell)) && gCurrentDC) {
+            const COLORREF ink = gCurrentDC->GetTextColor();
+            for (int row = 0; row < image.height(); ++row)
+                for (int col = 0; col < image.width(); ++col)
+                    if ((image.pixel(col, row) & 0xFFFFFF) == 0)
+                        image.setPixel(col, row,
+                                       qRgb(GetRValue(ink), GetGValue(ink), GetBValue(ink)));
+        }
         const int x = rect.left + (m_cellWidth - image.width()) / 2;
         const int y = rect.top + (m_cellHeight - image.height()) / 2;
         CPaneBtn::DrawMasked(image, x, y);
@@ -211,7 +223,8 @@ bool CPopup::Track(int x, int y, int16_t& cell)
     m_highlighted = cell;
     Place(x, y);
     DrawAllCells();
-    m_outlineShown = false;
+    m_outline.Hide();
+    m_outlinePoint = QPoint(-32768, -32768);
     SetCapture();
     const QRect client = GetClientRect();
     const QPoint start = ScreenToClient(CMouseState::GetCursorPos());
@@ -230,7 +243,10 @@ bool CPopup::Track(int x, int y, int16_t& cell)
             break;
         const QPoint point = ScreenToClient(sample.screenPos);
         if (client.contains(point)) {
-            m_outlineShown = false; // back over the popup: no tear-off
+            if (m_tearOff && m_outline.IsShown()) {
+                m_outline.Hide(); // back over the popup: no tear-off
+                m_outlinePoint = QPoint(-32768, -32768);
+            }
             if (point != start)
                 moved = true;
             if (moved) {
@@ -243,13 +259,12 @@ bool CPopup::Track(int x, int y, int16_t& cell)
             }
         } else {
             if (m_tearOff) {
-                const QPoint corner = GetWidget()->geometry().topLeft();
+                const QRect window = GetWidget()->geometry();
                 const QPoint at = sample.screenPos;
-                if ((!m_outlineShown || at != m_outlinePoint) &&
-                    (at.x() > corner.x() + kTearOffDistance ||
-                     at.y() > corner.y() + kTearOffDistance)) {
-                    m_outlineShown = true;
+                if (at != m_outlinePoint && (at.x() > window.left() + kTearOffDistance ||
+                                             at.y() > window.top() + kTearOffDistance)) {
                     m_outlinePoint = at;
+                    m_outline.Show(QRect(at, window.size()));
                 }
             }
             if (moved && m_highlighted != -1)
@@ -259,9 +274,9 @@ bool CPopup::Track(int x, int y, int16_t& cell)
     }
     ReleaseCapture();
     GetWidget()->hide();
-    if (m_tearOff && m_outlineShown) {
-        m_tearOffPoint = m_outlinePoint;
-        m_outlineShown = false;
+    if (m_tearOff && m_outline.IsShown()) {
+        m_tearOffPoint = m_outline.GetRect().topLeft();
+        m_outline.Hide();
         return false;
     }
     if (m_highlighted < 0)
@@ -287,6 +302,16 @@ bool PickNumber(int x, int y, int16_t first, int16_t last, int16_t& index, bool 
         return false;
     index = int16_t(cell - (withNone ? 1 : 0));
     return true;
+}
+
+bool RunClefMenu(int x, int y, int16_t& clef, bool allowAll)
+{
+    CClefMenu menu;
+    if (!menu.Create(2, 14, 44, 64, 0, 0))
+        return false;
+    menu.SetAllowAll(allowAll);
+    menu.SetCellFont(gMusicFont);
+    return menu.Track(x, y, clef);
 }
 
 bool RunQuantizeMenu(int x, int y, int16_t& value)

@@ -11,6 +11,7 @@
 #include "notation/FontSpec.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/ui/DragFrame.h"
 #include "platform/ui/Wnd.h"
 
 #include <QPoint>
@@ -59,7 +60,9 @@ public:
     int16_t GetCellWidth() const { return m_cellWidth; }
     int16_t GetHighlighted() const { return m_highlighted; }
     QPoint GetTearOffPoint() const { return m_tearOffPoint; }
-    bool IsTearOffShown() const { return m_outlineShown; }
+    // The tear-off outline while the pointer drags it (screen coordinates).
+    bool IsTearOffShown() const { return m_outline.IsShown(); }
+    QRect GetTearOffOutline() const { return m_outline.GetRect(); }
 
 protected:
     bool m_tearOff = false;
@@ -75,13 +78,15 @@ protected:
     TFontSpec m_font{};
     int16_t m_highlighted = -1;
     QPoint m_tearOffPoint;
-    bool m_outlineShown = false;
-    QPoint m_outlinePoint;
+    CDragFrame m_outline;
+    QPoint m_outlinePoint{-32768, -32768}; // where the outline was last placed
 };
 
 // The number picker for first..last (with withNone a first cell "-"); `index` is relative to
 // first, -1 none. False, with index unchanged, when nothing was chosen or there is no number.
 bool PickNumber(int x, int y, int16_t first, int16_t last, int16_t& index, bool withNone);
+// The clef picker: `clef` is a clef number; percussion and tablature clefs only with allowAll.
+bool RunClefMenu(int x, int y, int16_t& clef, bool allowAll);
 // The quantize-value picker: `value` is a note-value index 2..7 or -1.
 bool RunQuantizeMenu(int x, int y, int16_t& value);
 // The wavy-line variant picker at the pointer: `cell` is 0..6.

@@ -269,6 +269,15 @@ void CStatBar::RunMenu(CSBMenu& button)
     UpdatePanes();
 }
 
+CSBMenu* CStatBar::GetMenuButton(UINT command) const
+{
+    if (command == kViewMenu)
+        return m_viewMenu.get();
+    if (command == kTrackMenu)
+        return m_trackMenu.get();
+    return command == kVoiceMenu ? m_voiceMenu.get() : nullptr;
+}
+
 std::string CStatBar::GetViewLabel() const
 {
     return m_viewMenu ? m_viewMenu->GetLabel() : std::string();

@@ -47,6 +47,8 @@ public:
     void ShowMidiButton(bool show);
     // The menu of a status-bar menu button (the button's command).
     void RunMenu(CSBMenu& button);
+    // The menu button of kViewMenu, kTrackMenu or kVoiceMenu; null for another command.
+    CSBMenu* GetMenuButton(UINT command) const;
 
     // What the panes show now, for reports and tests.
     std::string GetViewLabel() const;
