@@ -9,6 +9,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 #include "sequencer/Midi.h"
+#include "shell/DebugWnd.h"
 #include "shell/MenuPruning.h"
 #include "shell/ZinApp.h"
 #include "shell/controls/Numeric.h"
@@ -45,6 +46,7 @@ CDesktop::~CDesktop()
 void CDesktop::DestroyBars()
 {
     // The bars go while their windows still stand.
+    m_debugWnd.reset();
     m_mainBar.reset();
     m_standardBar.reset();
     m_statBar.reset();
@@ -177,7 +179,8 @@ bool CDesktop::CreateBars()
     m_mainBar->Show();
     if (m_statBar)
         m_statBar->CreatePanes();
-    return true;
+    m_debugWnd = std::make_unique<CDebugWnd>();
+    return m_debugWnd->Create(this);
 }
 
 // ---- keys --------------------------------------------------------------------------------------
