@@ -40,7 +40,6 @@ bool CDebugWnd::Create(CWnd* owner)
     m_scroll->setBackgroundRole(QPalette::Base);
     m_view = std::make_unique<CDebugView>();
     m_view->CreateChild(nullptr, QRect(QPoint(0, 0), m_view->GetTotalSize()));
-    m_view->SetUsesBackingImage(false);
     m_scroll->setWidget(m_view->GetWidget());
     m_scroll->show();
     frame->hide();

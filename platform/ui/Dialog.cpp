@@ -325,6 +325,7 @@ bool CDialog::CreateEmbedded(const TDlgTemplate* dlgTemplate, QWidget* parent)
     if (!Build(dlgTemplate, nullptr))
         return false;
     m_dialog->setParent(parent, Qt::Widget);
+    m_dialog->move(0, 0);
     m_dialog->show();
     OnInitDialog();
     return true;
