@@ -312,21 +312,21 @@ const TDlgItemTemplate kPrefFontsItems[] = {
 // The Dynamics page: the MIDI level of each dynamic mark (edits 3-29, spins 4-30) and frame
 // 31, which shows the marks beside the spins (first, so that it lies behind them).
 const TDlgItemTemplate kPrefDynamicsItems[] = {
-    {31, K::kFrame, 0, 0, 320, 200, "", 0},
-    {3, K::kEdit, 14, 12, 28, 12, "", 0},    {4, K::kScrollBar, 42, 12, 9, 12, "", 0},
-    {5, K::kEdit, 14, 38, 28, 12, "", 0},    {6, K::kScrollBar, 42, 38, 9, 12, "", 0},
-    {7, K::kEdit, 14, 64, 28, 12, "", 0},    {8, K::kScrollBar, 42, 64, 9, 12, "", 0},
-    {9, K::kEdit, 14, 90, 28, 12, "", 0},    {10, K::kScrollBar, 42, 90, 9, 12, "", 0},
-    {11, K::kEdit, 14, 116, 28, 12, "", 0},  {12, K::kScrollBar, 42, 116, 9, 12, "", 0},
-    {13, K::kEdit, 14, 142, 28, 12, "", 0},  {14, K::kScrollBar, 42, 142, 9, 12, "", 0},
-    {15, K::kEdit, 14, 168, 28, 12, "", 0},  {16, K::kScrollBar, 42, 168, 9, 12, "", 0},
-    {17, K::kEdit, 174, 12, 28, 12, "", 0},  {18, K::kScrollBar, 202, 12, 9, 12, "", 0},
-    {19, K::kEdit, 174, 38, 28, 12, "", 0},  {20, K::kScrollBar, 202, 38, 9, 12, "", 0},
-    {21, K::kEdit, 174, 64, 28, 12, "", 0},  {22, K::kScrollBar, 202, 64, 9, 12, "", 0},
-    {23, K::kEdit, 174, 90, 28, 12, "", 0},  {24, K::kScrollBar, 202, 90, 9, 12, "", 0},
-    {25, K::kEdit, 174, 116, 28, 12, "", 0}, {26, K::kScrollBar, 202, 116, 9, 12, "", 0},
-    {27, K::kEdit, 174, 142, 28, 12, "", 0}, {28, K::kScrollBar, 202, 142, 9, 12, "", 0},
-    {29, K::kEdit, 174, 168, 28, 12, "", 0}, {30, K::kScrollBar, 202, 168, 9, 12, "", 0},
+    {31, K::kFrame, 0, 0, 320, 200, "", 0},      {3, K::kEdit, 14, 12, 28, 12, "", 0},
+    {4, K::kScrollBar, 42, 12, 9, 12, "", 0},    {5, K::kEdit, 14, 38, 28, 12, "", 0},
+    {6, K::kScrollBar, 42, 38, 9, 12, "", 0},    {7, K::kEdit, 14, 64, 28, 12, "", 0},
+    {8, K::kScrollBar, 42, 64, 9, 12, "", 0},    {9, K::kEdit, 14, 90, 28, 12, "", 0},
+    {10, K::kScrollBar, 42, 90, 9, 12, "", 0},   {11, K::kEdit, 14, 116, 28, 12, "", 0},
+    {12, K::kScrollBar, 42, 116, 9, 12, "", 0},  {13, K::kEdit, 14, 142, 28, 12, "", 0},
+    {14, K::kScrollBar, 42, 142, 9, 12, "", 0},  {15, K::kEdit, 14, 168, 28, 12, "", 0},
+    {16, K::kScrollBar, 42, 168, 9, 12, "", 0},  {17, K::kEdit, 174, 12, 28, 12, "", 0},
+    {18, K::kScrollBar, 202, 12, 9, 12, "", 0},  {19, K::kEdit, 174, 38, 28, 12, "", 0},
+    {20, K::kScrollBar, 202, 38, 9, 12, "", 0},  {21, K::kEdit, 174, 64, 28, 12, "", 0},
+    {22, K::kScrollBar, 202, 64, 9, 12, "", 0},  {23, K::kEdit, 174, 90, 28, 12, "", 0},
+    {24, K::kScrollBar, 202, 90, 9, 12, "", 0},  {25, K::kEdit, 174, 116, 28, 12, "", 0},
+    {26, K::kScrollBar, 202, 116, 9, 12, "", 0}, {27, K::kEdit, 174, 142, 28, 12, "", 0},
+    {28, K::kScrollBar, 202, 142, 9, 12, "", 0}, {29, K::kEdit, 174, 168, 28, 12, "", 0},
+    {30, K::kScrollBar, 202, 168, 9, 12, "", 0},
 };
 
 const TDlgTemplate kTemplates[] = {
