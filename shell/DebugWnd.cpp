@@ -42,7 +42,6 @@ bool CDebugWnd::Create(CWnd* owner)
     m_view->CreateChild(nullptr, QRect(QPoint(0, 0), m_view->GetTotalSize()));
     m_scroll->setWidget(m_view->GetWidget());
     m_scroll->show();
-    frame->hide();
     return true;
 }
 

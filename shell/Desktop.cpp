@@ -164,6 +164,18 @@ void CDesktop::SaveBarState() const
     CFrameWnd::SaveBarState(GetBarStateKey());
 }
 
+CDebugWnd* CDesktop::MakeDebugWnd()
+{
+    // Made when first asked for: made at start-up, the hidden window kept the frame's shortcut
+    // keys from working in the offscreen test runs.
+    if (!m_debugWnd) {
+        m_debugWnd = std::make_unique<CDebugWnd>();
+        if (!m_debugWnd->Create(this))
+            m_debugWnd.reset();
+    }
+    return m_debugWnd.get();
+}
+
 bool CDesktop::CreateBars()
 {
     m_standardBar = std::make_unique<CZinToolBar>();
@@ -179,8 +191,7 @@ bool CDesktop::CreateBars()
     m_mainBar->Show();
     if (m_statBar)
         m_statBar->CreatePanes();
-    m_debugWnd = std::make_unique<CDebugWnd>();
-    return m_debugWnd->Create(this);
+    return true;
 }
 
 // ---- keys --------------------------------------------------------------------------------------

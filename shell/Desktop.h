@@ -65,8 +65,9 @@ public:
     CStatBar* GetStatBar() const { return m_statBar.get(); }
     CZinToolBar* GetStandardBar() const { return m_standardBar.get(); }
     CMainToolBar* GetMainBar() const { return m_mainBar.get(); }
-    // The diagnostics window, made hidden with the bars.
+    // The diagnostics window, null until it is first made.
     CDebugWnd* GetDebugWnd() const { return m_debugWnd.get(); }
+    CDebugWnd* MakeDebugWnd();
     static constexpr UINT kCmdStatusBar = 59393;
     static constexpr UINT kStandardBarId = 2604;
     static constexpr int16_t kStrStandardBar = 3408;

@@ -206,7 +206,7 @@ void CZinApp::OnAppCommand(UINT id)
         CRecordDlg::RunRecordOptions();
         return;
     case kCmdDebugBar:
-        if (CDebugWnd* debug = GetDesktop() ? GetDesktop()->GetDebugWnd() : nullptr)
+        if (CDebugWnd* debug = GetDesktop() ? GetDesktop()->MakeDebugWnd() : nullptr)
             debug->ShowWith(doc);
         return;
     case kCmdPreferences:
