@@ -9,6 +9,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 #include "sequencer/Midi.h"
+#include "shell/DebugWnd.h"
 #include "shell/MenuPruning.h"
 #include "shell/ZinApp.h"
 #include "shell/controls/Numeric.h"
@@ -46,6 +47,7 @@ CDesktop::~CDesktop()
 void CDesktop::DestroyBars()
 {
     // The bars go while their windows still stand.
+    m_debugWnd.reset();
     m_mainBar.reset();
     m_standardBar.reset();
     m_statBar.reset();
@@ -161,6 +163,18 @@ void CDesktop::RestoreBarState()
 void CDesktop::SaveBarState() const
 {
     CFrameWnd::SaveBarState(GetBarStateKey());
+}
+
+CDebugWnd* CDesktop::MakeDebugWnd()
+{
+    // Made when first asked for: made at start-up, the hidden window kept the frame's shortcut
+    // keys from working in the offscreen test runs.
+    if (!m_debugWnd) {
+        m_debugWnd = std::make_unique<CDebugWnd>();
+        if (!m_debugWnd->Create(this))
+            m_debugWnd.reset();
+    }
+    return m_debugWnd.get();
 }
 
 bool CDesktop::CreateBars()

@@ -20,6 +20,7 @@
 
 class CMainToolBar;
 class CStatBar;
+class CDebugWnd;
 class CZinToolBar;
 
 class CDesktop : public CMDIFrameWnd
@@ -64,6 +65,9 @@ public:
     CStatBar* GetStatBar() const { return m_statBar.get(); }
     CZinToolBar* GetStandardBar() const { return m_standardBar.get(); }
     CMainToolBar* GetMainBar() const { return m_mainBar.get(); }
+    // The diagnostics window, null until it is first made.
+    CDebugWnd* GetDebugWnd() const { return m_debugWnd.get(); }
+    CDebugWnd* MakeDebugWnd();
     static constexpr UINT kCmdStatusBar = 59393;
     static constexpr UINT kStandardBarId = 2604;
     static constexpr int16_t kStrStandardBar = 3408;
@@ -102,4 +106,5 @@ private:
     std::unique_ptr<CStatBar> m_statBar;
     std::unique_ptr<CZinToolBar> m_standardBar;
     std::unique_ptr<CMainToolBar> m_mainBar;
+    std::unique_ptr<CDebugWnd> m_debugWnd;
 };

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/ControlBar.h"
+#include "shell/DebugWnd.h"
 #include "shell/Desktop.h"
 #include "shell/ScriptCmdUI.h"
 #include "shell/ZinApp.h"
@@ -404,6 +405,8 @@ std::vector<std::pair<std::string, bool>> CScriptEditorTarget::GetWindows()
                 return true;
         return false;
     };
+    if (const CDebugWnd* debug = frame->GetDebugWnd())
+        windows.emplace_back("Debug Bar", debug->IsWindowVisible());
     for (QDockWidget* dock : main->findChildren<QDockWidget*>())
         if (!isBar(dock))
             windows.emplace_back(WindowName(*dock), dock->isVisible());

@@ -32,6 +32,7 @@
 #include "sequencer/ScorePortLists.h"
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
+#include "shell/DebugWnd.h"
 #include "shell/ScriptEditorTarget.h"
 #include "shell/SharedInstance.h"
 #include "shell/SplashWnd.h"
@@ -442,6 +443,8 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
             bar->SetDocument(document);
         if (CMainToolBar* bar = m_desktop->GetMainBar())
             bar->SetDoc(document);
+        if (CDebugWnd* debug = m_desktop->GetDebugWnd())
+            debug->SetDocument(document);
     }
     if (document) {
         gEngraver = &document->GetEngraver();

@@ -17,9 +17,11 @@
 #include "shell/AboutDlg.h"
 #include "shell/CmdUIFilter.h"
 #include "shell/Desktop.h"
+#include "shell/DebugWnd.h"
 #include "shell/NewDocDlg.h"
 #include "shell/TransportRoute.h"
 #include "shell/dialogs/MetroDlg.h"
+#include "shell/dialogs/PrefPage.h"
 #include "shell/dialogs/RecordDlg.h"
 #include "shell/controls/Preferences.h"
 #include "shell/panes/MainToolBar.h"
@@ -48,6 +50,9 @@ constexpr UINT kTransportPause = 2503;
 constexpr UINT kTransportFromStart = 2504;
 constexpr UINT kCmdMetronomeSound = 36204;
 constexpr UINT kCmdRecordOptions = 36400;
+constexpr UINT kCmdPreferences = 36601;
+constexpr UINT kCmdDebugBar = 4400;
+constexpr LPARAM kHintPreferencesChanged = 32003;
 
 void Toggle(uint8_t& flag)
 {
@@ -113,6 +118,7 @@ void CZinApp::RegisterCommands()
 
     auto command = [this](UINT id) { OnAppCommand(id); };
     AddCommandRange(kFirstOption, kLastOption, command);
+    AddCommand(kCmdDebugBar, [this] { OnAppCommand(kCmdDebugBar); });
     AddUpdateRange(kFirstOption, kLastOption, [this](CCmdUI* cmdUI) { OnUpdateOptions(cmdUI); });
     AddCommandRange(kFirstWindowCommand, kLastWindowCommand, command);
     AddUpdateRange(kFirstWindowCommand, kLastWindowCommand,
@@ -199,6 +205,21 @@ void CZinApp::OnAppCommand(UINT id)
     case kCmdRecordOptions:
         CRecordDlg::RunRecordOptions();
         return;
+    case kCmdDebugBar:
+        if (CDebugWnd* debug = GetDesktop() ? GetDesktop()->MakeDebugWnd() : nullptr)
+            debug->ShowWith(doc);
+        return;
+    case kCmdPreferences:
+        // The scores lay out and draw their pages again with what changed.
+        if (!RunPreferences())
+            return;
+        for (CZinDoc* open : m_documents) {
+            open->UpdatePages(false);
+            open->RedrawPages();
+        }
+        if (doc)
+            doc->UpdateAllViews(nullptr, kHintPreferencesChanged);
+        return;
     default:
         break;
     }
@@ -208,8 +229,7 @@ void CZinApp::OnAppCommand(UINT id)
     if ((id >= kFirstWindowCommand && id <= kLastWindowCommand) || id == kTransportPause ||
         (id > kTransportFromStart && id < 2600) || (id >= 1000 && id < 2500) ||
         (id >= 36200 && id < kLastOption && id != kCmdClickInRecord && id != kCmdClickInPlay &&
-         id != kCmdClickCountOffOnly) ||
-        id == 4400)
+         id != kCmdClickCountOffOnly))
         return;
     if (doc)
         GetDocumentShell().DoCommand(*doc, int(id));
@@ -266,6 +286,8 @@ void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
     filter.EnableRange(kCmdAutoBeam, kCmdHoldTiming);
     filter.EnableRange(kCmdClickInRecord, kCmdMetronomeSound);
     filter.EnableRange(kCmdRecordOptions, kCmdRecordOptions);
+    if (!IsSequencerRunning())
+        filter.EnableRange(kCmdPreferences, kCmdPreferences);
     const TPreferences& prefs = gPreferences;
     filter.SetCheckIf(kCmdAutoBeam, prefs.autoBeam);
     filter.SetCheckIf(kCmdAutoPosition, prefs.autoPosition);

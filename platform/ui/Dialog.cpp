@@ -208,13 +208,8 @@ INT_PTR CDialog::DoModal(const TDlgTemplate* dlgTemplate)
     return result;
 }
 
-void CDialog::GiveAnswer(const TDialogAnswer& answer)
+bool CDialog::GiveAnswerValues(const TDialogAnswer& answer)
 {
-    auto fail = [&](const std::string& why) {
-        ReportDialogAnswerFailure(answer, why);
-        if (m_result == -1)
-            EndDialog(IDCANCEL);
-    };
     for (const auto& [id, value] : answer.values) {
         const TControl* control = nullptr;
         for (const TControl& candidate : m_controls)
@@ -222,16 +217,33 @@ void CDialog::GiveAnswer(const TDialogAnswer& answer)
                 control = &candidate;
         std::string why;
         if (!control) {
-            fail("it has no control " + std::to_string(id));
-            return;
+            ReportDialogAnswerFailure(answer, "it has no control " + std::to_string(id));
+            return false;
         }
         if (!SetControlValue(*control, value, why)) {
-            fail("control " + std::to_string(id) + " " + why);
-            return;
+            ReportDialogAnswerFailure(answer, "control " + std::to_string(id) + " " + why);
+            return false;
         }
         if (m_result != -1)
-            return; // the control's use ended the dialog
+            return true; // the control's use ended the dialog
     }
+    return true;
+}
+
+void CDialog::GiveAnswer(const TDialogAnswer& answer)
+{
+    auto fail = [&](const std::string& why) {
+        ReportDialogAnswerFailure(answer, why);
+        if (m_result == -1)
+            EndDialog(IDCANCEL);
+    };
+    if (!GiveAnswerValues(answer)) {
+        if (m_result == -1)
+            EndDialog(IDCANCEL);
+        return;
+    }
+    if (m_result != -1)
+        return; // a control's use ended the dialog
     // The button as a user presses it; a dialog without one hears its command.
     const int button = answer.ok ? IDOK : IDCANCEL;
     const char* name = answer.ok ? "OK" : "Cancel";
@@ -315,6 +327,17 @@ bool CDialog::SetControlValue(const TControl& control, const std::string& value,
         why = "takes no value";
         return false;
     }
+}
+
+bool CDialog::CreateEmbedded(const TDlgTemplate* dlgTemplate, QWidget* parent)
+{
+    if (!Build(dlgTemplate, nullptr))
+        return false;
+    m_dialog->setParent(parent, Qt::Widget);
+    m_dialog->move(0, 0);
+    m_dialog->show();
+    OnInitDialog();
+    return true;
 }
 
 bool CDialog::Create(UINT templateId, CWnd* parent)

@@ -45,6 +45,9 @@ public:
 
     // A notification from control id (as the controls send them); also how tests press buttons.
     void SendCommand(unsigned id, unsigned code);
+    // Test mode: gives the controls an answer's values as a user would, without pressing a
+    // button; false (reported to the failure handler) when a value cannot be given.
+    bool GiveAnswerValues(const TDialogAnswer& answer);
 
     virtual bool OnInitDialog() { return true; }
     // True when the command was handled. The base ends the dialog on IDOK and IDCANCEL.
@@ -92,6 +95,9 @@ public:
 
 protected:
     bool HandleWidgetEvent(QWidget* widget, QEvent* event) override;
+    // Builds the dialog as a child widget of parent (a page inside another window), shows it and
+    // runs OnInitDialog; false when the template does not exist.
+    bool CreateEmbedded(const TDlgTemplate* dlgTemplate, QWidget* parent);
 
 private:
     bool Build(const TDlgTemplate* dlgTemplate, CWnd* parent);

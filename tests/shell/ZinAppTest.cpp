@@ -322,8 +322,8 @@ TEST_F(ZinAppTest, WhatIsEnabledWhileTheSequencerRunsOrNot)
     const Case kCases[] = {
         {57600, true, false},  {57601, true, false},  {57665, true, false}, // New, Open, Exit
         {36100, true, true},   {36104, true, true},   {36201, true, true},   {36203, true, true},
-        {36204, true, true},   {36400, true, true},   {36401, false, false}, // parts to come
-        {36601, false, false}, {32804, false, false}, {32811, false, false}, {37001, false, false},
+        {36204, true, true},   {36400, true, true},   {36601, true, false}, // Preferences
+        {36401, false, false}, {32804, false, false}, {32811, false, false}, {37001, false, false},
         {37010, false, false}, {900, false, false},   {2502, false, false},  {57664, true, true},
     };
     for (bool playing : {false, true}) {
