@@ -279,7 +279,7 @@ void CPaneClicks::OnClick(int x, int y, UINT)
         return;
     }
 
-    if (last && last != &m_pane) {
+    if (last) {
         last->SetCaretEnabled(false);
         last->DrawNoteGuide(false);
     }

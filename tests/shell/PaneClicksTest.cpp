@@ -10,9 +10,12 @@
 #include "model/Bar.h"
 #include "model/BarHost.h"
 #include "model/Line.h"
+#include "model/KindRegistry.h"
 #include "model/Page.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
+#include "notation/BarNumber.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
 #include "platform/ui/UiInput.h"
@@ -316,8 +319,17 @@ TEST_F(PaneClicks, SelectionReleasedAtThePressKeepsTheItem)
 
 TEST_F(PaneClicks, EraserOnABarNumberDeletesInTheBarThatOwnsIt)
 {
-    // A bar showing a number that an earlier bar's numbering supplies, and a point on it.
+    // Numbers at every system start, held by the first bar; a bar showing one it does not hold,
+    // and a point on that number.
     CScore& score = m_doc->GetScore();
+    std::vector<unsigned char> bytes(256, 0);
+    auto* numbering = reinterpret_cast<CBarItem*>(bytes.data());
+    numbering->Header().length = CBarNumber::kLength;
+    ConstructItemOfKind(CBarNumber::kKind, numbering);
+    ASSERT_NE(Bar(0)->ReplaceBarNumber(*numbering), nullptr);
+    Bar(0)->GetCachedBarNumber()->As<CBarNumber>().InitDefaults();
+    score.Renumber();
+    m_pane->UpdateNow();
     QPoint onNumber(-1, -1);
     int owner = -1;
     for (int b = 0; b < score.GetBarCount() && owner < 0; ++b) {
@@ -326,19 +338,21 @@ TEST_F(PaneClicks, EraserOnABarNumberDeletesInTheBarThatOwnsIt)
             !bar->GetBarNumberItem(false))
             continue;
         CStaff* staff = bar->GetLine()->GetStaff(0);
-        score.MakeCurrent();
-        TScorePos record = m_doc->GetCursor();
-        record.pageIndex = 0;
-        record.lineIndex = int16_t(bar->GetLineIndex());
-        for (int y = staff->GetTop() - 60; y < staff->GetTop() && owner < 0; ++y)
-            for (int x = int(bar->GetLeft()) - 10; x < bar->GetRight() && owner < 0; ++x) {
-                TScorePos trial = record;
-                if (score.HitTestBars(x, y, trial) == kHitBar && gHitPartCode == kBarPartNumber &&
-                    trial.bar == bar) {
-                    onNumber = QPoint(x, y);
-                    owner = bar->Rec().barNumberSource;
-                }
-            }
+        RECT bounds{};
+        {
+            CScoreContextSaver saver;
+            score.MakeCurrent();
+            bar->MakeCurrent();
+            gScoreContext.staff = staff;
+            bar->GetBarNumberItem(false)->GetBounds(bounds);
+        }
+        const QPoint at(bounds.left + 1, bounds.bottom - 1);
+        m_pane->HoverHitTest(at.x(), at.y());
+        if (m_pane->GetHitArea() == kHitBar && gHitPartCode == kBarPartNumber &&
+            m_doc->GetPosition(CZinDoc::kHoverSlot).bar == bar) {
+            onNumber = at;
+            owner = bar->Rec().barNumberSource;
+        }
     }
     ASSERT_GE(owner, 0) << "no bar shows a number it does not own";
     Tool(901);
@@ -383,6 +397,10 @@ TEST_F(PaneClicks, RightClickEditsWhatIsThereElseShowsThePageMenu)
 
 TEST_F(PaneClicks, DragThatFailsLeavesTheScoreAsItWasAndSaysSoOnce)
 {
+    // The same click with a tool that does nothing first: the cursor's place is saved too.
+    Tool(917);
+    Click(EmptySpot());
+    const uint8_t flags = Bar(0)->Rec().barFlags;
     const std::vector<unsigned char> before = ClickSavedBytes(*m_doc);
     ASSERT_FALSE(before.empty());
     const int undo = m_doc->GetUndoCount();
@@ -391,6 +409,7 @@ TEST_F(PaneClicks, DragThatFailsLeavesTheScoreAsItWasAndSaysSoOnce)
     m_host.nextTask = task;
     Tool(914);
     Click(EmptySpot());
+    EXPECT_EQ(Bar(0)->Rec().barFlags, flags);
     EXPECT_EQ(ClickSavedBytes(*m_doc), before);
     EXPECT_EQ(m_doc->GetUndoCount(), undo);
     EXPECT_EQ(GetRecordedMessageBoxes().size(), 1u);
