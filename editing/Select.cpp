@@ -21,6 +21,7 @@
 #include "notation/Graphic.h"
 #include "notation/RawNote.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/MouseState.h"
 #include "shell/controls/StdDlg.h"
 
 #include <algorithm>
@@ -398,6 +399,8 @@ void CSelect::TrackRubberBand(int x, int y)
             DrawRubberBand(band);
         }
         last = pointer;
+        // The release arrives as an event: the loop lets the window system deliver it.
+        CMouseState::PumpFor(10);
     }
     DrawRubberBand(band);
     ReadModifierKeys();

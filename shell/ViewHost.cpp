@@ -26,3 +26,9 @@ int IViewHost::GetToolButton() const
 {
     return gToolButton;
 }
+
+void IViewHost::SelectPaletteButton(int toolId, int button)
+{
+    gToolId = int16_t(toolId);
+    gToolButton = int16_t(button);
+}

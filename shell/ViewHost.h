@@ -5,10 +5,11 @@
 // application's key handling and focus. The program's assembly installs the application object
 // with SetViewHost; the built-in one stands for a program without an application object (score
 // windows made by tests): the tool state's tool is current (the selection tool until a tool bar
-// chooses another), clicks on a page do nothing, nothing is
-// dragged, nothing plays, no step input or text entry is open and keys go nowhere. The
-// application object keeps the built-in answers for the parts it does not have yet (the tool box
-// and its click handlers, the transport, step input, the in-place text entry).
+// chooses another), a palette button chosen from a page's context menu goes into the tool state,
+// no placing tool, group drag, text entry, title-page editor or chord window is there (their
+// requests make no task and change nothing), nothing is dragged, nothing plays, no step input is
+// open and keys go nowhere. The application object keeps the built-in answers for the parts it
+// does not have yet (the placing tools, the transport, step input, the in-place text entry).
 #include "platform/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -17,6 +18,8 @@
 
 class CPagePane;
 class CScore;
+class CScoreItem;
+class CScoreTask;
 class CZinDoc;
 
 // Tool ids of the tool box.
@@ -26,6 +29,24 @@ constexpr int kToolScale = 902;
 constexpr int kToolNote = 903;
 constexpr int kToolGraphics = 909;
 constexpr int kToolText = 913;
+// The tools that place a new item with the mouse (a page pane asks the host for them).
+enum class EPlacingTool
+{
+    kNote,    // the note tool (gEntryMode 903)
+    kDynamic, // a dynamic mark
+    kCresc,   // a crescendo or diminuendo hairpin
+    kSymbol,  // a symbol (the graphics palette's symbol button, the barline tool's symbols)
+    kMark,    // a mark on a note or rest (ornaments, articulations, jazz, guitar marks)
+    kGraphic, // a line, rectangle or other drawing
+    kClef,    // a clef change
+    kBracket, // a staff bracket or brace
+    kBend,    // a guitar bend
+    kExpr,    // an expression (its 128-byte record is given)
+    kChord,   // a chord symbol from the chord window's choice
+    kHarp,    // a harp-pedal diagram (its 28-byte record is given)
+    kGroup,   // a pedal, ottava, parentheses, brace or bracket over a range
+};
+
 // Entry modes of the note palette.
 constexpr int kEntryNote = 903;
 constexpr int kEntryRest = 922;
@@ -41,9 +62,36 @@ public:
     virtual int GetToolId() const;
     virtual int GetToolButton() const;
     virtual int GetEntryMode() const { return kEntryNote; }
-    // ---- the tools' click handlers on a page pane
-    virtual void OnPaneClick(CPagePane& pane, int x, int y, UINT flags) {}
-    virtual void OnPaneRightClick(CPagePane& pane, int x, int y, UINT flags) {}
+    // A palette button chosen from a page's context menu: the tool becomes current with that
+    // button (nothing is inserted).
+    virtual void SelectPaletteButton(int toolId, int button);
+    // ---- what the page pane's click handlers make through the tools
+    // A placing tool of the kind, begun on the document with the item (null: none) and the
+    // undo name; null when the tool is not there. record: the expression or harp-pedal record
+    // for those tools, else null.
+    virtual CScoreTask* CreatePlacingTool(EPlacingTool kind, CZinDoc& document, CScoreItem* item,
+                                          int nameId, const void* record)
+    {
+        return nullptr;
+    }
+    // The drag of the selected items together (name 4900 "Drag"); null when not there.
+    virtual CScoreTask* CreateGroupDrag(CZinDoc& document, CScoreItem* item) { return nullptr; }
+    // The note tool's quick entry of one note at the cursor (entry mode 903).
+    virtual void EnterQuickNote(CZinDoc& document) {}
+    // The text tool's click: starts an in-place text entry on the pane (the text under the
+    // mouse, or a new one) and returns it, to be kept as the pane's text task; null: none.
+    virtual void* BeginTextEntry(CPagePane& pane, CScoreItem* item, int x, int y)
+    {
+        return nullptr;
+    }
+    // The title-page editor opened at the page (0-5); true when it changed something.
+    virtual bool EditTitlePage(CZinDoc& document, int page) { return false; }
+    // The symbol chooser: true and the chosen symbol, false when cancelled.
+    virtual bool ChooseSymbol(int16_t& symbol) { return false; }
+    // The chord window keeps its current choice for the chord tool.
+    virtual void StoreChordChoice() {}
+    // The step-input window is told of a click on a page (code 4317).
+    virtual void NotifyStepInput(int code) {}
     // The offset of the item being dragged (gDragOffset), added to the ruler marks.
     virtual POINT GetDragOffset() const { return POINT{0, 0}; }
     // ---- the transport: the play position of the score (bar, beat from 0, ticks into the bar)

@@ -44,6 +44,7 @@ public:
     // Command ids the application handles.
     static constexpr UINT kCmdFileNew = 57600;
     static constexpr UINT kCmdFileOpen = 57601;
+    static constexpr UINT kCmdFileImport = 32804;
     static constexpr UINT kCmdPageSetup = 57606;
     static constexpr UINT kCmdAppAbout = 57664;
     static constexpr UINT kCmdAppExit = 57665;
@@ -127,6 +128,8 @@ public:
     void OnAppCommand(UINT id) override;
     void OnFileNew();
     void OnFileOpen();
+    // Opens a MIDI file or a foreign score as a new document.
+    void OnFileImport();
     void OnAppAbout();
     void OnAppExit();
     void OnUpdateFileCommands(CCmdUI* cmdUI);
@@ -143,6 +146,8 @@ public:
     void HandleKey(CZinDoc* document, int code, UINT flags) override;
     // A score window closes only when its document's changes were saved or let go.
     bool CanCloseDocument(CZinDoc& document) override;
+    // A palette button chosen from a page's context menu: its tool becomes current.
+    void SelectPaletteButton(int toolId, int button) override;
     // ---- the transport (ZinAppCommands.cpp): the document's transport commands reach the tape
     // deck; the page panes follow its play position and poll it while it runs.
     void BroadcastUpdate(CZinDoc& document, int windowKind, int code) override;

@@ -35,6 +35,7 @@
 namespace {
 
 constexpr int kStrOpenFilter = 3400;
+constexpr int kStrImportFilter = 3301;
 
 // Windows kinds the document passes notifications to.
 constexpr int kWindowKindPianoRoll = 1;
@@ -109,11 +110,12 @@ void CZinApp::RegisterCommands()
 {
     AddCommand(kCmdFileNew, [this] { OnFileNew(); });
     AddCommand(kCmdFileOpen, [this] { OnFileOpen(); });
+    AddCommand(kCmdFileImport, [this] { OnFileImport(); });
     AddCommand(kCmdAppAbout, [this] { OnAppAbout(); });
     AddCommand(kCmdAppExit, [this] { OnAppExit(); });
     AddCommand(kCmdPageSetup, [this] { OnFilePrintSetup(); });
     RegisterLibraryCommands();
-    for (UINT id : {kCmdFileNew, kCmdFileOpen, kCmdAppExit})
+    for (UINT id : {kCmdFileNew, kCmdFileOpen, kCmdFileImport, kCmdAppExit})
         AddUpdate(id, [this](CCmdUI* cmdUI) { OnUpdateFileCommands(cmdUI); });
 
     auto command = [this](UINT id) { OnAppCommand(id); };
@@ -255,6 +257,16 @@ void CZinApp::OnFileOpen()
     OpenDocumentFile(spec.path);
 }
 
+void CZinApp::OnFileImport()
+{
+    // The document reads the file by its extension: a MIDI file or a foreign score.
+    TFileSpec spec{};
+    std::strncpy(spec.path, gPreferences.documentFolder, sizeof spec.path - 1);
+    if (!gFileLocator.AskOpenFile(spec, 0, kStrImportFilter, 0))
+        return;
+    OpenDocumentFile(spec.path);
+}
+
 void CZinApp::OnFilePrintSetup()
 {
     m_printer.RunSetup();
@@ -282,12 +294,15 @@ void CZinApp::OnUpdateFileCommands(CCmdUI* cmdUI)
 
 void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
 {
+    // The toggles stay enabled while the sequencer runs; the dialogs wait for it to stop.
     CCmdUIFilter filter(cmdUI, 0);
     filter.EnableRange(kCmdAutoBeam, kCmdHoldTiming);
-    filter.EnableRange(kCmdClickInRecord, kCmdMetronomeSound);
-    filter.EnableRange(kCmdRecordOptions, kCmdRecordOptions);
-    if (!IsSequencerRunning())
+    filter.EnableRange(kCmdClickInRecord, kCmdClickCountOffOnly);
+    if (!IsSequencerRunning()) {
+        filter.EnableRange(kCmdMetronomeSound, kCmdMetronomeSound);
+        filter.EnableRange(kCmdRecordOptions, kCmdRecordOptions);
         filter.EnableRange(kCmdPreferences, kCmdPreferences);
+    }
     const TPreferences& prefs = gPreferences;
     filter.SetCheckIf(kCmdAutoBeam, prefs.autoBeam);
     filter.SetCheckIf(kCmdAutoPosition, prefs.autoPosition);
@@ -372,6 +387,15 @@ void CZinApp::HandleKey(CZinDoc* document, int code, UINT flags)
 bool CZinApp::CanCloseDocument(CZinDoc& document)
 {
     return document.SaveModified();
+}
+
+void CZinApp::SelectPaletteButton(int toolId, int button)
+{
+    if (CMainToolBar* bar = GetDesktop() ? GetDesktop()->GetMainBar() : nullptr) {
+        bar->SetCurrentTool(int16_t(toolId));
+        bar->SelectPaletteButton(int16_t(toolId), int16_t(button));
+    }
+    IViewHost::SelectPaletteButton(toolId, button);
 }
 
 void CZinApp::RestoreFocus()

@@ -16,7 +16,12 @@
 #include "shell/dialogs/AllotDlg.h"
 #include "shell/dialogs/DrumDlg.h"
 
+#include "platform/MessageBox.h"
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,6 +44,26 @@ const TLibraryCommand kLibraryCommands[] = {
     {32814, nullptr}, // guitar frames
     {32815, nullptr}, // instruments
 };
+
+// Opens the file and reads its tag as the library load will; when that fails, the system's own
+// report of the failure is shown and false returned.
+bool LibraryFileReadable(const char* path)
+{
+    errno = 0;
+    std::FILE* file = std::fopen(path, "rb");
+    int error = errno;
+    if (file) {
+        char tag[4];
+        const std::size_t read = std::fread(tag, 1, sizeof tag, file);
+        error = read < sizeof tag && std::ferror(file) ? (errno ? errno : EIO) : 0;
+        std::fclose(file);
+    }
+    if (file && error == 0)
+        return true;
+    const std::string text = std::string(path) + "\n" + std::strerror(error ? error : ENOENT) + ".";
+    MessageBox(text.c_str(), "Zinfonia", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
 
 } // namespace
 
@@ -91,6 +116,8 @@ void CZinApp::LoadLibraryFile(const char* path)
     CAssembly* assembly = CAssembly::Get();
     CLibraries* libraries = assembly ? assembly->GetLibraries() : nullptr;
     if (!libraries)
+        return;
+    if (!LibraryFileReadable(path))
         return;
     CLibraries::EKind kind = CLibraries::kKinds;
     if (libraries->LoadLibraryFile(path, kind) != CLibraries::kLoaded)

@@ -28,6 +28,7 @@
 #include "shell/ViewHost.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
+#include "shell/panes/PaneClicks.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -272,20 +273,12 @@ void CPagePane::Paint(const RECT& rect)
 
 void CPagePane::OnClick(int x, int y, UINT flags)
 {
-    if (m_view)
-        m_view->SetLastClickedPane(this);
-    GetViewHost().OnPaneClick(*this, x, y, flags);
-    if (m_document)
-        m_document->GetPosition(CZinDoc::kLastClickSlot) = *m_cursor;
+    CPaneClicks(*this).OnClick(x, y, flags);
 }
 
 void CPagePane::OnRightClick(int x, int y, UINT flags)
 {
-    if (m_view)
-        m_view->SetLastClickedPane(this);
-    GetViewHost().OnPaneRightClick(*this, x, y, flags);
-    if (m_document)
-        m_document->GetPosition(CZinDoc::kLastClickSlot) = *m_cursor;
+    CPaneClicks(*this).OnRightClick(x, y, flags);
 }
 
 // ---- hover -----------------------------------------------------------------------------------

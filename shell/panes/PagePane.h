@@ -4,7 +4,7 @@
 // after edits through an off-screen bitmap), follows the mouse with a hover hit test that sets
 // the document's hover record, the hit results and the mouse cursor, and draws three guides in
 // the inverting mode: the insertion caret, the note guide of the note tool and the play marker.
-// Clicks go to the current tool's handler (the view host).
+// Clicks go to the current tool's handler (CPaneClicks).
 //
 // What holds: each guide has a drawn flag and the place where it was drawn; drawing it again at
 // that place removes it, and every repaint of the page forgets the guides (they are redrawn
@@ -106,6 +106,7 @@ public:
     int16_t GetAnchorBar() const { return m_anchorBar; }
 
 protected:
+    friend class CPaneClicks;
     void EraseBackground(CDC& dc, const RECT& rect) override;
     void OnBeginPaint() override;
 

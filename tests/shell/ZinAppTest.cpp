@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -321,9 +322,10 @@ TEST_F(ZinAppTest, WhatIsEnabledWhileTheSequencerRunsOrNot)
     };
     const Case kCases[] = {
         {57600, true, false},  {57601, true, false},  {57665, true, false}, // New, Open, Exit
+        {32804, true, false},  {32801, true, false},                        // Import, Load Library
         {36100, true, true},   {36104, true, true},   {36201, true, true},   {36203, true, true},
-        {36204, true, true},   {36400, true, true},   {36601, true, false}, // Preferences
-        {36401, false, false}, {32804, false, false}, {32811, false, false}, {37001, false, false},
+        {36204, true, false},  {36400, true, false},  {36601, true, false}, // Preferences
+        {36401, false, false}, {32811, false, false}, {37001, false, false}, // parts to come
         {37010, false, false}, {900, false, false},   {2502, false, false},  {57664, true, true},
     };
     for (bool playing : {false, true}) {
@@ -332,6 +334,34 @@ TEST_F(ZinAppTest, WhatIsEnabledWhileTheSequencerRunsOrNot)
             EXPECT_EQ(State(c.id).enabled, playing ? c.playing : c.stopped)
                 << c.id << (playing ? " playing" : " stopped");
     }
+}
+
+TEST_F(ZinAppTest, LoadLibraryNamesWhatItCannotLoad)
+{
+    m_assembly->CreateLibraries();
+    const fs::path foreign = m_folder / "foreign.lib";
+    const fs::path fontMap = m_folder / "fonts.lib";
+    const fs::path shortFile = m_folder / "short.lib";
+    for (const auto& [path, bytes] : {std::pair{foreign, std::string("ABCD\0\0\0\0")},
+                                      std::pair{fontMap, std::string("FMAP\0\0\0\0", 8)},
+                                      std::pair{shortFile, std::string("ZA")}}) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    SetMessageBoxTestMode(true);
+    ClearRecordedMessageBoxes();
+    for (const fs::path& path : {foreign, fontMap, shortFile, m_folder / "missing.lib"})
+        app.LoadLibraryFile(path.string().c_str());
+    const auto& boxes = GetRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    for (int n : {0, 1}) {
+        EXPECT_EQ(boxes[n].text, "The specified library is not an Zinfonia library.");
+        EXPECT_EQ(boxes[n].caption, "Caution");
+    }
+    // The system's own words for a file that is not there, under the program's name.
+    EXPECT_NE(boxes[2].text.find("missing.lib"), std::string::npos);
+    EXPECT_EQ(boxes[2].text.find("could not be found"), std::string::npos);
+    EXPECT_EQ(boxes[2].caption, "Zinfonia");
 }
 
 TEST_F(ZinAppTest, ToolAndTransportCommandsNeedADocument)

@@ -21,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace library_tool {
 
@@ -89,9 +91,9 @@ TEST_F(LibraryTool, LoadLibraryRefusesAScoreOnceAndGivesTheActiveScoreAnAllotmen
     ASSERT_TRUE(allot.Save(file));
 
     ASSERT_EQ(Run("open \"" + score + "\"\nfile \"" + score + "\"\ncommand 32801\nreport " +
-                        Path("first.txt") + "\nfile \"" + Path("Wide.lib") +
-                        "\"\ncommand 32801\nsaveas \"" + Path("Wide.zin") + "\"\nreport " +
-                        Path("second.txt") + "\nquit\n"),
+                  Path("first.txt") + "\nfile \"" + Path("Wide.lib") +
+                  "\"\ncommand 32801\nsaveas \"" + Path("Wide.zin") + "\"\nreport " +
+                  Path("second.txt") + "\nquit\n"),
               0)
         << Read("errors.txt");
     const std::string first = Read("first.txt");
@@ -104,6 +106,33 @@ TEST_F(LibraryTool, LoadLibraryRefusesAScoreOnceAndGivesTheActiveScoreAnAllotmen
     ASSERT_TRUE(doc.OnOpenDocument(Path("Wide.zin").c_str()));
     ASSERT_TRUE(doc.GetAllotTable());
     EXPECT_EQ(doc.GetAllotTable()->values[8], 90);
+}
+
+TEST_F(LibraryTool, LoadLibrarySaysWhyOnceForEachFileItCannotLoad)
+{
+    const std::pair<const char*, std::string> kFiles[] = {
+        {"Foreign.lib", std::string("ABCD\0\0\0\0", 8)},
+        {"Fonts.lib", std::string("FMAP\0\0\0\0", 8)},
+        {"Short.lib", std::string("ZA")},
+    };
+    std::string script;
+    for (const auto& [name, bytes] : kFiles) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        script += "file \"" + Path(name) + "\"\ncommand 32801\n";
+    }
+    script += "file \"" + Path("Missing.lib") + "\"\ncommand 32801\n";
+    ASSERT_EQ(Run(script + "report " + Path("report.txt") + "\nquit\n"), 0) << Read("errors.txt");
+    const std::string report = Read("report.txt");
+    std::vector<std::string> messages;
+    for (std::size_t at = report.find("message "); at != std::string::npos;
+         at = report.find("message ", at + 1))
+        messages.push_back(report.substr(at, report.find('\n', at) - at));
+    ASSERT_EQ(messages.size(), 3u) << report;
+    EXPECT_EQ(messages[0], "message 10008 The specified library is not an Zinfonia library.");
+    EXPECT_EQ(messages[1], messages[0]);
+    // A file that is not there: the system's own words, which have no string of the program's.
+    EXPECT_EQ(messages[2].rfind("message 0 ", 0), 0u) << messages[2];
+    EXPECT_NE(messages[2].find("Missing.lib"), std::string::npos) << messages[2];
 }
 
 } // namespace library_tool
