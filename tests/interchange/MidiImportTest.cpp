@@ -257,4 +257,31 @@ TEST_F(MidiImport, PublicFilesImportOrAreRefusedCleanly)
     SetDialogAnswerFailureHandler(nullptr);
 }
 
+TEST_F(MidiImport, DrumStrokesHoldThroughTheirRests)
+{
+    CMidiTrackBuilder drums;
+    // Short strokes on the four beats: each a quarter note of its drum voice, no rests between.
+    drums.Note(0, 9, 36, 60).Note(420, 9, 36, 60).Note(420, 9, 36, 60).Note(420, 9, 36, 60).End();
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(0, 480, {drums}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_EQ(score.GetTrackCount(), 1);
+    ASSERT_TRUE(score.GetTrack(0)->IsPercussion());
+    std::vector<int> notes, rests;
+    int voice = -1;
+    for (CBarItem* item = score.GetTrkBar(0, 0)->GetItems(); item->Rec().item.kind != 255;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->Rec().item.kind == trkbar::kKindNote) {
+            notes.push_back(item->Rec().time);
+            voice = item->GetVoice();
+        }
+    for (CBarItem* item = score.GetTrkBar(0, 0)->GetItems(); item->Rec().item.kind != 255;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->Rec().item.kind == trkbar::kKindRest &&
+            item->GetVoice() == voice)
+            rests.push_back(item->Rec().time);
+    EXPECT_EQ(notes, (std::vector<int>{0, 480, 960, 1440}));
+    EXPECT_TRUE(rests.empty());
+}
+
 } // namespace
