@@ -277,17 +277,20 @@ bool CMidiImporter::BuildStaves()
         track.SetClef(clef);
         track.SetTransposedClef(clef);
         track.SetKey(row.key);
+        // A new track's voices hold no channel of their own yet (a voice's channel cannot say
+        // "none"): a row with notes gives them its channel; a channel prefix read later wins.
         if (m_table.format == 0 || row.stats[0].notes > 0) {
             for (int v = 0; v < kTrackVoices; ++v)
-                if (m_table.format == 0 || track.GetChannel(v) < 0)
-                    track.SetChannel(v, row.channel);
+                track.SetChannel(v, row.channel);
         }
         track.Rec().trackFlags |= kTrackShowName;
         if (percussion) {
             for (int v = 0; v < kTrackVoices; ++v)
                 track.SetStemDirection(v, 1);
-            track.Rec().trackFlags &= uint8_t(~0x08);
-            track.Rec().trackFlags |= 0x40;
+            // No key signature, flat beams (the staff's bits: the track's own would mute or
+            // solo it).
+            track.Rec().staffFlags &= uint8_t(~kStaffKeySignature);
+            track.Rec().staffFlags |= kStaffFlatBeams;
             track.SetHighNote(127);
             track.SetLowNote(0);
         }

@@ -284,4 +284,24 @@ TEST_F(MidiImport, DrumStrokesHoldThroughTheirRests)
     EXPECT_TRUE(rests.empty());
 }
 
+TEST_F(MidiImport, FormatOneTracksPlayOnTheirChannelsAndDrumsAreNotSoloed)
+{
+    CMidiTrackBuilder conductor;
+    conductor.End();
+    CMidiTrackBuilder melody;
+    melody.Meta(0, 0x03, "Melody").Note(0, 2, 72, 480).End();
+    CMidiTrackBuilder drums;
+    drums.Meta(0, 0x03, "Drums").Note(0, 9, 36, 120).End();
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(1, 480, {conductor, melody, drums}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_EQ(score.GetTrackCount(), 2);
+    EXPECT_EQ(score.GetTrack(0)->GetChannel(0), 2);
+    EXPECT_EQ(score.GetTrack(1)->GetChannel(7), 9);
+    for (int16_t t = 0; t < 2; ++t)
+        EXPECT_EQ(score.GetTrack(t)->Rec().trackFlags & (kTrackMuted | kTrackSolo), 0) << t;
+    EXPECT_NE(score.GetTrack(1)->Rec().staffFlags & kStaffFlatBeams, 0);
+    EXPECT_EQ(score.GetTrack(1)->Rec().staffFlags & kStaffKeySignature, 0);
+}
+
 } // namespace
