@@ -6,6 +6,7 @@
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/PageRect.h"
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
@@ -130,6 +131,8 @@ void CZinDoc::RegisterCommands()
         AddUpdateRange(UINT(range[0]), UINT(range[1]),
                        [this](CCmdUI* request) { OnUpdateEdit(request); });
     AddUpdateRange(33000, 33016, [this](CCmdUI* request) { OnUpdatePage(request); });
+    AddUpdateRange(UINT(kCmdExportMidi), UINT(kCmdExportMidi),
+                   [](CCmdUI* request) { request->Enable(!GetPlayStateHost().IsPlaying()); });
     AddUpdateRange(34000, 34012, [this](CCmdUI* request) { OnUpdateMeasure(request); });
     AddUpdateRange(35000, 35907, [this](CCmdUI* request) { OnUpdateNotes(request); });
     AddUpdateRange(36000, 36015, [this](CCmdUI* request) { OnUpdateView(request); });
@@ -281,6 +284,11 @@ void CZinDoc::OnFileCommand(int id)
     case kCmdExtractParts:
         CExtractPartsDlg::Run(*this);
         break;
+    case kCmdExportMidi:
+        // The writer replays the score through the one performer: not while it plays.
+        if (!GetPlayStateHost().IsPlaying())
+            Export();
+        break;
     default:
         SetArrowCursor();
         break;
@@ -373,6 +381,10 @@ void CZinDoc::OnNotesCommand(int id)
     }
     if (InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand)) {
         RunTask(CNotateAsTask::Create(*this, id));
+        return;
+    }
+    if (id == CNoteToRawTask::kTranscribe || id == CNoteToRawTask::kNotesToRaw) {
+        RunTask(CNoteToRawTask::Create(*this, id));
         return;
     }
     SetArrowCursor();

@@ -69,6 +69,7 @@ int16_t BarLengthOf(const CBar& bar)
 void CMidiFile::Attach(const void* bytes, std::size_t size)
 {
     m_bytes = CMidiBytes(static_cast<const unsigned char*>(bytes), size);
+    m_trackEnd = size;
     m_header = TMidiHeader{};
     CMidiBytes header = m_bytes;
     if (header.Remaining() < 14)
@@ -103,8 +104,10 @@ bool CMidiFile::FindTrack(int n)
             return false;
         if (uint64_t(chunkStart) + 8 + length > m_bytes.GetSize())
             return false;
-        if (i == n)
+        if (i == n) {
+            m_trackEnd = chunkStart + 8 + length;
             return true;
+        }
         m_bytes.Skip(length);
     }
 }
@@ -115,7 +118,7 @@ bool CMidiFile::ReadEvent(TSmfEvent& event)
         event.metaType = 0x2F;
         return false;
     };
-    if (m_bytes.AtEnd() || m_header.division <= 0)
+    if (m_bytes.GetOffset() >= m_trackEnd || m_header.division <= 0)
         return end();
     uint32_t delta = 0;
     if (!m_bytes.ReadVarLen(delta))
@@ -154,7 +157,8 @@ bool CMidiFile::ReadEvent(TSmfEvent& event)
     } else {
         length = (status >= 0xC0 && status <= 0xDF) ? 1 : 2;
     }
-    if (length > m_bytes.Remaining())
+    // Nothing is read past the track's own chunk, even when the chunk lacks its end event.
+    if (uint64_t(m_bytes.GetOffset()) + length > m_trackEnd)
         return end();
     event.length = int32_t(length);
     event.data = m_bytes.Here();

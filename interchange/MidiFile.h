@@ -18,6 +18,8 @@
 #include <vector>
 
 class CBar;
+class CFile;
+class CMidiRedirect;
 class CScore;
 class CTrack;
 class CTrkBar;
@@ -79,13 +81,24 @@ public:
     // the way is not "MTrk" or runs past the end of the data.
     bool FindTrack(int n);
     // Reads the next event into the record (times scaled by the header's division); false at the
-    // end of the track (meta type 0x2F), at the end of the data, or where an event's bytes run
-    // past it.
+    // end of the track (meta type 0x2F), at the end of the track's chunk, or where an event's
+    // bytes run past it.
     bool ReadEvent(TSmfEvent& event);
 
     // The passes; 0, 1 (cancelled), 100 (memory) or 101 (a missing chunk, too many bars).
     int16_t ReadConductorTrack(std::string& title, std::string& copyright);
     int16_t ReadTrack(int chunk, int16_t track, int16_t channel, int16_t splitKey);
+
+    // ---- writing ----
+    // The score as a format-1 file at 480 ticks to the quarter: a conductor track (the title,
+    // the meters and tempos in play order) and one track for every track that plays (not muted,
+    // and soloed when any track is), each replayed through the performer with a CMidiRedirect
+    // as gMidi, so that the file holds what playback sounds. 0, 1 (cancelled) or 100 (memory).
+    // A failed file write raises its CFileException for the caller to report. The engine is
+    // restored whatever happens; the score is not changed.
+    int16_t Write(CFile& file, CScore& score);
+    // Whether the track plays: not muted, and soloed when any track is.
+    static bool TrackPlays(const CScore& score, int track);
 
     // ---- writing a track (the buffer grows as needed) ----
     // The track under construction starts empty, at tick 0.
@@ -104,6 +117,11 @@ public:
     void WriteKeySignature(int code);
     // FF 2F 00, then the chunk ("MTrk", length, data) appended to the output.
     void EndTrack(std::vector<uint8_t>& out);
+    // A meta event FF type, the length and the text (at most 127 bytes).
+    void WriteMetaText(uint8_t type, const std::string& text);
+    // A variable-length quantity: 7-bit groups, the most significant first, the top bit set on
+    // all but the last.
+    static void AppendVarLen(std::vector<uint8_t>& out, uint32_t value);
     const std::vector<uint8_t>& GetTrackData() const { return m_trackData; }
 
     // The key code of a key signature's sf byte (0, 1-7 flats, 8-14 sharps); -1 outside -7..7.
@@ -129,8 +147,12 @@ private:
     int16_t SetKeyChange(int16_t barIndex, int code, bool allTracks);
     void SetMeterFromEvent(const TSmfEvent& event);
     int16_t EndTrackPass();
+    void WriteHeader(CFile& file, int trackCount);
+    void WriteConductorTrack(CFile& file);
+    void WriteTrack(CFile& file, int track, CMidiRedirect& redirect);
 
     CMidiBytes m_bytes;
+    std::size_t m_trackEnd = 0; // the offset after the chunk FindTrack found
     TMidiHeader m_header;
     CScore* m_score = nullptr;
 
@@ -151,4 +173,5 @@ private:
     std::vector<uint8_t> m_trackData;
     int32_t m_now = 0;
     int32_t m_last = 0;
+    bool m_replaying = false; // the performer replays a track through the redirect engine
 };

@@ -16,6 +16,10 @@ void IMidiImportHost::BeginProgress(int, const std::string&, int) {}
 
 void IMidiImportHost::SetProgress(int, const std::string&, int) {}
 
+void IMidiImportHost::BeginWriteProgress(int) {}
+
+void IMidiImportHost::SetWriteProgress(const std::string&, int) {}
+
 bool IMidiImportHost::StepProgress()
 {
     return true;

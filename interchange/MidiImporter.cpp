@@ -1,5 +1,6 @@
 #include "interchange/MidiImporter.h"
 
+#include "editing/MergeNoteAndRest.h"
 #include "foundation/Errors.h"
 #include "foundation/Strings.h"
 #include "interchange/MidiImportHost.h"
@@ -19,6 +20,7 @@
 #include "model/ZinDoc.h"
 #include "notation/BarNumber.h"
 #include "notation/Durations.h"
+#include "notation/RawHead.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +39,37 @@ constexpr int16_t kFirstIndent = 2160; // page units: one and a half inches
 constexpr int kManyTracks = 8;
 constexpr int kNarrowPaper = 800; // points of printable width
 constexpr int16_t kWideZoom = 125;
+constexpr int kImportVoices = 8;
+
+// Whether a drum-map entry of the percussion track puts its notes in the voice.
+bool ImportDrumVoiceUsed(const CTrack& track, int voice)
+{
+    const TTrackRec& rec = track.Rec();
+    for (int e = 0; e < kDrumEntries; ++e)
+        if (rec.drumPitches[e] != 0 && rec.drumVoices[e] == voice)
+            return true;
+    return false;
+}
+
+// Each rest of the voice that directly follows one of its notes is offered to the note, so
+// that a short drum stroke and its rest read as one note; then the voice is beamed.
+void ImportMergeDrumRests(CTrkBar& trkBar, int voice)
+{
+    trkBar.MakeCurrent();
+    CRawHead* previous = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != voice)
+            continue;
+        auto& head = item->As<CRawHead>();
+        if (item->IsRest() && previous && MergeNoteAndRest(trkBar, *previous, head))
+            continue; // the note now holds through the rest, which is deleted
+        previous = item->IsNote() ? &head : nullptr;
+    }
+    trkBar.Compact();
+    trkBar.AutoBeam(voice, 0);
+}
 
 int MidiImporterTrackClef(uint8_t clef)
 {
@@ -244,17 +277,20 @@ bool CMidiImporter::BuildStaves()
         track.SetClef(clef);
         track.SetTransposedClef(clef);
         track.SetKey(row.key);
+        // A new track's voices hold no channel of their own yet (a voice's channel cannot say
+        // "none"): a row with notes gives them its channel; a channel prefix read later wins.
         if (m_table.format == 0 || row.stats[0].notes > 0) {
             for (int v = 0; v < kTrackVoices; ++v)
-                if (m_table.format == 0 || track.GetChannel(v) < 0)
-                    track.SetChannel(v, row.channel);
+                track.SetChannel(v, row.channel);
         }
         track.Rec().trackFlags |= kTrackShowName;
         if (percussion) {
             for (int v = 0; v < kTrackVoices; ++v)
                 track.SetStemDirection(v, 1);
-            track.Rec().trackFlags &= uint8_t(~0x08);
-            track.Rec().trackFlags |= 0x40;
+            // No key signature, flat beams (the staff's bits: the track's own would mute or
+            // solo it).
+            track.Rec().staffFlags &= uint8_t(~kStaffKeySignature);
+            track.Rec().staffFlags |= kStaffFlatBeams;
             track.SetHighNote(127);
             track.SetLowNote(0);
         }
@@ -316,6 +352,13 @@ int16_t CMidiImporter::ImportTracks()
             const int16_t last = int16_t(m_score->GetBarCount() - 1);
             if (const int16_t code = gTranscriber.TranscribeBars(i, 0, last, 0))
                 return code;
+            // One voice per drum-map voice: the notes that went to the others are notated too.
+            if (track.IsPercussion() && row.voices == 0)
+                for (int voice = 1; voice < kImportVoices; ++voice)
+                    if (ImportDrumVoiceUsed(track, voice))
+                        if (const int16_t code =
+                                gTranscriber.TranscribeBars(i, 0, last, int16_t(voice)))
+                            return code;
             if (row.splitKey >= 0 && i + 1 < m_table.rowCount)
                 if (const int16_t code = gTranscriber.TranscribeBars(int16_t(i + 1), 0, last, 0))
                     return code;
@@ -325,8 +368,13 @@ int16_t CMidiImporter::ImportTracks()
     }
     for (int16_t t = 0; t < m_score->GetTrackCount(); ++t) {
         CTrack& track = *m_score->GetTrack(t);
-        if (track.IsPercussion())
-            track.ApplyDrumMap(*m_score->GetTrkBarArray(t));
+        if (!track.IsPercussion())
+            continue;
+        track.ApplyDrumMap(*m_score->GetTrkBarArray(t));
+        for (int16_t b = 0; b < m_score->GetBarCount(); ++b)
+            for (int voice = 0; voice < kImportVoices; ++voice)
+                if (ImportDrumVoiceUsed(track, voice))
+                    ImportMergeDrumRests(*m_score->GetTrkBar(t, b), voice);
     }
     return kErrNone;
 }

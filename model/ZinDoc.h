@@ -104,7 +104,11 @@ public:
     bool LoadOldFile(CFile& file);
     void Revert();
     int16_t ImportMidiFile(CFile& file);
-    void ExportMidiFile(const char* path);
+    // Writes the score as a Standard MIDI File at the path; 0 or the error code. A failure shows
+    // its message (none for a cancel) and removes the partial file.
+    int16_t ExportMidiFile(const char* path);
+    // Export: asks for the file name (the title with ".mid") and writes the file.
+    void Export();
     // The message text of a failed open or save for the error code and the file's path.
     static std::string GetFileErrorText(int16_t code, const char* path);
 

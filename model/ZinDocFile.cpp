@@ -18,6 +18,7 @@
 #include "notation/FontMapEntry.h"
 #include "platform/ArchiveException.h"
 #include "platform/File.h"
+#include "platform/FileDialog.h"
 #include "platform/FileException.h"
 #include "platform/MemoryException.h"
 #include "platform/MessageBox.h"
@@ -38,6 +39,7 @@
 namespace {
 
 constexpr int kTextMidiExtension = 3403;
+constexpr int kTextMidiFilter = 3404;
 constexpr int kTextTooNew = 10022;
 constexpr int kTextForeignTooOld = 10023;
 constexpr int kTextAbandonChanges = 10016;
@@ -583,27 +585,49 @@ int16_t CZinDoc::ImportMidiFile(CFile& file)
     return kErrNone;
 }
 
-void CZinDoc::ExportMidiFile(const char* path)
+int16_t CZinDoc::ExportMidiFile(const char* path)
 {
-    // The MIDI writer reports a failed write with its code; the partial file is then removed.
+    // The MIDI writer reports a failed write with its code or raises the file's exception; the
+    // message is shown here and the partial file removed.
     CFile file;
     CFileException error;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error)) {
         ReportException(error, path);
-        return;
+        return kResultFailed;
     }
     int16_t code = kErrNone;
     try {
         code = GetScoreInterchange().ExportMidiFile(file, *m_score);
         if (code == kErrNone)
             file.Close();
-    } catch (const CException&) {
+        else if (const std::string text = GetFileErrorText(code, path); !text.empty())
+            ShowMessage(kSeverityStop, text.c_str(), 0);
+    } catch (const CException& failure) {
         code = gErrorCode != kErrNone ? gErrorCode : kResultFailed;
+        ReportException(failure, path);
     }
     if (code != kErrNone) {
         file.Abort();
         std::remove(path);
     }
+    return code;
+}
+
+void CZinDoc::Export()
+{
+    TFileDialogRequest request;
+    request.save = true;
+    std::string name = GetTitle();
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    request.fileName = name + "." + GetResString(kTextMidiExtension);
+    request.filter = GetResString(kTextMidiFilter);
+    request.defaultExtension = GetResString(kTextMidiExtension);
+    request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    const std::optional<std::string> chosen = RunFileDialog(request);
+    if (chosen)
+        ExportMidiFile(chosen->c_str());
 }
 
 // ---- the document's chunks ---------------------------------------------------------------------

@@ -58,8 +58,12 @@ CMidi::CMidi() : m_sync(std::make_unique<CMidiSync>())
     std::memset(gPortLastTick, 0, sizeof gPortLastTick);
 }
 
+CMidi::CMidi(TStandIn) : m_sync(std::make_unique<CMidiSync>()), m_standIn(true) {}
+
 CMidi::~CMidi()
 {
+    if (m_standIn)
+        return;
     // a clock still running would step a deleted engine
     if (gTimerId) {
         MidiTimerKillEvent(gTimerId);

@@ -94,6 +94,13 @@ public:
     std::atomic<uint8_t> m_outputActivity{0};
 
 protected:
+    // An engine that stands in for the real one for a while (the MIDI file writer's): it opens
+    // no instrument definitions and leaves the clock alone, both belonging to the real engine.
+    struct TStandIn
+    {
+    };
+    explicit CMidi(TStandIn);
+
     // The toolkit engine times output on the driver library's sync clock; CMidi32 has none.
     virtual bool UsesSyncClock() const { return true; }
     // The click switch after the count-off: the record or play click setting.
@@ -105,6 +112,7 @@ private:
     CMidiOut* FindOutput(int32_t handle);
 
     std::unique_ptr<CMidiSync> m_sync;
+    bool m_standIn = false;
     std::vector<std::unique_ptr<CMidiOut>> m_outputs; // one per output device
     std::vector<std::unique_ptr<CMidiIn>> m_inputs;   // one per input device
 };

@@ -15,6 +15,7 @@
 #include "InstrMgr/NameMgr.h"
 #include "InstrMgr/PatchNames.h"
 #include "interchange/Interchange.h"
+#include "interchange/TakeTranscription.h"
 #include "libraries/Libraries.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
@@ -41,6 +42,7 @@
 #include "sequencer/Midi.h"
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/Performer.h"
+#include "sequencer/TakeTranscriber.h"
 #include "sequencer/TapeDeck.h"
 #include "sequencer/ScorePortLists.h"
 #include "shell/EngineMidi.h"
@@ -168,6 +170,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     gMetronomeClient = &gMetronome;
     m_tapeDeckHost = std::make_unique<CShellTapeDeckHost>();
     SetTapeDeckHost(m_tapeDeckHost.get());
+    m_takeTranscription = std::make_unique<CTakeTranscription>();
+    SetTakeTranscriber(m_takeTranscription.get());
     m_midiImport = std::make_unique<CMidiImportDialogs>();
     SetMidiImportHost(m_midiImport.get());
     // The bars' pictures, and the shell's pop-up menus for the score's choosers.
@@ -217,6 +221,8 @@ CAssembly::~CAssembly()
     if (gTransportState != 0)
         gTapeDeck.OnCommand(kCmdStopTransport);
     gTapeDeck.SetDocument(nullptr);
+    if (GetTakeTranscriber() == m_takeTranscription.get())
+        SetTakeTranscriber(nullptr);
     Remove(GetTapeDeckHost, SetTapeDeckHost, static_cast<ITapeDeckHost*>(m_tapeDeckHost.get()));
     if (gMetronomeClient == &gMetronome)
         gMetronomeClient = GetDefaultMetronomeClient();

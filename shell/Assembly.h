@@ -86,6 +86,7 @@ class CPlainTaskHost;
 class CPreferencesRouting;
 class CScoreWindowHost;
 class CShellTapeDeckHost;
+class CTakeTranscription;
 class CTextDropHost;
 class CTransportPlayState;
 class CZinApp;
@@ -160,6 +161,7 @@ private:
     std::unique_ptr<CPatchNames> m_patchNames;
     std::unique_ptr<CInstrumentsEngineHost> m_engineNames;
     std::unique_ptr<CShellTapeDeckHost> m_tapeDeckHost;
+    std::unique_ptr<CTakeTranscription> m_takeTranscription;
     std::unique_ptr<CLibraries> m_libraries;
     std::unique_ptr<CMidiImportDialogs> m_midiImport;
     // Headless: the artist kept current, the device list, and what was in force before.

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int16_t kConvertingDialog = 255;
+constexpr int16_t kWritingDialog = 268;
 
 } // namespace
 
@@ -41,6 +42,26 @@ void CMidiImportDialogs::SetProgress(int captionId, const std::string& message, 
         return;
     m_progress->SetCaptionString(int16_t(captionId));
     m_progress->SetMessage(message.c_str());
+    m_progress->SetRange(0, int16_t(std::clamp(range, 1, 32767)));
+    m_progress->SetPos(0);
+}
+
+void CMidiImportDialogs::BeginWriteProgress(int trackCount)
+{
+    EndProgress();
+    m_progress = std::make_unique<CProgressDlg>();
+    if (!m_progress->Open(kWritingDialog)) {
+        m_progress.reset();
+        return;
+    }
+    m_progress->SetNumber(int16_t(std::clamp(trackCount, 0, 32767)));
+}
+
+void CMidiImportDialogs::SetWriteProgress(const std::string& trackName, int range)
+{
+    if (!m_progress)
+        return;
+    m_progress->SetMessage(trackName.c_str());
     m_progress->SetRange(0, int16_t(std::clamp(range, 1, 32767)));
     m_progress->SetPos(0);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The shell's answer to MIDI file import (IMidiImportHost): the "Import File" dialog, the progress
-// dialog "Converting MIDI File" and the preference "Add Double &Bar for Key Changes". The
-// assembly installs it for the run.
+// The shell's answer to MIDI file import and export (IMidiImportHost): the "Import File" dialog,
+// the progress dialogs "Converting MIDI File" and "Writing MIDI File", and the preference "Add
+// Double &Bar for Key Changes". The assembly installs it for the run.
 #include "interchange/MidiImportHost.h"
 
 #include <memory>
@@ -17,6 +17,8 @@ public:
     bool RunImportDialog(TImportTable& table) override;
     void BeginProgress(int captionId, const std::string& message, int range) override;
     void SetProgress(int captionId, const std::string& message, int range) override;
+    void BeginWriteProgress(int trackCount) override;
+    void SetWriteProgress(const std::string& trackName, int range) override;
     bool StepProgress() override;
     void EndProgress() override;
     bool DoubleBarForKeyChanges() const override;

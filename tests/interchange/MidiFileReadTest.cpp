@@ -359,4 +359,20 @@ TEST_F(MidiFileRead, DamagedFilesEndEarlyWithoutReadingPastTheEnd)
     }
 }
 
+TEST_F(MidiFileRead, ATrackEndsWithItsChunkWhenItsEndEventIsMissing)
+{
+    CMidiTrackBuilder unended;
+    unended.Add(0, {0x90, 60, 90}).Add(100, {0x80, 60, 0});
+    CMidiTrackBuilder next;
+    next.Note(0, 0, 64, 480).End();
+    Open(MakeMidiFile(1, 480, {unended, next}));
+    ASSERT_TRUE(m_file.FindTrack(0));
+    TSmfEvent event;
+    std::vector<int> times;
+    while (m_file.ReadEvent(event))
+        times.push_back(event.time);
+    // The next chunk's "MTrk" is not read as events in running status.
+    EXPECT_EQ(times, (std::vector<int>{0, 100}));
+}
+
 } // namespace

@@ -257,4 +257,51 @@ TEST_F(MidiImport, PublicFilesImportOrAreRefusedCleanly)
     SetDialogAnswerFailureHandler(nullptr);
 }
 
+TEST_F(MidiImport, DrumStrokesHoldThroughTheirRests)
+{
+    CMidiTrackBuilder drums;
+    // Short strokes on the four beats: each a quarter note of its drum voice, no rests between.
+    drums.Note(0, 9, 36, 60).Note(420, 9, 36, 60).Note(420, 9, 36, 60).Note(420, 9, 36, 60).End();
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(0, 480, {drums}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_EQ(score.GetTrackCount(), 1);
+    ASSERT_TRUE(score.GetTrack(0)->IsPercussion());
+    std::vector<int> notes, rests;
+    int voice = -1;
+    for (CBarItem* item = score.GetTrkBar(0, 0)->GetItems(); item->Rec().item.kind != 255;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->Rec().item.kind == trkbar::kKindNote) {
+            notes.push_back(item->Rec().time);
+            voice = item->GetVoice();
+        }
+    for (CBarItem* item = score.GetTrkBar(0, 0)->GetItems(); item->Rec().item.kind != 255;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->Rec().item.kind == trkbar::kKindRest &&
+            item->GetVoice() == voice)
+            rests.push_back(item->Rec().time);
+    EXPECT_EQ(notes, (std::vector<int>{0, 480, 960, 1440}));
+    EXPECT_TRUE(rests.empty());
+}
+
+TEST_F(MidiImport, FormatOneTracksPlayOnTheirChannelsAndDrumsAreNotSoloed)
+{
+    CMidiTrackBuilder conductor;
+    conductor.End();
+    CMidiTrackBuilder melody;
+    melody.Meta(0, 0x03, "Melody").Note(0, 2, 72, 480).End();
+    CMidiTrackBuilder drums;
+    drums.Meta(0, 0x03, "Drums").Note(0, 9, 36, 120).End();
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(1, 480, {conductor, melody, drums}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_EQ(score.GetTrackCount(), 2);
+    EXPECT_EQ(score.GetTrack(0)->GetChannel(0), 2);
+    EXPECT_EQ(score.GetTrack(1)->GetChannel(7), 9);
+    for (int16_t t = 0; t < 2; ++t)
+        EXPECT_EQ(score.GetTrack(t)->Rec().trackFlags & (kTrackMuted | kTrackSolo), 0) << t;
+    EXPECT_NE(score.GetTrack(1)->Rec().staffFlags & kStaffFlatBeams, 0);
+    EXPECT_EQ(score.GetTrack(1)->Rec().staffFlags & kStaffKeySignature, 0);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
 #include "platform/midi/MidiClock.h"
+#include "sequencer/MidiPreferences.h"
 #include "sequencer/Performer.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/Assembly.h"
@@ -30,6 +31,7 @@ protected:
         ASSERT_EQ(gMidiInPorts.GetCount(), 1);
         gMidi->ConfigurePorts(0);
         m_savedPreferences = gPreferences;
+        m_savedMidiPreferences = gMidiPreferences;
         m_doc = MakeDocument({.tracks = 1, .bars = 4});
         for (int b = 0; b < 4; ++b)
             m_doc->GetScore().GetBar(int16_t(b))->Rec().tempo = 120;
@@ -41,6 +43,7 @@ protected:
         gTapeDeck.SetDocument(nullptr);
         m_doc.reset();
         gPreferences = m_savedPreferences;
+        gMidiPreferences = m_savedMidiPreferences;
         gPunchEnabled = 0;
         gTapeDeck.SetPunchRange(TPunchRange{});
         MidiFixture::TearDown();
@@ -64,6 +67,7 @@ protected:
     std::unique_ptr<CAssembly> m_assembly;
     std::unique_ptr<CZinDoc> m_doc;
     TPreferences m_savedPreferences;
+    TMidiPreferences m_savedMidiPreferences;
 };
 
 TEST_F(TapeDeckTest, PlayWhilePlayingStopsAndRecordStartsAtTheBarStart)
@@ -119,6 +123,8 @@ TEST_F(TapeDeckTest, PunchWithCountOffPlaysTheBarsBeforeIt)
 
 TEST_F(TapeDeckTest, ATakeIsOneUndoableChange)
 {
+    gPreferences.autoTranscribe = 0; // the take stays as played
+    gMidiPreferences.autoTranscribe = false;
     gPreferences.clickInRecord = 0; // no count-off
     gPreferences.clickCountOffOnly = 0;
     PlaceCursor(0, 0);
@@ -142,6 +148,30 @@ TEST_F(TapeDeckTest, ATakeIsOneUndoableChange)
     m_doc->DoCommand(kTapeDeckUndo);
     EXPECT_EQ(RawNotesIn(0), 0);
     EXPECT_EQ(RawNotesIn(1), 0);
+}
+
+TEST_F(TapeDeckTest, WithAutoTranscribeATakeIsNotatedAtStop)
+{
+    gPreferences.autoTranscribe = 1;
+    gMidiPreferences.autoTranscribe = true;
+    gMidiPreferences.quantizeTicks = 120;
+    gPreferences.clickInRecord = 0;
+    gPreferences.clickCountOffOnly = 0;
+    PlaceCursor(0, 0);
+    m_doc->DoCommand(kCmdRecord);
+    ASSERT_EQ(gTransportState, 2);
+    CMidiClock::Advance(250);
+    ASSERT_TRUE(m_devices->Play(0, {0x90, 60, 100}));
+    CMidiClock::Advance(250);
+    ASSERT_TRUE(m_devices->Play(0, {0x80, 60, 0}));
+    CMidiClock::Advance(100);
+    m_doc->DoCommand(kCmdStopTransport);
+    EXPECT_EQ(RawNotesIn(0), 0);
+    int notes = 0;
+    CLiveItems items(*m_doc->GetScore().GetTrkBar(0, 0));
+    while (CBarItem* item = items.Next())
+        notes += item->IsNote() ? 1 : 0;
+    EXPECT_EQ(notes, 1);
 }
 
 } // namespace

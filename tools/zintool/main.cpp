@@ -27,6 +27,8 @@ int RunPlayCommand(int argc, char** argv);
 int RunLibCommand(int argc, char** argv);
 // zintool import IN [OUT.zin] [options] (ImportCommand.cpp).
 int RunImportCommand(int argc, char** argv);
+// zintool export IN OUT.mid (ExportCommand.cpp).
+int RunExportCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -52,7 +54,8 @@ static void PrintHelp()
                 "  lib dump [--kind TAG] FILE.lib   print the entries of a library\n"
                 "  import IN [OUT.zin] [--rows] [--map-channels on|off] [--optimize] [--manual]\n"
                 "         [--multiple] [--no-split] [--quantize 2-7]   open a file of another "
-                "program and save it as a native score\n");
+                "program and save it as a native score\n"
+                "  export IN OUT.mid   write a score as a Standard MIDI File\n");
 }
 
 int main(int argc, char** argv)
@@ -98,6 +101,8 @@ int main(int argc, char** argv)
         return RunLibCommand(argc, argv);
     if (std::strcmp(argv[1], "import") == 0)
         return RunImportCommand(argc, argv);
+    if (std::strcmp(argv[1], "export") == 0)
+        return RunExportCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

@@ -1,0 +1,304 @@
+#include "editing/NoteToRawTask.h"
+
+#include "editing/NotateTask.h"
+#include "editing/Select.h"
+#include "model/Bar.h"
+#include "model/ItemRecord.h"
+#include "model/ItemRefList.h"
+#include "model/KindRegistry.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/RawNote.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kNoteToRawKindRaw = 112;
+constexpr uint8_t kConversionMark = kItemNew; // the note waits for its conversion
+constexpr int kNoteToRawMaxChain = 1024;      // tie chains longer than this are cut
+
+bool NoteToRawIsMarked(const CBarItem& item, int voice)
+{
+    return !item.IsDeleted() && item.IsNoteOrRawNote() && item.GetVoice() == voice &&
+           (item.Rec().flags & kConversionMark) && (item.Rec().flags & kItemSelected);
+}
+
+} // namespace
+
+CNoteToRawTask* CNoteToRawTask::Create(CZinDoc& document, int command)
+{
+    CNoteToRawTask* task = nullptr;
+    if (command == kNotesToRaw)
+        task = new CNoteToRawTask;
+    else if (command == kTranscribe)
+        task = new CNotateTask;
+    if (task)
+        task->Init(&document, command, 0);
+    return task;
+}
+
+void CNoteToRawTask::Do()
+{
+    std::fill(std::begin(m_voiceMask), std::end(m_voiceMask), false);
+    // The raw notes made stay selected, for the raw-note commands and for Transcribe.
+    SetDeselectItems(0);
+    CSelect& selection = m_document->GetSelect();
+    selection.SetRawNoteCount(0);
+    CCruise::Do();
+    selection.SetNoteCount(0);
+}
+
+int CNoteToRawTask::LastBarReached(CTrkBar& trkBar, CRawNote& note)
+{
+    int last = trkBar.GetBarIndex();
+    // The played length past the bar's end.
+    int32_t end = 0;
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        const THeadRec head = note.GetHead(h);
+        end = std::max<int32_t>(end, note.Rec().head.item.time + head.startOffset + head.duration);
+    }
+    for (int b = last; b < m_score->GetBarCount(); ++b) {
+        const CBar* bar = m_score->GetBar(int16_t(b));
+        if (end <= bar->GetLength())
+            break;
+        end -= bar->GetLength();
+        last = b + 1;
+    }
+    // The bars the ties reach.
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        const CRawNote* at = &note;
+        CTrkBar* holder = &trkBar;
+        int head = h;
+        for (int n = 0; n < kNoteToRawMaxChain && (at->GetHead(head).ties & kHeadTieStart); ++n) {
+            holder->MakeCurrent();
+            CRawNote* next = holder->GetTiedNext(*at, head);
+            if (!next || next == at || !gFoundTrkBar)
+                break;
+            holder = gFoundTrkBar;
+            at = next;
+            last = std::max(last, holder->GetBarIndex());
+        }
+    }
+    trkBar.MakeCurrent();
+    return std::min<int>(last, m_score->GetBarCount() - 1);
+}
+
+bool CNoteToRawTask::SaveRange(int16_t firstTrack, int16_t firstBar, int16_t lastTrack,
+                               int16_t lastBar)
+{
+    int reached = lastBar;
+    for (int t = std::max<int>(firstTrack, 0); t <= lastTrack && t < m_score->GetTrackCount();
+         ++t) {
+        for (int b = std::max<int>(firstBar, 0); b <= lastBar && b < m_score->GetBarCount(); ++b) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(int16_t(t), int16_t(b));
+            trkBar.MakeCurrent();
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (!item->IsDeleted() && item->IsNoteOrRawNote() &&
+                    (item->Rec().flags & kItemSelected))
+                    reached = std::max(reached, LastBarReached(trkBar, item->As<CRawNote>()));
+                if (item->Header().length <= 0)
+                    break;
+            }
+        }
+    }
+    // A note played before its bar moves to the bar before: keep that one too.
+    const int16_t from = int16_t(std::max(firstBar - 1, 0));
+    return CCruise::SaveRange(firstTrack, from, lastTrack, int16_t(reached));
+}
+
+void CNoteToRawTask::DoItem()
+{
+    CCruise::DoItem();
+    if (m_track && m_track->IsTablature())
+        return;
+    auto& item = m_item->As<CBarItem>();
+    if (item.IsNote() && !item.As<CRawNote>().IsFretChord()) {
+        item.Rec().flags |= kConversionMark;
+        m_marked = true;
+    } else if (item.IsRest()) {
+        item.Invalidate();
+        item.MarkDeleted();
+    } else {
+        return;
+    }
+    m_voiceMask[item.GetVoice() & 7] = true;
+}
+
+void CNoteToRawTask::EndVoice()
+{
+    if (!m_marked)
+        return;
+    m_marked = false;
+    CSelect& selection = m_document->GetSelect();
+    for (int guard = 0; guard < 4096; ++guard) {
+        m_trkBar->MakeCurrent();
+        CRawNote* found = nullptr;
+        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
+             item = item->GetNext()) {
+            if (NoteToRawIsMarked(*item, m_voice)) {
+                found = &item->As<CRawNote>();
+                break;
+            }
+            if (item->Header().length <= 0)
+                break;
+        }
+        if (!found)
+            break;
+        found->Rec().head.item.flags &= uint8_t(~kConversionMark);
+        int clef = 0;
+        int key = 0;
+        m_trkBar->GetClefAndKeyAt(found->Rec().head.item.position, clef, key);
+        selection.SetRawNoteCount(selection.GetRawNoteCount() + Convert(*found, clef, key));
+    }
+    m_trkBar->Compact();
+}
+
+int32_t CNoteToRawTask::FoldTieChain(CRawNote& note, int head)
+{
+    const THeadRec first = note.GetHead(head);
+    int64_t end = note.Rec().head.item.time + first.startOffset + first.duration;
+    // The chain first, while its ties still lead on.
+    struct TLink
+    {
+        CTrkBar* holder;
+        CRawNote* note;
+        int head;
+    };
+    std::vector<TLink> chain;
+    int64_t barStart = 0; // ticks from this bar's start to the holder's
+    CTrkBar* holder = m_trkBar;
+    const CRawNote* at = &note;
+    int h = head;
+    while (int(chain.size()) < kNoteToRawMaxChain && (at->GetHead(h).ties & kHeadTieStart)) {
+        holder->MakeCurrent();
+        int nextHead = h;
+        CRawNote* next = holder->GetTiedNext(*at, nextHead);
+        CTrkBar* nextHolder = gFoundTrkBar;
+        if (!next || next == at || next == &note || !nextHolder || nextHead < 0 ||
+            nextHead >= next->GetHeadCount())
+            break;
+        for (int b = holder->GetBarIndex(); b < nextHolder->GetBarIndex(); ++b)
+            barStart += m_score->GetTrkBar(m_trackIndex, int16_t(b))->GetBarDuration();
+        const THeadRec tied = next->GetHead(nextHead);
+        end = barStart + next->Rec().head.item.time + tied.startOffset + tied.duration;
+        chain.push_back({nextHolder, next, nextHead});
+        holder = nextHolder;
+        at = next;
+        h = nextHead;
+    }
+    // Then the tied notes go, with their ties, beams and marks.
+    for (const TLink& link : chain) {
+        if (link.holder != m_trkBar)
+            SaveTrackBar(int16_t(link.holder->GetTrackIndex()),
+                         int16_t(link.holder->GetBarIndex()));
+        link.holder->MakeCurrent();
+        TItemRefList attached;
+        link.note->CollectAttached(attached, link.head);
+        for (int i = 0; i < attached.GetCount(); ++i) {
+            attached[i].item->Invalidate();
+            attached[i].item->MarkDeleted();
+        }
+        link.note->Invalidate();
+        if (link.note->GetHeadCount() <= 1)
+            link.note->MarkDeleted();
+        else
+            link.note->DeleteHead(link.head);
+    }
+    m_trkBar->MakeCurrent();
+    return int32_t(std::min<int64_t>(end, INT32_MAX));
+}
+
+int CNoteToRawTask::Convert(CRawNote& note, int clef, int key)
+{
+    note.Invalidate();
+    // The played ends of the tie chains, before the ties are taken away.
+    std::vector<int32_t> ends;
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        const THeadRec head = note.GetHead(h);
+        ends.push_back((head.ties & kHeadTieStart)
+                           ? FoldTieChain(note, h)
+                           : note.Rec().head.item.time + head.startOffset + head.duration);
+    }
+    TItemRefList attached;
+    note.CollectAttached(attached, kAllHeads);
+    for (int i = 0; i < attached.GetCount(); ++i) {
+        if (attached[i].trkBar && attached[i].trkBar != m_trkBar)
+            SaveTrackBar(int16_t(attached[i].trkBar->GetTrackIndex()),
+                         int16_t(attached[i].trkBar->GetBarIndex()));
+        attached[i].item->Invalidate();
+        attached[i].item->MarkDeleted();
+    }
+    m_trkBar->MakeCurrent();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        THeadRec head = note.GetHead(h);
+        head.shape &= uint8_t(~kHeadHidden);
+        head.trill &= uint8_t(~0x1F);
+        head.sizePercent = 0;
+        head.ties = 0;
+        const int32_t played = note.Rec().head.item.time + head.startOffset;
+        head.duration = std::max<int32_t>(ends[std::size_t(h)] - played, 1);
+        note.SetHead(h, head);
+    }
+    note.SetBeamed(false);
+    note.SetMarkCount(0);
+    note.Rec().head.tupletDivisor = 0;
+    note.Rec().head.tupletMultiplier = 0;
+    note.Rec().head.rhythm = 0;
+    note.Rec().head.value = 0;
+    note.Rec().notation = 0;
+    note.Rec().links = 0;
+    ConstructItemOfKind(kNoteToRawKindRaw, &note);
+
+    // One raw note per head, each at the time its head was played.
+    const int heads = note.GetHeadCount();
+    std::vector<unsigned char> chord(note.Bytes(), note.Bytes() + note.Header().length);
+    const auto& copy = *reinterpret_cast<const CRawNote*>(chord.data());
+    std::vector<std::vector<unsigned char>> made;
+    for (int h = 0; h < heads; ++h) {
+        std::vector<unsigned char> bytes(chord.begin(), chord.begin() + CRawNote::kFixedLength +
+                                                            CRawNote::kHeadSize);
+        auto& single = *reinterpret_cast<CRawNote*>(bytes.data());
+        single.Header().length = int16_t(bytes.size());
+        single.Rec().headCount = 1;
+        THeadRec head = copy.GetHead(h);
+        const int32_t played = copy.Rec().head.item.time + head.startOffset;
+        head.startOffset = 0;
+        single.SetHead(0, head);
+        single.Rec().head.item.time = int16_t(std::clamp<int32_t>(played, -32768, 32767));
+        single.SpellHead(0, clef, key);
+        made.push_back(std::move(bytes));
+    }
+    note.MarkDeleted();
+    int count = 0;
+    for (std::vector<unsigned char>& bytes : made) {
+        auto& single = *reinterpret_cast<CRawNote*>(bytes.data());
+        const int32_t time = single.Rec().head.item.time;
+        CTrkBar* target = m_trkBar;
+        if (time < 0 && m_barIndex > 0) {
+            // Played before the bar: it belongs at the end of the bar before.
+            target = m_score->GetTrkBar(m_trackIndex, int16_t(m_barIndex - 1));
+            SaveTrackBar(m_trackIndex, int16_t(m_barIndex - 1));
+            single.Rec().head.item.time = int16_t(time + target->GetBarDuration());
+            m_range.firstBar = std::min<int16_t>(m_range.firstBar, int16_t(m_barIndex - 1));
+        } else if (time < 0) {
+            single.Rec().head.item.time = 0;
+        }
+        target->MakeCurrent();
+        single.Rec().head.item.position =
+            int16_t(target->TimeToBarFraction(single.Rec().head.item.time));
+        single.Rec().head.item.flags |= kItemSelected;
+        single.Rec().head.item.flags &= uint8_t(~kConversionMark);
+        if (CBarItem* inserted = target->InsertItemCopy(single)) {
+            inserted->Invalidate();
+            ++count;
+        }
+    }
+    m_trkBar->MakeCurrent();
+    return count;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// "Notes to Raw": the selected notes become performed notes again (kind 112), one raw note per
+// head at the time the head was played, spelled for the clef and key in force, so that they can
+// be edited as a performance or transcribed again. A head tied onward takes the whole chain's
+// played length and the tied notes after it disappear with their ties; the beams, tuplets, slurs
+// and marks of a converted note go with its notation; selected rests are deleted; tablature is
+// left alone. One undoable task; the Transcribe task (CNotateTask) is built on it.
+//
+// What holds: a raw note made here starts where its head was played (time plus offset, offset
+// 0); one played before its bar's start moves to the end of the bar before, and the undo range
+// grows to keep that bar.
+#include "editing/Cruise.h"
+
+#include <cstdint>
+
+class CRawNote;
+class CTrkBar;
+
+class CNoteToRawTask : public CCruise
+{
+public:
+    static constexpr int kNotesToRaw = 35801;
+    static constexpr int kTranscribe = 35800;
+
+    // The task of the command (Notes to Raw or Transcribe), initialised for the document's
+    // selection; null for another command.
+    static CNoteToRawTask* Create(CZinDoc& document, int command);
+
+    void Do() override;
+    // Widens the range kept for undo to the bars the selected notes' tie chains and played
+    // lengths reach.
+    bool SaveRange(int16_t firstTrack, int16_t firstBar, int16_t lastTrack,
+                   int16_t lastBar) override;
+    void DoItem() override;
+    void EndVoice() override;
+
+protected:
+    // The voices in which an item was handled.
+    bool m_voiceMask[8] = {};
+
+private:
+    // Converts one marked note; the number of raw notes made.
+    int Convert(CRawNote& note, int clef, int key);
+    // The played end (ticks from this bar's start) of head h's chain; the notes tied on are
+    // taken out of their bars.
+    int32_t FoldTieChain(CRawNote& note, int head);
+    // The last bar a chord reaches through its ties or its played length.
+    int LastBarReached(CTrkBar& trkBar, CRawNote& note);
+
+    bool m_marked = false;
+};
