@@ -10,6 +10,7 @@
 #include "model/ChunkStream.h"
 #include "model/DocumentShell.h"
 #include "model/Score.h"
+#include "model/StdArray.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
 #include "model/ScoreInterchange.h"
@@ -336,7 +337,8 @@ void CZinDoc::Serialize(CFile& file, bool storing)
             m_titles[0].SetText(0, title.c_str());
             CDrawingScope measuring(GetScreenDC());
             MakeScoreCurrent();
-            code = midi ? ImportMidiFile(file) : GetScoreInterchange().ImportEncoreFile(*this, file);
+            code =
+                midi ? ImportMidiFile(file) : GetScoreInterchange().ImportEncoreFile(*this, file);
             if (code != 0)
                 m_titles[0].SetText(0, oldTitle.c_str());
         } else {
@@ -410,6 +412,9 @@ int16_t CZinDoc::LoadFile(CFile& file)
         return code;
     }
     saved.score.reset();
+    // The selection belonged to the score just replaced: a new one is made for this score when
+    // it is first asked for.
+    m_selection.reset();
     MakeScoreCurrent();
     const int16_t fileZoom = m_zoom;
     m_zoom = 100;

@@ -90,6 +90,20 @@ TEST_F(SelectTest, CountsByKindAndRebuild)
     EXPECT_EQ(selection.GetNoteCount(), 1);
 }
 
+TEST_F(SelectTest, TheSelectionFollowsTheScoreALoadBringsIn)
+{
+    // Loading replaces the document's score: the selection of the old one must not outlive it.
+    Build({"tracks 2 bars 2", "0 0: n60", "1 1: n62"});
+    const TBytes saved = Saved();
+    Command(57642);
+    ASSERT_EQ(Selection().GetItemCount(), 2);
+    ASSERT_EQ(LoadBytes(Doc(), saved), 0);
+    Selection().Rebuild();
+    EXPECT_EQ(Selection().GetItemCount(), 0);
+    Command(57642);
+    EXPECT_EQ(Selection().GetItemCount(), 2);
+}
+
 TEST_F(SelectTest, DeselectAllClearsMarksAndEmptiesTheSelection)
 {
     Build({"tracks 2 bars 2", "0 0: n60", "1 1: n62"});
