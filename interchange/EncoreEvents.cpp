@@ -4,6 +4,7 @@
 #include "foundation/Errors.h"
 #include "model/Bar.h"
 #include "model/Line.h"
+#include "model/LiveItems.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
@@ -867,12 +868,60 @@ void CEncoreImporter::AddEndings()
     }
 }
 
+namespace {
+
+// The staff offset of a note's first head (0 for a rest).
+int FirstHeadStaffOffset(CRawHead& item)
+{
+    const uint8_t kind = item.Header().kind;
+    if (kind != CNote::kKind && kind != CRawNote::kKind)
+        return 0;
+    CRawNote& note = item.As<CRawNote>();
+    return note.GetHeadCount() > 0 ? CRawNote::GetStaffOffset(note.GetHead(0)) : 0;
+}
+
+} // namespace
+
+void CEncoreImporter::AttachSlurs(CTrkBar& trkBar, int16_t track, int16_t bar)
+{
+    // Each slur starts on the note of its voice nearest to where the file put its start, and
+    // ends on the one nearest to its end (in the bar it ends in).
+    std::vector<CBarItem*> slurs;
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next())
+        if (item->Header().kind == CSlur::kKind && item->Header().length >= CSlur::kLength)
+            slurs.push_back(item);
+    for (CBarItem* item : slurs) {
+        TSlurRec& rec = item->As<CSlur>().Rec();
+        const int voice = item->GetVoice();
+        if (CRawHead* start = trkBar.FindNearestNote(voice, rec.curve.item.position)) {
+            rec.curve.item.position = start->Rec().item.position;
+            const int offset = FirstHeadStaffOffset(*start) & 7;
+            rec.curve.linkFlags = uint8_t((rec.curve.linkFlags & ~0x1C) | (offset << 2));
+            rec.curve.startX = 0;
+            item->SetStartOn(start, true, 0);
+        }
+        const int endBar = bar + rec.curve.endBarOffset;
+        CTrkBar* endTrkBar =
+            endBar < m_score.GetBarCount() ? m_score.GetTrkBar(track, int16_t(endBar)) : nullptr;
+        if (!endTrkBar)
+            continue;
+        if (CRawHead* end = endTrkBar->FindNearestNote(voice, rec.curve.endPosition)) {
+            rec.curve.endPosition = end->Rec().item.position;
+            const int offset = FirstHeadStaffOffset(*end) & 7;
+            rec.curve.linkFlags = uint8_t((rec.curve.linkFlags & ~0xE0) | (offset << 5));
+            rec.curve.endX = 0;
+        }
+    }
+}
+
 void CEncoreImporter::FinishTrackBars()
 {
     for (int16_t t = 0; t < m_score.GetTrackCount(); ++t) {
         for (int16_t b = 0; b < m_score.GetBarCount(); ++b) {
             CTrkBar& trkBar = *m_score.GetTrkBar(t, b);
             trkBar.MakeCurrent();
+            AttachSlurs(trkBar, t, b);
             trkBar.RebeamMarked(0);
             trkBar.Retime();
             trkBar.SortItems();

@@ -137,6 +137,8 @@ private:
     void ReadSymbol(const CEncoreBytes& event);
     void ReadHairpin(const CEncoreBytes& event);
     void ReadSlur(const CEncoreBytes& event);
+    // The finishing pass's slurs: each one's ends moved onto the nearest notes of its voice.
+    void AttachSlurs(CTrkBar& trkBar, int16_t track, int16_t bar);
     // A text mark: a text item with the entry's characters, style runs and lines.
     void ReadText(const CEncoreBytes& event);
     // Entry n of the TEXT block: its characters (line breaks as CR LF) and where each line

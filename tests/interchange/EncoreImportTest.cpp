@@ -2,6 +2,7 @@
 // from the track records, systems, pages and bars, the events of a bar, and the public files,
 // whole and damaged.
 #include "interchange/EncoreImporter.h"
+#include "notation/Note.h"
 #include "notation/Text.h"
 #include "model/TitleText.h"
 
@@ -505,6 +506,9 @@ TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
     int hairpins = 0;
     int slurs = 0;
     int symbols = 0;
+    int slurStart = -1;
+    int slurEnd = -1;
+    int notePosition = -2;
     for (CBarItem* item : Live(0, 0)) {
         switch (item->Header().kind) {
         case CCresc::kKind:
@@ -516,6 +520,11 @@ TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
             ++slurs;
             EXPECT_NE(item->As<CSlur>().Rec().curve.linkFlags & kCurveUp, 0);
             EXPECT_EQ(item->As<CSlur>().Rec().curve.startLine, 2);
+            slurStart = item->Rec().position;
+            slurEnd = item->As<CSlur>().Rec().curve.endPosition;
+            break;
+        case CNote::kKind:
+            notePosition = item->Rec().position;
             break;
         case CSymbol::kKind:
             ++symbols;
@@ -526,6 +535,9 @@ TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
     }
     EXPECT_EQ(hairpins, 1);
     EXPECT_EQ(slurs, 1);
+    // The slur's ends were drawn near the bar's one note: both now sit on it.
+    EXPECT_EQ(slurStart, notePosition);
+    EXPECT_EQ(slurEnd, notePosition);
     EXPECT_EQ(symbols, 1); // the second code has no symbol
     CItemArray* barItems = Score().GetBar(0)->GetItems();
     int tempos = 0;
