@@ -85,8 +85,9 @@ int CPerformer::TrillUpperKey(const THeadRec& head, int bar, int position) const
     // The next staff step up in the clef and key in force on the head's own staff, so that a
     // trill on E in C major goes to F and in D major to F sharp.
     const int track = m_curTrack->index + CRawNote::GetStaffOffset(head);
-    const CTrack* staff = m_score->GetTrack(int16_t(track));
-    CTrkBar* trkBar = m_score->GetTrkBar(int16_t(track), int16_t(bar));
+    const bool onScore = track >= 0 && track < m_trackCount;
+    const CTrack* staff = onScore ? m_score->GetTrack(int16_t(track)) : nullptr;
+    CTrkBar* trkBar = onScore ? m_score->GetTrkBar(int16_t(track), int16_t(bar)) : nullptr;
     if (staff && trkBar && !staff->IsPercussion() && !staff->IsTablature()) {
         int clef = 0;
         int key = 0;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr QRgb kGrey = 0xFFC0C0C0; // transparent in every strip
-using TPainter = std::function<void(QPainter&, int image)>;
 
 bool ToBitmap(const QImage& image, CBitmap& bitmap)
 {
@@ -27,32 +26,6 @@ bool ToBitmap(const QImage& image, CBitmap& bitmap)
             bitmap.SetPixel(x, y, RGB(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
     }
     return true;
-}
-
-// A strip of count images, each width x height, painted one by one without smoothing (the
-// pictures are pixel art: only black, greys, white and a few colours). The strip is painted on
-// its first lookup and kept: later lookups copy it.
-void RegisterStrip(int id, int count, int width, int height, TPainter paint)
-{
-    auto painted = std::make_shared<QImage>();
-    RegisterBitmapResource(id, [=](CBitmap& bitmap) {
-        if (painted->isNull()) {
-            QImage image(width * count, height, QImage::Format_RGB32);
-            image.fill(kGrey);
-            QPainter painter(&image);
-            for (int n = 0; n < count; ++n) {
-                painter.save();
-                painter.translate(n * width, 0);
-                painter.setClipRect(0, 0, width, height);
-                painter.setPen(Qt::black);
-                paint(painter, n);
-                painter.restore();
-            }
-            painter.end();
-            *painted = std::move(image);
-        }
-        return ToBitmap(*painted, bitmap);
-    });
 }
 
 void Text(QPainter& p, const QRect& box, const QString& text, int pixelSize, bool bold = false,
@@ -166,7 +139,7 @@ void NotesImage(QPainter& p, int image)
 }
 
 // A palette of texts: each picture is its label (several letters are drawn smaller).
-TPainter Labels(std::vector<const char*> labels, bool italic = false)
+TStripPainter Labels(std::vector<const char*> labels, bool italic = false)
 {
     return [labels, italic](QPainter& p, int image) {
         const char* label = image < int(labels.size()) ? labels[std::size_t(image)] : "?";
@@ -344,6 +317,32 @@ void StyleBarImage(QPainter& p, int image)
 }
 
 } // namespace
+
+// A strip of count images, each width x height, painted one by one without smoothing (the
+// pictures are pixel art: only black, greys, white and a few colours). The strip is painted on
+// its first lookup and kept: later lookups copy it.
+void RegisterStrip(int id, int count, int width, int height, TStripPainter paint)
+{
+    auto painted = std::make_shared<QImage>();
+    RegisterBitmapResource(id, [=](CBitmap& bitmap) {
+        if (painted->isNull()) {
+            QImage image(width * count, height, QImage::Format_RGB32);
+            image.fill(kGrey);
+            QPainter painter(&image);
+            for (int n = 0; n < count; ++n) {
+                painter.save();
+                painter.translate(n * width, 0);
+                painter.setClipRect(0, 0, width, height);
+                painter.setPen(Qt::black);
+                paint(painter, n);
+                painter.restore();
+            }
+            painter.end();
+            *painted = std::move(image);
+        }
+        return ToBitmap(*painted, bitmap);
+    });
+}
 
 void RegisterBarBitmaps()
 {

@@ -6,4 +6,13 @@
 // and out: a magnifier with a plus and with a minus), 1000-2400 (the palettes' button pictures;
 // 1000 the notes, rests and accidentals, 1500 the numbers 0-25), 2604 (the standard tool bar)
 // and 2600 (the text style bar). Each strip is painted on its first lookup and kept.
+#include <functional>
+
+class QPainter;
+
 void RegisterBarBitmaps();
+
+// Registers bitmap resource id as a strip of count images, each width x height on light grey,
+// painted (black pen) by paint(painter, image index) on the first lookup and kept.
+using TStripPainter = std::function<void(QPainter&, int image)>;
+void RegisterStrip(int id, int count, int width, int height, TStripPainter paint);

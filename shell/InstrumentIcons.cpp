@@ -1,17 +1,13 @@
 #include "shell/InstrumentIcons.h"
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/BitmapResource.h"
+#include "shell/BarBitmaps.h"
 
 #include <QFont>
-#include <QImage>
 #include <QPainter>
 
 #include <functional>
 
 namespace {
-
-constexpr QRgb kGrey = 0xFFC0C0C0; // transparent
 
 // The five kinds of name list: their letter and colour.
 struct TKindLook
@@ -123,24 +119,10 @@ void Method(QPainter& p)
     Letter(p, QRect(1, 2, 14, 13), 'B', QColor(0, 0, 0));
 }
 
+// One 16 x 16 picture.
 void Register(int id, std::function<void(QPainter&)> paint)
 {
-    RegisterBitmapResource(id, [paint](CBitmap& bitmap) {
-        QImage image(16, 16, QImage::Format_RGB32);
-        image.fill(kGrey);
-        {
-            QPainter painter(&image);
-            paint(painter);
-        }
-        if (!bitmap.CreateBitmap(16, 16))
-            return false;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const QRgb c = image.pixel(x, y);
-                bitmap.SetPixel(x, y, RGB(qRed(c), qGreen(c), qBlue(c)));
-            }
-        return true;
-    });
+    RegisterStrip(id, 1, 16, 16, [paint](QPainter& p, int) { paint(p); });
 }
 
 } // namespace

@@ -7,3 +7,6 @@
 // bitmapId as Format_RGB32; imageWidth 0 takes the whole bitmap as one image. A null image when
 // there is no such resource or the strip holds no such image.
 QImage CutStripImage(int bitmapId, int imageWidth, int index);
+// The same as Format_ARGB32 with the strips' light grey (0xC0C0C0) made transparent, as buttons,
+// icons and tree pictures show it.
+QImage CutTransparentStripImage(int bitmapId, int imageWidth, int index);

@@ -16,24 +16,10 @@
 
 namespace {
 
-constexpr COLORREF kMaskColor = 0xC0C0C0; // light grey: transparent in button images
-
 // Image `index` of the strip `bitmapId`, light grey made transparent; null when there is none.
 QImage StripImage(UINT bitmapId, int width, int index)
 {
-    if (width <= 0)
-        return QImage();
-    QImage image = CutStripImage(int(bitmapId), width, index);
-    if (image.isNull())
-        return image;
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == kMaskColor)
-                line[x] = qRgba(0, 0, 0, 0);
-    }
-    return image;
+    return width > 0 ? CutTransparentStripImage(int(bitmapId), width, index) : QImage();
 }
 
 // Line `line` (0 the prompt, 1 the tip) of the command's string.

@@ -1,7 +1,6 @@
 #include "platform/ui/TreeCtrl.h"
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/BitmapResource.h"
+#include "platform/gdi/BitmapStrip.h"
 #include "platform/ui/UiDefs.h"
 #include "platform/ui/Wnd.h"
 
@@ -48,23 +47,10 @@ QIcon TreeIcon(int id)
     auto found = icons.find(id);
     if (found != icons.end())
         return found->second;
-    QIcon icon;
-    CBitmap bitmap;
-    if (LoadBitmapResource(id, bitmap) && bitmap.GetBitmapDimension().cx > 0) {
-        const SIZE size = bitmap.GetBitmapDimension();
-        QImage image(size.cx, size.cy, QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const COLORREF c = bitmap.GetPixel(x, y);
-                image.setPixel(x, y,
-                               c == RGB(192, 192, 192) ? 0
-                                                       : qRgb(int(c & 0xFF), int((c >> 8) & 0xFF),
-                                                              int((c >> 16) & 0xFF)));
-            }
-        icon = QIcon(QPixmap::fromImage(image));
-        icons.emplace(id, icon); // a picture not (yet) registered is asked again next time
-    }
-    return icon;
+    const QImage image = CutTransparentStripImage(id, 0, 0);
+    if (image.isNull())
+        return QIcon(); // a picture not (yet) registered is asked again next time
+    return icons.emplace(id, QIcon(QPixmap::fromImage(image))).first->second;
 }
 
 POINT ToPoint(const QPoint& p)
