@@ -117,9 +117,11 @@ TEST_F(BarsTest, OnlyTheCurrentToolsButtonIsPressed)
     EXPECT_TRUE(bar.GetToolButton(903)->IsPressed());
     bar.SetCurrentTool(920); // the chords tool has no button on the bar
     EXPECT_EQ(gToolId, 920);
-    for (int16_t tool = 900; tool <= 919; ++tool)
-        if (CToolBtn* button = bar.GetToolButton(tool))
+    for (int16_t tool = 900; tool <= 919; ++tool) {
+        if (CToolBtn* button = bar.GetToolButton(tool)) {
             EXPECT_FALSE(button->IsPressed()) << tool;
+        }
+    }
     EXPECT_EQ(bar.GetToolButton(910), nullptr);
     EXPECT_EQ(bar.GetToolButton(921), nullptr);
     // The bar is as wide as its buttons: the quantize button ends inside it.
