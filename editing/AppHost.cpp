@@ -26,6 +26,8 @@ int IAppHost::GetToolId() const
     return gToolId;
 }
 
+void IAppHost::FlashMainWindow(bool) {}
+
 IAppHost& GetAppHost()
 {
     return gHost ? *gHost : gDefaultHost;

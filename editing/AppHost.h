@@ -19,6 +19,9 @@ public:
     virtual bool NoteValueKey(int character);
     // The tool box's current tool (gToolId; 900 the selection tool).
     virtual int GetToolId() const;
+    // The main window flashes to draw the eye (on), or stops (off): the program's visible
+    // warning beside the beep. A program without a main window has nothing to flash.
+    virtual void FlashMainWindow(bool on);
 };
 
 // The installed host, or the built-in default.

@@ -330,6 +330,8 @@ public:
     // ownership of the task.
     void RunTask(CScoreTask* task);
     void AddUndoTask(CScoreTask* task);
+    // Moves a track to another index as one undoable step (ZinDocSwap.cpp); false when refused.
+    bool SwapTracks(int16_t from, int16_t to);
     void ClearUndoList();
     void UndoLastTask();
     void RedoNextTask();

@@ -27,6 +27,7 @@
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/ZinToolBar.h"
 
+#include <QApplication>
 #include <QMainWindow>
 
 #include <algorithm>
@@ -130,6 +131,14 @@ void CZinApp::RegisterCommands()
     AddUpdateRange(kFirstTool, kLastTool, [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
     AddUpdateRange(kTransportRecord, kTransportFromStart,
                    [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
+}
+
+void CZinApp::FlashMainWindow(bool on)
+{
+    if (!on || !m_desktop || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (QMainWindow* window = m_desktop->GetMainWindow())
+        QApplication::alert(window);
 }
 
 void CZinApp::OnAppCommand(UINT id)
