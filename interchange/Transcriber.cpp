@@ -2,8 +2,10 @@
 
 #include "foundation/Errors.h"
 #include "interchange/MidiImportHost.h"
+#include "interchange/TranscriberNotes.h"
 #include "model/KindRegistry.h"
 #include "model/Score.h"
+#include "model/ScoreContext.h"
 #include "model/TrkBar.h"
 #include "model/TrkBarItems.h"
 #include "notation/Durations.h"
@@ -20,12 +22,19 @@ using trkbar::kKindRawNote;
 
 namespace {
 
-constexpr int kVoices = 8;
 constexpr int32_t kLongestNote = 2880; // ticks: a dotted whole
+constexpr int kMostHeads = 255;
 
-CRawNote& TranscriberNoteAt(CTrkBar& trkBar, long offset)
+// A tuplet mark made in the bar that waits to be laid out.
+bool HasNewTuplet(CTrkBar& trkBar)
 {
-    return *reinterpret_cast<CRawNote*>(trkBar.GetItems()->Bytes() + offset);
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsTuplet() && (item->Rec().workFlags & kWorkRelayout))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -46,10 +55,15 @@ int32_t CTranscriber::RoundToGrid(int32_t time) const
     return shifted - shifted % m_grid;
 }
 
+bool CTranscriber::TakesPartInAnyVoice(CBarItem& item) const
+{
+    return item.Rec().item.kind == kKindRawNote && !item.IsDeleted() &&
+           (m_allNotes || (item.Rec().flags & kItemSelected));
+}
+
 bool CTranscriber::TakesPart(CBarItem& item, int voice) const
 {
-    return item.Rec().item.kind == kKindRawNote && !item.IsDeleted() && item.GetVoice() == voice &&
-           (m_allNotes || (item.Rec().flags & kItemSelected));
+    return TakesPartInAnyVoice(item) && item.GetVoice() == voice;
 }
 
 std::vector<long> CTranscriber::RawNoteOffsets(CTrkBar& trkBar, int voice) const
@@ -65,6 +79,60 @@ std::vector<long> CTranscriber::RawNoteOffsets(CTrkBar& trkBar, int voice) const
     return offsets;
 }
 
+std::vector<long> CTranscriber::VoiceNoteOffsets(CTrkBar& trkBar, int voice) const
+{
+    std::vector<long> offsets;
+    unsigned char* start = trkBar.GetItems()->Bytes();
+    for (CBarItem* item = trkBar.GetItems(); item->Rec().item.kind != 255; item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        const bool note =
+            item->Rec().item.kind == kKindNote && !item->IsDeleted() && item->GetVoice() == voice;
+        if (note || TakesPart(*item, voice))
+            offsets.push_back(long(item->Bytes() - start));
+    }
+    return offsets;
+}
+
+bool CTranscriber::MergeNotes(CTrkBar& trkBar, long source, long destination)
+{
+    CRawNote& from = TranscriberNoteAt(trkBar, source);
+    CRawNote& to = TranscriberNoteAt(trkBar, destination);
+    const int added = from.GetHeadCount();
+    std::vector<THeadRec> heads;
+    const int32_t toTime = to.Rec().head.item.time;
+    for (int h = 0; h < added; ++h) {
+        THeadRec head = from.GetHead(h);
+        head.startOffset = int16_t(std::clamp<int32_t>(
+            from.Rec().head.item.time + head.startOffset - toTime, -32768, 32767));
+        heads.push_back(head);
+    }
+    from.Rec().head.item.flags |= kItemDeleted;
+    from.Rec().head.item.flags &= uint8_t(~kItemSelected);
+    CBarItem* grown = trkBar.InsertHeads(&to, heads.data(), added);
+    if (!grown)
+        return false;
+    grown->Rec().workFlags |= kWorkRelayout;
+    if (grown->Header().kind == kKindNote)
+        grown->LayoutHeads();
+    return true;
+}
+
+void CTranscriber::SetNoteValue(CRawNote& note, int32_t time, int32_t ticks) const
+{
+    ConstructItemOfKind(kKindNote, &note);
+    int16_t value = 0;
+    bool dotted = false;
+    CDurations::ValueOfTicks(int16_t(std::clamp<int32_t>(ticks, 1, kLongestNote)), value, dotted);
+    note.SetValueCode(value);
+    note.SetDots(dotted ? 1 : 0);
+    note.Rec().head.item.time = int16_t(time);
+    note.Rec().head.item.position =
+        int16_t(gScoreContext.trkBar ? gScoreContext.trkBar->TimeToBarFraction(time) : 0);
+    note.Rec().head.item.flags &= uint8_t(~kItemDeleted);
+    note.Rec().head.item.workFlags |= kWorkRelayout;
+}
+
 int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t lastBar,
                                      int16_t firstVoice)
 {
@@ -73,11 +141,23 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
     m_track = track;
     m_lastBar = std::min<int16_t>(lastBar, int16_t(m_score->GetBarCount() - 1));
     firstBar = std::max<int16_t>(firstBar, 0);
+    firstVoice = std::clamp<int16_t>(firstVoice, 0, kVoices - 1);
+    for (TVoiceSlot& slot : m_voiceSlots)
+        slot = TVoiceSlot{};
+    // Performed notes that came in other voices (a channel each) are put on the grid in their
+    // own voice before the voices are dealt out again.
     const int lastVoice = m_severalVoices ? kVoices - 1 : firstVoice;
     for (int voice = firstVoice; voice <= lastVoice; ++voice) {
         for (int16_t b = firstBar; b <= m_lastBar; ++b) {
-            if (!QuantizeStarts(b, voice) || !MergeChords(b, voice))
+            if (!QuantizeStarts(b, voice) || !FindTuplets(b, voice) || !MergeChords(b, voice))
                 return kErrOutOfMemory;
+        }
+    }
+    if (m_severalVoices) {
+        m_barStart = 0;
+        for (int16_t b = firstBar; b <= m_lastBar; ++b) {
+            AssignVoices(b, firstVoice);
+            m_barStart += m_score->GetTrkBar(track, b)->GetBarDuration();
         }
     }
     for (int16_t b = firstBar; b <= m_lastBar; ++b) {
@@ -85,17 +165,25 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
             return kErrCancelled;
         CTrkBar& trkBar = *m_score->GetTrkBar(track, b);
         trkBar.MakeCurrent();
-        uint8_t written = 0;
+        // Every voice that owns a note or performed note in the bar is written.
+        uint8_t owned = uint8_t(1 << firstVoice);
+        if (m_severalVoices)
+            for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+                if (item->Header().length <= 0)
+                    break;
+                if (!item->IsDeleted() && item->IsNoteOrRawNote() && item->GetVoice() >= firstVoice)
+                    owned |= uint8_t(1 << item->GetVoice());
+            }
         for (int voice = firstVoice; voice <= lastVoice; ++voice) {
-            if (RawNoteOffsets(trkBar, voice).empty() && voice != firstVoice)
+            if (!(owned & (1 << voice)))
                 continue;
-            if (!BuildVoiceNotes(b, voice))
+            if (!BuildVoiceNotes(b, voice) || !ExtendTupletNotes(b, voice))
                 return kErrOutOfMemory;
-            written |= uint8_t(1 << voice);
         }
+        trkBar.MakeCurrent();
         trkBar.Compact();
         for (int voice = firstVoice; voice <= lastVoice; ++voice) {
-            if (!(written & (1 << voice)))
+            if (!(owned & (1 << voice)))
                 continue;
             if (!trkBar.FillWithRests(voice, false))
                 return kErrOutOfMemory;
@@ -106,6 +194,8 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
         trkBar.Retime();
         if (m_severalVoices)
             trkBar.SetVoiceStems();
+        else if (HasNewTuplet(trkBar))
+            trkBar.RebeamMarked(1);
     }
     return kErrNone;
 }
@@ -116,7 +206,10 @@ bool CTranscriber::QuantizeStarts(int16_t bar, int voice)
     trkBar.MakeCurrent();
     const int32_t duration = trkBar.GetBarDuration();
     const bool last = bar >= m_score->GetBarCount() - 1;
-    for (long offset : RawNoteOffsets(trkBar, voice)) {
+    const std::vector<long> offsets = RawNoteOffsets(trkBar, voice);
+    if (offsets.empty())
+        return true;
+    for (long offset : offsets) {
         CRawNote& note = TranscriberNoteAt(trkBar, offset);
         const int32_t time = note.Rec().head.item.time;
         int32_t rounded = RoundToGrid(time + note.GetHead(0).startOffset);
@@ -145,6 +238,7 @@ bool CTranscriber::QuantizeStarts(int16_t bar, int voice)
         note.Rec().head.item.flags &= uint8_t(~kItemSelected);
         if (!next.InsertItemCopy(moved))
             return false;
+        trkBar.MakeCurrent();
         m_lastBar = std::max<int16_t>(m_lastBar, int16_t(bar + 1));
     }
     trkBar.SortItems();
@@ -158,6 +252,32 @@ bool CTranscriber::MergeChords(int16_t bar, int voice)
     for (bool merged = true; merged;) {
         merged = false;
         const std::vector<long> offsets = RawNoteOffsets(trkBar, voice);
+        if (m_severalVoices) {
+            // Notes quantized to one time join when they last about as long; the others are
+            // left to the voices.
+            for (std::size_t i = 0; i < offsets.size() && !merged; ++i) {
+                CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
+                const int32_t time = note.Rec().head.item.time;
+                for (std::size_t j = i + 1; j < offsets.size(); ++j) {
+                    CRawNote& later = TranscriberNoteAt(trkBar, offsets[j]);
+                    if (later.Rec().head.item.time != time)
+                        break;
+                    const THeadRec a = note.GetHead(0);
+                    const THeadRec b = later.GetHead(0);
+                    const bool sameLength = RoundToGrid(a.duration) == RoundToGrid(b.duration);
+                    const int32_t endA = TranscriberMeanEnd(note);
+                    const int32_t endB = TranscriberMeanEnd(later);
+                    if ((sameLength || std::abs(endA - endB) <= m_slack) &&
+                        note.GetHeadCount() + later.GetHeadCount() <= kMostHeads) {
+                        if (!MergeNotes(trkBar, offsets[j], offsets[i]))
+                            return false;
+                        merged = true;
+                        break;
+                    }
+                }
+            }
+            continue;
+        }
         for (std::size_t i = 1; i < offsets.size() && !merged; ++i) {
             CRawNote& previous = TranscriberNoteAt(trkBar, offsets[i - 1]);
             CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
@@ -167,47 +287,35 @@ bool CTranscriber::MergeChords(int16_t bar, int voice)
             if (note.Rec().head.item.time != previous.Rec().head.item.time &&
                 std::abs(start - previousStart) >= m_slack)
                 continue;
-            // The note's heads join the chord, their offsets re-based to the chord's time.
-            std::vector<unsigned char> source(note.Bytes(), note.Bytes() + note.Header().length);
-            note.Rec().head.item.flags |= kItemDeleted;
-            const auto& from = *reinterpret_cast<CRawNote*>(source.data());
-            const int added = from.GetHeadCount();
-            const int had = previous.GetHeadCount();
-            if (had + added > 255)
+            if (previous.GetHeadCount() + note.GetHeadCount() > kMostHeads)
                 continue;
-            CBarItem* grown = trkBar.ResizeItem(&previous, int32_t(sizeof(THeadRec)) * added);
-            if (!grown)
+            // The note's heads join the chord, their offsets re-based to the chord's time.
+            if (!MergeNotes(trkBar, offsets[i], offsets[i - 1]))
                 return false;
-            auto& chord = *static_cast<CRawNote*>(grown);
-            chord.Rec().headCount = uint8_t(had + added);
-            const int32_t chordTime = chord.Rec().head.item.time;
-            for (int h = 0; h < added; ++h) {
-                THeadRec head = from.GetHead(h);
-                head.startOffset =
-                    int16_t(from.Rec().head.item.time + head.startOffset - chordTime);
-                chord.SetHead(had + h, head);
-            }
             merged = true;
         }
     }
     return true;
 }
 
-int32_t CTranscriber::FirstStartAfter(int16_t bar, int voice) const
+int32_t CTranscriber::LimitAfter(int16_t bar, int voice, int32_t wantedEnd) const
 {
-    if (bar >= m_score->GetBarCount() - 1)
-        return -1;
-    CTrkBar& next = *m_score->GetTrkBar(m_track, int16_t(bar + 1));
-    for (CBarItem* item = next.GetItems(); item->Rec().item.kind != 255; item = item->GetNext()) {
-        if (item->Header().length <= 0)
+    int32_t read = m_score->GetTrkBar(m_track, bar)->GetBarDuration();
+    const int16_t lastBar = int16_t(m_score->GetBarCount() - 1);
+    for (int16_t b = int16_t(bar + 1); b <= lastBar; ++b) {
+        CTrkBar& next = *m_score->GetTrkBar(m_track, b);
+        for (CBarItem* item = next.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted() || item->GetVoice() != voice || !item->IsNoteOrRawNote())
+                continue;
+            return read + item->Rec().time;
+        }
+        read += next.GetBarDuration();
+        if (read > wantedEnd + m_slack)
             break;
-        if (item->IsDeleted() || item->GetVoice() != voice)
-            continue;
-        const uint8_t kind = item->Rec().item.kind;
-        if (kind == kKindNote || kind == kKindRawNote)
-            return item->Rec().time;
     }
-    return next.GetBarDuration();
+    return read;
 }
 
 bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
@@ -215,20 +323,42 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
     CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
     trkBar.MakeCurrent();
     const int32_t duration = trkBar.GetBarDuration();
-    const std::vector<long> offsets = RawNoteOffsets(trkBar, voice);
-    // Later notes first: a tie across the bar line only adds to the next bar.
+    // A performed note at the time of a note already written joins that note.
+    for (bool merged = true; merged;) {
+        merged = false;
+        const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
+        for (std::size_t i = 0; i < offsets.size() && !merged; ++i) {
+            CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
+            if (note.Header().kind != kKindRawNote)
+                continue;
+            for (std::size_t j = 0; j < offsets.size(); ++j) {
+                CRawNote& other = TranscriberNoteAt(trkBar, offsets[j]);
+                if (other.Header().kind == kKindNote &&
+                    other.Rec().head.item.time == note.Rec().head.item.time &&
+                    other.GetHeadCount() + note.GetHeadCount() <= kMostHeads) {
+                    if (!MergeNotes(trkBar, offsets[i], offsets[j]))
+                        return false;
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
     std::vector<int32_t> starts;
-    for (long offset : offsets)
-        starts.push_back(TranscriberNoteAt(trkBar, offset).Rec().head.item.time);
-    const int32_t afterBar = FirstStartAfter(bar, voice);
+    std::vector<bool> performed;
+    for (long offset : offsets) {
+        const CRawNote& note = TranscriberNoteAt(trkBar, offset);
+        starts.push_back(note.Rec().head.item.time);
+        performed.push_back(note.Header().kind == kKindRawNote);
+    }
+    // Later notes first: a tie across the bar line only adds to the next bar, and what this bar
+    // gains lies after the notes still to be written.
     for (std::size_t i = offsets.size(); i-- > 0;) {
+        if (!performed[i])
+            continue;
         CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
         const int32_t time = note.Rec().head.item.time;
-        int32_t limit = duration;
-        if (i + 1 < offsets.size())
-            limit = starts[i + 1];
-        else if (afterBar >= 0)
-            limit = duration + afterBar;
         int32_t latestEnd = 0;
         int64_t endSum = 0;
         const int heads = std::max(note.GetHeadCount(), 1);
@@ -238,24 +368,34 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
             latestEnd = std::max(latestEnd, end);
             endSum += end;
         }
+        int32_t limit = -1;
+        for (std::size_t j = i + 1; j < offsets.size() && limit < 0; ++j)
+            if (starts[j] > time)
+                limit = starts[j];
+        if (limit < 0)
+            limit = LimitAfter(bar, voice, latestEnd);
         const int32_t meanEnd = int32_t(endSum / heads);
         const int32_t end = latestEnd <= limit ? latestEnd : meanEnd;
         int32_t notated = std::min(limit, RoundToGrid(end));
+        // An end on an odd grid line of a beat moves on to the next line when there is room, so
+        // that a note held nearly to a beat or half beat lasts to it.
+        const TMeter meter = trkBar.GetBarMeter();
+        const bool compound = meter.denominator >= 8 && meter.numerator % 3 == 0;
+        const int32_t playedStart = TranscriberMeanStart(note);
+        if (limit >= notated + m_grid && (!compound || 3 * (end - playedStart) >= 2 * m_grid)) {
+            const int32_t line = (notated % (4 * m_grid)) / m_grid;
+            if (line == 1 || line == 3)
+                notated += m_grid;
+        }
         if (notated <= time)
             notated = time + m_grid;
         const int32_t length = std::clamp<int32_t>(notated - time, 1, kLongestNote);
-        ConstructItemOfKind(kKindNote, &note);
-        int16_t value = 0;
-        bool dotted = false;
         const bool crosses = time + length > duration && bar < m_score->GetBarCount() - 1;
-        CDurations::ValueOfTicks(int16_t(crosses ? length : std::min(length, duration - time)),
-                                 value, dotted);
-        note.SetValueCode(value);
-        note.SetDots(dotted ? 1 : 0);
-        note.Rec().head.item.workFlags |= kWorkRelayout;
+        SetNoteValue(note, time, crosses ? length : std::min(length, duration - time));
         note.LayoutHeads();
         if (crosses && !trkBar.ExtendWithTies(&note))
             return false;
+        trkBar.MakeCurrent();
     }
     trkBar.SortItems();
     trkBar.SetAccidentals();

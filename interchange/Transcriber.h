@@ -1,7 +1,8 @@
 #pragma once
 // Turns performed notes (kind 112: each head keeps its played start as an offset from the note's
 // time and its played duration) into notation in one track: notes (kind 144) on the quantize
-// grid, chords of notes played together, ties across the bar line, rests and beams.
+// grid, chords of notes played together, tuplets, up to eight voices for notes that overlap,
+// ties across the bar line, rests and beams.
 //
 // What holds: the performed timing is never lost: whenever a note's time changes its heads'
 // offsets change the opposite way, so that time plus offset stays the played start. There is one
@@ -13,6 +14,7 @@
 class CScore;
 class CTrkBar;
 class CBarItem;
+class CRawNote;
 
 class CTranscriber
 {
@@ -26,13 +28,70 @@ public:
     int16_t GetGrid() const { return m_grid; }
 
 private:
+    static constexpr int kVoices = 8;
+    static constexpr int kMaxTupletNotes = 9;
+
+    // A run of notes tried as a tuplet in one window of a bar: the notes' mean played starts and
+    // durations (ticks from the bar's start) and where they lie in the run; a slot without a
+    // note (offset -1) is a rest the tuplet implies.
+    struct TTupletSlot
+    {
+        int32_t start = 0;
+        int32_t duration = 0;
+        long offset = -1;
+    };
+    struct TTupletCandidate
+    {
+        int actual = 0; // notes of the tuplet (slots)
+        int normal = 0; // notes whose time they take
+        int32_t windowStart = 0;
+        int32_t span = 0;
+        int voice = 0;
+        int count = 0;         // notes collected
+        bool overflow = false; // more notes in the window than a tuplet holds
+        TTupletSlot slots[kMaxTupletNotes];
+    };
+    // What a voice holds while notes are spread over voices (absolute ticks from the score's
+    // start, so that voices go on across the bar line).
+    struct TVoiceSlot
+    {
+        bool used = false;
+        int32_t start = 0;
+        int32_t end = 0;
+        int line = 0; // staff step of the last note's first head
+    };
+
     bool TakesPart(CBarItem& item, int voice) const;
+    bool TakesPartInAnyVoice(CBarItem& item) const;
     bool QuantizeStarts(int16_t bar, int voice);
     bool MergeChords(int16_t bar, int voice);
     bool BuildVoiceNotes(int16_t bar, int voice);
-    int32_t FirstStartAfter(int16_t bar, int voice) const;
-    // The offsets (from the run's start) of the raw notes of the voice that take part.
+    // The end limit of the voice's last note in the bar: ticks from the bar's start to the next
+    // note of the voice in the following bars, or to the end of the bars read once they reach
+    // past the wanted end; the bar's own length in the score's last bar.
+    int32_t LimitAfter(int16_t bar, int voice, int32_t wantedEnd) const;
+    // The offsets in the run of the raw notes of the voice that take part.
     std::vector<long> RawNoteOffsets(CTrkBar& trkBar, int voice) const;
+    // The offsets of the voice's live notes and of its raw notes that take part, in run order.
+    std::vector<long> VoiceNoteOffsets(CTrkBar& trkBar, int voice) const;
+    // Copies the source's heads into the destination (offsets re-based to its time) and deletes
+    // the source; false when memory runs out. Offsets into the run are stale afterwards.
+    bool MergeNotes(CTrkBar& trkBar, long source, long destination);
+    // Makes the record a note at the time with the note value of the ticks.
+    void SetNoteValue(CRawNote& note, int32_t time, int32_t ticks) const;
+
+    // Tuplets (TranscriberTuplets.cpp).
+    bool FindTuplets(int16_t bar, int voice);
+    bool PreMergeChords(CTrkBar& trkBar, int voice);
+    void CollectTupletCandidates(CTrkBar& trkBar, TTupletCandidate& candidate) const;
+    bool ClassifyTuplet(CTrkBar& trkBar, TTupletCandidate& candidate) const;
+    bool CheckTuplet(CTrkBar& trkBar, const TTupletCandidate& candidate) const;
+    bool BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidate);
+    // Ties the marked last notes of tuplets on while they were held past their notated end.
+    bool ExtendTupletNotes(int16_t bar, int voice);
+
+    // Voices (TranscriberVoices.cpp).
+    void AssignVoices(int16_t bar, int firstVoice);
 
     CScore* m_score = nullptr;
     int16_t m_grid = 120;
@@ -42,6 +101,8 @@ private:
     bool m_severalVoices = false;
     int16_t m_track = 0;
     int16_t m_lastBar = 0;
+    int32_t m_barStart = 0; // ticks from the score's start to the current bar
+    TVoiceSlot m_voiceSlots[kVoices];
 };
 
 extern CTranscriber gTranscriber;

@@ -1,5 +1,6 @@
 // The transcription of performed notes: starts rounded to the grid, chords of notes played
-// together, and notes held across the bar line tied.
+// together, tuplets, notes that overlap dealt out over voices, and notes held across the bar
+// line tied.
 #include "model/DocTestSupport.h"
 
 #include "foundation/Errors.h"
@@ -8,6 +9,8 @@
 #include "model/TrkBar.h"
 #include "model/TrkBarItems.h"
 #include "notation/RawNote.h"
+#include "notation/Rest.h"
+#include "notation/Tuplet.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +22,22 @@ struct TTranscribedNote
     int time;
     int heads;
     bool tiedOn;
+    int value;   // note-value code
+    int divisor; // tuplet ratio, 0 when not in a tuplet
+    int multiplier;
+    int voice;
 };
 
 class TranscriberTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { MakeScore(4, 4); }
+    void MakeScore(int numerator, int denominator)
     {
         TScoreShape shape;
         shape.bars = 3;
+        shape.numerator = numerator;
+        shape.denominator = denominator;
         m_doc = MakeDocument(shape);
     }
     CScore& Score() { return m_doc->GetScore(); }
@@ -39,9 +49,9 @@ protected:
         played.playedDuration = duration;
         ASSERT_TRUE(Score().GetTrkBar(0, int16_t(bar))->AddRawNote(played));
     }
-    std::vector<TTranscribedNote> Transcribe()
+    std::vector<TTranscribedNote> Transcribe(bool severalVoices = false)
     {
-        gTranscriber.Setup(&Score(), 120, true, true, false);
+        gTranscriber.Setup(&Score(), 120, true, true, severalVoices);
         EXPECT_EQ(gTranscriber.TranscribeBars(0, 0, 2, 0), kErrNone);
         std::vector<TTranscribedNote> notes;
         for (int16_t b = 0; b < Score().GetBarCount(); ++b) {
@@ -54,10 +64,28 @@ protected:
                     continue;
                 auto& note = *static_cast<CRawNote*>(item);
                 notes.push_back({b, item->Rec().time, note.GetHeadCount(),
-                                 (note.GetHead(0).ties & kHeadTieStart) != 0});
+                                 (note.GetHead(0).ties & kHeadTieStart) != 0, note.GetValueCode(),
+                                 note.Rec().head.tupletDivisor, note.Rec().head.tupletMultiplier,
+                                 item->GetVoice()});
             }
         }
         return notes;
+    }
+    // The live items of the kind in the bar.
+    std::vector<CBarItem*> ItemsOf(int bar, uint8_t kind)
+    {
+        std::vector<CBarItem*> items;
+        for (CBarItem* item = Score().GetTrkBar(0, int16_t(bar))->GetItems(); !item->IsEnd();
+             item = item->GetNext())
+            if (!item->IsDeleted() && item->Rec().item.kind == kind)
+                items.push_back(item);
+        return items;
+    }
+    // Every voice of the bar adds up to the bar's length again after the transcription.
+    void ExpectBarsFilled()
+    {
+        for (int16_t b = 0; b < Score().GetBarCount(); ++b)
+            EXPECT_EQ(Score().GetTrkBar(0, b)->Retime(), 0) << "bar " << b;
     }
     std::unique_ptr<CZinDoc> m_doc;
 };
@@ -112,6 +140,158 @@ TEST_F(TranscriberTest, ANoteAcrossTheBarLineBecomesTwoTiedNotes)
     EXPECT_TRUE(notes[0].tiedOn);
     EXPECT_EQ(notes[1].bar, 1);
     EXPECT_EQ(notes[1].time, 0);
+}
+
+TEST_F(TranscriberTest, EvenNotesInTheTimeOfTwoBecomeTriplets)
+{
+    // Played about a third of a beat apart (or of two beats), each held most of its third.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> starts;
+        int length;   // played, ticks
+        int value;    // note-value code of the tuplet notes
+        bool bracket; // a tuplet mark over the notes (beamed eighths show the number on the beam)
+    };
+    const Case kCases[] = {
+        {"eighths", {0, 160, 320}, 150, kValueEighth, false},
+        {"eighths played unevenly", {5, 150, 335}, 140, kValueEighth, false},
+        {"quarters", {0, 320, 640}, 300, kValueQuarter, true},
+        {"quarters on the third beat", {960, 1280, 1600}, 300, kValueQuarter, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MakeScore(4, 4);
+        for (std::size_t n = 0; n < c.starts.size(); ++n)
+            Play(0, c.starts[n], 60 + 2 * int(n), c.length);
+        const auto notes = Transcribe();
+        ASSERT_EQ(notes.size(), c.starts.size());
+        const int unit = c.value == kValueEighth ? 160 : 320;
+        for (std::size_t n = 0; n < notes.size(); ++n) {
+            EXPECT_EQ(notes[n].time, c.starts[0] / unit * unit + int(n) * unit) << n;
+            EXPECT_EQ(notes[n].value, c.value) << n;
+            EXPECT_EQ(notes[n].divisor, 3) << n;
+            EXPECT_EQ(notes[n].multiplier, 2) << n;
+        }
+        const auto tuplets = ItemsOf(0, CTuplet::kKind);
+        ASSERT_EQ(tuplets.size(), c.bracket ? 1u : 0u);
+        if (c.bracket) {
+            EXPECT_EQ(tuplets[0]->Rec().time, c.starts[0]);
+            EXPECT_EQ(tuplets[0]->As<CTuplet>().Rec().first, 3);
+            EXPECT_EQ(tuplets[0]->As<CTuplet>().Rec().second, 2);
+        }
+        ExpectBarsFilled();
+    }
+}
+
+TEST_F(TranscriberTest, ATripletWithOneNoteImpliesItsRests)
+{
+    // Held for one third, in the middle of a half note's time: rests fill the other thirds.
+    Play(0, 320, 64, 320);
+    const auto notes = Transcribe();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].time, 320);
+    EXPECT_EQ(notes[0].value, kValueQuarter);
+    EXPECT_EQ(notes[0].divisor, 3);
+    ASSERT_EQ(ItemsOf(0, CTuplet::kKind).size(), 1u);
+    const auto rests = ItemsOf(0, trkbar::kKindRest);
+    ASSERT_FALSE(rests.empty());
+    EXPECT_EQ(rests[0]->Rec().time, 0);
+    EXPECT_EQ(rests[0]->As<CRest>().Rec().tupletDivisor, 3);
+    ExpectBarsFilled();
+}
+
+TEST_F(TranscriberTest, NotesOffTheThirdsStayPlain)
+{
+    // Eighths, a dotted rhythm, and a third whose only note is at its start (a plain note).
+    struct Case
+    {
+        const char* name;
+        std::vector<int> starts;
+        std::vector<int> lengths;
+    };
+    const Case kCases[] = {
+        {"eighths", {0, 240, 480, 720}, {200, 200, 200, 200}},
+        {"dotted", {0, 360, 480}, {340, 100, 400}},
+        {"swing held long", {0, 320, 480, 800}, {300, 150, 300, 150}},
+        {"one note held a third", {0}, {320}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MakeScore(4, 4);
+        for (std::size_t n = 0; n < c.starts.size(); ++n)
+            Play(0, c.starts[n], 60, c.lengths[n]);
+        for (const TTranscribedNote& note : Transcribe())
+            EXPECT_EQ(note.divisor, 0) << note.time;
+        EXPECT_TRUE(ItemsOf(0, CTuplet::kKind).empty());
+        ExpectBarsFilled();
+    }
+}
+
+TEST_F(TranscriberTest, FiveNotesInADottedQuarterOfSixEight)
+{
+    // 720 / 5 = 144 ticks apart make five sixteenths in the time of six; a tick closer, none.
+    struct Case
+    {
+        int apart;
+        int divisor;
+    };
+    for (const Case& c : {Case{144, 5}, Case{143, 0}}) {
+        SCOPED_TRACE(c.apart);
+        MakeScore(6, 8);
+        for (int n = 0; n < 5; ++n)
+            Play(0, n * c.apart, 60 + n, 100);
+        const auto notes = Transcribe();
+        ASSERT_EQ(notes.size(), 5u);
+        for (int n = 0; n < 5; ++n) {
+            EXPECT_EQ(notes[n].divisor, c.divisor) << n;
+            if (c.divisor != 0) {
+                EXPECT_EQ(notes[n].time, n * 144);
+                EXPECT_EQ(notes[n].multiplier, 6);
+                EXPECT_EQ(notes[n].value, kValueEighth + 1);
+            }
+        }
+        ExpectBarsFilled();
+    }
+}
+
+TEST_F(TranscriberTest, OverlappingNotesGoToOtherVoices)
+{
+    // A high half note; a low quarter entering while it sounds takes voice 1. A note starting
+    // where both end goes to the voice whose last note is nearest in pitch.
+    struct Case
+    {
+        int pitch;
+        int voice;
+    };
+    for (const Case& c : {Case{50, 1}, Case{76, 0}}) {
+        SCOPED_TRACE(c.pitch);
+        MakeScore(4, 4);
+        Play(0, 0, 72, 950);
+        Play(0, 480, 55, 470);
+        Play(0, 960, c.pitch, 470);
+        const auto notes = Transcribe(true);
+        ASSERT_EQ(notes.size(), 3u);
+        EXPECT_EQ(notes[0].time, 0);
+        EXPECT_EQ(notes[0].voice, 0);
+        EXPECT_EQ(notes[0].value, kValueHalf);
+        EXPECT_EQ(notes[1].time, 480);
+        EXPECT_EQ(notes[1].voice, 1);
+        EXPECT_EQ(notes[2].time, 960);
+        EXPECT_EQ(notes[2].voice, c.voice);
+        ExpectBarsFilled();
+    }
+}
+
+TEST_F(TranscriberTest, OneVoiceCutsOverlappingNotes)
+{
+    // Without several voices the half note ends where the next note begins.
+    Play(0, 0, 72, 950);
+    Play(0, 480, 55, 470);
+    const auto notes = Transcribe(false);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].value, kValueQuarter);
+    EXPECT_EQ(notes[1].voice, 0);
 }
 
 } // namespace

@@ -1,0 +1,337 @@
+// The transcriber's tuplets: notes played evenly in the time of two or four (or, in eighths
+// meters, of six) become a tuplet: windows of a span (a whole note halved down to the grid; a
+// dotted quarter in eighths meters) are tried from the longest span down, and the notes whose
+// starts fall in a window are checked against its thirds (or its n-ths) before they are written
+// as tuplet notes.
+#include "interchange/Transcriber.h"
+
+#include "interchange/TranscriberNotes.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/TrkBarItems.h"
+#include "notation/Durations.h"
+#include "notation/RawNote.h"
+#include "notation/Tie.h"
+#include "notation/Tuplet.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+using trkbar::kKindNote;
+using trkbar::kKindRawNote;
+
+namespace {
+
+constexpr int32_t kWholeSpan = 1920;     // ticks: the longest window in halves and quarters
+constexpr int32_t kCompoundSpan = 720;   // ticks: a dotted quarter
+constexpr int32_t kShortestThirds = 480; // ticks: one or two notes make thirds from this span
+constexpr int kCompoundNormal = 6;
+constexpr int16_t kTupletHook = 120; // layout units: six points, the bracket above the notes
+
+// Rounds down to a multiple of the step (toward minus infinity).
+int32_t TranscriberFloorTo(int32_t value, int32_t step)
+{
+    int32_t rest = value % step;
+    if (rest < 0)
+        rest += step;
+    return value - rest;
+}
+
+} // namespace
+
+bool CTranscriber::FindTuplets(int16_t bar, int voice)
+{
+    CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
+    trkBar.MakeCurrent();
+    if (RawNoteOffsets(trkBar, voice).empty())
+        return true;
+    const TMeter meter = trkBar.GetBarMeter();
+    const int32_t barLength = trkBar.GetBarDuration();
+    std::vector<int32_t> spans;
+    if (meter.denominator == 2 || meter.denominator == 4) {
+        int32_t span = kWholeSpan;
+        while (span > barLength)
+            span /= 2;
+        for (; span > m_grid; span /= 2)
+            spans.push_back(span);
+    } else if (meter.denominator == 8) {
+        spans.push_back(kCompoundSpan);
+    }
+    if (spans.empty())
+        return true;
+    if (!PreMergeChords(trkBar, voice))
+        return false;
+    for (int32_t span : spans) {
+        for (int32_t start = 0; start + span <= barLength; start += span) {
+            TTupletCandidate candidate;
+            candidate.windowStart = start;
+            candidate.span = span;
+            candidate.voice = voice;
+            CollectTupletCandidates(trkBar, candidate);
+            if (!ClassifyTuplet(trkBar, candidate) || !CheckTuplet(trkBar, candidate))
+                continue;
+            if (!BuildTuplet(trkBar, candidate))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CTranscriber::PreMergeChords(CTrkBar& trkBar, int voice)
+{
+    // Starts (and, with several voices, durations) that fall in one step of half a grid make
+    // one chord before the notes are counted.
+    const int32_t step = std::max(m_grid / 2, 1);
+    const int32_t lead = step / 2 - 1;
+    auto bucket = [&](int32_t x) { return x - (x + lead) % step; };
+    for (bool merged = true; merged;) {
+        merged = false;
+        const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
+        for (std::size_t i = 0; i < offsets.size() && !merged; ++i) {
+            CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
+            if (note.Header().kind != kKindRawNote)
+                continue;
+            const int32_t start = bucket(TranscriberMeanStart(note));
+            const int32_t length = bucket(TranscriberMeanDuration(note));
+            for (std::size_t j = 0; j < offsets.size(); ++j) {
+                if (j == i)
+                    continue;
+                CRawNote& partner = TranscriberNoteAt(trkBar, offsets[j]);
+                if (bucket(TranscriberMeanStart(partner)) != start)
+                    continue;
+                if (m_severalVoices && bucket(TranscriberMeanDuration(partner)) != length)
+                    continue;
+                if (partner.GetHeadCount() + note.GetHeadCount() > 255)
+                    continue;
+                if (!MergeNotes(trkBar, offsets[i], offsets[j]))
+                    return false;
+                merged = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void CTranscriber::CollectTupletCandidates(CTrkBar& trkBar, TTupletCandidate& candidate) const
+{
+    const int32_t quarter = std::max<int32_t>(candidate.span / 4, 1);
+    const int32_t windowStart = candidate.windowStart;
+    const int32_t windowEnd = windowStart + candidate.span;
+    bool havePrevious = false;
+    bool previousNotated = false;
+    double previousEnd = 0;
+    unsigned char* runStart = trkBar.GetItems()->Bytes();
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || item->GetVoice() != candidate.voice)
+            continue;
+        if (item->Header().kind == kKindNote) {
+            havePrevious = true;
+            previousNotated = true;
+            previousEnd = item->Rec().time + item->As<CRawHead>().GetDuration();
+            continue;
+        }
+        if (!TakesPart(*item, candidate.voice))
+            continue;
+        // A window that a note before it still sounds into holds no tuplet.
+        if (havePrevious && candidate.count == 0) {
+            if (previousNotated ? previousEnd > windowStart : previousEnd > windowStart + m_grid)
+                return;
+        }
+        const auto& note = item->As<CRawNote>();
+        const int32_t start = TranscriberMeanStart(note);
+        const int32_t duration = TranscriberMeanDuration(note);
+        havePrevious = true;
+        previousNotated = false;
+        previousEnd = start + duration;
+        const int32_t roundedStart = TranscriberFloorTo(start + quarter / 2 - 1, quarter);
+        const int32_t roundedDuration = TranscriberFloorTo(duration + quarter / 2 - 1, quarter);
+        if (roundedStart < windowStart)
+            continue;
+        if (roundedStart >= windowEnd)
+            return;
+        if (m_severalVoices && roundedDuration > candidate.span / 2)
+            continue;
+        if (candidate.count == kMaxTupletNotes) {
+            candidate.overflow = true;
+            return;
+        }
+        candidate.slots[candidate.count++] = {start, duration, long(item->Bytes() - runStart)};
+    }
+}
+
+bool CTranscriber::ClassifyTuplet(CTrkBar& trkBar, TTupletCandidate& candidate) const
+{
+    const int count = candidate.count;
+    if (count == 0 || candidate.overflow)
+        return false;
+    const int32_t span = candidate.span;
+    if (trkBar.GetBarMeter().denominator == 8) {
+        if (count <= 3 || count == kCompoundNormal)
+            return false;
+        candidate.actual = count;
+        candidate.normal = kCompoundNormal;
+        return true;
+    }
+    const int32_t unit = span / 3;
+    const int32_t tolerance = m_slack / 2;
+    const int32_t ws = candidate.windowStart;
+    auto from = [&](int n, int32_t line) { return candidate.slots[n].start - line; };
+    TTupletSlot rest;
+    if (count == 1 && span >= kShortestThirds) {
+        const TTupletSlot only = candidate.slots[0];
+        const int32_t at = from(0, ws);
+        if (!(at % unit < tolerance && only.duration >= unit - m_slack &&
+              only.duration < unit + m_slack))
+            return false;
+        const int slot = at < m_slack ? 0 : at < unit + m_slack ? 1 : 2;
+        for (int s = 0; s < 3; ++s)
+            candidate.slots[s] = s == slot ? only : rest;
+    } else if (count == 2 && span >= kShortestThirds) {
+        if (std::abs(from(0, ws) % unit) >= tolerance ||
+            std::abs(from(1, ws + unit) % unit) >= tolerance)
+            return false;
+        const TTupletSlot first = candidate.slots[0];
+        const TTupletSlot second = candidate.slots[1];
+        if (from(0, ws) < m_slack) {
+            if (from(1, ws + unit) < m_slack) {
+                candidate.slots[2] = rest;
+            } else {
+                candidate.slots[1] = rest;
+                candidate.slots[2] = second;
+            }
+        } else {
+            candidate.slots[0] = rest;
+            candidate.slots[1] = first;
+            candidate.slots[2] = second;
+        }
+    } else if (count == 3) {
+        for (int n = 0; n < 3; ++n)
+            if (std::abs(from(n, ws + n * unit) % unit) >= tolerance)
+                return false;
+    } else if ((count == 5 || count == 7 || count == 9) && (span == 480 || span == 960)) {
+        candidate.actual = count;
+        candidate.normal = 4;
+        return true;
+    } else {
+        return false;
+    }
+    candidate.actual = 3;
+    candidate.normal = 2;
+    return true;
+}
+
+bool CTranscriber::CheckTuplet(CTrkBar& trkBar, const TTupletCandidate& candidate) const
+{
+    const int32_t unit = candidate.span / candidate.actual;
+    const int32_t ws = candidate.windowStart;
+    if (candidate.actual == 3 && candidate.normal == 2) {
+        int notes = 0;
+        for (int s = 0; s < 3; ++s) {
+            const TTupletSlot& slot = candidate.slots[s];
+            if (slot.offset < 0) {
+                // A rest after a note the note would have filled more than half of.
+                if (s > 0 && candidate.slots[s - 1].offset >= 0 &&
+                    2 * candidate.slots[s - 1].duration > 3 * unit)
+                    return false;
+                continue;
+            }
+            ++notes;
+            CRawNote& note = TranscriberNoteAt(trkBar, slot.offset);
+            note.Rec().head.item.flags &= uint8_t(~kItemTranscribed);
+            const int32_t third = ws + s * unit;
+            for (int h = 0; h < note.GetHeadCount(); ++h) {
+                const int32_t played = note.Rec().head.item.time + note.GetHead(h).startOffset;
+                const int32_t off = std::abs(played - third);
+                if (4 * off > unit || off > std::abs(played - RoundToGrid(played)))
+                    return false;
+            }
+        }
+        if (notes == 1 && candidate.slots[0].offset >= 0)
+            return false;
+        return true;
+    }
+    for (int n = 0; n + 1 < candidate.count; ++n) {
+        const int32_t start = candidate.slots[n].start;
+        if (std::abs(start - (ws + n * unit)) > unit / 4)
+            return false;
+        const int32_t gap = candidate.slots[n + 1].start - start;
+        if (gap < unit || gap > candidate.span / 4)
+            return false;
+    }
+    return true;
+}
+
+bool CTranscriber::BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidate)
+{
+    const int32_t unit = candidate.span / candidate.actual;
+    const int32_t length = candidate.span / candidate.normal;
+    const int32_t ws = candidate.windowStart;
+    int notes = 0;
+    int firstValue = -1;
+    for (int s = 0; s < candidate.actual; ++s) {
+        const TTupletSlot& slot = candidate.slots[s];
+        if (slot.offset < 0)
+            continue;
+        CRawNote& note = TranscriberNoteAt(trkBar, slot.offset);
+        const int32_t oldTime = note.Rec().head.item.time;
+        const int32_t time = ws + s * unit;
+        SetNoteValue(note, time, length);
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            THeadRec head = note.GetHead(h);
+            head.startOffset =
+                int16_t(std::clamp<int32_t>(head.startOffset + oldTime - time, -32768, 32767));
+            note.SetHead(h, head);
+        }
+        note.Rec().head.tupletDivisor = uint8_t(candidate.actual);
+        note.Rec().head.tupletMultiplier = uint8_t(candidate.normal);
+        if (note.GetValueCode() <= kValueQuarter)
+            note.Rec().head.rhythm |= kRhythmInTuplet;
+        else
+            note.Rec().head.rhythm &= uint8_t(~kRhythmInTuplet);
+        note.LayoutHeads();
+        if (firstValue < 0)
+            firstValue = note.GetValueCode();
+        ++notes;
+    }
+    trkBar.SortItems();
+    // Eighths and shorter show their number on the beam.
+    if (firstValue >= kValueEighth && notes >= 2)
+        return true;
+    TTupletPlacement placement;
+    placement.voice = candidate.voice;
+    placement.time = int16_t(ws);
+    placement.position = int16_t(trkBar.TimeToBarFraction(ws));
+    placement.endPosition = int16_t(trkBar.TimeToBarFraction(ws + (candidate.actual - 1) * unit));
+    placement.first = candidate.actual;
+    placement.second = candidate.normal;
+    placement.bracket = kBracketStraight;
+    placement.hook = kTupletHook;
+    if (!trkBar.AddTuplet(placement))
+        return false;
+    if (CBarItem* tuplet = trkBar.FindItem(candidate.voice, int16_t(ws), CTuplet::kKind))
+        tuplet->Rec().workFlags |= kWorkRelayout;
+    // The tuplet's notes keep the in-tuplet bit only as quarters and longer.
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || item->Header().kind != kKindNote ||
+            item->GetVoice() != candidate.voice)
+            continue;
+        auto& note = item->As<CRawNote>();
+        if (note.Rec().head.tupletDivisor == candidate.actual &&
+            note.GetValueCode() > kValueQuarter)
+            note.Rec().head.rhythm &= uint8_t(~kRhythmInTuplet);
+    }
+    return true;
+}
+
+bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
+{
+    (void)bar;
+    (void)voice;
+    return true;
+}
