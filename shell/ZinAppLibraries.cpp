@@ -19,6 +19,7 @@
 #include "shell/dialogs/AllotDlg.h"
 #include "shell/dialogs/DrumDlg.h"
 #include "shell/dialogs/ExpLibDlg.h"
+#include "shell/dialogs/GuitarFrameDlg.h"
 #include "shell/dialogs/InstDlg.h"
 
 #include "platform/MessageBox.h"
@@ -47,7 +48,7 @@ const TLibraryCommand kLibraryCommands[] = {
     {32811, nullptr}, // chord symbols
     {32812, [] { return CDrumDlg::Edit(); }},
     {32813, [] { return CExpLibDlg::Edit(); }},
-    {32814, nullptr}, // guitar frames
+    {32814, [] { return CGuitarFrameDlg::Edit(); }},
     {32815, [] { return CInstDlg::Edit(); }},
 };
 

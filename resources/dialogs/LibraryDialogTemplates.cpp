@@ -1,6 +1,7 @@
 // The templates of the library dialogs: 201 "Allotment Table", 212 "Music Font Map", 216
 // "Instrument Library", 218 "Drum Map" and 219 "Expression Library", and of the playback of one
-// expression, 221 "Expression Playback", and the drum notes of one instrument, 270 "Drum Map".
+// expression, 221 "Expression Playback", the drum notes of one instrument, 270 "Drum Map", and
+// 301 "Guitar Frame Library".
 // Every library dialog has "Save &As..." (3) and "&Save" (4) beside OK and Cancel.
 #include "resources/dialogs/DialogTemplate.h"
 
@@ -102,6 +103,50 @@ const TDlgItemTemplate kPlaybackItems[] = {
     {2, K::kPushButton, 262, 24, 50, 14, "Cancel", 0},
 };
 
+// Guitar Frame Library: the chord and tuning (5-8) with the browser of its frames (9), the
+// fretboard (14) with the first fret (15) and the frame's name (16), the spellings of four chord
+// qualities (22-25) and the bin (21) that frames are dropped on to delete them.
+const TDlgItemTemplate kGuitarItems[] = {
+    {13, K::kStatic, 7, 7, 200, 8, "Name:", 0},
+    {-1, K::kGroupBox, 7, 18, 200, 152, "Chord Description", 0},
+    {-1, K::kStatic, 14, 32, 28, 8, "Root:", 0},
+    {5, K::kComboBox, 44, 30, 40, 120, "", 0},
+    {-1, K::kStatic, 90, 32, 26, 8, "Suffix:", 0},
+    {6, K::kComboBox, 118, 30, 60, 120, "", 0},
+    {-1, K::kStatic, 14, 48, 28, 8, "Bass:", 0},
+    {7, K::kComboBox, 44, 46, 40, 120, "", 0},
+    {-1, K::kStatic, 90, 48, 26, 8, "Tuning:", 0},
+    {8, K::kComboBox, 118, 46, 84, 120, "", 0},
+    {9, K::kFrame, 14, 64, 188, 100, "", 0},
+    {-1, K::kGroupBox, 214, 18, 150, 206, "Fretboard", 0},
+    {-1, K::kStatic, 221, 32, 20, 8, "Fret:", 0},
+    {15, K::kComboBox, 245, 30, 36, 120, "", 0},
+    {-1, K::kStatic, 221, 48, 26, 8, "Suffix:", 0},
+    {16, K::kEdit, 250, 46, 64, 12, "", 0},
+    {14, K::kFrame, 221, 62, 136, 124, "", 0},
+    {-1, K::kStatic, 221, 190, 136, 32,
+     "Click on fret position to place a dot. Click at top to toggle between O and X. Shift "
+     "click two dots to connect them with a barre.",
+     0},
+    {-1, K::kGroupBox, 7, 174, 200, 50, "Suffix Text Options", 0},
+    {-1, K::kStatic, 14, 188, 24, 8, "Major", 0},
+    {22, K::kComboBox, 40, 186, 40, 80, "", 0},
+    {-1, K::kStatic, 88, 188, 24, 8, "Minor", 0},
+    {23, K::kComboBox, 114, 186, 40, 80, "", 0},
+    {-1, K::kStatic, 14, 206, 24, 8, "Aug", 0},
+    {24, K::kComboBox, 40, 204, 40, 80, "", 0},
+    {-1, K::kStatic, 88, 206, 24, 8, "Dim", 0},
+    {25, K::kComboBox, 114, 204, 40, 80, "", 0},
+    {21, K::kFrame, 166, 186, 30, 32, "", 0},
+    {1, K::kDefButton, 372, 20, 50, 14, "OK", 0},
+    {2, K::kPushButton, 372, 37, 50, 14, "Cancel", 0},
+    {10, K::kPushButton, 372, 60, 50, 14, "&Font...", 0},
+    {11, K::kPushButton, 372, 80, 50, 14, "&Insert", 0},
+    {12, K::kPushButton, 372, 97, 50, 14, "&Replace", 0},
+    {4, K::kPushButton, 372, 120, 50, 14, "&Save", 0},
+    {3, K::kPushButton, 372, 137, 50, 14, "Save &As...", 0},
+};
+
 // Drum Map of one instrument: its name (3) and the grid of its 16 drum notes (4) with its scroll
 // bar (5).
 const TDlgItemTemplate kDrumNotesItems[] = {
@@ -123,6 +168,8 @@ const TDlgTemplate kTemplates[] = {
      int16_t(std::size(kExpressionItems))},
     {221, "Expression Playback", 319, 72, "MS Sans Serif", 8, kPlaybackItems,
      int16_t(std::size(kPlaybackItems))},
+    {301, "Guitar Frame Library", 430, 230, "MS Sans Serif", 8, kGuitarItems,
+     int16_t(std::size(kGuitarItems))},
     {270, "Drum Map", 289, 177, "MS Sans Serif", 8, kDrumNotesItems,
      int16_t(std::size(kDrumNotesItems))},
 };
