@@ -271,6 +271,63 @@ void CGuitarLib::SetSpelling(int type, int index)
         m_spellings[type] = uint8_t(index);
 }
 
+const std::vector<const char*>& CGuitarLib::GetSpellingTexts(int type)
+{
+    return kSpellings[std::clamp(type, 0, 3)];
+}
+
+bool CGuitarLib::UsesSpelling(int suffix, int type)
+{
+    switch (type) {
+    case 0:
+        return suffix == 8; // major 7
+    case 1:
+        return suffix == 1 || suffix == 5 || suffix == 7;
+    case 2:
+        return suffix == 12;
+    case 3:
+        return suffix == 11;
+    default:
+        return false;
+    }
+}
+
+std::string CGuitarLib::RespellName(const std::string& name, int type, int index)
+{
+    const std::vector<const char*>& texts = GetSpellingTexts(type);
+    if (index < 0 || index >= int(texts.size()))
+        return name;
+    // The root's letter and accidental come first; the quality follows them.
+    std::size_t start = name.empty() ? 0 : 1;
+    if (start < name.size() && (name[start] == '#' || name[start] == 'b'))
+        ++start;
+    std::size_t found = std::string::npos, length = 0;
+    for (const char* text : texts) {
+        const std::size_t size = std::strlen(text);
+        if (size <= length)
+            continue; // an empty spelling is found everywhere and names nothing
+        const std::size_t at = name.find(text, start);
+        if (at != std::string::npos) {
+            found = at;
+            length = size;
+        }
+    }
+    if (found == std::string::npos)
+        return name;
+    return name.substr(0, found) + texts[std::size_t(index)] + name.substr(found + length);
+}
+
+void CGuitarLib::Respell(int type, int index)
+{
+    if (type < 0 || type >= 4 || index < 0 || index >= int(kSpellings[type].size()))
+        return;
+    SetSpelling(type, index);
+    for (int n = 0; n < GetCount(); ++n)
+        if (CGuitarFrame* frame = GetFrame(n); frame && UsesSpelling(frame->Rec().suffix, type))
+            frame->SetSuffix(RespellName(frame->GetSuffix(), type, index).c_str());
+    SetModified(true);
+}
+
 const TTuning* CGuitarLib::GetTuning(int index) const
 {
     return index >= 0 && index < m_tuningCount ? &m_tunings[index] : nullptr;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CGuitarFrame;
 class IChordLib;
@@ -58,6 +59,16 @@ public:
     CGuitarFrame* GetFrame(int index) const;
     int GetSpelling(int type) const;
     void SetSpelling(int type, int index);
+    // The spellings offered for a chord quality (0 major, 1 minor, 2 diminished, 3 augmented).
+    static const std::vector<const char*>& GetSpellingTexts(int type);
+    // The quality's spelling becomes the index, and the names of the frames of the suffixes
+    // written with it (minor, minor 6 and minor 7; major 7; dim; aug) are respelled.
+    void Respell(int type, int index);
+    // The name with its spelling of the quality replaced: the longest spelling of the quality
+    // found after the root's letter and accidental gives way to the chosen one.
+    static std::string RespellName(const std::string& name, int type, int index);
+    // Whether a suffix type's name is written with the quality's spelling.
+    static bool UsesSpelling(int suffix, int type);
     // The frame's mask into its carried field (nothing when its tuning is not in the library).
     void ComputeFrameMask(CGuitarFrame& frame) const;
 

@@ -9,6 +9,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 #include "sequencer/Midi.h"
+#include "shell/ChordWnd.h"
 #include "shell/DebugWnd.h"
 #include "shell/MenuPruning.h"
 #include "shell/ZinApp.h"
@@ -47,6 +48,7 @@ CDesktop::~CDesktop()
 void CDesktop::DestroyBars()
 {
     // The bars go while their windows still stand.
+    m_chordWnd.reset();
     m_debugWnd.reset();
     m_mainBar.reset();
     m_standardBar.reset();
@@ -175,6 +177,17 @@ CDebugWnd* CDesktop::MakeDebugWnd()
             m_debugWnd.reset();
     }
     return m_debugWnd.get();
+}
+
+CChordWnd* CDesktop::MakeChordWnd()
+{
+    // Made when first asked for, as the diagnostics window.
+    if (!m_chordWnd) {
+        m_chordWnd = std::make_unique<CChordWnd>();
+        if (!m_chordWnd->CreatePalette(this))
+            m_chordWnd.reset();
+    }
+    return m_chordWnd.get();
 }
 
 bool CDesktop::CreateBars()

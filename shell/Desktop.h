@@ -20,6 +20,7 @@
 
 class CMainToolBar;
 class CStatBar;
+class CChordWnd;
 class CDebugWnd;
 class CZinToolBar;
 
@@ -68,6 +69,9 @@ public:
     // The diagnostics window, null until it is first made.
     CDebugWnd* GetDebugWnd() const { return m_debugWnd.get(); }
     CDebugWnd* MakeDebugWnd();
+    // The chord palette, null until it is first made.
+    CChordWnd* GetChordWnd() const { return m_chordWnd.get(); }
+    CChordWnd* MakeChordWnd();
     static constexpr UINT kCmdStatusBar = 59393;
     static constexpr UINT kStandardBarId = 2604;
     static constexpr int16_t kStrStandardBar = 3408;
@@ -107,4 +111,5 @@ private:
     std::unique_ptr<CZinToolBar> m_standardBar;
     std::unique_ptr<CMainToolBar> m_mainBar;
     std::unique_ptr<CDebugWnd> m_debugWnd;
+    std::unique_ptr<CChordWnd> m_chordWnd;
 };

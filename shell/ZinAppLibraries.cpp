@@ -11,10 +11,16 @@
 #include "model/ZinDoc.h"
 #include "platform/ui/CmdUI.h"
 #include "shell/Assembly.h"
+#include "shell/ChordView.h"
+#include "shell/ChordWnd.h"
+#include "shell/Desktop.h"
 #include "shell/ZinApp.h"
 #include "shell/controls/Preferences.h"
 #include "shell/dialogs/AllotDlg.h"
 #include "shell/dialogs/DrumDlg.h"
+#include "shell/dialogs/ExpLibDlg.h"
+#include "shell/dialogs/GuitarFrameDlg.h"
+#include "shell/dialogs/InstDlg.h"
 
 #include "platform/MessageBox.h"
 
@@ -28,6 +34,7 @@ namespace {
 constexpr int kStrLibraryFilter = 3501;
 constexpr int kCmdRedrawPage = 33012;
 constexpr int kHintLibraryChanged = 4332;
+constexpr UINT kCmdChordsWindow = 37003;
 
 // The Edit Library commands, each running its library's dialog; a null action is a dialog that
 // is not part of the program yet (the command is shown disabled).
@@ -40,9 +47,9 @@ const TLibraryCommand kLibraryCommands[] = {
     {32810, [] { return CAllotDlg::EditTable(nullptr, true); }},
     {32811, nullptr}, // chord symbols
     {32812, [] { return CDrumDlg::Edit(); }},
-    {32813, nullptr}, // expressions
-    {32814, nullptr}, // guitar frames
-    {32815, nullptr}, // instruments
+    {32813, [] { return CExpLibDlg::Edit(); }},
+    {32814, [] { return CGuitarFrameDlg::Edit(); }},
+    {32815, [] { return CInstDlg::Edit(); }},
 };
 
 // Opens the file and reads its tag as the library load will; when that fails, the system's own
@@ -75,6 +82,11 @@ void CZinApp::LoadLibraries()
     CLibraries& libraries = assembly->CreateLibraries();
     libraries.Chord().SetNoteNameStyle(gPreferences.noteNames);
     libraries.Inst().SetDefaultPort(gPreferences.remapPort);
+    libraries.Chord().m_paletteRelayout = [] {
+        if (CChordWnd* palette = CChordWnd::Get())
+            if (CChordView* list = palette->GetList())
+                list->Relayout();
+    };
     const char* names[CLibraries::kStartupKinds];
     for (int n = 0; n < CLibraries::kStartupKinds; ++n) {
         // Only plain file names are looked for, in the libraries folder.
@@ -98,6 +110,22 @@ void CZinApp::RegisterLibraryCommands()
             cmdUI->Enable(edit && !IsSequencerRunning() && CLibraries::Get());
         });
     }
+
+    // The chord palette is made when it is first shown.
+    AddCommand(kCmdChordsWindow, [this] {
+        CChordWnd* palette = GetDesktop() ? GetDesktop()->MakeChordWnd() : nullptr;
+        if (!palette)
+            return;
+        if (palette->IsVisible())
+            palette->Hide();
+        else
+            palette->Show();
+    });
+    AddUpdate(kCmdChordsWindow, [this](CCmdUI* cmdUI) {
+        CChordWnd* palette = GetDesktop() ? GetDesktop()->GetChordWnd() : nullptr;
+        cmdUI->Enable(GetDesktop() != nullptr && CLibraries::Get() != nullptr);
+        cmdUI->SetCheck(palette && palette->IsVisible() ? 1 : 0);
+    });
 }
 
 void CZinApp::OnLoadLibrary()
@@ -130,13 +158,19 @@ void CZinApp::LoadLibraryFile(const char* path)
             *doc->GetAllotTable() = *libraries->Allot().GetTable();
         break;
     case CLibraries::kChord:
+        if (CChordWnd* palette = CChordWnd::Get())
+            palette->Update(CChordWnd::kHintLibraryChanged);
         if (doc) {
             GetDocumentShell().BroadcastUpdate(*doc, 0, kHintLibraryChanged);
             GetDocumentShell().DoCommand(*doc, kCmdRedrawPage);
         }
         break;
+    case CLibraries::kGuitar:
+        if (CChordWnd* palette = CChordWnd::Get())
+            palette->Update(CChordWnd::kHintLibraryChanged);
+        break;
     default:
-        // The expressions palette and the chord palette are not part of this version.
+        // The expressions palette is not part of this version.
         break;
     }
 }

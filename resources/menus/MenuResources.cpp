@@ -257,6 +257,12 @@ const TMenuEntry kTrackMenu[] = {
     {E::kEnd, 0, nullptr},
 };
 
+// Menu 134: the text style chooser of the expression library.
+const TMenuEntry kStyleMenu[] = {
+    {E::kPopup, 0, "Style"},    {E::kCommand, 1, "Normal"},    {E::kCommand, 2, "Bold"},
+    {E::kCommand, 3, "Italic"}, {E::kCommand, 4, "Underline"}, {E::kEnd, 0, nullptr},
+};
+
 // Menu 135: the status bar's voice menu.
 const TMenuEntry kVoiceMenu[] = {
     {E::kPopup, 0, "Voice"},   {E::kCommand, 4906, "All"}, {E::kCommand, 35900, "1"},
@@ -329,12 +335,39 @@ const TMenuEntry kViewMenu[] = {
     {E::kEnd, 0, nullptr},
 };
 
+// Menus 327-329: the chord palette's choosers of a pitch, a guitar tuning and a chord suffix.
+const TMenuEntry kChordPitchMenu[] = {
+    {E::kPopup, 0, "Chord Pitch"}, {E::kCommand, 1, "C"},   {E::kCommand, 2, "C#"},
+    {E::kCommand, 3, "Db"},        {E::kCommand, 4, "D"},   {E::kCommand, 5, "D#"},
+    {E::kCommand, 6, "Eb"},        {E::kCommand, 7, "E"},   {E::kCommand, 8, "F"},
+    {E::kCommand, 9, "F#"},        {E::kCommand, 10, "Gb"}, {E::kCommand, 11, "G"},
+    {E::kCommand, 12, "G#"},       {E::kCommand, 13, "Ab"}, {E::kCommand, 14, "A"},
+    {E::kCommand, 15, "A#"},       {E::kCommand, 16, "Bb"}, {E::kCommand, 17, "B"},
+    {E::kEnd, 0, nullptr},
+};
+const TMenuEntry kGuitarTuningMenu[] = {
+    {E::kPopup, 0, "Guitar Tuning"}, {E::kCommand, 1, "Guitar"}, {E::kCommand, 2, "Guitar Drop D"},
+    {E::kCommand, 3, "Bass Guitar"}, {E::kCommand, 4, "Banjo"},  {E::kCommand, 5, "Lute"},
+    {E::kCommand, 6, "Mandolin"},    {E::kEnd, 0, nullptr},
+};
+const TMenuEntry kChordSuffixMenu[] = {
+    {E::kPopup, 0, "Chord Suffix"}, {E::kCommand, 1, "major"}, {E::kCommand, 2, "minor"},
+    {E::kCommand, 3, "sus 2"},      {E::kCommand, 4, "sus 4"}, {E::kCommand, 5, "6"},
+    {E::kCommand, 6, "minor 6"},    {E::kCommand, 7, "7"},     {E::kCommand, 8, "minor 7"},
+    {E::kCommand, 9, "major 7"},    {E::kCommand, 10, "9"},    {E::kCommand, 11, "add 9"},
+    {E::kCommand, 12, "aug"},       {E::kCommand, 13, "dim"},  {E::kEnd, 0, nullptr},
+};
+
 const TMenuResource kMenus[] = {
     {128, kFrameMenu, int16_t(std::size(kFrameMenu))},
     {133, kTrackMenu, int16_t(std::size(kTrackMenu))},
+    {134, kStyleMenu, int16_t(std::size(kStyleMenu))},
     {135, kVoiceMenu, int16_t(std::size(kVoiceMenu))},
     {143, kPageMenu, int16_t(std::size(kPageMenu))},
     {147, kViewMenu, int16_t(std::size(kViewMenu))},
+    {327, kChordPitchMenu, int16_t(std::size(kChordPitchMenu))},
+    {328, kGuitarTuningMenu, int16_t(std::size(kGuitarTuningMenu))},
+    {329, kChordSuffixMenu, int16_t(std::size(kChordSuffixMenu))},
 };
 
 // Accelerators 128: the frame's keys (virtual key codes; the punctuation keys of a US keyboard).

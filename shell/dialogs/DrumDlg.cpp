@@ -147,7 +147,16 @@ void CDrumDlg::ClickCell(int16_t row, int16_t column)
     }
     case 3: {
         int8_t position = drum->position;
-        if (TrackStaffPosition(row, position) && position != drum->position) {
+        // The cell shows the position while the button is held.
+        m_trackedRow = row;
+        m_trackedPosition = position;
+        const bool chosen = ChooseStaffPosition(position, [this, row](int8_t now) {
+            m_trackedPosition = now;
+            RedrawRow(row);
+        });
+        m_trackedRow = -1;
+        RedrawRow(row);
+        if (chosen && position != drum->position) {
             drum->position = position;
             changed = true;
         }
@@ -170,35 +179,30 @@ void CDrumDlg::ClickCell(int16_t row, int16_t column)
     RedrawRow(row);
 }
 
-bool CDrumDlg::TrackStaffPosition(int16_t row, int8_t& position)
+bool CDrumDlg::ChooseStaffPosition(int8_t& position, const std::function<void(int8_t)>& follow)
 {
-    // The picker lies around the press; one staff step per two pixels, up positive. The cell
-    // shows the position while the button is held.
+    // The picker lies around the press.
     const QPoint press = CMouseState::GetCursorPos();
     const QRect picker(press.x() - kDrumPickerWidthLeft,
                        press.y() - kDrumPickerMiddle + 2 * position, kDrumPickerWidth,
                        kDrumPickerHeight);
     const int8_t start = position;
     int8_t value = start;
-    m_trackedRow = row;
-    m_trackedPosition = value;
     while (CMouseState::IsMouseButtonDown()) {
         const QPoint p = CMouseState::GetCursorPos();
         if (picker.contains(p)) {
             const int moved = start - (p.y() - press.y()) / 2;
-            value = int8_t(std::clamp<int>(moved, kDrumLowestPosition, kDrumHighestPosition));
-            if (value != m_trackedPosition) {
-                m_trackedPosition = value;
-                RedrawRow(row);
-            }
+            const int8_t now =
+                int8_t(std::clamp<int>(moved, kDrumLowestPosition, kDrumHighestPosition));
+            if (now != value && follow)
+                follow(now);
+            value = now;
         }
         CMouseState::PumpFor(10);
     }
-    m_trackedRow = -1;
     const bool inside = picker.contains(CMouseState::GetCursorPos());
     if (inside)
         position = value;
-    RedrawRow(row);
     return inside;
 }
 

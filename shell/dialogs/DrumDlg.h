@@ -9,6 +9,7 @@
 #include "shell/controls/DlgGrid.h"
 #include "shell/dialogs/LibDlg.h"
 
+#include <functional>
 #include <string>
 
 struct TDrumRow;
@@ -29,6 +30,10 @@ public:
     static bool Edit();
     // The note-head picker (16 heads) at the screen point; true with the head chosen.
     static bool ChooseNoteHead(int x, int y, uint8_t& head);
+    // The press-and-drag staff-position picker around the pointer while the button is held: one
+    // step per two pixels, up positive, -10..10; follow is told each new position. True when
+    // released over the picker, with the position.
+    static bool ChooseStaffPosition(int8_t& position, const std::function<void(int8_t)>& follow);
 
     void InitControls() override;
     void OnControl(int16_t id) override;
@@ -53,8 +58,6 @@ private:
     void CommitName();
     void ShowRow(int16_t row);
     void RedrawRow(int16_t row);
-    // The press-and-drag staff-position picker: true when released over it, with the position.
-    bool TrackStaffPosition(int16_t row, int8_t& position);
 
     CDlgGrid m_grid;
     int16_t m_editNote = -1;
