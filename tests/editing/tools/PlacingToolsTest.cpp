@@ -6,6 +6,8 @@
 #include "editing/ToolState.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
+#include "libraries/ExprLib.h"
+#include "libraries/Libraries.h"
 #include "model/DocTestSupport.h"
 #include "model/Line.h"
 #include "model/NewScoreSettings.h"
@@ -19,6 +21,7 @@
 #include "notation/Cresc.h"
 #include "notation/Dynamic.h"
 #include "notation/Expression.h"
+#include "notation/ExpressionRecord.h"
 #include "notation/GuitarFrame.h"
 #include "notation/Note.h"
 #include "notation/Rest.h"
@@ -37,6 +40,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +50,7 @@ namespace {
 constexpr int kToolDynamics = 904;
 constexpr int kToolClefs = 914;
 constexpr int kToolChords = 920;
+constexpr int kToolExpressions = 919;
 constexpr int kToolSelection = 900;
 
 // An item found in the score, with its place.
@@ -444,4 +449,36 @@ TEST_F(PlacingTools, SelectedNotesDragTogetherAndCtrlStretchesTheirSpacing)
         m_doc->GetSelect().DeselectAll();
         EXPECT_EQ(Difference(SaveBytes(*m_doc), before), "same");
     }
+}
+
+// The expression tool places the library's entry of the palette's button: its text (within the
+// record), text style and line options, printed, with its playback.
+TEST_F(PlacingTools, ExpressionToolPlacesTheLibrarysEntry)
+{
+    m_assembly->CreateLibraries();
+    m_assembly->LoadLibraries(nullptr);
+    CExprLib& library = m_assembly->GetLibraries()->Expr();
+    ASSERT_GT(library.GetCount(), 1);
+    auto& entry = *static_cast<TExpression*>(library.GetEntry(1));
+    entry.kind = kExprPlayTempo;
+    entry.SetTempo(72);
+    entry.flags = uint8_t(1 << kExprLineTypeShift); // dashed, not yet printed
+    // A text that fills the record's whole text field, without its zero.
+    std::fill(std::begin(entry.text), std::end(entry.text), 'x');
+    Tool(kToolExpressions, 1);
+    const QPoint spot = At(0, 2, 200, 10);
+    Drag(Line(spot, spot + QPoint(10, -4)));
+    const std::vector<TPlacedItem> found = Find(CExpression::kKind);
+    ASSERT_EQ(found.size(), 1u);
+    const CExpression& expression = found[0].item->As<CExpression>();
+    EXPECT_EQ(expression.GetText(), std::string(sizeof(entry.text), 'x'));
+    EXPECT_EQ(expression.GetPlaybackKind(), kExprPlayTempo);
+    EXPECT_EQ(expression.GetTempo(), 72);
+    EXPECT_TRUE(expression.PrintsText());
+    EXPECT_EQ(expression.GetLineType(), 1);
+    EXPECT_EQ(expression.Rec().font.size, entry.size);
+    EXPECT_EQ(expression.Rec().font.font, entry.font);
+    EXPECT_EQ(m_doc->GetSelect().GetItemCount(), 0);
+    m_doc->UndoLastTask();
+    EXPECT_TRUE(Find(CExpression::kKind).empty());
 }
