@@ -124,6 +124,12 @@ protected:
                 note.Rec().headCount = 1;
                 THeadRec head{};
                 head.pitch = uint8_t(pitch);
+                head.line = int8_t(
+                    Score()
+                        .GetTrack(int16_t(track))
+                        ->PitchToStep(
+                            pitch,
+                            Score().GetBar(int16_t(bar))->GetStaff(int16_t(track))->GetClef(), 0));
                 head.velocity = 64;
                 head.duration = 480;
                 note.SetHead(0, head);
@@ -481,4 +487,35 @@ TEST_F(PlacingTools, ExpressionToolPlacesTheLibrarysEntry)
     EXPECT_EQ(m_doc->GetSelect().GetItemCount(), 0);
     m_doc->UndoLastTask();
     EXPECT_TRUE(Find(CExpression::kKind).empty());
+}
+
+// Dragged up, every selected head steps up as far as the held one: two selected notes a step
+// apart stay a step apart; an unselected note stays. Undo brings the pitches back.
+TEST_F(PlacingTools, SelectedNotesStepUpTogether)
+{
+    gPreferences.dragChromatic = 0; // steps in the key
+    FillBar(0, 1, {67, 69, 72, 0});
+    m_doc->GetSelect().SelectSpan(0, 1, 0, 0, 1, 32767);
+    // The third note is let go again (Ctrl on its head toggles it).
+    CBarItem& third = *FindNote(0, 1, 960);
+    const QPoint thirdHead = At(0, 1, third.GetPosition(), third.As<CRawNote>().GetHead(0).line);
+    Tool(kToolSelection, 0);
+    Drag({thirdHead}, true);
+    ASSERT_FALSE(CRawNote::IsHeadSelected(FindNote(0, 1, 960)->As<CRawNote>().GetHead(0)));
+    m_doc->ClearUndoList();
+
+    CBarItem& held = *FindNote(0, 1, 480);
+    const int line = held.As<CRawNote>().GetHead(0).line;
+    std::vector<QPoint> path;
+    for (int step = 0; step <= 2; ++step)
+        path.push_back(At(0, 1, held.GetPosition(), line + step));
+    Drag(path);
+    auto pitchAt = [&](int time) { return FindNote(0, 1, time)->As<CRawNote>().GetHead(0).pitch; };
+    EXPECT_EQ(pitchAt(0), 71);   // G up to B
+    EXPECT_EQ(pitchAt(480), 72); // A up to C
+    EXPECT_EQ(pitchAt(960), 72); // not selected
+    ASSERT_EQ(m_doc->GetUndoCount(), 1);
+    m_doc->UndoLastTask();
+    EXPECT_EQ(pitchAt(0), 67);
+    EXPECT_EQ(pitchAt(480), 69);
 }
