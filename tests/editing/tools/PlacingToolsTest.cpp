@@ -288,19 +288,22 @@ TEST_F(PlacingTools, HairpinDrawnLeftwardsBecomesADecrescendo)
         bool leftwards;
         bool decrescendo;
         bool text;
+        int position = 600; // where in bar 1 it is pressed
     };
     const Case kCases[] = {
-        {14, false, false, false}, {14, true, true, false}, {16, true, true, true},
-        {17, true, true, true},    {17, false, true, true},
+        {14, false, false, false}, {14, true, true, false},
+        {16, true, true, true},    {17, true, true, true},
+        {17, false, true, true},   {14, true, true, false, 30}, // into the bar before
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.button) + (c.leftwards ? " leftwards" : " rightwards"));
         Tool(kToolDynamics, c.button);
-        const QPoint press = At(0, 1, 600, -8);
+        const QPoint press = At(0, 1, c.position, -8);
         const QPoint release = press + QPoint(c.leftwards ? -60 : 60, 0);
         Drag(Line(press, release));
         const std::vector<TPlacedItem> found = Find(CCresc::kKind);
         ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].bar, c.position < 100 ? 0 : 1);
         CCresc& cresc = found[0].item->As<CCresc>();
         EXPECT_EQ(cresc.IsDecrescendo(), c.decrescendo);
         EXPECT_EQ(cresc.IsTextForm(), c.text);
