@@ -81,6 +81,12 @@ CBarItem* CCrescTool::CommitItem()
     }
     m_drag.moved = 1;
     inserted->EndDrag(&m_drag);
+    // A drop into another bar leaves this record deleted behind it: the copies below follow
+    // only a hairpin that stayed in the bar pressed.
+    if (inserted->IsDeleted()) {
+        m_item = nullptr;
+        return nullptr;
+    }
     inserted->Invalidate();
     m_item = inserted;
     if (m_ctrl || m_alt) {

@@ -135,6 +135,11 @@ CBarItem* CEditTool::CommitItem()
     NotePlaced();
     m_drag.moved = 1;
     inserted->EndDrag(&m_drag);
+    // Dropped into another track-bar, the copy there is the item; this record stays deleted.
+    if (inserted->IsDeleted()) {
+        m_item = nullptr;
+        return nullptr;
+    }
     inserted->Invalidate();
     m_item = inserted;
     return inserted;

@@ -6,6 +6,8 @@
 #include "editing/ToolState.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
+#include "libraries/ExprLib.h"
+#include "libraries/Libraries.h"
 #include "model/DocTestSupport.h"
 #include "model/Line.h"
 #include "model/NewScoreSettings.h"
@@ -19,6 +21,7 @@
 #include "notation/Cresc.h"
 #include "notation/Dynamic.h"
 #include "notation/Expression.h"
+#include "notation/ExpressionRecord.h"
 #include "notation/GuitarFrame.h"
 #include "notation/Note.h"
 #include "notation/Rest.h"
@@ -37,6 +40,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +50,7 @@ namespace {
 constexpr int kToolDynamics = 904;
 constexpr int kToolClefs = 914;
 constexpr int kToolChords = 920;
+constexpr int kToolExpressions = 919;
 constexpr int kToolSelection = 900;
 
 // An item found in the score, with its place.
@@ -119,6 +124,12 @@ protected:
                 note.Rec().headCount = 1;
                 THeadRec head{};
                 head.pitch = uint8_t(pitch);
+                head.line = int8_t(
+                    Score()
+                        .GetTrack(int16_t(track))
+                        ->PitchToStep(
+                            pitch,
+                            Score().GetBar(int16_t(bar))->GetStaff(int16_t(track))->GetClef(), 0));
                 head.velocity = 64;
                 head.duration = 480;
                 note.SetHead(0, head);
@@ -277,19 +288,22 @@ TEST_F(PlacingTools, HairpinDrawnLeftwardsBecomesADecrescendo)
         bool leftwards;
         bool decrescendo;
         bool text;
+        int position = 600; // where in bar 1 it is pressed
     };
     const Case kCases[] = {
-        {14, false, false, false}, {14, true, true, false}, {16, true, true, true},
-        {17, true, true, true},    {17, false, true, true},
+        {14, false, false, false}, {14, true, true, false},
+        {16, true, true, true},    {17, true, true, true},
+        {17, false, true, true},   {14, true, true, false, 30}, // into the bar before
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.button) + (c.leftwards ? " leftwards" : " rightwards"));
         Tool(kToolDynamics, c.button);
-        const QPoint press = At(0, 1, 600, -8);
+        const QPoint press = At(0, 1, c.position, -8);
         const QPoint release = press + QPoint(c.leftwards ? -60 : 60, 0);
         Drag(Line(press, release));
         const std::vector<TPlacedItem> found = Find(CCresc::kKind);
         ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].bar, c.position < 100 ? 0 : 1);
         CCresc& cresc = found[0].item->As<CCresc>();
         EXPECT_EQ(cresc.IsDecrescendo(), c.decrescendo);
         EXPECT_EQ(cresc.IsTextForm(), c.text);
@@ -444,4 +458,67 @@ TEST_F(PlacingTools, SelectedNotesDragTogetherAndCtrlStretchesTheirSpacing)
         m_doc->GetSelect().DeselectAll();
         EXPECT_EQ(Difference(SaveBytes(*m_doc), before), "same");
     }
+}
+
+// The expression tool places the library's entry of the palette's button: its text (within the
+// record), text style and line options, printed, with its playback.
+TEST_F(PlacingTools, ExpressionToolPlacesTheLibrarysEntry)
+{
+    m_assembly->CreateLibraries();
+    m_assembly->LoadLibraries(nullptr);
+    CExprLib& library = m_assembly->GetLibraries()->Expr();
+    ASSERT_GT(library.GetCount(), 1);
+    auto& entry = *static_cast<TExpression*>(library.GetEntry(1));
+    entry.kind = kExprPlayTempo;
+    entry.SetTempo(72);
+    entry.flags = uint8_t(1 << kExprLineTypeShift); // dashed, not yet printed
+    // A text that fills the record's whole text field, without its zero.
+    std::fill(std::begin(entry.text), std::end(entry.text), 'x');
+    Tool(kToolExpressions, 1);
+    const QPoint spot = At(0, 2, 200, 10);
+    Drag(Line(spot, spot + QPoint(10, -4)));
+    const std::vector<TPlacedItem> found = Find(CExpression::kKind);
+    ASSERT_EQ(found.size(), 1u);
+    const CExpression& expression = found[0].item->As<CExpression>();
+    EXPECT_EQ(expression.GetText(), std::string(sizeof(entry.text), 'x'));
+    EXPECT_EQ(expression.GetPlaybackKind(), kExprPlayTempo);
+    EXPECT_EQ(expression.GetTempo(), 72);
+    EXPECT_TRUE(expression.PrintsText());
+    EXPECT_EQ(expression.GetLineType(), 1);
+    EXPECT_EQ(expression.Rec().font.size, entry.size);
+    EXPECT_EQ(expression.Rec().font.font, entry.font);
+    EXPECT_EQ(m_doc->GetSelect().GetItemCount(), 0);
+    m_doc->UndoLastTask();
+    EXPECT_TRUE(Find(CExpression::kKind).empty());
+}
+
+// Dragged up, every selected head steps up as far as the held one: two selected notes a step
+// apart stay a step apart; an unselected note stays. Undo brings the pitches back.
+TEST_F(PlacingTools, SelectedNotesStepUpTogether)
+{
+    gPreferences.dragChromatic = 0; // steps in the key
+    FillBar(0, 1, {67, 69, 72, 0});
+    m_doc->GetSelect().SelectSpan(0, 1, 0, 0, 1, 32767);
+    // The third note is let go again (Ctrl on its head toggles it).
+    CBarItem& third = *FindNote(0, 1, 960);
+    const QPoint thirdHead = At(0, 1, third.GetPosition(), third.As<CRawNote>().GetHead(0).line);
+    Tool(kToolSelection, 0);
+    Drag({thirdHead}, true);
+    ASSERT_FALSE(CRawNote::IsHeadSelected(FindNote(0, 1, 960)->As<CRawNote>().GetHead(0)));
+    m_doc->ClearUndoList();
+
+    CBarItem& held = *FindNote(0, 1, 480);
+    const int line = held.As<CRawNote>().GetHead(0).line;
+    std::vector<QPoint> path;
+    for (int step = 0; step <= 2; ++step)
+        path.push_back(At(0, 1, held.GetPosition(), line + step));
+    Drag(path);
+    auto pitchAt = [&](int time) { return FindNote(0, 1, time)->As<CRawNote>().GetHead(0).pitch; };
+    EXPECT_EQ(pitchAt(0), 71);   // G up to B
+    EXPECT_EQ(pitchAt(480), 72); // A up to C
+    EXPECT_EQ(pitchAt(960), 72); // not selected
+    ASSERT_EQ(m_doc->GetUndoCount(), 1);
+    m_doc->UndoLastTask();
+    EXPECT_EQ(pitchAt(0), 67);
+    EXPECT_EQ(pitchAt(480), 69);
 }
