@@ -14,6 +14,7 @@
 #include "notation/NoteMark.h"
 #include "notation/RawNote.h"
 #include "notation/Tie.h"
+#include "notation/TieType.h"
 #include "notation/Tuplet.h"
 #include "shell/controls/Preferences.h"
 
@@ -176,10 +177,83 @@ void CNotateAsTask::EndVoice()
 
 // ---- the actions ------------------------------------------------------------------------------
 
+CNotateAsTask::TTieRef CNotateAsTask::RefOf(CBarItem& tie) const
+{
+    CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : m_trkBar;
+    return TTieRef{holder, int32_t(tie.Bytes() - reinterpret_cast<uint8_t*>(holder->GetItems()))};
+}
+
+CBarItem* CNotateAsTask::TieAt(const TTieRef& ref)
+{
+    auto* tie = reinterpret_cast<CBarItem*>(reinterpret_cast<uint8_t*>(ref.trkBar->GetItems()) +
+                                            ref.offset);
+    return tie->IsDeleted() ? nullptr : tie;
+}
+
+void CNotateAsTask::GatherTies()
+{
+    m_tiesIn.clear();
+    m_tiesOut.clear();
+    const std::size_t count = m_items.size();
+    // Ties from outside into the group (the last note's own come from inside it).
+    for (std::size_t n = 0; n + 1 < count; ++n) {
+        auto& note = Item(n).As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            if (CBarItem* tie = m_trkBar->FindTieTo(note, h)) {
+                if (m_tiesIn.size() < std::size_t(kMaxItems))
+                    m_tiesIn.push_back(RefOf(*tie));
+            } else {
+                THeadRec head = note.GetHead(h);
+                head.ties &= uint8_t(~kHeadTieEnd);
+                note.SetHead(h, head);
+            }
+        }
+    }
+    // A tie from one note of the group to a later one joins the two heads into the later one,
+    // which then sounds from the earlier one's start; other ties leave the group.
+    for (std::size_t n = 0; n < count; ++n) {
+        auto& note = Item(n).As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            THeadRec head = note.GetHead(h);
+            CBarItem* tie = m_trkBar->FindTieFrom(note, h);
+            if (!tie) {
+                head.ties &= uint8_t(~kHeadTieStart);
+                note.SetHead(h, head);
+                continue;
+            }
+            const TTieRef ref = RefOf(*tie);
+            bool absorbed = false;
+            for (std::size_t m = n + 1; m < count && !absorbed && n + 1 < count; ++m) {
+                auto& later = Item(m).As<CRawNote>();
+                for (int k = 0; k < later.GetHeadCount() && !absorbed; ++k) {
+                    THeadRec other = later.GetHead(k);
+                    if (other.line != head.line || (other.ties & kHeadTieEnd) == 0 ||
+                        !CRawNote::IsHeadSelected(other))
+                        continue;
+                    const int distance = (later.Rec().head.item.time + other.startOffset) -
+                                         (note.Rec().head.item.time + head.startOffset);
+                    other.startOffset = int16_t(other.startOffset - distance);
+                    other.duration += distance;
+                    other.ties = uint8_t((other.ties & ~kHeadTieEnd) | (head.ties & kHeadTieEnd));
+                    later.SetHead(k, other);
+                    tie->Rec().flags |= kItemDeleted;
+                    head.shape &= uint8_t(~kHeadSelected);
+                    note.SetHead(h, head);
+                    absorbed = true;
+                }
+            }
+            if (!absorbed && m_tiesOut.size() < std::size_t(kMaxItems))
+                m_tiesOut.push_back(ref);
+        }
+    }
+}
+
 void CNotateAsTask::CombineIntoChord()
 {
+    GatherTies();
     CRawNote& first = Item(0).As<CRawNote>();
     const int chordTime = first.Rec().head.item.time;
+    const int16_t chordPosition = first.Rec().head.item.position;
     std::vector<uint8_t> chord(CRawNote::kFixedLength);
     std::memcpy(chord.data(), first.Bytes(), CRawNote::kFixedLength);
     int visible = 0;
@@ -192,6 +266,8 @@ void CNotateAsTask::CombineIntoChord()
         const int time = note.Rec().head.item.time;
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             THeadRec head = note.GetHead(h);
+            if (!CRawNote::IsHeadSelected(head))
+                continue;
             head.startOffset = int16_t(time + head.startOffset - chordTime);
             head.shape &= uint8_t(~kHeadSelected);
             if (m_command != kArpeggio && int(n) != visible)
@@ -201,10 +277,18 @@ void CNotateAsTask::CombineIntoChord()
             ++heads;
         }
         length = std::max(length, time + TicksOf(note) - chordTime);
-        note.MarkDeleted();
+        // Only the record goes: its ties now belong to the chord.
+        note.Rec().head.item.flags |= kItemDeleted;
     }
-    if (heads > 255)
+    if (heads > 255 || heads == 0)
         return;
+    // The ties into the group end on the chord, those out of it start there.
+    for (const TTieRef& ref : m_tiesIn)
+        if (CBarItem* tie = TieAt(ref))
+            tie->As<CTieType>().Rec().endPosition = chordPosition;
+    for (const TTieRef& ref : m_tiesOut)
+        if (CBarItem* tie = TieAt(ref))
+            tie->Rec().position = chordPosition;
     auto& record = *reinterpret_cast<TRawNoteRec*>(chord.data());
     record.headCount = uint8_t(heads);
     record.head.value = uint8_t(record.head.value & ~(7 << kValueMarkShift));
@@ -249,8 +333,48 @@ void CNotateAsTask::ReduceRests()
         if (previous && gFoundTrkBar == m_trkBar && !previous->IsDeleted() &&
             (previous->GetValueCode() == chord.GetValueCode() ||
              previous->GetValueCode() == chord.GetValueCode() - 1))
-            MergeNoteAndRest(*m_trkBar, *previous, chord);
+            MergeTiedPair(*previous, chord);
     }
+}
+
+bool CNotateAsTask::MergeTiedPair(CRawNote& first, CRawNote& second)
+{
+    // The ties between the notes that become one go with the second note; the ties that leave
+    // the second note start from the note that stays. (The merge may take the first note into
+    // the one tied into it.)
+    int head = 0;
+    CRawNote* previous = m_trkBar->GetTiedPrevious(first, head);
+    if (previous && (gFoundTrkBar != m_trkBar || previous->IsDeleted()))
+        previous = nullptr;
+    std::vector<CBarItem*> onward;
+    std::vector<THeadRec> secondHeads;
+    for (int h = 0; h < second.GetHeadCount(); ++h) {
+        THeadRec later = second.GetHead(h);
+        secondHeads.push_back(later);
+        CBarItem* tie = m_trkBar->FindTieFrom(second, h);
+        if (tie && gFoundTrkBar == m_trkBar)
+            onward.push_back(tie);
+        // Without its tie-start bit the head's tie out stays when the note goes.
+        later.ties &= uint8_t(~kHeadTieStart);
+        second.SetHead(h, later);
+    }
+    if (!MergeNoteAndRest(*m_trkBar, first, second)) {
+        for (int h = 0; h < second.GetHeadCount(); ++h)
+            second.SetHead(h, secondHeads[std::size_t(h)]);
+        return false;
+    }
+    CRawNote& kept = first.IsDeleted() && previous ? *previous : first;
+    for (CBarItem* tie : onward)
+        tie->Rec().position = kept.Rec().head.item.position;
+    for (int h = 0; h < kept.GetHeadCount(); ++h) {
+        THeadRec head = kept.GetHead(h);
+        head.ties &= uint8_t(~kHeadTieStart);
+        for (const THeadRec& other : secondHeads)
+            if (other.pitch == head.pitch && other.line == head.line)
+                head.ties |= uint8_t(other.ties & kHeadTieStart);
+        kept.SetHead(h, head);
+    }
+    return true;
 }
 
 void CNotateAsTask::SwingEighths()
@@ -382,7 +506,7 @@ void CNotateAsTask::JoinTiedPairs()
         std::vector<THeadRec> later;
         for (int h = 0; h < p.GetHeadCount(); ++h)
             later.push_back(p.GetHead(h));
-        if (!MergeNoteAndRest(*m_trkBar, q, p))
+        if (!MergeTiedPair(q, p))
             continue;
         p.Rec().head.item.flags &= uint8_t(~kItemNew);
         q.Invalidate();
@@ -392,8 +516,6 @@ void CNotateAsTask::JoinTiedPairs()
             for (const THeadRec& other : later)
                 if (other.pitch == head.pitch && other.line == head.line) {
                     head.duration += other.duration;
-                    head.ties =
-                        uint8_t((head.ties & ~kHeadTieStart) | (other.ties & kHeadTieStart));
                     break;
                 }
             q.SetHead(h, head);

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+class CBarItem;
 class CRawHead;
 class CRawNote;
+class CTrkBar;
 
 class CNotateAsTask : public CCruise
 {
@@ -40,7 +42,21 @@ public:
     void EndVoice() override;
 
 private:
+    // A tie kept by its track-bar and its offset in the track-bar's run.
+    struct TTieRef
+    {
+        CTrkBar* trkBar = nullptr;
+        int32_t offset = 0;
+    };
+    TTieRef RefOf(CBarItem& tie) const;
+    CBarItem* TieAt(const TTieRef& ref);
+    // Before notes are combined: the ties that end on the group and those that leave it; a tie
+    // inside the group is taken up by the later of its heads.
+    void GatherTies();
     bool Combines() const;
+    // MergeNoteAndRest on two tied notes of the track-bar: the ties that joined them go, those
+    // that left the second start from the note that stays, which takes the second's tie-starts.
+    bool MergeTiedPair(CRawNote& first, CRawNote& second);
     CRawHead& Item(std::size_t n);
     void CombineIntoChord();
     void ReduceRests();
@@ -54,4 +70,6 @@ private:
     int m_command = 0;
     std::vector<int32_t> m_items; // byte offsets in the track-bar's run
     bool m_turnVariant = false;
+    std::vector<TTieRef> m_tiesIn;  // ties that end on the collected notes from outside
+    std::vector<TTieRef> m_tiesOut; // ties that start in the collected notes and leave them
 };

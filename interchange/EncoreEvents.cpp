@@ -2,6 +2,7 @@
 #include "interchange/EncoreImporter.h"
 
 #include "foundation/Errors.h"
+#include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/LiveItems.h"
@@ -11,8 +12,9 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "notation/Clef.h"
 #include "model/KindRegistry.h"
+#include "notation/Beam.h"
+#include "notation/Clef.h"
 #include "notation/Cresc.h"
 #include "notation/Dynamic.h"
 #include "notation/Ending.h"
@@ -28,6 +30,7 @@
 #include "notation/Text.h"
 #include "notation/FontList.h"
 #include "notation/Tie.h"
+#include "notation/Tuplet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -332,10 +335,11 @@ void CEncoreImporter::ReadEvent(int kind, const CEncoreBytes& event)
         }
         break;
     case kKindBeam:
+        ReadBeam(event);
+        break;
     case kKindChord:
     default:
-        // Beams are made again from the meter when the bar is finished; chord frames need the
-        // guitar library.
+        // Chord frames need the guitar library's frames.
         break;
     }
 }
@@ -398,6 +402,93 @@ void CEncoreImporter::ReadTie(const CEncoreBytes& event)
     tie.Setup(0, int16_t(m_time), int16_t(position), int16_t(end), event.S8(14) - 6, m_voice,
               nextBar, curvature > 0, false);
     tie.Rec().curvature = int16_t(curvature > 0 ? curvature + 30 : curvature);
+}
+
+void CEncoreImporter::ReadBeam(const CEncoreBytes& event)
+{
+    // The entries (16 bytes each from byte 14) are the beam's lines; a tuplet beam's first entry
+    // is the tuplet's bracket instead.
+    constexpr std::size_t kFirstEntry = 14;
+    constexpr std::size_t kEntryLength = 16;
+    constexpr int kTupletBeam = 4;
+    const int type = event.U8(6);
+    const std::size_t room =
+        event.Size() > kFirstEntry ? (event.Size() - kFirstEntry) / kEntryLength : 0;
+    std::size_t first = kFirstEntry;
+    int count = std::min<int>(event.U8(5), int(room));
+    if ((type & 0x0F) == kTupletBeam) {
+        if (count > 0)
+            ReadTuplet(event);
+        first += kEntryLength;
+        --count;
+    }
+    count = std::min(count, CBeam::kMaxSegments);
+    if (count <= 0)
+        return;
+    std::vector<uint8_t> record(std::size_t(CBeam::LengthFor(count)) + 8, 0);
+    reinterpret_cast<TScoreItemRec*>(record.data())->length = CBeam::LengthFor(count);
+    CScoreItem* built = ConstructItemOfKind(CBeam::kKind, record.data());
+    if (!built)
+        RaiseMemoryError();
+    auto& beam = built->As<CBeam>();
+    beam.InitAt(m_voice, int16_t(m_time), int16_t(ToBarPosition(event.I16(first), 0)));
+    reinterpret_cast<TScoreItemRec*>(record.data())->length = CBeam::LengthFor(count);
+    TBeamRec& rec = beam.Rec();
+    rec.item.workFlags |= kWorkRelayout;
+    rec.beamFlags = uint8_t((type & 0x20) ? kBeamByMeter | kBeamGrace : kBeamByMeter);
+    rec.staffOffsets = 0;
+    rec.segmentCount = uint8_t(count);
+    rec.subdivision = 0;
+    rec.startLine = int8_t(event.U8(18) - 6);
+    rec.endLine = int8_t(event.U8(19) - 6);
+    for (int n = 0; n < count; ++n) {
+        const CEncoreBytes entry = event.Slice(first + kEntryLength * std::size_t(n), kEntryLength);
+        TBeamSegment& segment = beam.Segment(n);
+        segment = TBeamSegment{};
+        const int level = entry.U8(8);
+        const bool firstUp = (entry.U8(13) & 0x08) == 0;
+        const bool lastUp = (entry.U8(13) & 0x04) == 0;
+        segment.flags =
+            uint8_t(((level & 7) << kSegmentLevelShift) | ((level & 0x80) ? kSegmentBroken : 0) |
+                    ((level & 0x40) ? kSegmentStubLeft : 0) | (firstUp ? kSegmentFirstUp : 0) |
+                    (lastUp ? kSegmentLastUp : 0));
+        segment.tupletNumber = uint8_t(entry.U8(9) & 0x0F);
+        segment.startPos = int16_t(ToBarPosition(entry.I16(0), 0));
+        segment.endPos = int16_t(ToBarPosition(entry.I16(2), 0));
+        // A stem down reaches a little past the line it meets.
+        segment.startOffset = int16_t(firstUp ? 0 : -30);
+        segment.endOffset = int16_t(lastUp ? 0 : -30);
+    }
+    if (!m_trkBar->InsertItemCopy(beam))
+        RaiseMemoryError();
+}
+
+void CEncoreImporter::ReadTuplet(const CEncoreBytes& event)
+{
+    alignas(8) uint8_t record[CTuplet::kLength] = {};
+    reinterpret_cast<TScoreItemRec*>(record)->length = CTuplet::kLength;
+    CScoreItem* built = ConstructItemOfKind(CTuplet::kKind, record);
+    if (!built)
+        RaiseMemoryError();
+    auto& tuplet = built->As<CTuplet>();
+    tuplet.InitAt(m_voice, int16_t(m_time), int16_t(ToBarPosition(event.I16(14), 0)));
+    TTupletRec& rec = tuplet.Rec();
+    rec.curve.item.workFlags |= kWorkRelayout;
+    rec.curve.startLine = int16_t(int8_t(event.U8(18) - 6));
+    rec.curve.endLine = int16_t(int8_t(event.U8(19) - 6));
+    rec.curve.endBarOffset = 0;
+    rec.curve.endPosition = int16_t(ToBarPosition(event.I16(16), 0));
+    rec.curve.startX = 60;
+    rec.curve.startY = -120;
+    rec.curve.endX = 120;
+    rec.curve.endY = -120;
+    // A straight bracket over the notes, broken around the number: so many in the time of two.
+    rec.style = kTupletStraight | kTupletBroken;
+    rec.hook = 60;
+    rec.first = uint8_t(event.U8(23) & 0x0F);
+    rec.second = 2;
+    if (!m_trkBar->InsertItemCopy(tuplet))
+        RaiseMemoryError();
 }
 
 void CEncoreImporter::ReadMark(const CEncoreBytes& event)
@@ -746,7 +837,10 @@ void CEncoreImporter::ReadNote(const CEncoreBytes& event)
     rec.head.tupletDivisor = uint8_t(event.U8(13) >> 4);
     rec.head.tupletMultiplier = uint8_t(event.U8(13) & 0x0F);
     rec.head.rhythm =
-        uint8_t(((flags & 0x20) ? kRhythmGrace : 0) | ((event.U8(14) & 3) << kRhythmDotShift));
+        uint8_t(((flags & 0x20) ? kRhythmGrace : 0) | ((flags & 0x10) ? kRhythmBeamed : 0) |
+                ((event.U8(14) & 3) << kRhythmDotShift));
+    if (flags & 0x20)
+        note.SetSizePercent(75);
     rec.head.value = uint8_t((event.U8(5) & 0x0F) << kValueCodeShift);
     rec.head.stem = uint8_t((event.U8(20) & 0x80) == 0 ? kStemUp : 0);
     rec.notation = 0x40;
@@ -772,7 +866,17 @@ void CEncoreImporter::AddNoteMarks(CRawHead& note, const CEncoreBytes& event)
             if (score < 0 || target->GetMarkCount() >= 7)
                 continue;
             TNoteMark record{};
-            target->InitMark(record, score);
+            {
+                // The first mark field's marks go on the side Ctrl chooses, the second's on the
+                // side Alt chooses, as if placed with those keys held.
+                const bool ctrl = gCtrlDown;
+                const bool alt = gAltDown;
+                gCtrlDown = offset == 26;
+                gAltDown = offset == 24;
+                target->InitMark(record, score);
+                gCtrlDown = ctrl;
+                gAltDown = alt;
+            }
             if (offset == 24 && score == mark)
                 record.flags |= 0x08;
             else
@@ -870,47 +974,53 @@ void CEncoreImporter::AddEndings()
 
 namespace {
 
-// The staff offset of a note's first head (0 for a rest).
-int FirstHeadStaffOffset(CRawHead& item)
+int16_t ClampToShort(int value)
 {
-    const uint8_t kind = item.Header().kind;
-    if (kind != CNote::kKind && kind != CRawNote::kKind)
-        return 0;
-    CRawNote& note = item.As<CRawNote>();
-    return note.GetHeadCount() > 0 ? CRawNote::GetStaffOffset(note.GetHead(0)) : 0;
+    return int16_t(std::clamp(value, -32768, 32767));
 }
 
 } // namespace
 
 void CEncoreImporter::AttachSlurs(CTrkBar& trkBar, int16_t track, int16_t bar)
 {
-    // Each slur starts on the note of its voice nearest to where the file put its start, and
-    // ends on the one nearest to its end (in the bar it ends in).
+    // Each slur starts on the note of its voice nearest to where the file drew its start, and
+    // ends on the one nearest to its end (in the bar it ends in); an x offset keeps each end
+    // where the file drew it.
     std::vector<CBarItem*> slurs;
     CLiveItems items(trkBar);
     while (CBarItem* item = items.Next())
         if (item->Header().kind == CSlur::kKind && item->Header().length >= CSlur::kLength)
             slurs.push_back(item);
+    CBar& startBar = *m_score.GetBar(bar);
     for (CBarItem* item : slurs) {
-        TSlurRec& rec = item->As<CSlur>().Rec();
+        auto& slur = item->As<CSlur>();
+        TSlurRec& rec = slur.Rec();
         const int voice = item->GetVoice();
-        if (CRawHead* start = trkBar.FindNearestNote(voice, rec.curve.item.position)) {
-            rec.curve.item.position = start->Rec().item.position;
-            const int offset = FirstHeadStaffOffset(*start) & 7;
-            rec.curve.linkFlags = uint8_t((rec.curve.linkFlags & ~0x1C) | (offset << 2));
-            rec.curve.startX = 0;
-            item->SetStartOn(start, true, 0);
+        trkBar.MakeCurrent();
+        POINT start{};
+        POINT end{};
+        item->GetAnchorPoints(start, end);
+        const int endBarIndex = bar + rec.curve.endBarOffset;
+        const auto startPosition = int16_t(std::clamp(startBar.XToPos(start.x), 0, 1023));
+        if (CRawHead* note = trkBar.FindNearestNote(voice, startPosition)) {
+            item->SetStartOn(note, true, 0);
+            rec.curve.item.position = note->Rec().item.position;
+            slur.SetStartStaffField(note->GetHeadStaffOffset(0));
+            rec.curve.startX = ClampToShort(
+                startBar.XToStaffOffset(start.x, rec.curve.item.position, slur.GetAnchorStaff(0)));
         }
-        const int endBar = bar + rec.curve.endBarOffset;
-        CTrkBar* endTrkBar =
-            endBar < m_score.GetBarCount() ? m_score.GetTrkBar(track, int16_t(endBar)) : nullptr;
-        if (!endTrkBar)
+        if (endBarIndex >= m_score.GetBarCount() || !slur.AttachesEndToNote())
             continue;
-        if (CRawHead* end = endTrkBar->FindNearestNote(voice, rec.curve.endPosition)) {
-            rec.curve.endPosition = end->Rec().item.position;
-            const int offset = FirstHeadStaffOffset(*end) & 7;
-            rec.curve.linkFlags = uint8_t((rec.curve.linkFlags & ~0xE0) | (offset << 5));
-            rec.curve.endX = 0;
+        CBar& endBar = *m_score.GetBar(int16_t(endBarIndex));
+        CTrkBar& endTrkBar = *m_score.GetTrkBar(track, int16_t(endBarIndex));
+        const auto endPosition = int16_t(std::clamp(endBar.XToPos(end.x), 0, 1023));
+        if (CRawHead* note = endTrkBar.FindNearestNote(voice, endPosition)) {
+            trkBar.MakeCurrent();
+            item->SetEndOn(note, true, 0);
+            rec.curve.endPosition = note->Rec().item.position;
+            slur.SetEndStaffField(note->GetHeadStaffOffset(0));
+            rec.curve.endX = ClampToShort(
+                endBar.XToStaffOffset(end.x, rec.curve.endPosition, slur.GetAnchorStaff(1)));
         }
     }
 }
@@ -925,11 +1035,6 @@ void CEncoreImporter::FinishTrackBars()
             trkBar.RebeamMarked(0);
             trkBar.Retime();
             trkBar.SortItems();
-            TVoiceStats stats{};
-            trkBar.GetVoiceStats(stats);
-            for (int v = 0; v < kVoices; ++v)
-                if (stats.voice[v].notes > 0)
-                    trkBar.AutoBeam(v, 0);
             trkBar.SetAccidentals();
         }
     }

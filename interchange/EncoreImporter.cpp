@@ -44,6 +44,34 @@ constexpr int kWideTitleFonts = 7;
 constexpr int kChunkHeader = 8;
 constexpr int kLineStaffStride = 30;
 constexpr int kStaffSizes[4] = {66, 80, 100, 125};
+// The fields of the "PREC" printer settings that the import takes, after a device name of 32
+// bytes (64 in the UTF-16 files).
+constexpr std::size_t kDeviceName = 32;
+constexpr std::size_t kWideDeviceName = 64;
+constexpr std::size_t kOrientationAt = 44; // 1 portrait, 2 landscape
+constexpr std::size_t kPaperSizeAt = 46;   // the printer's paper code
+constexpr std::size_t kPrintScaleAt = 52;  // percent
+
+// The sheet of a printer paper code in points, upright; 0 by 0 for a code without an entry.
+struct TSheet
+{
+    int code;
+    int32_t width;
+    int32_t height;
+};
+constexpr TSheet kSheets[] = {
+    {1, 612, 792},   // Letter
+    {2, 612, 792},   // Letter Small
+    {3, 792, 1224},  // Tabloid
+    {5, 612, 1008},  // Legal
+    {7, 522, 756},   // Executive
+    {8, 842, 1191},  // A3
+    {9, 595, 842},   // A4
+    {10, 595, 842},  // A4 Small
+    {11, 420, 595},  // A5
+    {12, 729, 1032}, // B4
+    {13, 516, 729},  // B5
+};
 
 // A UTF-16 text (little-endian, zero-ended, at most `count` characters) in the program's
 // Windows-1252; a line break inside a name becomes the "," that separates a name's lines, one at
@@ -493,12 +521,15 @@ void CEncoreImporter::ReadTrailingChunks()
             m_file.TagIs(at, "FONT")) {
             CEncoreBytes body = TakeChunk(tag, false, false);
             if (tag == "PREC") {
-                const int scale = body.I16(52);
+                // The printer's settings record; in the files that keep their texts as UTF-16
+                // its device name takes 64 bytes, not 32, and the fields follow it.
+                const std::size_t at = m_wideTexts ? kWideDeviceName - kDeviceName : 0;
+                const int scale = body.I16(at + kPrintScaleAt);
                 if (scale > 0 && m_version >= kFirstLargeRecordVersion) {
-                    m_orientation = body.I16(44);
+                    m_orientation = body.I16(at + kOrientationAt);
                     m_printScale = scale;
                 }
-                m_paperSize = body.I16(46);
+                m_paperSize = body.I16(at + kPaperSizeAt);
             } else if (tag == "TITL") {
                 ReadTitlePage(body);
             } else if (tag == "TEXT") {
@@ -649,6 +680,24 @@ int CEncoreImporter::ScaleSize(int value) const
 void CEncoreImporter::FinishLayout()
 {
     m_score.Renumber();
+    // The file's sheet and orientation become the score's page setup.
+    int32_t width = 0;
+    int32_t height = 0;
+    for (const TSheet& sheet : kSheets)
+        if (sheet.code == m_paperSize) {
+            width = sheet.width;
+            height = sheet.height;
+        }
+    const bool landscape = m_orientation != 1;
+    if (width > 0 || landscape) {
+        if (width == 0) {
+            const CPaperSetup& printer = m_document.GetPrinterPhysicalPaper();
+            width = std::min(printer.GetWidth(), printer.GetHeight());
+            height = std::max(printer.GetWidth(), printer.GetHeight());
+        }
+        m_document.GetPrinterHolder().ChooseSheet(width, height, landscape);
+        m_document.ReadPrinterPaper(true);
+    }
     const int margin = MarginPoints(m_marginCode);
     if (margin > 0)
         m_document.SetPaperMargins(margin, margin, margin, margin);

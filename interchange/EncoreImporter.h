@@ -132,6 +132,10 @@ private:
     void ReadClef(const CEncoreBytes& event);
     void ReadKeySignature(const CEncoreBytes& event);
     void ReadTie(const CEncoreBytes& event);
+    // A beam of the file's own lines over the notes it spans (notes of the file say whether they
+    // are beamed); a tuplet beam's first entry makes the tuplet's bracket.
+    void ReadBeam(const CEncoreBytes& event);
+    void ReadTuplet(const CEncoreBytes& event);
     void ReadMark(const CEncoreBytes& event);
     void ReadDynamic(const CEncoreBytes& event);
     void ReadSymbol(const CEncoreBytes& event);

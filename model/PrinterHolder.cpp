@@ -119,23 +119,26 @@ bool CPrinterHolder::RunSetup()
             m_found = true;
         }
     }
-    // A record of the printer now chosen, with the sheet and orientation of the dialog.
+    ChooseSheet(chosen->paperWidth, chosen->paperHeight, chosen->landscape);
+    return true;
+}
+
+void CPrinterHolder::ChooseSheet(int32_t width, int32_t height, bool landscape)
+{
+    // A record of the printer now chosen, with the sheet and orientation.
     std::vector<uint8_t> settings(std::size_t(kMinSettingsSize), 0);
     const std::string name = GetDeviceName().substr(0, kDeviceNameSize - 1);
     std::memcpy(settings.data(), name.data(), name.size());
     Write16(settings, kSettingsSizeAt, uint16_t(kMinSettingsSize));
     uint32_t fields = kFieldOrientation;
-    Write16(settings, kOrientationAt, chosen->landscape ? 2 : 1);
-    if (chosen->paperWidth > 0 && chosen->paperHeight > 0) {
+    Write16(settings, kOrientationAt, landscape ? 2 : 1);
+    if (width > 0 && height > 0) {
         fields |= kFieldPaperWidth | kFieldPaperLength;
-        Write16(settings, kPaperWidthAt,
-                uint16_t(chosen->paperWidth * kTenthMillimetresPerPoint + 0.5));
-        Write16(settings, kPaperLengthAt,
-                uint16_t(chosen->paperHeight * kTenthMillimetresPerPoint + 0.5));
+        Write16(settings, kPaperWidthAt, uint16_t(width * kTenthMillimetresPerPoint + 0.5));
+        Write16(settings, kPaperLengthAt, uint16_t(height * kTenthMillimetresPerPoint + 0.5));
     }
     Write32(settings, kSettingsFieldsAt, fields);
     m_settings = std::move(settings);
-    return true;
 }
 
 void CPrinterHolder::ReadPaper(CPaperSetup& paper) const

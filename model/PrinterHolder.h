@@ -34,6 +34,9 @@ public:
     // user closed it with OK: the printer chosen there becomes the score's, and the settings
     // record holds the sheet and orientation chosen.
     bool RunSetup();
+    // Chooses a sheet (points, upright; 0 keeps the printer's own) and its orientation for the
+    // printer now chosen, as the page setup does.
+    void ChooseSheet(int32_t width, int32_t height, bool landscape);
     // The printer's physical paper and printable area in points; without a printer, US Letter
     // with 36-point margins. A sheet chosen in the page setup for this printer (or, without a
     // printer, for none) replaces the printer's own; the margins stay the printer's.

@@ -291,6 +291,7 @@ public:
     TAllotTable* GetAllotTable() const { return m_allot.get(); }
     int16_t GetVerseCount() const { return m_verseCount; }
     const TFileSpec& GetFileSpec() const { return m_fileSpec; }
+    void SetFileSpec(const TFileSpec& spec) { m_fileSpec = spec; }
 
     // ---- IScoreHost ----
     void SetVerseCount(int count) override;

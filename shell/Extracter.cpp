@@ -8,6 +8,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/EngraverSettings.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Text1252.h"
@@ -32,6 +33,61 @@ CExtracter::CExtracter(CZinDoc& source) : m_source(source)
     std::fill(std::begin(m_trackMap), std::end(m_trackMap), -1);
     for (int v = 0; v < kVoices; ++v)
         m_voiceMap[v] = v;
+    const TEngraverSettings& engraver = source.GetEngraver();
+    // Within the ranges the dialog's fields take.
+    SetMultiRests(true, std::clamp<int>(engraver.m_multiRestMinimum, 1, 99),
+                  std::clamp<int>(engraver.m_multiRestMaximum, 2, 999));
+}
+
+void CExtracter::ToggleSelected(int row, bool toRest)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    const bool selected = !m_rows[std::size_t(row)].selected;
+    for (int r = row; r < (toRest ? int(m_rows.size()) : row + 1); ++r)
+        m_rows[std::size_t(r)].selected = selected;
+}
+
+void CExtracter::SetSplit(int row, int split, bool toRest)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    split = std::clamp(split, 0, kMaxSplit);
+    for (int r = row; r < (toRest ? int(m_rows.size()) : row + 1); ++r)
+        m_rows[std::size_t(r)].split = split;
+}
+
+void CExtracter::TogglePartBreak(int row)
+{
+    if (row < 0 || row + 1 >= int(m_rows.size()))
+        return;
+    m_rows[std::size_t(row)].partBreak = !m_rows[std::size_t(row)].partBreak;
+}
+
+void CExtracter::MoveRow(int from, int to)
+{
+    const int count = int(m_rows.size());
+    if (from < 0 || from >= count)
+        return;
+    to = std::clamp(to, 0, count);
+    if (to == from || to == from + 1) {
+        if (from == count - 1 && to == count && from > 0)
+            m_rows[std::size_t(from - 1)].partBreak = true;
+        return;
+    }
+    TRow moved = m_rows[std::size_t(from)];
+    if (moved.partBreak && from > 0)
+        m_rows[std::size_t(from - 1)].partBreak = true;
+    moved.partBreak = to == count;
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + (to > from ? to - 1 : to), moved);
+    m_rows.back().partBreak = true;
+}
+
+int CExtracter::CountSelected() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(),
+                             [](const TRow& row) { return row.selected; }));
 }
 
 void CExtracter::InitRows()
@@ -115,6 +171,12 @@ bool CExtracter::VoiceGroupHasItems() const
 bool CExtracter::ExtractParts(const std::string& base, std::vector<std::string>* written)
 {
     m_askBeforeReplacing = true;
+    if (m_multiRests) {
+        // The limits used are the document's from now on.
+        TEngraverSettings& engraver = m_source.GetEngraver();
+        engraver.m_multiRestMinimum = int16_t(m_minimum);
+        engraver.m_multiRestMaximum = int16_t(m_maximum);
+    }
     std::unique_ptr<CProgressDlg> progress;
     if (m_showProgress) {
         progress = std::make_unique<CProgressDlg>();

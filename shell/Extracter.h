@@ -3,7 +3,7 @@
 // (or per voice group of a part), named after a base path and the part. The rows list the
 // score's tracks in order; a group of rows up to a part break makes one part of its selected
 // tracks. Each part is built from a copy of the source document, so the source score stays as it
-// was (only the multi-bar rest limits are remembered in the extracter).
+// was, except that the multi-bar rest limits used are remembered in its engraver settings.
 //
 // What holds: a part file's name is the base, "-", the part's name and ".zin", the name written
 // in UTF-8 with '/', '\' and control characters replaced by '-', never longer than the file
@@ -38,7 +38,22 @@ public:
     void InitRows();
     std::vector<TRow>& Rows() { return m_rows; }
 
+    // The grid's edits. Toggles the row's selection (with toRest every later row takes the
+    // row's new state); sets the row's split (with toRest every later row's too); toggles the
+    // part break after a row (the last row always ends a part).
+    void ToggleSelected(int row, bool toRest);
+    void SetSplit(int row, int split, bool toRest);
+    void TogglePartBreak(int row);
+    // Moves a row to stand before row `to` (the row count: after the last row). The moved row
+    // loses its part break, which passes to the row above where it was; a row put after the last
+    // row ends a part. Dropped on itself or just below itself nothing changes, except that the
+    // last row dropped below the end makes the row before it end a part.
+    void MoveRow(int from, int to);
+    int CountSelected() const;
+
+    // The multi-bar rest switch and limits (the limits start as the document's).
     void SetMultiRests(bool on, int minimum, int maximum);
+    bool GetMultiRests() const { return m_multiRests; }
     // Shows the "Extracting Parts" progress dialog (267) while the parts are written; its Cancel
     // stops the part being written (and, without voice groups, the extraction).
     void ShowProgress(bool show) { m_showProgress = show; }

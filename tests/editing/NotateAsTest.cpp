@@ -158,3 +158,90 @@ TEST_F(NotateAsTest, TiedPairsJoinAndCueNotesShrink)
 }
 
 } // namespace
+
+#include "NoteLinkFixture.h"
+
+namespace {
+
+class NotateAsTieTest : public NoteLinkFixture
+{
+protected:
+    // The live ties of the track-bar as (start position, end position).
+    std::vector<std::pair<int, int>> Ties()
+    {
+        std::vector<std::pair<int, int>> ties;
+        for (CBarItem* item = TrkBar(0, 0).GetItems(); item && !item->IsEnd();
+             item = item->GetNext())
+            if (!item->IsDeleted() && item->Header().kind == CTie::kKind)
+                ties.emplace_back(int(item->Rec().position),
+                                  int(item->As<CTie>().Rec().curve.endPosition));
+        return ties;
+    }
+    void SelectNotes(int from, int to)
+    {
+        auto items = Items(0, 0);
+        for (int n = from; n <= to; ++n)
+            items.at(std::size_t(n))->Rec().flags |= kItemSelected;
+        Selection().Range() = TSelectRange{};
+    }
+};
+
+TEST_F(NotateAsTieTest, ACombinedChordKeepsTheTiesIntoAndOutOfItsNotes)
+{
+    // A tied into B, B tied to C, D tied out to E; B, C and D become one arpeggiated chord.
+    Build({"tracks 1 bars 2", "0 0: n60 n60/4 n60/4 n62/4 n62/4 n64"});
+    Settle();
+    Tie(0, 0, *Items(0, 0)[0], 0, *Items(0, 0)[1], false);
+    Tie(0, 0, *Items(0, 0)[1], 0, *Items(0, 0)[2], false);
+    Tie(0, 0, *Items(0, 0)[3], 0, *Items(0, 0)[4], false);
+    const TBytes before = Saved();
+    const int a = Items(0, 0)[0]->Rec().position;
+    const int chordPosition = Items(0, 0)[1]->Rec().position;
+    const int e = Items(0, 0)[4]->Rec().position;
+    SelectNotes(1, 3);
+    Command(CNotateAsTask::kArpeggio);
+
+    ASSERT_EQ(Items(0, 0).size(), 4u);
+    auto& chord = Items(0, 0)[1]->As<CRawNote>();
+    ASSERT_EQ(chord.GetHeadCount(), 2);
+    for (int h = 0; h < 2; ++h) {
+        const THeadRec head = chord.GetHead(h);
+        if (head.pitch == 60) {
+            // B and C are one head now, sounding from B's start for both.
+            EXPECT_EQ(head.startOffset, 0);
+            EXPECT_EQ(head.duration, 480);
+            EXPECT_NE(head.ties & kHeadTieEnd, 0);
+        } else {
+            EXPECT_EQ(head.startOffset, 480);
+            EXPECT_NE(head.ties & kHeadTieStart, 0);
+        }
+    }
+    EXPECT_EQ(Ties(), (std::vector<std::pair<int, int>>{{a, chordPosition}, {chordPosition, e}}));
+    Command(kCmdUndo);
+    EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(NotateAsTieTest, TwoTiedNotesAreJoinedByATie)
+{
+    Build({"tracks 1 bars 2", "0 0: n60/2 n60/2"});
+    Settle();
+    SelectNotes(0, 0);
+    Command(CNotateAsTask::kTwoTiedNotes);
+    ASSERT_EQ(Items(0, 0).size(), 3u);
+    const int first = Items(0, 0)[0]->Rec().position;
+    const int second = Items(0, 0)[1]->Rec().position;
+    const int third = Items(0, 0)[2]->Rec().position;
+    EXPECT_EQ(Ties(), (std::vector<std::pair<int, int>>{{first, second}}));
+
+    // Single Note joins them again: the tie between them goes, the one out of the second now
+    // leaves the joined note.
+    Tie(0, 0, *Items(0, 0)[1], 0, *Items(0, 0)[2], false);
+    SelectNotes(0, 1);
+    Command(CNotateAsTask::kSingleNote);
+    ASSERT_EQ(Items(0, 0).size(), 2u);
+    EXPECT_EQ(Items(0, 0)[0]->As<CRawHead>().GetValueCode(), kValueHalf);
+    EXPECT_NE(Items(0, 0)[0]->As<CRawNote>().GetHead(0).ties & kHeadTieStart, 0);
+    EXPECT_EQ(Ties(), (std::vector<std::pair<int, int>>{{first, third}}));
+}
+
+} // namespace

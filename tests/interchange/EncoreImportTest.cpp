@@ -4,6 +4,9 @@
 #include "interchange/EncoreImporter.h"
 #include "notation/Note.h"
 #include "notation/Text.h"
+#include "notation/Beam.h"
+#include "notation/NoteMark.h"
+#include "notation/Tuplet.h"
 #include "model/TitleText.h"
 
 #include "foundation/Errors.h"
@@ -68,6 +71,8 @@ struct TEncoreFile
     int marginCode = -1; // -1: no title page
     bool trackRecordLonger = false;
     std::vector<uint8_t> text; // the TEXT block's body; empty: none
+    int orientation = 1;       // of the printer settings: 1 portrait, 2 landscape
+    int paperSize = 0;         // the printer's paper code, 0 none
 
     static void Put16(std::vector<uint8_t>& out, std::size_t at, int value)
     {
@@ -153,7 +158,8 @@ struct TEncoreFile
         }
 
         std::vector<uint8_t> prec(54, 0);
-        Put16(prec, 44, 1);
+        Put16(prec, 44, orientation);
+        Put16(prec, 46, paperSize);
         Put16(prec, 52, 100);
         Chunk(out, "PREC", uint32_t(prec.size()));
         out.insert(out.end(), prec.begin(), prec.end());
@@ -422,9 +428,18 @@ TEST_F(EncoreImportTest, NoteMarksFollowTheMarkTable)
     std::vector<uint8_t> plain = EncoreNote(480, 60, 62);
     plain[26] = 13; // no marks flagged in byte 14: none read
     AppendEvent(file.bars[0].events, plain);
+    // The same mark in both fields: the first field's lies on one side, the second's on the other.
+    std::vector<uint8_t> both = EncoreNote(720, 100, 64);
+    both[14] = 0x40;
+    both[26] = 13;
+    both[24] = 13;
+    AppendEvent(file.bars[0].events, both);
     ASSERT_TRUE(Open(file));
     auto notes = Notes(0, 0);
-    ASSERT_EQ(notes.size(), 2u);
+    ASSERT_EQ(notes.size(), 3u);
+    auto& sides = notes[2]->As<CRawHead>();
+    ASSERT_EQ(sides.GetMarkCount(), 2);
+    EXPECT_NE(sides.GetMark(0)->flags & kMarkFlipped, sides.GetMark(1)->flags & kMarkFlipped);
     auto& marked = notes[0]->As<CRawHead>();
     ASSERT_EQ(marked.GetMarkCount(), 3);
     EXPECT_EQ(marked.GetMark(0)->code, 7);
@@ -433,6 +448,89 @@ TEST_F(EncoreImportTest, NoteMarksFollowTheMarkTable)
     EXPECT_EQ(notes[1]->As<CRawHead>().GetMarkCount(), 0);
     EXPECT_EQ(CEncoreImporter::MapMarkCode(12), 48);
     EXPECT_EQ(CEncoreImporter::MapMarkCode(3), -1);
+}
+
+TEST_F(EncoreImportTest, BeamsAndTupletsAreTheFilesOwn)
+{
+    TEncoreFile file;
+    std::vector<uint8_t>& events = file.bars[0].events;
+    // Two eighths under the file's beam, then two eighths it leaves without one.
+    const int eighths[][2] = {{0, 20}, {120, 40}, {240, 60}, {360, 80}};
+    for (int n = 0; n < 4; ++n) {
+        std::vector<uint8_t> note = EncoreNote(eighths[n][0], eighths[n][1], 60 + n, 4);
+        note[6] = n < 2 ? 0x10 : 0;
+        AppendEvent(events, note);
+    }
+    AppendEvent(events, EncoreEvent(0, 0x40, 30, 0,
+                                    {{5, 1}, {14, 20}, {16, 40}, {18, 17}, {19, 17}, {22, 1}}));
+    // Three triplet eighths under a tuplet beam: its first entry is the bracket.
+    for (int n = 0; n < 3; ++n) {
+        std::vector<uint8_t> note = EncoreNote(480 + 80 * n, 100 + 15 * n, 67, 4);
+        note[6] = 0x10;
+        note[13] = 0x32;
+        AppendEvent(events, note);
+    }
+    AppendEvent(events, EncoreEvent(480, 0x40, 46, 0,
+                                    {{5, 2},
+                                     {6, 4},
+                                     {14, 100},
+                                     {16, 130},
+                                     {18, 17},
+                                     {19, 17},
+                                     {23, 3},
+                                     {30, 100},
+                                     {32, 130},
+                                     {38, 1}}));
+    ASSERT_TRUE(Open(file));
+    std::vector<CBarItem*> beams;
+    std::vector<CBarItem*> tuplets;
+    for (CBarItem* item : Live(0, 0)) {
+        if (item->IsBeam())
+            beams.push_back(item);
+        else if (item->Header().kind == CTuplet::kKind)
+            tuplets.push_back(item);
+    }
+    ASSERT_EQ(beams.size(), 2u);
+    ASSERT_EQ(tuplets.size(), 1u);
+    EXPECT_EQ(tuplets[0]->As<CTuplet>().Rec().first, 3);
+    EXPECT_EQ(tuplets[0]->As<CTuplet>().Rec().second, 2);
+    EXPECT_EQ(beams[0]->As<CBeam>().Rec().segmentCount, 1);
+    EXPECT_EQ(beams[1]->As<CBeam>().Rec().segmentCount, 1);
+    auto notes = Notes(0, 0);
+    ASSERT_EQ(notes.size(), 7u);
+    const bool beamed[] = {true, true, false, false, true, true, true};
+    for (std::size_t n = 0; n < notes.size(); ++n)
+        EXPECT_EQ(notes[n]->As<CRawHead>().IsBeamed(), beamed[n]) << n;
+    EXPECT_EQ(notes[5]->Rec().time, 1120);
+}
+
+TEST_F(EncoreImportTest, ThePrinterSettingsGiveTheSheetAndItsOrientation)
+{
+    struct Case
+    {
+        int orientation;
+        int paperSize;
+        int width; // points
+        int height;
+    };
+    const Case kCases[] = {
+        {1, 0, 612, 792},  // the printer's own sheet
+        {2, 9, 842, 595},  // A4 lying
+        {1, 5, 612, 1008}, // Legal
+        {2, 0, 792, 612},  // the printer's sheet lying
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.paperSize);
+        TEncoreFile file;
+        file.orientation = c.orientation;
+        file.paperSize = c.paperSize;
+        ASSERT_TRUE(Open(file));
+        EXPECT_EQ(m_doc->GetScorePaper().GetWidth(), c.width);
+        EXPECT_EQ(m_doc->GetScorePaper().GetHeight(), c.height);
+        const TPageRec& page = Score().GetPage(0)->Rec();
+        EXPECT_EQ(page.paperRight - page.paperLeft > page.paperBottom - page.paperTop,
+                  c.width > c.height);
+    }
 }
 
 TEST_F(EncoreImportTest, AZeroLengthNoteOfAnOldFileIsAShortNote)
@@ -508,6 +606,8 @@ TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
     int symbols = 0;
     int slurStart = -1;
     int slurEnd = -1;
+    int slurStartX = -1;
+    int slurEndX = -1;
     int notePosition = -2;
     for (CBarItem* item : Live(0, 0)) {
         switch (item->Header().kind) {
@@ -522,6 +622,8 @@ TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
             EXPECT_EQ(item->As<CSlur>().Rec().curve.startLine, 2);
             slurStart = item->Rec().position;
             slurEnd = item->As<CSlur>().Rec().curve.endPosition;
+            slurStartX = item->As<CSlur>().Rec().curve.startX;
+            slurEndX = item->As<CSlur>().Rec().curve.endX;
             break;
         case CNote::kKind:
             notePosition = item->Rec().position;
@@ -535,9 +637,12 @@ TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
     }
     EXPECT_EQ(hairpins, 1);
     EXPECT_EQ(slurs, 1);
-    // The slur's ends were drawn near the bar's one note: both now sit on it.
+    // The slur's ends were drawn near the bar's one note: both now sit on it, the start where
+    // the note is, the end (drawn further right) offset to where the file drew it.
     EXPECT_EQ(slurStart, notePosition);
     EXPECT_EQ(slurEnd, notePosition);
+    EXPECT_EQ(slurStartX, 0);
+    EXPECT_GT(slurEndX, 0);
     EXPECT_EQ(symbols, 1); // the second code has no symbol
     CItemArray* barItems = Score().GetBar(0)->GetItems();
     int tempos = 0;

@@ -183,6 +183,74 @@ TEST_F(ExtracterTest, FileNamesStayInTheFolderInUtf8WithinTheNameLimit)
     EXPECT_EQ((stem.size() - 2) % 2, 0u); // whole two-byte characters after "b-"
 }
 
+TEST_F(ExtracterTest, GridEditsMoveRowsBreaksSelectionsAndSplits)
+{
+    // Four rows A B C D; breaks shown as "|" after a row.
+    auto shape = [](const CExtracter& extracter) {
+        std::string text;
+        for (const auto& row : const_cast<CExtracter&>(extracter).Rows())
+            text += row.name + (row.partBreak ? "|" : "");
+        return text;
+    };
+    struct Case
+    {
+        int from;
+        int to; // the row it is put before; 4 after the last
+        const char* rows;
+    };
+    const Case kCases[] = {
+        {0, 2, "BACD|"},   // a moved row loses its break
+        {2, 0, "CA|BD|"},  // ... and takes none from its new place
+        {3, 1, "A|DBC|"},  // the break it had passes to the row above where it was
+        {1, 4, "A|CD|B|"}, // put after the last row: it ends a part
+        {1, 1, "A|BCD|"},  // dropped on itself
+        {1, 2, "A|BCD|"},  // just below itself
+        {3, 4, "A|BC|D|"}, // the last row below the end: the row before it ends a part
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        CExtracter extracter(Make(4, {"A", "B", "C", "D"}));
+        extracter.InitRows();
+        // B, C and D make one part.
+        extracter.TogglePartBreak(1);
+        extracter.TogglePartBreak(2);
+        extracter.MoveRow(c.from, c.to);
+        EXPECT_EQ(shape(extracter), c.rows);
+    }
+
+    CExtracter extracter(Make(3, {"A", "B", "C"}));
+    extracter.InitRows();
+    extracter.TogglePartBreak(2); // the last row always ends a part
+    EXPECT_TRUE(extracter.Rows()[2].partBreak);
+    extracter.ToggleSelected(1, true); // with Alt: the later rows take the new state
+    EXPECT_EQ(extracter.CountSelected(), 3);
+    extracter.ToggleSelected(2, false);
+    EXPECT_EQ(extracter.CountSelected(), 2);
+    extracter.SetSplit(0, 9, true);
+    EXPECT_EQ(extracter.Rows()[2].split, CExtracter::kMaxSplit);
+    extracter.SetSplit(1, 0, false);
+    EXPECT_EQ(extracter.Rows()[1].split, 0);
+    EXPECT_EQ(extracter.Rows()[2].split, CExtracter::kMaxSplit);
+}
+
+TEST_F(ExtracterTest, TheLimitsComeFromTheDocumentAndGoBackWhenUsed)
+{
+    CZinDoc& doc = Make(1, {"Solo"});
+    doc.GetEngraver().m_multiRestMinimum = 3;
+    doc.GetEngraver().m_multiRestMaximum = 12;
+    CExtracter extracter(doc);
+    extracter.InitRows();
+    EXPECT_EQ(extracter.GetMinimum(), 3);
+    EXPECT_EQ(extracter.GetMaximum(), 12);
+    extracter.SetMultiRests(false, 5, 40);
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    EXPECT_EQ(doc.GetEngraver().m_multiRestMaximum, 12); // not used: not kept
+    extracter.SetMultiRests(true, 5, 40);
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    EXPECT_EQ(doc.GetEngraver().m_multiRestMinimum, 5);
+    EXPECT_EQ(doc.GetEngraver().m_multiRestMaximum, 40);
+}
+
 TEST_F(ExtracterTest, TheLimitsAllowExtractingOnlyWhileTheMinimumIsBelowTheMaximum)
 {
     CExtracter extracter(Make(1, {"Solo"}));
@@ -219,10 +287,21 @@ TEST_F(ExtracterTest, TheCommandAsksForTheLimitsAndTheBaseName)
     EXPECT_TRUE(Written().empty());
 
     // The base name comes from the file chosen, less "-part" and the extension.
+    ClearRecordedFileDialogs();
     QueueDialogAnswer({266, {{5, "0"}, {6, "2"}, {7, "9"}}, true, "test"});
     QueueFileDialogAnswer((m_folder / "song-part.zin").string());
     doc.DoCommand(kExtracterCommand);
     EXPECT_EQ(Written(), std::vector<std::string>{"song-Horn.zin"});
+    ASSERT_EQ(GetRecordedFileDialogs().size(), 1u);
+    EXPECT_EQ(GetRecordedFileDialogs()[0].fileName, doc.GetPlainTitle() + "-part");
+
+    // The document remembers it: the next time it is offered in its folder.
+    ClearRecordedFileDialogs();
+    QueueDialogAnswer({266, {}, true, "test"});
+    doc.DoCommand(kExtracterCommand);
+    ASSERT_EQ(GetRecordedFileDialogs().size(), 1u);
+    EXPECT_EQ(GetRecordedFileDialogs()[0].fileName, "song-part");
+    EXPECT_EQ(fs::path(GetRecordedFileDialogs()[0].folder), m_folder);
     SetDialogAnswerFailureHandler(nullptr);
 }
 
