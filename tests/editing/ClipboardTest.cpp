@@ -387,6 +387,36 @@ TEST_F(ClipboardTest, ATwoTrackBlockOnTheLastTrackPastesItsFirstTrack)
     EXPECT_TRUE(Items(0, 1).empty());
 }
 
+TEST_F(ClipboardTest, AfterACopyOfTwoTracksTheHighestVoiceIsTheSecondTracks)
+{
+    Build({"tracks 2 bars 1", "0 0: v3 n60 n62 n64 n65", "1 0: v1 n48 n50 n52 n53"});
+    SelectBars(0, 1, 0, 0);
+    Command(kCmdCopy);
+    TClipHeader header;
+    const auto block = Block();
+    ASSERT_GE(block.size(), sizeof header);
+    std::memcpy(&header, block.data(), sizeof header);
+    EXPECT_EQ(header.lowestVoice, 1);
+    EXPECT_EQ(header.highestVoice, 1);
+    EXPECT_EQ(header.firstTrack, 0);
+    EXPECT_EQ(header.lastTrack, 1);
+}
+
+TEST_F(ClipboardTest, ACaretAtTheEndOfItsBarPastesIntoTheNextBar)
+{
+    Build({"tracks 1 bars 3", "0 0: n60 n62 n64 n65", "0 1: n72 n71 n69 n67"});
+    SelectBars(0, 0, 0, 0);
+    Command(kCmdCopy);
+    Selection().DeselectAll();
+    Place(0, 0, 1920);
+    Command(kCmdPaste);
+    std::vector<int> pasted;
+    for (CBarItem* item : Items(0, 1))
+        pasted.push_back(Pitches(item)[0]);
+    EXPECT_EQ(pasted, (std::vector<int>{60, 62, 64, 65}));
+    EXPECT_EQ(Items(0, 0).size(), 4u);
+}
+
 TEST_F(ClipboardTest, VoicesPastedAboveTheLastVoiceAreDropped)
 {
     Build({"tracks 1 bars 2", "0 0: v1 n60 n62 n64 n65 @0 v2 n72/1"});
