@@ -11,6 +11,10 @@
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
+#include "editing/clip/ClipWriter.h"
+#include "editing/clip/DeleteTask.h"
+#include "editing/clip/EraseTask.h"
+#include "editing/clip/PasteTask.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/DocumentShell.h"
@@ -103,6 +107,15 @@ bool IsCommandRouted(int id)
     case kCmdSelectAll:
     case kCmdUndo:
     case kCmdRedo:
+    case kCmdClear:
+    case kCmdCopy:
+    case kCmdCut:
+    case kCmdPaste:
+    case kCmdMerge:
+    case kCmdPasteSpecial:
+    case CDeleteTask::kDeleteMarks:
+    case CDeleteTask::kDeleteBeam:
+    case CDeleteTask::kDeleteDuplicates:
         return true;
     default:
         // The zoom commands, except the zoom dialog (38012), which is not part of the program yet.
@@ -236,6 +249,13 @@ void CZinDoc::DoCommand(int id)
             m_cursor.track->CopyToThru(m_cursor.voice))
             GetAppHost().OnAppCommand(kCmdThruChanged);
         return;
+    case CEraseTask::kEraseMeasurePart:
+    case CEraseTask::kEraseBracket:
+    case CEraseTask::kEraseEnding:
+    case CEraseTask::kErasePageText:
+        // The eraser's hit (gHitItem, gHitPart, gHitPartCode, gHitBar) names what goes.
+        RunTask(CEraseTask::Create(*this, id));
+        return;
     default:
         break;
     }
@@ -246,7 +266,7 @@ void CZinDoc::DoCommand(int id)
         OnFileCommand(id);
     } else if (InRange(id, kCmdMerge, kCmdEnablePlayback) || id == kCmdClear || id == kCmdCopy ||
                id == kCmdCut || id == kCmdPaste || id == kCmdPasteSpecial ||
-               InRange(id, kCmdSelectAll, kCmdRedo)) {
+               InRange(id, kCmdSelectAll, kCmdRedo) || id == CEraseTask::kEraseItem) {
         OnEditCommand(id);
     } else if (InRange(id, kCmdPageFirst, kCmdPageLast)) {
         OnPageCommand(id);
@@ -312,6 +332,25 @@ void CZinDoc::OnEditCommand(int id)
         break;
     case kCmdRedo:
         RedoNextTask();
+        break;
+    case kCmdCopy:
+        CClipWriter().Copy(*this);
+        break;
+    case kCmdCut:
+        // Only what reached the clipboard is deleted.
+        if (CClipWriter().Copy(*this))
+            RunTask(CDeleteTask::Create(*this, id));
+        break;
+    case kCmdClear:
+        RunTask(CDeleteTask::Create(*this, id));
+        break;
+    case kCmdPaste:
+    case kCmdMerge:
+    case kCmdPasteSpecial:
+        RunTask(CPasteTask::Create(*this, id));
+        break;
+    case CEraseTask::kEraseItem:
+        RunTask(CEraseTask::Create(*this, id));
         break;
     default:
         SetArrowCursor();
@@ -385,6 +424,10 @@ void CZinDoc::OnNotesCommand(int id)
     }
     if (id == CNoteToRawTask::kTranscribe || id == CNoteToRawTask::kNotesToRaw) {
         RunTask(CNoteToRawTask::Create(*this, id));
+        return;
+    }
+    if (InRange(id, CDeleteTask::kDeleteMarks, CDeleteTask::kDeleteDuplicates)) {
+        RunTask(CDeleteTask::Create(*this, id));
         return;
     }
     SetArrowCursor();

@@ -9,6 +9,7 @@
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
 #include "editing/UndoMenuText.h"
+#include "editing/clip/Clipboard.h"
 #include "foundation/Strings.h"
 #include "model/Bar.h"
 #include "model/Page.h"
@@ -71,7 +72,7 @@ void CZinDoc::OnUpdateEdit(CCmdUI* request)
     }
     CSelect& selection = GetSelect();
     filter.EnableIf(kCmdSelectAll);
-    if (m_cursor.pastePlace == 0) {
+    if (m_cursor.pastePlace == 0 || !CClipboard::Get().GetData()) {
         filter.DisableIf(kCmdPaste);
         filter.DisableIf(kCmdMerge);
         filter.DisableIf(kCmdPasteSpecial);

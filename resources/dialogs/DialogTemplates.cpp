@@ -334,7 +334,23 @@ const TDlgItemTemplate kPrefDynamicsItems[] = {
     {30, K::kScrollBar, 202, 168, 9, 12, "", 0},
 };
 
+// Paste Special: the kinds of music a paste includes (check boxes 3-8).
+const TDlgItemTemplate kPasteSpecialItems[] = {
+    {-1, K::kStatic, 7, 7, 100, 8, "Include in Paste:", 0},
+    {3, K::kCheckBox, 14, 20, 90, 10, "&Notes", 0},
+    {4, K::kCheckBox, 14, 32, 90, 10, "&Chords", 0},
+    {5, K::kCheckBox, 14, 44, 90, 10, "&Lyrics", 0},
+    {6, K::kCheckBox, 14, 56, 90, 10, "Meters/&Beat Charts", 0},
+    {7, K::kCheckBox, 14, 68, 90, 10, "&Tempo Changes", 0},
+    {8, K::kCheckBox, 14, 80, 90, 10, "&Measure Text", 0},
+    {1, K::kDefButton, 118, 7, 50, 14, "OK", 0},
+    {2, K::kPushButton, 118, 24, 50, 14, "Cancel", 0},
+    {10, K::kPushButton, 118, 41, 50, 14, "Help", kDlgItemHidden}, // no help system
+};
+
 const TDlgTemplate kTemplates[] = {
+    {269, "Paste Special", 176, 98, "MS Sans Serif", 8, kPasteSpecialItems,
+     int16_t(std::size(kPasteSpecialItems))},
     {228, "Engraver", 330, 200, "MS Sans Serif", 8, kPrefEngraverItems,
      int16_t(std::size(kPrefEngraverItems))},
     {229, "Fonts", 330, 200, "MS Sans Serif", 8, kPrefFontsItems,

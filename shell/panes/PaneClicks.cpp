@@ -329,6 +329,8 @@ void CPaneClicks::OnClick(int x, int y, UINT)
         m_cursor->hitObject = nullptr;
         m_score->HitTest(x, y, *m_cursor);
     }
+    // The caret now stands in the score: pasting and the measure commands are offered.
+    m_cursor->pastePlace = m_cursor->bar ? 1 : 0;
     CScoreItem* item = m_cursor->hitObject;
     if (item) {
         if (item->IsDraggable()) {

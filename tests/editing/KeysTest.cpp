@@ -36,12 +36,13 @@ TEST_F(KeysTest, NoteKeysActOnSelectedNotes)
         bool shift;
         int command;
     };
+    // Backspace comes last: its Clear deletes the selected notes.
     const Case kCases[] = {
         {'4', false, 1003}, {'8', false, 1004}, {'6', false, 1005}, {'5', false, 1006},
         {'0', false, 1000}, {'3', false, 0},    {'7', false, 0},    {'s', false, 1022},
         {'S', false, 1022}, {'F', false, 1023}, {'N', false, 1024}, {'G', false, 1020},
         {'R', false, 4908}, {'T', false, 1106}, {'.', false, 4004}, {'O', false, 4912},
-        {'O', true, 4913},  {8, false, 57632},  {28, false, 1530},  {31, false, 1533},
+        {'O', true, 4913},  {28, false, 1530},  {31, false, 1533},  {8, false, 57632},
     };
     for (const Case& c : kCases) {
         NoteKeyState(VK_SHIFT, c.shift);

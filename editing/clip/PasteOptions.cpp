@@ -1,0 +1,3 @@
+#include "editing/clip/PasteOptions.h"
+
+uint8_t gPasteOptions[kPasteOptionBytes] = {};

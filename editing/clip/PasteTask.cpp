@@ -1,0 +1,938 @@
+#include "editing/clip/PasteTask.h"
+
+#include "editing/CommandIds.h"
+#include "editing/Select.h"
+#include "editing/clip/Clipboard.h"
+#include "editing/clip/PasteOptions.h"
+#include "foundation/Errors.h"
+#include "foundation/Ticks.h"
+#include "model/Bar.h"
+#include "model/ItemArray.h"
+#include "model/KindRegistry.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Beam.h"
+#include "notation/Beamer.h"
+#include "notation/PitchSpeller.h"
+#include "notation/RawNote.h"
+#include "notation/Tie.h"
+#include "notation/TieType.h"
+#include "shell/dialogs/PasteDlg.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kPasteKindNote = 144;
+constexpr uint8_t kPasteKindRest = 128;
+constexpr uint8_t kPasteKindRaw = 112;
+constexpr uint8_t kPasteKindTie = 30;
+constexpr uint8_t kPasteKindPict = 26;
+constexpr uint8_t kPasteKindTempo = 28;
+constexpr uint8_t kPasteKindClef = 18;
+constexpr int16_t kPasteClefLength = 18;
+constexpr int kPasteMergeVoice = 7;
+constexpr int kPasteVoices = 8;
+// A hidden clef-change marker: pasted, deleted and selected at once.
+constexpr uint8_t kPasteMarker = kItemNew | kItemDeleted | kItemSelected;
+constexpr uint8_t kPasteOttavaStart = 0x10; // chain bits of an ottava's byte 14
+constexpr uint8_t kPasteOttavaEnd = 0x20;
+constexpr int kPasteMaxBeams = 255;
+constexpr int kPasteWholeBar = 1920; // ticks of a 4/4 bar
+
+// Gives a record of the block its class again, from its kind.
+void PasteBind(unsigned char* record)
+{
+    auto* item = reinterpret_cast<CScoreItem*>(record);
+    const TKindInfo* info = FindKind(item->Header().kind);
+    item->Header().classWord = info ? uint32_t(info->itemClass) : uint32_t(kClassBarItem);
+}
+
+int16_t PasteShortAt(const unsigned char* at)
+{
+    int16_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+bool PasteIsLiveMarked(const CBarItem& item)
+{
+    return !item.IsDeleted() && (item.Rec().flags & kItemNew);
+}
+
+} // namespace
+
+CPasteTask* CPasteTask::Create(CZinDoc& document, int command)
+{
+    int32_t mode = 0;
+    switch (command) {
+    case kCmdPaste:
+        mode = kPaste;
+        break;
+    case kCmdMerge:
+        mode = kMerge;
+        break;
+    case kCmdPasteSpecial:
+        mode = kSpecial;
+        break;
+    default:
+        return nullptr;
+    }
+    auto* task = new CPasteTask;
+    task->Init(&document, command, mode);
+    return task;
+}
+
+bool CPasteTask::Prepare()
+{
+    if (m_value == kSpecial)
+        return CPasteDlg::Run();
+    return true;
+}
+
+void CPasteTask::TieRange(const TSelectRange&) {}
+
+// ---- the block ---------------------------------------------------------------------------------
+
+bool CPasteTask::RelocateBlock()
+{
+    m_sourceBars.clear();
+    m_sourceStores.clear();
+    auto* data = static_cast<unsigned char*>(GlobalAddress(m_block));
+    const auto size = int64_t(GlobalSize(m_block));
+    const int64_t barsEnd = int64_t(TClipHeader::kSize) + m_header.barsSize;
+    const int64_t itemsEnd = barsEnd + m_header.itemsSize;
+    if (m_header.barsSize < 0 || m_header.itemsSize < 0 || itemsEnd > size)
+        return false;
+    // Each record of a run must lie inside it and be at least a bar item's header long.
+    auto bindRun = [](unsigned char* run, int64_t length, bool endRecord) {
+        int64_t at = 0;
+        while (at + int64_t(sizeof(TBarItemRec)) <= length) {
+            auto* item = reinterpret_cast<CBarItem*>(run + at);
+            const int16_t itemLength = item->Header().length;
+            if (itemLength < int16_t(sizeof(TBarItemRec)) || at + itemLength > length)
+                return false;
+            PasteBind(run + at);
+            at += itemLength;
+            if (endRecord && item->IsEnd())
+                return true;
+        }
+        return !endRecord && at == length;
+    };
+    for (int64_t at = TClipHeader::kSize; at < barsEnd;) {
+        constexpr int64_t kBarHead = CBar::kRecordLength + 2 + 4;
+        if (at + kBarHead > barsEnd)
+            return false;
+        TSourceBar bar;
+        bar.record = data + at;
+        bar.count = PasteShortAt(data + at + CBar::kRecordLength);
+        std::memcpy(&bar.size, data + at + CBar::kRecordLength + 2, sizeof bar.size);
+        bar.items = data + at + kBarHead;
+        if (bar.size < 0 || at + kBarHead + bar.size > barsEnd ||
+            !bindRun(bar.items, bar.size, false))
+            return false;
+        if (m_sourceBars.empty())
+            m_sourceFirstBar = reinterpret_cast<const TBarRec*>(bar.record)->element.index;
+        m_sourceBars.push_back(bar);
+        at += kBarHead + bar.size;
+    }
+    for (int64_t at = barsEnd; at < itemsEnd;) {
+        if (at + int64_t(sizeof(TTrkBarRec)) > itemsEnd)
+            return false;
+        const auto* header = reinterpret_cast<const TTrkBarRec*>(data + at);
+        TSourceStore store;
+        store.track = header->trackIndex;
+        store.bar = header->element.index;
+        store.length = header->items.length;
+        store.records = data + at + sizeof(TTrkBarRec);
+        if (store.length < kEndRecordLength ||
+            at + int64_t(sizeof(TTrkBarRec)) + store.length > itemsEnd ||
+            !bindRun(store.records, store.length, true))
+            return false;
+        m_sourceStores.push_back(store);
+        at += int64_t(sizeof(TTrkBarRec)) + store.length;
+    }
+    return true;
+}
+
+const CPasteTask::TSourceBar* CPasteTask::SourceBar(int bar) const
+{
+    const int n = bar - m_sourceFirstBar;
+    return n >= 0 && n < int(m_sourceBars.size()) ? &m_sourceBars[std::size_t(n)] : nullptr;
+}
+
+const CPasteTask::TSourceStore* CPasteTask::SourceStore(int track, int bar) const
+{
+    for (const TSourceStore& store : m_sourceStores)
+        if (store.track == track && store.bar == bar)
+            return &store;
+    return nullptr;
+}
+
+int CPasteTask::SourceBarLength(int bar) const
+{
+    const TSourceBar* source = SourceBar(bar);
+    if (!source)
+        return kPasteWholeBar;
+    const int length = reinterpret_cast<const TBarRec*>(source->record)->meter.barLength;
+    return length > 0 ? length : kPasteWholeBar;
+}
+
+bool CPasteTask::IsIncluded(const CBarItem& record) const
+{
+    switch (record.Header().kind) {
+    case 24:
+        return gPasteOptions[kPasteLyrics] != 0;
+    case 17:
+    case 40:
+        return gPasteOptions[kPasteChords] != 0;
+    case kPasteKindTempo:
+        return gPasteOptions[kPasteTempo] != 0;
+    case 29:
+    case 12:
+        return gPasteOptions[kPasteText] != 0;
+    case kPasteKindNote:
+    case kPasteKindRest:
+    case kPasteKindRaw:
+    case 16:
+    case 31:
+    case kPasteKindTie:
+    case 27:
+    case 21:
+    case 19:
+        return gPasteOptions[kPasteNotes] != 0;
+    default:
+        return false;
+    }
+}
+
+// ---- the paste ---------------------------------------------------------------------------------
+
+CTrkBar* CPasteTask::Touch(int16_t track, int16_t bar)
+{
+    SaveTrackBar(track, bar);
+    CTrkBar* store = m_score->GetTrkBar(track, bar);
+    if (store)
+        store->MakeCurrent();
+    return store;
+}
+
+bool CPasteTask::AppendBar()
+{
+    // Undo of an appended bar needs the score's arrays as they were: one snapshot, taken before
+    // the first bar is added, of every track from the first bar to the last bar there is.
+    if (!m_snapshotForAppend) {
+        if (!SaveRange(0, m_firstBar, int16_t(m_score->GetTrackCount() - 1),
+                       int16_t(m_score->GetBarCount() - 1)))
+            return false;
+        m_snapshotForAppend = true;
+    }
+    CBar* bar = m_score->InsertBar(m_score->GetBarCount());
+    if (!bar)
+        return false;
+    bar->MakeCurrent();
+    SetRedrawAll(true);
+    return true;
+}
+
+bool CPasteTask::SaveDestination(int32_t span)
+{
+    int count = 0;
+    int32_t sum = 0;
+    do {
+        const int bar = m_firstBar + count;
+        if (bar >= m_score->GetBarCount() - 1)
+            break;
+        sum += m_score->GetBar(int16_t(bar))->GetLength();
+        ++count;
+    } while (sum < span);
+    return SaveRange(m_firstTrack, m_firstBar, m_lastTrack, int16_t(m_firstBar + count));
+}
+
+bool CPasteTask::MakeRoom()
+{
+    TScorePos& cursor = m_document->GetCursor();
+    int bar = cursor.barIndex;
+    if (int(cursor.time) >= m_score->GetBar(int16_t(bar))->GetLength()) {
+        if (bar >= m_score->GetBarCount() - 1 && !AppendBar())
+            return false;
+        ++bar;
+        cursor.time = 0;
+        cursor.position = 0;
+        cursor.barIndex = int16_t(bar);
+    }
+    int32_t t = int32_t(cursor.time) + m_header.span;
+    for (int b = bar;;) {
+        const int length = std::max<int>(m_score->GetBar(int16_t(b))->GetLength(), 1);
+        if (t < length)
+            break;
+        t -= length;
+        if (b >= m_score->GetBarCount() - 1 && !AppendBar())
+            return false;
+        ++b;
+        m_score->GetBar(int16_t(b))->MakeCurrent();
+    }
+    m_document->SetCurrentBar(bar, true);
+    return true;
+}
+
+void CPasteTask::ClearDestination(int32_t span)
+{
+    const bool chords = m_special && gPasteOptions[kPasteChords];
+    for (int16_t j = m_firstTrack; j <= m_lastTrack; ++j) {
+        int32_t barOffset = 0;
+        for (int16_t b = m_firstBar;
+             b < m_score->GetBarCount() && barOffset <= int32_t(m_startTime) + span; ++b) {
+            CTrkBar* store = Touch(j, b);
+            for (CBarItem* item = store->GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->Header().length <= 0)
+                    break;
+                if (item->IsDeleted())
+                    continue;
+                const int voice = item->Rec().flags >> kVoiceShift;
+                const int32_t at = barOffset + item->Rec().time;
+                if (voice < m_firstVoice || voice > m_lastVoice || at < m_startTime ||
+                    at > int32_t(m_startTime) + span)
+                    continue;
+                if (item->IsClef() || item->IsKeySig() || item->IsText() || item->IsTempo())
+                    continue;
+                if (item->IsChordSymbol() && !chords)
+                    continue;
+                if (!item->IsData())
+                    item->Invalidate();
+                item->MarkDeleted();
+            }
+            barOffset += store->GetBarDuration();
+        }
+    }
+}
+
+bool CPasteTask::PasteBarLevel()
+{
+    int16_t destination = int16_t(m_document->GetCursor().barIndex);
+    for (int k = m_header.firstBar; k <= m_header.lastBar; ++k, ++destination) {
+        // The pass stops at the score's last bar: later source bars have nowhere to go.
+        if (destination >= m_score->GetBarCount())
+            break;
+        const TSourceBar* source = SourceBar(k);
+        if (!source)
+            continue;
+        if (!SaveBar(destination))
+            return false;
+        CBar* bar = m_score->GetBar(destination);
+        if (gPasteOptions[kPasteMeters])
+            std::memcpy(&bar->GetMeter(), &reinterpret_cast<const TBarRec*>(source->record)->meter,
+                        sizeof(TMeter));
+        for (int32_t at = 0; at < source->size;) {
+            auto* record = reinterpret_cast<CBarItem*>(source->items + at);
+            at += record->Header().length;
+            if (record->IsTempo() && gPasteOptions[kPasteTempo]) {
+                if (!bar->InsertItem(*record))
+                    return false;
+            } else if (record->IsBeatChart() && gPasteOptions[kPasteMeters]) {
+                if (CBarItem* old = bar->GetBeatChart())
+                    bar->RemoveItem(old);
+                if (!bar->InsertItem(*record))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+void CPasteTask::ShiftPosition(CBarItem& item, int delta)
+{
+    auto carry = [](int16_t& position, int16_t& bars) {
+        int value = position;
+        while (value > 1023) {
+            value -= 1024;
+            ++bars;
+        }
+        while (value < 0 && bars > 0) {
+            value += 1024;
+            --bars;
+        }
+        position = int16_t(value);
+    };
+    if (item.IsTieType()) {
+        auto& rec = item.As<CTieType>().Rec();
+        int16_t position = int16_t(rec.endPosition + delta);
+        int16_t bars = rec.endBarOffset;
+        carry(position, bars);
+        rec.endPosition = position;
+        rec.endBarOffset = bars;
+        item.Rec().workFlags |= kWorkRelayout;
+    } else if (item.IsBeam()) {
+        auto& beam = item.As<CBeam>();
+        for (int n = 0; n < beam.GetSegmentCount(); ++n) {
+            TBeamSegment segment = beam.Segment(n);
+            int16_t start = int16_t(segment.startPos + delta);
+            int16_t startBars = segment.startBar;
+            carry(start, startBars);
+            int16_t end = int16_t(segment.endPos + delta);
+            int16_t endBars = segment.endBar;
+            carry(end, endBars);
+            segment.startPos = start;
+            segment.startBar = uint8_t(startBars);
+            segment.endPos = end;
+            segment.endBar = uint8_t(endBars);
+            beam.Segment(n) = segment;
+        }
+        item.Rec().workFlags |= kWorkRelayout;
+    }
+    item.Rec().position = int16_t(item.Rec().position + delta);
+}
+
+bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int time,
+                           CTrkBar*& store)
+{
+    if (track >= m_score->GetTrackCount() || record.IsKeySig())
+        return true;
+    const uint8_t kind = record.Header().kind;
+    if (m_merge) {
+        if (kind != kPasteKindNote && kind != kPasteKindTie && kind != kPasteKindPict)
+            return true;
+        voice = kPasteMergeVoice;
+    }
+    const int16_t length = record.Header().length;
+    CBarItem* copy = store->InsertSpace(int16_t(time), length);
+    if (!copy)
+        return false;
+    std::memcpy(copy->Bytes(), record.Bytes(), std::size_t(length));
+    PasteBind(copy->Bytes());
+    copy->Deselect();
+    copy->Rec().flags |= kItemNew | kItemSelected;
+    copy->SetVoice(voice);
+    copy->SetTime(int16_t(time));
+    CBar* bar = m_score->GetBar(int16_t(store->GetBarIndex()));
+    if (m_realign && !copy->IsData())
+        ShiftPosition(*copy, bar->TimeToPosLinear(time) - copy->Rec().position);
+    if (copy->IsTempo()) {
+        // The pasted tempo mark is the only tempo mark at its time.
+        for (CBarItem* other = store->GetItems(); other && !other->IsEnd();
+             other = other->GetNext()) {
+            if (other->Header().length <= 0)
+                break;
+            if (other != copy && !other->IsDeleted() && other->IsTempo() &&
+                other->Rec().time == copy->Rec().time)
+                other->MarkDeleted();
+        }
+    } else if (copy->IsNote()) {
+        auto& note = copy->As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            const int offset = CRawNote::GetStaffOffset(note.GetHead(h));
+            const int staff = track + offset;
+            if (offset != 0 && (staff < 0 || staff >= m_score->GetTrackCount()))
+                note.MoveHeadToStaff(h, -offset, 0, 0);
+        }
+    }
+    if (copy->IsClef()) {
+        m_destClef = copy->Bytes()[kSubtypeOffset];
+        SetRedrawAll(true);
+        return true;
+    }
+    int clef = 0;
+    int key = 0;
+    store->GetClefAndKeyAt(m_score, copy->Rec().position, clef, key);
+    if (clef == m_destClef)
+        return true;
+    if (clef != m_sourceClef) {
+        // A hidden marker: the pasted notes from here on were written in the source clef.
+        const int16_t position = copy->Rec().position;
+        CBarItem* marker = store->InsertSpace(int16_t(time), kPasteClefLength);
+        if (!marker)
+            return false;
+        ConstructItemOfKind(kPasteKindClef, marker);
+        marker->Header().length = kPasteClefLength;
+        marker->Rec().time = int16_t(time);
+        marker->Rec().position = position;
+        marker->Rec().flags = uint8_t(kPasteMarker | (voice << kVoiceShift));
+        marker->Bytes()[kSubtypeOffset] = uint8_t(m_sourceClef);
+    }
+    m_destClef = int16_t(clef);
+    return true;
+}
+
+bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
+{
+    TScorePos& cursor = m_document->GetCursor();
+    if (m_header.notesCopied) {
+        CBar* bar = m_score->GetBar(cursor.barIndex);
+        cursor.time = bar->GetPrevNoteEnd(cursor.trackIndex, cursor.voice, cursor.position);
+    }
+    const int cursorTime = int(cursor.time);
+    const int16_t cursorBar = cursor.barIndex;
+    lastBar = cursorBar;
+    endTime = int16_t(cursorTime);
+    if (cursorTime != m_header.earliestTime &&
+        cursorTime + m_header.span > m_score->GetBar(cursorBar)->GetLength())
+        m_relayout = 1;
+    if (m_special && !PasteBarLevel())
+        return false;
+
+    int16_t j = m_firstTrack;
+    for (int s = m_header.firstTrack; s <= m_header.lastTrack && j < m_score->GetTrackCount();
+         ++s, ++j) {
+        // The destination's clef and key at the start of the paste.
+        CTrkBar* store = Touch(j, cursorBar);
+        store->Compact();
+        int destClef = 0;
+        int destKey = 0;
+        store->GetClefAndKeyAt(m_score, 0, destClef, destKey);
+        const int source = std::clamp(s, 0, CScore::kMaxTracks - 1);
+        m_restem = !m_header.multiVoice[source] &&
+                   (m_header.clef[source] != destClef || m_header.key[source] != destKey);
+        m_sourceClef = m_destClef = m_header.clef[source];
+        BeginBusyCursor(true);
+        const CTrack* track = m_score->GetTrack(j);
+        const int destTransposition =
+            track && track->IsTransposedDisplay() ? track->GetTransposition() : 0;
+        m_transposeDifference = int16_t(destTransposition - m_header.transposition[source]);
+
+        int t = cursorTime;
+        int end = cursorTime + m_header.span;
+        int32_t sourceOffset = 0;
+        int32_t previous = m_header.earliestTime;
+        int16_t bar = cursorBar;
+        for (int k = m_header.firstBar; k <= m_header.lastBar; ++k) {
+            StepBusyCursor();
+            const int sourceLength = SourceBarLength(k);
+            const int destLength = std::max<int>(m_score->GetBar(bar)->GetLength(), 1);
+            if (sourceLength != destLength)
+                m_relayout = 1;
+            m_realign = (sourceOffset % sourceLength != 0) || ((t - previous) % destLength != 0);
+            if (m_realign)
+                m_relayout = 1;
+            const TSourceStore* records = SourceStore(s, k);
+            for (int32_t at = 0; records && at < records->length;) {
+                auto& record = *reinterpret_cast<CBarItem*>(records->records + at);
+                at += record.Header().length;
+                if (record.IsEnd())
+                    break;
+                if (record.IsNoteOrRawNote() &&
+                    record.Rec().time + record.As<CRawHead>().GetDuration() > sourceLength)
+                    m_relayout = 1;
+                if (record.IsClef())
+                    m_sourceClef = record.Bytes()[kSubtypeOffset];
+                const int32_t abs = sourceOffset + record.Rec().time;
+                t += abs - previous;
+                previous = abs;
+                for (;;) {
+                    const int length = std::max<int>(m_score->GetBar(bar)->GetLength(), 1);
+                    if (t < length)
+                        break;
+                    end -= length;
+                    t -= length;
+                    m_score->GetTrkBar(j, bar)->SortItems();
+                    if (bar >= m_score->GetBarCount() - 1 && !AppendBar())
+                        return false;
+                    ++bar;
+                }
+                store = Touch(j, bar);
+                const int voice = m_firstVoice + record.GetVoice() - m_header.lowestVoice;
+                if (voice >= kPasteVoices || voice < 0)
+                    continue;
+                if (m_special && !IsIncluded(record))
+                    continue;
+                const int own = record.Rec().time;
+                if (record.IsClef() && t == 0 && own >= m_score->GetBar(bar)->GetLength() &&
+                    bar > 0) {
+                    // A clef before the barline stays at the end of the bar before.
+                    CTrkBar* before = Touch(j, int16_t(bar - 1));
+                    if (!PasteItem(record, j, voice, own, before))
+                        return false;
+                    store = Touch(j, bar);
+                } else if (!PasteItem(record, j, voice, std::max(t, 0), store)) {
+                    return false;
+                }
+            }
+            store = Touch(j, bar);
+            store->SortItems();
+            if (m_relayout)
+                store->PlaceItems(-1);
+            AddTrkBarUpdateRect(*store);
+            sourceOffset += sourceLength;
+            lastBar = bar;
+            endTime = int16_t(end);
+        }
+        BeginBusyCursor(false);
+        m_lastBar = std::max(m_lastBar, lastBar);
+        ApplyClefChanges(j);
+        FinishBars(j);
+        if (m_merge)
+            MergeVoices(j);
+    }
+    for (int16_t b = cursorBar; b <= lastBar && b < m_score->GetBarCount(); ++b) {
+        m_score->GetBar(b)->MakeCurrent();
+        m_score->GetBar(b)->Respace(0, m_score->GetTrackCount() - 1);
+    }
+    m_document->SetCurrentBar(cursorBar, true);
+    return true;
+}
+
+void CPasteTask::ApplyClefChanges(int16_t track)
+{
+    int inForce = 0;
+    int key = 0;
+    m_score->GetTrkBar(track, m_firstBar)->GetClefAndKeyAt(m_score, 0, inForce, key);
+    int shift = 0;
+    for (int16_t b = m_firstBar; b < m_score->GetBarCount(); ++b) {
+        CTrkBar* store = m_score->GetTrkBar(track, b);
+        bool touched = false;
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            const uint8_t flags = item->Rec().flags;
+            if (item->IsClef() && (flags & kPasteMarker) == kPasteMarker) {
+                store = Touch(track, b);
+                touched = true;
+                item->Rec().flags &= uint8_t(~(kItemNew | kItemSelected));
+                shift += CPitchSpeller::ClefStepDifference(int16_t(inForce),
+                                                           int16_t(item->Bytes()[kSubtypeOffset]));
+                continue;
+            }
+            if (item->IsDeleted())
+                continue;
+            if (item->IsClef()) {
+                const int value = item->Bytes()[kSubtypeOffset];
+                if (value == inForce) {
+                    store = Touch(track, b);
+                    touched = true;
+                    item->MarkDeleted();
+                } else {
+                    inForce = value;
+                }
+                shift = 0;
+                continue;
+            }
+            if ((flags & (kItemNew | kItemSelected)) != (kItemNew | kItemSelected))
+                continue;
+            if (!touched) {
+                store = Touch(track, b);
+                touched = true;
+            }
+            if (item->IsNoteOrRawNote()) {
+                auto& note = item->As<CRawNote>();
+                if (shift != 0)
+                    for (int h = 0; h < note.GetHeadCount(); ++h)
+                        note.ShiftHeadLine(h, shift);
+            }
+            if (m_transposeDifference != 0 && (item->IsNoteOrRawNote() || item->IsChordSymbol())) {
+                if (item->IsNoteOrRawNote())
+                    item->SelectOn(kAllHeads);
+                item->Transpose(m_transposeDifference, 2);
+            }
+            item->Deselect();
+            item->Rec().flags |= uint8_t(flags & kItemNew);
+        }
+    }
+}
+
+void CPasteTask::FinishBars(int16_t track)
+{
+    const CTrack* trackRecord = m_score->GetTrack(track);
+    int clef = 0;
+    int key = 0;
+    m_score->GetTrkBar(track, m_firstBar)->GetClefAndKeyAt(m_score, 0, clef, key);
+    const int cursorVoice = m_document->GetCursor().voice;
+    CBarItem* previousOttava = nullptr;
+    int16_t previousOttavaBar = -1;
+    for (int16_t b = m_firstBar; b <= m_lastBar && b < m_score->GetBarCount(); ++b) {
+        StepBusyCursor();
+        CTrkBar* store = Touch(track, b);
+        store->SortItems();
+        bool restem = m_restem != 0;
+        if (cursorVoice != 0 && !m_merge) {
+            restem = false;
+            TVoiceStats stats{};
+            if (store->GetVoiceStats(stats) > 1)
+                store->SetVoiceStems();
+        }
+        const int barLength = m_score->GetBar(b)->GetLength();
+        const bool lastBarOfScore = b >= m_score->GetBarCount() - 1;
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted())
+                continue;
+            const int span = item->GetBarSpan();
+            if (span > 0 && b + span >= m_score->GetBarCount())
+                item->SetSpanEnd(int16_t(m_score->GetBarCount() - 1 - b), 1023);
+            item->Invalidate();
+            if (!(item->Rec().flags & kItemNew))
+                continue;
+            item->Rec().flags &= uint8_t(~kItemNew);
+            item->Deselect();
+            if (item->IsNoteOrRest() && !lastBarOfScore &&
+                item->Rec().time + item->As<CRawHead>().GetDuration() > barLength &&
+                (item->IsNote() || item->Rec().time != 0)) {
+                // Split into tied notes over the following bars; they are kept for undo first.
+                for (int n = 1; n <= 8 && b + n < m_score->GetBarCount(); ++n)
+                    SaveTrackBar(track, int16_t(b + n));
+                store->MakeCurrent();
+                if (!store->ExtendWithTies(item))
+                    RaiseMemoryError();
+                store->MakeCurrent();
+                item = store->GetItems();
+                item->Rec().flags &= uint8_t(~kItemNew);
+                continue;
+            }
+            if (item->IsNote()) {
+                auto& note = item->As<CRawNote>();
+                if (restem)
+                    note.SetStemDirection(3, true);
+                if (trackRecord && trackRecord->IsPercussion())
+                    for (int h = 0; h < note.GetHeadCount(); ++h) {
+                        const THeadRec head = note.GetHead(h);
+                        const int step = trackRecord->PitchToStep(head.pitch, clef, key);
+                        note.ShiftHeadLine(h, step - head.line);
+                    }
+            } else if (item->IsOttava()) {
+                unsigned char& chain = item->Bytes()[kSubtypeOffset];
+                if (!previousOttava) {
+                    chain |= kPasteOttavaStart;
+                } else {
+                    if (previousOttavaBar == b || m_score->GetTrkBar(track, previousOttavaBar))
+                        previousOttava->Bytes()[kSubtypeOffset] &= uint8_t(~kPasteOttavaEnd);
+                    chain &= uint8_t(~kPasteOttavaStart);
+                }
+                chain |= kPasteOttavaEnd;
+                previousOttava = item;
+                previousOttavaBar = b;
+            } else if (item->IsTie()) {
+                auto& tie = item->As<CTie>().Rec().curve;
+                const int pitch = tie.anchorFlags >> 1;
+                const int step = tie.startLine;
+                const int voice = item->GetVoice();
+                auto attach = [&](CTrkBar* holder, CBarItem* from, bool nextBar) {
+                    for (CBarItem* n = from; n && !n->IsEnd(); n = n->GetNext()) {
+                        if (n->Header().length <= 0)
+                            break;
+                        if (!PasteIsLiveMarked(*n) || !n->IsNote() || n->GetVoice() != voice)
+                            continue;
+                        if (nextBar && n->Rec().position != 0)
+                            continue;
+                        auto& note = n->As<CRawNote>();
+                        for (int h = 0; h < note.GetHeadCount(); ++h) {
+                            THeadRec head = note.GetHead(h);
+                            if (head.line != step || head.pitch != pitch)
+                                continue;
+                            head.ties |= kHeadTieEnd;
+                            note.SetHead(h, head);
+                            tie.endPosition = n->Rec().position;
+                            if (nextBar)
+                                tie.endBarOffset = 1;
+                            (void)holder;
+                            return true;
+                        }
+                    }
+                    return false;
+                };
+                if (!attach(store, item->GetNext(), false) && !lastBarOfScore)
+                    attach(m_score->GetTrkBar(track, int16_t(b + 1)),
+                           m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(), true);
+            }
+            if (m_merge)
+                item->Rec().flags |= kItemNew | kItemDeleted;
+        }
+        // Links that lost their partner.
+        bool rebeam[kPasteVoices] = {};
+        int16_t beamEnds[kPasteVoices];
+        std::fill(std::begin(beamEnds), std::end(beamEnds), int16_t(-32767));
+        int beams = 0;
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted())
+                continue;
+            const int voice = item->Rec().flags >> kVoiceShift;
+            if (item->IsNote()) {
+                auto& note = item->As<CRawNote>();
+                if (note.IsBeamed() && !store->FindBeamOf(note)) {
+                    note.SetBeamed(false);
+                    rebeam[voice] = true;
+                }
+                store->MakeCurrent();
+                for (int h = 0; h < note.GetHeadCount(); ++h) {
+                    THeadRec head = note.GetHead(h);
+                    if ((head.ties & kHeadTieEnd) && !store->FindTieTo(note, h))
+                        head.ties &= uint8_t(~kHeadTieEnd);
+                    store->MakeCurrent();
+                    if ((head.ties & kHeadTieStart) && !store->FindTieFrom(note, h))
+                        head.ties &= uint8_t(~kHeadTieStart);
+                    store->MakeCurrent();
+                    note.SetHead(h, head);
+                }
+            } else if (item->IsBeam() && beams < kPasteMaxBeams) {
+                ++beams;
+                if (beamEnds[voice] >= item->Rec().position)
+                    rebeam[voice] = true;
+                beamEnds[voice] = std::max(beamEnds[voice], item->GetEndPosition());
+            }
+        }
+        if (!m_merge)
+            store->SetAccidentals();
+        bool anyRebeam = false;
+        for (int v = 0; v < kPasteVoices; ++v) {
+            if (!rebeam[v])
+                continue;
+            if (!anyRebeam) {
+                CBeamer beamer;
+                beamer.Begin(store, true, 0);
+                anyRebeam = true;
+                for (int w = v; w < kPasteVoices; ++w)
+                    if (rebeam[w])
+                        beamer.BeamRange(track, w, 0, 32767);
+            }
+        }
+        if (anyRebeam)
+            InflateUpdateRects(24 * m_document->GetZoom() / 100);
+        store->MakeCurrent();
+        store->Retime();
+        store->RebeamMarked(anyRebeam ? 1 : 0);
+        if (m_special && gPasteOptions[kPasteMeters])
+            store->PlaceItems(-1);
+    }
+}
+
+void CPasteTask::MergeVoices(int16_t track)
+{
+    for (int16_t b = m_firstBar; b <= m_lastBar && b < m_score->GetBarCount(); ++b) {
+        StepBusyCursor();
+        CTrkBar* store = Touch(track, b);
+        bool voiceStems = false;
+        bool changed[kPasteVoices] = {};
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd();) {
+            if (item->Header().length <= 0)
+                break;
+            const uint8_t flags = item->Rec().flags;
+            if (!item->IsNote() ||
+                (flags & (kItemDeleted | kItemNew)) != (kItemDeleted | kItemNew) ||
+                (flags >> kVoiceShift) != kPasteMergeVoice) {
+                item = item->GetNext();
+                continue;
+            }
+            item->Rec().flags &= uint8_t(~kItemNew);
+            auto& note = item->As<CRawNote>();
+            const int duration = int(note.GetDuration());
+            int found = -1;
+            for (int v = 0; v < kPasteMergeVoice && found < 0; ++v)
+                if (store->IsRangeFree(v, note.Rec().head.item.time, duration))
+                    found = v;
+            if (found < 0) {
+                // No voice has room: the note stays out.
+                item = item->GetNext();
+                continue;
+            }
+            for (int h = 0; h < note.GetHeadCount(); ++h) {
+                THeadRec head = note.GetHead(h);
+                const bool tied = (head.ties & (kHeadTieStart | kHeadTieEnd)) != 0;
+                head.ties &=
+                    uint8_t(~(kHeadTieStart | kHeadTieEnd | kHeadGlissEnd | kHeadGlissStart));
+                if (tied)
+                    head.shape |= kHeadSelected;
+                note.SetHead(h, head);
+            }
+            note.Rec().links &= uint8_t(~0x03);
+            note.Rec().head.item.flags &= uint8_t(~kItemDeleted);
+            std::vector<unsigned char> copy(note.Bytes(), note.Bytes() + note.Header().length);
+            note.Rec().head.item.flags |= kItemDeleted;
+            const auto& record = *reinterpret_cast<const CBarItem*>(copy.data());
+            CBarItem* merged = store->MergeNote(record, duration, found);
+            if (!merged)
+                RaiseError(kErrOutOfMemory);
+            merged->Invalidate();
+            voiceStems = voiceStems || found != 0;
+            changed[found] = true;
+            item = store->GetItems();
+        }
+        if (voiceStems)
+            store->SetVoiceStems();
+        for (int v = 0; v < kPasteVoices; ++v)
+            if (changed[v]) {
+                store->AutoBeam(v, 0);
+                AddTrkBarUpdateRect(*store);
+            }
+        store->Retime();
+    }
+    TSelectRange range = TSelectRange::Empty();
+    range.firstTrack = m_firstTrack;
+    range.lastTrack = m_lastTrack;
+    range.firstBar = m_firstBar;
+    range.lastBar = m_lastBar;
+    TieRange(range);
+}
+
+void CPasteTask::Do()
+{
+    TScorePos& cursor = m_document->GetCursor();
+    const int16_t page = cursor.pageIndex;
+    m_merge = m_value == kMerge;
+    m_special = m_value == kSpecial;
+    m_block = CClipboard::Get().GetData();
+    if (!m_block || GlobalSize(m_block) < std::size_t(TClipHeader::kSize))
+        return;
+    GlobalLock(m_block);
+    std::memcpy(&m_header, GlobalAddress(m_block), sizeof m_header);
+    if (!m_header.itemsCopied || m_header.blockVersion > m_document->GetFileVersion() ||
+        !RelocateBlock()) {
+        GlobalUnlock(m_block);
+        return;
+    }
+    m_relayout = 0;
+    m_firstTrack = cursor.trackIndex;
+    m_firstBar = cursor.barIndex;
+    m_firstVoice = int16_t(std::clamp<int>(cursor.voice, 0, kPasteVoices - 1));
+    m_startTime = int16_t(cursor.time);
+    m_lastTrack = int16_t(std::min<int>(m_firstTrack + (m_header.lastTrack - m_header.firstTrack),
+                                        m_score->GetTrackCount() - 1));
+    // The highest voice describes the block's last track only; never below the first voice.
+    m_lastVoice = int16_t(
+        std::clamp<int>(m_firstVoice + std::max(m_header.highestVoice - m_header.lowestVoice, 0),
+                        m_firstVoice, kPasteVoices - 1));
+    if (!SaveDestination(m_header.span)) {
+        GlobalUnlock(m_block);
+        RaiseError(kErrOutOfMemory);
+    }
+    if (!MakeRoom()) {
+        GlobalUnlock(m_block);
+        RaiseMemoryError();
+    }
+    const bool clears = m_value == kPaste || (m_special && gPasteOptions[kPasteNotes]);
+    if (clears && m_header.firstNoteTime != TClipHeader::kNone)
+        ClearDestination(m_header.noteSpan);
+    m_lastBar = m_firstBar;
+    int16_t lastBar = 0;
+    int16_t endTime = 0;
+    const bool pasted = PasteItems(lastBar, endTime);
+    GlobalUnlock(m_block);
+    if (!pasted)
+        RaiseMemoryError();
+    m_lastBar = lastBar;
+    m_endTime = endTime;
+    m_document->MarkModified(true);
+    m_document->DoCommand(kCmdBarCountChanged);
+    m_score->PropagateAttributes();
+    if (cursor.pageIndex != page)
+        SetRedrawAll(true);
+
+    int time = m_endTime + 1;
+    int bar = m_lastBar;
+    const int length = m_score->GetBar(int16_t(bar))->GetLength();
+    if (time >= length) {
+        if (bar >= m_score->GetBarCount() - 1) {
+            time = length;
+        } else {
+            ++bar;
+            time -= length;
+        }
+    }
+    m_document->SetCurrentBar(bar, true);
+    cursor.time = time;
+    cursor.position = int16_t(m_score->GetBar(int16_t(bar))->TimeToPos(time));
+    m_document->ShowBar(bar, false);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Paste, Merge and Paste Special: the music of the clipboard's block goes into the score at the
+// cursor. The block's first track lands on the cursor's track, its lowest voice on the cursor's
+// voice and its earliest music at the cursor's time; bars are appended when the music runs past
+// the score's end. Paste clears the destination first (notes, rests and most items of the
+// destination voices over the span of the pasted notes); Merge clears nothing and pastes only
+// notes (with their ties and pictures), each into the first voice free for it; Paste Special
+// pastes the kinds of music chosen in its dialog, bar-level meters, beat charts and tempo marks
+// included, and clears only when notes are included.
+//
+// What holds: pasted music keeps its sounding pitches (a clef change between the source and the
+// destination moves the heads, and a different transposition transposes them); a clef equal to
+// the one in force is removed; the cursor ends just after the pasted music. The block is read in
+// place and stays on the clipboard.
+#include "editing/Cruise.h"
+#include "editing/clip/ClipHeader.h"
+#include "platform/GlobalMemory.h"
+
+#include <cstdint>
+#include <vector>
+
+class CBar;
+class CBarItem;
+class CTrkBar;
+
+class CPasteTask : public CCruise
+{
+public:
+    enum EMode : int32_t
+    {
+        kPaste = 0,
+        kMerge = 1,
+        kSpecial = 2,
+    };
+
+    // The task of the command (Paste, Merge or Paste Special) for the document; null for another.
+    static CPasteTask* Create(CZinDoc& document, int command);
+
+    // Paste Special runs its dialog; false when it was cancelled.
+    bool Prepare() override;
+    void Do() override;
+
+    // The steps of Do, in order.
+    bool RelocateBlock();
+    bool SaveDestination(int32_t span);
+    bool MakeRoom();
+    void ClearDestination(int32_t span);
+    bool PasteItems(int16_t& lastBar, int16_t& endTime);
+    bool PasteItem(const CBarItem& record, int16_t track, int voice, int time, CTrkBar*& store);
+    void ApplyClefChanges(int16_t track);
+    void FinishBars(int16_t track);
+    void MergeVoices(int16_t track);
+    static void ShiftPosition(CBarItem& item, int delta);
+
+protected:
+    // Ties the heads that Merge left selected in the destination range. The tie task is not part
+    // of the program yet: until it is, merged notes are not tied to each other.
+    virtual void TieRange(const TSelectRange& range);
+
+private:
+    // A bar of the block: its record and its bar-level records.
+    struct TSourceBar
+    {
+        const unsigned char* record = nullptr;
+        unsigned char* items = nullptr;
+        int16_t count = 0;
+        int32_t size = 0;
+    };
+    // A track-bar of the block: its records up to and including the end record.
+    struct TSourceStore
+    {
+        int track = 0;
+        int bar = 0;
+        unsigned char* records = nullptr;
+        int32_t length = 0;
+    };
+
+    const TSourceBar* SourceBar(int bar) const;
+    const TSourceStore* SourceStore(int track, int bar) const;
+    int SourceBarLength(int bar) const;
+    bool IsIncluded(const CBarItem& record) const;
+    // The track-bar kept for undo before it changes.
+    CTrkBar* Touch(int16_t track, int16_t bar);
+    // Appends a bar at the score's end, keeping every track from the first bar for undo first.
+    bool AppendBar();
+    bool PasteBarLevel();
+
+    uint8_t m_merge = 0;
+    uint8_t m_special = 0;
+    uint8_t m_relayout = 0;
+    uint8_t m_restem = 0;
+    uint8_t m_realign = 0;
+    int16_t m_firstTrack = 0;
+    int16_t m_firstBar = 0;
+    int16_t m_firstVoice = 0;
+    int16_t m_startTime = 0;
+    int16_t m_lastTrack = 0;
+    int16_t m_lastBar = 0;
+    int16_t m_lastVoice = 0;
+    int16_t m_endTime = 0;
+    int16_t m_sourceClef = 0;
+    int16_t m_destClef = 0;
+    int16_t m_transposeDifference = 0;
+    TClipHeader m_header{};
+    HGLOBAL m_block = nullptr;
+    bool m_snapshotForAppend = false;
+    std::vector<TSourceBar> m_sourceBars; // from the block's first bar of the range
+    int m_sourceFirstBar = 0;
+    std::vector<TSourceStore> m_sourceStores;
+};
