@@ -1,7 +1,7 @@
 // The templates of the library dialogs: 201 "Allotment Table", 212 "Music Font Map", 216
 // "Instrument Library", 218 "Drum Map" and 219 "Expression Library", and of the playback of one
 // expression, 221 "Expression Playback", the drum notes of one instrument, 270 "Drum Map", and
-// 301 "Guitar Frame Library".
+// 275 "Chord Library" and 301 "Guitar Frame Library".
 // Every library dialog has "Save &As..." (3) and "&Save" (4) beside OK and Cancel.
 #include "resources/dialogs/DialogTemplate.h"
 
@@ -147,6 +147,35 @@ const TDlgItemTemplate kGuitarItems[] = {
     {3, K::kPushButton, 372, 137, 50, 14, "Save &As...", 0},
 };
 
+// Chord Library: the preview of the edited suffix (5), the palette of the suffix elements (6), the
+// strip of the library's entries (7) with its scroll bar (8), the keyboard (19), the root (17)
+// and the bin (23) that parts and entries are dropped on to delete them.
+const TDlgItemTemplate kChordItems[] = {
+    {-1, K::kStatic, 7, 7, 80, 8, "Chord Suffix", 0},
+    {5, K::kFrame, 7, 17, 120, 48, "", 0},
+    {-1, K::kStatic, 135, 7, 80, 8, "Suffix Elements", 0},
+    {6, K::kFrame, 135, 17, 164, 48, "", 0},
+    {-1, K::kStatic, 7, 72, 80, 8, "Suffix Library", 0},
+    {7, K::kFrame, 7, 82, 228, 30, "", 0},
+    {8, K::kScrollBar, 7, 113, 228, 10, "", 0},
+    {23, K::kFrame, 244, 82, 26, 30, "", 0},
+    {19, K::kFrame, 7, 130, 160, 36, "", 0},
+    {-1, K::kStatic, 176, 130, 50, 8, "Upper Root:", 0},
+    {17, K::kFrame, 176, 140, 40, 14, "", 0},
+    {9, K::kCheckBox, 176, 158, 70, 10, "Sho&w Axis", 0},
+    {16, K::kStatic, 7, 178, 228, 8, "Name:", 0},
+    {1, K::kDefButton, 310, 7, 54, 14, "OK", 0},
+    {2, K::kPushButton, 310, 24, 54, 14, "Cancel", 0},
+    {10, K::kPushButton, 310, 46, 54, 14, "&Insert", 0},
+    {11, K::kPushButton, 310, 63, 54, 14, "&Replace", 0},
+    {12, K::kPushButton, 310, 80, 54, 14, "&Clear All", 0},
+    {18, K::kPushButton, 310, 102, 54, 14, "&Font...", 0},
+    {20, K::kPushButton, 310, 119, 54, 14, "R&oot Font...", 0},
+    {22, K::kPushButton, 310, 136, 54, 14, "Acci Fo&nt...", 0},
+    {4, K::kPushButton, 310, 158, 54, 14, "&Save", 0},
+    {3, K::kPushButton, 310, 175, 54, 14, "Save &As...", 0},
+};
+
 // Drum Map of one instrument: its name (3) and the grid of its 16 drum notes (4) with its scroll
 // bar (5).
 const TDlgItemTemplate kDrumNotesItems[] = {
@@ -170,6 +199,8 @@ const TDlgTemplate kTemplates[] = {
      int16_t(std::size(kPlaybackItems))},
     {301, "Guitar Frame Library", 430, 230, "MS Sans Serif", 8, kGuitarItems,
      int16_t(std::size(kGuitarItems))},
+    {275, "Chord Library", 371, 196, "MS Sans Serif", 8, kChordItems,
+     int16_t(std::size(kChordItems))},
     {270, "Drum Map", 289, 177, "MS Sans Serif", 8, kDrumNotesItems,
      int16_t(std::size(kDrumNotesItems))},
 };
