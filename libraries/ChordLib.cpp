@@ -494,6 +494,33 @@ int CChordLib::DrawSuffix(const CSuffix& suffix, int x, int y) const
     return right;
 }
 
+RECT CChordLib::GetPartBounds(const CSuffix& suffix, int index) const
+{
+    CArtist* artist = gCurrentArtist;
+    RECT bounds{0, 0, 0, 0};
+    if (!artist || index < 0 || index >= suffix.GetPartCount())
+        return bounds;
+    artist->PushFont();
+    int running = 0;
+    for (int i = 0; i <= index; ++i) {
+        const TSuffixPart& part = *suffix.GetPart(i);
+        const int left = running + part.gap / 20;
+        const int width = PartWidth(part, false);
+        if (i == index) {
+            TFontMetrics metrics{0, 0, 0, 0};
+            artist->GetFontMetrics(metrics);
+            const int top = part.rise / 20 - metrics.ascent;
+            // An accidental sits lower than its box says.
+            const int lower = IsAccidentalElement(part.element) ? part.font.size / 2 : 0;
+            bounds =
+                RECT{left, top + lower, left + width, part.rise / 20 + metrics.descent + lower};
+        }
+        running = left + width;
+    }
+    artist->PopFont();
+    return bounds;
+}
+
 int CChordLib::MeasureSuffix(const CSuffix& suffix) const
 {
     CArtist* artist = gCurrentArtist;

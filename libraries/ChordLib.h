@@ -73,6 +73,7 @@ public:
     const TFontSpec& GetRootFont() const { return m_rootFont; }
     void SetRootFont(const TFontSpec& font) { m_rootFont = font; }
     const TFontSpec& GetAccidentalFont() const { return m_accidentalFont; }
+    void SetAccidentalFont(const TFontSpec& font) { m_accidentalFont = font; }
     // The note-name style of root and bass names: 0 standard, 1 B = H, 2 solfege.
     void SetNoteNameStyle(int style) { m_noteNameStyle = style; }
 
@@ -80,6 +81,8 @@ public:
     int DrawRootName(int x, int y, int letter, int accidental) const;
     int DrawSuffix(const CSuffix& suffix, int x, int y) const;
     int MeasureSuffix(const CSuffix& suffix) const;
+    // The box of a part at 100 percent, relative to the suffix's origin on its baseline.
+    RECT GetPartBounds(const CSuffix& suffix, int index) const;
     // The cell label of the chord palette (lowest pitch -1: the suffix alone) and the dialog.
     void DrawChordInRect(int lowestPitch, const CSuffix& suffix, const RECT& rect) const;
 

@@ -138,7 +138,7 @@ bool CChordWnd::CreatePalette(CFrameWnd* frame)
         SetPaneLabel(int16_t(kRootPane + slot));
     }
     QFont small = QApplication::font();
-    small.setPointSize(std::max(6, small.pointSize() - 1));
+    small.setPixelSize(10);
     for (int slot = 0; slot < 3; ++slot) {
         auto* box = new QCheckBox(QString::fromLatin1(kChordBoxTexts[slot]), m_header->GetWidget());
         box->setGeometry(kChordBoxRects[slot]);

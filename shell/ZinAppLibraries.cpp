@@ -17,12 +17,16 @@
 #include "shell/ZinApp.h"
 #include "shell/controls/Preferences.h"
 #include "shell/dialogs/AllotDlg.h"
+#include "shell/dialogs/ChordDlg.h"
 #include "shell/dialogs/DrumDlg.h"
 #include "shell/dialogs/ExpLibDlg.h"
 #include "shell/dialogs/GuitarFrameDlg.h"
 #include "shell/dialogs/InstDlg.h"
 
+#include "foundation/Messages.h"
 #include "platform/MessageBox.h"
+#include "sequencer/MidiEvent.h"
+#include "sequencer/Queue.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +39,8 @@ constexpr int kStrLibraryFilter = 3501;
 constexpr int kCmdRedrawPage = 33012;
 constexpr int kHintLibraryChanged = 4332;
 constexpr UINT kCmdChordsWindow = 37003;
+constexpr UINT kCmdChordSymbols = 32811;
+constexpr int16_t kStrChordNotFound = 10000;
 
 // The Edit Library commands, each running its library's dialog; a null action is a dialog that
 // is not part of the program yet (the command is shown disabled).
@@ -45,7 +51,7 @@ struct TLibraryCommand
 };
 const TLibraryCommand kLibraryCommands[] = {
     {32810, [] { return CAllotDlg::EditTable(nullptr, true); }},
-    {32811, nullptr}, // chord symbols
+    {32811, [] { return CChordDlg::Edit(); }},
     {32812, [] { return CDrumDlg::Edit(); }},
     {32813, [] { return CExpLibDlg::Edit(); }},
     {32814, [] { return CGuitarFrameDlg::Edit(); }},
@@ -82,6 +88,17 @@ void CZinApp::LoadLibraries()
     CLibraries& libraries = assembly->CreateLibraries();
     libraries.Chord().SetNoteNameStyle(gPreferences.noteNames);
     libraries.Inst().SetDefaultPort(gPreferences.remapPort);
+    // A chord the library lacks goes to the chord dialog as if it were played there.
+    libraries.Chord().m_openWithNotes = [this](int count, const uint8_t* pitches, bool ask) {
+        if (ask && ShowMessageId(kSeverityNote, kStrChordNotFound, MB_YESNO) != IDYES)
+            return;
+        for (int n = 0; n < count; ++n)
+            for (uint8_t status : {uint8_t(0x90), uint8_t(0x80)}) {
+                const TMidiEvent event{0, status, pitches[n], 64, 0};
+                gInputQueue.PutEvent(&event);
+            }
+        OnCmdMsg(kCmdChordSymbols, CN_COMMAND, nullptr);
+    };
     libraries.Chord().m_paletteRelayout = [] {
         if (CChordWnd* palette = CChordWnd::Get())
             if (CChordView* list = palette->GetList())

@@ -1,7 +1,7 @@
 // The templates of the library dialogs: 201 "Allotment Table", 212 "Music Font Map", 216
 // "Instrument Library", 218 "Drum Map" and 219 "Expression Library", and of the playback of one
 // expression, 221 "Expression Playback", the drum notes of one instrument, 270 "Drum Map", and
-// 301 "Guitar Frame Library".
+// 275 "Chord Library" and 301 "Guitar Frame Library".
 // Every library dialog has "Save &As..." (3) and "&Save" (4) beside OK and Cancel.
 #include "resources/dialogs/DialogTemplate.h"
 
@@ -78,13 +78,13 @@ const TDlgItemTemplate kExpressionItems[] = {
     {8, K::kStatic, 7, 7, 300, 8, "Name:", 0},
     {6, K::kFrame, 7, 20, 342, 196, "", 0},
     {7, K::kScrollBar, 351, 20, 10, 196, "", 0},
-    {1, K::kDefButton, 368, 20, 50, 14, "OK", 0},
-    {2, K::kPushButton, 368, 37, 50, 14, "Cancel", 0},
-    {10, K::kPushButton, 368, 80, 50, 14, "&Insert", 0},
-    {11, K::kPushButton, 368, 97, 50, 14, "&Delete", 0},
-    {12, K::kPushButton, 368, 114, 50, 14, "&Clear", kDlgItemHidden},
-    {4, K::kPushButton, 368, 140, 50, 14, "&Save", 0},
-    {3, K::kPushButton, 368, 157, 50, 14, "Save &As...", 0},
+    {1, K::kDefButton, 312, 20, 50, 14, "OK", 0},
+    {2, K::kPushButton, 312, 37, 50, 14, "Cancel", 0},
+    {10, K::kPushButton, 312, 80, 50, 14, "&Insert", 0},
+    {11, K::kPushButton, 312, 97, 50, 14, "&Delete", 0},
+    {12, K::kPushButton, 312, 114, 50, 14, "&Clear", kDlgItemHidden},
+    {4, K::kPushButton, 312, 140, 50, 14, "&Save", 0},
+    {3, K::kPushButton, 312, 157, 50, 14, "Save &As...", 0},
 };
 
 // Expression Playback: the kind (radio buttons 3-6), the tempo (7), the patch (8), the
@@ -110,33 +110,33 @@ const TDlgItemTemplate kGuitarItems[] = {
     {13, K::kStatic, 7, 7, 200, 8, "Name:", 0},
     {-1, K::kGroupBox, 7, 18, 200, 152, "Chord Description", 0},
     {-1, K::kStatic, 14, 32, 28, 8, "Root:", 0},
-    {5, K::kComboBox, 44, 30, 40, 120, "", 0},
+    {5, K::kComboBox, 44, 30, 40, 12, "", 0},
     {-1, K::kStatic, 90, 32, 26, 8, "Suffix:", 0},
-    {6, K::kComboBox, 118, 30, 60, 120, "", 0},
+    {6, K::kComboBox, 118, 30, 60, 12, "", 0},
     {-1, K::kStatic, 14, 48, 28, 8, "Bass:", 0},
-    {7, K::kComboBox, 44, 46, 40, 120, "", 0},
+    {7, K::kComboBox, 44, 46, 40, 12, "", 0},
     {-1, K::kStatic, 90, 48, 26, 8, "Tuning:", 0},
-    {8, K::kComboBox, 118, 46, 84, 120, "", 0},
+    {8, K::kComboBox, 118, 46, 84, 12, "", 0},
     {9, K::kFrame, 14, 64, 188, 100, "", 0},
     {-1, K::kGroupBox, 214, 18, 150, 206, "Fretboard", 0},
     {-1, K::kStatic, 221, 32, 20, 8, "Fret:", 0},
-    {15, K::kComboBox, 245, 30, 36, 120, "", 0},
+    {15, K::kComboBox, 245, 30, 36, 12, "", 0},
     {-1, K::kStatic, 221, 48, 26, 8, "Suffix:", 0},
     {16, K::kEdit, 250, 46, 64, 12, "", 0},
     {14, K::kFrame, 221, 62, 136, 124, "", 0},
-    {-1, K::kStatic, 221, 190, 136, 32,
+    {17, K::kStatic, 221, 190, 136, 32,
      "Click on fret position to place a dot. Click at top to toggle between O and X. Shift "
      "click two dots to connect them with a barre.",
      0},
     {-1, K::kGroupBox, 7, 174, 200, 50, "Suffix Text Options", 0},
     {-1, K::kStatic, 14, 188, 24, 8, "Major", 0},
-    {22, K::kComboBox, 40, 186, 40, 80, "", 0},
+    {22, K::kComboBox, 40, 186, 40, 12, "", 0},
     {-1, K::kStatic, 88, 188, 24, 8, "Minor", 0},
-    {23, K::kComboBox, 114, 186, 40, 80, "", 0},
+    {23, K::kComboBox, 114, 186, 40, 12, "", 0},
     {-1, K::kStatic, 14, 206, 24, 8, "Aug", 0},
-    {24, K::kComboBox, 40, 204, 40, 80, "", 0},
+    {24, K::kComboBox, 40, 204, 40, 12, "", 0},
     {-1, K::kStatic, 88, 206, 24, 8, "Dim", 0},
-    {25, K::kComboBox, 114, 204, 40, 80, "", 0},
+    {25, K::kComboBox, 114, 204, 40, 12, "", 0},
     {21, K::kFrame, 166, 186, 30, 32, "", 0},
     {1, K::kDefButton, 372, 20, 50, 14, "OK", 0},
     {2, K::kPushButton, 372, 37, 50, 14, "Cancel", 0},
@@ -145,6 +145,35 @@ const TDlgItemTemplate kGuitarItems[] = {
     {12, K::kPushButton, 372, 97, 50, 14, "&Replace", 0},
     {4, K::kPushButton, 372, 120, 50, 14, "&Save", 0},
     {3, K::kPushButton, 372, 137, 50, 14, "Save &As...", 0},
+};
+
+// Chord Library: the preview of the edited suffix (5), the palette of the suffix elements (6), the
+// strip of the library's entries (7) with its scroll bar (8), the keyboard (19), the root (17)
+// and the bin (23) that parts and entries are dropped on to delete them.
+const TDlgItemTemplate kChordItems[] = {
+    {-1, K::kStatic, 7, 7, 80, 8, "Chord Suffix", 0},
+    {5, K::kFrame, 7, 17, 120, 48, "", 0},
+    {-1, K::kStatic, 135, 7, 80, 8, "Suffix Elements", 0},
+    {6, K::kFrame, 135, 17, 164, 48, "", 0},
+    {-1, K::kStatic, 7, 72, 80, 8, "Suffix Library", 0},
+    {7, K::kFrame, 7, 82, 228, 30, "", 0},
+    {8, K::kScrollBar, 7, 113, 228, 10, "", 0},
+    {23, K::kFrame, 244, 82, 26, 30, "", 0},
+    {19, K::kFrame, 7, 130, 160, 36, "", 0},
+    {-1, K::kStatic, 176, 130, 50, 8, "Upper Root:", 0},
+    {17, K::kFrame, 176, 140, 40, 14, "", 0},
+    {9, K::kCheckBox, 176, 158, 70, 10, "Sho&w Axis", 0},
+    {16, K::kStatic, 7, 178, 228, 8, "Name:", 0},
+    {1, K::kDefButton, 310, 7, 54, 14, "OK", 0},
+    {2, K::kPushButton, 310, 24, 54, 14, "Cancel", 0},
+    {10, K::kPushButton, 310, 46, 54, 14, "&Insert", 0},
+    {11, K::kPushButton, 310, 63, 54, 14, "&Replace", 0},
+    {12, K::kPushButton, 310, 80, 54, 14, "&Clear All", 0},
+    {18, K::kPushButton, 310, 102, 54, 14, "&Font...", 0},
+    {20, K::kPushButton, 310, 119, 54, 14, "R&oot Font...", 0},
+    {22, K::kPushButton, 310, 136, 54, 14, "Acci Fo&nt...", 0},
+    {4, K::kPushButton, 310, 158, 54, 14, "&Save", 0},
+    {3, K::kPushButton, 310, 175, 54, 14, "Save &As...", 0},
 };
 
 // Drum Map of one instrument: its name (3) and the grid of its 16 drum notes (4) with its scroll
@@ -164,12 +193,14 @@ const TDlgTemplate kTemplates[] = {
      int16_t(std::size(kInstrumentItems))},
     {218, "Drum Map", 275, 197, "MS Sans Serif", 8, kDrumMapItems,
      int16_t(std::size(kDrumMapItems))},
-    {219, "Expression Library", 425, 223, "MS Sans Serif", 8, kExpressionItems,
+    {219, "Expression Library", 369, 223, "MS Sans Serif", 8, kExpressionItems,
      int16_t(std::size(kExpressionItems))},
     {221, "Expression Playback", 319, 72, "MS Sans Serif", 8, kPlaybackItems,
      int16_t(std::size(kPlaybackItems))},
     {301, "Guitar Frame Library", 430, 230, "MS Sans Serif", 8, kGuitarItems,
      int16_t(std::size(kGuitarItems))},
+    {275, "Chord Library", 371, 196, "MS Sans Serif", 8, kChordItems,
+     int16_t(std::size(kChordItems))},
     {270, "Drum Map", 289, 177, "MS Sans Serif", 8, kDrumNotesItems,
      int16_t(std::size(kDrumNotesItems))},
 };

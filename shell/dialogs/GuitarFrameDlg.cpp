@@ -9,6 +9,8 @@
 #include "notation/FontChoices.h"
 #include "platform/ui/MouseState.h"
 
+#include <QLabel>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -139,6 +141,8 @@ void CGuitarFrameDlg::InitControls()
     SetComboSel(kBass, m_scoreFrame ? rec.bass : 0);
     SetComboSel(kTuning, m_scoreFrame ? rec.tuning : 0);
     std::memcpy(static_cast<void*>(&GetClipboard()), m_record, CGuitarFrame::kLength);
+    if (auto* help = qobject_cast<QLabel*>(GetDlgItem(kHelpText)))
+        help->setWordWrap(true);
     AddPanel(kBrowser, 1);
     AddPanel(kFretboard, 1);
     AddPanel(kBin, 0);

@@ -37,6 +37,7 @@ public:
     static constexpr int16_t kFretboard = 14;
     static constexpr int16_t kFret = 15;
     static constexpr int16_t kFrameName = 16;
+    static constexpr int16_t kHelpText = 17;
     static constexpr int16_t kBin = 21;
     static constexpr int16_t kMajorSpelling = 22;
     static constexpr int16_t kMinorSpelling = 23;

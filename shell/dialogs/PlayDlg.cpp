@@ -1,6 +1,7 @@
 #include "shell/dialogs/PlayDlg.h"
 
 #include "InstrMgr/NameMgr.h"
+#include "InstrMgr/PatchNames.h"
 #include "foundation/Strings.h"
 #include "model/Devices.h"
 #include "model/PatchNames.h"
@@ -166,7 +167,8 @@ void CPlayDlg::DrawPanel(int16_t id)
         DrawSample(kController, 0, PlayControllerName(m_controller).c_str());
     } else if (id == kPatch) {
         char name[64] = "";
-        if (!GetPatchNames().GetPatchName(0, 0, m_patch, name))
+        if (!GetPatchNames().GetPatchName(0, 0, m_patch, name) &&
+            !CPatchNames::GetGMPatchName(m_patch & 0xFF, name, sizeof name))
             std::snprintf(name, sizeof name, "%d", (m_patch & 0xFF) + 1);
         DrawSample(kPatch, 0, name);
     } else {
