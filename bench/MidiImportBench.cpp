@@ -98,6 +98,27 @@ bool MidiBenchWritePdf(CZinDoc& doc, const std::string& out)
     return ok && dc->EndDoc() > 0;
 }
 
+// The import alone (scan, staves, reading, transcription, justification and page layout).
+void BM_ImportMidi(benchmark::State& state)
+{
+    MidiBenchSetUp();
+    const std::string path = MidiBenchFile();
+    if (!std::filesystem::exists(path)) {
+        state.SkipWithError(("no MIDI file at " + path).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto doc = std::make_unique<CZinDoc>();
+        if (!doc->OnOpenDocument(path.c_str())) {
+            state.SkipWithError("the file could not be imported");
+            return;
+        }
+        state.counters["bars"] = doc->GetScore().GetBarCount();
+        state.counters["pages"] = doc->GetScore().GetPageCount();
+    }
+}
+BENCHMARK(BM_ImportMidi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ImportMidiLayoutAndPdf(benchmark::State& state)
 {
     MidiBenchSetUp();

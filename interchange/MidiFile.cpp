@@ -4,6 +4,7 @@
 #include "foundation/Strings.h"
 #include "interchange/MidiImportHost.h"
 #include "model/Bar.h"
+#include "model/DeferredBarLayout.h"
 #include "model/Devices.h"
 #include "model/KindRegistry.h"
 #include "model/LyricArray.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -195,6 +197,8 @@ int16_t CMidiFile::WalkBars(TSmfEvent& event, bool conductor)
     if (int64_t(event.time) - event.barStart >=
         int64_t(kMaxBars - event.barIndex) * BarLengthOf(*bar))
         return kErrBadFormat;
+    // Bars added for the event are numbered and laid out once it is reached.
+    std::optional<CDeferredBarLayout> run;
     while (int64_t(event.time) >= int64_t(event.barStart) + BarLengthOf(*bar)) {
         const CBar& previous = *bar;
         event.barStart += BarLengthOf(previous);
@@ -202,6 +206,8 @@ int16_t CMidiFile::WalkBars(TSmfEvent& event, bool conductor)
             return kErrBadFormat;
         ++event.barIndex;
         if (event.barIndex >= m_score->GetBarCount()) {
+            if (!run)
+                run.emplace(*m_score);
             if (!m_score->InsertBar(m_score->GetBarCount()))
                 return kErrOutOfMemory;
         }

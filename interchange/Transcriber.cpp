@@ -211,6 +211,7 @@ bool CTranscriber::QuantizeStarts(int16_t bar, int voice)
         return true;
     for (long offset : offsets) {
         CRawNote& note = TranscriberNoteAt(trkBar, offset);
+        note.Rec().head.item.flags &= uint8_t(~kItemTranscribed);
         const int32_t time = note.Rec().head.item.time;
         int32_t rounded = RoundToGrid(time + note.GetHead(0).startOffset);
         rounded = std::max<int32_t>(rounded, 0);

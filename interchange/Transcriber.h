@@ -89,6 +89,9 @@ private:
     bool BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidate);
     // Ties the marked last notes of tuplets on while they were held past their notated end.
     bool ExtendTupletNotes(int16_t bar, int voice);
+    // Ties the note at the offset to a plain note of the length at the time; false when memory
+    // runs out.
+    bool TieOnFromTuplet(CTrkBar& trkBar, long offset, int32_t at, int32_t length);
 
     // Voices (TranscriberVoices.cpp).
     void AssignVoices(int16_t bar, int firstVoice);

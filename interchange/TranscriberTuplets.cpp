@@ -252,6 +252,11 @@ bool CTranscriber::CheckTuplet(CTrkBar& trkBar, const TTupletCandidate& candidat
         }
         if (notes == 1 && candidate.slots[0].offset >= 0)
             return false;
+        // The last note may have been held on past the tuplet.
+        const long last =
+            candidate.slots[2].offset >= 0 ? candidate.slots[2].offset : candidate.slots[1].offset;
+        if (last >= 0)
+            TranscriberNoteAt(trkBar, last).Rec().head.item.flags |= kItemTranscribed;
         return true;
     }
     for (int n = 0; n + 1 < candidate.count; ++n) {
@@ -331,7 +336,98 @@ bool CTranscriber::BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidat
 
 bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
 {
-    (void)bar;
-    (void)voice;
+    CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
+    trkBar.MakeCurrent();
+    const int32_t barLength = trkBar.GetBarDuration();
+    for (bool again = true; again;) {
+        again = false;
+        const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
+        for (std::size_t i = 0; i < offsets.size() && !again; ++i) {
+            CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
+            if (note.Header().kind != kKindNote || !(note.Rec().head.item.flags & kItemTranscribed))
+                continue;
+            note.Rec().head.item.flags &= uint8_t(~kItemTranscribed);
+            const int32_t time = note.Rec().head.item.time;
+            const auto notatedEnd = int32_t(time + note.GetDuration() + 0.5);
+            const int32_t playedEnd = TranscriberMeanEnd(note);
+            // Held past its notated end by more than a grid: a plain note tied from it takes
+            // the rest, up to the voice's next note. (A tuplet that ends the bar keeps its note.)
+            if (notatedEnd + m_grid >= playedEnd || notatedEnd >= barLength)
+                continue;
+            int32_t limit = barLength;
+            for (std::size_t j = i + 1; j < offsets.size(); ++j) {
+                const int32_t next = TranscriberNoteAt(trkBar, offsets[j]).Rec().head.item.time;
+                if (next > time) {
+                    limit = next;
+                    break;
+                }
+            }
+            for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext())
+                if (!item->IsDeleted() && item->IsRest() && item->GetVoice() == voice &&
+                    item->Rec().time > time)
+                    limit = std::min<int32_t>(limit, item->Rec().time);
+            const int32_t end = std::min(limit, RoundToGrid(playedEnd));
+            if (end - notatedEnd < m_grid)
+                continue;
+            if (!TieOnFromTuplet(trkBar, offsets[i], notatedEnd, end - notatedEnd))
+                return false;
+            again = true;
+        }
+    }
+    return true;
+}
+
+bool CTranscriber::TieOnFromTuplet(CTrkBar& trkBar, long offset, int32_t at, int32_t length)
+{
+    CRawNote& note = TranscriberNoteAt(trkBar, offset);
+    const int32_t time = note.Rec().head.item.time;
+    const auto position = int16_t(trkBar.TimeToBarFraction(at));
+    // The continuation: the note out of the tuplet, from its notated end, its heads tied from it.
+    std::vector<unsigned char> copy(note.Bytes(), note.Bytes() + note.Header().length);
+    auto& continued = *reinterpret_cast<CRawNote*>(copy.data());
+    continued.Rec().head.tupletDivisor = 0;
+    continued.Rec().head.tupletMultiplier = 0;
+    continued.Rec().head.rhythm &= uint8_t(~(kRhythmInTuplet | kRhythmBeamed));
+    continued.Rec().head.item.flags &= uint8_t(~(kItemTranscribed | kItemSelected));
+    SetNoteValue(continued, at, length);
+    continued.Rec().head.item.position = position;
+    for (int h = 0; h < continued.GetHeadCount(); ++h) {
+        THeadRec head = continued.GetHead(h);
+        head.startOffset =
+            int16_t(std::clamp<int32_t>(head.startOffset - (at - time), -32768, 32767));
+        head.duration = std::max<int32_t>(head.duration - (at - time), 1);
+        head.ties = uint8_t((head.ties | kHeadTieEnd) & ~kHeadTieStart);
+        head.accidental &= uint8_t(~kAccShown);
+        continued.SetHead(h, head);
+    }
+    // The tuplet note's heads start ties that end at the continuation.
+    int voices = 0;
+    uint8_t seen = 0;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            seen |= uint8_t(1 << item->GetVoice());
+    for (int v = 0; v < kVoices; ++v)
+        voices += (seen >> v) & 1;
+    std::vector<unsigned char> ties(std::size_t(CTie::kLength) * std::size_t(note.GetHeadCount()),
+                                    0);
+    int tieCount = 0;
+    CTie::CreateTies(note, true, position, voices, ties.data(), false, tieCount);
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        THeadRec head = note.GetHead(h);
+        head.ties |= kHeadTieStart;
+        head.duration = std::max<int32_t>(at - time - 1, 1);
+        note.SetHead(h, head);
+    }
+    for (int t = 0; t < tieCount; ++t) {
+        auto* tie = reinterpret_cast<CBarItem*>(ties.data() + std::size_t(CTie::kLength) * t);
+        tie->Rec().flags &= uint8_t(~(kItemSelected | kItemDeleted | kItemNew));
+        if (!trkBar.InsertItemCopy(*tie))
+            return false;
+    }
+    CBarItem* inserted = trkBar.InsertItemCopy(continued);
+    if (!inserted)
+        return false;
+    inserted->LayoutHeads();
+    trkBar.SortItems();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
+#include "model/DeferredBarLayout.h"
 #include "model/Line.h"
 #include "model/LineArray.h"
 #include "model/Page.h"
@@ -175,6 +176,17 @@ CBar* CScore::InsertBar(int16_t index)
         return nullptr;
     if (m_lineCount == 0 && !AddLine(int16_t(std::max(m_pageCount - 1, 0)), true))
         return nullptr;
+    const bool deferred = CDeferredBarLayout::Defers(*this, index);
+    if (deferred) {
+        // In a run of bars a full last system is laid out before the next one is placed under
+        // it, as inserting its last bar alone would have left it.
+        CLine* full = GetLine(int16_t(m_lineCount - 1));
+        CPage* page = full->GetPage();
+        if (page && full->Rec().barCount >= BarsPerSystem(*page)) {
+            Renumber();
+            full->Layout();
+        }
+    }
     if (!InsertBarRecord(index))
         return nullptr;
     CLine* last = GetLine(int16_t(m_lineCount - 1));
@@ -198,9 +210,11 @@ CBar* CScore::InsertBar(int16_t index)
         last = added;
     }
     ++last->Rec().barCount;
-    Renumber();
-    last->Layout();
-    host.SetCurrentBar(host.GetCurrentBar(), false);
+    if (!deferred) {
+        Renumber();
+        last->Layout();
+        host.SetCurrentBar(host.GetCurrentBar(), false);
+    }
     return GetBar(index);
 }
 

@@ -8,9 +8,12 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapPixels.h"
@@ -183,6 +186,36 @@ QFont MakeFont(const LOGFONT& lf, bool antialias)
     if (!antialias)
         font.setStyleStrategy(QFont::NoAntialias);
     return font;
+}
+
+// Single-character widths already measured, by everything the measure depends on: the font as
+// MakeFont builds it, the code page, antialiasing, and the device's kind and resolution. Layout
+// asks for the same glyphs of the same few fonts many thousands of times, and each measure
+// through Qt builds a font and shapes a text.
+std::mutex gCharWidthMutex;
+std::unordered_map<std::string, std::array<int, 256>> gCharWidths;
+
+std::string CharWidthKey(const LOGFONT& lf, bool antialias, const QPaintDevice* device)
+{
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    std::string key(face);
+    const int values[] = {int(lf.lfHeight),
+                          lf.lfWeight >= 600,
+                          lf.lfItalic != 0,
+                          lf.lfUnderline != 0,
+                          lf.lfStrikeOut != 0,
+                          int(lf.lfCharSet),
+                          CPainterDC::IsSymbolFace(lf),
+                          antialias,
+                          device ? device->devType() : -1,
+                          device ? device->logicalDpiX() : 0,
+                          device ? device->logicalDpiY() : 0,
+                          device ? device->physicalDpiX() : 0,
+                          device ? device->physicalDpiY() : 0};
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(values), sizeof(values));
+    return key;
 }
 
 } // namespace
@@ -727,10 +760,29 @@ void CPainterDC::DeviceSetPixel(POINT at, COLORREF color)
 int CPainterDC::DeviceTextWidth(std::string_view text) const
 {
     const LOGFONT& lf = GetState().logFont;
-    QFont font = MakeFont(lf, m_antialias);
     QPaintDevice* device = GetDevice();
-    QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
-    return metrics.horizontalAdvance(Decode(lf, text));
+    auto measure = [&] {
+        QFont font = MakeFont(lf, m_antialias);
+        QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+        return metrics.horizontalAdvance(Decode(lf, text));
+    };
+    if (text.size() != 1)
+        return measure();
+    const std::string key = CharWidthKey(lf, m_antialias, device);
+    const auto c = static_cast<unsigned char>(text[0]);
+    {
+        std::lock_guard<std::mutex> lock(gCharWidthMutex);
+        auto found = gCharWidths.find(key);
+        if (found != gCharWidths.end() && found->second[c] >= 0)
+            return found->second[c];
+    }
+    const int width = measure();
+    std::lock_guard<std::mutex> lock(gCharWidthMutex);
+    auto [entry, added] = gCharWidths.try_emplace(key);
+    if (added)
+        entry->second.fill(-1);
+    entry->second[c] = width;
+    return width;
 }
 
 void CPainterDC::DeviceTextMetrics(TEXTMETRIC* tm) const

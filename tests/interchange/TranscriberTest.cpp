@@ -10,6 +10,7 @@
 #include "model/TrkBarItems.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
+#include "notation/Tie.h"
 #include "notation/Tuplet.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,23 @@ TEST_F(TranscriberTest, ATripletWithOneNoteImpliesItsRests)
     ASSERT_FALSE(rests.empty());
     EXPECT_EQ(rests[0]->Rec().time, 0);
     EXPECT_EQ(rests[0]->As<CRest>().Rec().tupletDivisor, 3);
+    ExpectBarsFilled();
+}
+
+TEST_F(TranscriberTest, ATupletsLastNoteHeldOnIsTiedToAPlainNote)
+{
+    // Quarter triplets whose last note sounds until the fourth beat's end.
+    Play(0, 0, 60, 300);
+    Play(0, 320, 62, 300);
+    Play(0, 640, 64, 760);
+    const auto notes = Transcribe();
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[2].divisor, 3);
+    EXPECT_TRUE(notes[2].tiedOn);
+    EXPECT_EQ(notes[3].time, 960);
+    EXPECT_EQ(notes[3].divisor, 0);
+    EXPECT_EQ(notes[3].value, kValueQuarter);
+    EXPECT_EQ(ItemsOf(0, CTie::kKind).size(), 1u);
     ExpectBarsFilled();
 }
 

@@ -1,10 +1,12 @@
 #include "ScoreFixture.h"
 
+#include "model/DeferredBarLayout.h"
 #include "model/ScoreFlowHost.h"
 #include "notation/EngraverSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -64,6 +66,34 @@ TEST(SystemsPagesTest, InsertBarStartsASystemWhenTheLastIsFull)
     EXPECT_TRUE(score.CheckConsistency());
 }
 
+TEST(SystemsPagesTest, ABarRunFlowsAsBarsInsertedOneByOne)
+{
+    // A long run (a file's bars) renumbered and laid out once at its end holds the same systems
+    // as bars inserted one at a time, each starting at the same bar. (Which page a system lands
+    // on is provisional until the score is flowed again.)
+    const int16_t saved = gEngraver->m_measuresPerSystem;
+    gEngraver->m_measuresPerSystem = 4;
+    CTestScore single({.tracks = 2, .bars = 3, .barsPerLine = 4});
+    CTestScore run({.tracks = 2, .bars = 3, .barsPerLine = 4});
+    for (CTestScore* fixture : {&single, &run})
+        SetBarsPerSystem(fixture->Score(), 4);
+    CScore& a = single.Score();
+    CScore& b = run.Score();
+    for (int n = 0; n < 40; ++n)
+        ASSERT_NE(a.InsertBar(a.GetBarCount()), nullptr);
+    {
+        CDeferredBarLayout deferred(b);
+        for (int n = 0; n < 40; ++n)
+            ASSERT_NE(b.InsertBar(b.GetBarCount()), nullptr);
+    }
+    gEngraver->m_measuresPerSystem = saved;
+    EXPECT_EQ(BarCounts(b), BarCounts(a));
+    for (int16_t l = 0; l < std::min(a.GetLineCount(), b.GetLineCount()); ++l)
+        EXPECT_EQ(b.GetLine(l)->Rec().firstBar, a.GetLine(l)->Rec().firstBar) << l;
+    EXPECT_EQ(b.GetTrkBarArray(1)->GetCount(), 43);
+    EXPECT_TRUE(b.CheckConsistency());
+}
+
 TEST(SystemsPagesTest, BarsPerSystemOfZeroEverywhereCountsAsOne)
 {
     CTestScore fixture({.tracks = 1, .bars = 2, .barsPerLine = 2});
@@ -118,7 +148,8 @@ TEST(SystemsPagesTest, DeleteLineRemovesAPageLeftEmpty)
 
 TEST(SystemsPagesTest, InsertBarRecordCopiesAndHidesTheMeter)
 {
-    struct Case {
+    struct Case
+    {
         int index;
         int hiddenAt; // bar index after the insertion whose meter is no longer shown
         int shownAt;  // and the one that shows it
@@ -173,7 +204,8 @@ TEST(SystemsPagesTest, InsertPageOpensAnEmptyPageWithItsNeighboursPaper)
 
 TEST(SystemsPagesTest, InsertPageLikeCopiesTheModelPagesSystems)
 {
-    struct Case {
+    struct Case
+    {
         int page;
         bool after;
     };
