@@ -1,6 +1,7 @@
 #include "shell/ViewHost.h"
 
 #include "editing/ToolState.h"
+#include "editing/tools/QuickNote.h"
 
 namespace {
 IViewHost gDefaultViewHost;
@@ -25,6 +26,16 @@ int IViewHost::GetToolId() const
 int IViewHost::GetToolButton() const
 {
     return gToolButton;
+}
+
+int IViewHost::GetEntryMode() const
+{
+    return gEntryMode;
+}
+
+void IViewHost::EnterQuickNote(CZinDoc& document)
+{
+    CQuickNote::Enter(document);
 }
 
 void IViewHost::SelectPaletteButton(int toolId, int button)
