@@ -7,6 +7,8 @@ int16_t gNoteValue = 3;
 int16_t gDotCount = 0;
 TTupletRatio gTupletRatio = {0, 0};
 uint8_t gGraceNote = 0;
+uint8_t gCautionary = 0;
+TChordEntry gChordEntry = {};
 
 void ResetToolState()
 {
@@ -17,4 +19,6 @@ void ResetToolState()
     gDotCount = 0;
     gTupletRatio = {0, 0};
     gGraceNote = 0;
+    gCautionary = 0;
+    gChordEntry = {};
 }

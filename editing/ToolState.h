@@ -19,6 +19,29 @@ extern int16_t gNoteValue;        // last note (0-8), rest (11-19) or accidental
 extern int16_t gDotCount;         // dots of entered notes, 0-3
 extern TTupletRatio gTupletRatio; // tuplet of entered notes
 extern uint8_t gGraceNote;        // entered notes are grace notes
+extern uint8_t gCautionary;       // the accidental tool places cautionary accidentals
+
+// The chord palette's choice, kept by the chord window when the chord tool clicks a page; the
+// chord tool places it. Nothing is placed until a choice was stored.
+struct TChordEntry
+{
+    uint8_t chosen;         // a choice was stored
+    uint8_t root;           // letter 0 C .. 6 B
+    uint8_t rootAccidental; // the pitch speller's accidental code
+    uint8_t bass;           // letter
+    uint8_t bassAccidental;
+    uint8_t hasBass;      // a bass note is written
+    uint8_t bassOnBottom; // "Bass on Bottom": the bass under a line, not after a slash
+    uint8_t guitarFrames; // "Guitar Frames": a chord frame instead of a chord symbol
+    uint8_t textOnly;     // "Text Only": a frame shows its name alone
+    uint16_t mask;        // the chord: its interval mask, under which the chord library keeps it
+    // The chosen frame of the guitar library, by the bytes it is found under.
+    uint8_t frameRoot;
+    uint8_t frameSuffix;
+    uint8_t frameBass;
+    uint8_t frameTuning;
+};
+extern TChordEntry gChordEntry;
 
 // Tool ids.
 constexpr int16_t kToolIdSelect = 900;
@@ -31,5 +54,5 @@ constexpr int16_t kEntryModeAccidental = 921;
 constexpr int16_t kEntryModeRest = 922;
 
 // Puts the state back as at program start: the selection tool, a quarter note, no dots, no
-// tuplet, no grace note.
+// tuplet, no grace note, plain accidentals, no chord chosen.
 void ResetToolState();

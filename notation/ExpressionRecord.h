@@ -3,6 +3,8 @@
 // expression library keeps it: playback kind, drawing options, text style, text and playback
 // value. It lives in memory only (native byte order); the expression item copies its fields in
 // and out of it.
+#include "notation/Expression.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,8 +58,5 @@ static_assert(offsetof(TExpression, style) == 14);
 static_assert(offsetof(TExpression, text) == 16);
 static_assert(offsetof(TExpression, playback) == 48);
 
-// Expression flag bits.
-constexpr uint8_t kExprExtractAll = 0x01;
-constexpr uint8_t kExprPrintText = 0x02;
-constexpr int kExprLineTypeShift = 2;
-constexpr int kExprEndCapShift = 5;
+// The flag bits are the expression item's line byte (kExprExtractAll, kExprPrintText,
+// kExprLineTypeShift, kExprEndCapShift).

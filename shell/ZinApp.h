@@ -150,6 +150,11 @@ public:
     bool CanCloseDocument(CZinDoc& document) override;
     // A palette button chosen from a page's context menu: its tool becomes current.
     void SelectPaletteButton(int toolId, int button) override;
+    // ---- the tools a page click places with, and the drag of the selected items together
+    // (ZinAppTools.cpp)
+    CScoreTask* CreatePlacingTool(EPlacingTool kind, CZinDoc& document, CScoreItem* item,
+                                  int nameId, const void* record) override;
+    CScoreTask* CreateGroupDrag(CZinDoc& document, CScoreItem* item) override;
     // ---- the transport (ZinAppCommands.cpp): the document's transport commands reach the tape
     // deck; the page panes follow its play position and poll it while it runs.
     void BroadcastUpdate(CZinDoc& document, int windowKind, int code) override;
