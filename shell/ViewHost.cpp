@@ -1,6 +1,8 @@
 #include "shell/ViewHost.h"
 
 #include "editing/ToolState.h"
+#include "editing/tools/EditTool.h"
+#include "editing/tools/NoteEntryTools.h"
 #include "editing/tools/QuickNote.h"
 
 namespace {
@@ -31,6 +33,15 @@ int IViewHost::GetToolButton() const
 int IViewHost::GetEntryMode() const
 {
     return gEntryMode;
+}
+
+CScoreTask* IViewHost::CreatePlacingTool(EPlacingTool kind, CZinDoc& document, CScoreItem* item,
+                                         int nameId, const void* record)
+{
+    CEditTool* tool = CreateNoteEntryTool(kind);
+    if (tool)
+        tool->BeginPlace(&document, item, nameId, record);
+    return tool;
 }
 
 void IViewHost::EnterQuickNote(CZinDoc& document)

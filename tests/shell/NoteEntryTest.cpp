@@ -94,3 +94,25 @@ TEST_F(NoteEntry, AltAndCtrlEnterIntoTheNeighbouringTrackWhenThereIsOne)
         ++bar;
     }
 }
+
+TEST_F(NoteEntry, RestFollowsThePointerAndGoesInWhereItIsReleased)
+{
+    Enter(0, 0, 100, 0, 3); // a quarter note first
+    const std::vector<unsigned char> before = SavedBytes();
+    Tool(kToolIdNotes, 15, kEntryModeRest);
+    gNoteValue = 15; // an eighth rest
+    Drag({At(0, 0, 400, 0), At(0, 0, 500, 2), At(0, 0, 700, 4)});
+
+    const std::vector<CRawHead*> heads = Heads(0, 0);
+    ASSERT_EQ(heads.size(), 2u);
+    ASSERT_TRUE(heads[1]->IsRest());
+    const auto& rest = heads[1]->As<CRest>();
+    EXPECT_EQ(rest.GetValueCode(), 4);
+    // After the quarter, wherever it was dropped; on the line it was dragged to.
+    EXPECT_EQ(heads[1]->GetTime(), 480);
+    EXPECT_EQ(rest.GetLine(), 4);
+    EXPECT_EQ(m_doc->GetUndoTask()->GetNameId(), 6620);
+    EXPECT_EQ(m_doc->GetSelect().GetItemCount(), 0);
+    m_doc->UndoLastTask();
+    EXPECT_EQ(SavedBytes(), before);
+}
