@@ -113,3 +113,38 @@ TEST_F(MarkTool, TrillSectionGivesALinelessTrillItsLine)
     m_doc->UndoLastTask();
     EXPECT_EQ(Only().GetMark(0)->flags & kMarkLine, 0);
 }
+
+TEST_F(MarkTool, MarksFollowTheDragOfThePlacement)
+{
+    Enter(0, 0, 200, -2, 3);
+    CRawHead& note = Only();
+    const QPoint head = HeadOf(0, 0, note);
+    const int step = Staff(0)->GetLineSpacing() / 2;
+    const int right = Bar(0)->PosToX(note.GetPosition() + 300) - Bar(0)->PosToX(note.GetPosition());
+
+    // An arpeggio keeps the direction of its first movement, here downwards.
+    Tool(908, 30);
+    Drag({head, head + QPoint(0, 3 * step), head + QPoint(0, -3 * step)});
+    ASSERT_EQ(Codes(Only()), std::vector<int>{kMarkArpeggio});
+    EXPECT_EQ(Only().GetMark(0)->flags & 0x30, 0x10);
+    m_doc->UndoLastTask();
+
+    // A trill dragged to the right draws its line that far.
+    Tool(906, 0);
+    const int16_t end = Only().GetPosition();
+    Drag({head, head + QPoint(right, 0)});
+    ASSERT_EQ(Codes(Only()), std::vector<int>{kMarkMajorTrill});
+    EXPECT_NE(Only().GetMark(0)->flags & kMarkLine, 0);
+    EXPECT_GT(Only().GetMark(0)->extra.trill.endPos, end + 200);
+    m_doc->UndoLastTask();
+
+    // A staccato pulled well past the far side of the note goes there, at no offset.
+    Tool(908, 24);
+    Click(head);
+    const uint8_t side = Only().GetMark(0)->flags & kMarkFlipped;
+    m_doc->UndoLastTask();
+    Drag({head, head + QPoint(0, -8 * step)});
+    ASSERT_EQ(Codes(Only()), std::vector<int>{24});
+    EXPECT_NE(Only().GetMark(0)->flags & kMarkFlipped, side);
+    EXPECT_EQ(Only().GetMark(0)->y, 0);
+}
