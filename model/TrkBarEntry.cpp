@@ -496,8 +496,6 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
         item->LayoutHeads();
         enteredTime = item->Rec().time;
     } else {
-        if (addToChord)
-            return false;
         item = InsertNewItem(kKindNote, NarrowTime(entry.time));
         if (!item)
             return false;

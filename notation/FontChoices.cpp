@@ -11,6 +11,7 @@ TFontSpec gTextFont = {-1, 12, 0, 0};
 TFontSpec gUIFont2 = {-1, 9, 0, 0};
 TFontSpec gMapDefaultFont = {-1, 24, 0, 0};
 TFontSpec gMusicFont = {-1, 24, 0, 0};
+TFontSpec gItemMusicFont = {-1, 24, 0, 0};
 TFontSpec gFallbackFont = {-1, 12, 0, 0};
 TFontSpec gFrameTextFont = {-1, 10, kFontStyleBold, 0};
 TFontText gCrescText = {{-1, 14, kFontStyleBold | kFontStyleItalic, 0}, "cresc."};
@@ -38,6 +39,7 @@ bool InitFontChoices(const CFontList& list, int16_t uiSize, int16_t textSize)
     gUIFont2 = {list.FindFace(GetResString(kStrUIFace2).c_str(), true), uiSize, 0, 0};
     gMapDefaultFont = {list.FindFace(GetResString(kStrMusicFace).c_str(), false), 24, 0, 0};
     gMusicFont = gMapDefaultFont;
+    gItemMusicFont = gMusicFont;
     gFallbackFont = {list.FindFace(GetResString(kStrFallbackFace).c_str(), true), 12, 0, 0};
     gFrameTextFont = {gTextFont.font, 10, kFontStyleBold, 0};
     SetFontText(gCrescText, gTextFont.font, kStrCrescText);

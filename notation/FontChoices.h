@@ -11,6 +11,7 @@ extern TFontSpec gTextFont; // "Times New Roman" (6501), 12 pt: bracket figures,
 extern TFontSpec gUIFont2;  // "MS Sans Serif" (6503), 9 pt: second interface font
 extern TFontSpec gMapDefaultFont; // "Brevalt New" (6502), 24 pt: unmapped music characters
 extern TFontSpec gMusicFont;      // copy of gMapDefaultFont: the music font
+extern TFontSpec gItemMusicFont;  // copy of gMusicFont: the music font as items and marks keep it
 extern TFontSpec
     gFallbackFont; // "Times New Roman" (6504): faces a score names but this machine lacks
 extern TFontSpec gFrameTextFont;  // text face, 10 pt bold: guitar frame names

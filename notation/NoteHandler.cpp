@@ -325,8 +325,7 @@ int CNoteHandler::GetMarkAnchorLine(CRawHead& head, bool above, bool grace) cons
     CNote& note = head.As<CNote>();
     int position = note.GetMarkPosition(above);
     const bool outside = above ? position > 3 : position < -3;
-    if (note.GetMarkCount() == 0 || (grace && !note.IsGrace()) || !outside ||
-        !gScoreContext.staff)
+    if (note.GetMarkCount() == 0 || (grace && !note.IsGrace()) || !outside || !gScoreContext.staff)
         return position;
     for (int n = 0; n < note.GetMarkCount(); ++n) {
         if (!note.GetMark(n))
@@ -343,10 +342,10 @@ int CNoteHandler::GetMarkAnchorLine(CRawHead& head, bool above, bool grace) cons
     return position;
 }
 
-int CNoteHandler::InitMark(CRawHead& head, TNoteMark& mark, int code) const
+int CNoteHandler::InitMark(CRawHead& head, TNoteMark& mark, int code, int subIndex) const
 {
     CNote& note = head.As<CNote>();
-    const int length = CRawHeadHandler::InitMark(head, mark, code);
+    const int length = CRawHeadHandler::InitMark(head, mark, code, subIndex);
     const TGlyphInfo info = GetGlyphInfo(mark.code);
     const CTrack* track = gScoreContext.track;
     const int stems = track ? track->GetStemDirection(note.GetVoice()) : 0;
@@ -378,8 +377,8 @@ int CNoteHandler::InitMark(CRawHead& head, TNoteMark& mark, int code) const
             mark.extra.trill.startX = 240;
         mark.extra.trill.offsetY = 0;
         mark.extra.trill.barOffset = 0;
-        mark.extra.trill.endPos =
-            static_cast<int16_t>(note.Rec().head.item.position + (c == kMarkTrillSection ? 128 : 0));
+        mark.extra.trill.endPos = static_cast<int16_t>(note.Rec().head.item.position +
+                                                       (c == kMarkTrillSection ? 128 : 0));
         return length;
     }
     if ((c >= kMarkFinger1 && c <= kMarkFinger4) || c == 245) {
@@ -406,7 +405,8 @@ int CNoteHandler::InitMark(CRawHead& head, TNoteMark& mark, int code) const
             break;
         if (other->code == kMarkArpeggio || IsTremoloMark(other->code))
             continue;
-        const bool naturalAbove = ((other->flags & kMarkAbove) != 0) != ((other->flags & kMarkFlipped) != 0);
+        const bool naturalAbove =
+            ((other->flags & kMarkAbove) != 0) != ((other->flags & kMarkFlipped) != 0);
         if (naturalAbove) {
             largestAbove = std::max<int>(largestAbove, other->y);
             anyAbove = true;

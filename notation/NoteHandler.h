@@ -41,7 +41,7 @@ public:
     CRawHead* AddMark(CRawHead& head, const TNoteMark& mark) const override;
     int GetMarkAnchorLine(CRawHead& head, bool above, bool grace) const override;
     int GetMarkPosition(CRawHead& head, bool above) const override;
-    int InitMark(CRawHead& head, TNoteMark& mark, int code) const override;
+    int InitMark(CRawHead& head, TNoteMark& mark, int code, int subIndex) const override;
     // The beams, slurs, lines, tuplets, ties, glissandi, dynamics and lyrics that hang on the
     // chord (NoteHandlerLinks.cpp).
     void CollectAttached(CRawHead& head, TItemRefList& list, int headIndex) const override;

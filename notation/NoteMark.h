@@ -17,21 +17,25 @@ struct __attribute__((packed, may_alias)) TNoteMark
     int16_t y;      // 1/20 point
     // What follows depends on the code; the union spells out the variants.
     union __attribute__((packed)) {
-        struct __attribute__((packed)) {
+        struct __attribute__((packed))
+        {
             int16_t value;  // carried
             int16_t length; // 1/20 point: the arpeggio's extension downwards
         } arpeggio;         // code 30
-        struct __attribute__((packed)) {
-            uint8_t value;  // carried
-            uint8_t style;  // 0 curve, 1 straight line, 2 or more a glyph line
-            int16_t endX;   // 1/20 point from the start
-            int16_t endY;   // 1/20 point from the start
-        } jazz;             // codes 70-89
-        struct __attribute__((packed)) {
+        struct __attribute__((packed))
+        {
+            uint8_t value; // carried
+            uint8_t style; // 0 curve, 1 straight line, 2 or more a glyph line
+            int16_t endX;  // 1/20 point from the start
+            int16_t endY;  // 1/20 point from the start
+        } jazz;            // codes 70-89
+        struct __attribute__((packed))
+        {
             int16_t character; // the character drawn
             TFontSpec font;    // the font it is drawn in
         } glyph;               // codes 240 and 250
-        struct __attribute__((packed)) {
+        struct __attribute__((packed))
+        {
             int16_t startX;    // 1/20 point from the placed point
             int16_t offsetY;   // 1/20 point
             int16_t barOffset; // bars after the item's bar
@@ -39,12 +43,18 @@ struct __attribute__((packed, may_alias)) TNoteMark
         } trill;               // codes 0-2
     } extra;
 
-    // A fresh mark of the code: the length of its kind (also returned), flags and offsets
-    // cleared, and the default line style and offsets of the jazz marks. The guitar palette's
-    // codes 230 and 231 become 240 and 250.
-    int Init(int newCode);
+    // A fresh mark of the code: the length of its kind (also returned), offsets and flags
+    // cleared but for the reference side (kMarkAbove, which the caller may have set), and the
+    // defaults of the code: the jazz marks' line style and offsets; the guitar palette's finger
+    // letters (code 230, stored as 240) in the tablature face and its string numbers (231, stored
+    // as 250) in the music font, each the character of the button `subIndex` of its group; a
+    // symbol (250) the last symbol chosen (gSymbolFont).
+    int Init(int newCode, int subIndex = 0);
     // The mark that follows (this address plus the length).
-    TNoteMark* GetNext() { return reinterpret_cast<TNoteMark*>(reinterpret_cast<char*>(this) + length); }
+    TNoteMark* GetNext()
+    {
+        return reinterpret_cast<TNoteMark*>(reinterpret_cast<char*>(this) + length);
+    }
 };
 static_assert(sizeof(TNoteMark) == 16);
 static_assert(offsetof(TNoteMark, code) == 2);
@@ -75,8 +85,15 @@ constexpr uint8_t kMarkJazzFirst = 70;
 constexpr uint8_t kMarkJazzLast = 89;
 constexpr uint8_t kMarkGuitar = 240;
 constexpr uint8_t kMarkSymbol = 250;
+// The guitar palette's codes, stored as kMarkGuitar and kMarkSymbol.
+constexpr int kMarkPaletteFinger = 230;
+constexpr int kMarkPaletteString = 231;
 // The most marks one item carries.
 constexpr int kMaxMarks = 7;
+
+// The wavy-line variant 0-6 chosen on the jazz palette; wavy jazz marks draw glyph line style
+// variant + 2. 6 when the program starts.
+extern int16_t gJazzVariant;
 
 inline bool IsJazzMark(int code)
 {
@@ -106,39 +123,4 @@ constexpr int MarkLength(int code)
     if (code <= kMarkTrillSection || code == kMarkGuitar || code == kMarkSymbol)
         return 16;
     return 8;
-}
-
-inline int TNoteMark::Init(int newCode)
-{
-    if (newCode == 230)
-        newCode = kMarkGuitar;
-    else if (newCode == 231)
-        newCode = kMarkSymbol;
-    *this = TNoteMark{};
-    code = static_cast<uint8_t>(newCode);
-    length = static_cast<int16_t>(MarkLength(newCode));
-    if (!IsJazzMark(newCode))
-        return length;
-    struct TJazzDefault
-    {
-        int code;
-        int16_t x, y, endX, endY;
-    };
-    static const TJazzDefault kDefaults[] = {
-        {70, -30, 0, -180, 180},  {71, -30, 0, -180, 180},   {72, -30, 0, -180, 180},
-        {73, 150, 0, 180, 180},   {74, 150, 0, 180, 180},    {75, 150, 0, 180, 180},
-        {79, 180, -60, 0, 0},     {80, -60, -60, -180, -120}, {81, -90, 30, 240, 0},
-    };
-    // Wavy marks take the wavy-glyph choice (the first glyph line until one is chosen).
-    const bool wavy = newCode == 72 || newCode == 75 || newCode == 80 || newCode == 81;
-    extra.jazz.style = static_cast<uint8_t>(newCode == 70 || newCode == 73 ? 0 : wavy ? 2 : 1);
-    for (const TJazzDefault& d : kDefaults) {
-        if (d.code != newCode)
-            continue;
-        x = d.x;
-        y = d.y;
-        extra.jazz.endX = d.endX;
-        extra.jazz.endY = d.endY;
-    }
-    return length;
 }

@@ -152,9 +152,9 @@ int CRawHead::GetMarkPosition(bool above)
     return HeadHandler().GetMarkPosition(*this, above);
 }
 
-int CRawHead::InitMark(TNoteMark& mark, int code)
+int CRawHead::InitMark(TNoteMark& mark, int code, int subIndex)
 {
-    return HeadHandler().InitMark(*this, mark, code);
+    return HeadHandler().InitMark(*this, mark, code, subIndex);
 }
 
 bool CRawHead::HitTestMarks(int x, int y)

@@ -105,7 +105,9 @@ public:
     int GetBottomLine() const;
     int GetMarkAnchorLine(bool above, bool grace);
     int GetMarkPosition(bool above);
-    int InitMark(TNoteMark& mark, int code);
+    // Sets up a new mark of the code for this item (the mark's own set-up, then the item's rules
+    // of side and defaults); sub index: the button inside the guitar palette's group.
+    int InitMark(TNoteMark& mark, int code, int subIndex = 0);
     bool HitTestMarks(int x, int y);
     double GetEndTimeExact() const;
     double GetDuration() const;

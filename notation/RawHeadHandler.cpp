@@ -316,9 +316,9 @@ int CRawHeadHandler::GetMarkAnchorLine(CRawHead& head, bool above, bool) const
     return head.GetHeadLine(0) + (above ? 2 : -2);
 }
 
-int CRawHeadHandler::InitMark(CRawHead&, TNoteMark& mark, int code) const
+int CRawHeadHandler::InitMark(CRawHead&, TNoteMark& mark, int code, int subIndex) const
 {
-    return mark.Init(code);
+    return mark.Init(code, subIndex);
 }
 
 POINT CRawHeadHandler::PlaceMark(CRawHead& head, int n, int headX) const

@@ -36,7 +36,7 @@ public:
     virtual int GetMarkAnchorLine(CRawHead& head, bool above, bool grace) const;
     // The staff step just outside the item on that side (rests: the top line).
     virtual int GetMarkPosition(CRawHead& head, bool above) const;
-    virtual int InitMark(CRawHead& head, TNoteMark& mark, int code) const;
+    virtual int InitMark(CRawHead& head, TNoteMark& mark, int code, int subIndex) const;
     virtual bool HitTestMarks(CRawHead& head, int x, int y) const;
     virtual double GetEndTimeExact(const CRawHead& head) const;
     virtual double GetDuration(const CRawHead& head) const;

@@ -9,6 +9,7 @@
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
 #include "notation/FontMapEntry.h"
+#include "notation/NoteMark.h"
 
 #include <cstdio>
 #include <vector>
@@ -30,6 +31,7 @@ void SetStartValues()
     gLedgerWidth = 10;
     gPenWidth = 10;
     gPlayedLengthPercent = 90;
+    gJazzVariant = 6;
     gFontMap = nullptr;
     gEngraver = gDefaultEngraver;
 }

@@ -1,6 +1,9 @@
 #include "shell/ViewHost.h"
 
 #include "editing/ToolState.h"
+#include "editing/tools/EditTool.h"
+#include "editing/tools/NoteEntryTools.h"
+#include "editing/tools/QuickNote.h"
 
 namespace {
 IViewHost gDefaultViewHost;
@@ -25,6 +28,25 @@ int IViewHost::GetToolId() const
 int IViewHost::GetToolButton() const
 {
     return gToolButton;
+}
+
+int IViewHost::GetEntryMode() const
+{
+    return gEntryMode;
+}
+
+CScoreTask* IViewHost::CreatePlacingTool(EPlacingTool kind, CZinDoc& document, CScoreItem* item,
+                                         int nameId, const void* record)
+{
+    CEditTool* tool = CreateNoteEntryTool(kind);
+    if (tool)
+        tool->BeginPlace(&document, item, nameId, record);
+    return tool;
+}
+
+void IViewHost::EnterQuickNote(CZinDoc& document)
+{
+    CQuickNote::Enter(document);
 }
 
 void IViewHost::SelectPaletteButton(int toolId, int button)

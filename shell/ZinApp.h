@@ -145,6 +145,8 @@ public:
     // Gives the keyboard focus to the active score's view, else to the main window.
     void RestoreFocus() override;
     // ---- what the score windows ask of the application
+    // The note tool's quick entry of one note at the document's cursor (ZinAppNoteEntry.cpp).
+    void EnterQuickNote(CZinDoc& document) override;
     void HandleKey(CZinDoc* document, int code, UINT flags) override;
     // A score window closes only when its document's changes were saved or let go.
     bool CanCloseDocument(CZinDoc& document) override;

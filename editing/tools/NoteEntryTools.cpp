@@ -1,9 +1,16 @@
 #include "editing/tools/NoteEntryTools.h"
 
-#include "editing/tools/EditTool.h"
+#include "editing/tools/MarkTool.h"
+#include "editing/tools/NoteTool.h"
 
-CEditTool* CreateNoteEntryTool(EPlacingTool)
+CEditTool* CreateNoteEntryTool(EPlacingTool kind)
 {
-    // The note and mark tools are not there yet: a click with them places nothing.
-    return nullptr;
+    switch (kind) {
+    case EPlacingTool::kNote:
+        return new CNoteTool;
+    case EPlacingTool::kMark:
+        return new CMarkTool;
+    default:
+        return nullptr;
+    }
 }

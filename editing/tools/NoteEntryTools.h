@@ -6,6 +6,6 @@
 
 class CEditTool;
 
-// A new tool of the kind (EPlacingTool::kNote: the note tool, kMark: the mark tool), not yet
-// begun; null for any other kind, or while the tool is not there.
+// A new tool of the kind (EPlacingTool::kNote: the note tool placing rests, kMark: the mark
+// tool), not yet begun; null for any other kind.
 CEditTool* CreateNoteEntryTool(EPlacingTool kind);

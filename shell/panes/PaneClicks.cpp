@@ -23,6 +23,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/FontChoices.h"
 #include "notation/Ottava.h"
 #include "notation/RawNote.h"
 #include "platform/ArchiveException.h"
@@ -939,10 +940,12 @@ CScoreTask* CPaneClicks::OnHeadToolClick(int x, int y, CScoreItem* item)
 CScoreTask* CPaneClicks::OnGraphicToolClick(int, int, CScoreItem* item)
 {
     if (GetViewHost().GetToolButton() == 5) {
-        static TFontSpec lastFont{};
-        static int16_t lastSymbol = 0;
-        if (!CSymbolDlg::Choose(lastFont, lastSymbol))
+        // The chooser starts at the last symbol chosen, and the symbol or mark placed takes it.
+        TFontSpec font = gSymbolFont.font;
+        int16_t symbol = gSymbolFont.character;
+        if (!CSymbolDlg::Choose(font, symbol))
             return nullptr;
+        gSymbolFont = TSymbolChoice{font, symbol};
         if (!item)
             return Place(EPlacingTool::kSymbol, nullptr, pc::kNameAddSymbol);
         if (!item->IsNoteOrRest())

@@ -213,6 +213,17 @@ TEST(CurveLinks, HeadAddedToTheChordAtTheCursor)
     TScorePos onRest = entry;
     onRest.position = trkBar.GetItems()->GetNext()->Rec().position;
     EXPECT_FALSE(trkBar.AddNoteAtCursor(onRest, true, 0));
+
+    // With no chord near the entry the note stands on its own.
+    TScorePos alone = entry;
+    alone.time = 960;
+    alone.position = 1000;
+    ASSERT_TRUE(trkBar.AddNoteAtCursor(alone, true, 0));
+    int notes = 0;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        notes += item->IsNote() && !item->IsDeleted() ? 1 : 0;
+    EXPECT_EQ(notes, 2);
+    EXPECT_DOUBLE_EQ(alone.time, 1440);
 }
 
 TEST(CurveLinks, AddedTupletTakesTheNotesOfItsVoiceBetweenItsEnds)

@@ -1,0 +1,147 @@
+#include "editing/tools/QuickNote.h"
+
+#include "editing/NoteEntryDefaults.h"
+#include "foundation/Input.h"
+#include "model/Bar.h"
+#include "model/EntrySwitches.h"
+#include "model/KindRegistry.h"
+#include "model/ScorePos.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Note.h"
+#include "shell/controls/Preferences.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The whole-bar rest's value code.
+constexpr int kWholeBarValue = 0;
+// How far the repainted rectangle reaches beyond the bar: points across, line spacings up and
+// down.
+constexpr int kRedrawMarginX = 8;
+constexpr int kRedrawSpacings = 6;
+// Bytes of the place the note is built in (a one-head note).
+constexpr int kNoteSpace = 128;
+
+// The track a Ctrl or Alt click enters into: Alt the track above, Ctrl the track below (Alt
+// wins); the clicked track when that one does not exist.
+int QuickNoteTargetTrack(const CScore& score, int clicked)
+{
+    int target = clicked;
+    if (gAltDown)
+        target = clicked - 1;
+    else if (gCtrlDown)
+        target = clicked + 1;
+    return target >= 0 && target < score.GetTrackCount() ? target : clicked;
+}
+
+} // namespace
+
+void CQuickNote::Enter(CZinDoc& document)
+{
+    // Insert hands the task to the document's undo list.
+    auto task = std::make_unique<CQuickNote>();
+    task.release()->LoadEntryRecord(document);
+}
+
+void CQuickNote::LoadEntryRecord(CZinDoc& document)
+{
+    TScorePos& entry = document.GetCursor();
+    LoadPaletteEntry(entry, true);
+    Insert(document, entry);
+}
+
+void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
+{
+    Init(&document, kNameNote);
+    CScore& score = *m_score;
+    const int clicked = entry.trackIndex;
+    const int targetTrack = QuickNoteTargetTrack(score, clicked);
+    CTrkBar* target = score.GetTrkBar(int16_t(targetTrack), entry.barIndex);
+    if (gAutoPosition) {
+        // The whole system is spaced again, and the bar's own items (its beat chart) change.
+        SaveLine(entry.lineIndex);
+        SaveBar(entry.barIndex);
+    } else {
+        SaveTrackBar(int16_t(clicked), entry.barIndex);
+        // A note entered into a neighbouring track changes that track's bar.
+        SaveTrackBar(int16_t(targetTrack), entry.barIndex);
+    }
+    document.AddUndoTask(this);
+
+    CTrkBar* trkBar = entry.trkBar;
+    CStaff* staff = entry.staff;
+    CBar* bar = entry.bar;
+    if (!trkBar || !staff || !bar || !target)
+        return;
+    trkBar->MakeCurrent();
+    const int spacing = staff->GetLineSpacing();
+    RECT redraw{bar->GetLeft() - kRedrawMarginX, staff->GetTop() - kRedrawSpacings * spacing,
+                bar->GetRight() + kRedrawMarginX, staff->GetBottom() + kRedrawSpacings * spacing};
+
+    // The note as the entry describes it, with the clef and key in force where it goes.
+    alignas(8) unsigned char bytes[kNoteSpace] = {};
+    CBarItem& item = *reinterpret_cast<CBarItem*>(bytes);
+    item.Header().length = CRawNote::kFixedLength + CRawNote::kHeadSize;
+    ConstructItemOfKind(CNote::kKind, &item);
+    item.InitFromEntry(entry);
+    auto& note = item.As<CRawNote>();
+    int clef = 0;
+    int key = 0;
+    trkBar->GetClefAndKeyAt(entry.position, clef, key);
+    THeadRec head = note.GetHead(0);
+
+    const CTrack* track = entry.track;
+    if (track && !track->IsTablature()) {
+        head.pitch = uint8_t(std::clamp(track->StepToPitch(head.line, clef, key), 0, 127));
+        // The voice's last note left of the click and its last rest.
+        CRawNote* before = nullptr;
+        CBarItem* rest = nullptr;
+        for (CBarItem* other = trkBar->GetItems(); other && !other->IsEnd();
+             other = other->GetNext()) {
+            if (other->Header().length <= 0)
+                break;
+            if (other->IsDeleted() || other->GetVoice() != entry.voice)
+                continue;
+            if (other->IsNote() && other->GetPosition() < entry.position)
+                before = &other->As<CRawNote>();
+            else if (other->IsRest())
+                rest = other;
+        }
+        // The first note of an empty bar takes the place of its bar rest.
+        if (rest && rest->Rec().time == 0 && rest->As<CRawHead>().GetValueCode() == kWholeBarValue)
+            rest->Rec().flags |= kItemDeleted;
+        // An accidental earlier in the bar carries over to the same line.
+        if (gPreferences.dragChromatic && before) {
+            for (int n = 0; n < before->GetHeadCount(); ++n) {
+                const THeadRec earlier = before->GetHead(n);
+                if (earlier.line != head.line)
+                    continue;
+                CRawNote::SetAccidentalCode(head, CRawNote::GetAccidental(earlier));
+                head.pitch = earlier.pitch;
+                break;
+            }
+        }
+        if (gPreferences.playWhileEditing)
+            track->PlayNote(head.pitch, head.velocity, entry.voice, true);
+    }
+    entry.pitch = head.pitch;
+    entry.accidental = int16_t(CRawNote::GetAccidental(head));
+    const int stepY = staff->StepToY(head.line);
+    redraw.top = std::min<int32_t>(redraw.top, stepY);
+    redraw.bottom = std::max<int32_t>(redraw.bottom, stepY);
+
+    // A note of a neighbouring track is shown on the clicked staff.
+    target->AddNoteAtCursor(entry, true, clicked - targetTrack);
+
+    if (gAutoPosition) {
+        RespaceEnteredBar(score, *bar, entry.line);
+    } else {
+        AddUpdateRect(redraw, entry.pageIndex);
+    }
+    Redraw();
+}
