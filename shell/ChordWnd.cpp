@@ -1,10 +1,12 @@
 #include "shell/ChordWnd.h"
 
+#include "editing/ToolState.h"
 #include "foundation/Input.h"
 #include "libraries/ChordLib.h"
 #include "libraries/GuitarLib.h"
 #include "libraries/Libraries.h"
 #include "libraries/Suffix.h"
+#include "notation/GuitarFrame.h"
 #include "notation/ChordLib.h"
 #include "notation/PitchSpeller.h"
 #include "platform/ui/FrameWnd.h"
@@ -385,6 +387,40 @@ void CChordWnd::StoreChordChoice()
             choice.frame = m_list->GetLibraryIndex(m_list->GetCurrent());
     }
     m_choice = choice;
+    PublishChoice();
+}
+
+void CChordWnd::PublishChoice() const
+{
+    // The chord tool places what the palette shows: a symbol of the chosen chord, or in guitar
+    // mode the chosen frame (found again in the guitar library by its bytes).
+    TChordEntry entry{};
+    entry.root = uint8_t(m_choice.rootLetter);
+    entry.rootAccidental = uint8_t(m_choice.rootAccidental);
+    entry.hasBass = m_choice.hasBass;
+    entry.bass = uint8_t(m_choice.hasBass ? m_choice.bassLetter : m_choice.rootLetter);
+    entry.bassAccidental =
+        uint8_t(m_choice.hasBass ? m_choice.bassAccidental : m_choice.rootAccidental);
+    entry.bassOnBottom = m_choice.bassOnBottom;
+    entry.textOnly = m_choice.textOnly;
+    entry.mask = m_choice.chordType;
+    entry.guitarFrames = gChordGuitarFrames;
+    entry.chosen = 1;
+    if (gChordGuitarFrames) {
+        CLibraries* libraries = CLibraries::Get();
+        const CGuitarFrame* frame = libraries && m_choice.frame >= 0
+                                        ? libraries->Guitar().GetFrame(m_choice.frame)
+                                        : nullptr;
+        if (!frame) {
+            entry.chosen = 0;
+        } else {
+            entry.frameRoot = frame->Rec().root;
+            entry.frameSuffix = frame->Rec().suffix;
+            entry.frameBass = frame->Rec().bass;
+            entry.frameTuning = frame->Rec().tuning;
+        }
+    }
+    gChordEntry = entry;
 }
 
 void CChordWnd::Update(int hint)

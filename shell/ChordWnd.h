@@ -97,6 +97,8 @@ public:
     void SetGuitarMode(bool on);
     static bool IsGuitarFrames();
     void StoreChordChoice();
+    // The stored choice becomes the chord tool's (gChordEntry).
+    void PublishChoice() const;
     const TChordChoice& GetChoice() const { return m_choice; }
     // A pitch choice (menu 327) as letter step and accidental (0 none, 1 sharp, 2 flat).
     static void GetPaneChoice(int choice, int& letter, int& accidental);

@@ -4,13 +4,13 @@
 // a dragged item, the transport's play position, step input, the in-place text entry and the
 // application's key handling and focus. The program's assembly installs the application object
 // with SetViewHost; the built-in one stands for a program without an application object (score
-// windows made by tests): the tool state's tool is current (the selection tool until a tool bar
-// chooses another), a palette button chosen from a page's context menu goes into the tool state,
-// the note tool's quick entry writes its note, the note and mark tools place, no other placing
-// tool, group drag, text entry, title-page editor or chord window is there (their requests make no
-// task and change nothing), nothing is dragged, nothing plays, no step input is open and keys go
-// nowhere. The application object keeps the built-in answers for the parts it does not have yet
-// (the placing tools, the transport, step input, the in-place text entry).
+// windows made by tests, zintool): the tool state's tool is current (the selection tool until a
+// tool bar chooses another), a palette button chosen from a page's context menu goes into the tool
+// state, the placing tools, the note tool's quick entry and the group drag work as in the program
+// (they need no window), no text entry, title-page editor or chord window is there (their
+// requests make no task and change nothing), nothing is dragged, nothing plays, no step input is
+// open and keys go nowhere. The application object keeps the built-in answers for the parts it
+// does not have yet (step input, the in-place text entry).
 #include "platform/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -68,15 +68,14 @@ public:
     virtual void SelectPaletteButton(int toolId, int button);
     // ---- what the page pane's click handlers make through the tools
     // A placing tool of the kind, begun on the document with the item (null: none) and the
-    // undo name; null when the tool is not there. record: the expression or harp-pedal record
-    // for those tools, else null. The note and mark tools need no window: the built-in host
-    // makes them too.
+    // undo name; null when the tool is not there or places nothing. record: the expression or
+    // harp-pedal record for those tools, else null (the expression tool then takes the library
+    // entry of the palette's button, or asks for a new one).
     virtual CScoreTask* CreatePlacingTool(EPlacingTool kind, CZinDoc& document, CScoreItem* item,
                                           int nameId, const void* record);
     // The drag of the selected items together (name 4900 "Drag"); null when not there.
-    virtual CScoreTask* CreateGroupDrag(CZinDoc& document, CScoreItem* item) { return nullptr; }
-    // The note tool's quick entry of one note at the cursor (entry mode 903); it needs no window,
-    // so the built-in host enters the note too.
+    virtual CScoreTask* CreateGroupDrag(CZinDoc& document, CScoreItem* item);
+    // The note tool's quick entry of one note at the cursor (entry mode 903).
     virtual void EnterQuickNote(CZinDoc& document);
     // The text tool's click: starts an in-place text entry on the pane (the text under the
     // mouse, or a new one) and returns it, to be kept as the pane's text task; null: none.

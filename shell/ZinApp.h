@@ -145,18 +145,13 @@ public:
     // Gives the keyboard focus to the active score's view, else to the main window.
     void RestoreFocus() override;
     // ---- what the score windows ask of the application
-    // The note tool's quick entry of one note at the document's cursor (ZinAppNoteEntry.cpp).
-    void EnterQuickNote(CZinDoc& document) override;
     void HandleKey(CZinDoc* document, int code, UINT flags) override;
     // A score window closes only when its document's changes were saved or let go.
     bool CanCloseDocument(CZinDoc& document) override;
     // A palette button chosen from a page's context menu: its tool becomes current.
     void SelectPaletteButton(int toolId, int button) override;
-    // ---- the tools a page click places with, and the drag of the selected items together
-    // (ZinAppTools.cpp)
-    CScoreTask* CreatePlacingTool(EPlacingTool kind, CZinDoc& document, CScoreItem* item,
-                                  int nameId, const void* record) override;
-    CScoreTask* CreateGroupDrag(CZinDoc& document, CScoreItem* item) override;
+    // The chord tool takes the chord palette's current choice (ZinAppLibraries.cpp).
+    void StoreChordChoice() override;
     // ---- the transport (ZinAppCommands.cpp): the document's transport commands reach the tape
     // deck; the page panes follow its play position and poll it while it runs.
     void BroadcastUpdate(CZinDoc& document, int windowKind, int code) override;

@@ -191,3 +191,10 @@ void CZinApp::LoadLibraryFile(const char* path)
         break;
     }
 }
+
+void CZinApp::StoreChordChoice()
+{
+    // Until the palette has been shown the chord tool has no choice.
+    if (CChordWnd* palette = CChordWnd::Get())
+        palette->StoreChordChoice();
+}
