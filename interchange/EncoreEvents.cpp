@@ -26,6 +26,8 @@
 #include "notation/Slur.h"
 #include "notation/Symbol.h"
 #include "notation/GlyphInfo.h"
+#include "notation/GuitarFrame.h"
+#include "notation/GuitarLib.h"
 #include "notation/Tempo.h"
 #include "notation/Text.h"
 #include "notation/FontList.h"
@@ -338,8 +340,9 @@ void CEncoreImporter::ReadEvent(int kind, const CEncoreBytes& event)
         ReadBeam(event);
         break;
     case kKindChord:
+        ReadChord(event);
+        break;
     default:
-        // Chord frames need the guitar library's frames.
         break;
     }
 }
@@ -357,6 +360,67 @@ CBarItem* NewItem(CTrkBar& trkBar, uint8_t kind, int time)
 }
 
 } // namespace
+
+int CEncoreImporter::ChordRootCode(int code)
+{
+    // The guitar library's root numbers of C, D, E, F, G, A and B; the file's accidental moves
+    // the root one number up (sharp) or down (flat).
+    static constexpr int kLetterRoots[7] = {0, 3, 6, 7, 10, 13, 16};
+    const int letter = code & 0x0F;
+    if (letter > 6)
+        return -1;
+    int root = kLetterRoots[letter];
+    const int accidental = (code >> 4) & 0x0F;
+    if (accidental == 1)
+        root += 1;
+    else if (accidental == 2)
+        root += CGuitarFrame::kRootCodeCount - 1;
+    return root % CGuitarFrame::kRootCodeCount;
+}
+
+void CEncoreImporter::ReadChord(const CEncoreBytes& event)
+{
+    const int root = ChordRootCode(event.U8(12));
+    const bool hasBass = (event.U8(6) & 0x02) != 0;
+    const int bass = hasBass ? ChordRootCode(event.U8(13)) : root;
+    const char* extra = "";
+    const int suffix = GetSuffixText(event.U8(5), extra);
+    if (root < 0 || bass < 0 || suffix < 0)
+        return;
+    const IGuitarLib& library = GetGuitarLib();
+    const CGuitarFrame* found = library.FindFrame(uint8_t(root), uint8_t(suffix), uint8_t(bass), 0);
+    // A chord over a bass the library has no frame for takes the frame over its root and
+    // names the bass after a slash.
+    bool appendBass = false;
+    if (!found && hasBass) {
+        found = library.FindFrame(uint8_t(root), uint8_t(suffix), uint8_t(root), 0);
+        appendBass = found != nullptr;
+    }
+    if (!found)
+        return;
+    alignas(8) uint8_t record[CGuitarFrame::kLength] = {};
+    std::memcpy(record, found, sizeof(record));
+    auto& frame = reinterpret_cast<CScoreItem*>(record)->As<CGuitarFrame>();
+    frame.InitAt(m_voice, int16_t(m_time), int16_t(ToBarPosition(event.I16(10), 0)));
+    std::string name = frame.GetSuffix() + extra;
+    if (appendBass) {
+        const int bassCode = event.U8(13);
+        name += '/';
+        name += CPitchSpeller::GetLetterChar(int16_t(bassCode & 0x0F));
+        const int accidental = (bassCode >> 4) & 0x0F;
+        if (accidental == 1)
+            name += '#';
+        else if (accidental == 2)
+            name += 'b';
+    }
+    frame.SetSuffix(name.c_str());
+    TGuitarFrameRec& rec = frame.Rec();
+    rec.bassUnderLine = 0;
+    rec.bass = uint8_t(bass);
+    rec.nameOnly = ((event.U8(6) & 0x04) != 0 && *extra == 0) ? 0 : 1;
+    if (!m_trkBar->InsertItemCopy(frame))
+        RaiseMemoryError();
+}
 
 void CEncoreImporter::ReadTempo(const CEncoreBytes& event)
 {

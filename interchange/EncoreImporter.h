@@ -55,6 +55,9 @@ public:
     static int MapDynamic(int code);
     // The guitar library's suffix number and extra text of a file chord code; -1 for none.
     static int GetSuffixText(int code, const char*& extra);
+    // The guitar library's root number (0-16) of a file chord root or bass byte: the letter in
+    // the low nibble, 1 (sharp) or 2 (flat) in the high one; -1 for a letter past B.
+    static int ChordRootCode(int code);
     // The margin in points of a margin code 1-9; -1 for code 0 and codes without an entry.
     static int MarginPoints(int code);
 
@@ -154,6 +157,7 @@ private:
     // The left x of the bar that many bars after the current one (0 past the score).
     int EndBarLeft(int barOffset) const;
     void ReadLyric(const CEncoreBytes& event);
+    void ReadChord(const CEncoreBytes& event);
     void ReadRest(const CEncoreBytes& event);
     void ReadNote(const CEncoreBytes& event);
     // The marks of a note event (first and second mark fields) added to the note.

@@ -24,9 +24,14 @@
 #include "notation/Slur.h"
 #include "notation/Symbol.h"
 #include "notation/Ending.h"
+#include "notation/GuitarFrame.h"
+#include "notation/GuitarLib.h"
+#include "libraries/GuitarLib.h"
+#include "libraries/Libraries.h"
 #include "notation/RawNote.h"
 #include "notation/Tempo.h"
 #include "platform/MessageBox.h"
+#include "foundation/FileLocator.h"
 #include "shell/Assembly.h"
 
 #include <gtest/gtest.h>
@@ -414,6 +419,81 @@ TEST_F(EncoreImportTest, NotesRestsAndChordsComeFromTheEvents)
     for (CBarItem* item : Live(0, 0))
         rests += item->IsRest() ? 1 : 0;
     EXPECT_EQ(rests, 1);
+}
+
+// A 16-byte chord symbol: file chord code, flags byte 6, root and bass bytes.
+std::vector<uint8_t> EncoreChord(int time, int x, int code, int root, int flags = 0, int bass = 0)
+{
+    return EncoreEvent(time, 0x70, 16, 0, {{5, code}, {6, flags}, {10, x}, {12, root}, {13, bass}});
+}
+
+TEST_F(EncoreImportTest, ChordSymbolsTakeTheirFramesFromTheGuitarLibrary)
+{
+    // The shipped libraries lie beside the program.
+    const std::string savedFolder = gFileLocator.GetProgramFolder();
+    gFileLocator.SetProgramFolder(fs::read_symlink("/proc/self/exe").parent_path().c_str());
+    m_assembly->LoadLibraries(nullptr);
+    gFileLocator.SetProgramFolder(savedFolder.c_str());
+    const IGuitarLib& library = GetGuitarLib();
+    // The shipped frames over their roots on the first tuning.
+    const CGuitarFrame* aMinor7 = library.FindFrame(13, 7, 13, 0);
+    const CGuitarFrame* bFlat7 = library.FindFrame(15, 6, 15, 0);
+    const CGuitarFrame* cMajor = library.FindFrame(0, 0, 0, 0);
+    ASSERT_TRUE(aMinor7 && bFlat7 && cMajor);
+    // No frames over other basses: the bass goes in the name.
+    ASSERT_EQ(library.FindFrame(0, 0, 6, 0), nullptr);
+    ASSERT_EQ(library.FindFrame(1, 0, 12, 0), nullptr);
+
+    TEncoreFile file;
+    std::vector<uint8_t>& events = file.bars[0].events;
+    AppendEvent(events, EncoreChord(0, 20, 55, 5, 0x04));            // Am7, text-only bit
+    AppendEvent(events, EncoreChord(240, 60, 26, 0x26, 0x04));       // Bb7(b9): extra text
+    AppendEvent(events, EncoreChord(480, 100, 0, 0, 0x02, 2));       // C over E
+    AppendEvent(events, EncoreChord(600, 120, 0, 0x10, 0x02, 0x25)); // C# over Ab
+    AppendEvent(events, EncoreChord(720, 150, 31, 0));               // code without a suffix
+    AppendEvent(events, EncoreChord(720, 150, 0, 7));                // no letter past B
+    ASSERT_TRUE(Open(file));
+    std::vector<CGuitarFrame*> frames;
+    for (CBarItem* item : Live(0, 0))
+        if (item->Header().kind == CGuitarFrame::kKind)
+            frames.push_back(&item->As<CGuitarFrame>());
+    ASSERT_EQ(frames.size(), 4u);
+
+    struct TExpected
+    {
+        const CGuitarFrame* from;
+        std::string name;
+        int bass;
+        int nameOnly;
+    };
+    const std::string cSharp = library.FindFrame(1, 0, 1, 0)->GetSuffix();
+    const TExpected expected[] = {
+        {aMinor7, aMinor7->GetSuffix(), 13, 0},
+        {bFlat7, bFlat7->GetSuffix() + "(b9)", 15, 1},
+        {cMajor, cMajor->GetSuffix() + "/E", 6, 1},
+        {library.FindFrame(1, 0, 1, 0), cSharp + "/Ab", 12, 1},
+    };
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        const TGuitarFrameRec& rec = frames[n]->Rec();
+        const TGuitarFrameRec& source = expected[n].from->Rec();
+        if (n > 0) // placed at their x
+            EXPECT_GT(rec.item.position, frames[n - 1]->Rec().item.position) << n;
+        EXPECT_EQ(frames[n]->GetSuffix(), expected[n].name) << n;
+        EXPECT_EQ(rec.bass, expected[n].bass) << n;
+        EXPECT_EQ(rec.nameOnly, expected[n].nameOnly) << n;
+        EXPECT_EQ(rec.bassUnderLine, 0) << n;
+        EXPECT_EQ(rec.root, source.root) << n;
+        EXPECT_EQ(rec.suffix, source.suffix) << n;
+        EXPECT_EQ(std::memcmp(rec.frets, source.frets, sizeof rec.frets), 0) << n;
+        EXPECT_EQ(rec.firstFret, source.firstFret) << n;
+    }
+
+    // Without frames in the library a chord symbol makes nothing.
+    SetGuitarLib(nullptr);
+    ASSERT_TRUE(Open(file));
+    SetGuitarLib(&CLibraries::Get()->Guitar());
+    for (CBarItem* item : Live(0, 0))
+        EXPECT_NE(item->Header().kind, CGuitarFrame::kKind);
 }
 
 TEST_F(EncoreImportTest, NoteMarksFollowTheMarkTable)
