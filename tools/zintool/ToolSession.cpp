@@ -1,9 +1,11 @@
 #include "tools/zintool/ToolSession.h"
 
+#include "foundation/FileLocator.h"
 #include "interchange/MidiImportHost.h"
 #include "model/ZinDoc.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/WinTypes.h"
 #include "shell/Assembly.h"
 
 #include <QGuiApplication>
@@ -45,6 +47,9 @@ CToolSession::CToolSession(const char* command) : m_command(command)
     }
     SetMessageBoxTestMode(true);
     ClearRecordedMessageBoxes();
+    // The program's folder is where the tool lies, as for the editor: the shipped libraries
+    // beside it load whatever folder the tool is run from.
+    gFileLocator.InitProgramFolder(GetProgramInstance());
     m_assembly = std::make_unique<CAssembly>();
     if (!m_assembly->Ready()) {
         std::fprintf(stderr, "zintool %s: music font not found at %s\n", command,
