@@ -60,16 +60,16 @@ void CScriptPress::Run(CPagePane& pane, const TScriptPress& press)
         return;
     const QPoint from(press.from.x, press.from.y);
     const QPoint to(press.to.x, press.to.y);
-    // The places the pointer passes while the button is held, on the screen.
-    std::vector<QPoint> places{widget->mapToGlobal(from)};
+    // The places the pointer passes while the button is held, in the pane; they are put on the
+    // screen when read, wherever the pane is then.
+    std::vector<QPoint> places{from};
     if (to != from)
         for (int n = 1; n <= kPlaces; ++n)
-            places.push_back(widget->mapToGlobal(from + (to - from) * n / kPlaces));
-    const QPoint end = places.back();
+            places.push_back(from + (to - from) * n / kPlaces);
 
     CHeldKeys keys(press);
-    CMouseState::SetSource([start = places.front()] {
-        return CMouseState::TSample{start, false, false};
+    CMouseState::SetSource([widget, from] {
+        return CMouseState::TSample{widget->mapToGlobal(from), false, false};
     });
     pane.OnMouseMove(from.x(), from.y(), 0);
     std::size_t place = 0;
@@ -83,14 +83,16 @@ void CScriptPress::Run(CPagePane& pane, const TScriptPress& press)
             else
                 held = false;
         }
-        return CMouseState::TSample{places[place], held, false};
+        return CMouseState::TSample{widget->mapToGlobal(places[place]), held, false};
     });
     SendButton(*widget, QEvent::MouseButtonPress, from, keys.Modifiers());
     // Whatever the click did not wait for: the button is up at the end.
     place = places.size() - 1;
     held = false;
     SendButton(*widget, QEvent::MouseButtonRelease, to, keys.Modifiers());
-    CMouseState::SetSource([end] { return CMouseState::TSample{end, false, false}; });
+    CMouseState::SetSource([widget, to] {
+        return CMouseState::TSample{widget->mapToGlobal(to), false, false};
+    });
     CMouseState::PumpFor(1);
     CMouseState::SetSource({});
 }

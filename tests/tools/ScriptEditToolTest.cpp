@@ -258,3 +258,20 @@ TEST_F(ScriptEditTool, DumpListsTheHeadsAndMarksOfEachNoteAndRest)
         EXPECT_NE(dump.compare(dump.find('\n', rest) + 1, 11, "      head "), 0) << dump;
     }
 }
+
+TEST_F(ScriptEditTool, APressOfTheSelectionToolLeavesTheNoteOrPlacesTheCaret)
+{
+    // A press and release on the note's head that does not move leaves it where it is; one on
+    // an empty place of the other staff puts the caret there.
+    int status = -1;
+    const std::string out = Edit("--click 0:0:0:-2 --click 1:0:480:0 --report '" +
+                                     Path("empty.txt") + "'",
+                                 &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string empty = Read("empty.txt");
+    EXPECT_TRUE(ReportHasLine(empty, "selection items=0 notes=0")) << empty;
+    EXPECT_NE(empty.find("cursor track=1 bar=0 time="), std::string::npos) << empty;
+    const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
+    EXPECT_NE(dump.find("      head 0 pitch=67 step=-2 acc=0 vel=80 dur=400\n"), std::string::npos)
+        << dump;
+}

@@ -134,12 +134,14 @@ bool CEditCommandTarget::Drag(const TScriptLine&, std::string& why)
 CPagePane& CEditCommandTarget::PageOf(int16_t page)
 {
     std::unique_ptr<CPagePane>& pane = m_panes[page];
+    const CPaperSetup& paper = m_document->GetZoomedPaper();
     if (!pane) {
-        const CPaperSetup& paper = m_document->GetZoomedPaper();
         pane = std::make_unique<CPagePane>();
         pane->Create(nullptr, m_document.get(), QRect(0, 0, paper.GetWidth(), paper.GetHeight()),
                      page);
     }
+    // The page keeps the size it has at the zoom now.
+    pane->SetBounds(0, 0, paper.GetWidth(), paper.GetHeight());
     return *pane;
 }
 
