@@ -8,6 +8,8 @@
 #include "shell/DebugWnd.h"
 #include "shell/Desktop.h"
 #include "shell/ScriptCmdUI.h"
+#include "shell/ScriptPress.h"
+#include "shell/ScriptScoreSteps.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
 #include "shell/panes/PagePane.h"
@@ -161,7 +163,7 @@ bool CScriptEditorTarget::RunCommand(unsigned id, std::string& why)
     CScriptCmdUI state(id);
     state.Update(*frame);
     if (!state.IsEnabled()) {
-        why = "command " + std::to_string(id) + " is disabled";
+        why = ScriptRefusal("command " + std::to_string(id) + " is disabled");
         return false;
     }
     frame->OnCommand(id);
@@ -282,6 +284,28 @@ bool CScriptEditorTarget::Drag(const TScriptLine& line, std::string& why)
     }
     steps.push_back({E::MouseButtonRelease, to.x(), to.y(), false, false, false, kAfterReleaseMs});
     PlayMouse(steps);
+    return true;
+}
+
+bool CScriptEditorTarget::Press(const TScriptPress& press, std::string& why)
+{
+    CZinDoc* doc = GetActiveDocument();
+    if (!doc) {
+        why = "no score is open";
+        return false;
+    }
+    CZinView* view = CZinView::FromDocument(*doc);
+    CPagePane* pane = view ? view->GetVisiblePagePane(press.page) : nullptr;
+    if (view && (!pane || !pane->GetWidget() || !pane->GetWidget()->isVisible())) {
+        // The page the press lands on comes into view.
+        doc->SetCurrentPage(press.page);
+        pane = view->GetVisiblePagePane(press.page);
+    }
+    if (!pane || !pane->GetWidget() || !pane->GetWidget()->isVisible()) {
+        why = "page " + std::to_string(press.page + 1) + " is not shown in the score window";
+        return false;
+    }
+    CScriptPress::Run(*pane, press);
     return true;
 }
 

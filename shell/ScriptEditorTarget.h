@@ -2,7 +2,8 @@
 // The editor's side of test scripts: in test mode (ZIN_TEST_MODE=1) with ZIN_SCRIPT naming a
 // script, the editor runs it line by line after start-up, each line once the events of the one
 // before have been processed. Keys and mouse clicks arrive as the window system delivers typed
-// keys and pointer events (shortcuts, the focus widget, mouse grabs), commands go the way a
+// keys and pointer events (shortcuts, the focus widget, mouse grabs), a press on a spot goes to
+// the page pane as CScriptPress gives it (as in `zintool edit`), commands go the way a
 // chosen menu item goes, and the facts of a report are those of the main frame, its documents and
 // their menus.
 //
@@ -35,6 +36,7 @@ public:
     bool TypeKey(const TScriptLine::TKey& key, std::string& why) override;
     bool Click(const TScriptLine& line, std::string& why) override;
     bool Drag(const TScriptLine& line, std::string& why) override;
+    bool Press(const TScriptPress& press, std::string& why) override;
     bool SaveAs(const std::string& path, std::string& why) override;
     bool Screenshot(const std::string& path, std::string& why) override;
     bool Quit() override;

@@ -22,6 +22,21 @@ enum class EScriptVerb
     kReport,     // report PATH
     kWait,       // wait MS
     kQuit,       // quit
+    kCursor,     // cursor T:B:TIME
+    kSelect,     // select T1-T2:B1-B2
+    kSwapTracks, // swap-tracks FROM:TO
+    kTool,       // tool ID:CODE[:MODE]
+};
+
+// A place of the score a click aims at: staff step `step` of track `track` in bar `bar`, where
+// the current voice's note or rest at `time` stands (where that time falls in the bar when
+// none does). Indexes count from 0.
+struct TScriptSpot
+{
+    int track = 0;
+    int bar = 0;
+    int time = 0; // ticks into the bar
+    int step = 0; // staff step, 0 the middle line
 };
 
 struct TScriptLine
@@ -40,16 +55,23 @@ struct TScriptLine
     int number = 0;    // the line (or step) number, from 1
     std::string words; // the line as written, for messages
 
-    std::string path;         // open, file, saveas, screenshot, report
-    unsigned id = 0;          // command: the command id; answer: the dialog's template id
-    std::vector<TKey> keys;   // key: the strokes in order
-    int page = 0;             // click, drag: the page, from 1
-    double x = 0, y = 0;      // click, drag: the point (drag: where it starts), page points
-    double toX = 0, toY = 0;  // drag: where it ends
-    bool shift = false;       // click
-    bool ctrl = false;        // click
-    bool doubleClick = false; // click
-    std::string spot;         // click SPOT: the spots and keys as written
+    std::string path;               // open, file, saveas, screenshot, report
+    unsigned id = 0;                // command: the command id; answer: the dialog's template id
+    std::vector<TKey> keys;         // key: the strokes in order
+    int page = 0;                   // click, drag: the page, from 1
+    double x = 0, y = 0;            // click, drag: the point (drag: where it starts), page points
+    double toX = 0, toY = 0;        // drag: where it ends
+    bool shift = false;             // click (both forms)
+    bool ctrl = false;              // click (both forms)
+    bool doubleClick = false;       // click
+    std::string spot;               // click SPOT: the spots and keys as written
+    std::vector<TScriptSpot> spots; // click SPOT: where the button goes down, then up (1 or 2)
+    bool alt = false;               // click SPOT
+    int track = 0, toTrack = 0;     // cursor, select (first and last), swap-tracks (from, to)
+    int bar = 0, toBar = 0;         // cursor, select (first and last)
+    int time = 0;                   // cursor: ticks into the bar
+    int tool = 0, code = 0;         // tool: the tool id and its button code
+    int mode = -1;                  // tool: the entry mode given (-1 none)
     std::vector<std::pair<int, std::string>> values; // answer: control id and value
     bool ok = true;                                  // answer: ends with OK (else Cancel)
     int answer = 0;                                  // message: IDOK, IDYES, IDNO or IDCANCEL

@@ -50,6 +50,45 @@ bool ParseInt(const std::string& word, long min, long max, long& value)
     return error == std::errc() && end == last && value >= min && value <= max;
 }
 
+// Splits the word at each separator.
+std::vector<std::string> Fields(const std::string& word, char separator)
+{
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = word.find(separator, from);
+        fields.push_back(
+            word.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos)
+            return fields;
+        from = at + 1;
+    }
+}
+
+// The whole numbers of the fields, each within min..max; false for any other word.
+bool ParseInts(const std::vector<std::string>& fields, long min, long max, std::vector<int>& values)
+{
+    values.clear();
+    for (const std::string& field : fields) {
+        long value = 0;
+        if (!ParseInt(field, min, max, value))
+            return false;
+        values.push_back(int(value));
+    }
+    return true;
+}
+
+// FIRST-LAST, or one number for both.
+bool ParseRange(const std::string& word, long max, int& first, int& last)
+{
+    std::vector<int> values;
+    if (!ParseInts(Fields(word, '-'), 0, max, values) || values.size() > 2)
+        return false;
+    first = values.front();
+    last = values.back();
+    return first <= last;
+}
+
 bool ParsePoint(const std::string& word, double& value)
 {
     const char* first = word.data();
@@ -109,6 +148,45 @@ bool ParseKey(const std::vector<std::string>& words, TScriptLine& line, std::str
     return true;
 }
 
+constexpr long kMaxIndex = 32767;
+constexpr long kMaxStep = 127;
+
+// SPOT[,SPOT][/KEYS]: each spot T:B:TIME:STEP, the keys ctrl, alt and shift joined by "+".
+bool ParseSpots(const std::string& word, TScriptLine& line, std::string& why)
+{
+    const std::size_t slash = word.find('/');
+    const std::vector<std::string> spots = Fields(word.substr(0, slash), ',');
+    why = "click needs SPOT[,SPOT][/KEYS], a spot T:B:TIME:STEP, keys ctrl, alt and shift joined "
+          "by +, not \"" +
+          word + "\"";
+    if (spots.size() > 2)
+        return false;
+    for (const std::string& spot : spots) {
+        std::vector<int> values;
+        const std::vector<std::string> fields = Fields(spot, ':');
+        if (fields.size() != 4 ||
+            !ParseInts({fields[0], fields[1], fields[2]}, 0, kMaxIndex, values))
+            return false;
+        long step = 0;
+        if (!ParseInt(fields[3], -kMaxStep, kMaxStep, step))
+            return false;
+        line.spots.push_back(TScriptSpot{values[0], values[1], values[2], int(step)});
+    }
+    if (slash != std::string::npos)
+        for (const std::string& key : Fields(word.substr(slash + 1), '+')) {
+            if (key == "ctrl")
+                line.ctrl = true;
+            else if (key == "alt")
+                line.alt = true;
+            else if (key == "shift")
+                line.shift = true;
+            else
+                return false;
+        }
+    why.clear();
+    return true;
+}
+
 bool ParseClick(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
 {
     if (words.size() >= 2 && words[1].find(':') != std::string::npos) {
@@ -118,7 +196,7 @@ bool ParseClick(const std::vector<std::string>& words, TScriptLine& line, std::s
         }
         line.verb = EScriptVerb::kClickSpot;
         line.spot = words[1];
-        return true;
+        return ParseSpots(words[1], line, why);
     }
     long page = 0;
     if (words.size() < 4 || !ParseInt(words[1], 1, 32767, page) || !ParsePoint(words[2], line.x) ||
@@ -176,6 +254,59 @@ bool ParseAnswer(const std::vector<std::string>& words, TScriptLine& line, std::
         }
         line.values.emplace_back(int(control), word.substr(equals + 1));
     }
+    return true;
+}
+
+bool ParseCursor(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    std::vector<int> values;
+    if (words.size() != 2 || !ParseInts(Fields(words[1], ':'), 0, kMaxIndex, values) ||
+        values.size() != 3) {
+        why = "cursor needs T:B:TIME (track and bar from 0, ticks into the bar)";
+        return false;
+    }
+    line.track = values[0];
+    line.bar = values[1];
+    line.time = values[2];
+    return true;
+}
+
+bool ParseSelect(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    const std::vector<std::string> fields =
+        words.size() == 2 ? Fields(words[1], ':') : std::vector<std::string>();
+    if (fields.size() != 2 || !ParseRange(fields[0], kMaxIndex, line.track, line.toTrack) ||
+        !ParseRange(fields[1], kMaxIndex, line.bar, line.toBar)) {
+        why = "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)";
+        return false;
+    }
+    return true;
+}
+
+bool ParseSwapTracks(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    std::vector<int> values;
+    if (words.size() != 2 || !ParseInts(Fields(words[1], ':'), 0, kMaxIndex, values) ||
+        values.size() != 2) {
+        why = "swap-tracks needs FROM:TO (tracks from 0)";
+        return false;
+    }
+    line.track = values[0];
+    line.toTrack = values[1];
+    return true;
+}
+
+bool ParseTool(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    std::vector<int> values;
+    if (words.size() != 2 || !ParseInts(Fields(words[1], ':'), 0, kMaxIndex, values) ||
+        values.size() < 2 || values.size() > 3) {
+        why = "tool needs ID:CODE[:MODE] (the tool id, its button code, the entry mode)";
+        return false;
+    }
+    line.tool = values[0];
+    line.code = values[1];
+    line.mode = values.size() == 3 ? values[2] : -1;
     return true;
 }
 
@@ -301,6 +432,22 @@ bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& li
         }
         line.ms = int(number);
         return true;
+    }
+    if (verb == "cursor") {
+        line.verb = EScriptVerb::kCursor;
+        return ParseCursor(words, line, why);
+    }
+    if (verb == "select") {
+        line.verb = EScriptVerb::kSelect;
+        return ParseSelect(words, line, why);
+    }
+    if (verb == "swap-tracks") {
+        line.verb = EScriptVerb::kSwapTracks;
+        return ParseSwapTracks(words, line, why);
+    }
+    if (verb == "tool") {
+        line.verb = EScriptVerb::kTool;
+        return ParseTool(words, line, why);
     }
     if (verb == "quit") {
         line.verb = EScriptVerb::kQuit;

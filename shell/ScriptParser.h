@@ -10,9 +10,13 @@
 // else is text typed character by character, as a user types it (Shift where a US keyboard needs
 // it). So `key a` and `key A` type "a" and "A", `key A ctrl` is Ctrl+A, `key left` types a word.
 //
-// `click` with a first word that holds a colon is the SPOT form, kept as written; otherwise it is
-// PAGE X Y with the page counted from 1 and the point in page points from the paper's top-left
-// corner, then any of shift, ctrl and double.
+// `click` with a first word that holds a colon is the SPOT form: SPOT[,SPOT][/KEYS], each spot
+// T:B:TIME:STEP (track, bar, ticks into the bar, staff step), the keys any of ctrl, alt and shift
+// joined by "+"; otherwise it is PAGE X Y with the page counted from 1 and the point in page
+// points from the paper's top-left corner, then any of shift, ctrl and double.
+//
+// The score's own lines count tracks and bars from 0: `cursor T:B:TIME`, `select T1-T2:B1-B2`
+// (one number stands for both ends), `swap-tracks FROM:TO` and `tool ID:CODE[:MODE]`.
 #include "shell/ScriptLine.h"
 
 #include <string>

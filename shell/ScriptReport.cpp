@@ -171,6 +171,12 @@ std::string CScriptReport::Collect(IScriptTarget& target)
     }
     std::snprintf(numbers, sizeof numbers, "selection items=%d notes=%d\n", items, notes);
     out += numbers;
+    if (active) {
+        const TScorePos& cursor = active->GetCursor();
+        std::snprintf(numbers, sizeof numbers, "cursor track=%d bar=%d time=%d\n",
+                      int(cursor.trackIndex), int(cursor.barIndex), int(cursor.time));
+        out += numbers;
+    }
     // The transport's state and the bar and tick sounding (0 0 while stopped).
     const int transport = gTransportState.load();
     int16_t playBar = 0;

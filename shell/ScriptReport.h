@@ -3,6 +3,7 @@
 //   document TITLE tracks=N bars=N pages=N modified=0|1   every open document, oldest first
 //   active TITLE                                          the document in front, when there is one
 //   selection items=N notes=N                             the active document's selection
+//   cursor track=N bar=N time=TICKS                       the active document's caret
 //   undo TEXT / redo TEXT                                 what the Undo and Redo items say
 //   command ID enabled=0|1 checked=0|1 text=TEXT          every menu command, in menu order
 //   window NAME shown=0|1                                 every window and bar (a bar by its title)

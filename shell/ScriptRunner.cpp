@@ -5,6 +5,7 @@
 #include "platform/ui/DialogAnswers.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptReport.h"
+#include "shell/ScriptScoreSteps.h"
 #include "shell/ScriptTarget.h"
 
 #include <filesystem>
@@ -76,9 +77,53 @@ std::string CScriptRunner::Where(int number) const
 
 bool CScriptRunner::Fail(const TScriptLine& line, const std::string& why)
 {
-    if (m_error.empty())
+    if (m_error.empty()) {
         m_error = Where(line.number) + ": " + why;
+        m_failedLine = line.words;
+        m_refused = IsScriptRefusal(why);
+    }
     return false;
+}
+
+bool CScriptRunner::NeedDocument(CZinDoc*& document, std::string& why)
+{
+    document = m_target.GetActiveDocument();
+    if (!document)
+        why = "no score is open";
+    return document != nullptr;
+}
+
+bool CScriptRunner::ClickSpots(const TScriptLine& line, std::string& why)
+{
+    CZinDoc* document = nullptr;
+    if (!NeedDocument(document, why))
+        return false;
+    TScriptPress press;
+    if (!CScriptScoreSteps::LocateSpot(*document, line.spots.front(), press.page, press.from, why))
+        return false;
+    press.to = press.from;
+    if (line.spots.size() > 1) {
+        int16_t page = 0;
+        if (!CScriptScoreSteps::LocateSpot(*document, line.spots.back(), page, press.to, why))
+            return false;
+        if (page != press.page) {
+            why = "the spots lie on pages " + std::to_string(press.page + 1) + " and " +
+                  std::to_string(page + 1) + ": a press stays on one page";
+            return false;
+        }
+    }
+    press.shift = line.shift;
+    press.ctrl = line.ctrl;
+    press.alt = line.alt;
+    // A tool that will not do what the press asks says so with the warning sound.
+    const int beeps = GetRecordedBeepCount();
+    if (!m_target.Press(press, why))
+        return false;
+    if (GetRecordedBeepCount() != beeps) {
+        why = ScriptRefusal("the program beeped at the press");
+        return false;
+    }
+    return true;
 }
 
 std::string CScriptRunner::ResolvePath(const std::string& path) const
@@ -143,9 +188,7 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
     case EScriptVerb::kClick:
         return m_target.Click(line, why);
     case EScriptVerb::kClickSpot:
-        // Spots (places in the score named by their parts) are not part of the runner yet.
-        why = "click " + line.spot + ": clicking on a spot is not supported yet";
-        return false;
+        return ClickSpots(line, why);
     case EScriptVerb::kDrag:
         return m_target.Drag(line, why);
     case EScriptVerb::kAnswer: {
@@ -176,6 +219,20 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
         // A document that is not let go keeps the program, and the script, running.
         m_quit = m_target.Quit();
         return true;
+    case EScriptVerb::kCursor:
+    case EScriptVerb::kSelect:
+    case EScriptVerb::kSwapTracks: {
+        CZinDoc* document = nullptr;
+        if (!NeedDocument(document, why))
+            return false;
+        if (line.verb == EScriptVerb::kCursor)
+            return CScriptScoreSteps::PlaceCursor(*document, line, why);
+        if (line.verb == EScriptVerb::kSelect)
+            return CScriptScoreSteps::Select(*document, line, why);
+        return CScriptScoreSteps::SwapTracks(*document, line, why);
+    }
+    case EScriptVerb::kTool:
+        return CScriptScoreSteps::SetTool(line, why);
     }
     why = "this line cannot be run";
     return false;

@@ -12,13 +12,18 @@
 // exists every modal dialog needs a queued answer: one without is a failure of the line that opened
 // it.
 //
-// A new line: its verb in ScriptLine.h, its words in CScriptParser::Parse, its action in Step
+// The lines that act on the score itself (cursor, select, swap-tracks, tool, and where a click
+// SPOT lies) are carried out here on the target's active document (CScriptScoreSteps), so that
+// the editor and `zintool edit` run them alike.
+//
+// A new line: its verb in ScriptLine.h, its words in CScriptParser::Parse, its action in Run
 // (and the target, when it needs windows).
 #include "shell/ScriptLine.h"
 
 #include <string>
 #include <vector>
 
+class CZinDoc;
 class IScriptTarget;
 
 class CScriptRunner
@@ -48,6 +53,10 @@ public:
     bool HasFailed() const { return !m_error.empty(); }
     // "FILE:LINE: what went wrong" ("step N: ..." for steps).
     const std::string& GetError() const { return m_error; }
+    // The line that failed, as written, and whether the program refused it (a disabled command,
+    // a refused track move) rather than the line being one that cannot be carried out.
+    const std::string& GetFailedLine() const { return m_failedLine; }
+    bool WasRefused() const { return m_refused; }
     bool HasQuit() const { return m_quit; }
     bool IsFinished() const { return m_next >= m_lines.size(); }
 
@@ -59,6 +68,11 @@ private:
     bool Run(const TScriptLine& line, std::string& why);
     // Ends the run when a queued dialog answer could not be given.
     bool CheckAnswers();
+    // The active document (false with why when none is open).
+    bool NeedDocument(CZinDoc*& document, std::string& why);
+    // click SPOT[,SPOT][/KEYS]: the spots found on their page, then pressed by the target; a
+    // press the program answers with its warning sound was refused.
+    bool ClickSpots(const TScriptLine& line, std::string& why);
 
     IScriptTarget& m_target;
     std::vector<TScriptLine> m_lines;
@@ -69,5 +83,7 @@ private:
     int m_delayMs = 0;
     bool m_quit = false;
     std::string m_error;
+    std::string m_failedLine;
+    bool m_refused = false;
     std::string m_answerFailure; // set by the dialogs, read after each line
 };

@@ -3,9 +3,13 @@
 // without windows (`zintool edit`). The script runner parses the lines and answers the dialog,
 // file and message queues itself; everything that needs the program's windows or documents goes
 // through here. Every action answers false with the reason when the line cannot be carried out
-// (the run then stops); what the program itself refuses (a file it cannot read, a save that
-// fails) is no such failure: it shows its message, and the run goes on.
+// (the run then stops), a reason made by ScriptRefusal when the program refused it (a disabled
+// command); what the program answers with a message of its own (a file it cannot read, a save
+// that fails) is no such failure: it shows its message, and the run goes on.
+#include "platform/gdi/GdiTypes.h"
 #include "shell/ScriptLine.h"
+
+#include <cstdint>
 
 #include <string>
 #include <utility>
@@ -13,6 +17,19 @@
 
 class CMenu;
 class CZinDoc;
+
+// A press of the current tool on a page of the active document: the button goes down at `from`,
+// the pointer moves to `to` (the same point for a plain click) and the button comes up there,
+// with the keys held throughout. Points are the page pane's pixels at the document's zoom.
+struct TScriptPress
+{
+    int16_t page = 0; // from 0
+    POINT from{};
+    POINT to{};
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
 
 class IScriptTarget
 {
@@ -27,6 +44,9 @@ public:
     // A click (line.page, x, y and its modifiers) or a drag (to toX, toY) on a page.
     virtual bool Click(const TScriptLine& line, std::string& why) = 0;
     virtual bool Drag(const TScriptLine& line, std::string& why) = 0;
+    // The press through the page pane's own click handling, the pointer and buttons it reads
+    // given by the press.
+    virtual bool Press(const TScriptPress& press, std::string& why) = 0;
     // Saves the active document under the path, which it then has.
     virtual bool SaveAs(const std::string& path, std::string& why) = 0;
     virtual bool Screenshot(const std::string& path, std::string& why) = 0;

@@ -57,9 +57,48 @@ TEST(ScriptParser, ReadsEveryVerb)
     EXPECT_DOUBLE_EQ(line.y, 100);
     EXPECT_TRUE(line.shift && line.doubleClick && !line.ctrl);
 
-    ASSERT_TRUE(ParseText("click 1:2:3,1:4:3/ctrl", line, why)) << why;
+    line = {};
+    ASSERT_TRUE(ParseText("click 1:2:480:-3,1:4:0:7/ctrl+alt", line, why)) << why;
     EXPECT_EQ(line.verb, EScriptVerb::kClickSpot);
-    EXPECT_EQ(line.spot, "1:2:3,1:4:3/ctrl");
+    EXPECT_EQ(line.spot, "1:2:480:-3,1:4:0:7/ctrl+alt");
+    ASSERT_EQ(line.spots.size(), 2u);
+    EXPECT_EQ(line.spots[0].track, 1);
+    EXPECT_EQ(line.spots[0].bar, 2);
+    EXPECT_EQ(line.spots[0].time, 480);
+    EXPECT_EQ(line.spots[0].step, -3);
+    EXPECT_EQ(line.spots[1].bar, 4);
+    EXPECT_EQ(line.spots[1].step, 7);
+    EXPECT_TRUE(line.ctrl && line.alt && !line.shift);
+
+    ASSERT_TRUE(ParseText("cursor 1:3:960", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kCursor);
+    EXPECT_EQ(line.track, 1);
+    EXPECT_EQ(line.bar, 3);
+    EXPECT_EQ(line.time, 960);
+
+    ASSERT_TRUE(ParseText("select 0-1:2-5", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kSelect);
+    EXPECT_EQ(line.track, 0);
+    EXPECT_EQ(line.toTrack, 1);
+    EXPECT_EQ(line.bar, 2);
+    EXPECT_EQ(line.toBar, 5);
+    ASSERT_TRUE(ParseText("select 1:4", line, why)) << why;
+    EXPECT_EQ(line.toTrack, 1);
+    EXPECT_EQ(line.bar, 4);
+    EXPECT_EQ(line.toBar, 4);
+
+    ASSERT_TRUE(ParseText("swap-tracks 2:0", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kSwapTracks);
+    EXPECT_EQ(line.track, 2);
+    EXPECT_EQ(line.toTrack, 0);
+
+    ASSERT_TRUE(ParseText("tool 903:12", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kTool);
+    EXPECT_EQ(line.tool, 903);
+    EXPECT_EQ(line.code, 12);
+    EXPECT_EQ(line.mode, -1);
+    ASSERT_TRUE(ParseText("tool 903:4:921", line, why)) << why;
+    EXPECT_EQ(line.mode, 921);
 
     ASSERT_TRUE(ParseText("drag 2 10 20 30 40", line, why)) << why;
     EXPECT_EQ(line.verb, EScriptVerb::kDrag);
@@ -162,6 +201,15 @@ TEST(ScriptParser, RefusesLinesItDoesNotKnow)
         {"click 1 10", "click needs PAGE X Y (page from 1, page points) or SPOT[,SPOT][/KEYS]"},
         {"click 1 10 10 alt", "click takes shift, ctrl or double after the point, not \"alt\""},
         {"click 1:2 3", "click SPOT takes one word: SPOT[,SPOT][/KEYS]"},
+        {"cursor 1:2", "cursor needs T:B:TIME (track and bar from 0, ticks into the bar)"},
+        {"cursor 1:2:-5", "cursor needs T:B:TIME (track and bar from 0, ticks into the bar)"},
+        {"select 1-0:2", "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)"},
+        {"select 0-1", "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)"},
+        {"select 0-1-2:3", "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)"},
+        {"swap-tracks 1", "swap-tracks needs FROM:TO (tracks from 0)"},
+        {"tool 903", "tool needs ID:CODE[:MODE] (the tool id, its button code, the entry mode)"},
+        {"tool 903:1:2:3",
+         "tool needs ID:CODE[:MODE] (the tool id, its button code, the entry mode)"},
         {"drag 1 10 10 20", "drag needs PAGE X1 Y1 X2 Y2 (page from 1, page points)"},
         {"answer 304", "answer needs DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel"},
         {"answer 304 3=1", "answer needs DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel"},
@@ -177,5 +225,15 @@ TEST(ScriptParser, RefusesLinesItDoesNotKnow)
         std::string why;
         EXPECT_FALSE(ParseText(c.text, line, why)) << c.text;
         EXPECT_EQ(why, c.why) << c.text;
+    }
+    for (const std::string spot : {"1:2:3", "1:2:3:4:5", "1:2:-3:4", "1:2:3:4,1:2:3:4,1:2:3:4",
+                                   "1:2:3:4/meta", "1:2:3:4/", "1:2:3:x"}) {
+        TScriptLine line;
+        std::string why;
+        EXPECT_FALSE(ParseText("click " + spot, line, why)) << spot;
+        EXPECT_EQ(why, "click needs SPOT[,SPOT][/KEYS], a spot T:B:TIME:STEP, keys ctrl, alt and "
+                       "shift joined by +, not \"" +
+                           spot + "\"")
+            << spot;
     }
 }

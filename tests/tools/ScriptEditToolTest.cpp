@@ -8,6 +8,8 @@
 #include "model/TrkBar.h"
 #include "notation/RawHead.h"
 #include "model/ZinDoc.h"
+#include "notation/NoteMark.h"
+#include "notation/RawNote.h"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +113,17 @@ TEST_F(ScriptEditTool, AStepThatCannotBeRunEndsTheToolWithItsNumber)
         {"--screenshot s.png", 1,
          "zintool edit: step 1: screenshots need the editor's windows: run the script in "
          "zinfonia"},
-        {"--command 57600", 1, "zintool edit: step 1: command 57600 is disabled"},
-        {"--click 1:1:1", 1, "not supported yet"},
+        {"--command 57600", 1, "zintool edit: --command 57600: refused"},
+        {"--command 57600", 1, "zintool edit: step 1: refused: command 57600 is disabled"},
+        {"--cursor 2:0:0", 1, "zintool edit: --cursor 2:0:0: failed"},
+        {"--cursor 2:0:0", 1, "zintool edit: step 1: the score has 2 track(s): no track 2"},
+        {"--cursor 0:12:0", 1, "the score has 12 bar(s): no bar 12"},
+        {"--cursor 0:0:1921", 1, "bar 0 lasts 1920 ticks: no time 1921"},
+        {"--select 0-1:0-12", 1, "no bar 12"},
+        {"--swap-tracks 1:1", 1, "zintool edit: --swap-tracks 1:1: failed"},
+        {"--tool 899:0", 1, "no tool 899 (the tools are 900-920)"},
+        {"--tool 903:9", 1, "the Notes palette's button 9 needs its mode"},
+        {"--click 5:0:0:0", 1, "zintool edit: --click 5:0:0:0: failed"},
     };
     for (const Case& c : kCases) {
         int status = -1;
@@ -155,4 +166,112 @@ TEST_F(ScriptEditTool, SelectAllRunsThroughTheDocumentsRoute)
     const std::string report = Read("r.txt");
     EXPECT_TRUE(ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
     EXPECT_TRUE(ReportHasLine(report, "selection items=1 notes=1")) << report;
+}
+
+TEST_F(ScriptEditTool, ScoreStepsPlaceTheCaretSelectAndMoveTracks)
+{
+    int status = -1;
+    const std::string out =
+        Edit("--cursor 1:2:480 --report '" + Path("cursor.txt") + "' --select 0-1:0-0 --report '" +
+                 Path("select.txt") + "' --swap-tracks 0:1 --report '" + Path("swap.txt") + "'",
+             &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string cursor = Read("cursor.txt");
+    EXPECT_TRUE(ReportHasLine(cursor, "cursor track=1 bar=2 time=480")) << cursor;
+    EXPECT_TRUE(ReportHasLine(cursor, "selection items=0 notes=0")) << cursor;
+    const std::string select = Read("select.txt");
+    EXPECT_TRUE(ReportHasLine(select, "selection items=1 notes=1")) << select;
+    const std::string swap = Read("swap.txt");
+    EXPECT_TRUE(ReportHasLine(swap, "undo &Undo Swap Tracks\\tCtrl+Z")) << swap;
+
+    // The treble track with its note is now the second one.
+    CZinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("out.zin").c_str()));
+    CScore& score = doc.GetScore();
+    EXPECT_TRUE(score.GetTrkBar(0, 0)->GetItems()->IsEnd() ||
+                !score.GetTrkBar(0, 0)->GetItems()->IsNoteOrRest());
+    const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
+    const std::size_t track1 = dump.find("  track 1\n");
+    ASSERT_NE(track1, std::string::npos) << dump;
+    EXPECT_NE(dump.find("head 0 pitch=67 step=-2", track1), std::string::npos) << dump;
+}
+
+TEST_F(ScriptEditTool, ACommandIsRefusedWhileItsUpdateDisablesIt)
+{
+    // Set to Voice 2 makes voice 2 current; with a selection it would move the selected items,
+    // which the menu does not offer yet.
+    int status = -1;
+    std::string out = Edit("--command 35901", &status);
+    ASSERT_EQ(status, 0) << out;
+    fs::remove(Path("out.zin"));
+    out = Edit("--select 0-0:0-0 --command 35901", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("zintool edit: --command 35901: refused"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(Path("out.zin")));
+}
+
+TEST_F(ScriptEditTool, DumpListsTheHeadsAndMarksOfEachNoteAndRest)
+{
+    TNewScoreSettings settings;
+    settings.SetDefaults();
+    CZinDoc doc;
+    ASSERT_TRUE(doc.CreateScore(settings));
+    CTrkBar& trkBar = *doc.GetScore().GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    // A chord of G and B (the B with an accidental), with one mark.
+    TScorePos entry;
+    entry.noteValue = kValueQuarter;
+    entry.staffStep = -2;
+    entry.velocity = 90;
+    entry.playedDuration = 400;
+    ASSERT_TRUE(trkBar.AddNoteAtCursor(entry, false, 0));
+    entry.staffStep = 0;
+    ASSERT_TRUE(trkBar.AddNoteAtCursor(entry, true, 0));
+    CBarItem* item = trkBar.GetItems();
+    while (item && !item->IsEnd() && !item->IsNoteOrRawNote())
+        item = item->GetNext();
+    ASSERT_TRUE(item && !item->IsEnd());
+    auto& chord = *reinterpret_cast<CRawNote*>(item);
+    THeadRec upper = chord.GetHead(1);
+    CRawNote::SetAccidentalCode(upper, 2);
+    chord.SetHead(1, upper);
+    TNoteMark mark{};
+    mark.Init(9);
+    mark.flags = kMarkAbove;
+    mark.x = 20;
+    mark.y = -40;
+    ASSERT_TRUE(reinterpret_cast<CRawHead*>(item)->AddMark(mark));
+    ASSERT_TRUE(doc.OnSaveDocument(Path("chord.zin").c_str()));
+
+    int status = -1;
+    const std::string dump = RunTool("dump '" + Path("chord.zin") + "'", &status);
+    ASSERT_EQ(status, 0) << dump;
+    const std::size_t note = dump.find("heads=2");
+    ASSERT_NE(note, std::string::npos) << dump;
+    for (const char* line : {"      head 0 pitch=67 step=-2 acc=0 vel=90 dur=400\n",
+                             "      head 1 pitch=71 step=0 acc=2 vel=90 dur=400\n",
+                             "      mark 0 code=9 flags=0x08 x=20 y=-40 data="})
+        EXPECT_NE(dump.find(line, note), std::string::npos) << line << "\n" << dump;
+    // A rest has no heads: only its marks would follow it.
+    const std::size_t rest = dump.find("\"Rest\"");
+    if (rest != std::string::npos) {
+        EXPECT_NE(dump.compare(dump.find('\n', rest) + 1, 11, "      head "), 0) << dump;
+    }
+}
+
+TEST_F(ScriptEditTool, APressOfTheSelectionToolLeavesTheNoteOrPlacesTheCaret)
+{
+    // A press and release on the note's head that does not move leaves it where it is; one on
+    // an empty place of the other staff puts the caret there.
+    int status = -1;
+    const std::string out = Edit("--click 0:0:0:-2 --click 1:0:480:0 --report '" +
+                                     Path("empty.txt") + "'",
+                                 &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string empty = Read("empty.txt");
+    EXPECT_TRUE(ReportHasLine(empty, "selection items=0 notes=0")) << empty;
+    EXPECT_NE(empty.find("cursor track=1 bar=0 time="), std::string::npos) << empty;
+    const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
+    EXPECT_NE(dump.find("      head 0 pitch=67 step=-2 acc=0 vel=80 dur=400\n"), std::string::npos)
+        << dump;
 }

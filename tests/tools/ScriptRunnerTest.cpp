@@ -32,6 +32,23 @@ class ScriptRunner : public EditorScriptFixture
 {
 };
 
+// The items of the score's track-bars with their heads and marks, as the dump lists them.
+std::string ScriptRunnerItems(const std::string& dump)
+{
+    std::istringstream in(dump);
+    std::string items;
+    bool inTrack = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  track ", 0) == 0)
+            inTrack = true;
+        else if (line.rfind("bar ", 0) == 0)
+            inTrack = false;
+        if (inTrack)
+            items += line + "\n";
+    }
+    return items;
+}
+
 } // namespace
 
 TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
@@ -140,7 +157,10 @@ TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
         // A script with an unknown line runs nothing at all.
         {"report r.txt\n\n# a comment\nfrobnicate\nquit\n",
          "script.txt:4: unknown line \"frobnicate\"", false},
-        {"report r.txt\ncommand 37001\nquit\n", "script.txt:2: command 37001 is disabled", true},
+        {"report r.txt\ncommand 37001\nquit\n", "script.txt:2: refused: command 37001 is disabled",
+         true},
+        {"report r.txt\nswap-tracks 0:3\nquit\n",
+         "script.txt:2: the score has 2 track(s): no track 3", true},
         // An answer that its dialog cannot take names the line that queued it.
         {"report r.txt\nanswer 304 99=1 ok\ncommand 57600\nquit\n",
          "script.txt:2: dialog 304: it has no control 99", true},
@@ -269,4 +289,28 @@ TEST_F(ScriptRunner, TheBarsShowTheScoreAndKeepTheirStateFromOneRunToTheNext)
     EXPECT_TRUE(ReportHasLine(next, "window Main Tool Bar shown=1")) << next;
     EXPECT_TRUE(ReportHasLine(next, "command 37011 enabled=1 checked=0 text=&Standard Tool Bar"))
         << next;
+}
+
+// A press on a spot goes through the page pane's own click code with the tool chosen: the
+// selection tool drags the note's head three steps up, the same in the editor and in zintool
+// edit.
+TEST_F(ScriptRunner, APressOnASpotChangesTheScoreAsInZintoolEdit)
+{
+    const std::string score = WriteScore("Etude.zin", true);
+    ASSERT_EQ(Run("tool 916:2\nreport " + Path("tool.txt") +
+                      "\ntool 900:0\nclick 0:0:0:0,0:0:0:3\nsaveas " + Path("editor.zin") +
+                      "\nquit\n",
+                  "'" + score + "'"),
+              0)
+        << m_errors;
+    EXPECT_NE(Read("tool.txt").find("tool 916 quantize="), std::string::npos) << Read("tool.txt");
+    int status = -1;
+    const std::string out =
+        RunTool("edit '" + score + "' '" + Path("tool.zin") + "' --click 0:0:0:0,0:0:0:3", &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string editor =
+        ScriptRunnerItems(RunTool("dump '" + Path("editor.zin") + "'", &status));
+    const std::string tool = ScriptRunnerItems(RunTool("dump '" + Path("tool.zin") + "'", &status));
+    EXPECT_NE(tool.find("head 0 pitch=55 step=3"), std::string::npos) << tool;
+    EXPECT_EQ(editor, tool);
 }

@@ -1,6 +1,7 @@
 // zintool dump FILE: the structure of a score as deterministic text: the document's header
 // values, the tracks, pages, systems and bars, and every item of every bar and track-bar with its
-// kind name, time, position, voice and main fields.
+// kind name, time, position, voice and main fields; under each note or rest its heads and its
+// marks.
 #include "model/Bar.h"
 #include "model/BarItem.h"
 #include "model/ItemArray.h"
@@ -10,6 +11,8 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/NoteMark.h"
+#include "notation/RawNote.h"
 #include "tools/zintool/ToolSession.h"
 
 #include <cstdio>
@@ -42,6 +45,28 @@ void PrintItem(CBarItem& item)
             std::printf("%02X", item.Bytes()[i]);
     }
     std::printf("\n");
+    if (!item.IsRawHead())
+        return;
+    const auto& head = reinterpret_cast<const CRawHead&>(item);
+    if (item.IsNoteOrRawNote()) {
+        const auto& note = reinterpret_cast<const CRawNote&>(item);
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            const THeadRec h = note.GetHead(n);
+            std::printf("      head %d pitch=%d step=%d acc=%d vel=%d dur=%d\n", n, h.pitch, h.line,
+                        CRawNote::GetAccidental(h), h.velocity, int(h.duration));
+        }
+    }
+    for (int n = 0; n < head.GetMarkCount(); ++n) {
+        const TNoteMark* mark = head.GetMark(n);
+        if (!mark)
+            break;
+        std::printf("      mark %d code=%d flags=0x%02X x=%d y=%d data=", n, mark->code,
+                    mark->flags, mark->x, mark->y);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(mark);
+        for (int i = int(offsetof(TNoteMark, extra)); i < mark->length; ++i)
+            std::printf("%02X", bytes[i]);
+        std::printf("\n");
+    }
 }
 
 } // namespace

@@ -1,17 +1,21 @@
 // zintool edit IN OUT.zin STEP...: opens IN as the editor does, runs the steps on it as a test
 // script's lines (--command 57642 is the line "command 57642"; a step is its flag and the words
 // up to the next flag) and saves the result as OUT. A step that cannot be run ends the tool
-// with status 1 and nothing saved.
+// with status 1 and nothing saved, after "zintool edit: STEP: refused" when the program refused
+// it (a disabled command, a refused track move, a press it beeped at) or "zintool edit: STEP:
+// failed", and the reason.
 #include "model/ZinDoc.h"
 #include "platform/ui/MouseState.h"
 #include "shell/ScriptRunner.h"
 #include "tools/zintool/EditCommandTarget.h"
 #include "tools/zintool/ToolSession.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,13 +23,18 @@ namespace {
 
 void PrintUsage()
 {
-    std::fprintf(stderr, "zintool edit: usage: zintool edit IN OUT.zin [--STEP [WORDS...]]...\n"
-                         "  steps: --open PATH, --command ID, --key TEXT | --key NAME [shift] "
-                         "[ctrl] [alt],\n"
-                         "         --answer DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel, --file "
-                         "PATH,\n"
-                         "         --message ok|yes|no|cancel, --saveas PATH, --report PATH, "
-                         "--wait MS, --quit\n");
+    std::fprintf(stderr,
+                 "zintool edit: usage: zintool edit IN OUT.zin [--STEP [WORDS...]]...\n"
+                 "  steps: --open PATH, --command ID, --key TEXT | --key NAME [shift] "
+                 "[ctrl] [alt],\n"
+                 "         --answer DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel, --file "
+                 "PATH,\n"
+                 "         --message ok|yes|no|cancel, --saveas PATH, --report PATH, "
+                 "--wait MS, --quit,\n"
+                 "         --cursor T:B:TIME, --select T1-T2:B1-B2, --swap-tracks FROM:TO,\n"
+                 "         --tool ID:CODE[:MODE], --click SPOT[,SPOT][/KEYS] (SPOT "
+                 "T:B:TIME:STEP,\n"
+                 "         KEYS ctrl, alt, shift joined by +; tracks and bars from 0)\n");
 }
 
 } // namespace
@@ -51,6 +60,16 @@ int RunEditCommand(int argc, char** argv)
         }
     }
 
+    // Presses go through page panes, which are widgets: the tool's application has them, off
+    // screen.
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int appArgc = 1;
+        static char appName[] = "zintool";
+        static char* appArgv[] = {appName, nullptr};
+        app = std::make_unique<QApplication>(appArgc, appArgv);
+    }
     CToolSession session("edit");
     if (!session.Ready())
         return 1;
@@ -74,6 +93,9 @@ int RunEditCommand(int argc, char** argv)
     }
     if (runner.HasFailed()) {
         session.PrintMessages();
+        if (!runner.GetFailedLine().empty())
+            std::fprintf(stderr, "zintool edit: --%s: %s\n", runner.GetFailedLine().c_str(),
+                         runner.WasRefused() ? "refused" : "failed");
         std::fprintf(stderr, "zintool edit: %s\n", runner.GetError().c_str());
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "tools/zintool/EditCommandTarget.h"
 
+#include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "platform/KeyState.h"
 #include "platform/ui/AccelTable.h"
@@ -8,7 +9,12 @@
 #include "resources/menus/MenuResource.h"
 #include "shell/Desktop.h"
 #include "shell/ScriptCmdUI.h"
+#include "shell/ScriptPress.h"
+#include "shell/ScriptScoreSteps.h"
 #include "shell/ZinApp.h"
+#include "shell/panes/PagePane.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -40,7 +46,10 @@ CEditCommandTarget::CEditCommandTarget()
     m_menu.LoadMenu(CZinApp::kMainFrameId);
 }
 
-CEditCommandTarget::~CEditCommandTarget() = default;
+CEditCommandTarget::~CEditCommandTarget()
+{
+    m_panes.clear(); // before the document they show
+}
 
 bool CEditCommandTarget::NeedDocument(std::string& why) const
 {
@@ -60,6 +69,7 @@ bool CEditCommandTarget::Open(const std::string& path, std::string& why)
             m_document->Activate();
         return true;
     }
+    m_panes.clear();
     m_document = std::move(document);
     m_document->Activate();
     return true;
@@ -72,7 +82,7 @@ bool CEditCommandTarget::RunCommand(unsigned id, std::string& why)
     CScriptCmdUI state(id);
     state.Update(*m_document);
     if (!state.IsEnabled()) {
-        why = "command " + std::to_string(id) + " is disabled";
+        why = ScriptRefusal("command " + std::to_string(id) + " is disabled");
         return false;
     }
     m_document->OnCmdMsg(id, CN_COMMAND, nullptr);
@@ -119,6 +129,32 @@ bool CEditCommandTarget::Drag(const TScriptLine&, std::string& why)
 {
     why = "drags need the page panes of the editor: run the script in zinfonia";
     return false;
+}
+
+CPagePane& CEditCommandTarget::PageOf(int16_t page)
+{
+    std::unique_ptr<CPagePane>& pane = m_panes[page];
+    const CPaperSetup& paper = m_document->GetZoomedPaper();
+    if (!pane) {
+        pane = std::make_unique<CPagePane>();
+        pane->Create(nullptr, m_document.get(), QRect(0, 0, paper.GetWidth(), paper.GetHeight()),
+                     page);
+    }
+    // The page keeps the size it has at the zoom now.
+    pane->SetBounds(0, 0, paper.GetWidth(), paper.GetHeight());
+    return *pane;
+}
+
+bool CEditCommandTarget::Press(const TScriptPress& press, std::string& why)
+{
+    if (!NeedDocument(why))
+        return false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        why = "a press needs the program's windows, which this tool was started without";
+        return false;
+    }
+    CScriptPress::Run(PageOf(press.page), press);
+    return true;
 }
 
 bool CEditCommandTarget::SaveAs(const std::string& path, std::string& why)
