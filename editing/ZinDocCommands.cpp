@@ -116,10 +116,14 @@ bool IsCommandRouted(int id)
     case CDeleteTask::kDeleteMarks:
     case CDeleteTask::kDeleteBeam:
     case CDeleteTask::kDeleteDuplicates:
+    case CNoteToRawTask::kTranscribe:
+    case CNoteToRawTask::kNotesToRaw:
         return true;
     default:
-        // The zoom commands, except the zoom dialog (38012), which is not part of the program yet.
-        return InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
+        // Notate As, Set to Voice and the zoom commands, except the zoom dialog (38012), which is
+        // not part of the program yet.
+        return InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
+               InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
                (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012);
     }
 }

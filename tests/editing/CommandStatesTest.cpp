@@ -149,6 +149,19 @@ TEST_F(CommandStatesTest, CommandsWithoutTheirTasksAreDisabledAndDoNothing)
     EXPECT_TRUE(Update(33012, &CZinDoc::OnUpdatePage).enabled); // Redraw Page
 }
 
+TEST_F(CommandStatesTest, NotesCommandsWithTasksAreOfferedForSelectedNotes)
+{
+    // Nothing selected: none of them.
+    for (int id : {35700, 35708, 35800, 35801, 35100})
+        EXPECT_FALSE(Update(id, HandlerOf(id)).enabled) << id;
+    SelectBars(0, 0, 0, 0);
+    // Notate As, Transcribe, Notes to Raw and the Delete items run their tasks on the notes.
+    for (int id : {35700, 35708, 35800, 35801, 35100, 35101, 35102})
+        EXPECT_TRUE(Update(id, HandlerOf(id)).enabled) << id;
+    Command(35801);
+    EXPECT_EQ(Doc().GetUndoCount(), 1);
+}
+
 TEST_F(CommandStatesTest, SetToVoiceWithoutASelectionMakesTheVoiceCurrent)
 {
     Command(35902);
