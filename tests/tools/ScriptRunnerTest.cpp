@@ -314,3 +314,27 @@ TEST_F(ScriptRunner, APressOnASpotChangesTheScoreAsInZintoolEdit)
     EXPECT_NE(tool.find("head 0 pitch=55 step=3"), std::string::npos) << tool;
     EXPECT_EQ(editor, tool);
 }
+
+// The note tool's clicks enter the same notes in the editor and in zintool edit.
+TEST_F(ScriptRunner, NoteToolClicksEnterTheSameNotesAsZintoolEdit)
+{
+    const std::string score = WriteScore("Entry.zin", true);
+    const std::string clicks = "click 0:1:0:7\nclick 0:1:0:9\ntool 904:5\nclick 0:1:0:-8\n";
+    ASSERT_EQ(Run("tool 903:3\n" + clicks + "saveas " + Path("editor.zin") + "\nquit\n",
+                  "'" + score + "'"),
+              0)
+        << m_errors;
+    int status = -1;
+    const std::string out = RunTool("edit '" + score + "' '" + Path("tool.zin") +
+                                        "' --tool 903:3 --click 0:1:0:7 --click 0:1:0:9 "
+                                        "--tool 904:5 --click 0:1:0:-8",
+                                    &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string before = ScriptRunnerItems(RunTool("dump '" + score + "'", &status));
+    const std::string editor =
+        ScriptRunnerItems(RunTool("dump '" + Path("editor.zin") + "'", &status));
+    const std::string tool = ScriptRunnerItems(RunTool("dump '" + Path("tool.zin") + "'", &status));
+    EXPECT_NE(tool, before);
+    EXPECT_NE(tool.find("\"Dynamic\""), std::string::npos) << tool;
+    EXPECT_EQ(editor, tool);
+}
