@@ -1,11 +1,11 @@
 // Looking up a bar picture (the notes strip of the palettes, 33 images) and cutting one image
 // from it, as every tool button and pane button does each time it draws.
+#include "BenchApp.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/gdi/BitmapStrip.h"
 #include "shell/BarBitmaps.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,14 +15,7 @@ namespace {
 
 void BarBitmapBenchSetUp()
 {
-    static std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "zin_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    EnsureBenchApp();
     RegisterBarBitmaps();
 }
 

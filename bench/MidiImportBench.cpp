@@ -7,6 +7,7 @@
 // The file is looked for in ZIN_BENCH_MIDI (a path), else where the package installs it; the
 // benchmark is skipped when it is missing (apt-get download planetblupi-music-midi, then
 // dpkg-deb -x it and point ZIN_BENCH_MIDI at music001.mid).
+#include "BenchApp.h"
 #include "interchange/MidiImportHost.h"
 #include "model/NewScoreSettings.h"
 #include "model/Page.h"
@@ -22,7 +23,6 @@
 #include "platform/gdi/PrinterDC.h"
 #include "shell/Assembly.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -45,19 +45,13 @@ std::string MidiBenchFile()
 // The program put together headless, once for the run.
 void MidiBenchSetUp()
 {
-    static std::unique_ptr<QGuiApplication> app;
-    static std::unique_ptr<CAssembly> assembly;
+    // Kept to the end of the run, as the application object is.
+    static CAssembly* assembly = nullptr;
     if (assembly)
         return;
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "zin_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    EnsureBenchApp();
     SetMessageBoxTestMode(true);
-    assembly = std::make_unique<CAssembly>();
+    assembly = new CAssembly;
     // No windows: the import dialog is answered with OK and no progress is shown.
     SetMidiImportHost(nullptr);
 }

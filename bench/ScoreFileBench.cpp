@@ -2,6 +2,7 @@
 // every track-bar, four bars to a system and four systems to a page. Opening reads the file,
 // renumbers, propagates the running attributes and lays every system out, as the editor does; the
 // goal is under 100 ms. Saving collects the fonts and writes the whole file.
+#include "BenchApp.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
 #include "model/Line.h"
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <memory>
@@ -99,12 +99,7 @@ struct TFixture
 
 TFixture& Fixture()
 {
-    static int argc = 1;
-    static char name[] = "zin_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    EnsureBenchApp();
     static TFixture fixture;
     return fixture;
 }
