@@ -719,12 +719,15 @@ void CChordDlg::ClickPalette(QPoint point)
     }
     bool add = gClickState == 2;
     if (!add) {
-        // A drag of the cell into the preview adds it.
+        // A drag of the cell's outline into the preview adds it.
         QPoint p = point;
+        const QRect outline = PaletteCell(cell);
         while (CMouseState::IsMouseButtonDown()) {
             p = ScreenToClient(CMouseState::GetCursorPos());
+            ShowDragFeedback(outline.translated(p - point), kBin, false);
             CMouseState::PumpFor(15);
         }
+        EndDragFeedback(kBin);
         add = GetItemRect(kPreview).contains(p);
     }
     if (!add)
@@ -781,9 +784,11 @@ void CChordDlg::ClickPreview(QPoint point)
             part.rise = int16_t(part.rise + 20 * dy);
             RedrawPanel(kPreview);
         }
+        ShowDragFeedback(QRect(), kBin, GetItemRect(kBin).contains(p));
         last = p;
         CMouseState::PumpFor(15);
     }
+    EndDragFeedback(kBin);
     if (!GetItemRect(kPreview).contains(p)) {
         if (GetItemRect(kBin).contains(p)) {
             DeletePart(hit);
@@ -803,11 +808,17 @@ void CChordDlg::ClickStrip(QPoint point)
     SelectEntry(cell);
     if (cell == 0 || cell >= library->GetCount())
         return;
+    // The entry's outline follows the mouse.
     QPoint p = point;
+    const QRect strip = GetItemRect(kStrip);
+    const QRect outline(strip.left() + (cell - m_scroll) * kStripCellWidth, strip.top(),
+                        kStripCellWidth + 1, strip.height() + 1);
     while (CMouseState::IsMouseButtonDown()) {
         p = ScreenToClient(CMouseState::GetCursorPos());
+        ShowDragFeedback(outline.translated(p - point), kBin, false);
         CMouseState::PumpFor(15);
     }
+    EndDragFeedback(kBin);
     if (GetItemRect(kBin).contains(p))
         DeleteEntry(cell);
     else if (GetItemRect(kStrip).contains(p) && StripCellAt(p) != cell)
@@ -860,6 +871,7 @@ void CChordDlg::DrawPanel(int16_t id)
         CLibDlg::DrawPanel(id);
         break;
     }
+    DrawDragFeedback(id, kBin);
 }
 
 void CChordDlg::DrawPreview(const QRect& panel)

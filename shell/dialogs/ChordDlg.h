@@ -85,6 +85,9 @@ public:
     int GetLowestNote() const { return m_lowest; }
     int GetUpperRoot() const { return m_upperRoot; }
     const std::vector<uint8_t>& GetNotes() const { return m_notes; }
+    // Where a palette element and a part of the edited suffix lie in the dialog.
+    QRect PaletteCell(int code) const;
+    QRect PartRect(int part) const;
 
 private:
     CChordLib* Library() const;
@@ -98,8 +101,6 @@ private:
     void ShowEntry(int index);
     void RedrawAll();
     QPoint Origin() const;
-    QRect PaletteCell(int code) const;
-    QRect PartRect(int part) const;
     int KeyAt(QPoint point) const;
     int StripCellAt(QPoint point) const;
     void ClickPalette(QPoint point);

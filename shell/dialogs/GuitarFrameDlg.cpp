@@ -369,12 +369,17 @@ void CGuitarFrameDlg::DeleteMatch(int match)
 
 void CGuitarFrameDlg::TrackMatch(int match)
 {
-    // The match follows the mouse while the button is held; where it is released decides.
-    QPoint p = ScreenToClient(CMouseState::GetCursorPos());
+    // The match's outline follows the mouse while the button is held, the bin lit while the
+    // pointer is over it; where it is released decides.
+    const QPoint start = ScreenToClient(CMouseState::GetCursorPos());
+    const QRect outline = MatchCell(match);
+    QPoint p = start;
     while (CMouseState::IsMouseButtonDown()) {
         p = ScreenToClient(CMouseState::GetCursorPos());
+        ShowDragFeedback(outline.translated(p - start), kBin, GetItemRect(kBin).contains(p));
         CMouseState::PumpFor(15);
     }
+    EndDragFeedback(kBin);
     if (GetItemRect(kBin).contains(p)) {
         DeleteMatch(match);
         return;
@@ -511,9 +516,7 @@ void CGuitarFrameDlg::DrawPanel(int16_t id)
         m_frame->Rec().nameOnly = nameOnly;
     } else if (id == kBrowser) {
         artist->DrawRectOutline(GuitarRect(panel));
-        if (!library)
-            return;
-        for (int match = 0; match < int(m_matches.size()); ++match) {
+        for (int match = 0; library && match < int(m_matches.size()); ++match) {
             CGuitarFrame* frame = library->GetFrame(m_matches[std::size_t(match)]);
             if (!frame)
                 continue;
@@ -530,4 +533,5 @@ void CGuitarFrameDlg::DrawPanel(int16_t id)
         for (int x : {cx - 4, cx, cx + 4})
             artist->DrawLine(x, top + 7, x, panel.bottom() - 5);
     }
+    DrawDragFeedback(id, kBin);
 }

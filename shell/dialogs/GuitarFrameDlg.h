@@ -67,6 +67,8 @@ public:
     bool FretboardCell(QPoint point, int& string, int& row) const;
     // The cell's centre (for tests and the drawing).
     QPoint FretboardCellCentre(int string, int row) const;
+    // A browser match's cell in the dialog.
+    QRect MatchCell(int match) const;
     // Browser moves: the match goes to the library place of another; or leaves the library.
     void MoveMatch(int match, int target);
     void DeleteMatch(int match);
@@ -88,7 +90,6 @@ private:
     void ChordChanged();
     void CopyIntoFrame(const CGuitarFrame& source);
     void ShowFrame();
-    QRect MatchCell(int match) const;
     void TrackMatch(int match);
     void SetFretsShown();
 

@@ -55,6 +55,45 @@ void CLibDlg::OnControl(int16_t id)
     CStdDlg::OnControl(id);
 }
 
+void CLibDlg::ShowDragFeedback(const QRect& outline, int16_t bin, bool binLit)
+{
+    if (outline != m_dragOutline) {
+        const QRect old = m_dragOutline;
+        m_dragOutline = outline;
+        for (int i = 0; i < m_panelCount; ++i) {
+            const QRect panel = GetItemRect(m_panels[i].id);
+            if (panel.intersects(old) || panel.intersects(outline))
+                RedrawPanel(m_panels[i].id);
+        }
+    }
+    if (binLit != m_binLit) {
+        m_binLit = binLit;
+        RedrawPanel(bin);
+    }
+}
+
+void CLibDlg::EndDragFeedback(int16_t bin)
+{
+    ShowDragFeedback(QRect(), bin, false);
+}
+
+void CLibDlg::DrawDragFeedback(int16_t id, int16_t bin)
+{
+    CArtist* artist = gCurrentArtist;
+    if (!artist)
+        return;
+    const QRect panel = GetItemRect(id);
+    if (id == bin && m_binLit)
+        artist->InvertRect(RECT{panel.left(), panel.top(), panel.right() + 1, panel.bottom() + 1});
+    if (!m_dragOutline.isEmpty() && panel.intersects(m_dragOutline)) {
+        // Drawn inverted, so the outline shows on black and white alike.
+        artist->SetDrawMode(R2_NOT);
+        artist->DrawRectOutline(RECT{m_dragOutline.left(), m_dragOutline.top(),
+                                     m_dragOutline.right() + 1, m_dragOutline.bottom() + 1});
+        artist->SetDrawMode(R2_COPYPEN);
+    }
+}
+
 bool CLibDlg::SaveLibrary()
 {
     if (!m_library)

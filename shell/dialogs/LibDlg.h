@@ -8,6 +8,8 @@
 #include "libraries/LibraryFile.h"
 #include "shell/controls/StdDlg.h"
 
+#include <QRect>
+
 #include <cstdint>
 
 class CLibrary;
@@ -37,9 +39,24 @@ public:
     const TLibraryFile& GetFile() const { return m_file; }
     const char* GetShownName() const { return m_file.title; }
 
+    // Drag feedback: the outline that follows the pointer (client coordinates; empty when no drag
+    // is under way) and whether the bin is lit because the pointer is over it.
+    const QRect& GetDragOutline() const { return m_dragOutline; }
+    bool IsTrashHighlighted() const { return m_binLit; }
+
 protected:
+    // Moves the drag outline and lights or darkens the bin (panel bin); the panels the old and
+    // new outline cross are drawn again. EndDragFeedback takes both away.
+    void ShowDragFeedback(const QRect& outline, int16_t bin, bool binLit);
+    void EndDragFeedback(int16_t bin);
+    // Called at the end of drawing a panel: the outline inverted over it, the bin inverted while
+    // lit.
+    void DrawDragFeedback(int16_t id, int16_t bin);
+
     CLibrary* m_library = nullptr;
     TLibraryFile m_file{};
+    QRect m_dragOutline;
+    bool m_binLit = false;
 };
 
 // Runs the dialog (template templateId) on the library at 100 % zoom; true after OK. OK saves a

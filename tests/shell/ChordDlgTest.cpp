@@ -1,14 +1,16 @@
 // The "Chord Library" dialog on the shipped chord library: played chords find their entry or
 // make a new chord with its root, Insert and Replace refuse pitches another entry has, Clear All
 // and moving entries in the strip, and parts added, moved and deleted (also far more of them than
-// a fixed buffer would hold).
+// a fixed buffer would hold), and the feedback of drags.
 #include "libraries/LibraryFixture.h"
+#include "LibDragScript.h"
 
 #include "libraries/ChordLib.h"
 #include "libraries/Suffix.h"
 #include "platform/MessageBox.h"
 #include "shell/dialogs/ChordDlg.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -132,6 +134,43 @@ TEST_F(ChordDlgTest, PartsAreAddedMovedAndDeletedBeyondAFixedBuffer)
     EXPECT_TRUE(m_dialog.OnKey(8, 0)); // Backspace
     EXPECT_EQ(m_dialog.GetSuffix().GetPartCount(), 79);
     EXPECT_EQ(m_dialog.GetSelectedPart(), 78);
+}
+
+TEST_F(ChordDlgTest, DragsShowAnOutlineAndLightTheBinOnlyWhileOverIt)
+{
+    m_dialog.SelectEntry(Chords().GetCount());
+    const QPoint preview = m_dialog.GetItemRect(CChordDlg::kPreview).center();
+    const QPoint bin = m_dialog.GetItemRect(CChordDlg::kBin).center();
+    // A palette cell dragged into the preview: its outline follows the pointer, the drop adds
+    // the element and takes the outline away.
+    const QRect cell = m_dialog.PaletteCell(1);
+    std::vector<TLibDragNote> notes = RunLibDrag(
+        m_dialog, CChordDlg::kPalette, {cell.center(), cell.center() + QPoint(5, 3), preview});
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const TLibDragNote& note) {
+        return note.outline.size() == cell.size() && note.outline.center() == preview;
+    }));
+    EXPECT_TRUE(m_dialog.GetDragOutline().isEmpty());
+    EXPECT_FALSE(m_dialog.IsTrashHighlighted());
+    ASSERT_EQ(m_dialog.GetSuffix().GetPartCount(), 1);
+
+    // The part dragged across the bin lights it only while over it; released in the preview it
+    // stays.
+    notes =
+        RunLibDrag(m_dialog, CChordDlg::kPreview, {m_dialog.PartRect(0).center(), bin, preview});
+    const auto firstOnBin = std::find_if(notes.begin(), notes.end(),
+                                         [&](const TLibDragNote& note) { return note.at == bin; });
+    EXPECT_TRUE(std::none_of(notes.begin(), firstOnBin,
+                             [](const TLibDragNote& note) { return note.trashLit; }));
+    EXPECT_TRUE(std::any_of(firstOnBin, notes.end(),
+                            [](const TLibDragNote& note) { return note.trashLit; }));
+    EXPECT_FALSE(notes.back().trashLit); // back over the preview
+    EXPECT_FALSE(m_dialog.IsTrashHighlighted());
+    EXPECT_EQ(m_dialog.GetSuffix().GetPartCount(), 1);
+
+    // Released on the bin: the part goes and the bin is dark again.
+    RunLibDrag(m_dialog, CChordDlg::kPreview, {m_dialog.PartRect(0).center(), bin});
+    EXPECT_FALSE(m_dialog.IsTrashHighlighted());
+    EXPECT_EQ(m_dialog.GetSuffix().GetPartCount(), 0);
 }
 
 } // namespace

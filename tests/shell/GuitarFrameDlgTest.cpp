@@ -2,11 +2,13 @@
 // barres, a chord without frames, Insert and Replace up to 25 frames of a chord, moving and
 // deleting frames in the browser, respelling the library's names, and the frame clipboard.
 #include "libraries/LibraryFixture.h"
+#include "LibDragScript.h"
 
 #include "libraries/ChordLib.h"
 #include "libraries/GuitarLib.h"
 #include "shell/dialogs/GuitarFrameDlg.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -130,6 +132,34 @@ TEST_F(GuitarFrameDlgTest, TheBrowserMovesAndDeletesFrames)
     EXPECT_EQ(m_dialog.GetSelected(), 1);
     EXPECT_TRUE(m_dialog.OnKey(29, 0));
     EXPECT_EQ(m_dialog.GetSelected(), 0);
+}
+
+TEST_F(GuitarFrameDlgTest, ADraggedMatchShowsItsOutlineAndLightsTheBinWhileOverIt)
+{
+    m_dialog.SetComboSel(CGuitarFrameDlg::kFret, 3);
+    m_dialog.InsertFrame(false);
+    ASSERT_EQ(m_dialog.GetMatches().size(), 2u);
+    const int count = Guitar().GetCount();
+    const QRect cell = m_dialog.MatchCell(1);
+    const QPoint bin = m_dialog.GetItemRect(CGuitarFrameDlg::kBin).center();
+    const QPoint away = cell.center() + QPoint(0, 40);
+    const std::vector<TLibDragNote> notes =
+        RunLibDrag(m_dialog, CGuitarFrameDlg::kBrowser, {cell.center(), away, bin});
+    // The cell's outline follows the pointer; the bin lights only once the pointer is over it.
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const TLibDragNote& note) {
+        return note.outline.size() == cell.size() && note.outline.center() == away;
+    }));
+    const auto firstOnBin = std::find_if(notes.begin(), notes.end(),
+                                         [&](const TLibDragNote& note) { return note.at == bin; });
+    EXPECT_TRUE(std::none_of(notes.begin(), firstOnBin,
+                             [](const TLibDragNote& note) { return note.trashLit; }));
+    EXPECT_TRUE(std::any_of(firstOnBin, notes.end(),
+                            [](const TLibDragNote& note) { return note.trashLit; }));
+    // Released on the bin: the frame goes, and outline and light with it.
+    EXPECT_FALSE(m_dialog.IsTrashHighlighted());
+    EXPECT_TRUE(m_dialog.GetDragOutline().isEmpty());
+    EXPECT_EQ(Guitar().GetCount(), count - 1);
+    EXPECT_EQ(m_dialog.GetMatches().size(), 1u);
 }
 
 TEST_F(GuitarFrameDlgTest, ASpellingRespellsEveryFrameThatUsesIt)
