@@ -218,6 +218,14 @@ std::string CharWidthKey(const LOGFONT& lf, bool antialias, const QPaintDevice* 
     return key;
 }
 
+// Sets the painter's transform only when it differs: on a shared page painter (a printer's)
+// every change is written out again around the next thing drawn.
+void UseTransform(QPainter& painter, const QTransform& transform)
+{
+    if (painter.transform() != transform)
+        painter.setTransform(transform);
+}
+
 } // namespace
 
 // A painter for one drawing call, with the clip region applied.
@@ -239,6 +247,9 @@ public:
             for (const RECT& r : s.clip)
                 region += ToQRect(r);
             m_painter->setClipRegion(region);
+        } else if (m_painter->hasClipping()) {
+            // A shared painter may still hold an earlier call's clip.
+            m_painter->setClipping(false);
         }
     }
     ~CPainterScope()
@@ -349,8 +360,10 @@ bool CPainterDC::SetupPen(QPainter& painter, bool forShape) const
 {
     const LOGPEN& lp = GetState().logPen;
     TMix mix = MixOf(GetState().rop2);
-    if (lp.lopnStyle == PS_NULL || !mix.draw)
+    if (lp.lopnStyle == PS_NULL || !mix.draw) {
+        UseTransform(painter, QTransform());
         return false;
+    }
     if (mix.rasterOp && GetImage() == nullptr)
         mix = TMix{}; // printers and PDF cannot read back what they print
     QPen pen(mix.fixedColor ? mix.color : ToQColor(lp.lopnColor));
@@ -380,8 +393,9 @@ bool CPainterDC::SetupPen(QPainter& painter, bool forShape) const
     painter.setCompositionMode(mix.mode);
     bool antialias = m_antialias && !mix.rasterOp;
     painter.setRenderHint(QPainter::Antialiasing, antialias);
-    if (antialias && (width % 2) == 1 && !forShape)
-        painter.translate(0.5, 0.5);
+    // Odd widths centred on the pixels.
+    const bool shift = antialias && (width % 2) == 1 && !forShape;
+    UseTransform(painter, shift ? QTransform::fromTranslate(0.5, 0.5) : QTransform());
     return true;
 }
 
@@ -389,6 +403,7 @@ bool CPainterDC::SetupBrush(QPainter& painter) const
 {
     const LOGBRUSH& lb = GetState().logBrush;
     TMix mix = MixOf(GetState().rop2);
+    UseTransform(painter, QTransform());
     if (lb.lbStyle == BS_NULL || !mix.draw)
         return false;
     if (mix.rasterOp && GetImage() == nullptr)
@@ -522,6 +537,7 @@ void CPainterDC::DeviceFillRects(const std::vector<RECT>& rects, COLORREF color)
     CPainterScope painter(*this);
     if (!painter)
         return;
+    UseTransform(*painter, QTransform());
     for (const RECT& r : rects)
         painter->fillRect(ToQRect(r), ToQColor(color));
 }
@@ -545,6 +561,7 @@ void CPainterDC::DevicePatBlt(const RECT& rect, DWORD rop)
     CPainterScope painter(*this);
     if (!painter)
         return;
+    UseTransform(*painter, QTransform());
     const LOGBRUSH& lb = GetState().logBrush;
     if (table == 0xF0 && lb.lbStyle != BS_NULL)
         painter->fillRect(ToQRect(rect), ToQColor(lb.lbColor));
@@ -616,6 +633,7 @@ void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT op
     CPainterScope painter(*this);
     if (!painter)
         return;
+    UseTransform(*painter, QTransform());
     const TState& s = GetState();
     if (rect && (options & ETO_OPAQUE))
         painter->fillRect(ToQRect(*rect), ToQColor(s.bkColor));
@@ -652,9 +670,14 @@ void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT op
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->setRenderHint(QPainter::TextAntialiasing, m_antialias);
     painter->setRenderHint(QPainter::Antialiasing, m_antialias);
-    painter->translate(at.x, at.y);
-    if (s.logFont.lfEscapement != 0)
+    // Upright text is placed by its coordinates, so that a page's painter keeps its transform.
+    if (s.logFont.lfEscapement != 0) {
+        painter->translate(at.x, at.y);
         painter->rotate(-s.logFont.lfEscapement / 10.0);
+    } else {
+        x += at.x;
+        y += at.y;
+    }
     if (s.bkMode == OPAQUE)
         painter->fillRect(QRect(x, y - metrics.ascent(), width, metrics.height()),
                           ToQColor(s.bkColor));
@@ -721,8 +744,10 @@ bool CPainterDC::DeviceBlt(const RECT& target, CDC* source, const RECT& sourceRe
     if (table != 0xCC && table != 0xC0)
         return true;
     CPainterScope painter(*this);
-    if (painter)
-        painter->drawImage(ToQRect(target), *sourceImage, ToQRect(sourceRect));
+    if (!painter)
+        return true;
+    UseTransform(*painter, QTransform());
+    painter->drawImage(ToQRect(target), *sourceImage, ToQRect(sourceRect));
     return true;
 }
 

@@ -126,11 +126,15 @@ QPainter* CPrinterDC::AcquirePainter()
 {
     if (!m_painter || !m_inPage)
         return nullptr;
-    m_painter->save();
+    // The page's painter is shared by every drawing call: each call sets the pen, brush, font
+    // and clip it draws with, and the release puts back what a call may leave changed. Saving
+    // and restoring the whole state instead writes it out again around every line of a PDF.
     return m_painter.get();
 }
 
 void CPrinterDC::ReleasePainter(QPainter* painter)
 {
-    painter->restore();
+    // The transform stays: each drawing call sets the one it draws with.
+    if (painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
