@@ -39,6 +39,28 @@
 
 namespace {
 
+// Ctrl and Alt held for as long as it lives, whatever leaves its scope.
+class CEncoreHeldKeys
+{
+public:
+    CEncoreHeldKeys(bool ctrl, bool alt) : m_ctrl(gCtrlDown), m_alt(gAltDown)
+    {
+        gCtrlDown = ctrl;
+        gAltDown = alt;
+    }
+    ~CEncoreHeldKeys()
+    {
+        gCtrlDown = m_ctrl;
+        gAltDown = m_alt;
+    }
+    CEncoreHeldKeys(const CEncoreHeldKeys&) = delete;
+    CEncoreHeldKeys& operator=(const CEncoreHeldKeys&) = delete;
+
+private:
+    bool m_ctrl;
+    bool m_alt;
+};
+
 constexpr int kEventHeader = 5;
 constexpr int kKindTempo = 0x00;
 constexpr int kKindClef = 0x10;
@@ -933,13 +955,8 @@ void CEncoreImporter::AddNoteMarks(CRawHead& note, const CEncoreBytes& event)
             {
                 // The first mark field's marks go on the side Ctrl chooses, the second's on the
                 // side Alt chooses, as if placed with those keys held.
-                const bool ctrl = gCtrlDown;
-                const bool alt = gAltDown;
-                gCtrlDown = offset == 26;
-                gAltDown = offset == 24;
+                const CEncoreHeldKeys keys(offset == 26, offset == 24);
                 target->InitMark(record, score);
-                gCtrlDown = ctrl;
-                gAltDown = alt;
             }
             if (offset == 24 && score == mark)
                 record.flags |= 0x08;

@@ -23,7 +23,6 @@ using trkbar::kKindRawNote;
 namespace {
 
 constexpr int32_t kLongestNote = 2880; // ticks: a dotted whole
-constexpr int kMostHeads = 255;
 
 // A tuplet mark made in the bar that waits to be laid out.
 bool HasNewTuplet(CTrkBar& trkBar)

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
+// The most heads one chord holds.
+constexpr int kMostHeads = 255;
+
 inline CRawNote& TranscriberNoteAt(CTrkBar& trkBar, long offset)
 {
     return *reinterpret_cast<CRawNote*>(trkBar.GetItems()->Bytes() + offset);

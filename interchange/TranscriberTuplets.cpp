@@ -102,7 +102,7 @@ bool CTranscriber::PreMergeChords(CTrkBar& trkBar, int voice)
                     continue;
                 if (m_severalVoices && bucket(TranscriberMeanDuration(partner)) != length)
                     continue;
-                if (partner.GetHeadCount() + note.GetHeadCount() > 255)
+                if (partner.GetHeadCount() + note.GetHeadCount() > kMostHeads)
                     continue;
                 if (!MergeNotes(trkBar, offsets[i], offsets[j]))
                     return false;

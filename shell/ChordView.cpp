@@ -1,5 +1,6 @@
 #include "shell/ChordView.h"
 
+#include "editing/ToolState.h"
 #include "libraries/ChordLib.h"
 #include "libraries/GuitarLib.h"
 #include "libraries/Libraries.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int kChordCellWidth = 80;  // pixels, suffix cells
 constexpr int kChordCellHeight = 30; // pixels
 constexpr int kChordFrameCell = 50;  // pixels, guitar-frame cells (square)
-constexpr int kChordToolId = 920;
 
 RECT ChordViewRect(const QRect& rect)
 {
@@ -194,7 +194,7 @@ void CChordView::OnClick(int x, int y, UINT)
     if (cell >= GetCount())
         return;
     Select(cell, false);
-    GetViewHost().SelectPaletteButton(kChordToolId, 0);
+    GetViewHost().SelectPaletteButton(kToolIdChords, 0);
     if (m_palette)
         m_palette->Update(CChordWnd::kHintChoiceChanged);
 }

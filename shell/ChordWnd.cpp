@@ -33,7 +33,6 @@ namespace {
 constexpr int16_t kChordPitchMenu = 327;
 constexpr int16_t kChordTuningMenu = 328;
 constexpr int16_t kChordSuffixMenu = 329;
-constexpr int kChordToolId = 920;
 constexpr int kChordKeyLeft = 28;
 constexpr int kChordKeyRight = 29;
 constexpr int kChordKeyUp = 30;
@@ -456,7 +455,7 @@ bool CChordWnd::HandleKey(int code, bool shift)
         key = kChordKeyLeft;
     else if (key == ']' || key == '}')
         key = kChordKeyRight;
-    GetViewHost().SelectPaletteButton(kChordToolId, 0);
+    GetViewHost().SelectPaletteButton(kToolIdChords, 0);
     const int16_t pitchPane = m_pitchPane;
     switch (key) {
     case kChordKeyLeft:

@@ -85,8 +85,6 @@ public:
     }
     // The title-page editor opened at the page (0-5); true when it changed something.
     virtual bool EditTitlePage(CZinDoc& document, int page) { return false; }
-    // The symbol chooser: true and the chosen symbol, false when cancelled.
-    virtual bool ChooseSymbol(int16_t& symbol) { return false; }
     // The chord window keeps its current choice for the chord tool.
     virtual void StoreChordChoice() {}
     // The step-input window is told of a click on a page (code 4317).
