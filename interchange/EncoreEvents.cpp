@@ -594,9 +594,12 @@ void CEncoreImporter::ReadMark(const CEncoreBytes& event)
         ReadText(event);
 }
 
-std::string CEncoreImporter::GetText(int entry, std::vector<int>& lineStarts) const
+std::string CEncoreImporter::GetText(int entry, std::vector<int>& lineStarts,
+                                     std::vector<int>* outOffsets) const
 {
     lineStarts.assign(1, 0);
+    if (outOffsets)
+        outOffsets->clear();
     const CEncoreBytes chunk(m_text.data(), m_text.size());
     std::size_t at = 0;
     if (!FindTextEntry(entry, at))
@@ -607,6 +610,8 @@ std::string CEncoreImporter::GetText(int entry, std::vector<int>& lineStarts) co
     const std::size_t end = at + std::size_t(std::max(size, 0));
     std::string out;
     for (std::size_t n = textAt; n < end && chunk.Has(n, 1); ++n) {
+        if (outOffsets)
+            outOffsets->push_back(int(out.size()));
         const uint8_t c = chunk.U8(n);
         if (c == 13 || (c == 4 && n + 1 < end)) {
             out += "\r\n";
@@ -615,6 +620,8 @@ std::string CEncoreImporter::GetText(int entry, std::vector<int>& lineStarts) co
             out += char(c);
         }
     }
+    if (outOffsets)
+        outOffsets->push_back(int(out.size()));
     return out;
 }
 
@@ -671,9 +678,16 @@ void CEncoreImporter::ReadText(const CEncoreBytes& event)
     else
         position = ToBarPosition(x, 0);
     std::vector<int> lineStarts;
+    std::vector<int> outOffsets;
     const int entry = event.I16(32);
-    const std::string text = GetText(entry, lineStarts);
+    const std::string text = GetText(entry, lineStarts, &outOffsets);
     std::vector<TTextRun> runs = GetTextRuns(entry);
+    // A run starts where its first character landed in the text as converted: every line break
+    // grew by a line feed and dropped characters closed up.
+    for (TTextRun& run : runs)
+        run.start = int16_t(outOffsets.empty()
+                                ? 0
+                                : outOffsets[std::min(std::size_t(run.start), outOffsets.size() - 1)]);
     if (runs.empty()) {
         TTextRun plain{};
         plain.font.font = int16_t(MapFace(-1));

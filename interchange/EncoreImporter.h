@@ -150,7 +150,10 @@ private:
     void ReadText(const CEncoreBytes& event);
     // Entry n of the TEXT block: its characters (line breaks as CR LF) and where each line
     // starts; its style runs with their faces and sizes taken to this program's.
-    std::string GetText(int entry, std::vector<int>& lineStarts) const;
+    // outOffsets, when given, receives for each byte of the entry's text (and one past its end)
+    // the offset in the returned text where that byte's output begins.
+    std::string GetText(int entry, std::vector<int>& lineStarts,
+                        std::vector<int>* outOffsets = nullptr) const;
     std::vector<TTextRun> GetTextRuns(int entry) const;
     bool FindTextEntry(int entry, std::size_t& at) const;
     void ReadTempoMark(const CEncoreBytes& event);

@@ -476,8 +476,9 @@ TEST_F(EncoreImportTest, ChordSymbolsTakeTheirFramesFromTheGuitarLibrary)
     for (std::size_t n = 0; n < frames.size(); ++n) {
         const TGuitarFrameRec& rec = frames[n]->Rec();
         const TGuitarFrameRec& source = expected[n].from->Rec();
-        if (n > 0) // placed at their x
+        if (n > 0) { // placed at their x
             EXPECT_GT(rec.item.position, frames[n - 1]->Rec().item.position) << n;
+        }
         EXPECT_EQ(frames[n]->GetSuffix(), expected[n].name) << n;
         EXPECT_EQ(rec.bass, expected[n].bass) << n;
         EXPECT_EQ(rec.nameOnly, expected[n].nameOnly) << n;
@@ -794,7 +795,8 @@ TEST_F(EncoreImportTest, TextMarksBecomeTextItemsWithTheirStylesAndLines)
     ASSERT_EQ(tables.runCount, 2);
     ASSERT_EQ(tables.lineCount, 2);
     EXPECT_EQ(twoLines.GetLine(tables, 1).start, 9);
-    EXPECT_EQ(twoLines.GetRun(tables, 1).start, 8);
+    // The second run starts on the file's line feed, that is on "(" once the break is CR LF.
+    EXPECT_EQ(twoLines.GetRun(tables, 1).start, 9);
     EXPECT_EQ(twoLines.GetRun(tables, 1).font.size, 12); // a face past the font list
     EXPECT_EQ(twoLines.Rec().item.position, 0);          // left of the bar: an x offset instead
     EXPECT_LT(twoLines.Rec().x, 0);
