@@ -148,6 +148,48 @@ TEST_F(TextTask, ClickWithoutDragOpensAnEditorOfTheKindsWidth)
     EXPECT_TRUE(TextTaskTrkBarTexts(*TrkBar(0, 0)).empty());
 }
 
+TEST_F(TextTask, ADraggedBandGivesTheNewTextItsPlace)
+{
+    const QPoint from = Spot(0, 1);
+    const QPoint to = from + QPoint(150, 40);
+    gToolId = int16_t(kToolText);
+    gToolButton = int16_t(kTextMeasure);
+    // The button stays down for a few reads at the far corner, then comes up there.
+    const QPoint globalTo = m_pane->GetWidget()->mapToGlobal(to);
+    int reads = 0;
+    CMouseState::SetSource([&reads, globalTo] {
+        ++reads;
+        return CMouseState::TSample{globalTo, reads < 8, false};
+    });
+    m_pane->HoverHitTest(from.x(), from.y());
+    CUiInput::Click(m_pane->GetWidget(), from, false, false);
+    void* open = m_pane->GetTextTask();
+    ASSERT_TRUE(CTextTask::Exists(open));
+    auto* task = static_cast<CTextTask*>(open);
+    const int inset = task->GetInset();
+    const RECT rect = task->GetEditorRect();
+    EXPECT_EQ(rect.left, from.x() + inset);
+    EXPECT_EQ(rect.top, from.y() + inset);
+    EXPECT_EQ(rect.right, to.x() - inset);
+    EXPECT_EQ(rect.bottom, to.y() - inset);
+    Type(*task, "sempre legato");
+    CText* text = End(*task);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->IsSingleStyle()) << "one line in the wide band";
+    // The text stands where the band began; the editor fitted its height to the one line, and
+    // the stored box is that high.
+    const RECT fitted = task->GetEditorRect();
+    EXPECT_EQ(fitted.left, rect.left);
+    EXPECT_EQ(fitted.top, rect.top);
+    EXPECT_LT(fitted.bottom, rect.bottom);
+    TrkBar(0, 1)->MakeCurrent();
+    RECT bounds{};
+    text->GetBounds(bounds);
+    EXPECT_NEAR(bounds.left, rect.left, 1);
+    EXPECT_NEAR(bounds.top, rect.top, 1);
+    EXPECT_NEAR(bounds.bottom, fitted.bottom, 1);
+}
+
 TEST_F(TextTask, StylesAndLinesAreStoredAsTyped)
 {
     // One font on one line: a single-style text.
