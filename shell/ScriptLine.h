@@ -26,6 +26,9 @@ enum class EScriptVerb
     kSelect,     // select T1-T2:B1-B2
     kSwapTracks, // swap-tracks FROM:TO
     kTool,       // tool ID:CODE[:MODE]
+    kType,       // type TEXT
+    kTextStyle,  // text-style SIZE [bold] [italic] [underline]
+    kEndText,    // end-text
 };
 
 // A place of the score a click aims at: staff step `step` of track `track` in bar `bar`, where
@@ -76,4 +79,7 @@ struct TScriptLine
     bool ok = true;                                  // answer: ends with OK (else Cancel)
     int answer = 0;                                  // message: IDOK, IDYES, IDNO or IDCANCEL
     int ms = 0;                                      // wait
+    std::string text;  // type: the characters, "\r" where a new line starts
+    int textSize = 0;  // text-style: points at 100 %
+    int textStyle = 0; // text-style: 1 bold, 2 italic, 4 underline
 };

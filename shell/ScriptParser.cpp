@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -369,6 +370,43 @@ bool CScriptParser::IsComment(const std::vector<std::string>& words)
     return words.empty() || words.front().rfind('#', 0) == 0;
 }
 
+namespace {
+
+bool ParseType(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    if (words.size() < 2) {
+        why = "type needs the text to type (\"|\" starts a new line)";
+        return false;
+    }
+    line.text = Join(words, 1);
+    std::replace(line.text.begin(), line.text.end(), '|', '\r');
+    return true;
+}
+
+bool ParseTextStyle(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    long size = 0;
+    why = "text-style needs SIZE (points, 1-500) and any of bold, italic and underline";
+    if (words.size() < 2 || !ParseInt(words[1], 1, 500, size))
+        return false;
+    line.textSize = int(size);
+    line.textStyle = 0;
+    for (std::size_t n = 2; n < words.size(); ++n) {
+        if (words[n] == "bold")
+            line.textStyle |= 1;
+        else if (words[n] == "italic")
+            line.textStyle |= 2;
+        else if (words[n] == "underline")
+            line.textStyle |= 4;
+        else
+            return false;
+    }
+    why.clear();
+    return true;
+}
+
+} // namespace
+
 bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& line,
                           std::string& why)
 {
@@ -448,6 +486,22 @@ bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& li
     if (verb == "tool") {
         line.verb = EScriptVerb::kTool;
         return ParseTool(words, line, why);
+    }
+    if (verb == "type") {
+        line.verb = EScriptVerb::kType;
+        return ParseType(words, line, why);
+    }
+    if (verb == "text-style") {
+        line.verb = EScriptVerb::kTextStyle;
+        return ParseTextStyle(words, line, why);
+    }
+    if (verb == "end-text") {
+        line.verb = EScriptVerb::kEndText;
+        if (words.size() != 1) {
+            why = "end-text takes nothing after it";
+            return false;
+        }
+        return true;
     }
     if (verb == "quit") {
         line.verb = EScriptVerb::kQuit;

@@ -17,6 +17,11 @@
 //
 // The score's own lines count tracks and bars from 0: `cursor T:B:TIME`, `select T1-T2:B1-B2`
 // (one number stands for both ends), `swap-tracks FROM:TO` and `tool ID:CODE[:MODE]`.
+//
+// The open text entry (what the text tool's click opened): `type TEXT` types the words (joined by
+// one blank; "|" starts a new line) at its caret, `text-style SIZE [bold] [italic] [underline]`
+// sets the font size (points at 100 %) and style of what is typed next, `end-text` ends the entry
+// as a click elsewhere does.
 #include "shell/ScriptLine.h"
 
 #include <string>

@@ -6,6 +6,7 @@
 #include "shell/ScriptParser.h"
 #include "shell/ScriptReport.h"
 #include "shell/ScriptScoreSteps.h"
+#include "shell/ScriptTextSteps.h"
 #include "shell/ScriptTarget.h"
 
 #include <filesystem>
@@ -233,6 +234,18 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
     }
     case EScriptVerb::kTool:
         return CScriptScoreSteps::SetTool(line, why);
+    case EScriptVerb::kType:
+    case EScriptVerb::kTextStyle:
+    case EScriptVerb::kEndText: {
+        CZinDoc* document = nullptr;
+        if (!NeedDocument(document, why))
+            return false;
+        if (line.verb == EScriptVerb::kType)
+            return CScriptTextSteps::Type(*document, line, why);
+        if (line.verb == EScriptVerb::kTextStyle)
+            return CScriptTextSteps::SetStyle(*document, line, why);
+        return CScriptTextSteps::End(*document, why);
+    }
     }
     why = "this line cannot be run";
     return false;

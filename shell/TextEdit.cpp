@@ -5,11 +5,15 @@
 #include "shell/CmdUIFilter.h"
 #include "shell/TextBlock.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
-
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 CTextEdit::CTextEdit() = default;
@@ -38,6 +42,105 @@ void CTextEdit::SetFrame(bool on)
     if (QWidget* widget = GetWidget())
         widget->setStyleSheet(on ? QStringLiteral("QTextEdit { border: 1px solid #C0C0C0; }")
                                  : QString());
+}
+
+RECT CTextEdit::GetRect() const
+{
+    const QTextEdit* edit = GetEdit();
+    if (!edit)
+        return RECT{0, 0, 0, 0};
+    // The viewport lies inside the frame drawn around the editor; the area SetRect set does not.
+    const QRect area = edit->viewport()->geometry();
+    const int frame = edit->frameWidth();
+    return RECT{area.left() - frame, area.top() - frame, area.left() + area.width() + frame,
+                area.top() + area.height() + frame};
+}
+
+namespace {
+
+// Calls visit (first character) for every laid-out line in order; an empty paragraph is one line.
+// Stops when visit gives false.
+template <typename TVisit> void VisitEditorLines(const QTextEdit* edit, TVisit visit)
+{
+    if (!edit)
+        return;
+    QTextDocument* document = edit->document();
+    // Lays the whole text out first.
+    (void)document->documentLayout()->documentSize();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const int lines = layout ? layout->lineCount() : 0;
+        if (lines == 0) {
+            if (!visit(block.position()))
+                return;
+            continue;
+        }
+        for (int n = 0; n < lines; ++n)
+            if (!visit(block.position() + layout->lineAt(n).textStart()))
+                return;
+    }
+}
+
+} // namespace
+
+int CTextEdit::GetLineCount() const
+{
+    int count = 0;
+    VisitEditorLines(GetEdit(), [&count](int) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+int CTextEdit::LineFromChar(int position) const
+{
+    int line = -1;
+    VisitEditorLines(GetEdit(), [&line, position](int first) {
+        if (first > position && line >= 0)
+            return false;
+        ++line;
+        return true;
+    });
+    return std::max(line, 0);
+}
+
+int CTextEdit::LineIndex(int line) const
+{
+    int found = -1;
+    int n = 0;
+    VisitEditorLines(GetEdit(), [&](int first) {
+        if (n++ < line)
+            return true;
+        found = first;
+        return false;
+    });
+    return found;
+}
+
+void CTextEdit::SetRequestResize(std::function<void(const RECT&)> request)
+{
+    m_requestResize = std::move(request);
+    QTextEdit* edit = GetEdit();
+    if (!edit)
+        return;
+    QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+    QObject::disconnect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, edit, nullptr);
+    if (!m_requestResize)
+        return;
+    QObject::connect(
+        layout, &QAbstractTextDocumentLayout::documentSizeChanged, edit,
+        [this](const QSizeF& size) {
+            QTextEdit* widget = GetEdit();
+            if (!widget || !m_requestResize)
+                return;
+            const int wanted =
+                int(std::ceil(size.height())) + widget->height() - widget->viewport()->height();
+            if (wanted == widget->height())
+                return;
+            const QRect at = widget->geometry();
+            m_requestResize(RECT{at.left(), at.top(), at.left() + at.width(), at.top() + wanted});
+        });
 }
 
 int CTextEdit::GetAllText(std::string& text) const

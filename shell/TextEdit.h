@@ -18,6 +18,7 @@
 #include "platform/ui/RichEditCtrl.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,18 @@ public:
     // when there is something to undo; never disables.
     void OnUpdateEditCommands(CCmdUI* cmdUI);
 
+    // The text area inside the client area (client coordinates), as SetRect set it.
+    RECT GetRect() const;
+    // The lines as the editor lays them out (a line the editor wraps counts as two): how many,
+    // the line of a character position, and the first character of a line.
+    int GetLineCount() const;
+    int LineFromChar(int position) const;
+    int LineIndex(int line) const;
+    // Called with the window rectangle (parent coordinates) the text asks for whenever the
+    // height of its laid-out lines changes: the same left, top and width, a height that shows
+    // every line inside the border.
+    void SetRequestResize(std::function<void(const RECT&)> request);
+
     bool IsOpaque() const { return m_opaque; }
     void SetOpaque(bool opaque) { m_opaque = opaque; }
     bool IsResizable() const { return m_resizable; }
@@ -126,4 +139,5 @@ private:
     bool m_sizing = false;
     QRect m_sizingStart;
     QPoint m_sizingFrom;
+    std::function<void(const RECT&)> m_requestResize;
 };

@@ -6,11 +6,11 @@
 // with SetViewHost; the built-in one stands for a program without an application object (score
 // windows made by tests, zintool): the tool state's tool is current (the selection tool until a
 // tool bar chooses another), a palette button chosen from a page's context menu goes into the tool
-// state, the placing tools, the note tool's quick entry and the group drag work as in the program
-// (they need no window), no text entry, title-page editor or chord window is there (their
+// state, the placing tools, the note tool's quick entry, the group drag and the in-place text entry
+// work as in the program (ViewHostText.cpp), no title-page editor or chord window is there (their
 // requests make no task and change nothing), nothing is dragged, nothing plays, no step input is
 // open and keys go nowhere. The application object keeps the built-in answers for the parts it
-// does not have yet (step input, the in-place text entry).
+// does not have yet (step input).
 #include "platform/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -79,10 +79,7 @@ public:
     virtual void EnterQuickNote(CZinDoc& document);
     // The text tool's click: starts an in-place text entry on the pane (the text under the
     // mouse, or a new one) and returns it, to be kept as the pane's text task; null: none.
-    virtual void* BeginTextEntry(CPagePane& pane, CScoreItem* item, int x, int y)
-    {
-        return nullptr;
-    }
+    virtual void* BeginTextEntry(CPagePane& pane, CScoreItem* item, int x, int y);
     // The title-page editor opened at the page (0-5); true when it changed something.
     virtual bool EditTitlePage(CZinDoc& document, int page) { return false; }
     // The chord window keeps its current choice for the chord tool.
@@ -104,10 +101,10 @@ public:
     virtual bool IsStepInputShown() const { return false; }
     virtual void DrainStepInput() {}
     // ---- the in-place text entry of a page pane (the pane keeps it open in its textTask)
-    virtual void EndTextEdit(void* textTask) {}
-    virtual void OnTextRequestResize(void* textTask, const RECT& rect) {}
+    virtual void EndTextEdit(void* textTask);
+    virtual void OnTextRequestResize(void* textTask, const RECT& rect);
     // The in-place text editor window of the document is redrawn above the page.
-    virtual void RedrawTextEditor(CZinDoc& document) {}
+    virtual void RedrawTextEditor(CZinDoc& document);
     // ---- the application: typed keys the score view does not take, and the focus after
     // editing in place
     virtual void HandleKey(CZinDoc* document, int code, UINT flags) {}

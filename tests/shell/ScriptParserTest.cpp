@@ -100,6 +100,21 @@ TEST(ScriptParser, ReadsEveryVerb)
     ASSERT_TRUE(ParseText("tool 903:4:921", line, why)) << why;
     EXPECT_EQ(line.mode, 921);
 
+    ASSERT_TRUE(ParseText("type Allegro  ma|non troppo", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kType);
+    EXPECT_EQ(line.text, "Allegro ma\rnon troppo");
+    ASSERT_TRUE(ParseText("text-style 14 italic bold", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kTextStyle);
+    EXPECT_EQ(line.textSize, 14);
+    EXPECT_EQ(line.textStyle, 3);
+    ASSERT_TRUE(ParseText("end-text", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kEndText);
+    for (const char* bad :
+         {"type", "text-style", "text-style 0", "text-style 12 heavy", "end-text now"}) {
+        EXPECT_FALSE(ParseText(bad, line, why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+
     ASSERT_TRUE(ParseText("drag 2 10 20 30 40", line, why)) << why;
     EXPECT_EQ(line.verb, EScriptVerb::kDrag);
     EXPECT_EQ(line.page, 2);

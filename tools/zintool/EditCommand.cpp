@@ -34,7 +34,9 @@ void PrintUsage()
                  "         --cursor T:B:TIME, --select T1-T2:B1-B2, --swap-tracks FROM:TO,\n"
                  "         --tool ID:CODE[:MODE], --click SPOT[,SPOT][/KEYS] (SPOT "
                  "T:B:TIME:STEP,\n"
-                 "         KEYS ctrl, alt, shift joined by +; tracks and bars from 0)\n");
+                 "         KEYS ctrl, alt, shift joined by +; tracks and bars from 0),\n"
+                 "         --type TEXT (| a new line), --text-style SIZE [bold] [italic] "
+                 "[underline], --end-text\n");
 }
 
 } // namespace
