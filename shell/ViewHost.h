@@ -7,7 +7,7 @@
 // windows made by tests, zintool): the tool state's tool is current (the selection tool until a
 // tool bar chooses another), a palette button chosen from a page's context menu goes into the tool
 // state, the placing tools, the note tool's quick entry and the group drag work as in the program
-// (they need no window), no text entry, title-page editor or chord window is there (their
+// (they need no window), no text entry or chord window is there (their
 // requests make no task and change nothing), nothing is dragged, nothing plays, no step input is
 // open and keys go nowhere. The application object keeps the built-in answers for the parts it
 // does not have yet (step input, the in-place text entry).
@@ -83,8 +83,6 @@ public:
     {
         return nullptr;
     }
-    // The title-page editor opened at the page (0-5); true when it changed something.
-    virtual bool EditTitlePage(CZinDoc& document, int page) { return false; }
     // The chord window keeps its current choice for the chord tool.
     virtual void StoreChordChoice() {}
     // The step-input window is told of a click on a page (code 4317).
