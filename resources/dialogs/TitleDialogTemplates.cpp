@@ -25,7 +25,6 @@ const TDlgItemTemplate kTitleTextItems[] = {
     {17, K::kScrollBar, 88, 83, 9, 12, "", 0},
     {8, K::kEdit, 104, 83, 28, 12, "", 0},
     {18, K::kScrollBar, 132, 83, 9, 12, "", 0},
-    {-1, K::kStatic, 148, 85, 60, 8, "points", 0},
 };
 
 // The pair's buttons 200 and 201, the flip box 205, the text line 3 with its font button 100, the
