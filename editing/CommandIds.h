@@ -56,6 +56,7 @@ constexpr int kCmdSetupTrack = 33009;
 constexpr int kCmdRedrawPage = 33012;
 constexpr int kCmdAllotment = 33013;
 constexpr int kCmdFontMap = 33014;
+constexpr int kCmdTitlePage = 33015;
 constexpr int kCmdEngraverSettings = 33016;
 constexpr int kCmdPageLast = 33016;
 constexpr int kCmdMeasureFirst = 34000; // 34000-34012 the Measure menu

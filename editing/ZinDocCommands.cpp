@@ -11,6 +11,7 @@
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
+#include "editing/TPTask.h"
 #include "editing/clip/ClipWriter.h"
 #include "editing/clip/DeleteTask.h"
 #include "editing/clip/EraseTask.h"
@@ -84,6 +85,7 @@ bool IsCommandRouted(int id)
     case kCmdRedrawPage:
     case kCmdAllotment:
     case kCmdFontMap:
+    case kCmdTitlePage:
     case kCmdEngraverSettings:
     case kCmdBeatChart:
     case kCmdHandles:
@@ -395,6 +397,10 @@ void CZinDoc::OnPageCommand(int id)
         RedrawPages();
         break;
     }
+    case kCmdTitlePage:
+        if (EditTitlePage(*this, 0))
+            RedrawPages();
+        break;
     case kCmdEngraverSettings:
         if (GetItemDialogs().RunEngraver(m_engraver)) {
             // The settings are saved with the score.

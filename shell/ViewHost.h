@@ -7,7 +7,7 @@
 // windows made by tests, zintool): the tool state's tool is current (the selection tool until a
 // tool bar chooses another), a palette button chosen from a page's context menu goes into the tool
 // state, the placing tools, the note tool's quick entry, the group drag and the in-place text entry
-// work as in the program (ViewHostText.cpp), no title-page editor or chord window is there (their
+// work as in the program (ViewHostText.cpp), no chord window is there (their
 // requests make no task and change nothing), nothing is dragged, nothing plays, no step input is
 // open and keys go nowhere. The application object keeps the built-in answers for the parts it
 // does not have yet (step input).
@@ -80,8 +80,6 @@ public:
     // The text tool's click: starts an in-place text entry on the pane (the text under the
     // mouse, or a new one) and returns it, to be kept as the pane's text task; null: none.
     virtual void* BeginTextEntry(CPagePane& pane, CScoreItem* item, int x, int y);
-    // The title-page editor opened at the page (0-5); true when it changed something.
-    virtual bool EditTitlePage(CZinDoc& document, int page) { return false; }
     // The chord window keeps its current choice for the chord tool.
     virtual void StoreChordChoice() {}
     // The step-input window is told of a click on a page (code 4317).

@@ -53,3 +53,5 @@ const TDlgTemplate* FindItemDialogTemplate(unsigned id);
 const TDlgTemplate* FindInstrDialogTemplate(unsigned id);
 // The library dialogs, or null.
 const TDlgTemplate* FindLibraryDialogTemplate(unsigned id);
+// The pages of the Title Page Text sheet (202, 204-208), or null.
+const TDlgTemplate* FindTitleDialogTemplate(unsigned id);

@@ -2,6 +2,7 @@
 
 #include "editing/ScoreTask.h"
 #include "editing/Select.h"
+#include "editing/TPTask.h"
 #include "editing/ToolState.h"
 #include "editing/PlayStateHost.h"
 #include "editing/mouse/DragBracket.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/MouseState.h"
 #include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/SymbolDlg.h"
+#include "shell/dialogs/TitlePage.h"
 #include "shell/panes/PagePane.h"
 #include "shell/panes/PaneDragTask.h"
 #include "shell/ZinView.h"
@@ -658,9 +660,9 @@ bool CPaneClicks::EditAtPoint(int x, int y, CScoreItem* item)
         return true;
     }
     if (area == kHitTitleBlock) {
+        // The sheet opens at the block's page, showing that block of a header or footer pair.
         const int block = gHitPart;
-        const int page = block < 4 ? block : block < 6 ? 4 : 5;
-        if (GetViewHost().EditTitlePage(*m_document, page))
+        if (EditTitlePage(*m_document, CTitlePage::PageOfBlock(block), block & 1))
             m_document->RedrawPages();
         return true;
     }
