@@ -53,3 +53,5 @@ const TDlgTemplate* FindItemDialogTemplate(unsigned id);
 const TDlgTemplate* FindInstrDialogTemplate(unsigned id);
 // The library dialogs, or null.
 const TDlgTemplate* FindLibraryDialogTemplate(unsigned id);
+// The note-value panel (225), or null.
+const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
