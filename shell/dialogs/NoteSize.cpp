@@ -7,7 +7,6 @@
 #include "shell/controls/Popup.h"
 #include "shell/controls/PopupMenu.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -264,8 +263,7 @@ bool CNoteSize::OnCommand(UINT id)
 bool CNoteSize::OnKey(int16_t code, int16_t)
 {
     // Digits typed into a number field are the field's.
-    if (QWidget* focus = QApplication::focusWidget();
-        focus && qobject_cast<QLineEdit*>(focus) && GetWidget() && GetWidget()->isAncestorOf(focus))
+    if (QWidget* widget = GetWidget(); widget && qobject_cast<QLineEdit*>(widget->focusWidget()))
         return false;
     return HandleKey(code);
 }

@@ -1,6 +1,6 @@
 // The note-value panel: sizes from cells, tuplets and typed ticks; the three duration rules and
-// their menu inside and outside the step window; velocity; the keys; the cell popups under the
-// pointer.
+// their menu inside and outside the step window; velocity; the keys, and digits typed into a
+// field; the cell popups under the pointer; the close box.
 #include "shell/dialogs/NoteSize.h"
 
 #include "editing/NoteEntryDefaults.h"
@@ -9,7 +9,10 @@
 #include "shell/Assembly.h"
 #include "shell/controls/PopupMenu.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -374,4 +377,37 @@ TEST_F(NoteSizeTest, TheCellPopupsChooseUnderThePointer)
         EXPECT_EQ(panel.m_gapCell, c.gapCell) << c.what;
         EXPECT_EQ(panel.m_duration, c.duration) << c.what;
     }
+}
+
+TEST_F(NoteSizeTest, ShownItTakesTheKeysAFieldDoesNotAndTheCloseBoxHidesIt)
+{
+    panel.Show();
+    ASSERT_TRUE(panel.IsVisible());
+    auto press = [](QWidget* target, char digit) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_0 + (digit - '0'), Qt::NoModifier,
+                       QString(QChar(digit)));
+        QCoreApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_0 + (digit - '0'), Qt::NoModifier,
+                     QString(QChar(digit)));
+        QCoreApplication::sendEvent(target, &up);
+    };
+    press(panel.GetWidget(), '8');
+    EXPECT_EQ(panel.m_sizeCell, 3);
+    EXPECT_EQ(panel.m_size, 240);
+    // In the size field the digit is a digit of the size.
+    auto* field = qobject_cast<QLineEdit*>(panel.GetDlgItem(8));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    press(field, '6');
+    EXPECT_EQ(Text(panel, 8), "6");
+    EXPECT_EQ(panel.m_size, 6);
+    EXPECT_EQ(panel.m_sizeCell, 6); // nearest the sixty-fourth, not the sixteenth of key "6"
+
+    QCloseEvent close;
+    QCoreApplication::sendEvent(panel.GetWidget(), &close);
+    EXPECT_FALSE(panel.IsVisible());
+    EXPECT_FALSE(panel.HandleKey('4'));
+    panel.Show();
+    EXPECT_TRUE(panel.IsVisible());
 }
