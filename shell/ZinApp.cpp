@@ -42,6 +42,7 @@
 #include "shell/controls/Numeric.h"
 #include "shell/controls/Preferences.h"
 #include "shell/controls/StdDlg.h"
+#include "shell/dialogs/NoteSize.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/StatBar.h"
 
@@ -98,6 +99,7 @@ CZinApp::CZinApp()
 CZinApp::~CZinApp()
 {
     CloseAllDocuments();
+    m_noteSize.reset();
     m_desktop.reset();
     if (gZinApp == this)
         gZinApp = nullptr;
@@ -294,8 +296,10 @@ bool CZinApp::CreateToolWindows()
             if (portsChanged)
                 gMidi->AssignInstruments();
         }
-        // The tool windows (track list, chord palette, lyrics, piano roll, step input, note
-        // values, diagnostics) are not part of this version.
+        // The tool windows (track list, chord palette, lyrics, piano roll, step input,
+        // diagnostics) are not part of this version; the note-value panel is, hidden.
+        m_noteSize = std::make_unique<CNoteSize>(m_desktop.get());
+        m_noteSize->Refresh();
         LoadLibraries();
     } catch (...) {
         return false;
@@ -397,6 +401,7 @@ int CZinApp::ExitInstance()
         if (gFontList == m_fontList.get())
             gFontList = nullptr;
         m_fontList.reset();
+        m_noteSize.reset();
         m_desktop.reset();
         m_pMainWnd = nullptr;
     }
@@ -554,6 +559,7 @@ void CZinApp::OnMainFrameDestroyed()
     WriteTestReport("closing");
     CloseAllDocuments();
     SetActiveDoc(nullptr);
+    m_noteSize.reset(); // its window belongs to the main window, which goes now
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
 
@@ -608,6 +614,9 @@ void CZinApp::WriteTestReport(const char* phase)
                                              : "normal");
         std::fprintf(out, "title %s\n", window->windowTitle().toLatin1().constData());
     }
+    if (m_noteSize)
+        std::fprintf(out, "notesize %u shown=%d\n", m_noteSize->GetTemplateId(),
+                     m_noteSize->IsVisible() ? 1 : 0);
     std::fprintf(out, "raised %d\n", m_raisedCount);
     std::fclose(out);
     std::rename(temporary.c_str(), path);

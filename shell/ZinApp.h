@@ -29,6 +29,7 @@
 class CCmdUI;
 class CDesktop;
 class CFontList;
+class CNoteSize;
 class CArtist;
 class CSharedInstance;
 class CZinDoc;
@@ -170,6 +171,8 @@ public:
     static bool IsSequencerRunning();
 
     CDesktop* GetDesktop() const { return m_desktop.get(); }
+    // The note-value panel, made hidden with the tool windows (null before).
+    CNoteSize* GetNoteSize() const { return m_noteSize.get(); }
     bool IsStarting() const { return m_starting; }
     int32_t GetNextSerial() const { return m_nextSerial; }
     // Lets a test build the main frame and commands without the rest of start-up.
@@ -200,6 +203,7 @@ private:
     std::vector<std::string> m_arguments;
     std::unique_ptr<CSharedInstance> m_instance;
     std::unique_ptr<CDesktop> m_desktop;
+    std::unique_ptr<CNoteSize> m_noteSize; // goes before the main window it floats over
     std::unique_ptr<CFontList> m_fontList;
     std::unique_ptr<CArtist> m_artist;
     // The printer that Page Setup chooses while no score is open.

@@ -55,3 +55,5 @@ const TDlgTemplate* FindInstrDialogTemplate(unsigned id);
 const TDlgTemplate* FindLibraryDialogTemplate(unsigned id);
 // The pages of the Title Page Text sheet (202, 204-208), or null.
 const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
+// The note-value panel (225), or null.
+const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);

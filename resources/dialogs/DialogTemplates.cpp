@@ -401,5 +401,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return library;
     if (const TDlgTemplate* title = FindTitleDialogTemplate(id))
         return title;
+    if (const TDlgTemplate* noteSize = FindNoteSizeDialogTemplate(id))
+        return noteSize;
     return FindItemDialogTemplate(id);
 }

@@ -271,6 +271,19 @@ const TMenuEntry kVoiceMenu[] = {
     {E::kCommand, 35907, "8"}, {E::kEnd, 0, nullptr},
 };
 
+// Menus 137 and 138: the note-value panel's duration and velocity rules, in the order of their
+// mode numbers.
+const TMenuEntry kDurationModeMenu[] = {
+    {E::kPopup, 0, "Duration"},  {E::kCommand, 1, "Constant"}, {E::kCommand, 2, "Constant Gap"},
+    {E::kCommand, 3, "Percent"}, {E::kEnd, 0, nullptr},
+};
+const TMenuEntry kVelocityModeMenu[] = {
+    {E::kPopup, 0, "Velocity"},
+    {E::kCommand, 1, "Constant"},
+    {E::kCommand, 2, "As Played"},
+    {E::kEnd, 0, nullptr},
+};
+
 // Menu 143: the page's context menu.
 const TMenuEntry kPageMenu[] = {
     {E::kPopup, 0, "Page"},
@@ -363,6 +376,8 @@ const TMenuResource kMenus[] = {
     {133, kTrackMenu, int16_t(std::size(kTrackMenu))},
     {134, kStyleMenu, int16_t(std::size(kStyleMenu))},
     {135, kVoiceMenu, int16_t(std::size(kVoiceMenu))},
+    {137, kDurationModeMenu, int16_t(std::size(kDurationModeMenu))},
+    {138, kVelocityModeMenu, int16_t(std::size(kVelocityModeMenu))},
     {143, kPageMenu, int16_t(std::size(kPageMenu))},
     {147, kViewMenu, int16_t(std::size(kViewMenu))},
     {327, kChordPitchMenu, int16_t(std::size(kChordPitchMenu))},

@@ -127,6 +127,8 @@ TEST_F(ZinfoniaStart, WithoutADefaultFileStartsOnAnUntitledPianoScore)
     EXPECT_NE(report.find("title Zinfonia Demo - Untitled\n"), std::string::npos) << report;
     // The score window's view lays the page out as a shown page pane.
     EXPECT_NE(report.find("view panes=1 pages=1 mode=0 shown=1\n"), std::string::npos) << report;
+    // The note-value panel is made at start-up and stays hidden.
+    EXPECT_NE(report.find("notesize 225 shown=0\n"), std::string::npos) << report;
     // The window starts maximised the first time, and its place is kept for the next run.
     EXPECT_NE(report.find(" maximized\n"), std::string::npos) << report;
     const std::string saved = GetSettingsFile();
