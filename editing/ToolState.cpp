@@ -8,6 +8,7 @@ int16_t gDotCount = 0;
 TTupletRatio gTupletRatio = {0, 0};
 uint8_t gGraceNote = 0;
 uint8_t gCautionary = 0;
+int16_t gVibratoVariant = 0;
 TChordEntry gChordEntry = {};
 
 void ResetToolState()
@@ -20,5 +21,6 @@ void ResetToolState()
     gTupletRatio = {0, 0};
     gGraceNote = 0;
     gCautionary = 0;
+    gVibratoVariant = 0;
     gChordEntry = {};
 }

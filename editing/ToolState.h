@@ -20,6 +20,7 @@ extern int16_t gDotCount;         // dots of entered notes, 0-3
 extern TTupletRatio gTupletRatio; // tuplet of entered notes
 extern uint8_t gGraceNote;        // entered notes are grace notes
 extern uint8_t gCautionary;       // the accidental tool places cautionary accidentals
+extern int16_t gVibratoVariant;   // guitar palette: the vibrato's wavy-line variant, 0-6
 
 // The chord palette's choice, kept by the chord window when the chord tool clicks a page; the
 // chord tool places it. Nothing is placed until a choice was stored.

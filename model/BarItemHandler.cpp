@@ -656,7 +656,10 @@ CBarItem* CBarItemHandler::DropAt(CBarItem& item, TScorePos& dropPlace, TScorePo
             yOffset = dropPlace.staff->YToOffset(dropPlace.pointY);
     } else {
         score->HitTest(dropPlace.pointX, dropPlace.pointY, dropPlace);
-        yOffset = dropPlace.staffOffset;
+        // The hit test leaves the x offset from the position in the record's staff offset: the
+        // vertical offset is measured on the staff it found.
+        yOffset =
+            dropPlace.staff ? dropPlace.staff->YToOffset(dropPlace.pointY) : dropPlace.staffOffset;
     }
     CBar* dropBar = dropPlace.bar;
     if (!dropBar || !dropPlace.trkBar)

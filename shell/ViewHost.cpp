@@ -2,14 +2,20 @@
 
 #include "editing/ToolState.h"
 #include "editing/mouse/DragGroup.h"
+#include "editing/tools/BendTool.h"
+#include "editing/tools/BracketTool.h"
 #include "editing/tools/ChordTool.h"
 #include "editing/tools/ClefTool.h"
 #include "editing/tools/CrescTool.h"
 #include "editing/tools/DynamicTool.h"
 #include "editing/tools/EditTool.h"
 #include "editing/tools/ExprTool.h"
+#include "editing/tools/GraphicTool.h"
+#include "editing/tools/GroupTool.h"
+#include "editing/tools/HarpTool.h"
 #include "editing/tools/NoteEntryTools.h"
 #include "editing/tools/QuickNote.h"
+#include "editing/tools/SymbolTool.h"
 #include "libraries/ExprLib.h"
 #include "libraries/Libraries.h"
 #include "model/Track.h"
@@ -107,14 +113,25 @@ CScoreTask* IViewHost::CreatePlacingTool(EPlacingTool kind, CZinDoc& document, C
         tool = new CExprTool;
         break;
     case EPlacingTool::kSymbol:
+        tool = new CSymbolTool;
+        break;
     case EPlacingTool::kGraphic:
+        tool = new CGraphicTool;
+        break;
     case EPlacingTool::kBracket:
+        tool = new CBracketTool;
+        break;
     case EPlacingTool::kBend:
+        tool = new CBendTool;
+        break;
     case EPlacingTool::kHarp:
+        // There is no harp pedal dialog to fill the record yet: without one the diagram goes in
+        // blank (every pedal natural) and a Ctrl drag on it sets its pedals.
+        tool = new CHarpTool;
+        break;
     case EPlacingTool::kGroup:
-        // Shapes, lines, symbols, brackets, bends and harp pedals have no tool yet: the click
-        // places nothing.
-        return nullptr;
+        tool = new CGroupTool;
+        break;
     }
     if (!tool)
         return nullptr;

@@ -64,3 +64,15 @@ void PumpWindowEvents(int ms)
 {
     CMouseState::PumpFor(ms);
 }
+
+bool HasMouseCapture(const CWnd* window)
+{
+    QWidget* widget = window ? window->GetWidget() : nullptr;
+    return widget && QWidget::mouseGrabber() == widget;
+}
+
+void ReleaseMouseCaptureOf(CWnd* window)
+{
+    if (HasMouseCapture(window))
+        window->ReleaseCapture();
+}

@@ -21,3 +21,7 @@ void UpdateWindowOf(CWnd* window);
 void PostMouseMove(CWnd* window, UINT flags, POINT client);
 // Processes window events for about ms milliseconds (at least one pass).
 void PumpWindowEvents(int ms);
+// The window holds the mouse capture (false without a window).
+bool HasMouseCapture(const CWnd* window);
+// Lets go of the mouse capture when the window holds it; another window's capture stays.
+void ReleaseMouseCaptureOf(CWnd* window);
