@@ -8,6 +8,8 @@ int16_t gDotCount = 0;
 TTupletRatio gTupletRatio = {0, 0};
 uint8_t gGraceNote = 0;
 uint8_t gCautionary = 0;
+int16_t gVibratoVariant = 0;
+TTupletRatio gTupletSetting = {3, 2};
 TChordEntry gChordEntry = {};
 
 void ResetToolState()
@@ -20,5 +22,7 @@ void ResetToolState()
     gTupletRatio = {0, 0};
     gGraceNote = 0;
     gCautionary = 0;
+    gVibratoVariant = 0;
+    gTupletSetting = {3, 2};
     gChordEntry = {};
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/DialogAnswers.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptReport.h"
+#include "shell/ScriptPalette.h"
 #include "shell/ScriptScoreSteps.h"
 #include "shell/ScriptTarget.h"
 
@@ -233,6 +234,8 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
     }
     case EScriptVerb::kTool:
         return CScriptScoreSteps::SetTool(line, why);
+    case EScriptVerb::kPalette:
+        return CScriptPalette::Press(line, why);
     }
     why = "this line cannot be run";
     return false;
