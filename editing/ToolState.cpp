@@ -9,6 +9,7 @@ TTupletRatio gTupletRatio = {0, 0};
 uint8_t gGraceNote = 0;
 uint8_t gCautionary = 0;
 int16_t gVibratoVariant = 0;
+TTupletRatio gTupletSetting = {3, 2};
 TChordEntry gChordEntry = {};
 
 void ResetToolState()
@@ -22,5 +23,6 @@ void ResetToolState()
     gGraceNote = 0;
     gCautionary = 0;
     gVibratoVariant = 0;
+    gTupletSetting = {3, 2};
     gChordEntry = {};
 }

@@ -20,7 +20,10 @@ extern int16_t gDotCount;         // dots of entered notes, 0-3
 extern TTupletRatio gTupletRatio; // tuplet of entered notes
 extern uint8_t gGraceNote;        // entered notes are grace notes
 extern uint8_t gCautionary;       // the accidental tool places cautionary accidentals
-extern int16_t gVibratoVariant;   // guitar palette: the vibrato's wavy-line variant, 0-6
+extern int16_t gVibratoVariant;   // wavy line of the Guitar palette's Vibrato button, 0-6
+// The tuplet the Notes palette's Tuplet button sets: the two numbers of the program's tuplet
+// setting (3:2 at start).
+extern TTupletRatio gTupletSetting;
 
 // The chord palette's choice, kept by the chord window when the chord tool clicks a page; the
 // chord tool places it. Nothing is placed until a choice was stored.
@@ -48,6 +51,10 @@ extern TChordEntry gChordEntry;
 constexpr int16_t kToolIdSelect = 900;
 constexpr int16_t kToolIdEraser = 901;
 constexpr int16_t kToolIdNotes = 903;
+constexpr int16_t kToolIdGraphics = 909;
+constexpr int16_t kToolIdJazz = 911;
+constexpr int16_t kToolIdGuitar = 918;
+constexpr int16_t kToolIdExpressions = 919;
 constexpr int16_t kToolIdChords = 920;
 // Entry modes of the Notes palette.
 constexpr int16_t kEntryModeNote = 903;
@@ -55,5 +62,6 @@ constexpr int16_t kEntryModeAccidental = 921;
 constexpr int16_t kEntryModeRest = 922;
 
 // Puts the state back as at program start: the selection tool, a quarter note, no dots, no
-// tuplet, no grace note, plain accidentals, no chord chosen.
+// tuplet, no grace note, plain accidentals, the first vibrato line, a 3:2 tuplet setting, no chord
+// chosen.
 void ResetToolState();

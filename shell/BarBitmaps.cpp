@@ -1,5 +1,7 @@
 #include "shell/BarBitmaps.h"
 
+#include "shell/PaletteBitmaps.h"
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapResource.h"
 
@@ -370,16 +372,6 @@ void RegisterBarBitmaps()
     RegisterStrip(205, 1, 16, 16, [](QPainter& p, int) { Magnifier(p, true); });
     RegisterStrip(206, 1, 16, 16, [](QPainter& p, int) { Magnifier(p, false); });
     RegisterStrip(1000, 33, 16, 16, NotesImage);
-    RegisterStrip(1100, 16, 16, 16,
-                  Labels({"3", "tie", "sl", "8va", "gl", "br", "5", "6", "7", "<", ">", "/", "ped",
-                          "ar", "tr", "=="}));
-    RegisterStrip(1200, 16, 16, 16,
-                  Labels({"tr", "~", "m", "w", "S", "+", "o", "v", "^", "fe", "ar", "gl", "bn", "t",
-                          "s", "z"}));
-    RegisterStrip(1300, 33, 16, 16, [](QPainter& p, int image) {
-        static const char* const kMarks[] = {">", "^", "-", ".", "'", "U", "o", "+", "v"};
-        Text(p, QRect(0, 0, 16, 16), QString::fromLatin1(kMarks[image % 9]), 12, true);
-    });
     RegisterStrip(1400, 22, 16, 16, [](QPainter& p, int image) {
         // Note heads: round, hollow, diamond, cross, slash, triangle ... in turn.
         p.setBrush(image % 2 ? Qt::NoBrush : QBrush(Qt::black));
@@ -406,41 +398,8 @@ void RegisterBarBitmaps()
     RegisterStrip(1500, 26, 16, 16, [](QPainter& p, int image) {
         Text(p, QRect(0, 0, 16, 16), QString::number(image), image < 10 ? 10 : 8, true);
     });
-    RegisterStrip(1600, 26, 16, 16,
-                  Labels({"B", "H", "P", "S", "T", "V", "~", "/", "\\", "x", "o", "^", "h",
-                          "p", "s", "t", "r", "l", "1", "2", "3", "4",  "5", "6", "7", "8"}));
-    RegisterStrip(1700, 12, 16, 16,
-                  Labels({"/", "\\", "~", "^", "v", "~~", "sc", "fl", "do", "lo", "~", "sh"}));
-    RegisterStrip(1800, 18, 16, 16,
-                  Labels({"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "sf", "sfz", "fp", "fz",
-                          "rf", "<", ">", "cr", "dim", "sp"},
-                         true));
     RegisterStrip(1900, 4, 16, 16, Labels({"T", "L", "C", "#"}));
-    RegisterStrip(2000, 10, 16, 16, [](QPainter& p, int image) {
-        switch (image % 5) {
-        case 0:
-            p.drawLine(2, 13, 13, 2);
-            break;
-        case 1:
-            p.drawRect(2, 3, 11, 9);
-            break;
-        case 2:
-            p.drawEllipse(QRect(2, 3, 11, 9));
-            break;
-        case 3:
-            p.drawRoundedRect(QRect(2, 3, 11, 9), 3, 3);
-            break;
-        default:
-            p.drawArc(QRect(2, 3, 11, 11), 0, 180 * 16);
-            break;
-        }
-    });
     RegisterStrip(2100, 9, 16, 16, Labels({"G", "F", "C", "G'", "F'", "C'", "G8", "||", "|"}));
-    RegisterStrip(2200, 12, 16, 16, [](QPainter& p, int image) {
-        const int lines = 1 + image % 5;
-        for (int n = 0; n < lines; ++n)
-            p.drawLine(1, 4 + 2 * n, 14, 4 + 2 * n);
-    });
     RegisterStrip(2300, 10, 16, 16, [](QPainter& p, int image) {
         p.drawLine(7, 2, 7, 13);
         if (image >= 1)
@@ -451,10 +410,7 @@ void RegisterBarBitmaps()
             p.drawRect(image == 2 ? 12 : 3, 9, 1, 1);
         }
     });
-    RegisterStrip(2400, 18, 16, 16,
-                  Labels({"Ex", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-                          "n", "o", "p", "q"},
-                         true));
+    RegisterPaletteBitmaps();
     RegisterStrip(2604, 7, 16, 15, Standard);
     RegisterStrip(2600, 9, 16, 16, StyleBarImage);
 }

@@ -3,9 +3,10 @@
 // on light grey (the transparent colour), drawn by the program itself. Registered once as bitmap
 // resources: 103 (selection, eraser, scale), 107 (arrows and small marks), 113 and 114 (page
 // steps), 121 (wavy-line variants, 32 pixels wide), 122 (the MIDI light), 205 and 206 (zoom in
-// and out: a magnifier with a plus and with a minus), 1000-2400 (the palettes' button pictures;
-// 1000 the notes, rests and accidentals, 1500 the numbers 0-25), 2604 (the standard tool bar)
-// and 2600 (the text style bar). Each strip is painted on its first lookup and kept.
+// and out: a magnifier with a plus and with a minus), 1000-2400 (the palettes' button pictures:
+// here 1000 the notes, rests and accidentals, 1400 the heads, 1500 the numbers 0-25, 1900 the
+// texts, 2100 the clefs, 2300 the bar lines; the others in PaletteBitmaps.h), 2604 (the standard
+// tool bar) and 2600 (the text style bar). Each strip is painted on its first lookup and kept.
 #include <functional>
 
 class QPainter;

@@ -32,8 +32,12 @@ std::string CollectBarFacts()
             continue;
         out += "dock " + bar->GetTitle() + " " + CControlBar::PlaceName(bar->GetPlace()) + "\n";
     }
-    std::snprintf(line, sizeof line, "tool %d quantize=%d\n", int(gToolId),
-                  int(gPreferences.quantizeGrid));
+    std::snprintf(line, sizeof line,
+                  "tool %d quantize=%d button=%d mode=%d value=%d dots=%d tuplet=%d:%d grace=%d "
+                  "cautionary=%d\n",
+                  int(gToolId), int(gPreferences.quantizeGrid), int(gToolButton), int(gEntryMode),
+                  int(gNoteValue), int(gDotCount), int(gTupletRatio.numerator),
+                  int(gTupletRatio.denominator), int(gGraceNote), int(gCautionary));
     out += line;
     return out;
 }

@@ -29,6 +29,7 @@ enum class EScriptVerb
     kType,       // type TEXT
     kTextStyle,  // text-style SIZE [bold] [italic] [underline]
     kEndText,    // end-text
+    kPalette,    // palette TOOL:INDEX
 };
 
 // A place of the score a click aims at: staff step `step` of track `track` in bar `bar`, where
@@ -73,7 +74,8 @@ struct TScriptLine
     int track = 0, toTrack = 0;     // cursor, select (first and last), swap-tracks (from, to)
     int bar = 0, toBar = 0;         // cursor, select (first and last)
     int time = 0;                   // cursor: ticks into the bar
-    int tool = 0, code = 0;         // tool: the tool id and its button code
+    int tool = 0, code = 0;         // tool: the tool id and its button code; palette: the
+                                    // tool id and the button's index
     int mode = -1;                  // tool: the entry mode given (-1 none)
     std::vector<std::pair<int, std::string>> values; // answer: control id and value
     bool ok = true;                                  // answer: ends with OK (else Cancel)

@@ -311,6 +311,19 @@ bool ParseTool(const std::vector<std::string>& words, TScriptLine& line, std::st
     return true;
 }
 
+bool ParsePalette(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    std::vector<int> values;
+    if (words.size() != 2 || !ParseInts(Fields(words[1], ':'), 0, kMaxIndex, values) ||
+        values.size() != 2) {
+        why = "palette needs TOOL:INDEX (the tool id, the button from 0)";
+        return false;
+    }
+    line.tool = values[0];
+    line.code = values[1];
+    return true;
+}
+
 bool ParseMessage(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
 {
     static const std::pair<const char*, int> kAnswers[] = {
@@ -502,6 +515,10 @@ bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& li
             return false;
         }
         return true;
+    }
+    if (verb == "palette") {
+        line.verb = EScriptVerb::kPalette;
+        return ParsePalette(words, line, why);
     }
     if (verb == "quit") {
         line.verb = EScriptVerb::kQuit;

@@ -5,6 +5,7 @@
 #include "platform/ui/DialogAnswers.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptReport.h"
+#include "shell/ScriptPalette.h"
 #include "shell/ScriptScoreSteps.h"
 #include "shell/ScriptTextSteps.h"
 #include "shell/ScriptTarget.h"
@@ -246,6 +247,8 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
             return CScriptTextSteps::SetStyle(*document, line, why);
         return CScriptTextSteps::End(*document, why);
     }
+    case EScriptVerb::kPalette:
+        return CScriptPalette::Press(line, why);
     }
     why = "this line cannot be run";
     return false;

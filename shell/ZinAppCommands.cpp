@@ -402,7 +402,11 @@ void CZinApp::SelectPaletteButton(int toolId, int button)
 {
     if (CMainToolBar* bar = GetDesktop() ? GetDesktop()->GetMainBar() : nullptr) {
         bar->SetCurrentTool(int16_t(toolId));
-        bar->SelectPaletteButton(int16_t(toolId), int16_t(button));
+        if (bar->GetPalette(int16_t(toolId))) {
+            // The palette publishes the button's code itself.
+            bar->SelectPaletteButton(int16_t(toolId), int16_t(button));
+            return;
+        }
     }
     IViewHost::SelectPaletteButton(toolId, button);
 }

@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Image `index` of the strip `bitmapId`, light grey made transparent; null when there is none.
@@ -22,7 +24,7 @@ QImage StripImage(UINT bitmapId, int width, int index)
     return width > 0 ? CutTransparentStripImage(int(bitmapId), width, index) : QImage();
 }
 
-// Line `line` (0 the prompt, 1 the tip) of the command's string.
+// Line `line` (0 the prompt, 1 the tip) of the command's string; a string of one line is both.
 QString CommandText(UINT id, int line)
 {
     const char* whole = FindResourceString(id);
@@ -30,6 +32,8 @@ QString CommandText(UINT id, int line)
         return QString();
     QString text = QString::fromLatin1(whole);
     const QStringList lines = text.split('\n');
+    if (lines.size() == 1)
+        return lines[0];
     return line < lines.size() ? lines[line] : QString();
 }
 
@@ -77,6 +81,7 @@ bool CToolBar::LoadToolBar(UINT resourceId)
     for (TItem& item : m_items)
         delete item.button;
     m_items.clear();
+    m_columns = 0;
     m_resourceId = resourceId;
     m_buttonSize = SIZE{resource->imageWidth + 7, resource->imageHeight + 7};
     int image = 0;
@@ -109,7 +114,9 @@ void CToolBar::MakeButton(TItem& item, int imageIndex)
     button->setIconSize(
         QSize(resource ? resource->imageWidth : 16, resource ? resource->imageHeight : 15));
     const UINT id = item.id;
-    if (m_frame)
+    if (!ButtonsTakeClicks())
+        button->setAttribute(Qt::WA_TransparentForMouseEvents);
+    else if (m_frame)
         m_frame->AddToolAction(action, id, ButtonStatesFromFrame());
     QObject::connect(action, &QAction::hovered, [this, id] {
         if (m_frame)
@@ -140,7 +147,45 @@ RECT CToolBar::GetItemRect(int index) const
     for (int n = 0; n < index; ++n)
         x += m_items[std::size_t(n)].width;
     const TItem& item = m_items[std::size_t(index)];
+    if (m_columns > 0) {
+        const int left = m_borders.left + (index % m_columns) * m_buttonSize.cx;
+        const int top = m_borders.top + (index / m_columns) * m_buttonSize.cy;
+        return RECT{left, top, left + m_buttonSize.cx, top + m_buttonSize.cy};
+    }
     return RECT{x, m_borders.top, x + item.width, m_borders.top + m_buttonSize.cy};
+}
+
+void CToolBar::SetRows(int rows)
+{
+    const int count = GetCount();
+    for (const TItem& item : m_items)
+        if (item.separator)
+            return; // rows are for bars of buttons only
+    if (rows <= 1 || count <= 1)
+        m_columns = 0;
+    else
+        m_columns = std::max(1, count / rows); // at least the rows asked for
+    if (m_columns >= count)
+        m_columns = 0;
+    Layout();
+}
+
+int CToolBar::GetRows() const
+{
+    if (m_columns <= 0)
+        return 1;
+    return (GetCount() + m_columns - 1) / m_columns;
+}
+
+void CToolBar::SetButtonText(int index, const QString& text)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    QToolButton* button = m_items[std::size_t(index)].button;
+    if (!button)
+        return;
+    button->defaultAction()->setText(text);
+    button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
 }
 
 void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int width)
@@ -171,13 +216,15 @@ void CToolBar::Layout()
     if (!m_widget)
         return;
     int width = m_borders.left;
+    int bottom = m_borders.top + m_buttonSize.cy;
     for (int n = 0; n < GetCount(); ++n) {
         const RECT r = GetItemRect(n);
         if (QToolButton* button = m_items[std::size_t(n)].button)
             button->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        width = r.right;
+        width = std::max<int>(width, r.right);
+        bottom = std::max<int>(bottom, r.bottom);
     }
     width += m_borders.right;
-    const int height = m_borders.top + m_buttonSize.cy + m_borders.bottom;
+    const int height = bottom + m_borders.bottom;
     m_widget->setFixedSize(width, height);
 }

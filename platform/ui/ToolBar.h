@@ -7,13 +7,19 @@
 // button enabled or greyed at idle time. Subclasses may place windows of their own over the
 // items (GetItemRect).
 //
-// What holds: item i's rectangle is fixed by the items before it and the left and top borders;
-// the bar's drawing surface is exactly as large as its items and borders.
+// A bar may wrap its buttons into rows (SetRows), and may keep the clicks for itself: its buttons
+// then only show their pictures, checked and enabled states, and a press anywhere on the bar
+// reaches the bar's own mouse handlers (ButtonsTakeClicks).
+//
+// What holds: item i's rectangle is fixed by the items before it and the left and top borders
+// (in rows: by its row and column); the bar's drawing surface is exactly as large as its items
+// and borders.
 #include "platform/ui/ControlBar.h"
 
 #include <vector>
 
 class QAction;
+class QString;
 class QToolBar;
 class QToolButton;
 
@@ -42,6 +48,12 @@ public:
     void SetButtonInfo(int index, UINT id, UINT style, int width);
     void SetBorders(int left, int top, int right, int bottom);
     SIZE GetButtonSize() const { return m_buttonSize; }
+    // Wraps the items into at least `rows` rows of equal length (a bar of buttons only); 1 puts
+    // them back into one row.
+    void SetRows(int rows);
+    int GetRows() const;
+    // A text shown on the button instead of its picture (empty: the picture again).
+    void SetButtonText(int index, const QString& text);
 
     QToolBar* GetToolBar() const;
     QWidget* GetBarWidget() const override;
@@ -54,6 +66,10 @@ protected:
     // a bar that keeps its buttons' states itself (OnUpdateCmdUI) answers false. Asked when the
     // buttons are made.
     virtual bool ButtonStatesFromFrame() const { return true; }
+    // Whether a click on a button sends its command along the route; a bar that answers false
+    // gets every press itself (OnLButtonDown, OnLButtonDblClk) and its buttons send nothing.
+    // Asked when the buttons are made.
+    virtual bool ButtonsTakeClicks() const { return true; }
 
 private:
     struct TItem
@@ -71,5 +87,6 @@ private:
     RECT m_borders{6, 2, 6, 2};
     SIZE m_buttonSize{23, 22};
     UINT m_resourceId = 0;
+    int m_columns = 0; // buttons per row when wrapped, 0 for one row
     QToolBar* m_bar = nullptr;
 };

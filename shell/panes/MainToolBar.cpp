@@ -5,7 +5,12 @@
 #include "platform/ResourceStrings.h"
 #include "platform/ui/FrameWnd.h"
 #include "shell/controls/Preferences.h"
+#include "shell/panes/ExprTools.h"
+#include "shell/panes/GrafTools.h"
+#include "shell/panes/GuitarTools.h"
+#include "shell/panes/JazzTools.h"
 #include "shell/panes/NoteBtn.h"
+#include "shell/panes/NoteTools.h"
 #include "shell/panes/QuantBtn.h"
 #include "shell/panes/StyleBar.h"
 #include "shell/panes/ToolBtn.h"
@@ -49,6 +54,22 @@ const TButtonSpec kButtons[] = {
 
 constexpr int16_t kChordsTool = 920;
 
+// The palettes in the order they are made: tool, tool-bar resource, buttons per row.
+struct TPaletteSpec
+{
+    int16_t toolId;
+    UINT resource;
+    int16_t perRow;
+};
+const TPaletteSpec kPalettes[] = {
+    {903, 1000, 3}, {905, 1100, 2}, {906, 1200, 2}, {908, 1300, 2}, {907, 1400, 2},
+    {912, 1500, 2}, {918, 1600, 2}, {911, 1700, 2}, {904, 1800, 2}, {913, 1900, 2},
+    {919, 2400, 1}, {909, 2000, 2}, {914, 2100, 2}, {915, 2200, 2}, {916, 2300, 2},
+};
+// The first palette's top left on the screen, and the step to the next one (pixels).
+constexpr QPoint kFirstPalettePoint(100, 100);
+constexpr int kPaletteStep = 100;
+
 // The tool button's tip and, under the pointer, its prompt on the status line.
 class CTipFilter : public QObject
 {
@@ -91,16 +112,23 @@ bool CMainToolBar::Create(CFrameWnd* frame, UINT resourceId, const char* title)
         return false;
     gMainToolBar = this;
     EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    MakePalettes();
     CreateButtons();
-    // The palettes and the transport bar are made by their own parts of the program. The text
-    // style bar floats hidden until a text is typed into the score (its creation is not checked).
+    // The palettes are not checked: a palette that cannot be made leaves its tool without one.
+    CreatePalettes();
+    // The transport bar is made by its own part of the program. The text style bar floats hidden
+    // until a text is typed into the score (its creation is not checked).
     m_styleBar = std::make_unique<CStyleBar>();
     m_styleBar->Create(frame, RECT{}, CStyleBar::kResourceId);
-    // The start state of the tools:
+    // The start state of the tools: the quarter note, the tie, the first expression.
     if (CToolBtn* notes = GetToolButton(kToolIdNotes))
         notes->SetImage(3);
     if (CToolBtn* groups = GetToolButton(905))
         groups->SetImage(1);
+    for (const auto& [tool, current] :
+         {std::pair<int16_t, int16_t>{kToolIdNotes, 3}, {905, 1}, {kToolIdExpressions, 1}})
+        if (CToolBox* palette = GetPalette(tool))
+            palette->SetStartButton(current);
     gNoteValue = 3;
     gToolId = kToolIdSelect;
     return true;
@@ -121,7 +149,7 @@ void CMainToolBar::CreateButtons()
             button = std::make_unique<CQuantBtn>();
         else
             button = std::make_unique<CToolBtn>();
-        button->Create(this, rect, spec.toolId, spec.bitmapId, nullptr);
+        button->Create(this, rect, spec.toolId, spec.bitmapId, GetPalette(spec.toolId));
         button->SetImage(spec.kind == kQuantize ? gPreferences.quantizeGrid : spec.image);
         if (QWidget* widget = button->GetWidget()) {
             const char* text = FindResourceString(UINT(spec.toolId));
@@ -139,6 +167,60 @@ void CMainToolBar::CreateButtons()
     GetToolButton(kToolIdSelect)->SetDown();
     // Item 1 becomes a separator as wide as the buttons reach.
     SetButtonInfo(1, kQuantizeId, TBBS_SEPARATOR, rect.right() + 1 - 23);
+}
+
+void CMainToolBar::MakePalettes()
+{
+    m_palettes.clear();
+    for (const TPaletteSpec& spec : kPalettes) {
+        std::unique_ptr<CToolBox> palette;
+        switch (spec.toolId) {
+        case kToolIdNotes:
+            palette = std::make_unique<CNoteTools>();
+            break;
+        case kToolIdExpressions:
+            palette = std::make_unique<CExprTools>();
+            break;
+        case kToolIdGraphics:
+            palette = std::make_unique<CGrafTools>();
+            break;
+        case kToolIdGuitar:
+            palette = std::make_unique<CGuitarTools>();
+            break;
+        case kToolIdJazz:
+            palette = std::make_unique<CJazzTools>();
+            break;
+        default:
+            palette = std::make_unique<CToolBox>();
+            break;
+        }
+        m_palettes[spec.toolId] = std::move(palette);
+    }
+}
+
+void CMainToolBar::CreatePalettes()
+{
+    QPoint point = kFirstPalettePoint;
+    for (const TPaletteSpec& spec : kPalettes) {
+        CToolBox* palette = GetPalette(spec.toolId);
+        if (!palette || !palette->Create(m_frame, point, spec.resource, spec.toolId, spec.perRow))
+            if (CToolBtn* button = GetToolButton(spec.toolId))
+                button->SetPalette(nullptr);
+        point.rx() += kPaletteStep;
+    }
+    if (auto* expressions = static_cast<CExprTools*>(GetPalette(kToolIdExpressions)))
+        expressions->ShowNames();
+}
+
+CToolBox* CMainToolBar::GetPalette(int16_t toolId) const
+{
+    auto it = m_palettes.find(toolId);
+    return it == m_palettes.end() ? nullptr : it->second.get();
+}
+
+CNoteTools* CMainToolBar::GetNoteTools() const
+{
+    return static_cast<CNoteTools*>(GetPalette(kToolIdNotes));
 }
 
 CToolBtn* CMainToolBar::GetToolButton(int16_t toolId) const
@@ -184,8 +266,8 @@ bool CMainToolBar::OnToolKey(UINT key)
         return toggle(kToolIdSelect);
     if (upper == 'E')
         return toggle(kToolIdEraser);
-    // The Notes palette's keys come with the palette.
-    return false;
+    CNoteTools* notes = GetNoteTools();
+    return notes && notes->HandleKey(UINT(upper));
 }
 
 void CMainToolBar::OnAppNotify(unsigned notice)

@@ -7,15 +7,17 @@
 // What holds: at most one tool button is pressed, the one of gToolId (none for a tool without a
 // button, such as the chords tool 920); the previous tool is -1 until the first C or E key.
 //
-// It also creates the text style bar (hidden and floating) and keeps it. The palettes and the
-// transport bar that this bar creates come with their own parts of the program: until then no
-// button has a palette and keys other than C and E go nowhere.
+// It also creates the fifteen palettes of the tool box and the text style bar (hidden and
+// floating) and keeps them; keys other than C and E go to the Notes palette. (The transport bar
+// comes with its own part of the program.)
 #include "shell/panes/ZinToolBar.h"
 
 #include <map>
 #include <memory>
 
+class CNoteTools;
 class CStyleBar;
+class CToolBox;
 class CToolBtn;
 class CZinDoc;
 
@@ -49,9 +51,18 @@ public:
     void OnAppNotify(unsigned notice);
     int16_t GetPreviousTool() const { return m_previousTool; }
     CStyleBar* GetStyleBar() const { return m_styleBar.get(); }
+    // The palette of a tool, or null.
+    CToolBox* GetPalette(int16_t toolId) const;
+    CNoteTools* GetNoteTools() const;
 
 private:
+    // The palettes' objects, before the buttons that stand for them.
+    void MakePalettes();
+    // Their windows, hidden and floating side by side.
+    void CreatePalettes();
+
     int16_t m_previousTool = -1;
+    std::map<int16_t, std::unique_ptr<CToolBox>> m_palettes;
     CZinDoc* m_document = nullptr;
     std::map<int16_t, std::unique_ptr<CToolBtn>> m_buttons;
     std::unique_ptr<CStyleBar> m_styleBar;

@@ -8,6 +8,7 @@
 #include "notation/DrawingState.h"
 #include "platform/ui/MouseState.h"
 #include "shell/panes/MainToolBar.h"
+#include "shell/panes/ToolBox.h"
 
 #include <QWidget>
 
@@ -18,10 +19,10 @@ bool CToolBtn::Create(CWnd* parent, const QRect& rect, int16_t toolId, int16_t b
     return CPaneBtn::Create(parent, rect, uint32_t(toolId), bitmapId, 16, 16);
 }
 
-void CToolBtn::SelectButton(int16_t)
+void CToolBtn::SelectButton(int16_t index)
 {
-    // The palette would make the button current and its tool the current tool; there is no
-    // palette yet.
+    if (m_palette)
+        m_palette->SelectButton(index);
 }
 
 void CToolBtn::OnClick(int, int)
@@ -38,18 +39,27 @@ void CToolBtn::OnClick(int, int)
     if (CMainToolBar* bar = CMainToolBar::Get())
         bar->SetCurrentTool(GetToolId());
     if (m_palette) {
-        // Held for a moment, the palette opens below the button (it comes with the tool box).
+        // Held for a moment, the palette opens below the button.
         WaitTicks(kHoldTicks);
+        if (m_palette && IsMouseButtonDown())
+            if (QWidget* widget = GetWidget()) {
+                const QPoint corner = ClientToScreen(QPoint(0, widget->height()));
+                m_palette->ShowPopup(corner.x(), corner.y());
+            }
     }
     Invalidate();
 }
 
 void CToolBtn::SetUp()
 {
+    if (m_palette)
+        m_palette->ReleaseAll();
     CPaneBtn::SetUp();
 }
 
 void CToolBtn::SetDown()
 {
+    if (m_palette)
+        m_palette->ActivateTool();
     CPaneBtn::SetDown();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // CToolBtn: a button of the main tool bar that stands for one tool: its command id is the tool id.
 // A click makes its tool current; a palette button shows the picture of its palette's current
-// button. (The palettes come with the tool box; until then a tool button has none, and holding
-// it opens nothing.)
+// button, and held down for a moment it opens the palette as a popup under itself. Pressed, it
+// lets its palette publish the tool; released, the palette's buttons are all unchecked.
 #include "shell/panes/PaneBtn.h"
 
 class CToolBox;
@@ -17,6 +17,7 @@ public:
                 CToolBox* palette);
     using CPaneBtn::Create;
     CToolBox* GetPalette() const { return m_palette; }
+    void SetPalette(CToolBox* palette) { m_palette = palette; }
     int16_t GetToolId() const { return int16_t(m_commandId); }
     // The palette makes its button index current (nothing without a palette).
     void SelectButton(int16_t index);

@@ -103,8 +103,8 @@ TEST_F(BarsTest, ToolKeysSwitchToTheSelectionToolAndTheEraserAndBack)
         }
         EXPECT_EQ(seen, c.tools) << c.keys;
     }
-    // Other keys go to the Notes palette, which is not there yet.
-    EXPECT_FALSE(MainBar().OnToolKey('5'));
+    // Other keys go to the Notes palette, which takes only its own.
+    EXPECT_FALSE(MainBar().OnToolKey('z'));
 }
 
 TEST_F(BarsTest, OnlyTheCurrentToolsButtonIsPressed)
