@@ -399,5 +399,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return instr;
     if (const TDlgTemplate* library = FindLibraryDialogTemplate(id))
         return library;
+    if (const TDlgTemplate* devices = FindDeviceDialogTemplate(id))
+        return devices;
     return FindItemDialogTemplate(id);
 }
