@@ -47,6 +47,39 @@ public:
     // Lets the engine fill the device list.
     void Enumerate();
 
+    // The choosers: a pop-up at the screen point (sequencer/ChooserPopups.h). Each answers true
+    // and writes the choice back only when the user chose; cancelling writes nothing.
+    // One entry per port of this list ("1 - " and the instrument there, else the port's name).
+    bool ChoosePort(int x, int y, int16_t& port, int16_t channel);
+    // One entry per port, or with perChannel one per port and channel it serves (a port that
+    // serves none offers channel 1 under its bare name, an "° IAC" port channel 1 at most).
+    bool ChoosePortChannel(int x, int y, int16_t& port, int16_t& channel, bool perChannel);
+    // The 128 programs of the patch word's bank (after "None" with withNone), or with
+    // bankDialog the bank select dialog, whose OK answers true and changes nothing.
+    bool ChoosePatch(int x, int y, int16_t port, int16_t channel, int32_t& patch, bool withNone,
+                     bool bankDialog);
+    // "None" (-1) and the banks of the instrument at the port and channel.
+    bool ChooseBank(int x, int y, int16_t port, int16_t channel, int16_t& bank);
+    // The 128 controller names of the instrument at the port and channel.
+    bool ChooseController(int x, int y, int16_t port, int16_t channel, int16_t& controller);
+    // The General MIDI programs 0-127, after "None" (-1) with withNone.
+    static bool ChooseProgram(int x, int y, int16_t& program, bool withNone);
+    // The channels 0-15 shown as 1-16.
+    static bool ChooseChannel(int x, int y, int16_t& channel);
+    // -64 to 63.
+    static bool ChooseOffset(int x, int y, int16_t& offset);
+    // 0-127, after a "none" cell (-1) with withNone.
+    static bool ChooseValue(int x, int y, int16_t& value, bool withNone);
+    // -1 for the word -1, else the low byte as a signed 8-bit number (so 255 gives -1 too).
+    static int16_t PatchToIndex(int32_t patch);
+
+    // The note's name from the instrument at the port (id) and channel, else its spelled pitch;
+    // buffer of at least 64 bytes.
+    bool GetNoteName(int16_t port, int16_t channel, int32_t patch, int note, char* buffer) const;
+    // The controller's name from the instrument at the port position and channel, else the
+    // program's own name of the controller; buffer of at least 64 bytes.
+    static bool GetControllerName(int16_t position, int16_t channel, int controller, char* buffer);
+
 protected:
     // The work shared by the two port lists, for one direction.
     bool AddDeviceByName(const char* name, bool input);

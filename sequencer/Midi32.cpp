@@ -3,6 +3,7 @@
 #include "platform/midi/MidiServices.h"
 #include "sequencer/Devices.h"
 #include "sequencer/MetronomeClient.h"
+#include "sequencer/MidiEngine.h"
 #include "sequencer/MidiEngineHost.h"
 #include "sequencer/MidiInPorts.h"
 #include "sequencer/MidiOutPorts.h"
@@ -43,6 +44,7 @@ void Midi32InputCallback(int32_t handle, const uint8_t* bytes, int length, void*
         return; // system-exclusive blocks are not for the engine
     TMidiEvent event{0, bytes[0], length > 1 ? bytes[1] : uint8_t(0),
                      length > 2 ? bytes[2] : uint8_t(0), 0};
+    std::lock_guard guard(GetMidiSendLock()); // the thru echo reads the output port list
     CMidi* engine = gMidi;
     if (engine && engine->m_open)
         engine->OnInputEvent(&event);

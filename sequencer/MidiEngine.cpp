@@ -61,3 +61,9 @@ void MidiTimerCallback(void*)
     }
     --gTimerEntry;
 }
+
+std::recursive_mutex& GetMidiSendLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}

@@ -62,3 +62,37 @@ bool CPortListAdapter::HasChannel(uint16_t id, int channel) const
     const CDevices* list = List();
     return list && list->HasChannel(id, channel);
 }
+
+bool CPortListAdapter::ChoosePort(int x, int y, int16_t& port, int16_t channel)
+{
+    CDevices* list = List();
+    return list && list->ChoosePort(x, y, port, channel);
+}
+
+bool CPortListAdapter::ChooseChannel(int x, int y, int16_t, int16_t& channel)
+{
+    return CDevices::ChooseChannel(x, y, channel);
+}
+
+bool CPortListAdapter::ChooseBank(int x, int y, int16_t port, int16_t channel, int16_t& bank)
+{
+    CDevices* list = List();
+    return list && list->ChooseBank(x, y, port, channel, bank);
+}
+
+bool CPortListAdapter::ChoosePatch(int x, int y, int16_t port, int16_t channel, int32_t& patch,
+                                   int mode, bool keyHeld)
+{
+    CDevices* list = List();
+    return list && list->ChoosePatch(x, y, port, channel, patch, mode != 0, keyHeld);
+}
+
+bool CPortListAdapter::ChooseOffset(int x, int y, int16_t, int16_t& value)
+{
+    return CDevices::ChooseOffset(x, y, value);
+}
+
+bool CPortListAdapter::ChooseValue(int x, int y, int16_t& value)
+{
+    return CDevices::ChooseValue(x, y, value, false);
+}

@@ -50,6 +50,7 @@
 #include "shell/PerformerTrackHost.h"
 #include "shell/PreferencesRouting.h"
 #include "shell/ScoreWindowHost.h"
+#include "shell/ScreenChooserPopups.h"
 #include "shell/ShellTapeDeckHost.h"
 #include "shell/StartValues.h"
 #include "shell/TransportRoute.h"
@@ -166,6 +167,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetPatchNames(m_patchNames.get());
     m_engineNames = std::make_unique<CInstrumentsEngineHost>(*m_names);
     gMidiEngineHost = m_engineNames.get();
+    m_chooserPopups = std::make_unique<CScreenChooserPopups>();
+    SetChooserPopups(m_chooserPopups.get());
     gPerformerClient = &gPerformer;
     gMetronomeClient = &gMetronome;
     m_tapeDeckHost = std::make_unique<CShellTapeDeckHost>();
@@ -230,6 +233,7 @@ CAssembly::~CAssembly()
         gPerformerClient = GetDefaultPerformerClient();
     if (gMidiEngineHost == m_engineNames.get())
         gMidiEngineHost = GetDefaultMidiEngineHost();
+    Remove(GetChooserPopups, SetChooserPopups, static_cast<IChooserPopups*>(m_chooserPopups.get()));
     Remove(GetPatchNames, SetPatchNames, static_cast<IPatchNames*>(m_patchNames.get()));
     Remove(GetNameMgr, SetNameMgr, static_cast<INameMgr*>(m_names.get()));
     m_libraries.reset();

@@ -75,6 +75,7 @@ class CEditingShell;
 class CEngineMidi;
 class CFontList;
 class CInstrumentsEngineHost;
+class CScreenChooserPopups;
 class CInterchange;
 class CMidiImportDialogs;
 class CItemDialogHost;
@@ -160,6 +161,7 @@ private:
     std::unique_ptr<CNameMgr> m_names;
     std::unique_ptr<CPatchNames> m_patchNames;
     std::unique_ptr<CInstrumentsEngineHost> m_engineNames;
+    std::unique_ptr<CScreenChooserPopups> m_chooserPopups;
     std::unique_ptr<CShellTapeDeckHost> m_tapeDeckHost;
     std::unique_ptr<CTakeTranscription> m_takeTranscription;
     std::unique_ptr<CLibraries> m_libraries;

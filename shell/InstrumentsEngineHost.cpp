@@ -5,6 +5,12 @@
 #include "editing/CommandIds.h"
 #include "shell/controls/Preferences.h"
 #include "shell/dialogs/AssignInstrumentsDlg.h"
+#include "shell/dialogs/MidiPortsDlg.h"
+
+bool CInstrumentsEngineHost::RunPortsDialog()
+{
+    return CMidiPortsDlg::Run();
+}
 
 void CInstrumentsEngineHost::AssignInstruments()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The MIDI engine's way to the instrument definitions: the engine's start opens them, its end
-// closes them, and its Assign Instruments command runs the dialog while they are loaded. The
-// MIDI Devices dialog stays the built-in answer.
+// closes them, and its Assign Instruments command runs the dialog while they are loaded; the
+// port set-up runs the MIDI Devices dialog.
 #include "sequencer/MidiEngineHost.h"
 
 class CNameMgr;
@@ -11,6 +11,7 @@ class CInstrumentsEngineHost : public IMidiEngineHost
 public:
     explicit CInstrumentsEngineHost(CNameMgr& names) : m_names(names) {}
 
+    bool RunPortsDialog() override;
     void AssignInstruments() override;
     void OpenNames() override;
     void CloseNames() override;

@@ -52,6 +52,7 @@ constexpr UINT kTransportPause = 2503;
 constexpr UINT kTransportFromStart = 2504;
 constexpr UINT kCmdMetronomeSound = 36204;
 constexpr UINT kCmdRecordOptions = 36400;
+constexpr UINT kCmdMidiDevices = 36401;
 constexpr UINT kCmdPreferences = 36601;
 constexpr UINT kCmdDebugBar = 4400;
 constexpr LPARAM kHintPreferencesChanged = 32003;
@@ -168,6 +169,10 @@ void CZinApp::OnAppCommand(UINT id)
         }
         if (gMidi)
             gMidi->UpdateThru();
+        return;
+    case kCmdMidiDevices:
+        if (gMidi)
+            gMidi->ConfigurePorts(true);
         return;
     case kCmdKeyboardThru:
         Toggle(gPreferences.keyboardThru);
@@ -309,7 +314,7 @@ void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
     filter.EnableRange(kCmdClickInRecord, kCmdClickCountOffOnly);
     if (!IsSequencerRunning()) {
         filter.EnableRange(kCmdMetronomeSound, kCmdMetronomeSound);
-        filter.EnableRange(kCmdRecordOptions, kCmdRecordOptions);
+        filter.EnableRange(kCmdRecordOptions, kCmdMidiDevices);
         filter.EnableRange(kCmdPreferences, kCmdPreferences);
     }
     const TPreferences& prefs = gPreferences;

@@ -147,6 +147,14 @@ bool CDialog::Build(const TDlgTemplate* dlg, CWnd* parent)
             widget = list;
             break;
         }
+        case EDlgControl::kMultiList: {
+            auto* list = new QListWidget(m_dialog);
+            list->setSelectionMode(QAbstractItemView::MultiSelection);
+            QObject::connect(list, &QListWidget::itemClicked,
+                             [this, id] { SendCommand(id, LBN_SELCHANGE); });
+            widget = list;
+            break;
+        }
         case EDlgControl::kScrollBar: {
             auto* bar = new QScrollBar(item.cx > item.cy ? Qt::Horizontal : Qt::Vertical, m_dialog);
             QObject::connect(bar, &QScrollBar::actionTriggered,
@@ -310,6 +318,31 @@ bool CDialog::SetControlValue(const TControl& control, const std::string& value,
         }
         list->setCurrentRow(int(number));
         emit list->itemClicked(list->item(int(number)));
+        return true;
+    }
+    case EDlgControl::kMultiList: {
+        auto* list = static_cast<QListWidget*>(widget);
+        std::vector<bool> chosen(size_t(list->count()), false);
+        size_t start = 0;
+        while (start < value.size()) {
+            size_t end = value.find(',', start);
+            if (end == std::string::npos)
+                end = value.size();
+            int index = -1;
+            const char* first = value.data() + start;
+            auto [stop, fault] = std::from_chars(first, value.data() + end, index);
+            if (fault != std::errc() || stop != value.data() + end || index < 0 ||
+                index >= list->count()) {
+                why = "has no entries \"" + value + "\" (it takes indexes below " +
+                      std::to_string(list->count()) + ", separated by commas)";
+                return false;
+            }
+            chosen[size_t(index)] = true;
+            start = end + 1;
+        }
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setSelected(chosen[size_t(i)]);
+        SendCommand(unsigned(control.id), LBN_SELCHANGE);
         return true;
     }
     case EDlgControl::kScrollBar: {
@@ -611,6 +644,19 @@ void CDialog::ListReset(int id)
         combo->clear();
     else if (auto* list = qobject_cast<QListWidget*>(widget))
         list->clear();
+}
+
+bool CDialog::ListGetSel(int id, int index) const
+{
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(id));
+    return list && index >= 0 && index < list->count() && list->item(index)->isSelected();
+}
+
+void CDialog::ListSetSel(int id, int index, bool selected)
+{
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(id));
+    if (list && index >= 0 && index < list->count())
+        list->item(index)->setSelected(selected);
 }
 
 bool CDialog::HandleWidgetEvent(QWidget* widget, QEvent* event)

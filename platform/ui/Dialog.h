@@ -89,6 +89,9 @@ public:
     std::string ListGetText(int id, int index) const;
     void ListDeleteString(int id, int index);
     void ListReset(int id);
+    // Whether an entry of a multiple-selection list is selected, and selecting it.
+    bool ListGetSel(int id, int index) const;
+    void ListSetSel(int id, int index, bool selected);
 
     // Dialog units to pixels through the dialog font.
     QRect MapDialogRect(int x, int y, int cx, int cy) const;

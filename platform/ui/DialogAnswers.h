@@ -8,6 +8,8 @@
 //   radio button          1 (clicked when it is not chosen yet)
 //   list box, combo box   the index of the entry to choose, from 0 (a combo box that takes
 //                         typed text takes the text instead)
+//   multiple selection    the indexes of the entries to select, separated by commas (the
+//                         others are unselected; an empty value selects none)
 //   scroll bar            the position
 // An answer that cannot be given (no such control, a value the control cannot take, a disabled
 // control or button, a dialog that stays open after its button) is reported to the failure

@@ -19,6 +19,7 @@ enum class EDlgControl : uint8_t
     kListBox,     // a list of texts
     kScrollBar,   // a scroll bar; horizontal when wider than tall
     kProgress,    // a progress bar
+    kMultiList,   // a list of texts in which each entry is selected or not by clicking it
 };
 
 struct TDlgItemTemplate
@@ -57,3 +58,5 @@ const TDlgTemplate* FindLibraryDialogTemplate(unsigned id);
 const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
 // The note-value panel (225), or null.
 const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
+// The MIDI set-up dialogs (256, 278-280), or null.
+const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);

@@ -403,5 +403,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return title;
     if (const TDlgTemplate* noteSize = FindNoteSizeDialogTemplate(id))
         return noteSize;
+    if (const TDlgTemplate* devices = FindDeviceDialogTemplate(id))
+        return devices;
     return FindItemDialogTemplate(id);
 }

@@ -1,6 +1,7 @@
 #include "shell/controls/MenuBox.h"
 
 #include "foundation/Input.h"
+#include "foundation/NumberedLabel.h"
 #include "notation/Artist.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
@@ -550,10 +551,5 @@ void CMenuBox::ScrollStep(bool up, int16_t& item)
 
 std::string CMenuBox::FormatNumberedLabel(const std::string& label, int number, int width)
 {
-    std::string text = label;
-    if (int(text.size()) > width - 6)
-        text = text.substr(0, 24) + "...";
-    char prefix[8];
-    std::snprintf(prefix, sizeof prefix, "%3d. ", std::clamp(number, 0, 999));
-    return prefix + text;
+    return ::FormatNumberedLabel(label, number, width);
 }
