@@ -27,7 +27,7 @@ struct __attribute__((packed, may_alias)) TTrackVoiceRec
 {
     int16_t reserved; // 0
     int16_t port;     // output port id
-    uint8_t gap1;     // not used
+    uint8_t muted;    // the track list's mute mark of the voice; not saved
     int8_t channel;   // MIDI channel 0-15
     uint8_t gap2;     // not used
     int8_t volume;    // 0-127, -1 none (not sent)
@@ -73,7 +73,8 @@ struct __attribute__((packed, may_alias)) TTrackRec
     uint8_t drumHeads[kDrumEntries];      // note-head type
     uint8_t drumPitches[kDrumEntries];    // MIDI pitch
     uint8_t drumVoices[kDrumEntries];     // voice 0-7 of recorded notes
-    uint8_t unused[12];                   // completes the record
+    uint8_t expanded;                     // the track list shows the voices' rows; not saved
+    uint8_t unused[11];                   // completes the record
 };
 static_assert(sizeof(TTrackRec) == 304);
 static_assert(offsetof(TTrackRec, name) == 11);
@@ -185,6 +186,11 @@ public:
     void PlayNote(int pitch, int velocity, int voice, bool withNoteOff) const;
     bool CopyToThru(int voice) const;
     bool CopyFromThru(int voice);
+    // The track list's marks, kept in memory only: its voices' rows shown, a voice muted.
+    bool IsExpanded() const { return Rec().expanded != 0; }
+    void SetExpanded(bool on) { Rec().expanded = on ? 1 : 0; }
+    bool IsVoiceMuted(int voice) const { return Voice(voice).muted != 0; }
+    void SetVoiceMuted(int voice, bool on) { Voice(voice).muted = on ? 1 : 0; }
 
     // Choosers: true when something changed.
     bool ChoosePort(int x, int y, int voice);

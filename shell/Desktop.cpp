@@ -11,6 +11,8 @@
 #include "sequencer/Midi.h"
 #include "shell/ChordWnd.h"
 #include "shell/DebugWnd.h"
+#include "shell/TrackWnd.h"
+#include "shell/panes/Transport.h"
 #include "shell/MenuPruning.h"
 #include "shell/ZinApp.h"
 #include "shell/controls/Numeric.h"
@@ -48,6 +50,8 @@ CDesktop::~CDesktop()
 void CDesktop::DestroyBars()
 {
     // The bars go while their windows still stand.
+    m_trackWnd.reset();
+    m_transport.reset();
     m_chordWnd.reset();
     m_debugWnd.reset();
     m_mainBar.reset();
@@ -203,6 +207,13 @@ bool CDesktop::CreateBars()
     m_standardBar->Show();
     DockControlBar(m_mainBar.get(), CControlBar::kDockTop);
     m_mainBar->Show();
+    // Both start hidden; a window that cannot be made leaves its command disabled.
+    m_transport = std::make_unique<CTransport>();
+    if (!m_transport->Create(this, 0))
+        m_transport.reset();
+    m_trackWnd = std::make_unique<CTrackWnd>();
+    if (!m_trackWnd->Create(this))
+        m_trackWnd.reset();
     if (m_statBar)
         m_statBar->CreatePanes();
     return true;

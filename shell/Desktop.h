@@ -22,6 +22,8 @@ class CMainToolBar;
 class CStatBar;
 class CChordWnd;
 class CDebugWnd;
+class CTrackWnd;
+class CTransport;
 class CZinToolBar;
 
 class CDesktop : public CMDIFrameWnd
@@ -60,8 +62,9 @@ public:
     void SaveBarState() const;
     // The settings key of the bars' state.
     static std::string GetBarStateKey();
-    // Creates the standard and main tool bars and docks them side by side at the top; lets the
-    // status bar make its panes. False when a bar cannot be made.
+    // Creates the standard and main tool bars and docks them side by side at the top, and the
+    // hidden transport bar and track list window; lets the status bar make its panes. False when
+    // a tool bar cannot be made.
     bool CreateBars();
     CStatBar* GetStatBar() const { return m_statBar.get(); }
     CZinToolBar* GetStandardBar() const { return m_standardBar.get(); }
@@ -72,6 +75,9 @@ public:
     // The chord palette, null until it is first made.
     CChordWnd* GetChordWnd() const { return m_chordWnd.get(); }
     CChordWnd* MakeChordWnd();
+    // The track list window and the transport bar, made hidden with the tool bars.
+    CTrackWnd* GetTrackWnd() const { return m_trackWnd.get(); }
+    CTransport* GetTransport() const { return m_transport.get(); }
     static constexpr UINT kCmdStatusBar = 59393;
     static constexpr UINT kStandardBarId = 2604;
     static constexpr int16_t kStrStandardBar = 3408;
@@ -112,4 +118,6 @@ private:
     std::unique_ptr<CMainToolBar> m_mainBar;
     std::unique_ptr<CDebugWnd> m_debugWnd;
     std::unique_ptr<CChordWnd> m_chordWnd;
+    std::unique_ptr<CTrackWnd> m_trackWnd;
+    std::unique_ptr<CTransport> m_transport;
 };

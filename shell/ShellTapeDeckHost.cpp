@@ -2,6 +2,7 @@
 
 #include "shell/controls/ProgressDlg.h"
 #include "shell/panes/PagePane.h"
+#include "shell/panes/Transport.h"
 
 namespace {
 constexpr int16_t kTakeProgressDialog = 276;
@@ -12,6 +13,12 @@ CShellTapeDeckHost::CShellTapeDeckHost() = default;
 CShellTapeDeckHost::~CShellTapeDeckHost()
 {
     EndWait();
+}
+
+void CShellTapeDeckHost::SendTransportCommand(int command)
+{
+    if (CTransport* bar = CTransport::Get())
+        bar->OnCommandRange(UINT(command));
 }
 
 void CShellTapeDeckHost::ResetPlayMarker()

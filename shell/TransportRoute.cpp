@@ -2,16 +2,33 @@
 
 #include "sequencer/Midi.h"
 #include "sequencer/TapeDeck.h"
+#include "shell/TrackWnd.h"
 #include "shell/ZinApp.h"
+#include "shell/panes/Transport.h"
 
 namespace {
+constexpr int kTrackListWindowKind = 4;
 constexpr int kTransportWindowKind = 5;
 } // namespace
 
 bool RouteToTapeDeck(CZinDoc& document, int windowKind, int code)
 {
-    if (windowKind != kTransportWindowKind || code < kCmdRecord || code > kCmdPlayFromBeginning)
+    if (windowKind == kTrackListWindowKind) {
+        if (CTrackWnd* tracks = CTrackWnd::Get(); tracks && tracks->GetDocument() == &document)
+            tracks->OnDocNotify(code);
         return false;
+    }
+    if (windowKind != kTransportWindowKind)
+        return false;
+    if (code < kCmdRecord || code > kCmdPlayFromBeginning) {
+        if (CTransport* bar = CTransport::Get())
+            bar->OnCommandRange(UINT(code));
+        return false;
+    }
+    if (CTransport* bar = CTransport::Get()) {
+        bar->RunTransportCommand(document, code);
+        return true;
+    }
     if (gTransportState == 0) {
         gTapeDeck.SetDocument(&document);
         CZinApp::SyncMidiPreferences(true);

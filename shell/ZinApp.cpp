@@ -33,6 +33,8 @@
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
 #include "shell/DebugWnd.h"
+#include "shell/TrackWnd.h"
+#include "shell/panes/Transport.h"
 #include "shell/ScriptEditorTarget.h"
 #include "shell/SharedInstance.h"
 #include "shell/SplashWnd.h"
@@ -441,8 +443,8 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
         ActiveNumeric->Close();
         ActiveNumeric = nullptr;
     }
-    // The status bar and the main tool bar follow the document (the tool windows, tape deck and
-    // transport are not part of this version).
+    // The status bar, the main tool bar, the track list and the transport bar follow the
+    // document.
     if (m_desktop) {
         if (CStatBar* bar = m_desktop->GetStatBar())
             bar->SetDocument(document);
@@ -450,6 +452,10 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
             bar->SetDoc(document);
         if (CDebugWnd* debug = m_desktop->GetDebugWnd())
             debug->SetDocument(document);
+        if (CTrackWnd* tracks = m_desktop->GetTrackWnd())
+            tracks->SetDocument(document);
+        if (CTransport* transport = m_desktop->GetTransport())
+            transport->SetDocument(document);
     }
     if (document) {
         gEngraver = &document->GetEngraver();

@@ -19,12 +19,14 @@
 #include "shell/Desktop.h"
 #include "shell/DebugWnd.h"
 #include "shell/NewDocDlg.h"
+#include "shell/TrackWnd.h"
 #include "shell/TransportRoute.h"
 #include "shell/dialogs/MetroDlg.h"
 #include "shell/dialogs/PrefPage.h"
 #include "shell/dialogs/RecordDlg.h"
 #include "shell/controls/Preferences.h"
 #include "shell/panes/MainToolBar.h"
+#include "shell/panes/Transport.h"
 #include "shell/panes/ZinToolBar.h"
 
 #include <QApplication>
@@ -55,6 +57,8 @@ constexpr UINT kCmdRecordOptions = 36400;
 constexpr UINT kCmdMidiDevices = 36401;
 constexpr UINT kCmdPreferences = 36601;
 constexpr UINT kCmdDebugBar = 4400;
+constexpr UINT kCmdTransportBar = 37000;
+constexpr UINT kCmdTracksWindow = 37001;
 constexpr LPARAM kHintPreferencesChanged = 32003;
 
 void Toggle(uint8_t& flag)
@@ -221,6 +225,16 @@ void CZinApp::OnAppCommand(UINT id)
     case kCmdRecordOptions:
         CRecordDlg::RunRecordOptions();
         return;
+    case kCmdTransportBar:
+        if (CTransport* bar = GetDesktop() ? GetDesktop()->GetTransport() : nullptr)
+            bar->IsBarShown() ? bar->Hide() : bar->Show();
+        return;
+    case kCmdTracksWindow:
+        if (CTrackWnd* tracks = GetDesktop() ? GetDesktop()->GetTrackWnd() : nullptr) {
+            tracks->SetDocument(doc);
+            tracks->Show();
+        }
+        return;
     case kCmdDebugBar:
         if (CDebugWnd* debug = GetDesktop() ? GetDesktop()->MakeDebugWnd() : nullptr)
             debug->ShowWith(doc);
@@ -239,11 +253,15 @@ void CZinApp::OnAppCommand(UINT id)
     default:
         break;
     }
-    // The MIDI set-up dialogs, the preferences, the tool bars,
-    // tool windows, palettes and the transport bar are not part of this version: their ids stay
-    // disabled and do nothing when they arrive anyway.
-    if ((id >= kFirstWindowCommand && id <= kLastWindowCommand) || id == kTransportPause ||
-        (id > kTransportFromStart && id < 2600) || (id >= 1000 && id < 2500) ||
+    // The MIDI set-up dialogs, the preferences, the tool bars, the other tool windows and the
+    // palettes are not part of this version: their ids stay disabled and do nothing when they
+    // arrive anyway; the transport bar's own commands are its own.
+    if (id == kTransportPause || (id > kTransportFromStart && id < 2600)) {
+        if (CTransport* bar = GetDesktop() ? GetDesktop()->GetTransport() : nullptr)
+            bar->OnCommandRange(id);
+        return;
+    }
+    if ((id >= kFirstWindowCommand && id <= kLastWindowCommand) || (id >= 1000 && id < 2500) ||
         (id >= 36200 && id < kLastOption && id != kCmdClickInRecord && id != kCmdClickInPlay &&
          id != kCmdClickCountOffOnly))
         return;
@@ -330,9 +348,9 @@ void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
 
 void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
 {
-    // Each item is handled only when its window exists: the tool windows and the transport bar
-    // are not part of this version and stay disabled; the two tool bars are always enabled and
-    // checked while shown.
+    // Each item is handled only when its window exists: the track list is enabled while a score is
+    // open; the two tool bars and the transport bar are always enabled; each is checked while
+    // shown. The other tool windows are not part of this version and stay disabled.
     CCmdUIFilter filter(cmdUI, 0);
     CDesktop* desktop = GetDesktop();
     if (!desktop)
@@ -344,6 +362,15 @@ void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
     if (CZinToolBar* bar = desktop->GetStandardBar()) {
         filter.EnableIf(kCmdStandardToolBar);
         filter.SetCheckIf(kCmdStandardToolBar, bar->IsBarShown());
+    }
+    if (CTransport* bar = desktop->GetTransport()) {
+        filter.EnableIf(kCmdTransportBar);
+        filter.SetCheckIf(kCmdTransportBar, bar->IsBarShown());
+    }
+    if (CTrackWnd* tracks = desktop->GetTrackWnd()) {
+        if (!m_documents.empty())
+            filter.EnableIf(kCmdTracksWindow);
+        filter.SetCheckIf(kCmdTracksWindow, tracks->IsVisible());
     }
 }
 

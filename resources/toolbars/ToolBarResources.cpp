@@ -53,6 +53,9 @@ constexpr TToolBarResource Palette(uint16_t id, const std::array<uint16_t, count
 {
     return TToolBarResource{id, width, height, items.data(), int16_t(count)};
 }
+// 2500: the transport bar: Record, Play From Beginning, Stop, Play (the places between them become
+// narrow separators; the strip's fifth image is the lit Record).
+const uint16_t kTransportItems[] = {2500, 0, 2504, 0, 2501, 0, 2502};
 
 const TToolBarResource kToolBars[] = {
     Palette(1000, kNotesItems),
@@ -73,6 +76,7 @@ const TToolBarResource kToolBars[] = {
     {2604, 16, 15, kStandardItems, int16_t(std::size(kStandardItems))},
     {128, 16, 15, kMainItems, int16_t(std::size(kMainItems))},
     {2600, 16, 16, kStyleItems, int16_t(std::size(kStyleItems))},
+    {2500, 16, 15, kTransportItems, int16_t(std::size(kTransportItems))},
 };
 
 } // namespace
