@@ -6,6 +6,7 @@
 #include "sequencer/MidiFixture.h"
 
 #include "model/Bar.h"
+#include "model/Devices.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "sequencer/MidiPreferences.h"
 #include "sequencer/TapeDeck.h"
