@@ -10,6 +10,7 @@
 #include "model/DocumentShell.h"
 #include "model/Line.h"
 #include "model/Page.h"
+#include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -44,6 +45,14 @@ void RelinkCursor(CZinDoc& document)
         cursor.staff = nullptr;
         cursor.track = nullptr;
         cursor.trkBar = nullptr;
+        if (gScoreContext.score == &score) {
+            gScoreContext.trkBar = nullptr;
+            gScoreContext.track = nullptr;
+            gScoreContext.bar = nullptr;
+            gScoreContext.staff = nullptr;
+            gScoreContext.line = nullptr;
+            gScoreContext.page = nullptr;
+        }
         return;
     }
     cursor.barIndex = std::clamp<int16_t>(cursor.barIndex, 0, int16_t(score.GetBarCount() - 1));
@@ -57,6 +66,10 @@ void RelinkCursor(CZinDoc& document)
     cursor.track = score.GetTrack(cursor.trackIndex);
     cursor.staff = cursor.bar->GetStaff(cursor.trackIndex);
     cursor.trkBar = score.GetTrkBar(cursor.trackIndex, cursor.barIndex);
+    // The score's places may have gone over to the task with the arrays they lay in: the current
+    // ones become the cursor's, so that nothing reads through a place the task frees later.
+    if (gScoreContext.score == &score && cursor.trkBar)
+        cursor.trkBar->MakeCurrent();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "model/PageTextHandler.h"
 
 #include "model/PageText.h"
+#include "notation/TextHandler.h"
 
 const CPageTextHandler& PageTextHandler()
 {
@@ -31,4 +32,10 @@ void CPageTextHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t) cons
 void CPageTextHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const
 {
     item.As<CPageText>().Nudge(horizontalSteps, verticalSteps);
+}
+
+void CPageTextHandler::UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const
+{
+    // The record is the text item's: its single font or its style runs map the same way.
+    TextHandler().UpdateFonts(item, fontTable);
 }

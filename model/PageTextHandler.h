@@ -1,7 +1,8 @@
 #pragma once
 // The behaviour of page texts (CPageText): placed on the page by their margins and alignment,
 // scaled by the page (never by a staff), hit only on the pages that show them, and not dragged.
-// Their stored form is the text record's.
+// Their stored form is the text record's, and so is the mapping of their fonts to this machine's
+// when a score is read.
 #include "model/ScoreItemHandler.h"
 
 class CPageTextHandler : public CScoreItemHandler
@@ -13,6 +14,7 @@ public:
     void GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t staffIndex) const override;
     void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     bool IsDraggable(const CScoreItem& item) const override { return false; }
+    void UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const override;
 };
 
 const CPageTextHandler& PageTextHandler();

@@ -3,6 +3,7 @@
 #include "TaskFixture.h"
 
 #include "model/Bar.h"
+#include "model/ScoreContext.h"
 #include "editing/PageRect.h"
 #include "model/TrkBar.h"
 
@@ -99,6 +100,27 @@ TEST_F(ScoreTaskTest, UndoOfInsertedBarsRestoresTheCountAndTellsThePianoRoll)
     Command(57644);
     EXPECT_EQ(Score().GetBarCount(), 4);
     EXPECT_EQ(Saved(), after);
+}
+
+// Undo hands the arrays the score's current places lay in over to the task; once the task is
+// freed those places must not be read: the current places are the score's own again.
+TEST_F(ScoreTaskTest, AfterUndoTheCurrentPlacesLieInTheScoresOwnArrays)
+{
+    Build({"tracks 2 bars 2", "0 0: n60", "1 1: n62"});
+    Run(MakeScript([](CScriptTask& task) {
+        task.SaveAll();
+        task.SaveWholeTracks(0, 1);
+        CScore& score = task.GetDocument()->GetScore();
+        ASSERT_NE(score.InsertBar(1), nullptr);
+        score.PropagateAttributes();
+        score.GetTrkBar(1, 1)->MakeCurrent();
+    }));
+    Command(57643);
+    Doc().ClearUndoList();
+    const TScorePos& cursor = Doc().GetCursor();
+    EXPECT_EQ(gScoreContext.trkBar, Score().GetTrkBar(cursor.trackIndex, cursor.barIndex));
+    EXPECT_EQ(gScoreContext.track, Score().GetTrack(cursor.trackIndex));
+    EXPECT_EQ(gScoreContext.bar, Score().GetBar(cursor.barIndex));
 }
 
 TEST_F(ScoreTaskTest, ATaskEndsAsTheDocumentsCurrentTaskOnlyWhileItLives)

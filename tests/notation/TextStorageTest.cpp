@@ -5,6 +5,9 @@
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
 #include "model/PackedItems.h"
+#include "model/PageText.h"
+#include "notation/FontArray.h"
+#include "notation/FontList.h"
 #include "platform/MemFile.h"
 
 #include <gtest/gtest.h>
@@ -264,3 +267,56 @@ TEST(TextStorage, LengthIsFixedPartPlusContent)
 }
 
 } // namespace
+
+TEST(TextStorage, PageTextFontsAreMappedToThisMachineLikeTextFonts)
+{
+    CFontList list;
+    list.Build([](const std::string& name) {
+        std::vector<TSystemFace> all = {{"Times New Roman", kTrueTypeFontType},
+                                        {"Arial", kTrueTypeFontType}};
+        if (name.empty())
+            return all;
+        std::vector<TSystemFace> found;
+        for (const TSystemFace& f : all)
+            if (f.face == name)
+                found.push_back(f);
+        return found;
+    });
+    CFontList* saved = gFontList;
+    gFontList = &list;
+    // The file's font table: its index 7 is Arial.
+    CFontArray table;
+    TFontEntry arial{};
+    arial.font = 7;
+    std::memcpy(arial.face, "Arial", 5);
+    table.Add(arial);
+    const int16_t expected = list.FindFace("Arial", false);
+    ASSERT_GE(expected, 0);
+
+    TTextSpec single;
+    single.characters = "Page 1";
+    single.font = TFontSpec{7, 12, 0, 0};
+    TTextSpec styled;
+    styled.characters = "ab";
+    styled.style = 0;
+    styled.runs = {TTextRun{0, {7, 12, 0, 0}}, TTextRun{1, {7, 14, 1, 0}}};
+    styled.lines = {TTextLine{0, 200, 240, 160}};
+    for (const TTextSpec* spec : {&single, &styled}) {
+        CTextRecord record(*spec);
+        const int16_t length = record.Length();
+        ConstructItemOfKind(CPageText::kKind, record.Bytes());
+        record.Text().Header().length = length;
+        auto* item = reinterpret_cast<CScoreItem*>(record.Bytes());
+        item->UpdateFonts(&table);
+        CText& text = record.Text();
+        if (text.IsSingleStyle()) {
+            EXPECT_EQ(text.GetSingleFont().font, expected);
+            continue;
+        }
+        TTextTables tables;
+        ASSERT_TRUE(text.GetTables(tables));
+        for (int i = 0; i < tables.runCount; ++i)
+            EXPECT_EQ(text.GetRun(tables, i).font.font, expected) << i;
+    }
+    gFontList = saved;
+}
