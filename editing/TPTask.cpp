@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kFooterBlocks[] = {6, 7};
+constexpr int kFooterBlocks[] = {6, 7}; // footer 1 and footer 2
 // A footer's line height in 1/20 point per point of its size: one and a half lines.
 constexpr int kFooterSpacing = 30;
 
@@ -82,13 +82,10 @@ bool EditTitlePage(CZinDoc& document, int firstPage, int pairBlock)
     for (int i = 0; i < CTitlePage::kPageCount; ++i) {
         auto& page = pages[std::size_t(i)];
         page = std::make_unique<CTitlePage>(int16_t(i), CTitlePage::TemplateOf(i));
-        if (page->IsHeaderFooter()) {
-            const int first = i == CTitlePage::kHeaderPage ? 4 : 6;
-            page->SetBlock(&document.GetTitleText(first), 0);
+        const int first = CTitlePage::FirstBlockOfPage(i);
+        page->SetBlock(&document.GetTitleText(first), 0);
+        if (page->IsHeaderFooter())
             page->SetBlock(&document.GetTitleText(first + 1), 1);
-        } else {
-            page->SetBlock(&document.GetTitleText(i), 0);
-        }
         sheet.AddPage(page.get());
     }
     firstPage = std::clamp(firstPage, 0, CTitlePage::kPageCount - 1);

@@ -34,6 +34,7 @@ constexpr int kLastAlignment = 204;
 constexpr int kFlip = 205;
 
 constexpr int kTwipsPerPoint = 20;
+constexpr int kFirstFooterBlock = 6; // the headers are blocks 4 and 5
 
 // A spin control steps the number in its field within its range.
 struct TTitleSpin
@@ -88,9 +89,16 @@ UINT CTitlePage::TemplateOf(int pageIndex)
 
 int CTitlePage::PageOfBlock(int block)
 {
-    if (block < TTitleText::kCopyright + 1)
+    if (block <= TTitleText::kCopyright)
         return std::max(block, 0);
-    return block < 6 ? kHeaderPage : kFooterPage;
+    return block < kFirstFooterBlock ? kHeaderPage : kFooterPage;
+}
+
+int CTitlePage::FirstBlockOfPage(int pageIndex)
+{
+    if (pageIndex >= kFooterPage)
+        return kFirstFooterBlock;
+    return std::max(pageIndex, 0);
 }
 
 void CTitlePage::SetBlock(TTitleText* block, int n)

@@ -30,6 +30,8 @@ public:
     // The page that edits title block 0-7: blocks 0-3 their own page, 4 and 5 the header page,
     // 6 and 7 the footer page.
     static int PageOfBlock(int block);
+    // The first block page 0-5 edits (the header and footer pages edit it and the next).
+    static int FirstBlockOfPage(int pageIndex);
 
     // The page's n-th block (n 0 or 1; 1 only on the header and footer pages).
     void SetBlock(TTitleText* block, int n);
