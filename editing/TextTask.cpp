@@ -8,6 +8,7 @@
 #include "model/PageText.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -150,6 +151,7 @@ int CTextTask::ToUnits(int deviceValue) const
 
 bool CTextTask::Begin(CZinDoc& document, CPagePane& pane, CScoreItem* text, int x, int y, int kind)
 {
+    CScoreContextSaver saver;
     Init(&document, kNameText);
     document.AddUndoTask(this);
     m_pane = &pane;
@@ -387,6 +389,7 @@ void CTextTask::EndEdit()
             RECT{at.x() + area.left, at.y() + area.top, at.x() + area.right, at.y() + area.bottom};
     }
 
+    CScoreContextSaver saver;
     MakeContextCurrent();
     std::vector<uint8_t> record;
     m_stored = nullptr;

@@ -2,6 +2,7 @@
 // windows, the facts they report, and the score it saves.
 #include "ToolRun.h"
 #include "model/Bar.h"
+#include "model/ItemArray.h"
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
 #include "model/ScorePos.h"
@@ -10,6 +11,7 @@
 #include "model/ZinDoc.h"
 #include "notation/NoteMark.h"
 #include "notation/RawNote.h"
+#include "notation/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -274,4 +277,44 @@ TEST_F(ScriptEditTool, APressOfTheSelectionToolLeavesTheNoteOrPlacesTheCaret)
     const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
     EXPECT_NE(dump.find("      head 0 pitch=67 step=-2 acc=0 vel=80 dur=400\n"), std::string::npos)
         << dump;
+}
+
+TEST_F(ScriptEditTool, TextsTypedWithTheTextToolAreSaved)
+{
+    // A styled two-line system text ended by its step; a bar text on the lower staff still open
+    // when the tool saves.
+    int status = -1;
+    std::string out = Edit("--tool 913:1 --click 0:1:0:10 --text-style 14 bold --type "
+                           "'Allegro|vivace' --end-text --tool 913:0 --click 1:2:0:9 --type dolce",
+                           &status);
+    ASSERT_EQ(status, 0) << out;
+    CZinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("out.zin").c_str()));
+    CScore& score = doc.GetScore();
+    const auto texts = [](CBarItem* item, int count, std::vector<CText*>& found) {
+        for (int n = 0; item && n < count && !item->IsEnd(); ++n, item = item->GetNext())
+            if (item->Header().kind == CText::kKind && !item->IsDeleted())
+                found.push_back(&item->As<CText>());
+    };
+    std::vector<CText*> system;
+    CItemArray* items = score.GetBar(1)->GetItems();
+    for (int16_t i = 0; items && i < items->GetCount(); ++i)
+        texts(static_cast<CBarItem*>(items->GetAt(i)), 1, system);
+    ASSERT_EQ(system.size(), 1u);
+    EXPECT_EQ(system[0]->GetText(), "Allegro\rvivace");
+    TTextTables tables;
+    ASSERT_TRUE(system[0]->GetTables(tables));
+    ASSERT_EQ(tables.runCount, 1);
+    EXPECT_EQ(system[0]->GetRun(tables, 0).font.size, 14);
+    EXPECT_EQ(system[0]->GetRun(tables, 0).font.style, kFontStyleBold);
+    EXPECT_EQ(tables.lineCount, 2);
+    std::vector<CText*> lower;
+    texts(score.GetTrkBar(1, 2)->GetItems(), 1000, lower);
+    ASSERT_EQ(lower.size(), 1u);
+    EXPECT_EQ(lower[0]->GetText(), "dolce");
+
+    // Typing with no entry open is a step that cannot be run.
+    out = Edit("--type nothing", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("no text entry is open"), std::string::npos) << out;
 }

@@ -7,6 +7,7 @@
 #include "model/ZinDoc.h"
 #include "platform/ui/MouseState.h"
 #include "shell/ScriptRunner.h"
+#include "shell/TextEntryState.h"
 #include "tools/zintool/EditCommandTarget.h"
 #include "tools/zintool/ToolSession.h"
 
@@ -101,6 +102,8 @@ int RunEditCommand(int argc, char** argv)
         std::fprintf(stderr, "zintool edit: %s\n", runner.GetError().c_str());
         return 1;
     }
+    // A text still being typed is ended and saved with the score, as the program's Save does.
+    GetTextEntryState().EndTextEntry(*target.GetDocument());
     const bool saved = target.GetDocument()->OnSaveDocument(argv[3]);
     session.PrintMessages();
     return saved ? 0 : 1;

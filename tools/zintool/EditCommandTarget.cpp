@@ -11,6 +11,7 @@
 #include "shell/ScriptCmdUI.h"
 #include "shell/ScriptPress.h"
 #include "shell/ScriptScoreSteps.h"
+#include "shell/TextEntryState.h"
 #include "shell/ZinApp.h"
 #include "shell/panes/PagePane.h"
 
@@ -161,6 +162,8 @@ bool CEditCommandTarget::SaveAs(const std::string& path, std::string& why)
 {
     if (!NeedDocument(why))
         return false;
+    // As the program's Save does, an open text entry ends first and its text is saved.
+    GetTextEntryState().EndTextEntry(*m_document);
     m_document->OnSaveDocument(path.c_str()); // a failed save says why
     return true;
 }
