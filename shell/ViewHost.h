@@ -44,7 +44,7 @@ enum class EPlacingTool
     kBend,    // a guitar bend
     kExpr,    // an expression (its 128-byte record is given)
     kChord,   // a chord symbol from the chord window's choice
-    kHarp,    // a harp-pedal diagram (its 28-byte record is given)
+    kHarp,    // a harp-pedal diagram (its 28-byte record, when given)
     kGroup,   // a pedal, ottava, parentheses, brace or bracket over a range
 };
 
@@ -70,7 +70,8 @@ public:
     // A placing tool of the kind, begun on the document with the item (null: none) and the
     // undo name; null when the tool is not there or places nothing. record: the expression or
     // harp-pedal record for those tools, else null (the expression tool then takes the library
-    // entry of the palette's button, or asks for a new one).
+    // entry of the palette's button, or asks for a new one; the harp pedal tool places a blank
+    // diagram).
     virtual CScoreTask* CreatePlacingTool(EPlacingTool kind, CZinDoc& document, CScoreItem* item,
                                           int nameId, const void* record);
     // The drag of the selected items together (name 4900 "Drag"); null when not there.
