@@ -239,9 +239,8 @@ void CZinApp::OnAppCommand(UINT id)
     default:
         break;
     }
-    // The MIDI set-up dialogs, the preferences, the tool bars,
-    // tool windows, palettes and the transport bar are not part of this version: their ids stay
-    // disabled and do nothing when they arrive anyway.
+    // The other set-up dialogs, the tool windows, palettes and the transport bar are not part of
+    // this version: their ids stay disabled and do nothing when they arrive anyway.
     if ((id >= kFirstWindowCommand && id <= kLastWindowCommand) || id == kTransportPause ||
         (id > kTransportFromStart && id < 2600) || (id >= 1000 && id < 2500) ||
         (id >= 36200 && id < kLastOption && id != kCmdClickInRecord && id != kCmdClickInPlay &&
