@@ -253,9 +253,9 @@ void CZinApp::OnAppCommand(UINT id)
     default:
         break;
     }
-    // The MIDI set-up dialogs, the preferences, the tool bars, the other tool windows and the
-    // palettes are not part of this version: their ids stay disabled and do nothing when they
-    // arrive anyway; the transport bar's own commands are its own.
+    // The transport bar's own commands are its own. The window commands, the palette buttons'
+    // commands (the palettes take their own clicks) and the options without a dialog of their own
+    // do nothing when they arrive here.
     if (id == kTransportPause || (id > kTransportFromStart && id < 2600)) {
         if (CTransport* bar = GetDesktop() ? GetDesktop()->GetTransport() : nullptr)
             bar->OnCommandRange(id);

@@ -6,7 +6,7 @@
 
 bool CChooserBox::Fill()
 {
-    if (!SetItemCount(m_menu.GetItemCount()))
+    if (m_menu.GetItemCount() <= 0 || !SetItemCount(m_menu.GetItemCount()))
         return false;
     for (int16_t i = 0; i < m_menu.GetItemCount(); ++i) {
         const TChooserItem* from = m_menu.GetItem(i);
