@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QStatusBar>
@@ -372,7 +373,17 @@ bool CScriptEditorTarget::Screenshot(const std::string& path, std::string& why)
         why = "the main window is gone";
         return false;
     }
-    if (!window->grab().save(QFile::decodeName(QByteArray::fromStdString(path)), "PNG")) {
+    // The floating tool windows shown over the main window are drawn where they stand.
+    QPixmap picture = window->grab();
+    {
+        QPainter painter(&picture);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window && top->isVisible() && (top->windowFlags() & Qt::Tool) == Qt::Tool &&
+                top->parentWidget() == window)
+                painter.drawPixmap(top->geometry().topLeft() - window->geometry().topLeft(),
+                                   top->grab());
+    }
+    if (!picture.save(QFile::decodeName(QByteArray::fromStdString(path)), "PNG")) {
         why = "cannot write the screenshot " + path;
         return false;
     }

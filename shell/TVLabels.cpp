@@ -107,11 +107,11 @@ void CTVLabels::Render()
         for (int position = 2; position < CTrackView::kColumns; ++position) {
             const CTrackView::TColumn& column = CTrackView::Columns()[position];
             const int right = left + column.width;
+            artist.SetColor(kColorText);
             if (column.title >= 0)
                 artist.DrawTextCentered(
                     (left + right) / 2, baseline,
                     GetResString(CTrackView::kFirstTitle + column.title).c_str());
-            artist.SetColor(kColorText);
             artist.DrawLine(right - 2, 1, right - 2, client.bottom - 1);
             artist.SetColor(kColorWhite);
             artist.DrawLine(right - 1, 1, right - 1, client.bottom - 1);

@@ -231,6 +231,14 @@ void CTrackView::BuildRows()
     InvalidateContent(nullptr);
 }
 
+bool CTrackView::CountsOtherTracks() const
+{
+    int listed = 0;
+    for (const TRow& row : m_rows)
+        listed += row.isTrackRow;
+    return int(m_rows.size()) < kMaxRows && listed != TrackCount();
+}
+
 int CTrackView::ColumnAt(int x) const
 {
     if (x < 0)

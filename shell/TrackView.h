@@ -91,6 +91,8 @@ public:
     void SetDocument(CZinDoc* document);
     CZinDoc* GetDocument() const { return m_doc; }
     void BuildRows();
+    // Whether the rows were built for another number of tracks than the score has now.
+    bool CountsOtherTracks() const;
     int GetRowCount() const { return int(m_rows.size()); }
     const TRow& GetRow(int row) const { return m_rows[size_t(row)]; }
     CTVLabels* GetHeader() const { return m_header.get(); }

@@ -107,6 +107,9 @@ void CTrackWnd::OnDocNotify(int hint)
 {
     if (!m_view)
         return;
+    // Tracks added or taken away since the rows were built: the rows are built again first.
+    if (m_view->CountsOtherTracks())
+        m_view->BuildRows();
     switch (hint) {
     case CTrackView::kHintOutput:
     case CTrackView::kHintMuteSolo:

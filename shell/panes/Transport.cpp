@@ -462,6 +462,18 @@ void CTransport::OnBarStyleChange(bool floating)
     Invalidate();
 }
 
+void CTransport::PlaceDocked(QMainWindow* window, EPlace side)
+{
+    CToolBox::PlaceDocked(window, side);
+    OnBarStyleChange(false);
+}
+
+void CTransport::TakeFromMainWindow(QMainWindow* window)
+{
+    CToolBox::TakeFromMainWindow(window);
+    OnBarStyleChange(true);
+}
+
 SIZE CTransport::CalcDynamicLayout() const
 {
     QWidget* surface = GetWidget();

@@ -80,6 +80,9 @@ public:
 
 protected:
     void OnPaint(QPainter& painter) override;
+    // Docking and floating change what the bar shows.
+    void PlaceDocked(QMainWindow* window, EPlace side) override;
+    void TakeFromMainWindow(QMainWindow* window) override;
     bool ButtonStatesFromFrame() const override { return false; }
 
 private:

@@ -161,6 +161,17 @@ TEST_F(TrackViewTest, RowsFollowTracksVoicesAndExpandedState)
     EXPECT_EQ(track, CTrackView::kNoTrack);
 }
 
+TEST_F(TrackViewTest, ANotificationAfterTracksChangedBuildsTheRowsAgain)
+{
+    CZinDoc* doc = OpenTracks(2);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(View().GetRowCount(), 2);
+    ASSERT_TRUE(doc->GetScore().SetSize(4, 4));
+    doc->ResetCursor();
+    m_window->OnDocNotify(CTrackView::kHintMuteSolo);
+    EXPECT_EQ(View().GetRowCount(), 4);
+}
+
 TEST_F(TrackViewTest, VoicesFromThreeToOneRemovesTheVoiceRows)
 {
     CZinDoc* doc = OpenTracks(2);

@@ -18,6 +18,7 @@
 #include "shell/panes/TransportThruBtn.h"
 
 #include <QMainWindow>
+#include <QWidget>
 
 #include <memory>
 
@@ -166,6 +167,22 @@ TEST_F(TransportTest, ThruDeviceIsGreyedWhileItsPortIsNotOpen)
     gPreferences.thruPatch = -1;
     m_bar->UpdateThruButtons();
     EXPECT_TRUE(m_bar->GetThruPatchButton().IsGreyed());
+}
+
+TEST_F(TransportTest, DockedOnlyTheFourButtonsShow)
+{
+    QWidget* thru = m_bar->GetThruDeviceButton().GetWidget();
+    ASSERT_NE(thru, nullptr);
+    EXPECT_FALSE(thru->isHidden());
+    EXPECT_EQ(m_bar->CalcDynamicLayout().cx, CTransport::kFloatWidth);
+    EXPECT_EQ(m_bar->CalcDynamicLayout().cy, CTransport::kFloatHeight);
+    ASSERT_TRUE(m_bar->Dock(CControlBar::kDockTop));
+    EXPECT_TRUE(thru->isHidden());
+    EXPECT_TRUE(m_bar->GetCountOffField().GetWidget()->isHidden());
+    EXPECT_LT(m_bar->CalcDynamicLayout().cx, CTransport::kFloatWidth);
+    m_bar->Float(QPoint(560, 60));
+    EXPECT_FALSE(thru->isHidden());
+    EXPECT_EQ(m_bar->CalcDynamicLayout().cx, CTransport::kFloatWidth);
 }
 
 } // namespace

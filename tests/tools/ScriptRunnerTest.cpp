@@ -117,10 +117,16 @@ TEST_F(ScriptRunner, CommandsKeysAndQueuedAnswersGoTheUsersWay)
     // File Open meets the queued file; Ctrl+N brings the New Score dialog, which meets its
     // answer (piano and voice); opening a file that is not there shows the program's message.
     ASSERT_EQ(Run("file \"" + score + "\"\ncommand 57601\nanswer 304 5=1 ok\nkey N ctrl\n" +
-                  "open missing.zin\nreport " + Path("report.txt") + "\nquit\n"),
+                  "command 37001\ncommand 37000\nreport " + Path("shown.txt") +
+                  "\ncommand 37000\nopen missing.zin\nreport " + Path("report.txt") + "\nquit\n"),
               0)
         << m_errors;
+    // Tracks Window shows the track list of the active score; Transport shows and hides its bar.
+    const std::string shown = Read("shown.txt");
+    EXPECT_TRUE(ReportHasLine(shown, "window Track List : Untitled shown=1")) << shown;
+    EXPECT_TRUE(ReportHasLine(shown, "window Transport shown=1")) << shown;
     const std::string report = Read("report.txt");
+    EXPECT_TRUE(ReportHasLine(report, "window Transport shown=0")) << report;
     EXPECT_NE(report.find("document Etude tracks=1 "), std::string::npos) << report;
     EXPECT_NE(report.find("document Untitled tracks=3 "), std::string::npos) << report;
     EXPECT_TRUE(ReportHasLine(report, "active Untitled")) << report;
@@ -157,7 +163,7 @@ TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
         // A script with an unknown line runs nothing at all.
         {"report r.txt\n\n# a comment\nfrobnicate\nquit\n",
          "script.txt:4: unknown line \"frobnicate\"", false},
-        {"report r.txt\ncommand 37001\nquit\n", "script.txt:2: refused: command 37001 is disabled",
+        {"report r.txt\ncommand 37002\nquit\n", "script.txt:2: refused: command 37002 is disabled",
          true},
         {"report r.txt\nswap-tracks 0:3\nquit\n",
          "script.txt:2: the score has 2 track(s): no track 3", true},
@@ -272,7 +278,7 @@ TEST_F(ScriptRunner, TheBarsShowTheScoreAndKeepTheirStateFromOneRunToTheNext)
     EXPECT_NE(first.find("tool 901 quantize="), std::string::npos) << first;
     EXPECT_TRUE(ReportHasLine(first, "command 37010 enabled=1 checked=1 text=&Main Tool Bar"))
         << first;
-    EXPECT_TRUE(ReportHasLine(first, "command 37000 enabled=0 checked=0 text=Trans&port")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 37000 enabled=1 checked=0 text=Trans&port")) << first;
 
     const std::string hidden = Read("hidden.txt");
     EXPECT_TRUE(ReportHasLine(hidden, "window Standard Tool Bar shown=0")) << hidden;
