@@ -389,6 +389,14 @@ bool CDialog::Create(const TDlgTemplate* dlgTemplate, CWnd* parent)
     return true;
 }
 
+bool CDialog::CreateHidden(UINT templateId, CWnd* parent)
+{
+    if (!Build(FindDialogTemplate(templateId), parent))
+        return false;
+    OnInitDialog();
+    return true;
+}
+
 void CDialog::EndDialog(int result)
 {
     m_result = result;

@@ -37,6 +37,9 @@ public:
     // Creates the dialog modeless and shows it; false when the template does not exist.
     bool Create(UINT templateId, CWnd* parent = nullptr);
     bool Create(const TDlgTemplate* dlgTemplate, CWnd* parent = nullptr);
+    // Creates the dialog modeless without showing it or taking the focus (a tool window that is
+    // shown later); false when the template does not exist.
+    bool CreateHidden(UINT templateId, CWnd* parent = nullptr);
     void EndDialog(int result);
     // The result of the last run; -1 while open.
     int GetResult() const { return m_result; }

@@ -117,10 +117,7 @@ void CNoteSize::Refresh()
 bool CNoteSize::Create()
 {
     RegisterCellPictures();
-    if (!CDialog::Create(UINT(kTemplateId), m_ownerWindow))
-        return false;
-    ShowWindow(false);
-    return true;
+    return CreateHidden(UINT(kTemplateId), m_ownerWindow);
 }
 
 void CNoteSize::Setup()
