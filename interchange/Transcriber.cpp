@@ -296,9 +296,11 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
                 continue;
             if (!trkBar.FillWithRests(voice, false))
                 return kErrOutOfMemory;
-            if (m_beam)
-                trkBar.AutoBeam(voice, 0);
         }
+        // Beaming retimes the bar: every voice is filled out first.
+        for (int voice = firstVoice; voice <= lastVoice && m_beam; ++voice)
+            if (owned & (1 << voice))
+                trkBar.AutoBeam(voice, 0);
         trkBar.Compact();
         trkBar.Retime();
         if (m_severalVoices)

@@ -469,4 +469,26 @@ TEST_F(TranscriberTest, ATupletsLastNoteHeldIntoTheNextBarIsTiedThere)
     ExpectBarsFilled();
 }
 
+TEST_F(TranscriberTest, AVoiceEnteringLateKeepsItsPlaceWhenAnotherIsBeamed)
+{
+    // Three voices: a held note, a bass, and a third voice entering on the second beat, while
+    // the first goes on in eighths that are beamed.
+    Play(0, 0, 72, 900);
+    Play(0, 0, 43, 1900);
+    Play(0, 480, 74, 400);
+    Play(0, 960, 72, 230);
+    Play(0, 1200, 74, 230);
+    Play(0, 1440, 76, 230);
+    Play(0, 1680, 77, 230);
+    const auto notes = Transcribe(true);
+    bool found = false;
+    for (const TTranscribedNote& note : notes)
+        if (note.voice == 2) {
+            EXPECT_EQ(note.time, 480);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+    ExpectBarsFilled();
+}
+
 } // namespace
