@@ -12,6 +12,7 @@
 #include "notation/RawNote.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -112,9 +113,115 @@ bool CTranscriber::MergeNotes(CTrkBar& trkBar, long source, long destination)
     if (!grown)
         return false;
     grown->Rec().workFlags |= kWorkRelayout;
+    TidySpelling(grown->As<CRawNote>());
     if (grown->Header().kind == kKindNote)
         grown->LayoutHeads();
     return true;
+}
+
+void CTranscriber::TidySpelling(CRawNote& chord) const
+{
+    const int heads = chord.GetHeadCount();
+    std::vector<bool> respell(std::size_t(std::max(heads, 0)), false);
+    bool sharps = false;
+    bool flats = false;
+    for (int h = 0; h < heads; ++h) {
+        const THeadRec head = chord.GetHead(h);
+        const int accidental = CRawNote::GetAccidental(head);
+        sharps = sharps || accidental == kAccSharp || accidental == kAccDoubleSharp;
+        flats = flats || accidental == kAccFlat || accidental == kAccDoubleFlat;
+        // Of two heads on one line, the one with an accidental takes the neighbouring line.
+        for (int other = 0; other < h; ++other) {
+            const THeadRec earlier = chord.GetHead(other);
+            if (earlier.line != head.line || respell[std::size_t(other)])
+                continue;
+            if (accidental != kAccNone)
+                respell[std::size_t(h)] = true;
+            else if (CRawNote::GetAccidental(earlier) != kAccNone)
+                respell[std::size_t(other)] = true;
+        }
+    }
+    if (sharps && flats) {
+        // Both: the heads against the side of the key are spelled the other way.
+        int clef = 0;
+        int key = 0;
+        if (gScoreContext.trkBar)
+            gScoreContext.trkBar->GetClefAndKeyAt(chord.Rec().head.item.position, clef, key);
+        const bool sharpKey = key >= 8;
+        for (int h = 0; h < heads; ++h) {
+            const int accidental = CRawNote::GetAccidental(chord.GetHead(h));
+            const bool flat = accidental == kAccFlat || accidental == kAccDoubleFlat;
+            const bool sharp = accidental == kAccSharp || accidental == kAccDoubleSharp;
+            if (sharpKey ? flat : sharp)
+                respell[std::size_t(h)] = true;
+        }
+    }
+    if (std::find(respell.begin(), respell.end(), true) == respell.end())
+        return;
+    // Respell works on the selected heads: select just these for it, then put the selection
+    // back.
+    std::vector<uint8_t> shapes;
+    for (int h = 0; h < heads; ++h) {
+        THeadRec head = chord.GetHead(h);
+        shapes.push_back(head.shape);
+        head.shape = respell[std::size_t(h)] ? uint8_t(head.shape | kHeadSelected)
+                                             : uint8_t(head.shape & ~kHeadSelected);
+        chord.SetHead(h, head);
+    }
+    chord.Respell();
+    for (int h = 0; h < heads; ++h) {
+        THeadRec head = chord.GetHead(h);
+        head.shape =
+            uint8_t((head.shape & ~kHeadSelected) | (shapes[std::size_t(h)] & kHeadSelected));
+        chord.SetHead(h, head);
+    }
+    chord.LayoutHeads();
+}
+
+void CTranscriber::SetVoiceCount(CTrkBar& trkBar, int count)
+{
+    uint8_t& flags = trkBar.Rec().element.flags;
+    flags = uint8_t((flags & 0x07) | (std::clamp(count, 0, 31) << 3));
+}
+
+void CTranscriber::SortHeads(int16_t bar)
+{
+    CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
+    trkBar.MakeCurrent();
+    // Records grown for heads they no longer hold give the room back.
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || item->Header().kind != kKindRawNote)
+            continue;
+        const auto& note = item->As<CRawNote>();
+        const int32_t needed =
+            CRawNote::kFixedLength + CRawNote::kHeadSize * std::max(note.GetStoredHeadCount(), 1);
+        if (item->Header().length > needed)
+            item = trkBar.ResizeItem(item, needed - item->Header().length);
+        if (!item)
+            return;
+    }
+    // Single notes of one time, highest key first.
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        CBarItem* previous = nullptr;
+        for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted() || item->Header().kind != kKindRawNote ||
+                item->As<CRawNote>().GetHeadCount() != 1)
+                continue;
+            if (previous && previous->Header().length == item->Header().length &&
+                previous->Rec().time == item->Rec().time &&
+                previous->As<CRawNote>().GetHead(0).pitch < item->As<CRawNote>().GetHead(0).pitch) {
+                std::swap_ranges(previous->Bytes(), previous->Bytes() + item->Header().length,
+                                 item->Bytes());
+                swapped = true;
+            }
+            previous = item;
+        }
+    }
 }
 
 void CTranscriber::SetNoteValue(CRawNote& note, int32_t time, int32_t ticks) const
@@ -148,7 +255,10 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
     const int lastVoice = m_severalVoices ? kVoices - 1 : firstVoice;
     for (int voice = firstVoice; voice <= lastVoice; ++voice) {
         for (int16_t b = firstBar; b <= m_lastBar; ++b) {
-            if (!QuantizeStarts(b, voice) || !FindTuplets(b, voice) || !MergeChords(b, voice))
+            if (!QuantizeStarts(b, voice) || !FindTuplets(b, voice))
+                return kErrOutOfMemory;
+            SortHeads(b);
+            if (!MergeChords(b, voice))
                 return kErrOutOfMemory;
         }
     }
@@ -186,9 +296,11 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
                 continue;
             if (!trkBar.FillWithRests(voice, false))
                 return kErrOutOfMemory;
-            if (m_beam)
-                trkBar.AutoBeam(voice, 0);
         }
+        // Beaming retimes the bar: every voice is filled out first.
+        for (int voice = firstVoice; voice <= lastVoice && m_beam; ++voice)
+            if (owned & (1 << voice))
+                trkBar.AutoBeam(voice, 0);
         trkBar.Compact();
         trkBar.Retime();
         if (m_severalVoices)
@@ -206,8 +318,10 @@ bool CTranscriber::QuantizeStarts(int16_t bar, int voice)
     const int32_t duration = trkBar.GetBarDuration();
     const bool last = bar >= m_score->GetBarCount() - 1;
     const std::vector<long> offsets = RawNoteOffsets(trkBar, voice);
-    if (offsets.empty())
+    if (offsets.empty()) {
+        CountVoices(trkBar);
         return true;
+    }
     for (long offset : offsets) {
         CRawNote& note = TranscriberNoteAt(trkBar, offset);
         note.Rec().head.item.flags &= uint8_t(~kItemTranscribed);
@@ -242,13 +356,27 @@ bool CTranscriber::QuantizeStarts(int16_t bar, int voice)
         m_lastBar = std::max<int16_t>(m_lastBar, int16_t(bar + 1));
     }
     trkBar.SortItems();
+    CountVoices(trkBar);
     return true;
+}
+
+void CTranscriber::CountVoices(CTrkBar& trkBar)
+{
+    uint8_t occupied = 0;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && (item->IsNoteOrRawNote() || item->IsRest()))
+            occupied |= uint8_t(1 << item->GetVoice());
+    }
+    SetVoiceCount(trkBar, std::popcount(occupied));
 }
 
 bool CTranscriber::MergeChords(int16_t bar, int voice)
 {
     CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
     trkBar.MakeCurrent();
+    bool anyMerged = false;
     for (bool merged = true; merged;) {
         merged = false;
         const std::vector<long> offsets = RawNoteOffsets(trkBar, voice);
@@ -289,12 +417,28 @@ bool CTranscriber::MergeChords(int16_t bar, int voice)
                 continue;
             if (previous.GetHeadCount() + note.GetHeadCount() > kMostHeads)
                 continue;
-            // The note's heads join the chord, their offsets re-based to the chord's time.
+            // The chord takes the later note's time, and the note's heads join it, their
+            // offsets re-based to that time.
+            const int32_t later = note.Rec().head.item.time;
+            const int32_t shift = previous.Rec().head.item.time - later;
+            if (shift != 0) {
+                for (int h = 0; h < previous.GetHeadCount(); ++h) {
+                    THeadRec head = previous.GetHead(h);
+                    head.startOffset =
+                        int16_t(std::clamp<int32_t>(head.startOffset + shift, -32768, 32767));
+                    previous.SetHead(h, head);
+                }
+                previous.Rec().head.item.time = int16_t(later);
+                previous.Rec().head.item.position = note.Rec().head.item.position;
+            }
             if (!MergeNotes(trkBar, offsets[i], offsets[i - 1]))
                 return false;
             merged = true;
+            anyMerged = true;
         }
     }
+    if (anyMerged)
+        trkBar.SortItems();
     return true;
 }
 
@@ -322,7 +466,6 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
 {
     CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
     trkBar.MakeCurrent();
-    const int32_t duration = trkBar.GetBarDuration();
     // A performed note at the time of a note already written joins that note.
     for (bool merged = true; merged;) {
         merged = false;
@@ -344,60 +487,91 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
             }
         }
     }
-    const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
-    std::vector<int32_t> starts;
-    std::vector<bool> performed;
-    for (long offset : offsets) {
-        const CRawNote& note = TranscriberNoteAt(trkBar, offset);
-        starts.push_back(note.Rec().head.item.time);
-        performed.push_back(note.Header().kind == kKindRawNote);
+    // The performed notes are taken out of the bar, each with where the voice's next note
+    // starts (its end limit), and written anew as notes.
+    struct TOpenNote
+    {
+        std::vector<unsigned char> record;
+        int32_t limit = 0;
+    };
+    std::vector<TOpenNote> open;
+    {
+        const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
+            if (note.Header().kind != kKindRawNote)
+                continue;
+            const int32_t time = note.Rec().head.item.time;
+            int32_t limit = -1;
+            for (std::size_t j = i + 1; j < offsets.size() && limit < 0; ++j) {
+                const CRawNote& next = TranscriberNoteAt(trkBar, offsets[j]);
+                if (next.Rec().head.item.time <= time)
+                    continue;
+                limit = next.Header().kind == kKindRawNote
+                            ? std::max(RoundToGrid(next.Rec().head.item.time +
+                                                   next.GetHead(0).startOffset),
+                                       time + 1)
+                            : next.Rec().head.item.time;
+            }
+            if (limit < 0) {
+                int32_t longest = 0;
+                for (int h = 0; h < note.GetHeadCount(); ++h)
+                    longest = std::max(longest, note.GetHead(h).duration);
+                limit = LimitAfter(bar, voice, time + longest);
+            }
+            open.push_back(
+                {std::vector<unsigned char>(note.Bytes(), note.Bytes() + note.Header().length),
+                 limit});
+            note.Rec().head.item.flags |= kItemDeleted;
+            note.Rec().head.item.flags &= uint8_t(~kItemSelected);
+        }
     }
-    // Later notes first: a tie across the bar line only adds to the next bar, and what this bar
-    // gains lies after the notes still to be written.
-    for (std::size_t i = offsets.size(); i-- > 0;) {
-        if (!performed[i])
-            continue;
-        CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
-        const int32_t time = note.Rec().head.item.time;
-        int32_t latestEnd = 0;
-        int64_t endSum = 0;
+    const TMeter meter = trkBar.GetBarMeter();
+    const int32_t beat = std::max<int32_t>(1920 / std::max<int>(meter.denominator, 1), 1);
+    const int32_t pickup = trkBar.GetPickupGap();
+    for (TOpenNote& entry : open) {
+        auto& note = *reinterpret_cast<CRawNote*>(entry.record.data());
+        note.Rec().head.item.flags &= uint8_t(~kItemDeleted);
         const int heads = std::max(note.GetHeadCount(), 1);
-        for (int h = 0; h < heads; ++h) {
-            const THeadRec head = note.GetHead(h);
-            const int32_t end = time + head.startOffset + std::max<int32_t>(head.duration, 1);
-            latestEnd = std::max(latestEnd, end);
-            endSum += end;
+        int32_t time = note.Rec().head.item.time;
+        auto latestEndOf = [&]() {
+            int32_t latest = 0;
+            for (int h = 0; h < heads; ++h) {
+                const THeadRec head = note.GetHead(h);
+                latest = std::max(latest, time + head.startOffset + head.duration);
+            }
+            return latest;
+        };
+        // A chord put one grid late by its later heads, whose first head was played well
+        // before, goes back to the bar's start when it does not fall on a beat.
+        if (time == pickup + m_grid && -note.GetHead(0).startOffset > m_grid / 2 &&
+            latestEndOf() >= time + 2 * m_grid && time % beat != 0) {
+            for (int h = 0; h < heads; ++h) {
+                THeadRec head = note.GetHead(h);
+                head.startOffset =
+                    int16_t(std::clamp<int32_t>(head.startOffset + m_grid, -32768, 32767));
+                note.SetHead(h, head);
+            }
+            time = pickup;
+            note.Rec().head.item.time = int16_t(time);
         }
-        int32_t limit = -1;
-        for (std::size_t j = i + 1; j < offsets.size() && limit < 0; ++j)
-            if (starts[j] > time)
-                limit = starts[j];
-        if (limit < 0)
-            limit = LimitAfter(bar, voice, latestEnd);
-        const int32_t meanEnd = int32_t(endSum / heads);
-        const int32_t end = latestEnd <= limit ? latestEnd : meanEnd;
-        int32_t notated = std::min(limit, RoundToGrid(end));
-        // An end on an odd grid line of a beat moves on to the next line when there is room, so
-        // that a note held nearly to a beat or half beat lasts to it.
-        const TMeter meter = trkBar.GetBarMeter();
-        const bool compound = meter.denominator >= 8 && meter.numerator % 3 == 0;
-        const int32_t playedStart = TranscriberMeanStart(note);
-        if (limit >= notated + m_grid && (!compound || 3 * (end - playedStart) >= 2 * m_grid)) {
-            const int32_t line = (notated % (4 * m_grid)) / m_grid;
-            if (line == 1 || line == 3)
-                notated += m_grid;
-        }
-        if (notated <= time)
-            notated = time + m_grid;
-        const int32_t length = std::clamp<int32_t>(notated - time, 1, kLongestNote);
-        const bool crosses = time + length > duration && bar < m_score->GetBarCount() - 1;
-        SetNoteValue(note, time, crosses ? length : std::min(length, duration - time));
-        note.LayoutHeads();
-        if (crosses && !trkBar.ExtendWithTies(&note))
+        const int32_t latestEnd = latestEndOf();
+        const int32_t meanStart = TranscriberMeanStart(note);
+        const int32_t meanEnd = TranscriberMeanEnd(note);
+        const int32_t end = latestEnd <= entry.limit ? latestEnd : meanEnd;
+        const std::vector<TPiece> pieces =
+            SplitDuration(bar, time, std::max(entry.limit, time + 1), meanStart, end);
+        if (!MakePieces(entry.record, pieces))
             return false;
-        trkBar.MakeCurrent();
     }
+    trkBar.MakeCurrent();
     trkBar.SortItems();
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->Header().kind == kKindNote && item->GetVoice() == voice)
+            item->As<CRawNote>().Rec().notation &= uint8_t(~kNotationTranscribing);
+    }
     trkBar.SetAccidentals();
     return true;
 }

@@ -27,6 +27,24 @@ public:
     int32_t RoundToGrid(int32_t time) const;
     int16_t GetGrid() const { return m_grid; }
 
+    // One notated piece of a note: its bar, start (ticks from that bar's start) and length, and
+    // whether it is tied from the piece before and to the next.
+    struct TPiece
+    {
+        int16_t bar = 0;
+        int32_t start = 0;
+        int32_t length = 0;
+        bool tiedFrom = false;
+        bool tiedTo = false;
+    };
+    // Cuts a note of the track being transcribed that starts at `start` in the bar into pieces of
+    // plain note values: it ends at its end rounded to the grid, never past `limit` (the next
+    // note of its voice; both in ticks from the bar's start, counted on across the bar line),
+    // held on to fill its beat group when it was played longer; each piece stays within its bar
+    // and keeps the beats of the meter visible. `meanStart` is where it was played.
+    std::vector<TPiece> SplitDuration(int16_t bar, int32_t start, int32_t limit, int32_t meanStart,
+                                      int32_t end) const;
+
 private:
     static constexpr int kVoices = 8;
     static constexpr int kMaxTupletNotes = 9;
@@ -65,6 +83,13 @@ private:
     bool TakesPartInAnyVoice(CBarItem& item) const;
     bool QuantizeStarts(int16_t bar, int voice);
     bool MergeChords(int16_t bar, int voice);
+    // Gives each performed note no more room than its heads need, and puts single notes that
+    // start together in order from the highest key down.
+    void SortHeads(int16_t bar);
+    // Stores the number of voices in use in the track-bar's flags (upper five bits).
+    static void SetVoiceCount(CTrkBar& trkBar, int count);
+    // Counts the voices that own a note, rest or performed note in the bar.
+    static void CountVoices(CTrkBar& trkBar);
     bool BuildVoiceNotes(int16_t bar, int voice);
     // The end limit of the voice's last note in the bar: ticks from the bar's start to the next
     // note of the voice in the following bars, or to the end of the bars read once they reach
@@ -79,6 +104,14 @@ private:
     bool MergeNotes(CTrkBar& trkBar, long source, long destination);
     // Makes the record a note at the time with the note value of the ticks.
     void SetNoteValue(CRawNote& note, int32_t time, int32_t ticks) const;
+    // A chord grown by merging: two heads on one staff line, or sharps beside flats, are spelled
+    // apart again.
+    void TidySpelling(CRawNote& chord) const;
+    // Writes the note record as the pieces, each a note tied to the next; false when memory runs
+    // out.
+    bool MakePieces(const std::vector<unsigned char>& record, const std::vector<TPiece>& pieces);
+    // Ties every head of the note in the track-bar to the piece; false when memory runs out.
+    bool MakeTie(CTrkBar& trkBar, CBarItem* note, const TPiece& target);
 
     // Tuplets (TranscriberTuplets.cpp).
     bool FindTuplets(int16_t bar, int voice);
@@ -89,9 +122,10 @@ private:
     bool BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidate);
     // Ties the marked last notes of tuplets on while they were held past their notated end.
     bool ExtendTupletNotes(int16_t bar, int voice);
-    // Ties the note at the offset to a plain note of the length at the time; false when memory
-    // runs out.
-    bool TieOnFromTuplet(CTrkBar& trkBar, long offset, int32_t at, int32_t length);
+    // Where a tuplet note held on from the bar may go on to: ticks from the start of the bar
+    // `from` lies in to the voice's next note there or in a later bar, or to the end of the
+    // bar in which it was let go (the score's last bar at most).
+    int32_t ContinuationLimit(int16_t bar, int voice, int32_t from, int32_t playedEnd) const;
 
     // Voices (TranscriberVoices.cpp).
     void AssignVoices(int16_t bar, int firstVoice);

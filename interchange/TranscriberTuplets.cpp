@@ -339,6 +339,7 @@ bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
     CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
     trkBar.MakeCurrent();
     const int32_t barLength = trkBar.GetBarDuration();
+    const bool lastBar = bar >= m_score->GetBarCount() - 1;
     for (bool again = true; again;) {
         again = false;
         const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
@@ -348,86 +349,126 @@ bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
                 continue;
             note.Rec().head.item.flags &= uint8_t(~kItemTranscribed);
             const int32_t time = note.Rec().head.item.time;
-            const auto notatedEnd = int32_t(time + note.GetDuration() + 0.5);
-            const int32_t playedEnd = TranscriberMeanEnd(note);
-            // Held past its notated end by more than a grid: a plain note tied from it takes
-            // the rest, up to the voice's next note. (A tuplet that ends the bar keeps its note.)
-            if (notatedEnd + m_grid >= playedEnd || notatedEnd >= barLength)
+            int32_t from = int32_t(note.GetEndTimeExact() + 0.5);
+            int32_t playedEnd = TranscriberMeanEnd(note);
+            int32_t playedStart = TranscriberMeanStart(note);
+            // Held past its notated end by more than a grid, it goes on as plain notes tied
+            // from it, up to the voice's next note.
+            if (from + m_grid >= playedEnd)
                 continue;
-            int32_t limit = barLength;
-            for (std::size_t j = i + 1; j < offsets.size(); ++j) {
-                const int32_t next = TranscriberNoteAt(trkBar, offsets[j]).Rec().head.item.time;
-                if (next > time) {
-                    limit = next;
-                    break;
+            int16_t pieceBar = bar;
+            if (from >= barLength) {
+                if (lastBar)
+                    return true;
+                pieceBar = int16_t(bar + 1);
+                from -= barLength;
+                playedEnd -= barLength;
+                playedStart -= barLength;
+            }
+            int32_t limit = -1;
+            if (pieceBar == bar) {
+                for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+                    if (item->Header().length <= 0)
+                        break;
+                    if (!item->IsDeleted() && item->GetVoice() == voice &&
+                        (item->IsNoteOrRawNote() || item->IsRest()) && item->Rec().time > time) {
+                        limit = item->Rec().time;
+                        break;
+                    }
                 }
             }
-            for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext())
-                if (!item->IsDeleted() && item->IsRest() && item->GetVoice() == voice &&
-                    item->Rec().time > time)
-                    limit = std::min<int32_t>(limit, item->Rec().time);
-            const int32_t end = std::min(limit, RoundToGrid(playedEnd));
-            if (end - notatedEnd < m_grid)
+            if (limit < 0)
+                limit = ContinuationLimit(pieceBar, voice, from, playedEnd);
+            std::vector<TPiece> pieces;
+            if (from % m_grid != 0) {
+                // It stops inside its tuplet (before a rest the tuplet implies): the rest's
+                // place takes the note on in the tuplet's own value, held to the played end.
+                const int32_t unit = int32_t(note.GetDuration() + 0.5);
+                if (pieceBar != bar || from + unit > limit)
+                    continue;
+                pieces.push_back({bar, from, unit, true, false});
+            } else {
+                pieces = SplitDuration(pieceBar, from, limit, playedStart, playedEnd);
+                if (pieces.empty())
+                    continue;
+                pieces.front().tiedFrom = true;
+            }
+            // Where the voice already has a note at a piece's start, the note stays as it is.
+            bool taken = false;
+            for (const TPiece& piece : pieces) {
+                CTrkBar& at = *m_score->GetTrkBar(m_track, piece.bar);
+                for (CBarItem* item = at.GetItems(); !item->IsEnd() && !taken;
+                     item = item->GetNext()) {
+                    if (item->Header().length <= 0)
+                        break;
+                    taken = !item->IsDeleted() && item->IsNoteOrRawNote() &&
+                            item->GetVoice() == voice && item->Rec().time == piece.start;
+                }
+            }
+            trkBar.MakeCurrent();
+            if (taken)
                 continue;
-            if (!TieOnFromTuplet(trkBar, offsets[i], notatedEnd, end - notatedEnd))
+            std::vector<unsigned char> copy(note.Bytes(), note.Bytes() + note.Header().length);
+            auto& continued = *reinterpret_cast<CRawNote*>(copy.data());
+            if (from % m_grid == 0) {
+                continued.Rec().head.tupletDivisor = 0;
+                continued.Rec().head.tupletMultiplier = 0;
+                continued.Rec().head.rhythm &= uint8_t(~kRhythmInTuplet);
+            }
+            for (int h = 0; h < continued.GetHeadCount(); ++h) {
+                THeadRec head = continued.GetHead(h);
+                head.ties &= uint8_t(~kHeadTieStart);
+                continued.SetHead(h, head);
+            }
+            if (!MakeTie(trkBar, &note, pieces.front()))
                 return false;
+            if (from % m_grid != 0) {
+                // The tuplet keeps its value: write the one piece as a copy of the note.
+                CRawNote& held = continued;
+                held.Rec().head.item.time = int16_t(from);
+                held.Rec().head.item.position = int16_t(trkBar.TimeToBarFraction(from));
+                held.Rec().head.rhythm &= uint8_t(~kRhythmBeamed);
+                for (int h = 0; h < held.GetHeadCount(); ++h) {
+                    THeadRec head = held.GetHead(h);
+                    head.ties |= kHeadTieEnd;
+                    head.accidental &= uint8_t(~kAccShown);
+                    held.SetHead(h, head);
+                }
+                CBarItem* inserted = trkBar.InsertItemCopy(held);
+                if (!inserted)
+                    return false;
+                inserted->LayoutHeads();
+            } else if (!MakePieces(copy, pieces)) {
+                return false;
+            }
+            trkBar.MakeCurrent();
+            trkBar.SortItems();
             again = true;
         }
     }
     return true;
 }
 
-bool CTranscriber::TieOnFromTuplet(CTrkBar& trkBar, long offset, int32_t at, int32_t length)
+int32_t CTranscriber::ContinuationLimit(int16_t bar, int voice, int32_t from,
+                                        int32_t playedEnd) const
 {
-    CRawNote& note = TranscriberNoteAt(trkBar, offset);
-    const int32_t time = note.Rec().head.item.time;
-    const auto position = int16_t(trkBar.TimeToBarFraction(at));
-    // The continuation: the note out of the tuplet, from its notated end, its heads tied from it.
-    std::vector<unsigned char> copy(note.Bytes(), note.Bytes() + note.Header().length);
-    auto& continued = *reinterpret_cast<CRawNote*>(copy.data());
-    continued.Rec().head.tupletDivisor = 0;
-    continued.Rec().head.tupletMultiplier = 0;
-    continued.Rec().head.rhythm &= uint8_t(~(kRhythmInTuplet | kRhythmBeamed));
-    continued.Rec().head.item.flags &= uint8_t(~(kItemTranscribed | kItemSelected));
-    SetNoteValue(continued, at, length);
-    continued.Rec().head.item.position = position;
-    for (int h = 0; h < continued.GetHeadCount(); ++h) {
-        THeadRec head = continued.GetHead(h);
-        head.startOffset =
-            int16_t(std::clamp<int32_t>(head.startOffset - (at - time), -32768, 32767));
-        head.duration = std::max<int32_t>(head.duration - (at - time), 1);
-        head.ties = uint8_t((head.ties | kHeadTieEnd) & ~kHeadTieStart);
-        head.accidental &= uint8_t(~kAccShown);
-        continued.SetHead(h, head);
+    const int16_t lastBar = int16_t(m_score->GetBarCount() - 1);
+    int32_t read = 0;
+    for (int16_t b = bar; b <= lastBar; ++b) {
+        CTrkBar& trkBar = *m_score->GetTrkBar(m_track, b);
+        for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted() || item->GetVoice() != voice ||
+                !(item->IsNoteOrRawNote() || item->IsRest()))
+                continue;
+            if (b == bar && item->Rec().time <= from)
+                continue;
+            return read + item->Rec().time;
+        }
+        read += trkBar.GetBarDuration();
+        if (read >= playedEnd)
+            break;
     }
-    // The tuplet note's heads start ties that end at the continuation.
-    int voices = 0;
-    uint8_t seen = 0;
-    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext())
-        if (!item->IsDeleted() && item->IsNote())
-            seen |= uint8_t(1 << item->GetVoice());
-    for (int v = 0; v < kVoices; ++v)
-        voices += (seen >> v) & 1;
-    std::vector<unsigned char> ties(std::size_t(CTie::kLength) * std::size_t(note.GetHeadCount()),
-                                    0);
-    int tieCount = 0;
-    CTie::CreateTies(note, true, position, voices, ties.data(), false, tieCount);
-    for (int h = 0; h < note.GetHeadCount(); ++h) {
-        THeadRec head = note.GetHead(h);
-        head.ties |= kHeadTieStart;
-        head.duration = std::max<int32_t>(at - time - 1, 1);
-        note.SetHead(h, head);
-    }
-    for (int t = 0; t < tieCount; ++t) {
-        auto* tie = reinterpret_cast<CBarItem*>(ties.data() + std::size_t(CTie::kLength) * t);
-        tie->Rec().flags &= uint8_t(~(kItemSelected | kItemDeleted | kItemNew));
-        if (!trkBar.InsertItemCopy(*tie))
-            return false;
-    }
-    CBarItem* inserted = trkBar.InsertItemCopy(continued);
-    if (!inserted)
-        return false;
-    inserted->LayoutHeads();
-    trkBar.SortItems();
-    return true;
+    return read;
 }

@@ -75,4 +75,9 @@ void CTranscriber::AssignVoices(int16_t bar, int firstVoice)
         note.SetVoice(chosen);
     }
     trkBar.SortItems();
+    int inUse = 0;
+    for (int v = firstVoice; v < kVoices; ++v)
+        if (m_voiceSlots[v].used && m_voiceSlots[v].end > m_barStart)
+            ++inUse;
+    SetVoiceCount(trkBar, inUse);
 }

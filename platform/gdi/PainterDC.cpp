@@ -266,6 +266,30 @@ private:
     QPainter* m_painter;
 };
 
+struct CPainterDC::TTextFont
+{
+    LOGFONT logFont{};
+    bool antialias = true;
+    const QPaintDevice* device = nullptr;
+    QFont font;
+    QFontMetrics metrics;
+    // The painter's font as set from this one: while the painter still holds that very font, it
+    // is not set again (setting it makes the painter look its glyphs up again).
+    QFont onPainter;
+    bool setOnPainter = false;
+
+    TTextFont(const LOGFONT& lf, bool aa, const QPaintDevice* paintDevice)
+        : logFont(lf), antialias(aa), device(paintDevice), font(MakeFont(lf, aa)),
+          metrics(paintDevice ? QFontMetrics(font, paintDevice) : QFontMetrics(font))
+    {
+    }
+    bool Matches(const LOGFONT& lf, bool aa, const QPaintDevice* paintDevice) const
+    {
+        return aa == antialias && paintDevice == device &&
+               std::memcmp(&lf, &logFont, sizeof(LOGFONT)) == 0;
+    }
+};
+
 CPainterDC::CPainterDC(QImage* image) : m_image(image) {}
 
 CPainterDC::CPainterDC() = default;
@@ -645,15 +669,19 @@ void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT op
     }
     if (text.empty())
         return;
-    QFont font = MakeFont(s.logFont, m_antialias);
     QPaintDevice* device = GetDevice();
-    QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    if (!m_textFont || !m_textFont->Matches(s.logFont, m_antialias, device))
+        m_textFont = std::make_unique<TTextFont>(s.logFont, m_antialias, device);
+    const QFontMetrics& metrics = m_textFont->metrics;
     QString string = Decode(s.logFont, text);
+    // The width places centred or right-aligned text and sizes an opaque background; measuring
+    // shapes the text, so left-aligned text on a transparent background goes without.
+    const bool needsWidth = (align & TA_CENTER) != TA_LEFT || s.bkMode == OPAQUE;
     int width = 0;
     if (dx)
         for (size_t i = 0; i < text.size(); ++i)
             width += dx[i];
-    else
+    else if (needsWidth)
         width = metrics.horizontalAdvance(string);
     int x = 0, y = 0;
     if ((align & TA_CENTER) == TA_CENTER)
@@ -681,7 +709,11 @@ void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT op
     if (s.bkMode == OPAQUE)
         painter->fillRect(QRect(x, y - metrics.ascent(), width, metrics.height()),
                           ToQColor(s.bkColor));
-    painter->setFont(font);
+    if (!m_textFont->setOnPainter || !painter->font().isCopyOf(m_textFont->onPainter)) {
+        painter->setFont(m_textFont->font);
+        m_textFont->onPainter = painter->font();
+        m_textFont->setOnPainter = true;
+    }
     painter->setPen(ToQColor(s.textColor));
     if (!dx) {
         painter->drawText(QPoint(x, y), string);

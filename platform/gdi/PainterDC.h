@@ -8,6 +8,8 @@
 // points U+0000-U+00FF; other text bytes are Windows-1252.
 #include "platform/gdi/DC.h"
 
+#include <memory>
+
 class QImage;
 class QPainter;
 class QPaintDevice;
@@ -76,6 +78,12 @@ private:
     bool SetupPen(QPainter& painter, bool forShape) const;
     bool SetupBrush(QPainter& painter) const;
     void StrokeOrFill(const class QPainterPath& path, bool stroke, bool fill);
+
+    // The font of the text last drawn, kept while text comes in that font (a score draws glyph
+    // after glyph of one music font): building it and finding its glyphs anew for every call
+    // costs more than drawing.
+    struct TTextFont;
+    std::unique_ptr<TTextFont> m_textFont;
 
     QImage* m_image = nullptr;
     bool m_antialias = true;

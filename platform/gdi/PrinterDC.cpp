@@ -7,6 +7,29 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <malloc.h>
+
+namespace {
+
+// Each printed page is compressed through buffers of several megabytes made for it, which the C
+// allocator maps from the system and hands back when the page is done, only to map and fault them
+// in again for the next page: for a long score that churn costs more than drawing the pages. Once
+// a document is printed, the allocator serves blocks up to 32 MB from its heap and keeps up to
+// 64 MB of freed memory for the next use.
+void KeepFreedMemoryForPages()
+{
+    static const bool kept = [] {
+        constexpr int kKeptBytes = 64 << 20;
+        constexpr int kMappedFrom = 32 << 20;
+        mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+        mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+        return true;
+    }();
+    (void)kept;
+}
+
+} // namespace
+
 CPrinterDC::CPrinterDC() = default;
 
 CPrinterDC::~CPrinterDC()
@@ -20,6 +43,7 @@ std::unique_ptr<CPrinterDC> CPrinterDC::CreatePdf(const std::string& path, int d
 {
     if (path.empty() || dpi < 1 || widthPoints < 1 || heightPoints < 1)
         return nullptr;
+    KeepFreedMemoryForPages();
     std::unique_ptr<CPrinterDC> dc(new CPrinterDC());
     auto writer = std::make_unique<QPdfWriter>(QString::fromUtf8(path.c_str()));
     writer->setResolution(dpi);
@@ -35,6 +59,7 @@ std::unique_ptr<CPrinterDC> CPrinterDC::CreatePrinter(const std::string& printer
     QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromUtf8(printerName.c_str()));
     if (info.isNull())
         return nullptr;
+    KeepFreedMemoryForPages();
     std::unique_ptr<CPrinterDC> dc(new CPrinterDC());
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     dc->SetResolution(printer->resolution(), printer->resolution());

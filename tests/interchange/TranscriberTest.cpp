@@ -312,4 +312,183 @@ TEST_F(TranscriberTest, OneVoiceCutsOverlappingNotes)
     EXPECT_EQ(notes[1].voice, 0);
 }
 
+TEST_F(TranscriberTest, NoteLengthsAreCutIntoPlainValuesThatShowTheBeats)
+{
+    // Start, limit (the next note), played end; the pieces' bars, starts and lengths.
+    struct Piece
+    {
+        int bar;
+        int start;
+        int length;
+    };
+    struct Case
+    {
+        const char* name;
+        int numerator;
+        int denominator;
+        int start;
+        int limit;
+        int end;
+        std::vector<Piece> pieces;
+    };
+    const Case kCases[] = {
+        {"five sixteenths last to the dotted quarter", 4, 4, 0, 1920, 600, {{0, 0, 720}}},
+        {"off the beat up to the beat", 4, 4, 120, 1920, 480, {{0, 120, 360}}},
+        {"syncopated across the middle beat", 4, 4, 240, 1920, 960, {{0, 240, 720}}},
+        {"a half from the second beat", 4, 4, 480, 1920, 1440, {{0, 480, 960}}},
+        {"five eighths: a half and an eighth", 4, 4, 0, 1440, 1200, {{0, 0, 960}, {0, 960, 240}}},
+        {"from a beat's last sixteenth over the next",
+         4,
+         4,
+         360,
+         1920,
+         600,
+         {{0, 360, 120}, {0, 480, 240}}},
+        {"held past the last beat into the next bar",
+         4,
+         4,
+         1440,
+         3840,
+         2400,
+         {{0, 1440, 480}, {1, 0, 480}}},
+        {"held a little past its half note", 4, 4, 0, 1920, 1000, {{0, 0, 960}}},
+        {"a dotted quarter of six-eight", 6, 8, 0, 1440, 720, {{0, 0, 720}}},
+        {"five eighths of six-eight", 6, 8, 0, 1440, 1200, {{0, 0, 720}, {0, 720, 480}}},
+        {"cut at the last bar's end", 4, 4, 1440, 9999, 9000, {{2, 1440, 480}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MakeScore(c.numerator, c.denominator);
+        gTranscriber.Setup(&Score(), 120, true, true, false);
+        const int bar = std::string(c.name).find("last bar") != std::string::npos ? 2 : 0;
+        const auto pieces =
+            gTranscriber.SplitDuration(int16_t(bar), c.start, c.limit, c.start, c.end);
+        ASSERT_EQ(pieces.size(), c.pieces.size());
+        for (std::size_t n = 0; n < pieces.size(); ++n) {
+            EXPECT_EQ(pieces[n].bar, c.pieces[n].bar) << n;
+            EXPECT_EQ(pieces[n].start, c.pieces[n].start) << n;
+            EXPECT_EQ(pieces[n].length, c.pieces[n].length) << n;
+            EXPECT_EQ(pieces[n].tiedFrom, n > 0) << n;
+            EXPECT_EQ(pieces[n].tiedTo, n + 1 < pieces.size()) << n;
+        }
+    }
+}
+
+TEST_F(TranscriberTest, ALongNoteIsWrittenAsTiedPiecesWithARestAfter)
+{
+    // Five eighths before a note on the fourth beat: a half tied to an eighth, then a rest.
+    Play(0, 0, 60, 1200);
+    Play(0, 1440, 62, 400);
+    const auto notes = Transcribe();
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].time, 0);
+    EXPECT_EQ(notes[0].value, kValueHalf);
+    EXPECT_TRUE(notes[0].tiedOn);
+    EXPECT_EQ(notes[1].time, 960);
+    EXPECT_EQ(notes[1].value, kValueEighth);
+    EXPECT_FALSE(notes[1].tiedOn);
+    EXPECT_EQ(notes[2].time, 1440);
+    EXPECT_EQ(ItemsOf(0, CTie::kKind).size(), 1u);
+    const auto rests = ItemsOf(0, trkbar::kKindRest);
+    ASSERT_EQ(rests.size(), 1u);
+    EXPECT_EQ(rests[0]->Rec().time, 1200);
+    // The last piece keeps the played length; the tied piece lasts to the next.
+    CBarItem* first = Score().GetTrkBar(0, 0)->GetItems();
+    while (first->IsDeleted() || first->Rec().item.kind != trkbar::kKindNote)
+        first = first->GetNext();
+    EXPECT_EQ(first->As<CRawNote>().GetHead(0).duration, 959);
+    ExpectBarsFilled();
+}
+
+TEST_F(TranscriberTest, AChordPlayedAcrossAGridLineTakesItsLaterNotesLine)
+{
+    // Two keys played 50 ticks apart on either side of a grid line make one chord on the later
+    // line; at the bar's start, a chord whose first key was played well before goes back to the
+    // bar line.
+    struct Case
+    {
+        int first;
+        int second;
+        int time;
+    };
+    for (const Case& c : {Case{30, 80, 0}, Case{300, 355, 360}}) {
+        SCOPED_TRACE(c.first);
+        MakeScore(4, 4);
+        Play(0, c.first, 60, 900);
+        Play(0, c.second, 64, 900);
+        const auto notes = Transcribe();
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes[0].time, c.time);
+        for (const TTranscribedNote& note : notes)
+            EXPECT_EQ(note.heads, 2) << note.time;
+        ExpectBarsFilled();
+    }
+}
+
+TEST_F(TranscriberTest, AChordsHeadsAreSpelledApart)
+{
+    // F with F sharp: the sharp goes to the next line as G flat. C sharp with B flat in C
+    // major: the sharp is spelled flat.
+    struct Case
+    {
+        int low;
+        int high;
+    };
+    for (const Case& c : {Case{65, 66}, Case{61, 70}}) {
+        SCOPED_TRACE(c.high);
+        MakeScore(4, 4);
+        Play(0, 0, c.low, 900);
+        Play(0, 5, c.high, 900);
+        Transcribe();
+        const auto chords = ItemsOf(0, trkbar::kKindNote);
+        ASSERT_EQ(chords.size(), 1u);
+        const auto& chord = chords[0]->As<CRawNote>();
+        ASSERT_EQ(chord.GetHeadCount(), 2);
+        EXPECT_NE(chord.GetHead(0).line, chord.GetHead(1).line);
+        for (int h = 0; h < 2; ++h) {
+            EXPECT_NE(CRawNote::GetAccidental(chord.GetHead(h)), kAccSharp) << h;
+            EXPECT_FALSE(CRawNote::IsHeadSelected(chord.GetHead(h))) << h;
+        }
+    }
+}
+
+TEST_F(TranscriberTest, ATupletsLastNoteHeldIntoTheNextBarIsTiedThere)
+{
+    // Quarter triplets on the last half of the bar, the last held through the next beat.
+    Play(0, 960, 60, 300);
+    Play(0, 1280, 62, 300);
+    Play(0, 1600, 64, 800);
+    const auto notes = Transcribe();
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[2].divisor, 3);
+    EXPECT_TRUE(notes[2].tiedOn);
+    EXPECT_EQ(notes[3].bar, 1);
+    EXPECT_EQ(notes[3].time, 0);
+    EXPECT_EQ(notes[3].divisor, 0);
+    EXPECT_EQ(notes[3].value, kValueQuarter);
+    ExpectBarsFilled();
+}
+
+TEST_F(TranscriberTest, AVoiceEnteringLateKeepsItsPlaceWhenAnotherIsBeamed)
+{
+    // Three voices: a held note, a bass, and a third voice entering on the second beat, while
+    // the first goes on in eighths that are beamed.
+    Play(0, 0, 72, 900);
+    Play(0, 0, 43, 1900);
+    Play(0, 480, 74, 400);
+    Play(0, 960, 72, 230);
+    Play(0, 1200, 74, 230);
+    Play(0, 1440, 76, 230);
+    Play(0, 1680, 77, 230);
+    const auto notes = Transcribe(true);
+    bool found = false;
+    for (const TTranscribedNote& note : notes)
+        if (note.voice == 2) {
+            EXPECT_EQ(note.time, 480);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+    ExpectBarsFilled();
+}
+
 } // namespace

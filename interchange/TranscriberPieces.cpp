@@ -1,0 +1,246 @@
+// The transcriber's note values: a note quantised to a start and an end is cut into pieces that
+// each have a plain note value, that respect the beat groups of the meter (a note does not hide
+// a beat it starts off) and that end at the bar line; the pieces are written as notes tied one
+// to the next, across the bar line when the note goes on.
+#include "interchange/Transcriber.h"
+
+#include "interchange/TranscriberNotes.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/TrkBarItems.h"
+#include "notation/RawNote.h"
+#include "notation/Tie.h"
+
+#include <algorithm>
+#include <vector>
+
+using trkbar::kKindNote;
+using trkbar::kKindRawNote;
+
+namespace {
+
+constexpr int32_t kWholeTicks = 1920;
+constexpr int32_t kLongestPiece = 2880; // a dotted whole
+constexpr int32_t kLongestPlain = 1920; // pieces between a whole and a dotted whole
+constexpr int kMostPieces = 256;        // a note longer than this many pieces is cut there
+
+// What the meter of a bar says about where pieces may start and end.
+struct TPieceMeter
+{
+    int32_t beat = 480;  // ticks of the denominator's note (twice that in 8/8)
+    int32_t half = 240;  // half a beat
+    int32_t group = 480; // a beat, or three of them in compound meters
+    bool compound = false;
+    bool oddEighths = false;
+    bool eighths = false; // the denominator is 8
+    int32_t barLength = 1920;
+};
+
+TPieceMeter PieceMeterOf(const CTrkBar& trkBar)
+{
+    TPieceMeter meter;
+    const TMeter bar = trkBar.GetBarMeter();
+    const int denominator = std::max<int>(bar.denominator, 1);
+    meter.beat = std::max<int32_t>(kWholeTicks / denominator, 1);
+    if (bar.numerator == 8 && denominator == 8)
+        meter.beat *= 2;
+    meter.half = std::max<int32_t>(meter.beat / 2, 1);
+    meter.compound = denominator >= 8 && bar.numerator % 3 == 0;
+    meter.group = meter.compound ? 3 * meter.beat : meter.beat;
+    meter.oddEighths = denominator >= 8 && bar.numerator % 2 == 1;
+    meter.eighths = denominator == 8;
+    meter.barLength = std::max<int32_t>(trkBar.GetBarDuration(), 1);
+    return meter;
+}
+
+// The number of voices that hold notes in the bar (at least one), for the ties' curves.
+int TranscriberVoicesWithNotes(CTrkBar& trkBar)
+{
+    uint8_t seen = 0;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNote())
+            seen |= uint8_t(1 << item->GetVoice());
+    }
+    int voices = 0;
+    for (int v = 0; v < 8; ++v)
+        voices += (seen >> v) & 1;
+    return std::max(voices, 1);
+}
+
+} // namespace
+
+std::vector<CTranscriber::TPiece> CTranscriber::SplitDuration(int16_t bar, int32_t e, int32_t b,
+                                                              int32_t c, int32_t d) const
+{
+    std::vector<TPiece> pieces;
+    if (!m_score || bar < 0 || bar >= m_score->GetBarCount())
+        return pieces;
+    const int16_t lastBar = int16_t(m_score->GetBarCount() - 1);
+    TPieceMeter meter = PieceMeterOf(*m_score->GetTrkBar(m_track, bar));
+    const int32_t grid = m_grid;
+
+    int32_t m = std::min(b, RoundToGrid(d));
+    if (m <= e)
+        m = e + grid;
+    const int32_t o = std::max<int32_t>(d - m, 0);
+    // An end on the odd grid line of a half beat moves on when there is room, so that a note
+    // held nearly to the next line lasts to it.
+    if (b >= m + grid && (!meter.compound || 3 * (d - c) >= 2 * grid)) {
+        const int32_t w = (m % (4 * grid)) / grid;
+        if (w == 1 || w == 3)
+            m += grid;
+    }
+    while (e < m && int(pieces.size()) < kMostPieces) {
+        const int32_t l = meter.group;
+        const int32_t groupIndex = e / l;
+        const int32_t groupEnd = l * (groupIndex + 1);
+        const bool onGroup = e % l == 0;
+        int32_t length = std::min(m, meter.barLength) - e;
+        // A note held on past its end fills out its group (or grows) when the limit allows.
+        if (o > 0 && e + length < b && m <= meter.barLength) {
+            if (onGroup) {
+                if (length >= l && o >= m_slack) {
+                    m = (m / l + 1) * l;
+                    m = std::min({m, meter.barLength, b});
+                    length = m - e;
+                } else if (e + 2 * length <= b) {
+                    length *= 2;
+                } else if (e + grid <= b) {
+                    length += grid;
+                }
+            } else if (e % (2 * grid) == 0 && e + grid <= b) {
+                length += grid;
+            }
+        }
+        bool powerOfTwo = true;
+        if (m >= groupEnd) {
+            int32_t limit = groupEnd;
+            if (meter.compound) {
+                if (onGroup) {
+                    limit = m - m % l;
+                    powerOfTwo = false;
+                }
+            } else if (onGroup) {
+                powerOfTwo = false;
+                if (m % l == 0)
+                    limit = m;
+                else if (m >= groupEnd + l)
+                    limit = m - m % l;
+                else if (groupIndex % 2 == 1)
+                    limit = groupEnd;
+                else if (m >= groupEnd + l / 2)
+                    limit = groupEnd + l / 2;
+            } else if (e % meter.half == 0 && groupIndex % 2 == 0 && m >= groupEnd + l / 2) {
+                limit = groupEnd + l;
+            }
+            length = std::min(length, limit - e);
+        } else if (meter.oddEighths && e % meter.beat == 0) {
+            powerOfTwo = false;
+        }
+        if (powerOfTwo) {
+            int32_t unit = grid;
+            while (e % (2 * unit) == 0 && (e + length) % (2 * unit) == 0 && unit < kWholeTicks)
+                unit *= 2;
+            if (meter.compound)
+                length = std::min(length, 4 * unit);
+            else
+                length = std::min(length, (e / (4 * unit) + 1) * (4 * unit) - e);
+        } else if (meter.oddEighths && meter.eighths) {
+            length = std::min(length, 2 * groupEnd - e);
+        }
+        if (length > kLongestPiece)
+            length = kLongestPiece;
+        else if (length > kLongestPlain)
+            length = kLongestPlain;
+        if (length <= 0)
+            length = std::min(m, meter.barLength) - e;
+        if (length <= 0)
+            break;
+        pieces.push_back({bar, e, length, !pieces.empty(), false});
+        e += length;
+        if (e >= meter.barLength && m > meter.barLength) {
+            // The note goes on in the next bar, whose meter is in force there.
+            if (bar >= lastBar)
+                break;
+            m -= meter.barLength;
+            b -= meter.barLength;
+            e = 0;
+            ++bar;
+            meter = PieceMeterOf(*m_score->GetTrkBar(m_track, bar));
+        }
+    }
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+        pieces[i].tiedTo = true;
+    return pieces;
+}
+
+bool CTranscriber::MakeTie(CTrkBar& trkBar, CBarItem* item, const TPiece& target)
+{
+    auto& note = item->As<CRawNote>();
+    const int16_t time = note.Rec().head.item.time;
+    const bool sameBar = target.bar == trkBar.GetBarIndex();
+    CTrkBar& targetBar = *m_score->GetTrkBar(m_track, target.bar);
+    const auto endPosition = int16_t(targetBar.TimeToBarFraction(target.start));
+    const int32_t distance =
+        sameBar ? target.start - time : trkBar.GetBarDuration() - time + target.start;
+    const int heads = note.GetHeadCount();
+    std::vector<unsigned char> ties(std::size_t(CTie::kLength) * std::size_t(heads), 0);
+    int tieCount = 0;
+    trkBar.MakeCurrent();
+    CTie::CreateTies(note, sameBar, endPosition, TranscriberVoicesWithNotes(trkBar), ties.data(),
+                     false, tieCount);
+    for (int h = 0; h < heads; ++h) {
+        THeadRec head = note.GetHead(h);
+        head.ties |= kHeadTieStart;
+        head.duration = std::max<int32_t>(distance - 1, 1);
+        note.SetHead(h, head);
+    }
+    for (int t = 0; t < tieCount; ++t) {
+        auto* tie = reinterpret_cast<CBarItem*>(ties.data() + std::size_t(CTie::kLength) * t);
+        tie->Rec().flags &= uint8_t(~(kItemSelected | kItemDeleted | kItemNew));
+        if (!trkBar.InsertItemCopy(*tie))
+            return false;
+    }
+    return true;
+}
+
+bool CTranscriber::MakePieces(const std::vector<unsigned char>& record,
+                              const std::vector<TPiece>& pieces)
+{
+    const bool cut = pieces.size() > 1;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const TPiece& piece = pieces[i];
+        CTrkBar& trkBar = *m_score->GetTrkBar(m_track, piece.bar);
+        trkBar.MakeCurrent();
+        std::vector<unsigned char> copy = record;
+        auto& note = *reinterpret_cast<CRawNote*>(copy.data());
+        note.Rec().head.item.flags &= uint8_t(~(kItemSelected | kItemTranscribed));
+        note.Rec().head.rhythm &= uint8_t(~kRhythmBeamed);
+        const int32_t value = std::max(RoundToGrid(piece.length), std::min(piece.length, +m_grid));
+        SetNoteValue(note, piece.start, value);
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            THeadRec head = note.GetHead(h);
+            head.ties &= uint8_t(~kHeadTieStart);
+            if (piece.tiedTo)
+                head.ties |= kHeadTieStart;
+            if (piece.tiedFrom)
+                head.ties |= kHeadTieEnd;
+            if (piece.tiedFrom || i > 0)
+                head.accidental &= uint8_t(~kAccShown);
+            if (cut && piece.tiedTo)
+                head.duration = value;
+            else if (cut)
+                head.duration = std::max<int32_t>(head.duration, 1);
+            note.SetHead(h, head);
+        }
+        CBarItem* inserted = trkBar.InsertItemCopy(note);
+        if (!inserted)
+            return false;
+        inserted->LayoutHeads();
+        if (piece.tiedTo && i + 1 < pieces.size() && !MakeTie(trkBar, inserted, pieces[i + 1]))
+            return false;
+    }
+    return true;
+}
