@@ -25,6 +25,7 @@
 #include "shell/dialogs/RecordDlg.h"
 #include "shell/controls/Preferences.h"
 #include "shell/panes/MainToolBar.h"
+#include "shell/panes/ToolBox.h"
 #include "shell/panes/ZinToolBar.h"
 
 #include <QApplication>
@@ -45,6 +46,9 @@ constexpr int kWindowKindTransport = 5;
 
 constexpr UINT kFirstTool = 900;
 constexpr UINT kLastTool = 922;
+// The palettes' buttons: a hundred commands each, 1000 (Notes) to 2400 (Expressions).
+constexpr UINT kFirstPaletteCommand = 1000;
+constexpr UINT kLastPaletteCommand = 2499;
 constexpr UINT kTransportRecord = 2500;
 constexpr UINT kTransportStop = 2501;
 constexpr UINT kTransportPlay = 2502;
@@ -127,6 +131,7 @@ void CZinApp::RegisterCommands()
     AddUpdateRange(kFirstWindowCommand, kLastWindowCommand,
                    [this](CCmdUI* cmdUI) { OnUpdateWindows(cmdUI); });
     AddCommandRange(kFirstTool, kLastTool, command);
+    AddCommandRange(kFirstPaletteCommand, kLastPaletteCommand, command);
     AddCommandRange(kTransportRecord, kTransportFromStart, command);
     AddUpdateRange(kFirstTool, kLastTool, [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
     AddUpdateRange(kTransportRecord, kTransportFromStart,
@@ -233,6 +238,13 @@ void CZinApp::OnAppCommand(UINT id)
         return;
     default:
         break;
+    }
+    // A palette button's command: the palette whose hundred holds it chooses the button.
+    if (id >= kFirstPaletteCommand && id <= kLastPaletteCommand) {
+        if (CMainToolBar* bar = m_desktop ? m_desktop->GetMainBar() : nullptr)
+            if (CToolBox* palette = bar->GetPaletteOfCommand(id))
+                palette->SelectCommand(id);
+        return;
     }
     // The MIDI set-up dialogs, the preferences, the tool bars,
     // tool windows, palettes and the transport bar are not part of this version: their ids stay

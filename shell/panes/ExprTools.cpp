@@ -133,6 +133,9 @@ void CExprTools::ShowNames()
         shown = name;
         SetButtonText(button, FromWin1252(name));
     }
+    // The scroll buttons work while there is something to scroll to.
+    EnableButton(0, m_scrollOffset > 0);
+    EnableButton(m_buttonCount - 1, m_scrollOffset < GetEntryCount() - page);
 }
 
 void CExprTools::OnUpdateCmdUI(CFrameWnd*, bool)
