@@ -20,6 +20,7 @@
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -373,17 +374,29 @@ bool CScriptEditorTarget::Screenshot(const std::string& path, std::string& why)
         why = "the main window is gone";
         return false;
     }
-    // The floating tool windows shown over the main window are drawn where they stand.
-    QPixmap picture = window->grab();
-    {
-        QPainter painter(&picture);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != window && top->isVisible() && (top->windowFlags() & Qt::Tool) == Qt::Tool &&
-                top->parentWidget() == window)
-                painter.drawPixmap(top->geometry().topLeft() - window->geometry().topLeft(),
-                                   top->grab());
+    // The main window with the tool windows floating over it (palettes, floating bars), each
+    // where it stands on the screen; the picture grows to hold them.
+    const QPixmap main = window->grab();
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    QRect area(origin, main.size());
+    std::vector<std::pair<QPoint, QPixmap>> floating;
+    for (QObject* child : window->children()) {
+        auto* tool = qobject_cast<QWidget*>(child);
+        if (!tool || !tool->isWindow() || !tool->isVisible())
+            continue;
+        const QPoint at = tool->mapToGlobal(QPoint(0, 0));
+        floating.emplace_back(at, tool->grab());
+        area |= QRect(at, floating.back().second.size());
     }
-    if (!picture.save(QFile::decodeName(QByteArray::fromStdString(path)), "PNG")) {
+    QImage shot(area.size(), QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(origin - area.topLeft(), main);
+        for (const auto& [at, picture] : floating)
+            painter.drawPixmap(at - area.topLeft(), picture);
+    }
+    if (!shot.save(QFile::decodeName(QByteArray::fromStdString(path)), "PNG")) {
         why = "cannot write the screenshot " + path;
         return false;
     }

@@ -29,7 +29,7 @@ enum class EScriptVerb
     kType,       // type TEXT
     kTextStyle,  // text-style SIZE [bold] [italic] [underline]
     kEndText,    // end-text
-    kPalette,    // palette TOOL:INDEX
+    kPalette,    // palette TOOL[:INDEX]
 };
 
 // A place of the score a click aims at: staff step `step` of track `track` in bar `bar`, where
@@ -75,7 +75,7 @@ struct TScriptLine
     int bar = 0, toBar = 0;         // cursor, select (first and last)
     int time = 0;                   // cursor: ticks into the bar
     int tool = 0, code = 0;         // tool: the tool id and its button code; palette: the
-                                    // tool id and the button's index
+                                    // tool id and the button's index (-1 none)
     int mode = -1;                  // tool: the entry mode given (-1 none)
     std::vector<std::pair<int, std::string>> values; // answer: control id and value
     bool ok = true;                                  // answer: ends with OK (else Cancel)

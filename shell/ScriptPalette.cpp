@@ -1,5 +1,6 @@
 #include "shell/ScriptPalette.h"
 
+#include "platform/ui/FrameWnd.h"
 #include "shell/controls/StdDlg.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/ToolBox.h"
@@ -15,6 +16,11 @@ bool CScriptPalette::Press(const TScriptLine& line, std::string& why)
     if (!palette) {
         why = "tool " + std::to_string(line.tool) + " has no palette";
         return false;
+    }
+    if (line.code < 0) {
+        if (CFrameWnd* frame = palette->GetFrame())
+            frame->ShowControlBar(palette, true, false);
+        return true;
     }
     if (line.code >= palette->GetButtonCount()) {
         why = "the palette of tool " + std::to_string(line.tool) + " has the buttons 0-" +

@@ -1,6 +1,7 @@
 #pragma once
-// The script line that presses a palette button, as a click on it does: `palette TOOL:INDEX`
-// presses button INDEX (from 0) of the palette of tool TOOL. Only the editor has palettes.
+// The script line of the palettes: `palette TOOL` shows the palette of tool TOOL where it floats
+// (or is docked); `palette TOOL:INDEX` presses its button INDEX (from 0) as a click on it does,
+// shown or not. Only the editor has palettes.
 #include "shell/ScriptLine.h"
 
 #include <string>

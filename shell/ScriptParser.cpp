@@ -315,12 +315,12 @@ bool ParsePalette(const std::vector<std::string>& words, TScriptLine& line, std:
 {
     std::vector<int> values;
     if (words.size() != 2 || !ParseInts(Fields(words[1], ':'), 0, kMaxIndex, values) ||
-        values.size() != 2) {
-        why = "palette needs TOOL:INDEX (the tool id, the button from 0)";
+        values.size() > 2) {
+        why = "palette needs TOOL[:INDEX] (the tool id, the button from 0)";
         return false;
     }
     line.tool = values[0];
-    line.code = values[1];
+    line.code = values.size() == 2 ? values[1] : -1;
     return true;
 }
 

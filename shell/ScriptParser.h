@@ -17,7 +17,8 @@
 //
 // The score's own lines count tracks and bars from 0: `cursor T:B:TIME`, `select T1-T2:B1-B2`
 // (one number stands for both ends), `swap-tracks FROM:TO` and `tool ID:CODE[:MODE]`. In the
-// editor, `palette TOOL:INDEX` presses button INDEX (from 0) of the palette of tool TOOL.
+// editor, `palette TOOL` shows the palette of tool TOOL and `palette TOOL:INDEX` presses its
+// button INDEX (from 0).
 //
 // The open text entry (what the text tool's click opened): `type TEXT` types the words (joined by
 // one blank; "|" starts a new line) at its caret, `text-style SIZE [bold] [italic] [underline]`

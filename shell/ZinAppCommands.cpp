@@ -27,6 +27,7 @@
 #include "shell/controls/Preferences.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/Transport.h"
+#include "shell/panes/ToolBox.h"
 #include "shell/panes/ZinToolBar.h"
 
 #include <QApplication>
@@ -47,6 +48,9 @@ constexpr int kWindowKindTransport = 5;
 
 constexpr UINT kFirstTool = 900;
 constexpr UINT kLastTool = 922;
+// The palettes' buttons: a hundred commands each, 1000 (Notes) to 2400 (Expressions).
+constexpr UINT kFirstPaletteCommand = 1000;
+constexpr UINT kLastPaletteCommand = 2499;
 constexpr UINT kTransportRecord = 2500;
 constexpr UINT kTransportStop = 2501;
 constexpr UINT kTransportPlay = 2502;
@@ -132,6 +136,7 @@ void CZinApp::RegisterCommands()
     AddUpdateRange(kFirstWindowCommand, kLastWindowCommand,
                    [this](CCmdUI* cmdUI) { OnUpdateWindows(cmdUI); });
     AddCommandRange(kFirstTool, kLastTool, command);
+    AddCommandRange(kFirstPaletteCommand, kLastPaletteCommand, command);
     AddCommandRange(kTransportRecord, kTransportFromStart, command);
     AddUpdateRange(kFirstTool, kLastTool, [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
     AddUpdateRange(kTransportRecord, kTransportFromStart,
@@ -253,9 +258,15 @@ void CZinApp::OnAppCommand(UINT id)
     default:
         break;
     }
-    // The transport bar's own commands are its own. The window commands, the palette buttons'
-    // commands (the palettes take their own clicks) and the options without a dialog of their own
-    // do nothing when they arrive here.
+    // A palette button's command: the palette whose hundred holds it chooses the button.
+    if (id >= kFirstPaletteCommand && id <= kLastPaletteCommand) {
+        if (CMainToolBar* bar = m_desktop ? m_desktop->GetMainBar() : nullptr)
+            if (CToolBox* palette = bar->GetPaletteOfCommand(id))
+                palette->SelectCommand(id);
+        return;
+    }
+    // The transport bar's own commands are its own. The window commands, palette commands no
+    // palette holds and the options without a dialog of their own do nothing when they arrive.
     if (id == kTransportPause || (id > kTransportFromStart && id < 2600)) {
         if (CTransport* bar = GetDesktop() ? GetDesktop()->GetTransport() : nullptr)
             bar->OnCommandRange(id);

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -177,14 +179,21 @@ int CToolBar::GetRows() const
     return (GetCount() + m_columns - 1) / m_columns;
 }
 
-void CToolBar::SetButtonText(int index, const QString& text)
+void CToolBar::SetButtonText(int index, const QString& text, int pixelSize)
 {
     if (index < 0 || index >= GetCount())
         return;
     QToolButton* button = m_items[std::size_t(index)].button;
     if (!button)
         return;
-    button->defaultAction()->setText(text);
+    if (pixelSize > 0) {
+        QFont font = button->font();
+        font.setPixelSize(pixelSize);
+        button->setFont(font);
+    }
+    const QFontMetrics metrics(button->font());
+    button->defaultAction()->setText(
+        metrics.elidedText(text, Qt::ElideRight, std::max(0, int(m_buttonSize.cx) - 4)));
     button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
 }
 

@@ -52,8 +52,9 @@ public:
     // them back into one row.
     void SetRows(int rows);
     int GetRows() const;
-    // A text shown on the button instead of its picture (empty: the picture again).
-    void SetButtonText(int index, const QString& text);
+    // A text shown on the button instead of its picture (empty: the picture again), shortened
+    // with "..." to the button's width less 4 pixels, in a font of pixelSize (0: the bar's).
+    void SetButtonText(int index, const QString& text, int pixelSize = 0);
 
     QToolBar* GetToolBar() const;
     QWidget* GetBarWidget() const override;

@@ -19,6 +19,8 @@ namespace {
 constexpr int16_t kExprCellWidth = 55;
 constexpr int16_t kExprCellHeight = 21;
 constexpr int16_t kExprPictureWidth = 48;
+// The names on the buttons: the size of the interface font (pixels).
+constexpr int kExprNamePixels = 11;
 
 } // namespace
 
@@ -131,8 +133,11 @@ void CExprTools::ShowNames()
         if (name == shown)
             continue;
         shown = name;
-        SetButtonText(button, FromWin1252(name));
+        SetButtonText(button, FromWin1252(name), kExprNamePixels);
     }
+    // The scroll buttons work while there is something to scroll to.
+    EnableButton(0, m_scrollOffset > 0);
+    EnableButton(m_buttonCount - 1, m_scrollOffset < GetEntryCount() - page);
 }
 
 void CExprTools::OnUpdateCmdUI(CFrameWnd*, bool)

@@ -218,6 +218,14 @@ CToolBox* CMainToolBar::GetPalette(int16_t toolId) const
     return it == m_palettes.end() ? nullptr : it->second.get();
 }
 
+CToolBox* CMainToolBar::GetPaletteOfCommand(UINT command) const
+{
+    for (const TPaletteSpec& spec : kPalettes)
+        if (command / 100 == spec.resource / 100)
+            return GetPalette(spec.toolId);
+    return nullptr;
+}
+
 CNoteTools* CMainToolBar::GetNoteTools() const
 {
     return static_cast<CNoteTools*>(GetPalette(kToolIdNotes));

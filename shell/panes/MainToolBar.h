@@ -54,6 +54,8 @@ public:
     // The palette of a tool, or null.
     CToolBox* GetPalette(int16_t toolId) const;
     CNoteTools* GetNoteTools() const;
+    // The palette whose hundred commands hold the id (1000-1099 the Notes palette ...), or null.
+    CToolBox* GetPaletteOfCommand(UINT command) const;
 
 private:
     // The palettes' objects, before the buttons that stand for them.

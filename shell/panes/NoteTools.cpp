@@ -51,7 +51,10 @@ void CNoteTools::SelectButton(int index)
     const int dots = NoteToolsDotsOf(index);
     if (index == kTuplet) {
         gDotCount = 0;
-        // (A double click would ask for the tuplet's numbers first; the setting is used as it is.)
+        // A double click sets the tuplet anew, of the numbers of the program's tuplet setting:
+        // the tuplet is cleared first, so the toggle below turns it on.
+        if (gClickState == 2)
+            gTupletRatio = {0, 0};
         if (gTupletRatio.numerator != 0)
             gTupletRatio = {0, 0};
         else

@@ -190,10 +190,16 @@ TEST_F(PalettesTest, NotesPaletteKeepsTheNoteEntryRules)
             }
         EXPECT_EQ(Bar().GetToolButton(903)->IsPressed(), true) << c.what;
     }
+    // The tuplet of the program's setting; a double click (whose first click turned the tuplet
+    // on) leaves it on.
     EXPECT_EQ(gTupletRatio.denominator, 0);
     Press(903, 9);
     EXPECT_EQ(gTupletRatio.numerator, 3);
     EXPECT_EQ(gTupletRatio.denominator, 2);
+    const RECT tuplet = notes.GetItemRect(CNoteTools::kTuplet);
+    notes.OnLButtonDblClk(0, QPoint(tuplet.left + 4, tuplet.top + 4));
+    EXPECT_EQ(gTupletRatio.numerator, 3);
+    EXPECT_TRUE(notes.IsButtonChecked(CNoteTools::kTuplet));
 }
 
 TEST_F(PalettesTest, NotesKeysGoThroughTheMainToolBar)

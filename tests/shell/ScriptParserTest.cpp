@@ -99,6 +99,12 @@ TEST(ScriptParser, ReadsEveryVerb)
     EXPECT_EQ(line.mode, -1);
     ASSERT_TRUE(ParseText("tool 903:4:921", line, why)) << why;
     EXPECT_EQ(line.mode, 921);
+    ASSERT_TRUE(ParseText("palette 918:25", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kPalette);
+    EXPECT_EQ(line.tool, 918);
+    EXPECT_EQ(line.code, 25);
+    ASSERT_TRUE(ParseText("palette 909", line, why)) << why;
+    EXPECT_EQ(line.code, -1);
 
     ASSERT_TRUE(ParseText("type Allegro  ma|non troppo", line, why)) << why;
     EXPECT_EQ(line.verb, EScriptVerb::kType);
@@ -223,6 +229,7 @@ TEST(ScriptParser, RefusesLinesItDoesNotKnow)
         {"select 0-1-2:3", "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)"},
         {"swap-tracks 1", "swap-tracks needs FROM:TO (tracks from 0)"},
         {"tool 903", "tool needs ID:CODE[:MODE] (the tool id, its button code, the entry mode)"},
+        {"palette 903:1:2", "palette needs TOOL[:INDEX] (the tool id, the button from 0)"},
         {"tool 903:1:2:3",
          "tool needs ID:CODE[:MODE] (the tool id, its button code, the entry mode)"},
         {"drag 1 10 10 20", "drag needs PAGE X1 Y1 X2 Y2 (page from 1, page points)"},

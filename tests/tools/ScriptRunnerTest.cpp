@@ -61,20 +61,24 @@ TEST_F(ScriptRunner, RunsItsLinesAndReportsWhatTheEditorShows)
         << m_errors;
 
     const std::string first = Read("first.txt");
-    EXPECT_TRUE(ReportHasLine(first, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "document Untitled tracks=2 bars=12 pages=1 modified=0"))
+        << first;
     EXPECT_TRUE(ReportHasLine(first, "active Untitled")) << first;
     EXPECT_TRUE(ReportHasLine(first, "selection items=0 notes=0")) << first;
     EXPECT_TRUE(ReportHasLine(first, "undo &Undo \\tCtrl+Z")) << first;
     EXPECT_TRUE(ReportHasLine(first, "redo &Redo \\tCtrl+Shift+Z")) << first;
-    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N"))
+        << first;
     EXPECT_TRUE(ReportHasLine(first, "command 57665 enabled=1 checked=0 text=E&xit")) << first;
     // The Window menu lists the open score windows.
-    EXPECT_TRUE(ReportHasLine(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 65280 enabled=1 checked=1 text=&1 Score : Untitled"))
+        << first;
     EXPECT_TRUE(ReportHasLine(first, "window frame shown=1")) << first;
     EXPECT_EQ(first.find("message "), std::string::npos) << first;
 
     const std::string second = Read("second.txt");
-    EXPECT_TRUE(ReportHasLine(second, "document Untitled tracks=2 bars=12 pages=1 modified=0")) << second;
+    EXPECT_TRUE(ReportHasLine(second, "document Untitled tracks=2 bars=12 pages=1 modified=0"))
+        << second;
     EXPECT_NE(second.find("document Etude tracks=1 "), std::string::npos) << second;
     EXPECT_TRUE(ReportHasLine(second, "active Etude")) << second;
 
@@ -101,7 +105,8 @@ TEST_F(ScriptRunner, AnswersAtTheTopMeetTheNewScoreDialogOfStartUp)
     const std::string none = Read("none.txt");
     EXPECT_EQ(none.find("document "), std::string::npos) << none;
     EXPECT_EQ(none.find("active "), std::string::npos) << none;
-    EXPECT_TRUE(ReportHasLine(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N")) << none;
+    EXPECT_TRUE(ReportHasLine(none, "command 57600 enabled=1 checked=0 text=&New...\\tCtrl+N"))
+        << none;
 
     // Without an answer start-up goes on as after Cancel, and the script stops at once.
     EXPECT_EQ(Run("report " + Path("late.txt") + "\nquit\n"), 3);
@@ -189,7 +194,9 @@ TEST_F(ScriptRunner, SelectAllRunsAsTheMenuItemDoes)
     ASSERT_EQ(Run("command 57642\nreport " + Path("report.txt") + "\nquit\n", "'" + score + "'"), 0)
         << m_errors;
     const std::string report = Read("report.txt");
-    EXPECT_TRUE(ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
+    EXPECT_TRUE(
+        ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A"))
+        << report;
     EXPECT_TRUE(ReportHasLine(report, "selection items=1 notes=1")) << report;
 }
 
@@ -203,17 +210,17 @@ TEST_F(ScriptRunner, AScoreMadeByTheToolOpensSelectsAndSavesAsInTheEditor)
     RunTool("new --type piano '" + made + "'", &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(Run("answer 304 cancel\nopen " + made + "\ncommand 57642\nreport " +
-                      Path("report.txt") + "\nsaveas " + Path("Copy.zin") + "\nquit\n"),
+                  Path("report.txt") + "\nsaveas " + Path("Copy.zin") + "\nquit\n"),
               0)
         << m_errors;
     const std::string report = Read("report.txt");
-    for (const char* line : {"command 57603 enabled=1 checked=0 text=&Save\\tCtrl+S",
-                             "command 57604 enabled=1 checked=0 text=Save &As...",
-                             "command 57602 enabled=1 checked=0 text=&Close",
-                             "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A",
-                             "command 33012 enabled=1 checked=0 text=Redra&w Page\\tAlt+\\",
-                             "command 57643 enabled=0 checked=0 text=&Undo \\tCtrl+Z",
-                             "active Made"})
+    for (const char* line :
+         {"command 57603 enabled=1 checked=0 text=&Save\\tCtrl+S",
+          "command 57604 enabled=1 checked=0 text=Save &As...",
+          "command 57602 enabled=1 checked=0 text=&Close",
+          "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A",
+          "command 33012 enabled=1 checked=0 text=Redra&w Page\\tAlt+\\",
+          "command 57643 enabled=0 checked=0 text=&Undo \\tCtrl+Z", "active Made"})
         EXPECT_TRUE(ReportHasLine(report, line)) << line << "\n" << report;
     const std::string dump = RunTool("dump '" + Path("Copy.zin") + "'", &status);
     EXPECT_EQ(status, 0) << dump;
@@ -343,4 +350,34 @@ TEST_F(ScriptRunner, NoteToolClicksEnterTheSameNotesAsZintoolEdit)
     EXPECT_NE(tool, before);
     EXPECT_NE(tool.find("\"Dynamic\""), std::string::npos) << tool;
     EXPECT_EQ(editor, tool);
+}
+
+// The palette line presses a palette button, a palette's command chooses its button, and the
+// report shows the tool state they leave; zintool edit has no palettes.
+TEST_F(ScriptRunner, PaletteButtonsChooseTheToolAndTheReportShowsIt)
+{
+    const std::string score = WriteScore("Etude.zin");
+    ASSERT_EQ(Run("open \"" + score + "\"\npalette 903:21\nreport " + Path("dots.txt") +
+                  "\ncommand 1029\nreport " + Path("natural.txt") + "\npalette 918:25\nreport " +
+                  Path("guitar.txt") + "\nquit\n"),
+              0)
+        << m_errors;
+    const std::string dots = Read("dots.txt");
+    EXPECT_NE(dots.find("tool 903 quantize="), std::string::npos) << dots;
+    EXPECT_NE(dots.find(" button=3 mode=903 value=3 dots=2 tuplet=0:0 grace=0 cautionary=0"),
+              std::string::npos)
+        << dots;
+    const std::string natural = Read("natural.txt");
+    EXPECT_NE(natural.find(" button=3 mode=921 value=29 dots=0 tuplet=0:0 grace=0 cautionary=1"),
+              std::string::npos)
+        << natural;
+    const std::string guitar = Read("guitar.txt");
+    EXPECT_NE(guitar.find("tool 918 "), std::string::npos) << guitar;
+    EXPECT_NE(guitar.find(" button=233 mode=1 "), std::string::npos) << guitar;
+
+    int status = -1;
+    const std::string out =
+        RunTool("edit '" + score + "' '" + Path("palette.zin") + "' --palette 903:10", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("failed"), std::string::npos) << out;
 }
