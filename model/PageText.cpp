@@ -5,6 +5,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/FontSpec.h"
+#include "notation/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,7 +99,8 @@ void CPageText::Nudge(int horizontalSteps, int verticalSteps)
 }
 
 // The single-style form: one text style for the whole text, each line of the text (lines end
-// at carriage returns or line feeds) drawn one line height under the one before.
+// at carriage returns or line feeds) drawn one line height under the one before. A text of
+// several styles is drawn by its style runs and line table.
 void CPageText::Draw()
 {
     CArtist* artist = gCurrentArtist;
@@ -107,6 +109,10 @@ void CPageText::Draw()
         return;
     RECT bounds;
     GetBounds(bounds);
+    if (!IsSingleStyle()) {
+        DrawRuns(bounds);
+        return;
+    }
     artist->PushFont();
     const int textLength = Rec().textLength;
     if (IsSingleStyle() && kRecordLength + textLength + int(sizeof(TFontSpec)) <= Header().length) {
@@ -134,4 +140,70 @@ void CPageText::Draw()
         line += *p;
     }
     artist->PopFont();
+}
+
+// The record is the text item's: its run table gives the fonts, its line table where each line
+// starts, how wide and how high it is. Each line stands in the box by the text's alignment.
+void CPageText::DrawRuns(const RECT& bounds)
+{
+    CArtist& artist = *gCurrentArtist;
+    const CText& text = As<CText>();
+    TTextTables tables;
+    if (!text.GetTables(tables) || tables.runCount <= 0)
+        return;
+    artist.PushFont();
+    const char* characters = text.GetString();
+    int runIndex = 0;
+    int lineIndex = -1;
+    int x = bounds.left;
+    int y = bounds.top;
+    int baseline = bounds.top;
+    std::string segment;
+    auto flush = [&]() {
+        if (segment.empty())
+            return;
+        artist.DrawText(x, baseline, segment.c_str());
+        x += artist.GetTextExtent(segment.c_str()).cx;
+        segment.clear();
+    };
+    auto startLine = [&](int index) {
+        const TTextLine line = text.GetLine(tables, index);
+        const int width = ToDeviceUnits(line.width);
+        switch (GetAlignment()) {
+        case kPageTextCentre:
+        case 3:
+            x = bounds.left + (bounds.right - bounds.left - width) / 2;
+            break;
+        case kPageTextRight:
+            x = bounds.right - width;
+            break;
+        default:
+            x = bounds.left;
+            break;
+        }
+        baseline = y + ToDeviceUnits(line.ascent);
+        y += ToDeviceUnits(line.height);
+    };
+    if (tables.lineCount <= 0 || text.GetLine(tables, 0).start != 0) {
+        // Without a line at the first character the text starts at the box's corner.
+        TFontMetrics metrics{};
+        artist.SetFontSpecZoomed(text.GetRun(tables, 0).font);
+        artist.GetFontMetrics(metrics);
+        baseline = y + metrics.ascent;
+    }
+    for (int i = 0; i < tables.textLength && characters[i] != 0; ++i) {
+        if (lineIndex + 1 < tables.lineCount && text.GetLine(tables, lineIndex + 1).start == i) {
+            flush();
+            startLine(++lineIndex);
+        }
+        while (runIndex < tables.runCount && text.GetRun(tables, runIndex).start <= i) {
+            flush();
+            artist.SetFontSpecZoomed(text.GetRun(tables, runIndex).font);
+            ++runIndex;
+        }
+        if (characters[i] != '\r' && characters[i] != '\n')
+            segment.push_back(characters[i]);
+    }
+    flush();
+    artist.PopFont();
 }

@@ -74,4 +74,7 @@ public:
     bool HitTest(int x, int y) const;
     void Nudge(int horizontalSteps, int verticalSteps);
     void Draw();
+
+private:
+    void DrawRuns(const RECT& bounds);
 };

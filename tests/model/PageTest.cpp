@@ -6,6 +6,8 @@
 #include "foundation/Errors.h"
 #include "model/PageText.h"
 #include "model/PageTextArray.h"
+#include "notation/FontSpec.h"
+#include "notation/Text.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -293,6 +295,45 @@ TEST(Page, DrawsItsSystemsAndPageTexts)
     }
     EXPECT_EQ(heads, 1);
     EXPECT_EQ(feet, 0);
+}
+
+// A page text of several styles draws each run on its own and each line of its line table one
+// line height under the one before.
+TEST(PageText, StyledTextDrawsItsRunsAndLines)
+{
+    CDrawingFixture drawing;
+    CScoreFixture score;
+    score.AddPage();
+    gScoreContext.page = score.Page(0);
+    // "Sonata" (bold) on one line, "in C" (plain) on the next; runs and lines as the editor
+    // stores them, in item units.
+    const char characters[] = "Sonata\rin C";
+    const int textLength = int(sizeof(characters) + 1) & ~1;
+    const TTextRun runs[] = {{0, {-1, 14, kFontStyleBold, 0}}, {7, {-1, 12, 0, 0}}};
+    const TTextLine lines[] = {{0, 1200, 340, 260}, {7, 800, 300, 240}};
+    const int length = CPageText::kRecordLength + textLength + 2 + 8 * 2 + 2 + 8 * 2;
+    TRecordBuffer record(TPageTextBuffer::kKind12, int16_t(length), 512);
+    auto& text = reinterpret_cast<CPageText&>(record.Item());
+    text.Rec().width = 2000;
+    text.Rec().height = 800;
+    text.Rec().textLength = int16_t(textLength);
+    unsigned char* p = record.bytes.data() + CPageText::kRecordLength;
+    std::memcpy(p, characters, sizeof(characters));
+    p += textLength;
+    const int16_t two = 2;
+    std::memcpy(p, &two, 2);
+    std::memcpy(p + 2, runs, sizeof(runs));
+    p += 2 + sizeof(runs);
+    std::memcpy(p, &two, 2);
+    std::memcpy(p + 2, lines, sizeof(lines));
+    ASSERT_FALSE(text.IsSingleStyle());
+    text.Draw();
+    const std::vector<TDrawRecord> drawn = drawing.Records(TDrawRecord::kText);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, "Sonata");
+    EXPECT_EQ(drawn[1].text, "in C");
+    EXPECT_EQ(drawn[1].points[0].x, drawn[0].points[0].x);
+    EXPECT_EQ(drawn[1].points[0].y - drawn[0].points[0].y, (340 - 260 + 240) / 20);
 }
 
 TEST(Page, TextExtentAboveAndBelowTheSystems)
