@@ -3,8 +3,9 @@
 // lands when it is dropped (CDetachedDrop; with Ctrl on a staff below the system's first visible
 // staff it becomes that staff's text).
 //
-// The main tool bar's text tool image and the page pane's in-place text editor are not part of the
-// program yet: their requests (SetToolImage, OnTextToolClick) keep the built-in "nothing to do".
+// A text asked to be edited (a double click with the selection tool) opens the in-place text
+// entry on the page pane of its document, as a click of the text tool on it does. The main tool
+// bar's text tool image keeps the built-in "nothing to do".
 #include "notation/TextHost.h"
 
 class CTextDropHost : public ITextHost
@@ -12,4 +13,5 @@ class CTextDropHost : public ITextHost
 public:
     bool ResolveDrop(CText& text, TScorePos& dropPlace, TScorePos& endPlace,
                      TTextDropTarget& target) override;
+    void OnTextToolClick(POINT point, CText& text) override;
 };

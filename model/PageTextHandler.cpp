@@ -39,3 +39,8 @@ void CPageTextHandler::UpdateFonts(CScoreItem& item, const CFontArray* fontTable
     // The record is the text item's: its single font or its style runs map the same way.
     TextHandler().UpdateFonts(item, fontTable);
 }
+
+void CPageTextHandler::Edit(CScoreItem& item, int32_t x, int32_t y) const
+{
+    TextHandler().Edit(item, x, y);
+}

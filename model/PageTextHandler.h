@@ -15,6 +15,8 @@ public:
     void Nudge(CScoreItem& item, int horizontalSteps, int verticalSteps) const override;
     bool IsDraggable(const CScoreItem& item) const override { return false; }
     void UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const override;
+    // A double click opens it in the text editor, as a text.
+    void Edit(CScoreItem& item, int32_t x, int32_t y) const override;
 };
 
 const CPageTextHandler& PageTextHandler();

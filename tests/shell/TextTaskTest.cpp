@@ -386,6 +386,42 @@ TEST_F(TextTask, AnEditedTextIsReplacedAndAnEmptiedOneRemovedUntilUndo)
     EXPECT_EQ(texts[0]->GetText(), "rit. molto");
 }
 
+// A double click with the selection tool on a text opens it in the editor, as the text tool does.
+TEST_F(TextTask, ADoubleClickWithTheSelectionToolEditsTheText)
+{
+    CTextTask* task = Click(Spot(0, 0), kTextMeasure);
+    ASSERT_TRUE(task);
+    Type(*task, "dolce");
+    ASSERT_TRUE(End(*task));
+    std::vector<CText*> texts = TextTaskTrkBarTexts(*TrkBar(0, 0));
+    ASSERT_EQ(texts.size(), 1u);
+    RECT bounds{};
+    {
+        Bar(0)->MakeCurrent();
+        TrkBar(0, 0)->MakeCurrent();
+        texts[0]->GetBounds(bounds);
+    }
+    const QPoint inside((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+    gToolId = int16_t(kToolSelect);
+    const QPoint global = m_pane->GetWidget()->mapToGlobal(inside);
+    CMouseState::SetSource([global] { return CMouseState::TSample{global, false, false}; });
+    m_pane->HoverHitTest(inside.x(), inside.y());
+    CUiInput::Click(m_pane->GetWidget(), inside, false, false);
+    CUiInput::Click(m_pane->GetWidget(), inside, false, true);
+    void* open = m_pane->GetTextTask();
+    ASSERT_TRUE(CTextTask::Exists(open));
+    task = static_cast<CTextTask*>(open);
+    std::string shown;
+    task->GetEditor()->GetAllText(shown);
+    EXPECT_EQ(shown, "dolce");
+    task->GetEditor()->SetCaret(5);
+    Type(*task, " assai");
+    ASSERT_TRUE(End(*task));
+    texts = TextTaskTrkBarTexts(*TrkBar(0, 0));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->GetText(), "dolce assai");
+}
+
 TEST_F(TextTask, LongManyStyledTextsAreKeptWhole)
 {
     // More runs than a fixed 4096-byte record would hold: every character changes style.
