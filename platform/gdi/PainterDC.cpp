@@ -195,6 +195,14 @@ QFont MakeFont(const LOGFONT& lf, bool antialias)
 std::mutex gCharWidthMutex;
 std::unordered_map<std::string, std::array<int, 256>> gCharWidths;
 
+std::array<int, 5> WidthMemoDeviceValues(const QPaintDevice* device)
+{
+    if (!device)
+        return {-1, 0, 0, 0, 0};
+    return {device->devType(), device->logicalDpiX(), device->logicalDpiY(), device->physicalDpiX(),
+            device->physicalDpiY()};
+}
+
 std::string CharWidthKey(const LOGFONT& lf, bool antialias, const QPaintDevice* device)
 {
     char face[LF_FACESIZE + 1] = {};
@@ -264,6 +272,15 @@ public:
 private:
     CPainterDC& m_dc;
     QPainter* m_painter;
+};
+
+struct CPainterDC::TWidthMemo
+{
+    LOGFONT logFont{};
+    bool antialias = true;
+    const QPaintDevice* device = nullptr;
+    std::array<int, 5> deviceValues{};
+    std::array<int, 256>* widths = nullptr; // an entry of gCharWidths, which never drops one
 };
 
 struct CPainterDC::TTextFont
@@ -825,20 +842,44 @@ int CPainterDC::DeviceTextWidth(std::string_view text) const
     };
     if (text.size() != 1)
         return measure();
-    const std::string key = CharWidthKey(lf, m_antialias, device);
     const auto c = static_cast<unsigned char>(text[0]);
+    const std::array<int, 5> deviceValues = WidthMemoDeviceValues(device);
+    TWidthMemo* memo = m_widthMemo.get();
+    if (memo && memo->device == device && memo->antialias == m_antialias &&
+        memo->deviceValues == deviceValues && std::memcmp(&memo->logFont, &lf, sizeof lf) == 0) {
+        {
+            std::lock_guard<std::mutex> lock(gCharWidthMutex);
+            if ((*memo->widths)[c] >= 0)
+                return (*memo->widths)[c];
+        }
+        const int width = measure();
+        std::lock_guard<std::mutex> lock(gCharWidthMutex);
+        (*memo->widths)[c] = width;
+        return width;
+    }
+    const std::string key = CharWidthKey(lf, m_antialias, device);
+    std::array<int, 256>* widths = nullptr;
+    int width = -1;
     {
         std::lock_guard<std::mutex> lock(gCharWidthMutex);
-        auto found = gCharWidths.find(key);
-        if (found != gCharWidths.end() && found->second[c] >= 0)
-            return found->second[c];
+        auto [entry, added] = gCharWidths.try_emplace(key);
+        if (added)
+            entry->second.fill(-1);
+        widths = &entry->second;
+        width = entry->second[c];
     }
-    const int width = measure();
+    if (!m_widthMemo)
+        m_widthMemo = std::make_unique<TWidthMemo>();
+    m_widthMemo->logFont = lf;
+    m_widthMemo->antialias = m_antialias;
+    m_widthMemo->device = device;
+    m_widthMemo->deviceValues = deviceValues;
+    m_widthMemo->widths = widths;
+    if (width >= 0)
+        return width;
+    width = measure();
     std::lock_guard<std::mutex> lock(gCharWidthMutex);
-    auto [entry, added] = gCharWidths.try_emplace(key);
-    if (added)
-        entry->second.fill(-1);
-    entry->second[c] = width;
+    (*widths)[c] = width;
     return width;
 }
 

@@ -84,6 +84,10 @@ private:
     // costs more than drawing.
     struct TTextFont;
     std::unique_ptr<TTextFont> m_textFont;
+    // The character widths of the font last measured on this device, so that measuring glyph after
+    // glyph of one font skips building and hashing the cache key.
+    struct TWidthMemo;
+    mutable std::unique_ptr<TWidthMemo> m_widthMemo;
 
     QImage* m_image = nullptr;
     bool m_antialias = true;
