@@ -1,5 +1,6 @@
 // The document font table: mapping stored indices to this machine's faces after reading, and
 // collecting the faces in use before writing; its elements in the file.
+#include "FakeFaces.h"
 #include "notation/FontArray.h"
 #include "notation/FontChoices.h"
 #include "notation/FontList.h"
@@ -19,18 +20,9 @@ class FontArrayTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_list.Build([](const std::string& name) {
-            std::vector<TSystemFace> all = {{"Times New Roman", kTrueTypeFontType},
-                                            {"Brevalt New", kTrueTypeFontType},
-                                            {"Arial", kTrueTypeFontType}};
-            if (name.empty())
-                return all;
-            std::vector<TSystemFace> found;
-            for (const TSystemFace& f : all)
-                if (f.face == name)
-                    found.push_back(f);
-            return found;
-        });
+        m_list.Build(FakeFaces({{"Times New Roman", kTrueTypeFontType},
+                                {"Brevalt New", kTrueTypeFontType},
+                                {"Arial", kTrueTypeFontType}}));
         m_savedList = gFontList;
         gFontList = &m_list;
         ASSERT_TRUE(InitFontChoices(m_list));

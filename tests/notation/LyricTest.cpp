@@ -1,6 +1,7 @@
 // Lyrics: the verses of the score's lyric list (their stored form, what a bad file gives, their
 // checks and fonts) and the sung syllables under the notes (where they are drawn from their verse,
 // their hyphen and extender lines into the next bar and system, bounds, drags and stored form).
+#include "FakeFaces.h"
 #include "ArtistTestSupport.h"
 #include "LyricTestSupport.h"
 #include "MarkDrawingFixture.h"
@@ -248,17 +249,7 @@ TEST(LyricVerse, NamesAreCutToThirtyOneCharacters)
 TEST(LyricVerse, FontsAreMappedToThisMachine)
 {
     CFontList list;
-    list.Build([](const std::string& name) {
-        std::vector<TSystemFace> all = {{"Times New Roman", kTrueTypeFontType},
-                                        {"Arial", kTrueTypeFontType}};
-        if (name.empty())
-            return all;
-        std::vector<TSystemFace> found;
-        for (const TSystemFace& f : all)
-            if (f.face == name)
-                found.push_back(f);
-        return found;
-    });
+    list.Build(FakeFaces({{"Times New Roman", kTrueTypeFontType}, {"Arial", kTrueTypeFontType}}));
     CFontList* saved = gFontList;
     gFontList = &list;
     CFontArray table;

@@ -1,5 +1,6 @@
 // Text items in the chunk form inside "BDAT" and in the older packed form: what is written is
 // read back exactly, and counts that do not fit their record are refused without reading past it.
+#include "FakeFaces.h"
 #include "TextTestSupport.h"
 
 #include "model/BitOrder.h"
@@ -271,17 +272,7 @@ TEST(TextStorage, LengthIsFixedPartPlusContent)
 TEST(TextStorage, PageTextFontsAreMappedToThisMachineLikeTextFonts)
 {
     CFontList list;
-    list.Build([](const std::string& name) {
-        std::vector<TSystemFace> all = {{"Times New Roman", kTrueTypeFontType},
-                                        {"Arial", kTrueTypeFontType}};
-        if (name.empty())
-            return all;
-        std::vector<TSystemFace> found;
-        for (const TSystemFace& f : all)
-            if (f.face == name)
-                found.push_back(f);
-        return found;
-    });
+    list.Build(FakeFaces({{"Times New Roman", kTrueTypeFontType}, {"Arial", kTrueTypeFontType}}));
     CFontList* saved = gFontList;
     gFontList = &list;
     // The file's font table: its index 7 is Arial.

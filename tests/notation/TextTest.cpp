@@ -1,5 +1,6 @@
 // Text items: layout and drawing on the recording surface (which text, where, in which font),
 // the selection outline and frame, hit parts, editing and dragging through the host.
+#include "FakeFaces.h"
 #include "model/DragInfo.h"
 #include "ArtistTestSupport.h"
 #include "TextTestSupport.h"
@@ -28,17 +29,8 @@ protected:
         // Bold characters are wider, so a segment's font shows in the layout.
         m_dc.SetCharWidthRule(
             [](const LOGFONT& font, unsigned char) { return font.lfWeight >= 700 ? 15 : 10; });
-        m_fonts.Build([](const std::string& name) {
-            std::vector<TSystemFace> all = {{"Times New Roman", kTrueTypeFontType},
-                                            {"Arial", kTrueTypeFontType}};
-            if (name.empty())
-                return all;
-            std::vector<TSystemFace> found;
-            for (const TSystemFace& f : all)
-                if (f.face == name)
-                    found.push_back(f);
-            return found;
-        });
+        m_fonts.Build(
+            FakeFaces({{"Times New Roman", kTrueTypeFontType}, {"Arial", kTrueTypeFontType}}));
         m_savedFonts = gFontList;
         gFontList = &m_fonts;
         m_arial = m_fonts.FindFace("Arial", false);
