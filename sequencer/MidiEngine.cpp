@@ -55,6 +55,8 @@ void MidiTimerCallback(void*)
 {
     if (++gTimerEntry > 0) {
         if (gTimerEntry == 1) {
+            // Sending reads the output port list, which the MIDI Devices dialog may be changing.
+            std::lock_guard guard(GetMidiSendLock());
             if (CMidi* engine = gMidi)
                 engine->OnTimer();
         }

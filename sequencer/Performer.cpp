@@ -48,11 +48,12 @@ void CPerformer::LoadVoices(int track)
 
 void CPerformer::ReloadVoiceSwitches(int track)
 {
-    // Every voice of a track sounds while the track does: the score keeps no mute switch per
-    // voice.
+    // A voice sounds while the track does, unless the track list mutes it.
     TTrackPlay& play = m_tracks[track];
+    const CTrack* record =
+        m_score && track < m_score->GetTrackCount() ? m_score->GetTrack(int16_t(track)) : nullptr;
     for (int v = 0; v < 8; ++v)
-        play.voiceOn[v] = 1;
+        play.voiceOn[v] = record && record->IsVoiceMuted(v) ? 0 : 1;
 }
 
 void CPerformer::Start(CScore& score, const TPunchRange& range, int16_t startBar, int32_t startTick,

@@ -4,6 +4,7 @@
 #include "platform/gdi/PainterDC.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -34,6 +35,23 @@ CScrollView32::~CScrollView32()
         delete bar;
         bar = nullptr;
     }
+    delete m_edge;
+}
+
+void CScrollView32::SetClientEdge(bool on)
+{
+    QWidget* widget = GetWidget();
+    QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    if (!on || !parent) {
+        delete m_edge;
+        m_edge = nullptr;
+    } else if (!m_edge) {
+        m_edge = new QFrame(parent);
+        m_edge->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_edge->setLineWidth(kClientEdge);
+        QObject::connect(m_edge, &QObject::destroyed, [this] { m_edge = nullptr; });
+    }
+    UpdateBars();
 }
 
 void CScrollView32::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line)
@@ -153,6 +171,12 @@ void CScrollView32::UpdateBars()
     EnsureBars();
     const int extent = BarExtent();
     QRect outer = m_hasWindowRect ? m_windowRect : widget->geometry();
+    if (m_edge && m_hasWindowRect) {
+        m_edge->setGeometry(outer);
+        m_edge->lower();
+        m_edge->show();
+        outer.adjust(kClientEdge, kClientEdge, -kClientEdge, -kClientEdge);
+    }
     if (!m_hasWindowRect) {
         if (m_needed[SB_VERT])
             outer.setWidth(outer.width() + extent);

@@ -61,6 +61,10 @@ public:
     QScrollBar* GetScrollBarCtrl(int bar) const { return m_bars[bar & 1]; }
     // Moves the window's content and its child windows by (dx, dy).
     void ScrollWindow(int dx, int dy);
+    // A sunken two-pixel edge around the view and its scroll bars, inside the window rectangle
+    // that MoveViewWindow gives.
+    void SetClientEdge(bool on);
+    static constexpr int kClientEdge = 2;
 
     // A wheel turn of delta (120 a notch, positive away from the user) with the MK_* flags; true
     // when it scrolled.
@@ -97,6 +101,7 @@ private:
     void OnBarAction(int bar, int action);
 
     QScrollBar* m_bars[2] = {nullptr, nullptr};
+    class QFrame* m_edge = nullptr;
     int m_pos[2] = {0, 0};
     int m_limit[2] = {0, 0};
     bool m_needed[2] = {false, false};

@@ -43,6 +43,7 @@ bool CStdView::CreateAt(CWnd* parent, int left, int top, int width, int height)
     if (!CreateChild(parent, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))))
         return false;
     m_paneId = kPaneId;
+    SetClientEdge(true);
     SetScrollSteps(kDefaultStep, kDefaultStep);
     SetContentRect(RECT{0, 0, 300, 300});
     LayoutIn(right, bottom);

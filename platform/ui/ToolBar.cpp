@@ -2,6 +2,7 @@
 
 #include "platform/ResourceStrings.h"
 #include "platform/gdi/BitmapStrip.h"
+#include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
 #include "resources/toolbars/ToolBarResource.h"
 
@@ -24,19 +25,6 @@ namespace {
 QImage StripImage(UINT bitmapId, int width, int index)
 {
     return width > 0 ? CutTransparentStripImage(int(bitmapId), width, index) : QImage();
-}
-
-// Line `line` (0 the prompt, 1 the tip) of the command's string; a string of one line is both.
-QString CommandText(UINT id, int line)
-{
-    const char* whole = FindResourceString(id);
-    if (!whole)
-        return QString();
-    QString text = QString::fromLatin1(whole);
-    const QStringList lines = text.split('\n');
-    if (lines.size() == 1)
-        return lines[0];
-    return line < lines.size() ? lines[line] : QString();
 }
 
 } // namespace

@@ -48,6 +48,12 @@ void CWnd::Attach(QWidget* widget)
     widget->installEventFilter(m_hook);
 }
 
+void CWnd::HookChild(QWidget* child)
+{
+    if (child && m_hook)
+        child->installEventFilter(m_hook);
+}
+
 bool CWnd::CreateChild(CWnd* parent, const QRect& rect)
 {
     QWidget* widget = new QWidget(parent ? parent->GetWidget() : nullptr);

@@ -32,6 +32,8 @@ public:
     void Attach(QWidget* widget);
     // Creates a plain child window (a light-weight drawing surface) in parent.
     bool CreateChild(CWnd* parent, const QRect& rect);
+    // Events of a child widget made outside the window's own controls reach its handlers too.
+    void HookChild(QWidget* child);
     void DestroyWindow();
 
     void ShowWindow(bool show);

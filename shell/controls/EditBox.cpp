@@ -7,33 +7,86 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// The box's line edit; a forwarded character goes straight to its own key handling, past the
+// dialog's event hook that sent it here.
+class CBoxLine : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    void TypeKey(QKeyEvent* event) { keyPressEvent(event); }
+};
+
+// The Qt key of a control character the dialogs pass on (their codes 28-31 are the arrows).
+int QtKeyOfChar(UINT key)
+{
+    switch (key) {
+    case 3:
+    case 13:
+        return Qt::Key_Return;
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 27:
+        return Qt::Key_Escape;
+    case 28:
+        return Qt::Key_Left;
+    case 29:
+        return Qt::Key_Right;
+    case 30:
+        return Qt::Key_Up;
+    case 31:
+        return Qt::Key_Down;
+    case 127:
+        return Qt::Key_Delete;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 CEditBox* CEditBox::Open(CDialog& dialog, const QRect& cell, const QRect& band)
 {
     QWidget* parent = dialog.GetWidget();
     if (!parent)
         return nullptr;
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new CBoxLine(parent);
     edit->setFrame(false);
     edit->setFont(parent->font());
     edit->setGeometry(cell);
     edit->show();
     edit->raise();
     edit->setFocus();
+    // Keys typed into the box pass through the dialog first, which keeps Enter and Tab and
+    // sends the rest back with SendChar.
+    dialog.HookChild(edit);
     return new CEditBox(edit, band);
 }
 
 void CEditBox::SetText(const char* text)
 {
-    m_edit->setText(FromWin1252(text ? text : ""));
+    if (m_edit)
+        m_edit->setText(FromWin1252(text ? text : ""));
+}
+
+void CEditBox::SelectAll()
+{
+    if (m_edit)
+        m_edit->selectAll();
 }
 
 void CEditBox::GetText(char* buffer) const
 {
-    const std::string text = ToWin1252(m_edit->text());
+    const std::string text = m_edit ? ToWin1252(m_edit->text()) : std::string();
     const size_t length = std::min(text.size(), size_t(kTextSize - 1));
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
@@ -41,19 +94,37 @@ void CEditBox::GetText(char* buffer) const
 
 void CEditBox::SendChar(UINT key, UINT flags)
 {
+    if (!m_edit)
+        return;
     m_edit->setFocus();
-    const QString text = QChar(char16_t(key));
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(m_edit, &press);
+    const Qt::KeyboardModifiers modifiers = (flags & kKeyExtended) ? Qt::KeypadModifier : Qt::NoModifier;
+    const int qtKey = QtKeyOfChar(key);
+    const char byte = char(key & 0xFF);
+    const QString text = qtKey ? QString() : FromWin1252(std::string(1, byte));
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    static_cast<CBoxLine*>(m_edit.data())->TypeKey(&press);
+}
+
+void CEditBox::SetCaretAt(int x)
+{
+    if (!m_edit)
+        return;
+    const QRect box = m_edit->geometry();
+    if (x >= box.left() && x <= box.right())
+        m_edit->setCursorPosition(m_edit->cursorPositionAt(QPoint(x - box.left(), box.height() / 2)));
+    else
+        m_edit->end(false);
 }
 
 bool CEditBox::IsParked() const
 {
-    return m_edit->x() < 0;
+    return m_edit && m_edit->x() < 0;
 }
 
 void CEditBox::Scroll(int dy)
 {
+    if (!m_edit)
+        return;
     QRect rect = m_edit->geometry();
     const bool wasParked = rect.left() < 0;
     if (wasParked)
@@ -83,6 +154,10 @@ void CEditBox::Scroll(int dy)
 
 void CEditBox::Close()
 {
+    if (!m_edit) { // gone with its dialog's window
+        delete this;
+        return;
+    }
     m_edit->setCursorPosition(0);
     m_edit->deselect();
     const QRect under = m_edit->geometry();

@@ -5,10 +5,11 @@
 // band, keeping its text and selection. The dialog owns it and ends it with Close.
 #include "platform/WinTypes.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QRect>
 
 class CDialog;
-class QLineEdit;
 
 class CEditBox
 {
@@ -20,9 +21,14 @@ public:
     static CEditBox* Open(CDialog& dialog, const QRect& cell, const QRect& band);
 
     void SetText(const char* text);
+    void SelectAll();
+    // Puts the caret at the character under dialog x, or after the last one when x lies outside
+    // the box.
+    void SetCaretAt(int x);
     // At most 31 characters and the terminating zero into a buffer of kTextSize bytes.
     void GetText(char* buffer) const;
-    // Focuses the box and types the key's character into it.
+    // Focuses the box and types the key's character into it (8 Backspace, 127 Delete, 28-31 the
+    // arrows, 13 Enter).
     void SendChar(UINT key, UINT flags);
     // The grid scrolled by dy pixels (positive: its contents moved down).
     void Scroll(int dy);
@@ -30,12 +36,12 @@ public:
     void Close();
 
     bool IsParked() const;
-    QLineEdit* GetEdit() const { return m_edit; }
+    QLineEdit* GetEdit() const { return m_edit.data(); }
 
 private:
     CEditBox(QLineEdit* edit, const QRect& band) : m_edit(edit), m_band(band) {}
     ~CEditBox() = default;
 
-    QLineEdit* m_edit;
+    QPointer<QLineEdit> m_edit; // null once the dialog's window has gone
     QRect m_band;
 };

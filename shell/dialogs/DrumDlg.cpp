@@ -26,7 +26,6 @@ constexpr int16_t kDrumMarkImage = 3;
 constexpr int32_t kDrumHeadPictures = 1400; // the 16 note heads
 constexpr int16_t kDrumHeads = 16;
 constexpr int kDrumTransparent = 13; // text and pictures drawn without their background
-constexpr int16_t kDrumKeyBackspace = 8;
 constexpr int16_t kDrumKeyTab = 9;
 constexpr int16_t kDrumPickerWidthLeft = 28; // pixels of the position picker around the press
 constexpr int16_t kDrumPickerWidth = 48;
@@ -75,6 +74,12 @@ TDrumRow* CDrumDlg::Row(int note) const
 {
     auto* library = dynamic_cast<CDrumLib*>(m_library);
     return library ? library->GetRow(note) : nullptr;
+}
+
+CDrumDlg::~CDrumDlg()
+{
+    if (m_editBox)
+        m_editBox->Close();
 }
 
 void CDrumDlg::InitControls()
@@ -135,7 +140,7 @@ void CDrumDlg::ClickCell(int16_t row, int16_t column)
         }
         break;
     case 1:
-        OpenName(note);
+        OpenName(note, ScreenToClient(CMouseState::GetCursorPos()).x());
         return;
     case 2: {
         uint8_t head = drum->head;
@@ -206,18 +211,34 @@ bool CDrumDlg::ChooseStaffPosition(int8_t& position, const std::function<void(in
     return inside;
 }
 
-void CDrumDlg::OpenName(int16_t note)
+void CDrumDlg::OpenName(int16_t note, int clickX)
 {
     CommitName();
     const TDrumRow* drum = Row(note);
     if (!drum)
         return;
     m_editNote = note;
-    m_editText.assign(drum->name, strnlen(drum->name, sizeof drum->name));
-    if (m_editText.size() > std::size_t(kNameMax))
-        m_editText.resize(kNameMax);
+    std::string text(drum->name, strnlen(drum->name, sizeof drum->name));
+    if (text.size() > std::size_t(kNameMax))
+        text.resize(kNameMax);
     ShowRow(NoteOfRow(note));
     RedrawRow(NoteOfRow(note));
+    QRect cell;
+    m_grid.GetCellRect(NoteOfRow(note), 1, cell);
+    m_editBox = CEditBox::Open(*this, cell.adjusted(3, 2, 0, 0), m_grid.m_rect);
+    if (m_editBox) {
+        m_editBox->SetText(text.c_str());
+        m_editBox->SetCaretAt(clickX);
+    }
+}
+
+std::string CDrumDlg::GetEditText() const
+{
+    if (!m_editBox)
+        return std::string();
+    char text[CEditBox::kTextSize];
+    m_editBox->GetText(text);
+    return text;
 }
 
 void CDrumDlg::CommitName()
@@ -226,11 +247,15 @@ void CDrumDlg::CommitName()
         return;
     const int16_t note = m_editNote;
     m_editNote = -1;
+    const std::string text = GetEditText();
+    if (m_editBox)
+        m_editBox->Close();
+    m_editBox = nullptr;
     TDrumRow* drum = Row(note);
     if (!drum)
         return;
     char name[sizeof drum->name] = {};
-    std::memcpy(name, m_editText.data(), std::min<std::size_t>(m_editText.size(), kNameMax));
+    std::memcpy(name, text.data(), std::min<std::size_t>(text.size(), kNameMax));
     if (std::memcmp(name, drum->name, sizeof name) != 0) {
         std::memcpy(drum->name, name, sizeof name);
         m_library->SetModified(true);
@@ -256,16 +281,9 @@ bool CDrumDlg::OnKey(int16_t code, int16_t flags)
         const int16_t note = m_editNote;
         const int step = IsShiftDown() ? 1 : -1; // Tab goes to the row below, the lower note
         OpenName(int16_t((note + step + kDrumNotes) % kDrumNotes));
-    } else if (code == kDrumKeyBackspace) {
-        if (!m_editText.empty())
-            m_editText.pop_back();
+    } else if (m_editBox) {
+        m_editBox->SendChar(UINT(uint16_t(code)), UINT(uint16_t(flags)));
         m_library->SetModified(true);
-        RedrawRow(NoteOfRow(m_editNote));
-    } else if (code >= 32 && code <= 255 && code != 127) {
-        if (m_editText.size() < std::size_t(kNameMax))
-            m_editText.push_back(char(code));
-        m_library->SetModified(true);
-        RedrawRow(NoteOfRow(m_editNote));
     }
     return true;
 }
@@ -296,7 +314,10 @@ void CDrumDlg::SetScrollPos(int16_t id, int16_t pos)
     CLibDlg::SetScrollPos(id, pos);
     if (id != kScroll || pos == m_grid.m_topRow)
         return;
+    const int16_t top = m_grid.m_topRow;
     m_grid.ScrollTo(pos);
+    if (m_editBox)
+        m_editBox->Scroll((top - m_grid.m_topRow) * m_grid.m_rowHeight);
     gDrumTopRow = m_grid.m_topRow;
     RedrawPanel(kGrid);
 }
@@ -347,8 +368,6 @@ void CDrumDlg::DrawGridRow(int16_t row, int16_t column)
                     kColorWhite);
                 artist->DrawRectOutline(
                     RECT{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1});
-                const std::string shown = m_editText + "|";
-                artist->DrawText(left + 3, baseline, shown.c_str());
             } else {
                 std::snprintf(text, sizeof text, "%.*s", int(sizeof drum->name), drum->name);
                 artist->DrawText(left + 3, baseline, text);

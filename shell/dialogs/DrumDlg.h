@@ -7,6 +7,7 @@
 // their pickers, and the position column follows the mouse while the button is held. The top row
 // shown stays for the whole run.
 #include "shell/controls/DlgGrid.h"
+#include "shell/controls/EditBox.h"
 #include "shell/dialogs/LibDlg.h"
 
 #include <functional>
@@ -28,6 +29,8 @@ public:
 
     // Runs the dialog on the program's drum library; true after OK.
     static bool Edit();
+
+    ~CDrumDlg() override;
     // The note-head picker (16 heads) at the screen point; true with the head chosen.
     static bool ChooseNoteHead(int x, int y, uint8_t& head);
     // The press-and-drag staff-position picker around the pointer while the button is held: one
@@ -48,20 +51,23 @@ public:
     void ClickCell(int16_t row, int16_t column);
     // The note whose name is being typed (-1 none) and its text so far.
     int16_t GetEditNote() const { return m_editNote; }
-    const std::string& GetEditText() const { return m_editText; }
+    std::string GetEditText() const;
+    CEditBox* GetEditBox() const { return m_editBox; }
     const CDlgGrid& GetGrid() const { return m_grid; }
     static int16_t GetTopRow();
 
 private:
     TDrumRow* Row(int note) const;
-    void OpenName(int16_t note);
+    // Opens the name of the note in the edit box, the caret at dialog x (after the name when x
+    // lies outside the cell).
+    void OpenName(int16_t note, int clickX = -1);
     void CommitName();
     void ShowRow(int16_t row);
     void RedrawRow(int16_t row);
 
     CDlgGrid m_grid;
     int16_t m_editNote = -1;
-    std::string m_editText;
+    CEditBox* m_editBox = nullptr; // over the name cell of m_editNote
     int16_t m_trackedRow = -1; // the row whose position follows the mouse, -1 none
     int8_t m_trackedPosition = 0;
 };

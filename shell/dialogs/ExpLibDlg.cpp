@@ -174,7 +174,8 @@ void CExpLibDlg::StoreEditText()
     if (!entry)
         return;
     std::memset(entry->text, 0, sizeof entry->text);
-    std::memcpy(entry->text, m_editText.data(), std::min<std::size_t>(m_editText.size(), kTextMax));
+    const std::string text = GetEditText();
+    std::memcpy(entry->text, text.data(), std::min<std::size_t>(text.size(), kTextMax));
 }
 
 void CExpLibDlg::InsertOrDeleteEntry(bool insert)
@@ -230,12 +231,10 @@ void CExpLibDlg::DrawCell(int16_t row, int16_t column)
                                  selected);
         break;
     case kText:
-        if (m_textOpen && row == m_editRow && column == m_editColumn) {
+        if (m_editBox && row == m_editRow && column == m_editColumn) {
+            // the edit box over the cell shows the text
             artist->FillRectIndex(
                 RECT{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}, kColorWhite);
-            artist->SetTextColorIndex(kColorBlack);
-            const std::string shown = m_editText + "|";
-            artist->DrawText(left, baseline, shown.c_str());
         } else {
             std::snprintf(text, sizeof text, "%.*s", int(sizeof entry->text), entry->text);
             artist->DrawText(left, baseline, text);

@@ -38,7 +38,6 @@ constexpr int16_t kInstGroupLast[] = {3, 5, 7, 10, 12};
 constexpr int32_t kInstHandleStrip = 107; // image 10: the row handle title
 constexpr int16_t kInstHandleImage = 10;
 constexpr int kInstTransparent = 13;
-constexpr int16_t kInstKeyBackspace = 8;
 constexpr int16_t kInstKeyTab = 9;
 constexpr int16_t kInstPatchWait = 6; // ticks a press on the patch line waits for a hold
 constexpr uint8_t kInstClefSize = 12; // points of the music font for the clef cells
@@ -180,10 +179,18 @@ void CInstDlg::SetupGrid()
     AttachGrid(m_grid, 0);
 }
 
+CInstDlg::~CInstDlg()
+{
+    if (m_editBox)
+        m_editBox->Close();
+}
+
 void CInstDlg::InitControls()
 {
     m_selected = m_editRow = m_editColumn = -1;
-    m_textOpen = false;
+    if (m_editBox)
+        m_editBox->Close();
+    m_editBox = nullptr;
     SetupGrid();
     OnControl(kRefresh);
 }
@@ -513,13 +520,35 @@ void CInstDlg::InsertOrDeleteEntry(bool insert)
         --m_selected;
 }
 
+QRect CInstDlg::EditBoxRect() const
+{
+    QRect cell;
+    m_grid.GetCellRect(m_editRow, m_editColumn, cell);
+    const int half = (cell.height() + 1) / 2;
+    if (m_editColumn == kNameColumn)
+        cell = m_nameHalf ? QRect(cell.left(), cell.top(), cell.width(), half)
+                          : QRect(cell.left(), cell.top() + half, cell.width(), cell.height() - half);
+    return cell.adjusted(3, 0, 0, 0);
+}
+
 void CInstDlg::OpenText(const std::string& text)
 {
-    m_textOpen = true;
-    m_textFresh = true;
-    m_editText = text;
     ShowRow(m_editRow);
     RedrawGrid();
+    m_editBox = CEditBox::Open(*this, EditBoxRect(), m_grid.m_rect);
+    if (!m_editBox)
+        return;
+    m_editBox->SetText(text.c_str());
+    m_editBox->SelectAll();
+}
+
+std::string CInstDlg::GetEditText() const
+{
+    if (!m_editBox)
+        return std::string();
+    char text[CEditBox::kTextSize];
+    m_editBox->GetText(text);
+    return text;
 }
 
 void CInstDlg::StoreEditText()
@@ -528,18 +557,19 @@ void CInstDlg::StoreEditText()
     if (!entry)
         return;
     if (m_nameHalf)
-        InstStoreText(entry->name, sizeof entry->name, m_editText, kNameMax);
+        InstStoreText(entry->name, sizeof entry->name, GetEditText(), kNameMax);
     else
-        InstStoreText(entry->abbreviation, sizeof entry->abbreviation, m_editText,
+        InstStoreText(entry->abbreviation, sizeof entry->abbreviation, GetEditText(),
                       kAbbreviationMax);
 }
 
 void CInstDlg::CloseText()
 {
-    if (!m_textOpen)
+    if (!m_editBox)
         return;
-    m_textOpen = false;
     StoreEditText();
+    m_editBox->Close();
+    m_editBox = nullptr;
     RedrawGrid();
 }
 
@@ -554,7 +584,7 @@ void CInstDlg::CloseField()
 
 bool CInstDlg::OnKey(int16_t code, int16_t flags)
 {
-    if (!m_textOpen)
+    if (!m_editBox)
         return CLibDlg::OnKey(code, flags);
     if (code == 3 || code == 13) {
         CloseText();
@@ -565,22 +595,10 @@ bool CInstDlg::OnKey(int16_t code, int16_t flags)
         const int16_t step = IsShiftDown() ? -1 : 1;
         const int16_t row = int16_t((m_editRow + step + count) % count);
         EditCell(row, m_editColumn);
-    } else if (code == kInstKeyBackspace) {
-        if (m_textFresh)
-            m_editText.clear();
-        else if (!m_editText.empty())
-            m_editText.pop_back();
-    } else if (code >= 32 && code <= 255 && code != 127) {
-        if (m_textFresh)
-            m_editText.clear();
-        if (m_editText.size() < std::size_t(kTypedMax))
-            m_editText.push_back(char(code));
     } else {
-        return true;
+        m_editBox->SendChar(UINT(uint16_t(code)), UINT(uint16_t(flags)));
     }
-    m_textFresh = false;
     m_library->SetModified(true);
-    RedrawGrid();
     return true;
 }
 
@@ -616,7 +634,10 @@ void CInstDlg::SetScrollPos(int16_t id, int16_t pos)
     CLibDlg::SetScrollPos(id, pos);
     if (id != kScroll || pos == m_grid.m_topRow)
         return;
+    const int16_t top = m_grid.m_topRow;
     m_grid.ScrollTo(pos);
+    if (m_editBox)
+        m_editBox->Scroll((top - m_grid.m_topRow) * m_grid.m_rowHeight);
     RedrawGrid();
 }
 
@@ -695,7 +716,7 @@ void CInstDlg::DrawCell(int16_t row, int16_t column)
     artist->SetBackgroundMode(kInstTransparent);
     artist->SetTextColorIndex(selected ? kColorHighlightText : kColorBlack);
     char text[80] = "";
-    const bool editingHere = m_textOpen && row == m_editRow && column == m_editColumn;
+    const bool editingHere = m_editBox && row == m_editRow && column == m_editColumn;
     switch (column) {
     case kNameColumn: {
         std::string name = InstFieldText(entry->name, sizeof entry->name);
@@ -706,7 +727,7 @@ void CInstDlg::DrawCell(int16_t row, int16_t column)
                 RECT{cell.left(), boxTop, cell.right() + 1, boxTop + cell.height() / 2 + 1},
                 kColorWhite);
             artist->SetTextColorIndex(kColorBlack);
-            (m_nameHalf ? name : abbreviation) = m_editText + "|";
+            (m_nameHalf ? name : abbreviation).clear(); // the edit box shows it
         }
         artist->PushClip();
         artist->SetClipRect(RECT{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1});

@@ -10,6 +10,7 @@
 // The expression library's dialog reuses the grid handling through the five operations after
 // the dialog base's: EditCell, DrawCell, SetupGrid, StoreEditText and InsertOrDeleteEntry.
 #include "shell/controls/DlgGrid.h"
+#include "shell/controls/EditBox.h"
 #include "shell/dialogs/LibDlg.h"
 
 #include <string>
@@ -29,7 +30,6 @@ public:
     static constexpr int16_t kColumns = 13;
     static constexpr int16_t kNameMax = 23;        // characters kept of an edited name
     static constexpr int16_t kAbbreviationMax = 7; // characters kept of an edited abbreviation
-    static constexpr int16_t kTypedMax = 63;       // characters the text field takes
 
     // The grid's columns.
     enum EColumn
@@ -51,6 +51,8 @@ public:
 
     // Runs the dialog on the program's instrument library; true after OK.
     static bool Edit();
+
+    ~CInstDlg() override;
 
     void InitControls() override;
     void OnControl(int16_t id) override;
@@ -85,9 +87,11 @@ public:
     void Select(int16_t row);
     int16_t GetEditRow() const { return m_editRow; }
     int16_t GetEditColumn() const { return m_editColumn; }
-    bool IsTextOpen() const { return m_textOpen; }
+    bool IsTextOpen() const { return m_editBox != nullptr; }
     bool IsNameHalf() const { return m_nameHalf; }
-    const std::string& GetEditText() const { return m_editText; }
+    // The text in the open edit box (empty when none is open).
+    std::string GetEditText() const;
+    CEditBox* GetEditBox() const { return m_editBox; }
     const CDlgGrid& GetGrid() const { return m_grid; }
 
 protected:
@@ -96,8 +100,11 @@ protected:
     void ResetRows();
     void ShowRow(int16_t row);
     void RedrawGrid();
-    // Opens the text field on the edited cell with the text, all of it selected.
+    // Opens the edit box over the edited cell (over the half being edited when it has two) with
+    // the text, all of it selected.
     void OpenText(const std::string& text);
+    // Where the edit box lies over the edited cell.
+    QRect EditBoxRect() const;
     // Opens a number field over the cell; note names for pitches.
     void OpenNumber(const QRect& cell, int16_t value, int16_t min, int16_t max, bool noteNames);
     void DragRow(int16_t row);
@@ -112,7 +119,5 @@ protected:
     bool m_nameHalf = true;   // the name (not the abbreviation) is being typed
     bool m_lowerHalf = false; // the last click was in a cell's lower half
     int16_t m_patchOpened = 0;
-    bool m_textOpen = false;
-    std::string m_editText;
-    bool m_textFresh = false; // the text was just opened: the first key replaces it
+    CEditBox* m_editBox = nullptr; // the name being typed, none when no cell text is edited
 };

@@ -3,6 +3,7 @@
 #include "editing/AppHost.h"
 #include "editing/ToolState.h"
 #include "platform/ResourceStrings.h"
+#include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
 #include "shell/controls/Preferences.h"
 #include "shell/panes/ExprTools.h"
@@ -152,9 +153,7 @@ void CMainToolBar::CreateButtons()
         button->Create(this, rect, spec.toolId, spec.bitmapId, GetPalette(spec.toolId));
         button->SetImage(spec.kind == kQuantize ? gPreferences.quantizeGrid : spec.image);
         if (QWidget* widget = button->GetWidget()) {
-            const char* text = FindResourceString(UINT(spec.toolId));
-            const QString whole = text ? QString::fromLatin1(text) : QString();
-            widget->setToolTip(whole.section('\n', 1, 1));
+            widget->setToolTip(CommandText(UINT(spec.toolId), 1));
             // The button's widget owns its filter, so the two go together.
             auto* tip = new CTipFilter(m_frame, UINT(spec.toolId));
             tip->setParent(widget);

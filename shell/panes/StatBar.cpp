@@ -5,6 +5,7 @@
 #include "model/ZinDoc.h"
 #include "notation/FontChoices.h"
 #include "platform/ResourceStrings.h"
+#include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
 #include "sequencer/Midi.h"
 #include "shell/controls/Preferences.h"
@@ -47,8 +48,7 @@ const TZoomItem kZoomItems[] = {{250, 3}, {200, 4}, {150, 5}, {100, 6}, {75, 7},
 void SetTip(CWnd& control, UINT id)
 {
     if (QWidget* widget = control.GetWidget())
-        if (const char* text = FindResourceString(id))
-            widget->setToolTip(QString::fromLatin1(text));
+        widget->setToolTip(CommandText(id, 1));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "notation/FontChoices.h"
 #include "platform/gdi/BitmapStrip.h"
 #include "platform/gdi/PainterDC.h"
+#include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MouseState.h"
 #include "sequencer/Midi.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -180,6 +182,16 @@ void CTransport::CreateControls()
     m_thruPatch->CreateText(this, kThruPatchPlace, kThruPatch);
     m_countOff = std::make_unique<CTPNumeric>();
     m_countOff->Create(this, kCountOffPlace, 1, 0, 8, nullptr);
+    const std::pair<CWnd*, UINT> tips[] = {
+        {&m_punchIn->GetField(0), kPunchIn},   {&m_punchIn->GetField(1), kPunchIn},
+        {&m_punchIn->GetField(2), kPunchIn},   {&m_punchOut->GetField(0), kPunchOut},
+        {&m_punchOut->GetField(1), kPunchOut}, {&m_punchOut->GetField(2), kPunchOut},
+        {m_punchToggle.get(), kPunchToggle},   {m_thruDevice.get(), kThruDevice},
+        {m_thruPatch.get(), kThruPatch},       {m_countOff.get(), kCountOff},
+    };
+    for (const auto& [control, id] : tips)
+        if (QWidget* widget = control->GetWidget())
+            widget->setToolTip(CommandText(id, 1));
     UpdateThruButtons();
 }
 

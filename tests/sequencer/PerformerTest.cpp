@@ -148,6 +148,25 @@ TEST_F(PerformerTest, ANotePassedWhileMutedSoundsAfterUnmuting)
     EXPECT_EQ(off[0].bytes, (std::vector<uint8_t>{0x80, 60, 0}));
 }
 
+TEST_F(PerformerTest, AVoiceMutedInTheTrackListStaysSilentWhileTheOthersPlay)
+{
+    auto score = MakeScore({.bars = 1});
+    AddNote(*score, 0, 0, 0, 60, 960);
+    AddNote(*score, 0, 0, 0, 64, 960).SetVoice(1);
+    score->Track(0).SetVoiceMuted(1, true);
+    StartAt(score->Score());
+    std::vector<TSentAt> ons = NoteOns(RunTicks(10));
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].bytes[1], 60);
+    // The track list unmutes the voice: the switches are read again when the track's play
+    // state is applied.
+    score->Track(0).SetVoiceMuted(1, false);
+    gPerformer.UnmuteTrack(0);
+    ons = NoteOns(RunTicks(10));
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].bytes[1], 64);
+}
+
 TEST_F(PerformerTest, FastTremolosAndLongTrillsNeverStallThePool)
 {
     auto score = MakeScore({.bars = 8});

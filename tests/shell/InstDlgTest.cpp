@@ -9,6 +9,9 @@
 #include "shell/dialogs/InstDlg.h"
 #include "shell/dialogs/PercDlg.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <string>
@@ -170,6 +173,47 @@ TEST_F(InstDlgTest, NamesAreTypedInPlaceCutOnStoringAndTabWrapsFromTheLastRow)
     EXPECT_TRUE(Inst().IsModified());
     // The preset's whole long name stays until it is edited.
     EXPECT_STREQ(At(RowNamed("Contrabass Clarinet in Bb")).name, "Contrabass Clarinet in Bb");
+}
+
+TEST_F(InstDlgTest, TheEditBoxLiesOverTheHalfTakesTypedKeysAndScrollsWithTheGrid)
+{
+    m_dialog.ClickCell(1, CInstDlg::kNameColumn, true); // the abbreviation of row 1
+    ASSERT_NE(m_dialog.GetEditBox(), nullptr);
+    QLineEdit* edit = m_dialog.GetEditBox()->GetEdit();
+    ASSERT_NE(edit, nullptr);
+    QRect cell;
+    m_dialog.GetGrid().GetCellRect(1, CInstDlg::kNameColumn, cell);
+    EXPECT_EQ(edit->x(), cell.left() + 3);
+    EXPECT_GT(edit->y(), cell.top());
+    EXPECT_EQ(edit->selectedText(), edit->text()); // all of it, so the first key replaces it
+    EXPECT_EQ(edit->parentWidget(), m_dialog.GetWidget());
+
+    // Keys typed into the box itself pass the dialog first: Tab stays the dialog's.
+    for (QChar c : QStringLiteral("Ob")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(m_dialog.GetEditText(), "Ob");
+    EXPECT_TRUE(m_dialog.OnKey(8, 0)); // Backspace reaches the box as the key it is
+    EXPECT_EQ(m_dialog.GetEditText(), "O");
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(m_dialog.GetEditBox()->GetEdit(), &tab);
+    EXPECT_STREQ(At(1).abbreviation, "O");
+    EXPECT_EQ(m_dialog.GetEditRow(), 2);
+
+    // Scrolled out of the grid's band the box is parked with its text; back in view it returns.
+    const int16_t visible = m_dialog.GetGrid().m_visibleRows;
+    m_dialog.m_currentControl = CInstDlg::kScroll;
+    m_dialog.SetScrollPos(CInstDlg::kScroll, int16_t(visible + 3));
+    ASSERT_NE(m_dialog.GetEditBox(), nullptr);
+    EXPECT_TRUE(m_dialog.GetEditBox()->IsParked());
+    m_dialog.SetScrollPos(CInstDlg::kScroll, 0);
+    EXPECT_FALSE(m_dialog.GetEditBox()->IsParked());
+    m_dialog.GetGrid().GetCellRect(2, CInstDlg::kNameColumn, cell);
+    EXPECT_EQ(m_dialog.GetEditBox()->GetEdit()->x(), cell.left() + 3);
+    m_dialog.m_currentControl = 0;
+    m_dialog.CloseField();
+    EXPECT_EQ(m_dialog.GetEditBox(), nullptr);
 }
 
 TEST_F(InstDlgTest, NumberColumnsStoreIntoTheirFields)

@@ -79,6 +79,8 @@ TEST_F(StdViewTest, PlacementTakesTheLayoutsSizeWhereNoneWasGiven)
     EXPECT_EQ(View().GetContentRect().bottom, 300);
     View().LayoutIn(320, 240);
     EXPECT_EQ(View().GetViewWindowRect(), QRect(0, 18, 320, 222));
+    // The sunken client edge takes two pixels on every side of the window rectangle.
+    EXPECT_EQ(View().GetWidget()->geometry().topLeft(), QPoint(2, 20));
 
     StdViewProbe fixed;
     ASSERT_TRUE(fixed.CreateAt(m_window.get(), 10, 20, 120, 80));

@@ -17,10 +17,13 @@
 #include "shell/panes/Transport.h"
 #include "shell/panes/TransportThruBtn.h"
 
+#include <QAction>
 #include <QMainWindow>
+#include <QToolButton>
 #include <QWidget>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -183,6 +186,17 @@ TEST_F(TransportTest, DockedOnlyTheFourButtonsShow)
     m_bar->Float(QPoint(560, 60));
     EXPECT_FALSE(thru->isHidden());
     EXPECT_EQ(m_bar->CalcDynamicLayout().cx, CTransport::kFloatWidth);
+}
+
+TEST_F(TransportTest, EveryControlShowsItsTip)
+{
+    std::set<QString> buttons;
+    for (QToolButton* button : m_bar->GetWidget()->findChildren<QToolButton*>())
+        if (button->defaultAction())
+            buttons.insert(button->defaultAction()->toolTip());
+    EXPECT_EQ(buttons, (std::set<QString>{"Record", "Play From Beginning", "Stop", "Play"}));
+    EXPECT_EQ(m_bar->GetThruDeviceButton().GetWidget()->toolTip(), "MIDI Thru Device");
+    EXPECT_EQ(m_bar->GetCountOffField().GetWidget()->toolTip(), "Count-Off Bars");
 }
 
 } // namespace
