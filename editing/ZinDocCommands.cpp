@@ -11,6 +11,7 @@
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
+#include "editing/TieCommands.h"
 #include "editing/TPTask.h"
 #include "editing/clip/ClipWriter.h"
 #include "editing/clip/DeleteTask.h"
@@ -60,6 +61,8 @@ void Toggle(uint8_t& flag)
 
 bool IsCommandRouted(int id)
 {
+    if (IsTieCommand(id))
+        return true;
     switch (id) {
     case kCmdFirstPage:
     case kCmdLastPage:
@@ -265,6 +268,8 @@ void CZinDoc::DoCommand(int id)
     default:
         break;
     }
+    if (RunTieCommand(*this, id))
+        return;
     if (id == kCmdAllVoices || InRange(id, kCmdVoiceFirst, kCmdVoiceLast)) {
         OnNotesCommand(id);
     } else if (id == kCmdRevert || InRange(id, kCmdExportMidi, kCmdExtractParts) ||
@@ -423,7 +428,8 @@ void CZinDoc::OnMeasureCommand(int)
 void CZinDoc::OnNotesCommand(int id)
 {
     if (id == kCmdAllVoices || InRange(id, kCmdVoiceFirst, kCmdVoiceLast)) {
-        // With a selection these move the selected items to the voice, which is the voice task's.
+        // With a selection Set to Voice moves the selected items (ZinDocTies.cpp) and All does
+        // nothing.
         if (GetSelect().GetItemCount() == 0)
             SetCurrentVoice(id == kCmdAllVoices ? -1 : id - kCmdVoiceFirst);
         return;

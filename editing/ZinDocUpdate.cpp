@@ -189,10 +189,6 @@ void CZinDoc::OnUpdateNotes(CCmdUI* request)
                 filter.EnableIf(35802);
         }
     }
-    // Set to Voice with a selection moves the selected items, which is the voice task's.
-    if (any && request && request->m_nID >= UINT(kCmdVoiceFirst) &&
-        request->m_nID <= UINT(kCmdVoiceLast))
-        filter.DisableIf(request->m_nID);
     DisableUnrouted(request);
 }
 

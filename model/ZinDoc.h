@@ -56,6 +56,7 @@ class IScoreView;
 struct TDirtyRect;
 struct TFontMap;
 struct TNewScoreSettings;
+struct TSelectRange;
 
 class CZinDoc : public CDocument, public IScoreHost, public IScoreFlowHost
 {
@@ -352,6 +353,9 @@ public:
     void OnUpdateNotes(CCmdUI* request);
     void OnUpdateView(CCmdUI* request);
     int HandleKey(int character, int flags);
+    // Ties the selected heads of the range (ZinDocTies.cpp) as the Tie command does, for paste and
+    // step entry after they inserted notes: the running task (owner) keeps every undo copy.
+    void TieSelection(const TSelectRange& range, CScoreTask* owner);
 
 private:
     // Everything a read replaces: kept while a file is read, put back when the read fails.

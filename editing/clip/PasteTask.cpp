@@ -93,7 +93,10 @@ bool CPasteTask::Prepare()
     return true;
 }
 
-void CPasteTask::TieRange(const TSelectRange&) {}
+void CPasteTask::TieRange(const TSelectRange& range)
+{
+    m_document->TieSelection(range, this);
+}
 
 // ---- the block ---------------------------------------------------------------------------------
 

@@ -53,8 +53,7 @@ public:
     static void ShiftPosition(CBarItem& item, int delta);
 
 protected:
-    // Ties the heads that Merge left selected in the destination range. The tie task is not part
-    // of the program yet: until it is, merged notes are not tied to each other.
+    // Ties the heads that Merge left selected in the destination range, inside this task.
     virtual void TieRange(const TSelectRange& range);
 
 private:

@@ -1,10 +1,12 @@
 #include "shell/panes/NoteTools.h"
 
 #include "editing/ToolState.h"
+#include "editing/TupletSpec.h"
 #include "notation/Durations.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MouseState.h"
 #include "shell/controls/StdDlg.h"
+#include "shell/dialogs/TupletDlg.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/ToolBtn.h"
 
@@ -51,14 +53,19 @@ void CNoteTools::SelectButton(int index)
     const int dots = NoteToolsDotsOf(index);
     if (index == kTuplet) {
         gDotCount = 0;
-        // A double click sets the tuplet anew, of the numbers of the program's tuplet setting:
-        // the tuplet is cleared first, so the toggle below turns it on.
-        if (gClickState == 2)
-            gTupletRatio = {0, 0};
+        // A double click asks for the program's tuplet setting; once confirmed the tuplet is
+        // cleared first, so the toggle below turns it on with the new numbers.
+        if (gClickState == 2) {
+            const TTupletSpec kept = gTupletSpec;
+            if (CTupletDlg::Run(gTupletSpec))
+                gTupletRatio = {0, 0};
+            else
+                gTupletSpec = kept;
+        }
         if (gTupletRatio.numerator != 0)
             gTupletRatio = {0, 0};
         else
-            gTupletRatio = gTupletSetting;
+            gTupletRatio = {gTupletSpec.first, gTupletSpec.second};
     } else if (dots != 0) {
         gDotCount = int16_t(gDotCount == dots ? 0 : dots);
         gGraceNote = 0;

@@ -45,6 +45,8 @@ TEST_F(KeysTest, NoteKeysActOnSelectedNotes)
         {'O', true, 4913},  {28, false, 1530},  {31, false, 1533},  {8, false, 57632},
     };
     for (const Case& c : kCases) {
+        // Some of the commands (the tuplet) end with nothing selected.
+        SelectBars(0, 0, 0, 0);
         NoteKeyState(VK_SHIFT, c.shift);
         m_app.keys.clear();
         EXPECT_EQ(Doc().HandleKey(c.character, 0), c.command) << c.character;

@@ -1,0 +1,27 @@
+#pragma once
+// "Edit Barre": the barre the cursor points at takes the settings of the "Barre Settings"
+// dialog (type letter, line, brackets, amount and fret). A "continue until" barre has no such
+// settings and is left alone.
+#include "editing/AddBendTask.h"
+
+#include "shell/dialogs/BarreDlg.h"
+
+class CBarre;
+
+class CAddBarreTask : public CAddBendTask
+{
+public:
+    static constexpr int kEditBarre = 4101;
+
+    static CAddBarreTask* Create(CZinDoc& document, int command);
+
+    bool Prepare() override;
+    void Do() override;
+
+    // The settings the dialog starts from; kept from one use to the next.
+    static TBarreSettings& Settings();
+
+private:
+    // The live barre of the cursor's track-bar that the cursor's hit points at, or null.
+    CBarre* FindBarre() const;
+};

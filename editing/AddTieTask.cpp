@@ -1,0 +1,350 @@
+#include "editing/AddTieTask.h"
+
+#include "editing/Select.h"
+#include "foundation/Errors.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Note.h"
+#include "notation/Tie.h"
+
+#include <new>
+
+namespace {
+
+constexpr int kTieWholeShift = 30;  // layout units a tie end keeps further from a whole note
+constexpr int kTieInFromLeft = 256; // 1/1024 of the bar: the reach of a tie into a bar's start
+
+// The 2-bit column of a head as a signed value: 1 right of the stem, -1 left of it.
+int TieSideOf(const THeadRec& head)
+{
+    const int column = CRawNote::GetColumn(head);
+    return column >= 2 ? column - 4 : column;
+}
+
+} // namespace
+
+CAddTieTask* CAddTieTask::Create(CZinDoc& document, int command)
+{
+    if (command != kTie && command != kDottedTie)
+        return nullptr;
+    if (document.GetSelect().GetItemCount() == 0)
+        return nullptr;
+    auto* task = new CAddTieTask;
+    task->Init(&document, command, command == kDottedTie ? 1 : 0);
+    return task;
+}
+
+void CAddTieTask::TieRange(CZinDoc& document, const TSelectRange& range, CScoreTask* owner)
+{
+    CScoreTask* current = document.GetCurrentTask();
+    auto* task = new (std::nothrow) CAddTieTask;
+    if (!task)
+        RaiseError(kErrOutOfMemory);
+    task->Init(&document, kTieRangeName, 0);
+    // The owner stays the task that hears of every change, so that whatever the ties reach is
+    // kept in the owner's copies and undone with it.
+    task->m_owner = owner;
+    document.SetCurrentTask(owner ? owner : current);
+    task->SetRange(range);
+    task->ResetCandidates();
+    try {
+        task->ForEachTrack();
+    } catch (...) {
+        delete task;
+        document.SetCurrentTask(owner ? owner : current);
+        throw;
+    }
+    delete task;
+    document.SetCurrentTask(owner ? owner : current);
+}
+
+bool CAddTieTask::SaveTrackBar(int16_t track, int16_t bar)
+{
+    if (m_owner)
+        return m_owner->SaveTrackBar(track, bar);
+    return CCruise::SaveTrackBar(track, bar);
+}
+
+void CAddTieTask::ResetCandidates()
+{
+    m_candidates.clear();
+    m_candidates.reserve(kMaxCandidates);
+    m_notesVisited = 0;
+    m_recorded = 0;
+}
+
+void CAddTieTask::ForEachBar()
+{
+    ResetCandidates();
+    CCruise::ForEachBar();
+    if (m_notesVisited == 1)
+        LookAhead();
+    MatchCandidates();
+}
+
+void CAddTieTask::DoItem()
+{
+    CCruise::DoItem();
+    if (!m_item || !m_item->IsNote() || int(m_candidates.size()) >= kMaxCandidates)
+        return;
+    ++m_notesVisited;
+    auto& note = m_item->As<CRawNote>();
+    const int voice = note.GetVoice();
+    const int stemSetting = m_track ? m_track->GetStemDirection(voice) : 0;
+    const int heads = note.GetHeadCount();
+    const int valueCode = note.GetValueCode();
+    // Inner heads of a chord: once one has been turned, the later ones follow it.
+    enum
+    {
+        kInnerFree,
+        kInnerAllDown,
+        kInnerAllUp
+    } inner = kInnerFree;
+    // With the stem up head 0 is the bottom head, with the stem down the top one.
+    const int top = note.IsStemUp() ? heads - 1 : 0;
+    const int bottom = note.IsStemUp() ? 0 : heads - 1;
+    for (int n = 0; n < heads; ++n) {
+        const THeadRec head = note.GetHead(n);
+        if (!CRawNote::IsHeadSelected(head))
+            continue;
+        if (int(m_candidates.size()) >= kMaxCandidates)
+            break;
+        const int side = TieSideOf(head);
+        bool up;
+        if (heads == 1) {
+            if (stemSetting == 1)
+                up = true;
+            else if (stemSetting == 2)
+                up = false;
+            else
+                up = !note.IsStemUp();
+        } else if (n == top) {
+            up = true;
+        } else if (n == bottom) {
+            up = false;
+        } else if (inner == kInnerAllDown) {
+            up = false;
+        } else if (inner == kInnerAllUp) {
+            up = true;
+        } else {
+            up = head.line > 0;
+            if (up && side < 0) {
+                up = false;
+                inner = kInnerAllDown;
+            } else if (!up && side > 0) {
+                up = true;
+                inner = kInnerAllUp;
+            }
+        }
+        TTieCandidate c{};
+        c.track = m_trackIndex;
+        c.staffOffset = int16_t(CRawNote::GetStaffOffset(head));
+        c.time = note.Rec().head.item.time;
+        c.endTime = int16_t(note.GetEndTimeExact());
+        c.position = note.Rec().head.item.position;
+        c.head = int16_t(n);
+        c.pitch = head.pitch;
+        c.valueCode = int16_t(valueCode);
+        c.line = note.GetHeadLine(n);
+        c.voice = uint8_t(voice);
+        c.startOffset = int16_t(120 * side + (side > 0 && valueCode <= kValueWhole ? 120 : 0) + 20);
+        c.endOffset = int16_t((side < 0 ? 120 * side : 0) - 40);
+        c.isShort = valueCode > kValueQuarter ? 1 : 0;
+        c.curveUp = up ? 1 : 0;
+        c.trkBar = m_trkBar;
+        m_candidates.push_back(c);
+        ++m_recorded;
+    }
+}
+
+void CAddTieTask::LookAhead()
+{
+    if (m_candidates.empty())
+        return;
+    const TTieCandidate c = m_candidates.front();
+    if (c.time == 0 || !c.trkBar || c.trkBar->IsLastBar())
+        return;
+    const auto nextBar = int16_t(c.trkBar->GetBarIndex() + 1);
+    CTrkBar* next = m_score->GetTrkBar(c.track, nextBar);
+    if (!next)
+        return;
+    CBarItem* found = nullptr;
+    for (CBarItem* item = next->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == c.voice &&
+            item->Rec().time == 0) {
+            found = item;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    auto& note = found->As<CRawNote>();
+    for (int n = 0; n < note.GetHeadCount(); ++n) {
+        THeadRec head = note.GetHead(n);
+        if (note.GetHeadLine(n) != c.line || head.pitch != c.pitch)
+            continue;
+        SaveTrackBar(c.track, nextBar);
+        const std::ptrdiff_t offset = found->Bytes() - next->GetItems()->Bytes();
+        head.shape |= kHeadSelected;
+        note.SetHead(n, head);
+        // Recorded as the walk would record it, in its own bar.
+        CTrkBar* const walkedTrkBar = m_trkBar;
+        const int16_t walkedBar = m_barIndex;
+        m_trkBar = next;
+        m_barIndex = nextBar;
+        m_item = found;
+        DoItem();
+        m_trkBar = walkedTrkBar;
+        m_barIndex = walkedBar;
+        auto& again =
+            reinterpret_cast<CBarItem*>(next->GetItems()->Bytes() + offset)->As<CRawNote>();
+        head = again.GetHead(n);
+        head.shape &= uint8_t(~kHeadSelected);
+        again.SetHead(n, head);
+        return;
+    }
+}
+
+void CAddTieTask::MatchCandidates()
+{
+    if (m_notesVisited == 1) {
+        if (!m_candidates.empty())
+            TieSingle(m_candidates.front());
+        return;
+    }
+    const std::size_t count = m_candidates.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TTieCandidate& from = m_candidates[i];
+        for (std::size_t j = i + 1; j < count; ++j) {
+            const TTieCandidate& to = m_candidates[j];
+            if (to.track != from.track || to.voice != from.voice ||
+                to.staffOffset != from.staffOffset || to.line != from.line ||
+                to.pitch != from.pitch)
+                continue;
+            const bool sameBar = to.trkBar == from.trkBar;
+            const bool nextBarStart = to.trkBar && from.trkBar && to.time == 0 &&
+                                      to.trkBar->GetTrackIndex() == from.trkBar->GetTrackIndex() &&
+                                      to.trkBar->GetBarIndex() == from.trkBar->GetBarIndex() + 1;
+            if (sameBar || nextBarStart)
+                TiePair(from, to);
+            break;
+        }
+    }
+}
+
+CRawNote* CAddTieTask::FindCandidateNote(const TTieCandidate& c)
+{
+    if (!c.trkBar)
+        return nullptr;
+    for (CBarItem* item = c.trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote() || item->GetVoice() != c.voice ||
+            item->Rec().position != c.position)
+            continue;
+        auto& note = item->As<CRawNote>();
+        if (c.head >= note.GetHeadCount())
+            continue;
+        const THeadRec head = note.GetHead(c.head);
+        if (CRawNote::GetStaffOffset(head) == c.staffOffset && note.GetHeadLine(c.head) == c.line &&
+            head.pitch == c.pitch)
+            return &note;
+    }
+    return nullptr;
+}
+
+void CAddTieTask::MarkHead(const TTieCandidate& c, bool start)
+{
+    CRawNote* note = FindCandidateNote(c);
+    if (!note)
+        return;
+    c.trkBar->MakeCurrent();
+    if (start) {
+        if (note->IsNote())
+            note->As<CNote>().RemoveOutgoingTie(c.head);
+        note = FindCandidateNote(c);
+        if (!note)
+            return;
+        THeadRec head = note->GetHead(c.head);
+        head.ties |= kHeadTieStart;
+        note->SetHead(c.head, head);
+    } else {
+        THeadRec head = note->GetHead(c.head);
+        head.ties |= kHeadTieEnd;
+        head.accidental &= uint8_t(~kAccShown);
+        note->SetHead(c.head, head);
+    }
+}
+
+void CAddTieTask::TieSingle(const TTieCandidate& c)
+{
+    if (!c.trkBar)
+        return;
+    c.trkBar->MakeCurrent();
+    CBarItem* item = c.trkBar->InsertNewItem(CTie::kKind, c.time);
+    if (!item)
+        return;
+    item->InitAt(c.voice, c.time, c.position);
+    const std::ptrdiff_t offset = item->Bytes() - c.trkBar->GetItems()->Bytes();
+    const bool fromLeft = c.time == 0;
+    auto& tie = item->As<CTie>();
+    tie.Setup(c.staffOffset, c.time, int16_t(fromLeft ? c.position - kTieInFromLeft : c.position),
+              int16_t(fromLeft ? c.position : 0), c.line, c.voice, !fromLeft, c.curveUp != 0,
+              c.isShort != 0);
+    tie.CBarItem::Rec().flags |= kItemDeleted;
+    MarkHead(c, !fromLeft);
+    FinishTie(*c.trkBar, offset, c, c.startOffset, c.endOffset, nullptr);
+}
+
+void CAddTieTask::TiePair(const TTieCandidate& from, const TTieCandidate& to)
+{
+    if (!from.trkBar || !to.trkBar)
+        return;
+    from.trkBar->MakeCurrent();
+    CBarItem* item = from.trkBar->InsertNewItem(CTie::kKind, from.time);
+    if (!item)
+        return;
+    item->InitAt(from.voice, from.time, from.position);
+    const std::ptrdiff_t offset = item->Bytes() - from.trkBar->GetItems()->Bytes();
+    const bool nextBar = to.trkBar != from.trkBar;
+    item->As<CTie>().Setup(from.staffOffset, from.time, from.position, to.position, from.line,
+                           from.voice, nextBar, from.curveUp != 0, from.isShort != 0);
+    item->Rec().flags |= kItemDeleted;
+    MarkHead(from, true);
+    MarkHead(to, false);
+    int startX = from.startOffset;
+    int endX = to.endOffset;
+    if (from.valueCode <= kValueWhole)
+        startX += kTieWholeShift;
+    if (to.valueCode <= kValueWhole)
+        endX -= kTieWholeShift;
+    FinishTie(*from.trkBar, offset, from, int16_t(startX), int16_t(endX),
+              nextBar ? to.trkBar : nullptr);
+}
+
+void CAddTieTask::FinishTie(CTrkBar& trkBar, std::ptrdiff_t offset, const TTieCandidate& from,
+                            int16_t startX, int16_t endX, CTrkBar* endTrkBar)
+{
+    auto& tie = reinterpret_cast<CBarItem*>(trkBar.GetItems()->Bytes() + offset)->As<CTie>();
+    tie.CBarItem::Rec().flags &= uint8_t(~kItemDeleted);
+    TTieRec& rec = tie.Rec();
+    rec.curve.startX = startX;
+    rec.curve.endX = endX;
+    rec.curve.anchorFlags =
+        uint8_t((rec.curve.anchorFlags & kTieSlashNote) | ((from.pitch & 0x7F) << kTieKeyShift));
+    tie.SetDotted(m_value != 0);
+    if (m_value == 0)
+        SelectNewItem(&tie, &trkBar);
+    else
+        InvalidateItem(&tie, &trkBar);
+    tie.CBarItem::Rec().flags &= uint8_t(~kItemSelected);
+    trkBar.MakeCurrent();
+    trkBar.SetAccidentals();
+    trkBar.RelinkTies();
+    if (endTrkBar) {
+        endTrkBar->MakeCurrent();
+        endTrkBar->SetAccidentals();
+        endTrkBar->RelinkTies();
+        AddTrkBarUpdateRect(*endTrkBar);
+    }
+}

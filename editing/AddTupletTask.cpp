@@ -1,0 +1,269 @@
+#include "editing/AddTupletTask.h"
+
+#include "editing/Select.h"
+#include "editing/TupletSpec.h"
+#include "foundation/Input.h"
+#include "model/EntrySwitches.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Beam.h"
+#include "notation/Beamer.h"
+#include "notation/RawNote.h"
+#include "notation/Tuplet.h"
+#include "shell/dialogs/TupletDlg.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// A note's mark while the task works: a beam of the selection covered it (the notation byte's
+// low bit, which nothing else uses outside a transcription).
+constexpr uint8_t kTupletCovered = 0x01;
+// Style bits of a new tuplet beyond its bracket: the group's value is given, Ctrl was held.
+constexpr uint8_t kTupletValueGiven = 0x20;
+constexpr uint8_t kTupletCtrlHeld = 0x10;
+constexpr int16_t kTupletHook = 120; // layout units: the bracket above the notes
+
+void TupletSetCovered(CBarItem& item, bool covered)
+{
+    if (!item.IsNote())
+        return;
+    uint8_t& notation = item.As<CRawNote>().Rec().notation;
+    notation = covered ? uint8_t(notation | kTupletCovered) : uint8_t(notation & ~kTupletCovered);
+}
+
+// Only notes are grace notes (a rest's flag bits of that place mean something else).
+bool TupletIsGrace(const CBarItem& item)
+{
+    return item.IsNote() && item.As<CRawHead>().IsGrace();
+}
+
+bool TupletIsCovered(const CBarItem& item)
+{
+    return item.IsNote() && (item.As<CRawNote>().Rec().notation & kTupletCovered) != 0;
+}
+
+} // namespace
+
+CAddTupletTask* CAddTupletTask::Create(CZinDoc& document, int command)
+{
+    if (command != kTuplet && command != kTupletDialog)
+        return nullptr;
+    if (document.GetSelect().GetItemCount() == 0)
+        return nullptr;
+    auto* task = new CAddTupletTask;
+    task->Init(&document, command, command == kTupletDialog ? 1 : 0);
+    task->m_alt = gAltDown;
+    task->m_ctrl = gCtrlDown;
+    return task;
+}
+
+bool CAddTupletTask::Prepare()
+{
+    m_count = 0;
+    m_lastBeam = nullptr;
+    if (m_value == 1 && !m_alt) {
+        const TTupletSpec kept = gTupletSpec;
+        if (!CTupletDlg::Run(gTupletSpec)) {
+            gTupletSpec = kept;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CAddTupletTask::DoItem()
+{
+    CCruise::DoItem();
+    CBarItem* item = static_cast<CBarItem*>(m_item);
+    CBeam* beam = nullptr;
+    if (item->Header().kind == CBeam::kKind) {
+        beam = &item->As<CBeam>();
+    } else if (item->IsNoteOrRest()) {
+        auto& head = item->As<CRawHead>();
+        if (m_count > 0 && TupletIsGrace(head) != TupletIsGrace(*m_items[0])) {
+            item->Deselect();
+            return;
+        }
+        if (head.IsBeamed())
+            beam = m_trkBar->FindBeamOf(head);
+        if (!m_alt && m_count < kMaxItems)
+            m_items[m_count++] = &head;
+    }
+    if (beam && beam != m_lastBeam)
+        HandleBeam(*beam);
+    item->Deselect();
+}
+
+void CAddTupletTask::HandleBeam(CBeam& beam)
+{
+    beam.CBarItem::Rec().workFlags |= kWorkRelayout;
+    if (m_alt) {
+        beam.Invalidate();
+        beam.Rec().staffOffsets ^= kBeamHideNumber;
+    } else {
+        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted())
+                TupletSetCovered(*item, beam.Covers(*item, *m_trkBar));
+        // Built again with the tuplet at the end of the voice.
+        beam.CBarItem::Rec().flags |= kItemDeleted;
+    }
+    beam.Invalidate();
+    m_lastBeam = &beam;
+}
+
+void CAddTupletTask::EndVoice()
+{
+    if (m_count > 1 && !m_alt)
+        MakeTuplet();
+    m_count = 0;
+}
+
+void CAddTupletTask::MakeTuplet()
+{
+    const int voice = m_items[0]->GetVoice();
+    const bool grace = TupletIsGrace(*m_items[0]);
+    const int16_t startTime = m_items[0]->Rec().item.time;
+    const int16_t firstPosition = m_items[0]->Rec().item.position;
+    const int16_t lastPosition = m_items[m_count - 1]->Rec().item.position;
+    const int first = std::clamp<int>(gTupletSpec.first, 1, 99);
+    const int second = std::clamp<int>(gTupletSpec.second, 1, 99);
+    bool rebuild = false;
+    bool slashNotes = false;
+    for (int n = 0; n < m_count; ++n) {
+        CRawHead& item = *m_items[n];
+        TRawHeadRec& rec = item.Rec();
+        // The listed items are marked selected until the voice is beamed again.
+        rec.item.flags |= kItemSelected;
+        if (rec.tupletDivisor != first || rec.tupletMultiplier != second)
+            rebuild = true;
+        if (rec.rhythm & kRhythmInTuplet) {
+            // The tuplet that spans exactly these items goes.
+            for (CBarItem* other = m_trkBar->GetItems(); other && !other->IsEnd();
+                 other = other->GetNext())
+                if (!other->IsDeleted() && other->Header().kind == CTuplet::kKind &&
+                    other->GetVoice() == voice && other->Rec().position == firstPosition &&
+                    other->GetEndPosition() == lastPosition)
+                    other->Rec().flags |= kItemDeleted;
+        }
+        if (gTupletSpec.changeDurations && item.IsNote()) {
+            // The played duration of the plain value, scaled by the new ratio (in 32 bits: a
+            // whole note by 20 does not fit 16).
+            rec.tupletDivisor = 0;
+            const auto plain = int32_t(int16_t(int32_t(item.GetDuration())));
+            const int32_t played = plain * second / first;
+            auto& note = item.As<CRawNote>();
+            for (int h = 0; h < note.GetHeadCount(); ++h) {
+                THeadRec head = note.GetHead(h);
+                head.duration = played;
+                note.SetHead(h, head);
+            }
+        }
+        rec.rhythm |= kRhythmInTuplet;
+        rec.tupletDivisor = uint8_t(first);
+        rec.tupletMultiplier = uint8_t(second);
+        if (item.IsNote() && item.As<CRawNote>().IsRhythmSlash())
+            slashNotes = true;
+    }
+    // Items that begin and end on beats keep their beams as they are.
+    const int beat = m_trkBar->GetBarMeter().pulseLength;
+    const auto endTime = int32_t(m_items[m_count - 1]->GetEndTimeExact());
+    if (beat > 0 && startTime % beat == 0 && endTime % beat == 0)
+        rebuild = false;
+
+    TTupletSetup setup;
+    setup.first = first;
+    setup.second = second;
+    CTuplet::InitFromNotes(reinterpret_cast<CBarItem* const*>(m_items), m_count, setup);
+    gTupletSpec.bracketSide = setup.stemUp ? 1 : 0;
+    gTupletSpec.voice = int16_t(setup.voice);
+    gTupletSpec.time = setup.time;
+    gTupletSpec.position = setup.position;
+    gTupletSpec.startLine = int16_t(setup.startMark);
+    gTupletSpec.startStaffOffset = int16_t(setup.startStaffOffset);
+    gTupletSpec.endPosition = setup.endPosition;
+    gTupletSpec.endLine = int16_t(setup.endMark);
+    gTupletSpec.endStaffOffset = int16_t(setup.endStaffOffset);
+    gTupletSpec.filled = 120;
+    // The list's addresses are not used after this: retiming may reorder the records.
+    m_count = 0;
+    m_trkBar->Retime();
+
+    TTupletPlacement placement;
+    placement.voice = setup.voice;
+    placement.time = setup.time;
+    placement.position = setup.position;
+    placement.endPosition = setup.endPosition;
+    placement.hook = kTupletHook;
+    placement.startStaffOffset = setup.startStaffOffset;
+    placement.endStaffOffset = setup.endStaffOffset;
+    placement.startLine = int16_t(setup.startMark);
+    placement.endLine = int16_t(setup.endMark);
+    placement.bracket = gTupletSpec.bracketStyle;
+    placement.first = first;
+    placement.second = second;
+    placement.ratio = gTupletSpec.showSecond != 0;
+    if (m_trkBar->AddTuplet(placement)) {
+        m_trkBar->Retime();
+        if (CBarItem* tuplet = m_trkBar->FindItem(voice, startTime, CTuplet::kKind)) {
+            TVoiceStats stats{};
+            m_trkBar->MakeCurrent();
+            if (gTupletSpec.bracketSide == 0 && m_trkBar->GetVoiceStats(stats) > 1)
+                tuplet->Flip(0);
+            tuplet->Invalidate();
+            auto& style = tuplet->As<CTuplet>().Rec().style;
+            if (gTupletSpec.valueIndex != 0)
+                style |= kTupletValueGiven;
+            if (m_ctrl)
+                style |= kTupletCtrlHeld;
+        }
+    }
+    Rebeam(voice, startTime, rebuild);
+    // Grace notes between normal ones (or normal notes between grace ones) were left out.
+    const CBarItem* tuplet = m_trkBar->FindItem(voice, startTime, CTuplet::kKind);
+    for (CBarItem* item = m_trkBar->GetItems(); tuplet && item && !item->IsEnd();
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
+            TupletIsGrace(*item) != grace && item->Rec().position >= tuplet->Rec().position &&
+            item->Rec().position <= tuplet->GetEndPosition()) {
+            TRawHeadRec& rec = item->As<CRawHead>().Rec();
+            if (rec.tupletDivisor == first && rec.tupletMultiplier == second &&
+                (rec.rhythm & kRhythmInTuplet)) {
+                rec.rhythm &= uint8_t(~kRhythmInTuplet);
+                rec.tupletDivisor = 0;
+                rec.tupletMultiplier = 0;
+            }
+        }
+    if (slashNotes)
+        m_trkBar->RelinkTies();
+}
+
+void CAddTupletTask::Rebeam(int voice, int16_t startTime, bool rebuild)
+{
+    gKeepStemDirections = 1;
+    if (rebuild) {
+        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice) {
+                TupletSetCovered(*item, false);
+                item->Rec().flags &= uint8_t(~kItemSelected);
+            }
+        m_trkBar->AutoBeam(voice, startTime);
+        m_trkBar->InvalidateItems();
+    } else {
+        gBeamer.Begin(m_trkBar, true, 0);
+        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
+             item = item->GetNext()) {
+            if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != voice)
+                continue;
+            const bool listed = (item->Rec().flags & kItemSelected) != 0;
+            const bool covered = TupletIsCovered(*item);
+            TupletSetCovered(*item, false);
+            item->Rec().flags &= uint8_t(~kItemSelected);
+            if (item->IsNote() && (listed || covered))
+                gBeamer.AddNote(&item->As<CRawHead>(), m_trkBar);
+        }
+        gBeamer.BeamCollected(true);
+    }
+    gKeepStemDirections = 0;
+}

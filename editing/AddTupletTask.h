@@ -1,0 +1,46 @@
+#pragma once
+// "Tuplet" (the palette's, without a dialog) and "Tuplet..." (with the "Set Tuplet" dialog): the
+// selected notes and rests of each voice of each bar become one tuplet of the program's tuplet
+// setting. They take its ratio (and, when the setting says so, played durations scaled by it), an
+// equal tuplet over the same notes goes, a new tuplet item spans them and the voice is beamed
+// again. With Alt held the command groups nothing: each beam of the selection shows or hides its
+// tuplet number instead.
+//
+// What holds: at most kMaxItems items of one voice and bar are grouped; grace notes and normal
+// notes never share a tuplet (the kind of the first listed item decides, the others are left
+// out and deselected); the marks the task puts on notes while it works are gone when it ends.
+#include "editing/Cruise.h"
+
+#include <cstdint>
+
+class CBeam;
+class CRawHead;
+
+class CAddTupletTask : public CCruise
+{
+public:
+    static constexpr int kTuplet = 1106;
+    static constexpr int kTupletDialog = 35303;
+    static constexpr int kMaxItems = 128;
+
+    // The task of the command, initialised for the document's selection; null for another
+    // command or when nothing is selected. Alt and Ctrl are read from the keys held now.
+    static CAddTupletTask* Create(CZinDoc& document, int command);
+
+    bool Prepare() override;
+    void DoItem() override;
+    void EndVoice() override;
+
+private:
+    // The beam of a walked item: its notes are marked as covered and the beam goes (it is built
+    // again at the end of the voice), or with Alt its tuplet number is shown or hidden.
+    void HandleBeam(CBeam& beam);
+    void MakeTuplet();
+    void Rebeam(int voice, int16_t startTime, bool rebuild);
+
+    CRawHead* m_items[kMaxItems] = {};
+    int16_t m_count = 0;
+    CBeam* m_lastBeam = nullptr;
+    bool m_alt = false;
+    bool m_ctrl = false;
+};

@@ -1,0 +1,3 @@
+#include "editing/TupletSpec.h"
+
+TTupletSpec gTupletSpec;

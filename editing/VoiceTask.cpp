@@ -1,0 +1,195 @@
+#include "editing/VoiceTask.h"
+
+#include "editing/CommandIds.h"
+#include "editing/Select.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Beamer.h"
+#include "notation/Note.h"
+#include "notation/RawNote.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kVoiceMaxBeams = 5;
+constexpr uint8_t kVoiceHeadLinks = kHeadTieStart | kHeadTieEnd | kHeadGlissStart | kHeadGlissEnd;
+
+CRawNote& VoiceCopyAt(unsigned char* at)
+{
+    return *reinterpret_cast<CRawNote*>(at);
+}
+
+} // namespace
+
+CVoiceTask* CVoiceTask::Create(CZinDoc& document, int command)
+{
+    if (command < kCmdVoiceFirst || command > kCmdVoiceLast)
+        return nullptr;
+    if (document.GetSelect().GetItemCount() == 0)
+        return nullptr;
+    auto* task = new CVoiceTask;
+    task->Init(&document, command, command - kCmdVoiceFirst);
+    return task;
+}
+
+void CVoiceTask::Do()
+{
+    m_writePos = 0;
+    m_count = 0;
+    Execute();
+}
+
+void CVoiceTask::ForEachTrack()
+{
+    SelectTieChains();
+    CCruise::ForEachTrack();
+}
+
+void CVoiceTask::Detach(CRawHead& item)
+{
+    if (item.IsBeamed()) {
+        CBarItem* beams[kVoiceMaxBeams];
+        m_trkBar->CollectNoteLinks(item, beams, kVoiceMaxBeams, 5);
+        item.SetBeamed(false);
+    }
+    CBarItem* links[kVoiceMaxBeams];
+    m_trkBar->CollectNoteLinks(item, links, kVoiceMaxBeams, 0);
+    m_trkBar->CollectNoteLinks(item, links, kVoiceMaxBeams, 1);
+    m_trkBar->CheckNoteLinks(item);
+}
+
+void CVoiceTask::DoItem()
+{
+    CCruise::DoItem();
+    auto* item = static_cast<CBarItem*>(m_item);
+    if (item->GetVoice() == m_value)
+        return;
+    if (item->IsRest()) {
+        item->SetVoice(m_value);
+        Detach(item->As<CRawHead>());
+        return;
+    }
+    if (item->IsNoteOrRawNote())
+        MoveNote(item->As<CRawHead>());
+}
+
+void CVoiceTask::MoveNote(CRawHead& head)
+{
+    auto& note = head.As<CRawNote>();
+    const int16_t time = note.Rec().head.item.time;
+    if (!m_trkBar->IsRangeFree(m_value, time, int(note.GetDuration())))
+        return;
+    const int heads = note.GetHeadCount();
+    int selected = 0;
+    for (int n = 0; n < heads; ++n)
+        selected += CRawNote::IsHeadSelected(note.GetHead(n)) ? 1 : 0;
+    if (selected == 0)
+        return;
+    // The copy: the note without heads (a chord leaves its marks behind), then the heads moved.
+    const int marksLength = heads == 1 ? note.GetMarksLength() : 0;
+    const int copyLength = CRawNote::kFixedLength + marksLength + CRawNote::kHeadSize * selected;
+    if (m_writePos + copyLength > kBufferSize)
+        return;
+    note.SetStemHeight(0);
+    note.Rec().head.item.workFlags |= kWorkRelayout;
+    unsigned char* at = m_buffer + m_writePos;
+    std::memcpy(at, note.Bytes(), CRawNote::kFixedLength);
+    if (marksLength > 0)
+        std::memcpy(at + CRawNote::kFixedLength, note.Bytes() + note.GetMarksOffset(),
+                    std::size_t(marksLength));
+    CRawNote& copy = VoiceCopyAt(at);
+    copy.Header().length = int16_t(CRawNote::kFixedLength + marksLength);
+    copy.Rec().headCount = 0;
+    copy.SetVoice(m_value);
+    copy.Rec().links &= uint8_t(~(kLinkSlurStart | kLinkSlurEnd));
+    copy.Rec().head.rhythm &= uint8_t(~kRhythmBeamed);
+    if (heads > 1)
+        copy.SetMarkCount(0);
+
+    for (int n = heads - 1; n >= 0; --n) {
+        THeadRec moved = note.GetHead(n);
+        if (!CRawNote::IsHeadSelected(moved))
+            continue;
+        // Its ties and glissandi go to the new voice with it.
+        if (moved.ties & kHeadGlissEnd)
+            if (CBarItem* glissando = m_trkBar->FindGlissandoTo(note, n))
+                glissando->SetVoice(m_value);
+        if (moved.ties & kHeadGlissStart)
+            if (CBarItem* glissando = m_trkBar->FindGlissandoFrom(note, n))
+                glissando->SetVoice(m_value);
+        if (moved.ties & kHeadTieEnd)
+            if (CBarItem* tie = m_trkBar->FindTieTo(note, n))
+                tie->SetVoice(m_value);
+        if (moved.ties & kHeadTieStart)
+            if (CBarItem* tie = m_trkBar->FindTieFrom(note, n))
+                tie->SetVoice(m_value);
+        m_trkBar->MakeCurrent();
+        if (heads == 1)
+            Detach(note);
+        moved.shape &= uint8_t(~kHeadSelected);
+        // The heads are met from the last: each goes before the ones copied already, so that
+        // they keep their order; the marks stay after them.
+        const int headCount = copy.Rec().headCount;
+        unsigned char* first = at + CRawNote::kFixedLength;
+        std::memmove(first + CRawNote::kHeadSize, first,
+                     std::size_t(CRawNote::kHeadSize * headCount + marksLength));
+        std::memcpy(first, &moved, sizeof moved);
+        copy.Rec().headCount = uint8_t(headCount + 1);
+        copy.Header().length = int16_t(copy.Header().length + CRawNote::kHeadSize);
+        // The source keeps no links for the head: they went with it.
+        THeadRec left = note.GetHead(n);
+        left.ties &= uint8_t(~kVoiceHeadLinks);
+        note.SetHead(n, left);
+        note.DeleteHead(n);
+    }
+    m_writePos += copy.Header().length;
+    ++m_count;
+}
+
+void CVoiceTask::EndVoice()
+{
+    if (m_count == 0)
+        return;
+    m_trkBar->Compact();
+    bool notated = false;
+    int32_t at = 0;
+    for (int16_t n = 0; n < m_count; ++n) {
+        CRawNote& copy = VoiceCopyAt(m_buffer + at);
+        const int16_t length = copy.Header().length;
+        at += length;
+        notated = notated || copy.IsNote();
+        const int16_t time = copy.Rec().head.item.time;
+        CBarItem* result = nullptr;
+        if (CBarItem* chord = m_trkBar->FindItem(m_value, time, CNote::kKind)) {
+            THeadRec heads[256];
+            const int count = copy.Rec().headCount;
+            std::memcpy(heads, copy.Bytes() + CRawNote::kFixedLength,
+                        std::size_t(CRawNote::kHeadSize * count));
+            result = m_trkBar->InsertHeads(chord, heads, count);
+        } else if (CBarItem* space = m_trkBar->InsertSpace(time, length)) {
+            // The copy keeps the class word of the note it came from.
+            std::memcpy(space->Bytes(), copy.Bytes(), std::size_t(length));
+            result = space;
+        }
+        if (!result)
+            break;
+        m_trkBar->MakeCurrent();
+        auto& placed = result->As<CRawNote>();
+        placed.SetStemDirection(3, false);
+        placed.Deselect();
+    }
+    if (notated) {
+        const int walked = m_voice;
+        m_trkBar->FillWithRests(walked, true);
+        m_trkBar->FillWithRests(m_value, true);
+        m_trkBar->Retime();
+        gBeamer.Begin(m_trkBar, true, 0);
+        gBeamer.BeamRange(m_trkBar->GetTrackIndex(), walked, 0, CBeamer::kToBarEnd);
+        gBeamer.BeamRange(m_trkBar->GetTrackIndex(), m_value, 0, CBeamer::kToBarEnd);
+    }
+    m_trkBar->InvalidateItems();
+    AddTrkBarUpdateRect(*m_trkBar);
+    m_writePos = 0;
+    m_count = 0;
+}

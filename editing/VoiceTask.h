@@ -1,0 +1,40 @@
+#pragma once
+// "Set to Voice 1" ... "Set to Voice 8": the selected notes, selected heads of chords and rests
+// move into the voice of the command, on the same staff. A moved head leaves its chord and joins
+// a chord of the voice that starts at the same time, or becomes a note of its own; ties and
+// glissandi on moved heads go along, and a whole note moved leaves its beams and slurs behind.
+// Tied notes move with their whole chains. Both voices are filled with rests and beamed again.
+//
+// What holds: a note moves only where the voice has room for it (no other note of that voice
+// overlaps it); what one voice of one bar moves is kept in the task's buffer of kBufferSize bytes
+// until the voice is walked, and a note that does not fit there stays where it is.
+#include "editing/Cruise.h"
+
+#include <cstdint>
+
+class CRawHead;
+
+class CVoiceTask : public CCruise
+{
+public:
+    static constexpr int kBufferSize = 8192;
+
+    // The task of a Set to Voice command, initialised for the document's selection; null for
+    // another command or when nothing is selected.
+    static CVoiceTask* Create(CZinDoc& document, int command);
+
+    void Do() override;
+    void ForEachTrack() override;
+    void DoItem() override;
+    void EndVoice() override;
+
+private:
+    // Takes a moved note or rest out of what links it to its old neighbours: its beams, and the
+    // slurs and lines that start or end on it.
+    void Detach(CRawHead& item);
+    void MoveNote(CRawHead& note);
+
+    alignas(8) unsigned char m_buffer[kBufferSize] = {};
+    int32_t m_writePos = 0;
+    int16_t m_count = 0;
+};

@@ -1,0 +1,86 @@
+// The document's routing of the tie, slur, grouping, pedal, barre, tuplet and voice commands,
+// and the tying that paste and step entry ask for.
+#include "editing/TieCommands.h"
+
+#include "editing/AddBarreTask.h"
+#include "editing/AddGroupTask.h"
+#include "editing/AddPedalTask.h"
+#include "editing/AddSlurTask.h"
+#include "editing/AddTieTask.h"
+#include "editing/AddTupletTask.h"
+#include "editing/CommandIds.h"
+#include "editing/Select.h"
+#include "editing/VoiceTask.h"
+#include "foundation/Input.h"
+#include "model/ZinDoc.h"
+
+bool IsTieCommand(int id)
+{
+    switch (id) {
+    case CAddTieTask::kTie:
+    case CAddTieTask::kDottedTie:
+    case CAddTupletTask::kTuplet:
+    case CAddTupletTask::kTupletDialog:
+    case CAddSlurTask::kSlur:
+    case CAddSlurTask::kDottedSlur:
+    case CAddGroupTask::kParentheses:
+    case CAddGroupTask::kBrace:
+    case CAddGroupTask::kBracket:
+    case CAddPedalTask::kFullPedal:
+    case CAddPedalTask::kHalfPedal:
+    case CAddBarreTask::kEditBarre:
+        return true;
+    default:
+        return id >= kCmdVoiceFirst && id <= kCmdVoiceLast;
+    }
+}
+
+namespace {
+
+// The task of the command, or null when it makes none.
+CScoreTask* TieCommandTask(CZinDoc& document, int id)
+{
+    switch (id) {
+    case CAddTieTask::kTie:
+    case CAddTieTask::kDottedTie:
+        return CAddTieTask::Create(document, id);
+    case CAddTupletTask::kTuplet:
+    case CAddTupletTask::kTupletDialog:
+        return CAddTupletTask::Create(document, id);
+    case CAddSlurTask::kSlur:
+    case CAddSlurTask::kDottedSlur:
+        return CAddSlurTask::Create(document, id);
+    case CAddGroupTask::kParentheses:
+    case CAddGroupTask::kBrace:
+    case CAddGroupTask::kBracket:
+        return CAddGroupTask::Create(document, id);
+    case CAddPedalTask::kFullPedal:
+    case CAddPedalTask::kHalfPedal:
+        return CAddPedalTask::Create(document, id);
+    case CAddBarreTask::kEditBarre:
+        return CAddBarreTask::Create(document, id);
+    default:
+        return CVoiceTask::Create(document, id);
+    }
+}
+
+} // namespace
+
+bool RunTieCommand(CZinDoc& document, int id)
+{
+    if (!IsTieCommand(id))
+        return false;
+    // Set to Voice without a selection makes the voice current instead (the notes commands).
+    if (id >= kCmdVoiceFirst && id <= kCmdVoiceLast && document.GetSelect().GetItemCount() == 0)
+        return false;
+    // The tasks read the Ctrl and Alt keys held as the command starts.
+    ReadModifierKeys();
+    if (CScoreTask* task = TieCommandTask(document, id))
+        document.RunTask(task);
+    return true;
+}
+
+void CZinDoc::TieSelection(const TSelectRange& range, CScoreTask* owner)
+{
+    CAddTieTask::TieRange(*this, range, owner);
+}

@@ -1,0 +1,175 @@
+// The Tuplet commands: what a tuplet does to the selected notes, replacing a tuplet, the "Set
+// Tuplet" dialog's answers and Cancel, and Alt's beam numbers.
+#include "TaskFixture.h"
+
+#include "editing/AddTupletTask.h"
+#include "editing/TupletSpec.h"
+#include "notation/Beam.h"
+#include "notation/Tuplet.h"
+#include "platform/KeyState.h"
+#include "platform/ui/DialogAnswers.h"
+
+namespace {
+
+class AddTupletTaskTest : public TaskFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskFixture::SetUp();
+        gTupletSpec = TTupletSpec{};
+    }
+    void TearDown() override
+    {
+        NoteKeyState(VK_MENU, false);
+        ClearDialogAnswers();
+        gTupletSpec = TTupletSpec{};
+        TaskFixture::TearDown();
+    }
+    std::vector<CTuplet*> Tuplets(int bar)
+    {
+        std::vector<CTuplet*> found;
+        for (CBarItem* item = Score().GetTrkBar(0, int16_t(bar))->GetItems();
+             item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->Header().kind == CTuplet::kKind)
+                found.push_back(&item->As<CTuplet>());
+        return found;
+    }
+    CBeam* FirstBeam(int bar)
+    {
+        for (CBarItem* item = Score().GetTrkBar(0, int16_t(bar))->GetItems();
+             item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->Header().kind == CBeam::kKind)
+                return &item->As<CBeam>();
+        return nullptr;
+    }
+    int Played(int bar, int n)
+    {
+        return Items(0, bar).at(std::size_t(n))->As<CRawNote>().GetHead(0).duration;
+    }
+    // Selects the first `count` notes of the bar.
+    void SelectFirst(int bar, int count)
+    {
+        auto items = Items(0, bar);
+        for (int n = 0; n < count; ++n)
+            Selection().SelectItem(items.at(std::size_t(n)), CSelect::kWholeItem,
+                                   Score().GetTrkBar(0, int16_t(bar)), false);
+    }
+};
+
+TEST_F(AddTupletTaskTest, ThreeEighthsBecomeATripletAndUndoRestores)
+{
+    Build({"tracks 1 bars 1", "0 0: n60/4 n62/4 n64/4 n65 n67/2"});
+    Settle();
+    const TBytes before = Saved();
+    SelectFirst(0, 3);
+    Command(CAddTupletTask::kTuplet);
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        auto& note = Items(0, 0)[std::size_t(n)]->As<CRawHead>();
+        EXPECT_EQ(Played(0, n), 160);
+        EXPECT_EQ(note.Rec().tupletDivisor, 3);
+        EXPECT_EQ(note.Rec().tupletMultiplier, 2);
+        EXPECT_TRUE(note.IsInTuplet());
+        EXPECT_EQ(note.Rec().item.flags & kItemSelected, 0);
+    }
+    EXPECT_EQ(Items(0, 0)[3]->As<CRawHead>().Rec().tupletDivisor, 0);
+    const auto tuplets = Tuplets(0);
+    ASSERT_EQ(tuplets.size(), 1u);
+    EXPECT_EQ(tuplets[0]->Rec().first, 3);
+    EXPECT_EQ(tuplets[0]->Rec().second, 2);
+    EXPECT_EQ(tuplets[0]->CBarItem::Rec().position, Items(0, 0)[0]->Rec().position);
+    EXPECT_EQ(tuplets[0]->Rec().curve.endPosition, Items(0, 0)[2]->Rec().position);
+    Command(kCmdUndo);
+    EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(AddTupletTaskTest, ATupletOverTwoBarsIsOnePerBar)
+{
+    Build(
+        {"tracks 1 bars 2", "0 0: n60 n60 n60/4 n60/4 n60/4 n60/4", "0 1: n62/4 n62/4 n62 n62/2"});
+    Settle();
+    SelectBars(0, 0, 0, 1);
+    Command(CAddTupletTask::kTuplet);
+    EXPECT_EQ(Tuplets(0).size(), 1u);
+    EXPECT_EQ(Tuplets(1).size(), 1u);
+}
+
+TEST_F(AddTupletTaskTest, TheDialogsNumbersReplaceAnEqualSpanTuplet)
+{
+    Build({"tracks 1 bars 1", "0 0: n60/4 n62/4 n64/4 n65 n67/2"});
+    Settle();
+    SelectFirst(0, 3);
+    Command(CAddTupletTask::kTuplet);
+    ASSERT_EQ(Tuplets(0).size(), 1u);
+    SelectFirst(0, 3);
+    QueueDialogAnswer({234, {{3, "5"}, {4, "4"}}, true, "test"});
+    Command(CAddTupletTask::kTupletDialog);
+    const auto tuplets = Tuplets(0);
+    ASSERT_EQ(tuplets.size(), 1u);
+    EXPECT_EQ(tuplets[0]->Rec().first, 5);
+    EXPECT_EQ(tuplets[0]->Rec().second, 4);
+    // The played length comes from the plain eighth, not from the earlier triplet's.
+    EXPECT_EQ(Played(0, 0), 240 * 4 / 5);
+    EXPECT_EQ(gTupletSpec.first, 5);
+    EXPECT_EQ(gTupletSpec.second, 4);
+}
+
+TEST_F(AddTupletTaskTest, CancelKeepsTheSettingAndChangesNothing)
+{
+    Build({"tracks 1 bars 1", "0 0: n60/4 n62/4 n64/4 n65 n67/2"});
+    Settle();
+    SelectFirst(0, 3);
+    const TBytes before = Saved();
+    // The check boxes change the setting at once; Cancel takes that back too.
+    QueueDialogAnswer({234, {{3, "7"}, {6, "1"}, {7, "0"}}, false, "test"});
+    Command(CAddTupletTask::kTupletDialog);
+    EXPECT_EQ(gTupletSpec.first, 3);
+    EXPECT_EQ(gTupletSpec.showSecond, 0);
+    EXPECT_EQ(gTupletSpec.changeDurations, 1);
+    EXPECT_EQ(Doc().GetUndoCount(), 0);
+    EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(AddTupletTaskTest, LongNotesScaleWithoutOverflow)
+{
+    // A whole note by 20 is more than 16 bits hold before the division.
+    Build({"tracks 1 bars 1", "0 0: n60/1 n62/1"});
+    Settle();
+    gTupletSpec.first = 21;
+    gTupletSpec.second = 20;
+    SelectFirst(0, 2);
+    Command(CAddTupletTask::kTuplet);
+    EXPECT_EQ(Played(0, 0), 1920 * 20 / 21);
+}
+
+TEST_F(AddTupletTaskTest, AltShowsOrHidesTheBeamsNumberOnly)
+{
+    Build({"tracks 1 bars 1", "0 0: n60/4 n62/4 n64/4 n65/4 n67/2"});
+    Score().GetTrkBar(0, 0)->AutoBeam(0, 0);
+    Settle();
+    ASSERT_NE(FirstBeam(0), nullptr);
+    const uint8_t shown = FirstBeam(0)->Rec().staffOffsets & kBeamHideNumber;
+    SelectFirst(0, 3);
+    NoteKeyState(VK_MENU, true);
+    Command(CAddTupletTask::kTupletDialog); // with Alt no dialog is asked for
+    NoteKeyState(VK_MENU, false);
+    ASSERT_NE(FirstBeam(0), nullptr);
+    EXPECT_NE(FirstBeam(0)->Rec().staffOffsets & kBeamHideNumber, shown);
+    EXPECT_TRUE(Tuplets(0).empty());
+    EXPECT_EQ(Items(0, 0)[0]->As<CRawHead>().Rec().tupletDivisor, 0);
+}
+
+TEST_F(AddTupletTaskTest, GraceNotesStayOutOfATupletOfNormalNotes)
+{
+    Build({"tracks 1 bars 1", "0 0: n60/4 n62/4 n64/4 n65/4 n67/2"});
+    Items(0, 0)[1]->As<CRawHead>().Rec().rhythm |= kRhythmGrace;
+    Settle();
+    SelectFirst(0, 4);
+    Command(CAddTupletTask::kTuplet);
+    EXPECT_FALSE(Items(0, 0)[1]->As<CRawHead>().IsInTuplet());
+    EXPECT_EQ(Items(0, 0)[1]->Rec().flags & kItemSelected, 0);
+    EXPECT_EQ(Tuplets(0).size(), 1u);
+}
+
+} // namespace
