@@ -13,6 +13,7 @@
 #include "editing/Select.h"
 #include "editing/TieCommands.h"
 #include "editing/TPTask.h"
+#include "editing/notes/NoteTaskCommands.h"
 #include "editing/clip/ClipWriter.h"
 #include "editing/clip/DeleteTask.h"
 #include "editing/clip/EraseTask.h"
@@ -127,7 +128,8 @@ bool IsCommandRouted(int id)
     default:
         // Notate As, Set to Voice and the zoom commands, except the zoom dialog (38012), which is
         // not part of the program yet.
-        return InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
+        return IsNoteTaskCommand(id) ||
+               InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
                (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012);
     }
@@ -145,6 +147,9 @@ void CZinDoc::RegisterCommands()
     };
     for (const auto& range : kCommandRanges)
         AddCommandRange(UINT(range[0]), UINT(range[1]), [this](UINT id) { DoCommand(int(id)); });
+    for (const int(*range)[2] = NoteTaskCommandRanges(); (*range)[0] != 0; ++range)
+        AddCommandRange(UINT((*range)[0]), UINT((*range)[1]),
+                        [this](UINT id) { DoCommand(int(id)); });
     static const int kEditUpdates[][2] = {
         {57632, 57632}, {57634, 57635}, {57637, 57637},
         {57639, 57639}, {57642, 57644}, {32872, 32877},
@@ -268,7 +273,7 @@ void CZinDoc::DoCommand(int id)
     default:
         break;
     }
-    if (RunTieCommand(*this, id))
+    if (RunTieCommand(*this, id) || RunNoteTaskCommand(*this, id))
         return;
     if (id == kCmdAllVoices || InRange(id, kCmdVoiceFirst, kCmdVoiceLast)) {
         OnNotesCommand(id);

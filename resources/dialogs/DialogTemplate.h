@@ -62,3 +62,6 @@ const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
 // The tuplet and barre dialogs (234, 222), or null.
 const TDlgTemplate* FindTieDialogTemplate(unsigned id);
+// The dialogs of the Notes menu's tasks (209, 223, 227, 245, 248, 250, 252,
+// 265, 302), or null.
+const TDlgTemplate* FindNoteTaskDialogTemplate(unsigned id);

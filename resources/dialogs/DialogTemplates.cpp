@@ -407,5 +407,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return devices;
     if (const TDlgTemplate* ties = FindTieDialogTemplate(id))
         return ties;
+    if (const TDlgTemplate* noteTasks = FindNoteTaskDialogTemplate(id))
+        return noteTasks;
     return FindItemDialogTemplate(id);
 }

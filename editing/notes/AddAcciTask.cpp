@@ -1,0 +1,172 @@
+#include "editing/notes/AddAcciTask.h"
+
+#include "editing/ToolState.h"
+#include "foundation/Errors.h"
+#include "foundation/Input.h"
+#include "model/Bar.h"
+#include "model/BarItem.h"
+#include "model/Line.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "editing/TrkBarWalk.h"
+#include "model/ZinDoc.h"
+#include "notation/RawNote.h"
+#include "shell/controls/Preferences.h"
+
+#include <algorithm>
+
+CAddAcciTask* CAddAcciTask::Create(CZinDoc& document, int command)
+{
+    int value = 0;
+    if (command == kPaletteCommand)
+        value = gToolButton;
+    else if (command >= kSharpCommand && command <= kNaturalCommand)
+        value = command - kSharpCommand + 1;
+    else if (command == kDeleteCommand)
+        value = -1;
+    else
+        return nullptr;
+    // A palette code outside the accidentals changes nothing.
+    if (value == 0 || value > 5)
+        return nullptr;
+    auto* task = new CAddAcciTask;
+    task->Init(&document, command, value);
+    task->m_ctrl = gCtrlDown;
+    task->m_alt = gAltDown;
+    return task;
+}
+
+void CAddAcciTask::SetOn(CRawNote& note, int n, bool cautionary)
+{
+    const int track = m_trackIndex + CRawNote::GetStaffOffset(note.GetHead(n));
+    int clef = 0;
+    int key = 0;
+    const CStaff* staff = m_line && track >= 0 && track < m_line->GetStaffCount()
+                              ? m_line->GetStaff(int16_t(track))
+                              : nullptr;
+    if (staff) {
+        clef = staff->GetClef();
+        key = staff->GetKey();
+    } else if (const CTrack* own = m_score->GetTrack(
+                   int16_t(std::clamp<int>(track, 0, m_score->GetTrackCount() - 1)))) {
+        clef = own->GetClef();
+        key = own->GetKey();
+    }
+    note.SetAccidental(n, m_value, cautionary, clef, key);
+}
+
+void CAddAcciTask::DoItem()
+{
+    auto& item = m_item->As<CBarItem>();
+    if (!item.IsNoteOrRawNote())
+        return;
+    auto& note = item.As<CRawNote>();
+    int first = m_barIndex;
+    int last = m_barIndex;
+    item.GetBarRange(first, last, *m_trkBar);
+    // A tie into the note lies in an earlier bar, and the note's layout reaches it.
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+        if (note.GetHead(h).ties & kHeadTieEnd)
+            first = std::max(0, std::min(first, m_barIndex - 1));
+    const bool saved = gPreferences.autoPosition ? SaveLine(m_lineIndex)
+                                                 : SaveTrackBarRange(m_trackIndex, int16_t(first),
+                                                                     m_trackIndex, int16_t(last));
+    if (!saved)
+        RaiseError(kErrOutOfMemory);
+    const bool mouse = IsMouseButtonDown();
+    const bool cautionary = gCautionary && mouse;
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        const THeadRec before = note.GetHead(h);
+        if (!CRawNote::IsHeadSelected(before))
+            continue;
+        SetOn(note, h, cautionary);
+        if (m_alt || cautionary) {
+            THeadRec shown = note.GetHead(h);
+            shown.accidental |= kAccShown;
+            note.SetHead(h, shown);
+        }
+        // Alt forces only the first head the command reaches.
+        m_alt = false;
+        gAltDown = false;
+        const THeadRec after = note.GetHead(h);
+        if (gPreferences.playWhileEditing && m_value != 0 && mouse && m_track)
+            m_track->PlayNote(after.pitch, after.velocity, VoiceOf(note), true);
+        AddTrkBarUpdateRect(*m_trkBar);
+        if (CRawNote::GetAccidental(after) == CRawNote::GetAccidental(before))
+            continue;
+        if (m_ctrl && mouse)
+            CarryAlongBar(note, after);
+        FollowTies(note, h);
+    }
+    m_trkBar->MakeCurrent();
+}
+
+void CAddAcciTask::CarryAlongBar(CRawNote& note, const THeadRec& head)
+{
+    const int voice = VoiceOf(note);
+    const int time = note.Rec().head.item.time;
+    for (CBarItem* later = m_trkBar->GetItems(); later && !later->IsEnd();
+         later = later->GetNext()) {
+        if (later->IsDeleted() || !later->IsNoteOrRawNote() || VoiceOf(*later) != voice ||
+            later->Rec().time <= time)
+            continue;
+        auto& chord = later->As<CRawNote>();
+        bool changed = false;
+        for (int h = 0; h < chord.GetHeadCount(); ++h) {
+            const THeadRec other = chord.GetHead(h);
+            if (other.line != head.line ||
+                CRawNote::GetStaffOffset(other) != CRawNote::GetStaffOffset(head))
+                continue;
+            SetOn(chord, h, false);
+            changed = true;
+        }
+        if (changed)
+            chord.Invalidate();
+    }
+}
+
+void CAddAcciTask::FollowTies(CRawNote& note, int head)
+{
+    // A chain never runs longer than the score: a damaged one that loops ends there.
+    const int limit = 8 * m_score->GetBarCount() + 8;
+    for (int forwards = 0; forwards < 2; ++forwards) {
+        CTrkBar* trkBar = m_trkBar;
+        CRawNote* from = &note;
+        int index = head;
+        for (int step = 0; step < limit; ++step) {
+            trkBar->MakeCurrent();
+            gFoundTrkBar = nullptr;
+            CRawNote* next = forwards ? trkBar->GetTiedNext(*from, index)
+                                      : trkBar->GetTiedPrevious(*from, index);
+            CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : trkBar;
+            if (!next || next == from || index < 0 || index >= next->GetHeadCount())
+                break;
+            holder->MakeCurrent();
+            const auto bar = int16_t(holder->GetBarIndex());
+            if (!SaveBar(bar) || !SaveTrackBar(int16_t(holder->GetTrackIndex()), bar))
+                RaiseError(kErrOutOfMemory);
+            CLine* savedLine = m_line;
+            if (CBar* bar = m_score->GetBar(int16_t(holder->GetBarIndex())))
+                m_line = bar->GetLine();
+            SetOn(*next, index, false);
+            m_line = savedLine;
+            holder->InvalidateItems();
+            trkBar = holder;
+            from = next;
+        }
+    }
+    m_trkBar->MakeCurrent();
+}
+
+void CAddAcciTask::EndVoice()
+{
+    if (!gPreferences.autoPosition)
+        return;
+    if (!m_bar->Respace(0, int16_t(m_score->GetTrackCount() - 1)))
+        RaiseError(kErrOutOfMemory);
+    if (m_line)
+        m_line->ResetBarWidths(true);
+}

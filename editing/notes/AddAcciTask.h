@@ -1,0 +1,35 @@
+#pragma once
+// Puts an accidental on every selected head of the selected notes (the Notes palette's
+// accidental buttons, Sharp, Flat and Natural) or takes it off ("Delete Accidental"). A head whose
+// accidental changes carries the change along its tie chain, both ways; with Ctrl held while the
+// palette is clicked, the later notes of the voice in the bar on the same line take it too.
+// A cautionary accidental is cautionary only when chosen with the mouse. Alt forces the first
+// head's accidental to show.
+//
+// Besides the walk's copy of the selection, each note keeps the bars its tie chains reach.
+#include "editing/Cruise.h"
+
+class CRawNote;
+
+class CAddAcciTask : public CCruise
+{
+public:
+    static constexpr int kPaletteCommand = 4000; // the code of the palette's current button
+    static constexpr int kSharpCommand = 1022;   // 1022-1024 sharp, flat, natural
+    static constexpr int kNaturalCommand = 1024;
+    static constexpr int kDeleteCommand = 4200;
+
+    static CAddAcciTask* Create(CZinDoc& document, int command);
+
+    void DoItem() override;
+    void EndVoice() override;
+
+private:
+    // Sets the accidental on head n of the note, in the clef and key of the staff it is shown on.
+    void SetOn(CRawNote& note, int n, bool cautionary);
+    void FollowTies(CRawNote& note, int head);
+    void CarryAlongBar(CRawNote& note, const struct THeadRec& head);
+
+    bool m_ctrl = false;
+    bool m_alt = false;
+};

@@ -1,0 +1,82 @@
+#include "editing/notes/AddBeamTask.h"
+
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Beam.h"
+#include "notation/Beamer.h"
+#include "notation/RawHead.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBeamTremoloName = 35202;
+constexpr int kAddBeamVoices = 8;
+
+} // namespace
+
+CAddBeamTask* CAddBeamTask::Create(CZinDoc& document, int command)
+{
+    if (command < kByMeter || command > kTremoloLast)
+        return nullptr;
+    auto* task = new CAddBeamTask;
+    task->Init(&document, command >= kTremoloFirst ? kBeamTremoloName : kManual, command);
+    return task;
+}
+
+void CAddBeamTask::Init(CZinDoc* document, int32_t nameId, int32_t value)
+{
+    CCruise::Init(document, nameId, value);
+    // Beams marked deleted stay in their stores while the engine holds notes beside them.
+    SetCompactBars(0);
+    gBeamer.Begin(m_trkBar, value == kByMeter, value <= kManual ? 0 : value - kManual);
+}
+
+void CAddBeamTask::ForEachTrack()
+{
+    if (m_value == kByMeter) {
+        CCruise::ForEachTrack();
+        return;
+    }
+    TScorePos& cursor = m_document->GetCursor();
+    const int16_t voice = cursor.voice;
+    const uint8_t allVoices = cursor.allVoices;
+    cursor.allVoices = 0;
+    for (int v = std::clamp<int>(voice, 0, kAddBeamVoices - 1); v < kAddBeamVoices; ++v) {
+        cursor.voice = int16_t(v);
+        CCruise::ForEachTrack();
+        if (!allVoices)
+            break;
+    }
+    cursor.voice = voice;
+    cursor.allVoices = allVoices;
+    CTrkBar* first = m_score->GetTrkBar(cursor.trackIndex, std::max<int16_t>(m_range.firstBar, 0));
+    if (!first)
+        return;
+    m_trkBar = first;
+    m_trkBar->MakeCurrent();
+    gBeamer.BeamCollected(true);
+}
+
+void CAddBeamTask::DoItem()
+{
+    auto& item = m_item->As<CBarItem>();
+    if (!item.IsNoteOrRest())
+        return;
+    auto& head = item.As<CRawHead>();
+    if (head.IsBeamed()) {
+        if (CBeam* beam = m_trkBar->FindBeamOf(head)) {
+            const bool fixed = (beam->Rec().beamFlags & kBeamTremolo) != 0;
+            if (!fixed || head.Rec().item.position == beam->Rec().primary.startPos)
+                beam->MarkDeleted();
+        }
+    }
+    gBeamer.AddNote(&head, m_trkBar);
+}
+
+void CAddBeamTask::EndVoice()
+{
+    if (m_value == kByMeter)
+        gBeamer.BeamCollected(true);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Beams the selected notes and rests anew: "Based on Meter" (35200) beams each voice of each bar
+// by its beat groups; "Manually" (35201) and the tremolos of eighths to sixty-fourths
+// (35202-35205) make one run of everything selected, every walked voice of every bar. Their old
+// beams go, except a fixed group whose inner notes only are beamed again.
+#include "editing/Cruise.h"
+
+class CAddBeamTask : public CCruise
+{
+public:
+    static constexpr int kByMeter = 35200;
+    static constexpr int kManual = 35201;
+    static constexpr int kTremoloFirst = 35202; // eighths
+    static constexpr int kTremoloLast = 35205;  // sixty-fourths
+
+    static CAddBeamTask* Create(CZinDoc& document, int command);
+
+    void Init(CZinDoc* document, int32_t nameId, int32_t value) override;
+    void ForEachTrack() override;
+    void DoItem() override;
+    void EndVoice() override;
+};

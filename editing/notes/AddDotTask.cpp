@@ -1,0 +1,38 @@
+#include "editing/notes/AddDotTask.h"
+
+#include "model/EntrySwitches.h"
+#include "model/TrkBar.h"
+#include "notation/RawHead.h"
+#include "shell/controls/Preferences.h"
+
+CAddDotTask* CAddDotTask::Create(CZinDoc& document)
+{
+    auto* task = new CAddDotTask;
+    task->Init(&document, kCommand, 0);
+    return task;
+}
+
+void CAddDotTask::DoItem()
+{
+    auto& item = m_item->As<CBarItem>();
+    if (!item.IsNoteOrRest())
+        return;
+    auto& head = item.As<CRawHead>();
+    head.CycleDots();
+    if (item.IsNote())
+        item.LayoutHeads();
+    SetChanged(true);
+}
+
+void CAddDotTask::EndVoice()
+{
+    if (!IsChanged())
+        return;
+    gKeepStemDirections = 1;
+    m_trkBar->Retime();
+    if (gPreferences.autoBeam)
+        m_trkBar->AutoBeam(m_voice, 0);
+    m_trkBar->SetAccidentals();
+    gKeepStemDirections = 0;
+    SetChanged(false);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// "Add Dot" (4004): one more augmentation dot on every selected note and rest, three dots
+// wrapping back to none. A dotted note plays its new length; each voice that changed is retimed,
+// beamed again (with automatic beaming on) and given its accidentals anew.
+#include "editing/Cruise.h"
+
+class CAddDotTask : public CCruise
+{
+public:
+    static constexpr int kCommand = 4004;
+
+    static CAddDotTask* Create(CZinDoc& document);
+
+    void DoItem() override;
+    void EndVoice() override;
+};

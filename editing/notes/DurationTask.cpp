@@ -1,0 +1,199 @@
+#include "editing/notes/DurationTask.h"
+
+#include "editing/Select.h"
+#include "foundation/Errors.h"
+#include "model/Bar.h"
+#include "model/EntrySwitches.h"
+#include "model/ItemRecord.h"
+#include "model/ItemRefList.h"
+#include "model/KindRegistry.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Beam.h"
+#include "notation/Durations.h"
+#include "notation/Note.h"
+#include "notation/Rest.h"
+#include "shell/controls/Preferences.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kDurationDisplaced = 0x20; // rhythm bit 5: heads out of their column
+constexpr uint8_t kDurationDotShift = 0x03;  // head accidental byte bits 0-1
+constexpr uint8_t kDurationNoteFlag = 0x01;  // value byte bit 0
+// The rest's staff step for each value code.
+constexpr int8_t kDurationRestLines[] = {0, 0, 0, 0, 1, -1, -1, -3, -4};
+
+bool DurationIsKind(const CBarItem& item, uint8_t kind)
+{
+    return item.Header().kind == kind;
+}
+
+} // namespace
+
+CDurationTask* CDurationTask::Create(CZinDoc& document, int command)
+{
+    auto* task = new CDurationTask;
+    if (command >= kFirstValue && command <= kLastValue) {
+        task->Init(&document, kSetNoteHeadName, command - kFirstValue);
+        task->SetDeselectItems(0);
+        task->SetDuration(command - kFirstValue, 0, 0);
+    } else if (command == kNotesToRest) {
+        task->Init(&document, kNotesToRest, kToRest);
+    } else if (command == kNotesToTuplet) {
+        task->Init(&document, kNotesToTuplet, kToTuplet);
+        task->SetDuration(-1, 0, 0x0302);
+    } else {
+        delete task;
+        return nullptr;
+    }
+    return task;
+}
+
+void CDurationTask::SetDuration(int index, int dots, int ratio)
+{
+    m_index = int16_t(std::clamp(index, -1, 8));
+    m_dots = uint8_t(std::clamp(dots, 0, 3));
+    m_ratio = uint16_t(ratio);
+    if (m_index < 0) {
+        m_playedTicks = 1;
+        return;
+    }
+    int ticks = CDurations::GetTicks(m_index);
+    if (m_dots == 1)
+        ticks += ticks / 2;
+    else if (m_dots >= 2)
+        ticks += ticks / 2 + ticks / 4;
+    const int first = m_ratio >> 8;
+    if (m_ratio != 0 && first != 0)
+        ticks = ticks * (m_ratio & 0xFF) / first;
+    m_playedTicks = int16_t(ticks);
+}
+
+void CDurationTask::DoItem()
+{
+    CCruise::DoItem();
+    auto& item = m_item->As<CBarItem>();
+    if (m_value == kToRest) {
+        if (DurationIsKind(item, CNote::kKind))
+            NoteToRest();
+        return;
+    }
+    if (item.IsNoteOrRawNote()) {
+        SetNoteValue(item.As<CRawNote>());
+    } else if (item.IsRest()) {
+        auto& rest = item.As<CRest>();
+        if (m_index >= 0)
+            rest.SetValueCode(m_index);
+        rest.Rec().tupletDivisor = uint8_t(m_ratio >> 8);
+        rest.Rec().tupletMultiplier = uint8_t(m_ratio & 0xFF);
+        rest.SetDots(m_dots);
+    }
+}
+
+void CDurationTask::SetNoteValue(CRawNote& source)
+{
+    CRawNote* note = &source;
+    if (note->Rec().head.tupletDivisor != 0) {
+        if (CBarItem* tuplet = m_trkBar->FindTupletAt(*note, false)) {
+            tuplet->Invalidate();
+            tuplet->Rec().workFlags |= kWorkRelayout;
+        }
+    }
+    const bool keepsTiming = (note->Rec().notation & kNotationPerformed) != 0;
+    if (m_index < 0) {
+        if (m_ratio != 0) {
+            note->Rec().head.tupletDivisor = uint8_t(m_ratio >> 8);
+            note->Rec().head.tupletMultiplier = uint8_t(m_ratio & 0xFF);
+        }
+        if (!keepsTiming) {
+            for (int h = 0; h < note->GetHeadCount(); ++h) {
+                THeadRec head = note->GetHead(h);
+                if (!CRawNote::IsHeadSelected(head))
+                    continue;
+                head.startOffset = 0;
+                note->SetHead(h, head);
+            }
+        }
+    } else {
+        // A performed chord becomes a notated one and keeps its content.
+        note = &ConstructItemOfKind(CNote::kKind, note)->As<CRawNote>();
+        m_item = note;
+        note->Rec().head.tupletDivisor = uint8_t(m_ratio >> 8);
+        note->Rec().head.tupletMultiplier = uint8_t(m_ratio & 0xFF);
+        note->SetValueCode(m_index);
+        note->SetDots(m_dots);
+        note->Rec().head.rhythm &= uint8_t(~kDurationDisplaced);
+        for (int h = 0; h < note->GetHeadCount(); ++h) {
+            THeadRec head = note->GetHead(h);
+            if (!CRawNote::IsHeadSelected(head))
+                continue;
+            if (!keepsTiming)
+                head.duration = int32_t(m_playedTicks) * 8 / 10;
+            head.accidental &= uint8_t(~kDurationDotShift);
+            note->SetHead(h, head);
+        }
+        note->LayoutHeads();
+    }
+    if (note->IsBeamed())
+        if (CBeam* beam = m_trkBar->FindBeamOf(*note))
+            beam->MarkDeleted();
+    note->Invalidate();
+    CSelect& selection = m_document->GetSelect();
+    selection.SetNoteCount(int16_t(selection.GetNoteCount() + 1));
+}
+
+void CDurationTask::NoteToRest()
+{
+    auto& note = m_item->As<CRawNote>();
+    TItemRefList attached;
+    attached.Init();
+    note.CollectAttached(attached, kAllHeads);
+    for (int n = 0; n < attached.GetCount(); ++n) {
+        const TItemRef& ref = attached[n];
+        if (!ref.item || !ref.trkBar)
+            continue;
+        ref.trkBar->MakeCurrent();
+        SaveTrackBar(int16_t(ref.trkBar->GetTrackIndex()), int16_t(ref.trkBar->GetBarIndex()));
+        ref.item->Invalidate();
+        if (ref.item->IsTuplet() || ref.item->IsBeam())
+            ref.item->Rec().workFlags |= kWorkRelayout;
+        else if (ref.item->IsTie() || ref.item->IsGlissando() || ref.item->IsBend())
+            ref.item->MarkDeleted();
+    }
+    m_trkBar->MakeCurrent();
+    const THeadRec first = note.GetHead(0);
+    const int keptLine = first.line;
+    const int keptOffset = CRawNote::GetStaffOffset(first);
+    // Slurs and lines stay on the item: the rest keeps their ends.
+    const uint8_t links = note.Rec().links & kRestLinkMask;
+    CBarItem* shrunk = m_trkBar->ResizeItem(&note, CRest::kLength - note.Header().length);
+    if (!shrunk)
+        RaiseError(kErrOutOfMemory);
+    auto& rest = ConstructItemOfKind(CRest::kKind, shrunk)->As<CRest>();
+    rest.SetMarkCount(0);
+    rest.Rec().value &= uint8_t(~kDurationNoteFlag);
+    rest.Rec().rhythm &= uint8_t(~(kRhythmGrace | kRhythmSlash));
+    rest.Rec().linkStaff = uint8_t(links | ((keptOffset & 7) << kRestStaffShift));
+    const int code = std::clamp(rest.GetValueCode(), 0, 8);
+    int line = kDurationRestLines[code];
+    if (keptLine >= 3)
+        line += 8;
+    else if (keptLine < -3)
+        line -= 8;
+    rest.Rec().line = int8_t(line);
+    rest.Invalidate();
+    m_item = &rest;
+}
+
+void CDurationTask::EndVoice()
+{
+    gKeepStemDirections = 1;
+    AddTrkBarUpdateRect(*m_trkBar);
+    m_bar->RebeamTracks(0);
+    if (gPreferences.autoBeam && m_value != kToRest)
+        m_trkBar->AutoBeam(m_voice, 0);
+    m_trkBar->Retime();
+    gKeepStemDirections = 0;
+}

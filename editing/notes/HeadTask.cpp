@@ -1,0 +1,64 @@
+#include "editing/notes/HeadTask.h"
+
+#include "editing/Select.h"
+#include "editing/ToolState.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/RawNote.h"
+
+namespace {
+
+constexpr int kHeadDrumEntries = 16;
+
+} // namespace
+
+CHeadTask* CHeadTask::Create(CZinDoc& document, int command)
+{
+    if (command != kHeadCommand && command != kFretCommand)
+        return nullptr;
+    if (document.GetSelect().GetItemCount() == 0)
+        return nullptr;
+    auto* task = new CHeadTask;
+    task->Init(&document, command,
+               command == kFretCommand ? gToolButton + kHeadFirstFret : gToolButton);
+    task->SetDeselectItems(0);
+    return task;
+}
+
+void CHeadTask::Do()
+{
+    SetDeselectItems(1);
+    Execute();
+}
+
+void CHeadTask::DoItem()
+{
+    auto& item = m_item->As<CBarItem>();
+    if (!item.IsNote())
+        return;
+    auto& note = item.As<CRawNote>();
+    const bool drums = m_track && m_track->IsPercussion();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        if (!CRawNote::IsHeadSelected(note.GetHead(h)))
+            continue;
+        note.SetHeadType(h, m_value);
+        if (!drums)
+            continue;
+        THeadRec head = note.GetHead(h);
+        for (int entry = 0; entry < kHeadDrumEntries; ++entry) {
+            if (m_track->GetDrumHead(entry) == m_value &&
+                m_track->GetDrumPosition(entry) == head.line) {
+                head.pitch = uint8_t(m_track->GetDrumPitch(entry) & 0x7F);
+                note.SetHead(h, head);
+                break;
+            }
+        }
+    }
+    note.LayoutHeads();
+}
+
+void CHeadTask::EndVoice()
+{
+    m_trkBar->RelinkTies();
+}

@@ -1,0 +1,139 @@
+#include "editing/notes/NoteTaskCommands.h"
+
+#include "editing/notes/AddAcciTask.h"
+#include "editing/notes/AddBeamTask.h"
+#include "editing/notes/AddDotTask.h"
+#include "editing/notes/AddMarkTask.h"
+#include "editing/notes/AddOttavaTask.h"
+#include "editing/notes/DurationTask.h"
+#include "editing/notes/EditCrescTask.h"
+#include "editing/notes/EditDynamicTask.h"
+#include "editing/notes/EditExprTask.h"
+#include "editing/notes/EditGuitarFrameTask.h"
+#include "editing/notes/EditSymbolTask.h"
+#include "editing/notes/EnharmonicTask.h"
+#include "editing/notes/FlipTask.h"
+#include "editing/notes/GlissTask.h"
+#include "editing/notes/GraceTask.h"
+#include "editing/notes/GroupBeamTask.h"
+#include "editing/notes/HarpTask.h"
+#include "editing/notes/HeadTask.h"
+#include "editing/notes/ModifyTask.h"
+#include "editing/notes/MuteTask.h"
+#include "editing/notes/NudgeTask.h"
+#include "editing/notes/PctTask.h"
+#include "editing/notes/PenTask.h"
+#include "editing/notes/QuantizeTask.h"
+#include "editing/notes/StemTask.h"
+#include "editing/notes/TransposeTask.h"
+#include "editing/notes/VisibleTask.h"
+#include "model/ZinDoc.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Commands outside the Notes menu's range (35000-35907), which the document takes anyway.
+const int kNoteTaskRanges[][2] = {
+    {1000, 1008},   {1020, 1020},   {1022, 1024}, {1530, 1533}, {4000, 4000}, {4004, 4004},
+    {4007, 4007},   {4103, 4103},   {4105, 4106}, {4109, 4109}, {4111, 4111}, {4114, 4114},
+    {4115, 4115},   {4120, 4127},   {4200, 4200}, {4313, 4313}, {4325, 4326}, {4334, 4334},
+    {4801, 4803},   {4810, 4821},   {4830, 4835}, {4903, 4904}, {4908, 4909}, {4912, 4913},
+    {32873, 32874}, {32876, 32877}, {0, 0},
+};
+
+bool NoteTaskInRange(int id, int first, int last)
+{
+    return id >= first && id <= last;
+}
+
+} // namespace
+
+const int (*NoteTaskCommandRanges())[2]
+{
+    return kNoteTaskRanges;
+}
+
+bool IsNoteTaskCommand(int id)
+{
+    return id == CTransposeTask::kTranspose || id == CGraceTask::kMenuCommand ||
+           id == CModifyTask::kCommand || id == CQuantizeTask::kCommand ||
+           id == CAddOttavaTask::kInsert || id == CGlissTask::kStraight ||
+           id == CGlissTask::kWavy ||
+           NoteTaskInRange(id, CEnharmonicTask::kEnharmonic, CEnharmonicTask::kFlatsToSharps) ||
+           NoteTaskInRange(id, CAddBeamTask::kByMeter, CAddBeamTask::kTremoloLast) ||
+           id == CFlipTask::kFlip || id == CFlipTask::kStemUp || id == CFlipTask::kStemDown ||
+           id == CStemTask::kHideStem || id == CStemTask::kShowStem ||
+           id == CStemTask::kSetStemHeight || id == CStemTask::kResetStemHeight ||
+           std::any_of(
+               std::begin(kNoteTaskRanges), std::end(kNoteTaskRanges) - 1,
+               [id](const int(&range)[2]) { return NoteTaskInRange(id, range[0], range[1]); });
+}
+
+bool RunNoteTaskCommand(CZinDoc& document, int id)
+{
+    if (!IsNoteTaskCommand(id))
+        return false;
+    CScoreTask* task = nullptr;
+    if (id == CTransposeTask::kTranspose || id == CTransposeTask::kOctaveUp ||
+        id == CTransposeTask::kOctaveDown)
+        task = CTransposeTask::Create(document, id);
+    else if (NoteTaskInRange(id, CDurationTask::kFirstValue, CDurationTask::kLastValue) ||
+             id == CDurationTask::kNotesToRest || id == CDurationTask::kNotesToTuplet)
+        task = CDurationTask::Create(document, id);
+    else if (id == CAddOttavaTask::kInsert || id == CAddOttavaTask::kAdd8va ||
+             id == CAddOttavaTask::kAdd8vb || id == CAddOttavaTask::kEdit)
+        task = CAddOttavaTask::Create(document, id);
+    else if (id == CGlissTask::kStraight || id == CGlissTask::kWavy)
+        task = CGlissTask::Create(document, id);
+    else if (id == CEditExprTask::kCommand)
+        task = CEditExprTask::Create(document);
+    else if (id == CEditSymbolTask::kCommand)
+        task = CEditSymbolTask::Create(document);
+    else if (id == CEditGuitarFrameTask::kCommand)
+        task = CEditGuitarFrameTask::Create(document);
+    else if (id == CHarpTask::kCommand)
+        task = CHarpTask::Create(document);
+    else if (id == CEditDynamicTask::kCommand)
+        task = CEditDynamicTask::Create(document);
+    else if (id == CEditCrescTask::kCommand)
+        task = CEditCrescTask::Create(document);
+    else if (id == CAddMarkTask::kCommand)
+        task = CAddMarkTask::Create(document);
+    else if (id == CModifyTask::kCommand)
+        task = CModifyTask::Create(document);
+    else if (id == CQuantizeTask::kCommand)
+        task = CQuantizeTask::Create(document);
+    else if (NoteTaskInRange(id, CNudgeTask::kLeft, CNudgeTask::kDown))
+        task = CNudgeTask::Create(document, id);
+    else if (id == CPctTask::kScaleItem || id == CPctTask::kScaleStaff)
+        task = CPctTask::Create(document, id);
+    else if (CPenTask::IsPenCommand(id))
+        task = CPenTask::Create(document, id);
+    else if (id == CVisibleTask::kInvisible || id == CVisibleTask::kVisible)
+        task = CVisibleTask::Create(document, id);
+    else if (id == CMuteTask::kDisable || id == CMuteTask::kEnable)
+        task = CMuteTask::Create(document, id);
+    else if (id == CAddDotTask::kCommand)
+        task = CAddDotTask::Create(document);
+    else if (id == CGraceTask::kPaletteCommand || id == CGraceTask::kMenuCommand)
+        task = CGraceTask::Create(document, id);
+    else if (id == CAddAcciTask::kPaletteCommand || id == CAddAcciTask::kDeleteCommand ||
+             NoteTaskInRange(id, CAddAcciTask::kSharpCommand, CAddAcciTask::kNaturalCommand))
+        task = CAddAcciTask::Create(document, id);
+    else if (NoteTaskInRange(id, CEnharmonicTask::kEnharmonic, CEnharmonicTask::kFlatsToSharps))
+        task = CEnharmonicTask::Create(document, id);
+    else if (id == CFlipTask::kFlip || id == CFlipTask::kStemUp || id == CFlipTask::kStemDown)
+        task = CFlipTask::Create(document, id);
+    else if (NoteTaskInRange(id, CStemTask::kHideStem, CStemTask::kResetStemHeight))
+        task = CStemTask::Create(document, id);
+    else if (id == CHeadTask::kHeadCommand || id == CHeadTask::kFretCommand)
+        task = CHeadTask::Create(document, id);
+    else if (NoteTaskInRange(id, CAddBeamTask::kByMeter, CAddBeamTask::kTremoloLast))
+        task = CAddBeamTask::Create(document, id);
+    else if (NoteTaskInRange(id, CGroupBeamTask::kFirstCommand, CGroupBeamTask::kLastCommand))
+        task = CGroupBeamTask::Create(document, id);
+    document.RunTask(task);
+    return true;
+}

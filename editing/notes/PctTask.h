@@ -1,0 +1,24 @@
+#pragma once
+// Scales the selected items ("Scale Item", 4313) or the staves marked on the page ("Scale
+// Staff", 4334) to the percentage asked in the Set Scale Factor dialog, starting from the size of
+// the item the user pointed at. Scaling staves lays the score out anew.
+#include "editing/Cruise.h"
+
+#include <cstdint>
+
+class CPctTask : public CCruise
+{
+public:
+    static constexpr int kScaleItem = 4313;
+    static constexpr int kScaleStaff = 4334;
+
+    static CPctTask* Create(CZinDoc& document, int command);
+
+    bool Prepare() override;
+    void Do() override;
+    void DoItem() override;
+    void EndVoice() override;
+
+private:
+    int16_t m_percent = 100;
+};
