@@ -12,6 +12,7 @@
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
 #include "editing/TPTask.h"
+#include "editing/TrackSetupCommands.h"
 #include "editing/clip/ClipWriter.h"
 #include "editing/clip/DeleteTask.h"
 #include "editing/clip/EraseTask.h"
@@ -126,7 +127,7 @@ bool IsCommandRouted(int id)
         // not part of the program yet.
         return InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
-               (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012);
+               (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012) || IsTrackSetupCommand(id);
     }
 }
 
@@ -173,6 +174,8 @@ void CZinDoc::DoCommand(int id)
         }
         view.EndTextEntry(*this);
     }
+    if (RunTrackSetupCommand(*this, id))
+        return;
 
     switch (id) {
     case kCmdFirstPage:

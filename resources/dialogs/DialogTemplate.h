@@ -60,3 +60,5 @@ const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
 const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
+// The track and bar-mark dialogs (246, 303, 253, 251, 259, 264, 215, 214), or null.
+const TDlgTemplate* FindTrackSetupDialogTemplate(unsigned id);

@@ -1,0 +1,37 @@
+// The document's routing of the track set-up, tempo, numbering, multi-measure rest and repeat
+// commands to their tasks.
+#include "editing/AddTempoTask.h"
+#include "editing/TrackSetupCommands.h"
+#include "editing/TrackTask.h"
+#include "model/ZinDoc.h"
+
+bool IsTrackSetupCommand(int id)
+{
+    switch (id) {
+    case CAddTempoTask::kCommand:
+    case CTrackTask::kInsertTrackDialog:
+    case CTrackTask::kInsertTrack:
+    case CTrackTask::kDeleteTrack:
+    case CTrackTask::kDeleteTrackRequest:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RunTrackSetupCommand(CZinDoc& document, int id)
+{
+    switch (id) {
+    case CAddTempoTask::kCommand:
+        document.RunTask(CAddTempoTask::Create(document, id));
+        return true;
+    case CTrackTask::kInsertTrackDialog:
+    case CTrackTask::kInsertTrack:
+    case CTrackTask::kDeleteTrack:
+    case CTrackTask::kDeleteTrackRequest:
+        document.RunTask(CTrackTask::Create(document, id));
+        return true;
+    default:
+        return false;
+    }
+}
