@@ -1,6 +1,7 @@
 // The document's routing of the track set-up, tempo, numbering, multi-measure rest and repeat
 // commands to their tasks.
 #include "editing/AddTempoTask.h"
+#include "editing/SetupTrackTask.h"
 #include "editing/TrackSetupCommands.h"
 #include "editing/TrackTask.h"
 #include "model/ZinDoc.h"
@@ -13,6 +14,7 @@ bool IsTrackSetupCommand(int id)
     case CTrackTask::kInsertTrack:
     case CTrackTask::kDeleteTrack:
     case CTrackTask::kDeleteTrackRequest:
+    case CSetupTrackTask::kCommand:
         return true;
     default:
         return false;
@@ -30,6 +32,9 @@ bool RunTrackSetupCommand(CZinDoc& document, int id)
     case CTrackTask::kDeleteTrack:
     case CTrackTask::kDeleteTrackRequest:
         document.RunTask(CTrackTask::Create(document, id));
+        return true;
+    case CSetupTrackTask::kCommand:
+        document.RunTask(CSetupTrackTask::Create(document, id));
         return true;
     default:
         return false;
