@@ -1,6 +1,7 @@
 // The document's routing of the track set-up, tempo, numbering, multi-measure rest and repeat
 // commands to their tasks.
 #include "editing/AddTempoTask.h"
+#include "editing/BarNumTask.h"
 #include "editing/SetupTrackTask.h"
 #include "editing/TrackSetupCommands.h"
 #include "editing/TrackTask.h"
@@ -15,6 +16,8 @@ bool IsTrackSetupCommand(int id)
     case CTrackTask::kDeleteTrack:
     case CTrackTask::kDeleteTrackRequest:
     case CSetupTrackTask::kCommand:
+    case CBarNumTask::kCommand:
+    case CBarNumTask::kEditCommand:
         return true;
     default:
         return false;
@@ -35,6 +38,10 @@ bool RunTrackSetupCommand(CZinDoc& document, int id)
         return true;
     case CSetupTrackTask::kCommand:
         document.RunTask(CSetupTrackTask::Create(document, id));
+        return true;
+    case CBarNumTask::kCommand:
+    case CBarNumTask::kEditCommand:
+        document.RunTask(CBarNumTask::Create(document, id));
         return true;
     default:
         return false;

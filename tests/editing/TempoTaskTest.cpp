@@ -50,7 +50,7 @@ protected:
 
 TEST_F(TempoTaskTest, ANewMarkInAnEmptyBarStandsAtTheStartWithTheBarsTempo)
 {
-    Build({"bars 3"});
+    Build({"tracks 1 bars 3"});
     const int16_t barTempo = Score().GetBar(1)->Rec().tempo;
     PlaceCursor(0, 1, 960);
     const TBytes before = Saved();
@@ -80,7 +80,7 @@ TEST_F(TempoTaskTest, TheMarkLandsWhereTheMusicBeforeTheCursorEnds)
 
 TEST_F(TempoTaskTest, AMarkAtTheSameTimeIsEditedInsteadOfAdded)
 {
-    Build({"bars 2"});
+    Build({"tracks 1 bars 2"});
     PlaceCursor(0, 0, 0);
     SetTempo({{4, "100"}});
     SetTempo({{4, "132"}});
@@ -98,7 +98,7 @@ TEST_F(TempoTaskTest, TempoIsKeptWithinItsRange)
     };
     const Case kCases[] = {{"9", 10}, {"10", 10}, {"500", 500}, {"501", 500}};
     for (const Case& c : kCases) {
-        Build({"bars 1"});
+        Build({"tracks 1 bars 1"});
         PlaceCursor(0, 0, 0);
         SetTempo({{4, c.typed}});
         ASSERT_EQ(Marks(0).size(), 1u) << c.typed;
@@ -108,7 +108,7 @@ TEST_F(TempoTaskTest, TempoIsKeptWithinItsRange)
 
 TEST_F(TempoTaskTest, ShownPartsArePresetForTheNextNewMark)
 {
-    Build({"bars 2"});
+    Build({"tracks 1 bars 2"});
     PlaceCursor(0, 0, 0);
     // A new mark shows neither part at first; text on and marking on are remembered.
     SetTempo({{10, "1"}, {11, "Allegro"}, {5, "1"}});
@@ -125,7 +125,7 @@ TEST_F(TempoTaskTest, ShownPartsArePresetForTheNextNewMark)
 
 TEST_F(TempoTaskTest, CancelLeavesTheScoreAlone)
 {
-    Build({"bars 2"});
+    Build({"tracks 1 bars 2"});
     const TBytes before = Saved();
     SetTempo({{4, "200"}}, false);
     EXPECT_EQ(Saved(), before);
@@ -134,7 +134,7 @@ TEST_F(TempoTaskTest, CancelLeavesTheScoreAlone)
 
 TEST_F(TempoTaskTest, TheHitMarkIsEditedInItsOwnBarAndAStaleHitAddsANewMark)
 {
-    Build({"bars 3"});
+    Build({"tracks 1 bars 3"});
     PlaceCursor(0, 2, 0);
     SetTempo({{4, "90"}});
     ASSERT_EQ(Marks(2).size(), 1u);
