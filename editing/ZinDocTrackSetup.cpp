@@ -2,6 +2,7 @@
 // commands to their tasks.
 #include "editing/AddTempoTask.h"
 #include "editing/BarNumTask.h"
+#include "editing/MultiBarTask.h"
 #include "editing/SetupTrackTask.h"
 #include "editing/TrackSetupCommands.h"
 #include "editing/TrackTask.h"
@@ -18,6 +19,8 @@ bool IsTrackSetupCommand(int id)
     case CSetupTrackTask::kCommand:
     case CBarNumTask::kCommand:
     case CBarNumTask::kEditCommand:
+    case CMultiBarTask::kCommand:
+    case CMultiBarTask::kEditCommand:
         return true;
     default:
         return false;
@@ -42,6 +45,10 @@ bool RunTrackSetupCommand(CZinDoc& document, int id)
     case CBarNumTask::kCommand:
     case CBarNumTask::kEditCommand:
         document.RunTask(CBarNumTask::Create(document, id));
+        return true;
+    case CMultiBarTask::kCommand:
+    case CMultiBarTask::kEditCommand:
+        document.RunTask(CMultiBarTask::Create(document, id));
         return true;
     default:
         return false;
