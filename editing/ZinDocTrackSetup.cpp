@@ -2,7 +2,10 @@
 // commands to their tasks.
 #include "editing/AddTempoTask.h"
 #include "editing/BarNumTask.h"
+#include "editing/EndingTask.h"
+#include "editing/JumperTask.h"
 #include "editing/MultiBarTask.h"
+#include "editing/RepeatTask.h"
 #include "editing/SetupTrackTask.h"
 #include "editing/TrackSetupCommands.h"
 #include "editing/TrackTask.h"
@@ -21,6 +24,10 @@ bool IsTrackSetupCommand(int id)
     case CBarNumTask::kEditCommand:
     case CMultiBarTask::kCommand:
     case CMultiBarTask::kEditCommand:
+    case CJumperTask::kCommand:
+    case CJumperTask::kEditCommand:
+    case CEndingTask::kCommand:
+    case CRepeatTask::kCommand:
         return true;
     default:
         return false;
@@ -49,6 +56,16 @@ bool RunTrackSetupCommand(CZinDoc& document, int id)
     case CMultiBarTask::kCommand:
     case CMultiBarTask::kEditCommand:
         document.RunTask(CMultiBarTask::Create(document, id));
+        return true;
+    case CJumperTask::kCommand:
+    case CJumperTask::kEditCommand:
+        document.RunTask(CJumperTask::Create(document, id));
+        return true;
+    case CEndingTask::kCommand:
+        document.RunTask(CEndingTask::Create(document, id));
+        return true;
+    case CRepeatTask::kCommand:
+        document.RunTask(CRepeatTask::Create(document, id));
         return true;
     default:
         return false;
