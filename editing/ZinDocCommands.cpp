@@ -14,6 +14,7 @@
 #include "editing/TieCommands.h"
 #include "editing/TPTask.h"
 #include "editing/notes/NoteTaskCommands.h"
+#include "editing/TrackSetupCommands.h"
 #include "editing/clip/ClipWriter.h"
 #include "editing/clip/DeleteTask.h"
 #include "editing/clip/EraseTask.h"
@@ -131,7 +132,7 @@ bool IsCommandRouted(int id)
         return IsNoteTaskCommand(id) ||
                InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
-               (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012);
+               (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012) || IsTrackSetupCommand(id);
     }
 }
 
@@ -181,6 +182,8 @@ void CZinDoc::DoCommand(int id)
         }
         view.EndTextEntry(*this);
     }
+    if (RunTrackSetupCommand(*this, id))
+        return;
 
     switch (id) {
     case kCmdFirstPage:

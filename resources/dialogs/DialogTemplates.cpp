@@ -409,5 +409,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return ties;
     if (const TDlgTemplate* noteTasks = FindNoteTaskDialogTemplate(id))
         return noteTasks;
+    if (const TDlgTemplate* trackSetup = FindTrackSetupDialogTemplate(id))
+        return trackSetup;
     return FindItemDialogTemplate(id);
 }
