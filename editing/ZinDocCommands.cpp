@@ -5,6 +5,7 @@
 
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
+#include "editing/EditData.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageRect.h"
@@ -122,9 +123,10 @@ bool IsCommandRouted(int id)
     case CNoteToRawTask::kNotesToRaw:
         return true;
     default:
-        // Notate As, Set to Voice and the zoom commands, except the zoom dialog (38012), which is
-        // not part of the program yet.
-        return InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
+        // The MIDI data editor, Notate As, Set to Voice and the zoom commands, except the zoom
+        // dialog (38012), which is not part of the program yet.
+        return IsEditDataCommand(id) ||
+               InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
                (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012);
     }
@@ -359,7 +361,8 @@ void CZinDoc::OnEditCommand(int id)
         RunTask(CEraseTask::Create(*this, id));
         break;
     default:
-        SetArrowCursor();
+        if (!RunEditDataCommand(*this, id))
+            SetArrowCursor();
         break;
     }
 }

@@ -60,3 +60,5 @@ const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
 const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
+// The MIDI data editor (295), or null.
+const TDlgTemplate* FindEditDataDialogTemplate(unsigned id);
