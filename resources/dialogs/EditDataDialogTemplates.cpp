@@ -14,9 +14,9 @@ using K = EDlgControl;
 
 const TDlgItemTemplate kEditDataItems[] = {
     {-1, K::kStatic, 7, 8, 22, 8, "Type:", 0},
-    {6, K::kComboBox, 30, 6, 56, 80, "", 0},
+    {6, K::kComboBox, 30, 6, 56, 12, "", 0},
     {-1, K::kStatic, 94, 8, 38, 8, "Controller:", 0},
-    {7, K::kComboBox, 134, 6, 116, 120, "", 0},
+    {7, K::kComboBox, 134, 6, 116, 12, "", 0},
     {3, K::kFrame, 268, 5, 14, 12, "", 0},
     {4, K::kFrame, 284, 5, 14, 12, "", 0},
     {5, K::kFrame, 300, 5, 14, 12, "", 0},

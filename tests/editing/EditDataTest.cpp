@@ -10,11 +10,14 @@
 #include "notation/DrawingContext.h"
 #include "notation/RawNote.h"
 #include "notation/Tempo.h"
+#include "foundation/Strings.h"
+#include "platform/CursorShape.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/MouseState.h"
 #include "shell/dialogs/EditDataDlg.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -168,6 +171,11 @@ TEST_F(EditDataTest, ItOpensOnTheCursorsMeasureWithOkDisabled)
             EXPECT_FALSE(dialog.GetDlgItem(TDataDlg::kControllerCombo)->isEnabled());
             EXPECT_EQ(dialog.ListGetCount(TDataDlg::kControllerCombo), 128);
             EXPECT_EQ(dialog.ListGetText(TDataDlg::kControllerCombo, 7), "7 Channel Volume");
+            // A graph 300 pixels wide shows the 1920 ticks at 15 percent.
+            dialog.SetItemRect(TDataDlg::kGraph,
+                               QRect(graph.topLeft(), QSize(300, graph.height())));
+            dialog.MeasureGraph();
+            EXPECT_EQ(dialog.GetHorizontalZoom(), 15);
         },
         false);
     EXPECT_EQ(Doc().GetUndoCount(), 0);
@@ -326,6 +334,7 @@ TEST_F(EditDataTest, OkKeepsTheStrokesAsOneStep)
     });
     const TBytes after = Saved();
     EXPECT_EQ(Doc().GetUndoCount(), 1);
+    EXPECT_EQ(GetResString(Doc().GetUndoTask()->GetNameId()), "MIDI Data");
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);
     Command(kCmdRedo);
@@ -383,6 +392,34 @@ TEST_F(EditDataTest, TheReadoutsGiveMeasureBeatTickAndValue)
                 EXPECT_EQ(dialog.GetDlgItemText(TDataDlg::kPositionText), c.position);
                 EXPECT_EQ(dialog.GetDlgItemText(TDataDlg::kValueText), c.shown);
             }
+        },
+        false);
+}
+
+TEST_F(EditDataTest, OverTheGraphThePointerShowsTheToolAndMovesTheReadouts)
+{
+    RunEditor(
+        [&](TDataDlg& dialog) {
+            QWidget* graph = dialog.GetDlgItem(TDataDlg::kGraph);
+            auto moveTo = [&](QWidget* widget, QPoint client) {
+                const QPoint global = dialog.GetWidget()->mapToGlobal(client);
+                QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global,
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(widget, &move);
+            };
+            const QPoint inside(dialog.TickToX(480), dialog.ValueToY(100));
+            const int kCursors[] = {202, 501, 200}; // draw, line, erase
+            for (int16_t tool : {TDataDlg::kLine, TDataDlg::kErase, TDataDlg::kDraw}) {
+                dialog.RunControl(int16_t(TDataDlg::kDrawButton + tool));
+                moveTo(graph, inside);
+                EXPECT_EQ(GetAppCursorShape(), kCursors[tool]);
+            }
+            EXPECT_EQ(dialog.GetDlgItemText(TDataDlg::kPositionText), "2:02:000");
+            EXPECT_EQ(dialog.GetDlgItemText(TDataDlg::kValueText), "100");
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(graph, &leave);
+            EXPECT_EQ(GetAppCursorShape(), -1);
+            EXPECT_EQ(GetStandardCursor(), EStdCursor::Arrow);
         },
         false);
 }
