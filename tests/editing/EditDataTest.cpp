@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -532,6 +535,89 @@ TEST_F(EditDataTest, TheMouseDrawsAStrokeWhileItsButtonIsHeld)
     EXPECT_EQ(events[0].time, 0);
     EXPECT_EQ(events[0].data1, 1);
     EXPECT_EQ(events[0].value, 90);
+}
+
+TEST_F(EditDataTest, ALineStepsFourPixelsOrSixtyTicksForTheTempo)
+{
+    struct Case
+    {
+        int16_t type;
+        int low;
+        int high;
+    };
+    const Case kCases[] = {{TDataDlg::kControl, 0, 127}, {TDataDlg::kTempo, 40, 360}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.type);
+        int stepTicks = 0;
+        RunEditor([&](TDataDlg& dialog) {
+            Choose(dialog, TDataDlg::kTypeCombo, c.type);
+            dialog.RunControl(TDataDlg::kDrawButton + TDataDlg::kLine);
+            Stroke(dialog, {{0, c.low}, {960, c.high}});
+            const int pixels =
+                c.type == TDataDlg::kTempo ? dialog.TickToX(60) - dialog.TickToX(0) : 4;
+            stepTicks = dialog.XToTick(dialog.TickToX(0) + pixels);
+        });
+        std::vector<int> times;
+        if (c.type == TDataDlg::kTempo)
+            for (CTempo* tempo : Tempos())
+                times.push_back(tempo->Rec().item.time);
+        else
+            for (const TDataEvent& event : Events())
+                times.push_back(event.time);
+        ASSERT_GT(times.size(), 3u);
+        EXPECT_EQ(times.front(), 0);
+        EXPECT_EQ(times.back(), 960);
+        for (std::size_t n = 1; n + 1 < times.size(); ++n)
+            EXPECT_EQ(times[n] - times[n - 1], stepTicks) << n;
+        Command(kCmdUndo);
+    }
+}
+
+TEST_F(EditDataTest, TheRulerMarksBeatsHalfBeatsAndSubdivisions)
+{
+    struct Case
+    {
+        int numerator;
+        int denominator;
+        int beatMarks; // 14 pixels, the measure's end included
+        int halfMarks; // 8 pixels
+        int subMarks;  // 4 pixels
+    };
+    const Case kCases[] = {
+        {4, 4, 5, 4, 24},  // every 60 ticks of a 480-tick beat
+        {6, 8, 3, 2, 20},  // two beats of 720
+        {4, 32, 5, 4, 0},  // 60-tick beats: every 30 ticks
+        {2, 128, 0, 0, 0}, // 15-tick beats: numbers only
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.numerator * 1000 + c.denominator);
+        TMeter& meter = Measure().GetMeter();
+        meter.numerator = uint8_t(c.numerator);
+        meter.denominator = uint8_t(c.denominator);
+        meter.pulses = 0;
+        meter.Calculate();
+        RunEditor(
+            [&](TDataDlg& dialog) {
+                CRecordingDC dc;
+                BeginDrawing(&dc);
+                dialog.DrawPanel(TDataDlg::kRuler);
+                EndDrawing();
+                int marks[15] = {};
+                int numbers = 0;
+                for (const TDrawRecord& record : dc.GetRecords()) {
+                    if (record.kind == TDrawRecord::kText)
+                        ++numbers;
+                    else if (record.kind == TDrawRecord::kLine && record.points.size() == 2)
+                        ++marks[std::min<int>(
+                            14, std::abs(int(record.points[0].y - record.points[1].y)))];
+                }
+                EXPECT_EQ(numbers, meter.pulses);
+                EXPECT_EQ(marks[14], c.beatMarks);
+                EXPECT_EQ(marks[8], c.halfMarks);
+                EXPECT_EQ(marks[4], c.subMarks);
+            },
+            false);
+    }
 }
 
 } // namespace
