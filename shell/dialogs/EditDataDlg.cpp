@@ -309,7 +309,9 @@ void CEditDataDlg::UpdateControls()
 
 bool CEditDataDlg::OnCommand(UINT id)
 {
-    if (id >= UINT(kDrawButton) && id <= UINT(kVZoomIn)) {
+    const bool tool = id >= UINT(kDrawButton) && id <= UINT(kDrawButton + kErase);
+    const bool zoom = id >= UINT(kHZoomOut) && id <= UINT(kVZoomIn);
+    if (tool || zoom) {
         SendCommand(id, BN_CLICKED);
         return true;
     }
