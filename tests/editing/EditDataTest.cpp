@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -490,7 +491,6 @@ TEST_F(EditDataTest, TheGraphDrawsEachEventFromItsBaseLine)
             EXPECT_TRUE(has(velocity, line(dialog.TickToX(480), zero, dialog.TickToX(480),
                                            dialog.ValueToY(64))));
             Choose(dialog, TDataDlg::kTypeCombo, TDataDlg::kWheel);
-            const int centre = dialog.ValueToY(8192);
             const int x = dialog.TickToX(960);
             EXPECT_TRUE(has(blackLines(), line(x, centre, x + 1, centre)));
         },
@@ -618,6 +618,37 @@ TEST_F(EditDataTest, TheRulerMarksBeatsHalfBeatsAndSubdivisions)
             },
             false);
     }
+}
+
+TEST_F(EditDataTest, TheScrollBarsMoveTheGraphByLinesAndPages)
+{
+    RunEditor(
+        [&](TDataDlg& dialog) {
+            auto use = [&](int16_t id, QAbstractSlider::SliderAction action) {
+                static_cast<QScrollBar*>(dialog.GetDlgItem(id))->triggerAction(action);
+            };
+            while (dialog.GetHorizontalZoom() < 100)
+                dialog.RunControl(TDataDlg::kHZoomIn);
+            const QRect graph = dialog.GetGraphRect();
+            const int start = dialog.TickToX(0);
+            use(TDataDlg::kHScroll, QAbstractSlider::SliderPageStepAdd);
+            EXPECT_EQ(dialog.GetHorizontalPosition(), graph.width() / 2);
+            use(TDataDlg::kHScroll, QAbstractSlider::SliderSingleStepAdd);
+            EXPECT_EQ(dialog.TickToX(0), start - graph.width() / 2 - 8);
+            // A zoom starts again from the left.
+            dialog.RunControl(TDataDlg::kHZoomOut);
+            EXPECT_EQ(dialog.GetHorizontalPosition(), 0);
+
+            Choose(dialog, TDataDlg::kTypeCombo, TDataDlg::kWheel);
+            for (int n = 0; n < 25; ++n)
+                dialog.RunControl(TDataDlg::kVZoomIn);
+            EXPECT_EQ(dialog.GetVerticalZoom(), 400);
+            // Zoomed in, the middle of the axis stays in the middle of the graph.
+            EXPECT_NEAR(dialog.ValueToY(8192), graph.center().y(), 8);
+            use(TDataDlg::kVScroll, QAbstractSlider::SliderSingleStepSub);
+            EXPECT_NEAR(dialog.ValueToY(8192), graph.center().y() + 8, 8);
+        },
+        false);
 }
 
 } // namespace
