@@ -491,6 +491,7 @@ TEST_F(EditDataTest, TheGraphDrawsEachEventFromItsBaseLine)
             EXPECT_TRUE(has(velocity, line(dialog.TickToX(480), zero, dialog.TickToX(480),
                                            dialog.ValueToY(64))));
             Choose(dialog, TDataDlg::kTypeCombo, TDataDlg::kWheel);
+            const int centre = dialog.ValueToY(8192);
             const int x = dialog.TickToX(960);
             EXPECT_TRUE(has(blackLines(), line(x, centre, x + 1, centre)));
         },
