@@ -5,6 +5,7 @@
 
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
+#include "editing/EditData.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageRect.h"
@@ -127,9 +128,9 @@ bool IsCommandRouted(int id)
     case CNoteToRawTask::kNotesToRaw:
         return true;
     default:
-        // Notate As, Set to Voice and the zoom commands, except the zoom dialog (38012), which is
-        // not part of the program yet.
-        return IsNoteTaskCommand(id) ||
+        // The note tasks, the MIDI data editor, Notate As, Set to Voice and the zoom commands,
+        // except the zoom dialog (38012), which is not part of the program yet.
+        return IsNoteTaskCommand(id) || IsEditDataCommand(id) ||
                InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
                (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012) || IsTrackSetupCommand(id);
@@ -372,7 +373,8 @@ void CZinDoc::OnEditCommand(int id)
         RunTask(CEraseTask::Create(*this, id));
         break;
     default:
-        SetArrowCursor();
+        if (!RunEditDataCommand(*this, id))
+            SetArrowCursor();
         break;
     }
 }

@@ -4,8 +4,8 @@
 
 namespace {
 
-// MIDI Data..., 75%, Triplet, Quintuplet, Septuplet, Reset Stem Height, Units in Inches.
-const UINT kPrunedCommands[] = {32875, 38013, 35307, 35308, 35309, 35507, 36105, 0};
+// 75%, Triplet, Quintuplet, Septuplet, Reset Stem Height, Units in Inches.
+const UINT kPrunedCommands[] = {38013, 35307, 35308, 35309, 35507, 36105, 0};
 
 } // namespace
 

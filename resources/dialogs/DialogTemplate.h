@@ -67,3 +67,5 @@ const TDlgTemplate* FindTieDialogTemplate(unsigned id);
 const TDlgTemplate* FindNoteTaskDialogTemplate(unsigned id);
 // The track and bar-mark dialogs (246, 303, 253, 251, 259, 264, 215, 214), or null.
 const TDlgTemplate* FindTrackSetupDialogTemplate(unsigned id);
+// The MIDI data editor (295), or null.
+const TDlgTemplate* FindEditDataDialogTemplate(unsigned id);

@@ -411,5 +411,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return noteTasks;
     if (const TDlgTemplate* trackSetup = FindTrackSetupDialogTemplate(id))
         return trackSetup;
+    if (const TDlgTemplate* editData = FindEditDataDialogTemplate(id))
+        return editData;
     return FindItemDialogTemplate(id);
 }

@@ -11,7 +11,7 @@
 void CDlgBtn::DrawImage()
 {
     CDC* dc = gCurrentDC;
-    const QImage image = CPaneBtn::ExtractImage(m_bitmapId, 16, 0, {});
+    const QImage image = CPaneBtn::ExtractImage(m_bitmapId, 16, m_imageIndex, {});
     if (!dc || image.isNull())
         return;
     const RECT client = GetLocalRect();

@@ -1,6 +1,6 @@
 #pragma once
-// CDlgBtn: a command button of a dialog. It draws the first image of its 16-pixel strip afresh
-// each time (greyed when disabled) and posts its command, so that the dialog handles it after
+// CDlgBtn: a command button of a dialog. It draws its image of its 16-pixel strip afresh each
+// time (greyed when disabled) and posts its command, so that the dialog handles it after
 // the click has ended.
 #include "shell/panes/CmdBtn.h"
 

@@ -192,8 +192,9 @@ TEST_F(DesktopTest, TheMenuHasItsCommandsWithoutThePrunedOnes)
     EXPECT_EQ(menu->GetMenuText(0, MF_BYPOSITION), "&File");
     EXPECT_EQ(menu->GetMenuText(7, MF_BYPOSITION), "&Help");
     EXPECT_NE(menu->GetMenuState(57600, MF_BYCOMMAND), kMenuNotFound);
-    for (UINT pruned : {32875u, 35307u, 35308u, 35309u, 35507u, 36105u})
+    for (UINT pruned : {35307u, 35308u, 35309u, 35507u, 36105u})
         EXPECT_EQ(menu->GetMenuState(pruned, MF_BYCOMMAND), kMenuNotFound) << pruned;
+    EXPECT_NE(menu->GetMenuState(32875, MF_BYCOMMAND), kMenuNotFound); // MIDI Data...
     // The Score menu's trailing separator went with the pruning.
     CMenu* score = menu->GetSubMenu(2);
     const int last = score->GetMenuItemCount() - 1;

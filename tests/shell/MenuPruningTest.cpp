@@ -76,9 +76,10 @@ TEST(MenuPruning, SeparatorsAreTidiedAroundPrunedCommands)
 
 TEST(MenuPruning, TheListOfPrunedCommands)
 {
-    for (UINT id : {32875u, 38013u, 35307u, 35308u, 35309u, 35507u, 36105u})
+    for (UINT id : {38013u, 35307u, 35308u, 35309u, 35507u, 36105u})
         EXPECT_TRUE(IsPrunedCommand(id)) << id;
     EXPECT_FALSE(IsPrunedCommand(0));
+    EXPECT_FALSE(IsPrunedCommand(32875)); // MIDI Data... stays: its editor is part of the program
     EXPECT_FALSE(IsPrunedCommand(35310));
     const UINT list[] = {5, 7, 0, 9};
     EXPECT_TRUE(IsInIdList(list, 7));

@@ -1,0 +1,39 @@
+#include "editing/EditData.h"
+
+#include "foundation/Errors.h"
+#include "model/ZinDoc.h"
+#include "shell/dialogs/EditDataDlg.h"
+
+CEditData* CEditData::Create(CZinDoc& document)
+{
+    auto* task = new CEditData;
+    task->Init(&document, kCommand, 0);
+    return task;
+}
+
+bool CEditData::Prepare()
+{
+    if (!m_bar || !m_trkBar || !m_track)
+        return false;
+    if (!SaveBar(m_barIndex) || !SaveTrackBar(m_trackIndex, m_barIndex))
+        RaiseMemoryError();
+    CEditDataDlg dialog;
+    dialog.SetDocument(m_document);
+    if (dialog.RunModal(CEditDataDlg::kTemplateId))
+        return true;
+    Undo();
+    return false;
+}
+
+bool IsEditDataCommand(int id)
+{
+    return id == CEditData::kCommand;
+}
+
+bool RunEditDataCommand(CZinDoc& document, int id)
+{
+    if (!IsEditDataCommand(id))
+        return false;
+    document.RunTask(CEditData::Create(document));
+    return true;
+}
