@@ -253,30 +253,10 @@ bool CStepWnd::EnterNotes(bool advance, CScoreTask& change)
             }
         }
         if (m_chordCount > 0) {
-            THeadRec first{};
-            if (!note) {
-                std::memset(m_scratch, 0, sizeof m_scratch);
-                auto& item = *reinterpret_cast<CBarItem*>(m_scratch);
-                item.Header().length = CRawNote::kFixedLength + CRawNote::kHeadSize;
-                ConstructItemOfKind(CNote::kKind, &item);
-                item.InitFromEntry(cursor);
-                auto& built = item.As<CRawNote>();
-                first = built.GetHead(0);
-                built.Rec().headCount = 0;
-                item.Header().length =
-                    int16_t(item.Header().length + (m_chordCount - 1) * CRawNote::kHeadSize);
-                note = trkBar->InsertItemCopy(item);
-                if (!note)
-                    return false;
-            } else {
-                first = note->As<CRawNote>().GetHead(0);
-            }
-            auto& chord = note->As<CRawNote>();
-            for (int n = 0; n < m_chordCount; ++n) {
-                const int h = chord.GetHeadCount();
-                ++chord.Rec().headCount;
+            // Each chord note becomes a head after the note's own ones, of the first head's type.
+            auto makeHead = [this, &cursor](const THeadRec& first, int n, bool isFirst) {
                 THeadRec head = first;
-                head.shape = uint8_t((first.shape & 0xFC) | (h == 0 ? first.shape & 0x03 : 0));
+                head.shape = uint8_t((first.shape & 0xFC) | (isFirst ? first.shape & 0x03 : 0));
                 head.ties = 0;
                 head.duration = cursor.playedDuration;
                 head.pitch = m_chord[n].key;
@@ -288,9 +268,38 @@ bool CStepWnd::EnterNotes(bool advance, CScoreTask& change)
                     head.velocity = m_chord[n].velocity;
                     head.performance = m_chord[n].release;
                 }
-                chord.SetHead(h, head);
+                return head;
+            };
+            int firstNew = 0;
+            if (!note) {
+                // A new note is built whole (all its heads) before it goes into the bar.
+                std::memset(m_scratch, 0, sizeof m_scratch);
+                auto& item = *reinterpret_cast<CBarItem*>(m_scratch);
+                item.Header().length = CRawNote::kFixedLength + CRawNote::kHeadSize;
+                ConstructItemOfKind(CNote::kKind, &item);
+                item.InitFromEntry(cursor);
+                auto& built = item.As<CRawNote>();
+                const THeadRec first = built.GetHead(0);
+                item.Header().length =
+                    int16_t(item.Header().length + (m_chordCount - 1) * CRawNote::kHeadSize);
+                built.Rec().headCount = uint8_t(m_chordCount);
+                for (int n = 0; n < m_chordCount; ++n)
+                    built.SetHead(n, makeHead(first, n, n == 0));
+                note = trkBar->InsertItemCopy(item);
+                if (!note)
+                    return false;
+            } else {
+                auto& chord = note->As<CRawNote>();
+                const THeadRec first = chord.GetHead(0);
+                firstNew = chord.GetHeadCount();
+                chord.Rec().headCount = uint8_t(firstNew + m_chordCount);
+                for (int n = 0; n < m_chordCount; ++n)
+                    chord.SetHead(firstNew + n, makeHead(first, n, false));
+            }
+            auto& chord = note->As<CRawNote>();
+            for (int n = 0; n < m_chordCount; ++n) {
                 cursor.pitch = m_chord[n].key;
-                chord.PlaceHead(h, cursor, m_clef, m_key);
+                chord.PlaceHead(firstNew + n, cursor, m_clef, m_key);
             }
             chord.SetStemDirection(stem, false);
             trkBar->Retime();

@@ -148,6 +148,14 @@ TEST_F(StepWndTest, KeypadEnterAddsHeadsToTheNoteAtTheCursor)
     Key(CStepWnd::kKeyEnter);
     EXPECT_EQ(Content(0), "0:60,64,67");
     EXPECT_EQ(Where(), std::make_pair(0, 480.0));
+    const auto& chord = Items(0, 0).front()->As<CRawNote>();
+    // Each head stands on the line of its pitch and sounds at the panel's velocity.
+    for (int n = 0; n < chord.GetHeadCount(); ++n) {
+        const THeadRec head = chord.GetHead(n);
+        EXPECT_EQ(head.line, head.pitch == 60 ? -6 : head.pitch == 64 ? -4 : -2) << n;
+        EXPECT_EQ(head.velocity, 64) << n;
+        EXPECT_EQ(head.duration, 432) << n;
+    }
     // Each entry is one step on the undo list.
     for (int n = 0; n < 4; ++n)
         Command(kCmdUndo);
