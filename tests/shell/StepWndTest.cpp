@@ -335,3 +335,62 @@ TEST_F(StepWndTest, AChordSymbolNeedsAChordTheLibraryKnows)
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(Where(), std::make_pair(0, 0.0));
 }
+
+TEST_F(StepWndTest, TheOptionsForceStemsAndSpelling)
+{
+    Open({"tracks 1 bars 2"});
+    m_window.m_pitch = 61;
+    struct Case
+    {
+        UINT stems;
+        UINT spelling;
+        bool stemUp;
+        int line;       // of pitch 61: C sharp or D flat
+        int accidental; // kAcc* code
+    };
+    // Pitch 61 lies low on the staff: left free, its stem would go up.
+    const Case kCases[] = {
+        {CStepWnd::kCmdStemsDown, CStepWnd::kCmdFlats, false, -5, kAccFlat},
+        {CStepWnd::kCmdStemsUp, CStepWnd::kCmdSharps, true, -6, kAccSharp},
+    };
+    for (const Case& c : kCases) {
+        m_window.OnCommand(c.stems);
+        m_window.OnCommand(c.spelling);
+        Key(CStepWnd::kKeyEnter);
+        const auto& note = Items(0, 0).back()->As<CRawNote>();
+        EXPECT_EQ(note.IsStemUp(), c.stemUp) << c.stems;
+        EXPECT_EQ(note.GetHead(0).line, c.line) << c.spelling;
+        EXPECT_EQ(CRawNote::GetAccidental(note.GetHead(0)), c.accidental) << c.spelling;
+    }
+    // Chosen again, an option is let go.
+    m_window.OnCommand(CStepWnd::kCmdStemsUp);
+    m_window.OnCommand(CStepWnd::kCmdSharps);
+    EXPECT_EQ(m_window.m_stemOption, 0);
+    EXPECT_EQ(m_window.m_accidentalOption, 0);
+}
+
+TEST_F(StepWndTest, TheModeDecidesWhatAChordBecomes)
+{
+    Open({"tracks 1 bars 2"});
+    struct Case
+    {
+        int16_t mode;
+        const char* content;
+        int headType; // of the note's first head; -1 for a rest
+    };
+    const Case kCases[] = {
+        {CStepWnd::kModeNotes, "0:60,67", 0},
+        {CStepWnd::kModeRests, "0:r", -1},
+        {CStepWnd::kModeSlashes, "0:60,67", 6},
+        {CStepWnd::kModeRhythm, "0:60,67", 2},
+    };
+    for (const Case& c : kCases) {
+        m_window.SetMode(c.mode);
+        Doc().GetCursor().time = 0;
+        Play({60, 67});
+        EXPECT_EQ(Content(0), c.content) << c.mode;
+        CBarItem* item = Items(0, 0).front();
+        if (c.headType >= 0)
+            EXPECT_EQ(CRawNote::GetHeadType(item->As<CRawNote>().GetHead(0)), c.headType) << c.mode;
+    }
+}
