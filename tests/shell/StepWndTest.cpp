@@ -4,8 +4,11 @@
 // whole.
 #include "editing/TaskFixture.h"
 
+#include "editing/ToolState.h"
+#include "model/LiveItems.h"
 #include "model/ScorePos.h"
 #include "model/TrkBar.h"
+#include "notation/Chord.h"
 #include "platform/ui/Menu.h"
 #include "sequencer/Queue.h"
 #include "shell/controls/PopupMenu.h"
@@ -393,4 +396,36 @@ TEST_F(StepWndTest, TheModeDecidesWhatAChordBecomes)
         if (c.headType >= 0)
             EXPECT_EQ(CRawNote::GetHeadType(item->As<CRawNote>().GetHead(0)), c.headType) << c.mode;
     }
+}
+
+TEST_F(StepWndTest, AKnownChordBecomesAChordSymbolAndTheCursorStepsOn)
+{
+    Open({"tracks 1 bars 2"});
+    m_window.SetMode(CStepWnd::kModeChords);
+    Play({64, 60, 67});
+    std::vector<CChord*> symbols;
+    for (CLiveItems items(*Score().GetTrkBar(0, 0)); CBarItem* item = items.Next();)
+        if (item->Header().kind == CChord::kKind)
+            symbols.push_back(&item->As<CChord>());
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0]->Rec().item.time, 0);
+    EXPECT_EQ(symbols[0]->GetRoot(), 0); // C
+    EXPECT_FALSE(symbols[0]->HasBass());
+    EXPECT_EQ(Where(), std::make_pair(0, 480.0));
+
+    // Enter places the chord chosen as it stands, one step on.
+    const uint16_t mask = symbols[0]->Rec().mask;
+    gChordEntry = {};
+    gChordEntry.chosen = 1;
+    gChordEntry.root = 4; // G
+    gChordEntry.mask = mask;
+    Key(CStepWnd::kKeyEnter);
+    EXPECT_EQ(Where(), std::make_pair(0, 960.0));
+    int found = 0;
+    for (CLiveItems items(*Score().GetTrkBar(0, 0)); CBarItem* item = items.Next();)
+        if (item->Header().kind == CChord::kKind && item->Rec().time == 480) {
+            ++found;
+            EXPECT_EQ(item->As<CChord>().GetRoot(), 4);
+        }
+    EXPECT_EQ(found, 1);
 }
