@@ -14,6 +14,8 @@
 #include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/StepWnd.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -110,6 +112,14 @@ TEST_F(StepWndTest, ShownItTakesTheEngineInputAndGivesItBack)
     // The queue that takes the input back is emptied.
     EXPECT_EQ(gInputQueue.GetUsed(), 0);
     EXPECT_FALSE(m_window.HandleKey('c'));
+
+    // The close box hides it the same way.
+    m_window.Show();
+    ASSERT_EQ(gCurrentInputQueue, &m_window.GetQueue());
+    QCloseEvent close;
+    QCoreApplication::sendEvent(m_window.GetWidget(), &close);
+    EXPECT_FALSE(m_window.IsVisible());
+    EXPECT_EQ(gCurrentInputQueue, &gInputQueue);
 }
 
 TEST_F(StepWndTest, APlayedChordBecomesOneNoteAndTheCursorStepsOn)
