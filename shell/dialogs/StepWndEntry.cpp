@@ -132,6 +132,8 @@ void CStepWnd::EnterChord(bool advance)
         return;
     m_document->DoCommand(kCmdResetAfterPlayback);
     TScorePos& cursor = *m_cursor;
+    if (!cursor.bar || !cursor.trkBar)
+        Relocate(false); // the entry record takes its bar from the bar index
     const int16_t voice = cursor.voice;
     cursor.entryByPitch = 1;
     if (cursor.bar)
@@ -671,9 +673,21 @@ void CStepWnd::DuplicatePrevious(bool toEnd)
         while (CBarItem* item = old.Next())
             if (item->GetVoice() == cursor.voice && (item->IsNote() || item->IsBeam()))
                 item->Rec().flags |= kItemDeleted;
-        for (CBarItem* item : copies)
-            if (CBarItem* copy = target->InsertItemCopy(*item))
-                copy->Rec().flags &= uint8_t(~kItemSelected);
+        for (CBarItem* item : copies) {
+            CBarItem* copy = target->InsertItemCopy(*item);
+            if (!copy)
+                continue;
+            copy->Rec().flags &= uint8_t(~kItemSelected);
+            // The ties stay with the source bar: a copied head ties to nothing.
+            if (copy->IsNote()) {
+                auto& note = copy->As<CRawNote>();
+                for (int n = 0; n < note.GetHeadCount(); ++n) {
+                    THeadRec head = note.GetHead(n);
+                    head.ties &= uint8_t(~(kHeadTieStart | kHeadTieEnd));
+                    note.SetHead(n, head);
+                }
+            }
+        }
         target->InvalidateItems();
         if (!toEnd)
             break;
