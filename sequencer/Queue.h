@@ -55,6 +55,11 @@ public:
     static int32_t EntryTime(const uint8_t* entry);
     static uint8_t EntryStatus(const uint8_t* entry) { return entry[0]; }
 
+protected:
+    // The lock every operation takes; a queue that keeps more state beside the ring (the step
+    // window's chords) guards it with the same lock.
+    std::mutex& Lock() { return m_lock; }
+
 private:
     static constexpr int32_t kInlineSize = 1024;
 

@@ -12,6 +12,7 @@
 #include "shell/ScriptScoreSteps.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
+#include "shell/dialogs/StepWnd.h"
 #include "shell/panes/PagePane.h"
 
 #include <QApplication>
@@ -455,6 +456,8 @@ std::vector<std::pair<std::string, bool>> CScriptEditorTarget::GetWindows()
     };
     if (const CDebugWnd* debug = frame->GetDebugWnd())
         windows.emplace_back("Debug Bar", debug->IsWindowVisible());
+    if (const CStepWnd* step = CZinApp::GetApp() ? CZinApp::GetApp()->GetStepWnd() : nullptr)
+        windows.emplace_back("Step Input", step->IsVisible());
     for (QDockWidget* dock : main->findChildren<QDockWidget*>())
         if (!isBar(dock))
             windows.emplace_back(WindowName(*dock), dock->isVisible());

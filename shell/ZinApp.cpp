@@ -45,6 +45,7 @@
 #include "shell/controls/Preferences.h"
 #include "shell/controls/StdDlg.h"
 #include "shell/dialogs/NoteSize.h"
+#include "shell/dialogs/StepWnd.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/StatBar.h"
 
@@ -101,6 +102,7 @@ CZinApp::CZinApp()
 CZinApp::~CZinApp()
 {
     CloseAllDocuments();
+    m_stepWnd.reset();
     m_noteSize.reset();
     m_desktop.reset();
     if (gZinApp == this)
@@ -298,8 +300,9 @@ bool CZinApp::CreateToolWindows()
             if (portsChanged)
                 gMidi->AssignInstruments();
         }
-        // The tool windows (track list, chord palette, lyrics, piano roll, step input,
-        // diagnostics) are not part of this version; the note-value panel is, hidden.
+        // The step-input window and the note-value panel start hidden.
+        m_stepWnd = std::make_unique<CStepWnd>(m_desktop.get());
+        m_stepWnd->Refresh();
         m_noteSize = std::make_unique<CNoteSize>(m_desktop.get());
         m_noteSize->Refresh();
         LoadLibraries();
@@ -350,8 +353,11 @@ bool CZinApp::OnIdle(long count)
         else
             SetActiveDoc(nullptr);
     }
-    if (doc)
+    if (doc) {
         doc->IdleUpdate();
+        if (m_stepWnd && m_stepWnd->IsVisible())
+            m_stepWnd->DrainInput();
+    }
     if (count == 0 && m_desktop) {
         // Window titles follow their documents; the frame names the active one.
         for (CMDIChildWnd* child : m_desktop->Children()) {
@@ -404,6 +410,7 @@ int CZinApp::ExitInstance()
             gFontList = nullptr;
         m_fontList.reset();
         m_noteSize.reset();
+        m_stepWnd.reset();
         m_desktop.reset();
         m_pMainWnd = nullptr;
     }
@@ -431,8 +438,9 @@ void CZinApp::RemoveDocument(CZinDoc& document)
                            [serial](const CZinDoc* doc) { return doc->GetSerial() == serial; });
     if (it != m_documents.end())
         m_documents.erase(it);
-    // The lyric, step-input and graphic windows would hide when the last score goes; they are
-    // not part of this version.
+    // The step-input window hides when the last score goes.
+    if (m_documents.empty() && m_stepWnd)
+        m_stepWnd->Hide();
     // The next idle pass makes the score window in front the active one again.
     SetActiveDoc(nullptr);
 }
@@ -457,6 +465,8 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
         if (CTransport* transport = m_desktop->GetTransport())
             transport->SetDocument(document);
     }
+    if (m_stepWnd)
+        m_stepWnd->SetDocument(document);
     if (document) {
         gEngraver = &document->GetEngraver();
         document->SetDrawContext();
@@ -566,6 +576,7 @@ void CZinApp::OnMainFrameDestroyed()
     CloseAllDocuments();
     SetActiveDoc(nullptr);
     m_noteSize.reset(); // its window belongs to the main window, which goes now
+    m_stepWnd.reset();
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
 

@@ -30,6 +30,7 @@ class CCmdUI;
 class CDesktop;
 class CFontList;
 class CNoteSize;
+class CStepWnd;
 class CArtist;
 class CSharedInstance;
 class CZinDoc;
@@ -153,6 +154,11 @@ public:
     void SelectPaletteButton(int toolId, int button) override;
     // The chord tool takes the chord palette's current choice (ZinAppLibraries.cpp).
     void StoreChordChoice() override;
+    // ---- the step-input window: its chords at idle, the page's clicks and the score's keys
+    bool IsStepInputShown() const override;
+    void DrainStepInput() override;
+    void NotifyStepInput(int code) override;
+    bool NoteValueKey(int character) override;
     // ---- the transport (ZinAppCommands.cpp): the document's transport commands reach the tape
     // deck; the page panes follow its play position and poll it while it runs.
     void BroadcastUpdate(CZinDoc& document, int windowKind, int code) override;
@@ -173,6 +179,8 @@ public:
     CDesktop* GetDesktop() const { return m_desktop.get(); }
     // The note-value panel, made hidden with the tool windows (null before).
     CNoteSize* GetNoteSize() const { return m_noteSize.get(); }
+    // The step-input window, made hidden with the tool windows (null before).
+    CStepWnd* GetStepWnd() const { return m_stepWnd.get(); }
     bool IsStarting() const { return m_starting; }
     int32_t GetNextSerial() const { return m_nextSerial; }
     // Lets a test build the main frame and commands without the rest of start-up.
@@ -204,6 +212,7 @@ private:
     std::unique_ptr<CSharedInstance> m_instance;
     std::unique_ptr<CDesktop> m_desktop;
     std::unique_ptr<CNoteSize> m_noteSize; // goes before the main window it floats over
+    std::unique_ptr<CStepWnd> m_stepWnd;
     std::unique_ptr<CFontList> m_fontList;
     std::unique_ptr<CArtist> m_artist;
     // The printer that Page Setup chooses while no score is open.

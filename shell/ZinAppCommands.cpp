@@ -24,6 +24,7 @@
 #include "shell/dialogs/MetroDlg.h"
 #include "shell/dialogs/PrefPage.h"
 #include "shell/dialogs/RecordDlg.h"
+#include "shell/dialogs/StepWnd.h"
 #include "shell/controls/Preferences.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/Transport.h"
@@ -63,6 +64,7 @@ constexpr UINT kCmdPreferences = 36601;
 constexpr UINT kCmdDebugBar = 4400;
 constexpr UINT kCmdTransportBar = 37000;
 constexpr UINT kCmdTracksWindow = 37001;
+constexpr UINT kCmdStepInput = 37005;
 constexpr LPARAM kHintPreferencesChanged = 32003;
 
 void Toggle(uint8_t& flag)
@@ -240,6 +242,12 @@ void CZinApp::OnAppCommand(UINT id)
             tracks->Show();
         }
         return;
+    case kCmdStepInput:
+        if (m_stepWnd && doc) {
+            m_stepWnd->SetDocument(doc);
+            m_stepWnd->Show();
+        }
+        return;
     case kCmdDebugBar:
         if (CDebugWnd* debug = GetDesktop() ? GetDesktop()->MakeDebugWnd() : nullptr)
             debug->ShowWith(doc);
@@ -382,6 +390,11 @@ void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
         if (!m_documents.empty())
             filter.EnableIf(kCmdTracksWindow);
         filter.SetCheckIf(kCmdTracksWindow, tracks->IsVisible());
+    }
+    if (m_stepWnd) {
+        if (!m_documents.empty())
+            filter.EnableIf(kCmdStepInput);
+        filter.SetCheckIf(kCmdStepInput, m_stepWnd->IsVisible());
     }
 }
 

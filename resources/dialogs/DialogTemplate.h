@@ -58,6 +58,7 @@ const TDlgTemplate* FindLibraryDialogTemplate(unsigned id);
 const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
 // The note-value panel (225), or null.
 const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
+const TDlgTemplate* FindStepDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
 // The tuplet and barre dialogs (234, 222), or null.

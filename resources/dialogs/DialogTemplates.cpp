@@ -403,6 +403,8 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return title;
     if (const TDlgTemplate* noteSize = FindNoteSizeDialogTemplate(id))
         return noteSize;
+    if (const TDlgTemplate* step = FindStepDialogTemplate(id))
+        return step;
     if (const TDlgTemplate* devices = FindDeviceDialogTemplate(id))
         return devices;
     if (const TDlgTemplate* ties = FindTieDialogTemplate(id))

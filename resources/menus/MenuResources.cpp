@@ -271,6 +271,21 @@ const TMenuEntry kVoiceMenu[] = {
     {E::kCommand, 35907, "8"}, {E::kEnd, 0, nullptr},
 };
 
+// Menu 136: the step-input window's options; the command of an item is 24000 + its position.
+const TMenuEntry kStepOptionsMenu[] = {
+    {E::kPopup, 0, "Options"},
+    {E::kCommand, 24000, "Force Stems Up"},
+    {E::kCommand, 24001, "Force Stems Down"},
+    {E::kSeparator, 0, nullptr},
+    {E::kCommand, 24003, "Force Accidentals to Sharps"},
+    {E::kCommand, 24004, "Force Accidentals to Flats"},
+    {E::kSeparator, 0, nullptr},
+    {E::kCommand, 24006, "Tie Previous Two Notes"},
+    {E::kCommand, 24007, "Duplicate previous"},
+    {E::kCommand, 24008, "Duplicate Previous to End"},
+    {E::kEnd, 0, nullptr},
+};
+
 // Menus 137 and 138: the note-value panel's duration and velocity rules, in the order of their
 // mode numbers.
 const TMenuEntry kDurationModeMenu[] = {
@@ -376,6 +391,7 @@ const TMenuResource kMenus[] = {
     {133, kTrackMenu, int16_t(std::size(kTrackMenu))},
     {134, kStyleMenu, int16_t(std::size(kStyleMenu))},
     {135, kVoiceMenu, int16_t(std::size(kVoiceMenu))},
+    {136, kStepOptionsMenu, int16_t(std::size(kStepOptionsMenu))},
     {137, kDurationModeMenu, int16_t(std::size(kDurationModeMenu))},
     {138, kVelocityModeMenu, int16_t(std::size(kVelocityModeMenu))},
     {143, kPageMenu, int16_t(std::size(kPageMenu))},
