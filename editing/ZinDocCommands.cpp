@@ -5,6 +5,7 @@
 
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
+#include "editing/MeasureCommands.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageRect.h"
@@ -124,7 +125,8 @@ bool IsCommandRouted(int id)
     default:
         // Notate As, Set to Voice and the zoom commands, except the zoom dialog (38012), which is
         // not part of the program yet.
-        return InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
+        return IsMeasureCommand(id) ||
+               InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
                (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012);
     }
@@ -156,6 +158,7 @@ void CZinDoc::RegisterCommands()
     AddUpdateRange(35000, 35907, [this](CCmdUI* request) { OnUpdateNotes(request); });
     AddUpdateRange(36000, 36015, [this](CCmdUI* request) { OnUpdateView(request); });
     AddUpdateRange(36300, 36304, [this](CCmdUI* request) { OnUpdateView(request); });
+    RegisterMeasureCommands(*this);
 }
 
 // ---- routing -----------------------------------------------------------------------------------
@@ -265,6 +268,8 @@ void CZinDoc::DoCommand(int id)
     default:
         break;
     }
+    if (RunMeasureCommand(*this, id))
+        return;
     if (id == kCmdAllVoices || InRange(id, kCmdVoiceFirst, kCmdVoiceLast)) {
         OnNotesCommand(id);
     } else if (id == kCmdRevert || InRange(id, kCmdExportMidi, kCmdExtractParts) ||

@@ -60,3 +60,5 @@ const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
 const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
+// The Measures menu's dialogs (236-238, 247), or null.
+const TDlgTemplate* FindMeasureDialogTemplate(unsigned id);

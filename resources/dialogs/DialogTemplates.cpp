@@ -405,5 +405,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return noteSize;
     if (const TDlgTemplate* devices = FindDeviceDialogTemplate(id))
         return devices;
+    if (const TDlgTemplate* measures = FindMeasureDialogTemplate(id))
+        return measures;
     return FindItemDialogTemplate(id);
 }
