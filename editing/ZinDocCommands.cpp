@@ -6,6 +6,7 @@
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
 #include "editing/EditData.h"
+#include "editing/MeasureCommands.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageRect.h"
@@ -128,9 +129,9 @@ bool IsCommandRouted(int id)
     case CNoteToRawTask::kNotesToRaw:
         return true;
     default:
-        // The note tasks, the MIDI data editor, Notate As, Set to Voice and the zoom commands,
-        // except the zoom dialog (38012), which is not part of the program yet.
-        return IsNoteTaskCommand(id) || IsEditDataCommand(id) ||
+        // The note and measure tasks, the MIDI data editor, Notate As, Set to Voice and the zoom
+        // commands, except the zoom dialog (38012), which is not part of the program yet.
+        return IsNoteTaskCommand(id) || IsEditDataCommand(id) || IsMeasureCommand(id) ||
                InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
                (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012) || IsTrackSetupCommand(id);
@@ -166,6 +167,7 @@ void CZinDoc::RegisterCommands()
     AddUpdateRange(35000, 35907, [this](CCmdUI* request) { OnUpdateNotes(request); });
     AddUpdateRange(36000, 36015, [this](CCmdUI* request) { OnUpdateView(request); });
     AddUpdateRange(36300, 36304, [this](CCmdUI* request) { OnUpdateView(request); });
+    RegisterMeasureCommands(*this);
 }
 
 // ---- routing -----------------------------------------------------------------------------------
@@ -277,7 +279,7 @@ void CZinDoc::DoCommand(int id)
     default:
         break;
     }
-    if (RunTieCommand(*this, id) || RunNoteTaskCommand(*this, id))
+    if (RunTieCommand(*this, id) || RunNoteTaskCommand(*this, id) || RunMeasureCommand(*this, id))
         return;
     if (id == kCmdAllVoices || InRange(id, kCmdVoiceFirst, kCmdVoiceLast)) {
         OnNotesCommand(id);

@@ -1,5 +1,6 @@
 #include "shell/ScriptParser.h"
 
+#include "editing/BarFill.h"
 #include "platform/MessageBox.h"
 
 #include <QChar>
@@ -234,27 +235,54 @@ bool ParseDrag(const std::vector<std::string>& words, TScriptLine& line, std::st
     return true;
 }
 
+// ID=VALUE, click:ID[@X,Y], combo:ID=N or scroll:ID=P.
+bool ParseAnswerValue(const std::string& word, TScriptLine& line)
+{
+    static const std::pair<const char*, EDialogAnswerAction> kActions[] = {
+        {"click:", EDialogAnswerAction::kClick},
+        {"combo:", EDialogAnswerAction::kCombo},
+        {"scroll:", EDialogAnswerAction::kScroll}};
+    EDialogAnswerAction action = EDialogAnswerAction::kValue;
+    std::string rest = word;
+    for (const auto& [prefix, named] : kActions)
+        if (word.rfind(prefix, 0) == 0) {
+            action = named;
+            rest = word.substr(std::strlen(prefix));
+        }
+    const bool click = action == EDialogAnswerAction::kClick;
+    const std::size_t split = rest.find(click ? '@' : '=');
+    long control = 0;
+    if ((!click && split == std::string::npos) ||
+        !ParseInt(rest.substr(0, split), -32768, 32767, control))
+        return false;
+    std::string value = split == std::string::npos ? std::string() : rest.substr(split + 1);
+    if (click && split != std::string::npos) {
+        std::vector<int> point;
+        if (!ParseInts(Fields(value, ','), 0, kMaxIndex, point) || point.size() != 2)
+            return false;
+    }
+    line.values.emplace_back(int(control), std::move(value));
+    line.actions.push_back(action);
+    return true;
+}
+
 bool ParseAnswer(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
 {
     long id = 0;
     if (words.size() < 3 || !ParseInt(words[1], 1, kMaxCommandId, id) ||
         (words.back() != "ok" && words.back() != "cancel")) {
-        why = "answer needs DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel";
+        why = "answer needs DIALOG_ID [ID=VALUE | click:ID[@X,Y] | combo:ID=N | scroll:ID=P ...] "
+              "ok|cancel";
         return false;
     }
     line.id = unsigned(id);
     line.ok = words.back() == "ok";
-    for (std::size_t n = 2; n + 1 < words.size(); ++n) {
-        const std::string& word = words[n];
-        const std::size_t equals = word.find('=');
-        long control = 0;
-        if (equals == std::string::npos ||
-            !ParseInt(word.substr(0, equals), -32768, 32767, control)) {
-            why = "answer takes CONTROL_ID=VALUE, not \"" + word + "\"";
+    for (std::size_t n = 2; n + 1 < words.size(); ++n)
+        if (!ParseAnswerValue(words[n], line)) {
+            why = "answer takes ID=VALUE, click:ID[@X,Y], combo:ID=N or scroll:ID=P, not \"" +
+                  words[n] + "\"";
             return false;
         }
-        line.values.emplace_back(int(control), word.substr(equals + 1));
-    }
     return true;
 }
 
@@ -276,12 +304,26 @@ bool ParseSelect(const std::vector<std::string>& words, TScriptLine& line, std::
 {
     const std::vector<std::string> fields =
         words.size() == 2 ? Fields(words[1], ':') : std::vector<std::string>();
-    if (fields.size() != 2 || !ParseRange(fields[0], kMaxIndex, line.track, line.toTrack) ||
-        !ParseRange(fields[1], kMaxIndex, line.bar, line.toBar)) {
-        why = "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)";
+    std::vector<int> times;
+    if (fields.size() < 2 || fields.size() > 3 ||
+        !ParseRange(fields[0], kMaxIndex, line.track, line.toTrack) ||
+        !ParseRange(fields[1], kMaxIndex, line.bar, line.toBar) ||
+        (fields.size() == 3 &&
+         (!ParseInts(Fields(fields[2], '-'), 0, kMaxIndex, times) || times.size() != 2))) {
+        why = "select needs T1-T2:B1-B2[:TIME1-TIME2] (tracks and bars from 0, first to last; "
+              "ticks into the first and the last bar)";
         return false;
     }
+    if (fields.size() == 3) {
+        line.time = times[0];
+        line.toTime = times[1];
+    }
     return true;
+}
+
+bool ParseFill(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    return ParseBarFillLine(Join(words, 1), line.track, line.bar, line.items, why);
 }
 
 bool ParseSwapTracks(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
@@ -432,8 +474,15 @@ bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& li
     }
     if (verb == "command") {
         line.verb = EScriptVerb::kCommand;
-        if (words.size() != 2 || !ParseInt(words[1], 1, kMaxCommandId, number)) {
-            why = "command needs one command id (1-65535)";
+        bool keys = true;
+        for (std::size_t n = 2; n < words.size(); ++n) {
+            keys = keys && IsModifier(words[n]);
+            line.shift = line.shift || words[n] == "shift";
+            line.ctrl = line.ctrl || words[n] == "ctrl";
+            line.alt = line.alt || words[n] == "alt";
+        }
+        if (words.size() < 2 || !keys || !ParseInt(words[1], 1, kMaxCommandId, number)) {
+            why = "command needs one command id (1-65535), then any of shift, ctrl and alt";
             return false;
         }
         line.id = unsigned(number);
@@ -491,6 +540,10 @@ bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& li
     if (verb == "select") {
         line.verb = EScriptVerb::kSelect;
         return ParseSelect(words, line, why);
+    }
+    if (verb == "fill") {
+        line.verb = EScriptVerb::kFill;
+        return ParseFill(words, line, why);
     }
     if (verb == "swap-tracks") {
         line.verb = EScriptVerb::kSwapTracks;

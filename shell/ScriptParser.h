@@ -15,8 +15,18 @@
 // joined by "+"; otherwise it is PAGE X Y with the page counted from 1 and the point in page
 // points from the paper's top-left corner, then any of shift, ctrl and double.
 //
-// The score's own lines count tracks and bars from 0: `cursor T:B:TIME`, `select T1-T2:B1-B2`
-// (one number stands for both ends), `swap-tracks FROM:TO` and `tool ID:CODE[:MODE]`. In the
+// `command ID` may name keys held as the command starts: any of shift, ctrl and alt after the id.
+// `answer DIALOG_ID ... ok|cancel` gives the dialog's controls, in order: ID=VALUE (a field's text
+// typed, the field then left; a check box's 0 or 1, ...: platform/ui/DialogAnswers.h),
+// click:ID[@X,Y] (a button pressed, or a click at X,Y of the control's own pixels, its middle
+// without them), combo:ID=N (a combo box's entry N from 0) and scroll:ID=P (a scroll bar moved to
+// P).
+//
+// The score's own lines count tracks and bars from 0: `cursor T:B:TIME`,
+// `select T1-T2:B1-B2[:TIME1-TIME2]` (one number stands for both ends; the times, ticks into the
+// first and into the last bar, narrow the selection from TIME1 in the first bar to TIME2 in the
+// last), `fill T B: ITEMS` (the items, editing/BarFill.h, added to track T's bar B),
+// `swap-tracks FROM:TO` and `tool ID:CODE[:MODE]`. In the
 // editor, `palette TOOL` shows the palette of tool TOOL and `palette TOOL:INDEX` presses its
 // button INDEX (from 0).
 //

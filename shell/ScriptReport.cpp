@@ -5,6 +5,7 @@
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogAnswers.h"
 #include "platform/ui/Menu.h"
 #include "resources/StringTable.h"
 #include "sequencer/Midi.h"
@@ -184,8 +185,8 @@ std::string CScriptReport::Collect(IScriptTarget& target)
     if (transport != 0)
         if (CMidi* engine = gMidi)
             engine->GetPlayPosition(playBar, playTick);
-    std::snprintf(numbers, sizeof numbers, "transport %d bar=%d tick=%d\n", transport,
-                  int(playBar), int(playTick));
+    std::snprintf(numbers, sizeof numbers, "transport %d bar=%d tick=%d\n", transport, int(playBar),
+                  int(playTick));
     out += numbers;
 
     CMenu* menu = target.UpdateMenu();
@@ -203,6 +204,14 @@ std::string CScriptReport::Collect(IScriptTarget& target)
         out += "window " + name + (shown ? " shown=1\n" : " shown=0\n");
     out += CollectBarFacts();
 
+    // Every dialog answer used, how its dialog ended, and the beeps heard.
+    static const char* const kOutcomes[] = {"ok", "cancel", "refused"};
+    for (const TDialogAnswerResult& result : GetDialogAnswerResults()) {
+        std::snprintf(numbers, sizeof numbers, "answer %u %s focus=%d\n", result.templateId,
+                      kOutcomes[int(result.outcome)], result.focus);
+        out += numbers;
+    }
+    out += "beeps " + std::to_string(GetRecordedBeepCount()) + "\n";
     for (const TRecordedMessageBox& box : GetRecordedMessageBoxes())
         out +=
             "message " + std::to_string(FindMessageId(box.text)) + " " + OneLine(box.text) + "\n";

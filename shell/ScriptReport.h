@@ -8,6 +8,11 @@
 //   command ID enabled=0|1 checked=0|1 text=TEXT          every menu command, in menu order
 //   window NAME shown=0|1                                 every window and bar (a bar by its title)
 //   status ..., dock NAME PLACE, tool ID quantize=N       the main frame's bars (BarReport.h)
+//   answer ID ok|cancel|refused focus=F                   every dialog answer the run used, in
+//                                                         order: how the dialog ended (refused:
+//                                                         its OK did not end it) and the control
+//                                                         then focused (0 none)
+//   beeps N                                               the warning sounds made so far
 //   message ID TEXT                                       every message box shown so far
 // Item texts are shown as the menu keeps them, "&" marks included, with the tab before the
 // accelerator written as "\t" ("&Undo \tCtrl+Z"). A message's ID

@@ -1,8 +1,10 @@
 #include "shell/ScriptRunner.h"
 
 #include "platform/FileDialog.h"
+#include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DialogAnswers.h"
+#include "platform/ui/UiDefs.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptReport.h"
 #include "shell/ScriptPalette.h"
@@ -23,6 +25,7 @@ CScriptRunner::CScriptRunner(IScriptTarget& target) : m_target(target)
     });
     // Nothing could close a dialog shown while a script runs.
     RequireDialogAnswers(true);
+    ClearDialogAnswerResults();
 }
 
 CScriptRunner::~CScriptRunner()
@@ -180,8 +183,19 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
     switch (line.verb) {
     case EScriptVerb::kOpen:
         return m_target.Open(ResolvePath(line.path), why);
-    case EScriptVerb::kCommand:
-        return m_target.RunCommand(line.id, why);
+    case EScriptVerb::kCommand: {
+        // The keys named are held down while the command starts.
+        const std::pair<bool, int> keys[] = {
+            {line.shift, VK_SHIFT}, {line.ctrl, VK_CONTROL}, {line.alt, VK_MENU}};
+        for (const auto& [held, vkey] : keys)
+            if (held)
+                NoteKeyState(vkey, true);
+        const bool ran = m_target.RunCommand(line.id, why);
+        for (const auto& [held, vkey] : keys)
+            if (held)
+                NoteKeyState(vkey, false);
+        return ran;
+    }
     case EScriptVerb::kKey:
         for (const TScriptLine::TKey& key : line.keys)
             if (!m_target.TypeKey(key, why))
@@ -198,6 +212,7 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
         answer.templateId = line.id;
         answer.values = line.values;
         answer.ok = line.ok;
+        answer.actions = line.actions;
         answer.source = Where(line.number);
         QueueDialogAnswer(std::move(answer));
         return true;
@@ -223,6 +238,7 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
         return true;
     case EScriptVerb::kCursor:
     case EScriptVerb::kSelect:
+    case EScriptVerb::kFill:
     case EScriptVerb::kSwapTracks: {
         CZinDoc* document = nullptr;
         if (!NeedDocument(document, why))
@@ -231,6 +247,8 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
             return CScriptScoreSteps::PlaceCursor(*document, line, why);
         if (line.verb == EScriptVerb::kSelect)
             return CScriptScoreSteps::Select(*document, line, why);
+        if (line.verb == EScriptVerb::kFill)
+            return CScriptScoreSteps::Fill(*document, line, why);
         return CScriptScoreSteps::SwapTracks(*document, line, why);
     }
     case EScriptVerb::kTool:

@@ -1,5 +1,6 @@
 #include "shell/ScriptScoreSteps.h"
 
+#include "editing/BarFill.h"
 #include "editing/Select.h"
 #include "editing/ToolState.h"
 #include "editing/TrkBarWalk.h"
@@ -93,6 +94,7 @@ bool CScriptScoreSteps::PlaceCursor(CZinDoc& document, const TScriptLine& line, 
     cursor.time = line.time;
     cursor.position = int16_t(bar.TimeToPos(line.time));
     cursor.hitObject = nullptr;
+    cursor.pastePlace = 1; // a place in the score, as a click leaves it
     document.GetPosition(CZinDoc::kLastClickSlot) = cursor;
     return true;
 }
@@ -103,9 +105,32 @@ bool CScriptScoreSteps::Select(CZinDoc& document, const TScriptLine& line, std::
     if (!CheckTrack(score, line.toTrack, why) || !CheckBar(score, line.toBar, why))
         return false;
     document.ClearSelection();
-    document.GetSelect().SelectSpan(int16_t(line.track), int16_t(line.bar), 0,
-                                    int16_t(line.toTrack), int16_t(line.toBar), INT16_MAX);
+    const int toTime = line.toTime < 0 ? INT16_MAX : line.toTime;
+    document.GetSelect().SelectSpan(int16_t(line.track), int16_t(line.bar), int16_t(line.time),
+                                    int16_t(line.toTrack), int16_t(line.toBar), int16_t(toTime));
     return true;
+}
+
+bool CScriptScoreSteps::Fill(CZinDoc& document, const TScriptLine& line, std::string& why)
+{
+    CScore& score = document.GetScore();
+    if (!CheckTrack(score, line.track, why) || !CheckBar(score, line.bar, why))
+        return false;
+    CScoreContextSaver saver;
+    score.MakeCurrent();
+    gScoreContext.zoom = document.GetZoom();
+    CTrkBar& trkBar = *score.GetTrkBar(int16_t(line.track), int16_t(line.bar));
+    const bool filled = FillTrkBar(trkBar, line.items, why);
+    // The bar spaced again and its items placed, as entry leaves them.
+    trkBar.Retime();
+    CBar& bar = *score.GetBar(int16_t(line.bar));
+    bar.MakeCurrent();
+    bar.MeasureContent();
+    bar.Respace(0, score.GetTrackCount() - 1);
+    trkBar.MakeCurrent();
+    trkBar.PlaceItems(-1);
+    document.MarkModified(true);
+    return filled;
 }
 
 bool CScriptScoreSteps::SwapTracks(CZinDoc& document, const TScriptLine& line, std::string& why)

@@ -24,6 +24,10 @@ public:
     static bool PlaceCursor(CZinDoc& document, const TScriptLine& line, std::string& why);
     // select T1-T2:B1-B2: everything the tracks hold in those bars, and nothing else.
     static bool Select(CZinDoc& document, const TScriptLine& line, std::string& why);
+    // select T1-T2:B1-B2:TIME1-TIME2 narrows it to the items from TIME1 of the first bar to before
+    // TIME2 of the last.
+    // fill T B: ITEMS: the items added to the track-bar, which is then spaced and placed again.
+    static bool Fill(CZinDoc& document, const TScriptLine& line, std::string& why);
     // swap-tracks FROM:TO: the document's own track move, refused as it refuses it.
     static bool SwapTracks(CZinDoc& document, const TScriptLine& line, std::string& why);
     // tool ID:CODE[:MODE]: the tool, its button and (for the Notes palette) the note value and

@@ -3,6 +3,7 @@
 #include "platform/Text1252.h"
 #include "platform/ui/DialogAnswers.h"
 #include "platform/ui/DialogWidget.h"
+#include "platform/ui/MouseState.h"
 #include "platform/ui/WndHook.h"
 #include "resources/dialogs/DialogTemplate.h"
 
@@ -218,7 +219,10 @@ INT_PTR CDialog::DoModal(const TDlgTemplate* dlgTemplate)
 
 bool CDialog::GiveAnswerValues(const TDialogAnswer& answer)
 {
-    for (const auto& [id, value] : answer.values) {
+    for (std::size_t n = 0; n < answer.values.size(); ++n) {
+        const auto& [id, value] = answer.values[n];
+        const EDialogAnswerAction action =
+            n < answer.actions.size() ? answer.actions[n] : EDialogAnswerAction::kValue;
         const TControl* control = nullptr;
         for (const TControl& candidate : m_controls)
             if (candidate.id == id && !control)
@@ -228,7 +232,10 @@ bool CDialog::GiveAnswerValues(const TDialogAnswer& answer)
             ReportDialogAnswerFailure(answer, "it has no control " + std::to_string(id));
             return false;
         }
-        if (!SetControlValue(*control, value, why)) {
+        const bool given = action == EDialogAnswerAction::kClick
+                               ? ClickControl(*control, value, why)
+                               : SetControlValue(*control, value, action, why);
+        if (!given) {
             ReportDialogAnswerFailure(answer, "control " + std::to_string(id) + " " + why);
             return false;
         }
@@ -238,41 +245,111 @@ bool CDialog::GiveAnswerValues(const TDialogAnswer& answer)
     return true;
 }
 
+int CDialog::GetFocusedControlId() const
+{
+    QWidget* focus = m_dialog ? m_dialog->focusWidget() : nullptr;
+    for (QWidget* widget = focus; widget && widget != m_dialog; widget = widget->parentWidget())
+        if (const int id = GetDlgCtrlID(widget))
+            return id;
+    return 0;
+}
+
 void CDialog::GiveAnswer(const TDialogAnswer& answer)
 {
-    auto fail = [&](const std::string& why) {
-        ReportDialogAnswerFailure(answer, why);
+    TDialogAnswerResult result{answer.templateId, EDialogAnswerOutcome::kCancel, 0};
+    auto end = [&](EDialogAnswerOutcome outcome) {
+        result.focus = GetFocusedControlId();
         if (m_result == -1)
             EndDialog(IDCANCEL);
+        result.outcome = m_result == IDOK ? EDialogAnswerOutcome::kOK : outcome;
+        NoteDialogAnswerResult(result);
     };
-    if (!GiveAnswerValues(answer)) {
-        if (m_result == -1)
-            EndDialog(IDCANCEL);
+    if (!GiveAnswerValues(answer) || m_result != -1) {
+        end(EDialogAnswerOutcome::kCancel); // a control's use ended the dialog, or failed
         return;
     }
-    if (m_result != -1)
-        return; // a control's use ended the dialog
     // The button as a user presses it; a dialog without one hears its command.
     const int button = answer.ok ? IDOK : IDCANCEL;
-    const char* name = answer.ok ? "OK" : "Cancel";
     if (auto* push = qobject_cast<QPushButton*>(GetDlgItem(button))) {
         if (!push->isEnabled()) {
-            fail(std::string(name) + " is disabled");
+            if (!answer.ok)
+                ReportDialogAnswerFailure(answer, "Cancel is disabled");
+            end(answer.ok ? EDialogAnswerOutcome::kRefused : EDialogAnswerOutcome::kCancel);
             return;
         }
         push->click();
     } else {
         SendCommand(unsigned(button), BN_CLICKED);
     }
-    if (m_result == -1)
-        fail(std::string("it stayed open after ") + name);
+    if (m_result == -1 && !answer.ok)
+        ReportDialogAnswerFailure(answer, "it stayed open after Cancel");
+    // An OK the dialog does not follow leaves it open: it is cancelled, refused.
+    end(answer.ok ? EDialogAnswerOutcome::kRefused : EDialogAnswerOutcome::kCancel);
 }
 
-bool CDialog::SetControlValue(const TControl& control, const std::string& value, std::string& why)
+bool CDialog::ClickControl(const TControl& control, const std::string& value, std::string& why)
 {
     QWidget* widget = control.widget;
     if (!widget->isEnabled() || widget->isHidden()) {
         why = widget->isHidden() ? "is hidden" : "is disabled";
+        return false;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->click();
+        return true;
+    }
+    QPoint point(widget->width() / 2, widget->height() / 2);
+    if (!value.empty()) {
+        const std::size_t comma = value.find(',');
+        int x = 0, y = 0;
+        const char* first = value.data();
+        const char* last = first + value.size();
+        auto [xEnd, xError] =
+            std::from_chars(first, comma == std::string::npos ? last : first + comma, x);
+        auto [yEnd, yError] = comma == std::string::npos
+                                  ? std::from_chars_result{first, std::errc::invalid_argument}
+                                  : std::from_chars(first + comma + 1, last, y);
+        if (xError != std::errc() || yError != std::errc() || yEnd != last || x < 0 || y < 0 ||
+            x >= widget->width() || y >= widget->height()) {
+            why = "takes a click at X,Y within its " + std::to_string(widget->width()) + " by " +
+                  std::to_string(widget->height()) + " pixels, not \"" + value + "\"";
+            return false;
+        }
+        point = QPoint(x, y);
+    }
+    // The pointer stands where the button goes down and comes up, for whoever asks for it.
+    const QPoint global = widget->mapToGlobal(point);
+    const CMouseState::TSource source = CMouseState::GetSource();
+    const CMouseState::TWarp warp = CMouseState::GetWarp();
+    CMouseState::SetSource([global] { return CMouseState::TSample{global, false, false}; });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), QPointF(global), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), QPointF(global), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+    // What the press queued (a drawn panel's command) is handled while the pointer is there.
+    QCoreApplication::processEvents();
+    CMouseState::SetSource(source, warp);
+    return true;
+}
+
+bool CDialog::SetControlValue(const TControl& control, const std::string& value,
+                              EDialogAnswerAction action, std::string& why)
+{
+    QWidget* widget = control.widget;
+    if (!widget->isEnabled() || widget->isHidden()) {
+        why = widget->isHidden() ? "is hidden" : "is disabled";
+        return false;
+    }
+    const EDlgControl kind = EDlgControl(control.kind);
+    if (action == EDialogAnswerAction::kCombo && kind != EDlgControl::kComboBox &&
+        kind != EDlgControl::kComboEdit) {
+        why = "is no combo box";
+        return false;
+    }
+    if (action == EDialogAnswerAction::kScroll && kind != EDlgControl::kScrollBar) {
+        why = "is no scroll bar";
         return false;
     }
     long number = 0;
@@ -281,7 +358,10 @@ bool CDialog::SetControlValue(const TControl& control, const std::string& value,
     const bool isNumber = error == std::errc() && end == last && !value.empty();
     switch (EDlgControl(control.kind)) {
     case EDlgControl::kEdit:
+        // Typed, then left.
         static_cast<QLineEdit*>(widget)->setText(FromWin1252(value.c_str()));
+        if (m_result == -1)
+            OnEditKillFocus(control.id);
         return true;
     case EDlgControl::kCheckBox:
     case EDlgControl::kRadioButton: {
@@ -296,8 +376,11 @@ bool CDialog::SetControlValue(const TControl& control, const std::string& value,
         return true;
     }
     case EDlgControl::kComboEdit:
-        static_cast<QComboBox*>(widget)->setEditText(FromWin1252(value.c_str()));
-        return true;
+        if (action != EDialogAnswerAction::kCombo) {
+            static_cast<QComboBox*>(widget)->setEditText(FromWin1252(value.c_str()));
+            return true;
+        }
+        [[fallthrough]];
     case EDlgControl::kComboBox: {
         auto* combo = static_cast<QComboBox*>(widget);
         if (!isNumber || number < 0 || number >= combo->count()) {

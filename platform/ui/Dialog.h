@@ -10,6 +10,7 @@
 #include <vector>
 
 struct TDialogAnswer;
+enum class EDialogAnswerAction;
 struct TDlgTemplate;
 class CDialogWidget;
 class QPainter;
@@ -51,6 +52,8 @@ public:
     // Test mode: gives the controls an answer's values as a user would, without pressing a
     // button; false (reported to the failure handler) when a value cannot be given.
     bool GiveAnswerValues(const TDialogAnswer& answer);
+    // The control that has the focus (the one given it last while the dialog is hidden), 0 none.
+    int GetFocusedControlId() const;
 
     virtual bool OnInitDialog() { return true; }
     // True when the command was handled. The base ends the dialog on IDOK and IDCANCEL.
@@ -118,7 +121,10 @@ private:
         QWidget* widget;
         int kind;
     };
-    bool SetControlValue(const TControl& control, const std::string& value, std::string& why);
+    bool SetControlValue(const TControl& control, const std::string& value,
+                         EDialogAnswerAction action, std::string& why);
+    // Test mode: a click on the control, at "X,Y" of its own pixels (its middle for "").
+    bool ClickControl(const TControl& control, const std::string& value, std::string& why);
     std::vector<TControl> m_controls;
     CDialogWidget* m_dialog = nullptr;
     UINT m_templateId = 0;

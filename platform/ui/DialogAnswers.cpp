@@ -15,6 +15,12 @@ std::deque<TDialogAnswer>& Answers()
 
 bool gRequired = false;
 
+std::vector<TDialogAnswerResult>& Results()
+{
+    static std::vector<TDialogAnswerResult> results;
+    return results;
+}
+
 TDialogAnswerFailure& FailureHandler()
 {
     static TDialogAnswerFailure handler;
@@ -70,4 +76,19 @@ void ReportDialogAnswerFailure(const TDialogAnswer& answer, const std::string& w
     }
     std::fprintf(stderr, "%s%sdialog %u: %s\n", answer.source.c_str(),
                  answer.source.empty() ? "" : ": ", answer.templateId, why.c_str());
+}
+
+void NoteDialogAnswerResult(const TDialogAnswerResult& result)
+{
+    Results().push_back(result);
+}
+
+const std::vector<TDialogAnswerResult>& GetDialogAnswerResults()
+{
+    return Results();
+}
+
+void ClearDialogAnswerResults()
+{
+    Results().clear();
 }

@@ -48,6 +48,16 @@ void CMouseState::SetSource(TSource source, TWarp warp)
     gPointerWarp = std::move(warp);
 }
 
+CMouseState::TSource CMouseState::GetSource()
+{
+    return gPointerSource;
+}
+
+CMouseState::TWarp CMouseState::GetWarp()
+{
+    return gPointerWarp;
+}
+
 void CMouseState::PumpFor(int ms)
 {
     QDeadlineTimer deadline(ms);

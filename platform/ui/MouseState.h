@@ -26,6 +26,9 @@ public:
 
     // Replaces the platform's pointer with a script; an empty source restores it.
     static void SetSource(TSource source, TWarp warp = {});
+    // The script in place (empty for the platform's pointer), to be put back after a while.
+    static TSource GetSource();
+    static TWarp GetWarp();
 
     // Processes window events for about ms milliseconds (at least one pass).
     static void PumpFor(int ms);

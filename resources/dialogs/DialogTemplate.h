@@ -70,3 +70,5 @@ const TDlgTemplate* FindNoteTaskDialogTemplate(unsigned id);
 const TDlgTemplate* FindTrackSetupDialogTemplate(unsigned id);
 // The MIDI data editor (295), or null.
 const TDlgTemplate* FindEditDataDialogTemplate(unsigned id);
+// The Measures menu's dialogs (236-238, 247), or null.
+const TDlgTemplate* FindMeasureDialogTemplate(unsigned id);

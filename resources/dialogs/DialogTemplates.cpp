@@ -415,5 +415,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return trackSetup;
     if (const TDlgTemplate* editData = FindEditDataDialogTemplate(id))
         return editData;
+    if (const TDlgTemplate* measures = FindMeasureDialogTemplate(id))
+        return measures;
     return FindItemDialogTemplate(id);
 }

@@ -139,8 +139,8 @@ TEST_F(CommandStatesTest, CommandsWithoutTheirTasksAreDisabledAndDoNothing)
 {
     SelectBars(0, 0, 0, 0);
     const TBytes before = Saved();
-    // Transpose, Make Invisible, Insert Measure and Insert Page have no task in the program yet.
-    for (int id : {35000, 32873, 34000, 33000}) {
+    // Transpose, Make Invisible, Justify and Insert Page have no task in the program yet.
+    for (int id : {35000, 32873, 34012, 33000}) {
         EXPECT_FALSE(Update(id, HandlerOf(id)).enabled) << id;
         Command(id);
     }

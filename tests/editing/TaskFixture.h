@@ -7,13 +7,13 @@
 // application's receivers of the keys the document leaves (chord window, tool shortcuts).
 //
 // A score is written as lines; "tracks T bars B" gives the shape (default 1 and 4), every other
-// line "t b: items" fills track t's bar b from time 0 with items one after another: "n60" a
-// quarter note of MIDI pitch 60, "n60/4" the same with note-value code 4 (an eighth), "r" a
-// quarter rest, "r/2" a half rest, "v3" makes the following items voice 3 (each line starts in
-// voice 0); "@960" moves to time 960.
+// line "t b: items" fills track t's bar b in the language of editing/BarFill.h ("n60" a quarter
+// note of MIDI pitch 60, "n60+64/4" an eighth chord, "r/2" a half rest, "v3" voice 3, "@960"
+// time 960).
 #include "model/DocTestSupport.h"
 
 #include "editing/AppHost.h"
+#include "editing/BarFill.h"
 #include "editing/CommandIds.h"
 #include "editing/Cruise.h"
 #include "editing/EditingShell.h"
@@ -226,53 +226,14 @@ protected:
     std::unique_ptr<CZinDoc> m_doc;
 
 private:
-    static int ValueTicks(int code) { return code <= 0 ? 1920 : 1920 >> (code - 1); }
-
     void FillLine(const char* line)
     {
-        std::istringstream in(line);
         int t = 0;
         int b = 0;
-        char colon = 0;
-        if (!(in >> t >> b >> colon) || colon != ':')
+        std::string items;
+        std::string why;
+        if (!ParseBarFillLine(line, t, b, items, why))
             return;
-        CTrkBar& trkBar = *Score().GetTrkBar(int16_t(t), int16_t(b));
-        int time = 0;
-        int voice = 0;
-        std::string word;
-        while (in >> word) {
-            if (word[0] == 'v') {
-                voice = std::stoi(word.substr(1));
-                continue;
-            }
-            if (word[0] == '@') {
-                time = std::stoi(word.substr(1));
-                continue;
-            }
-            const std::size_t slash = word.find('/');
-            const int code =
-                slash == std::string::npos ? kValueQuarter : std::stoi(word.substr(slash + 1));
-            if (word[0] == 'n') {
-                const int pitch = std::stoi(word.substr(1, slash - 1));
-                CBarItem* item = trkBar.InsertNewItem(CNote::kKind, int16_t(time));
-                ASSERT_NE(item, nullptr);
-                auto& note = item->As<CRawNote>();
-                note.SetVoice(voice);
-                note.SetValueCode(code);
-                note.Rec().headCount = 1;
-                THeadRec head{};
-                head.pitch = uint8_t(pitch);
-                head.velocity = 64;
-                head.duration = ValueTicks(code);
-                note.SetHead(0, head);
-            } else if (word[0] == 'r') {
-                CBarItem* item = trkBar.InsertNewItem(CRest::kKind, int16_t(time));
-                ASSERT_NE(item, nullptr);
-                auto& rest = item->As<CRest>();
-                rest.SetVoice(voice);
-                rest.SetValueCode(code);
-            }
-            time += ValueTicks(code);
-        }
+        EXPECT_TRUE(FillTrkBar(*Score().GetTrkBar(int16_t(t), int16_t(b)), items, why)) << why;
     }
 };

@@ -2,6 +2,7 @@
 // does, the button is pressed, and an answer that cannot be given is reported and cancelled.
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogAnswers.h"
+#include "platform/ui/MouseState.h"
 #include "resources/dialogs/DialogTemplate.h"
 
 #include <QScrollBar>
@@ -29,6 +30,7 @@ const TDlgItemTemplate kItems[] = {
     {11, K::kStatic, 10, 95, 60, 8, "Label", 0},
     {12, K::kEdit, 80, 95, 60, 12, "", kDlgItemHidden},
     {13, K::kEdit, 80, 108, 60, 12, "", 0},
+    {14, K::kFrame, 10, 108, 40, 10, "", 0},
 };
 constexpr UINT kTemplateId = 9101;
 const TDlgTemplate kTemplate = {kTemplateId,     "Answered", 150,    140,
@@ -41,6 +43,8 @@ public:
     std::vector<std::pair<unsigned, unsigned>> commands; // (id, code)
     std::vector<int> scrolls;                            // positions given by the scroll bar
     bool refuseOK = false;
+    std::vector<int> left;       // the edit controls left, in order
+    std::vector<QPoint> presses; // where the frame 14 was pressed, from its top-left corner
     std::string text, typed;
     int checked = -1, radio = -1, combo = -1, list = -1;
 
@@ -62,10 +66,20 @@ public:
     }
     using CDialog::OnCommand;
     void OnScrollBar(int, int, int pos) override { scrolls.push_back(pos); }
+    void OnEditKillFocus(int id) override { left.push_back(id); }
+    bool PreTranslateMessage(TDlgMsg& msg) override
+    {
+        if (msg.message == WM_LBUTTONDOWN && msg.target == GetDlgItem(14))
+            presses.push_back(ScreenToClient(CMouseState::GetCursorPos()) -
+                              GetItemRect(14).topLeft());
+        return false;
+    }
     void OnOK() override
     {
-        if (refuseOK)
+        if (refuseOK) {
+            GetDlgItem(3)->setFocus(); // the field it refuses
             return;
+        }
         text = GetDlgItemText(3);
         typed = GetDlgItemText(10);
         checked = IsDlgButtonChecked(4);
@@ -82,6 +96,7 @@ protected:
     void SetUp() override
     {
         ClearDialogAnswers();
+        ClearDialogAnswerResults();
         SetDialogAnswerFailureHandler([this](const TDialogAnswer& answer, const std::string& why) {
             failures.push_back(answer.source + ": " + why);
         });
@@ -158,7 +173,6 @@ TEST_F(DialogAnswers, AnAnswerThatCannotBeGivenIsReportedAndCancelled)
         {{{2, "1"}}, false, "control 2 takes no value"},
         {{{12, "x"}}, false, "control 12 is hidden"},
         {{{13, "x"}}, false, "control 13 is disabled"},
-        {{{3, "x"}}, true, "it stayed open after OK"},
     };
     for (const Case& c : kCases) {
         failures.clear();
@@ -176,4 +190,60 @@ TEST_F(DialogAnswers, WhileAnswersAreRequiredADialogWithoutOneIsCancelled)
     CAnsweredDlg dlg;
     EXPECT_EQ(dlg.DoModal(&kTemplate), IDCANCEL);
     EXPECT_EQ(failures, std::vector<std::string>{": it opened without an answer"});
+}
+
+TEST_F(DialogAnswers, StepsClickChooseAndScrollAndTheEndIsNoted)
+{
+    TDialogAnswer answer{
+        kTemplateId, {{3, "typed"}, {14, "6,4"}, {7, ""}, {5, "1"}, {9, "3"}}, true, "line 1"};
+    using A = EDialogAnswerAction;
+    answer.actions = {A::kValue, A::kClick, A::kClick, A::kCombo, A::kScroll};
+    QueueDialogAnswer(answer);
+    CAnsweredDlg dlg;
+    EXPECT_EQ(dlg.DoModal(&kTemplate), IDOK);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(dlg.left, std::vector<int>{3}); // typed, then left
+    EXPECT_EQ(dlg.text, "typed");
+    // The frame was pressed where asked, the pointer standing there for whoever reads it.
+    ASSERT_EQ(dlg.presses.size(), 1u);
+    EXPECT_EQ(dlg.presses[0], QPoint(6, 4));
+    EXPECT_EQ(dlg.radio, 7);
+    EXPECT_EQ(dlg.combo, 1);
+    EXPECT_EQ(dlg.scrolls, std::vector<int>{3});
+
+    // Each step refuses a control of another kind.
+    const std::pair<A, std::string> kWrongKinds[] = {{A::kCombo, "control 3 is no combo box"},
+                                                     {A::kScroll, "control 5 is no scroll bar"},
+                                                     {A::kClick, "control 13 is disabled"}};
+    for (const auto& [action, why] : kWrongKinds) {
+        failures.clear();
+        const int id = action == A::kCombo ? 3 : action == A::kScroll ? 5 : 13;
+        TDialogAnswer wrong{kTemplateId, {{id, "1"}}, true, "line 2"};
+        wrong.actions = {action};
+        QueueDialogAnswer(wrong);
+        CAnsweredDlg other;
+        EXPECT_EQ(other.DoModal(&kTemplate), IDCANCEL);
+        EXPECT_EQ(failures, std::vector<std::string>{"line 2: " + why});
+    }
+    ASSERT_EQ(GetDialogAnswerResults().size(), 4u);
+    EXPECT_EQ(GetDialogAnswerResults()[0].outcome, EDialogAnswerOutcome::kOK);
+    EXPECT_EQ(GetDialogAnswerResults()[1].outcome, EDialogAnswerOutcome::kCancel);
+}
+
+TEST_F(DialogAnswers, AnOKTheDialogRefusesCancelsItWithoutFailing)
+{
+    Queue({{4, "1"}}, true);
+    CAnsweredDlg dlg;
+    dlg.refuseOK = true;
+    EXPECT_EQ(dlg.DoModal(&kTemplate), IDCANCEL);
+    EXPECT_TRUE(failures.empty());
+    Queue({}, false);
+    CAnsweredDlg cancelled;
+    EXPECT_EQ(cancelled.DoModal(&kTemplate), IDCANCEL);
+    ASSERT_EQ(GetDialogAnswerResults().size(), 2u);
+    EXPECT_EQ(GetDialogAnswerResults()[0].templateId, kTemplateId);
+    EXPECT_EQ(GetDialogAnswerResults()[0].outcome, EDialogAnswerOutcome::kRefused);
+    EXPECT_EQ(GetDialogAnswerResults()[0].focus, 3); // where the dialog put it
+    EXPECT_EQ(GetDialogAnswerResults()[1].outcome, EDialogAnswerOutcome::kCancel);
+    EXPECT_TRUE(failures.empty());
 }

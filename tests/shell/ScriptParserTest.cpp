@@ -200,22 +200,67 @@ TEST(ScriptParser, TellsKeyNamesFromTypedText)
     }
 }
 
+TEST(ScriptParser, ReadsHeldKeysTimesItemsAndDialogSteps)
+{
+    TScriptLine line;
+    std::string why;
+    ASSERT_TRUE(ParseText("command 33009 alt shift", line, why)) << why;
+    EXPECT_EQ(line.id, 33009u);
+    EXPECT_TRUE(line.alt && line.shift && !line.ctrl);
+
+    line = {};
+    ASSERT_TRUE(ParseText("select 0-2:1-3:480-960", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kSelect);
+    EXPECT_EQ(
+        std::vector<int>({line.track, line.toTrack, line.bar, line.toBar, line.time, line.toTime}),
+        std::vector<int>({0, 2, 1, 3, 480, 960}));
+    line = {};
+    ASSERT_TRUE(ParseText("select 1:2", line, why)) << why;
+    EXPECT_EQ(line.time, 0);
+    EXPECT_EQ(line.toTime, -1); // the whole of the last bar
+
+    ASSERT_TRUE(ParseText("fill 1 4: n60+64+67/2 v1 r", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kFill);
+    EXPECT_EQ(line.track, 1);
+    EXPECT_EQ(line.bar, 4);
+    EXPECT_EQ(line.items, " n60+64+67/2 v1 r");
+
+    line = {};
+    ASSERT_TRUE(
+        ParseText("answer 247 6=3 click:3@30,5 click:26 combo:9=2 scroll:14=0 ok", line, why))
+        << why;
+    using A = EDialogAnswerAction;
+    EXPECT_EQ(line.values, (std::vector<std::pair<int, std::string>>{
+                               {6, "3"}, {3, "30,5"}, {26, ""}, {9, "2"}, {14, "0"}}));
+    EXPECT_EQ(line.actions,
+              (std::vector<A>{A::kValue, A::kClick, A::kClick, A::kCombo, A::kScroll}));
+    EXPECT_TRUE(line.ok);
+}
+
 TEST(ScriptParser, RefusesLinesItDoesNotKnow)
 {
     struct Case
     {
         const char* text;
-        const char* why;
+        std::string why;
     };
+    const std::string kSelectWords = "select needs T1-T2:B1-B2[:TIME1-TIME2] (tracks and bars from "
+                                     "0, first to last; ticks into the first and the last bar)";
+    const std::string kAnswerNeeds = "answer needs DIALOG_ID [ID=VALUE | click:ID[@X,Y] | "
+                                     "combo:ID=N | scroll:ID=P ...] ok|cancel";
+    const std::string kAnswerWords =
+        "answer takes ID=VALUE, click:ID[@X,Y], combo:ID=N or scroll:ID=P, not ";
+    const std::string kCommandWords =
+        "command needs one command id (1-65535), then any of shift, ctrl and alt";
     const Case kCases[] = {
         {"frobnicate 3", "unknown line \"frobnicate 3\""},
         {"Open x.zin", "unknown line \"Open x.zin\""},
         {"open", "open needs one path"},
         {"open a.zin b.zin", "open needs one path"},
-        {"command", "command needs one command id (1-65535)"},
-        {"command 0", "command needs one command id (1-65535)"},
-        {"command 70000", "command needs one command id (1-65535)"},
-        {"command 57642x", "command needs one command id (1-65535)"},
+        {"command", kCommandWords},
+        {"command 0", kCommandWords},
+        {"command 70000", kCommandWords},
+        {"command 57642x", kCommandWords},
         {"key", "key needs a key name or text"},
         {"click 0 10 10", "click needs PAGE X Y (page from 1, page points) or SPOT[,SPOT][/KEYS]"},
         {"click 1 -5 10", "click needs PAGE X Y (page from 1, page points) or SPOT[,SPOT][/KEYS]"},
@@ -224,19 +269,28 @@ TEST(ScriptParser, RefusesLinesItDoesNotKnow)
         {"click 1:2 3", "click SPOT takes one word: SPOT[,SPOT][/KEYS]"},
         {"cursor 1:2", "cursor needs T:B:TIME (track and bar from 0, ticks into the bar)"},
         {"cursor 1:2:-5", "cursor needs T:B:TIME (track and bar from 0, ticks into the bar)"},
-        {"select 1-0:2", "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)"},
-        {"select 0-1", "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)"},
-        {"select 0-1-2:3", "select needs T1-T2:B1-B2 (tracks and bars from 0, first to last)"},
+        {"select 1-0:2", kSelectWords},
+        {"select 0-1", kSelectWords},
+        {"select 0-1-2:3", kSelectWords},
         {"swap-tracks 1", "swap-tracks needs FROM:TO (tracks from 0)"},
         {"tool 903", "tool needs ID:CODE[:MODE] (the tool id, its button code, the entry mode)"},
         {"palette 903:1:2", "palette needs TOOL[:INDEX] (the tool id, the button from 0)"},
         {"tool 903:1:2:3",
          "tool needs ID:CODE[:MODE] (the tool id, its button code, the entry mode)"},
         {"drag 1 10 10 20", "drag needs PAGE X1 Y1 X2 Y2 (page from 1, page points)"},
-        {"answer 304", "answer needs DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel"},
-        {"answer 304 3=1", "answer needs DIALOG_ID [CONTROL_ID=VALUE ...] ok|cancel"},
-        {"answer 304 3 ok", "answer takes CONTROL_ID=VALUE, not \"3\""},
-        {"answer 304 x=1 ok", "answer takes CONTROL_ID=VALUE, not \"x=1\""},
+        {"answer 304", kAnswerNeeds},
+        {"answer 304 3=1", kAnswerNeeds},
+        {"answer 304 3 ok", kAnswerWords + "\"3\""},
+        {"answer 304 x=1 ok", kAnswerWords + "\"x=1\""},
+        {"answer 247 click:3@5 ok", kAnswerWords + "\"click:3@5\""},
+        {"answer 247 combo:3 ok", kAnswerWords + "\"combo:3\""},
+        {"answer 247 scroll:x=2 ok", kAnswerWords + "\"scroll:x=2\""},
+        {"command 34005 hyper", kCommandWords},
+        {"select 0:1:480", kSelectWords},
+        {"select 0:1:0-480-960", kSelectWords},
+        {"select 0:1:2:3", kSelectWords},
+        {"fill 0 1 n60", "fill needs T B: ITEMS (track and bar from 0)"},
+        {"fill 0: n60", "fill needs T B: ITEMS (track and bar from 0)"},
         {"message maybe", "message needs ok, yes, no or cancel"},
         {"wait", "wait needs milliseconds (0-600000)"},
         {"wait -1", "wait needs milliseconds (0-600000)"},

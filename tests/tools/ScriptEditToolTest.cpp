@@ -81,12 +81,14 @@ TEST_F(ScriptEditTool, RunsTheStepsAndSavesTheScore)
              &status);
     ASSERT_EQ(status, 0) << out;
     const std::string first = Read("first.txt");
-    EXPECT_TRUE(ReportHasLine(first, "document Chorale tracks=2 bars=12 pages=1 modified=0")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "document Chorale tracks=2 bars=12 pages=1 modified=0"))
+        << first;
     EXPECT_TRUE(ReportHasLine(first, "active Chorale")) << first;
     EXPECT_TRUE(ReportHasLine(first, "selection items=0 notes=0")) << first;
     EXPECT_TRUE(ReportHasLine(first, "undo &Undo \\tCtrl+Z")) << first;
     // Without the editor's windows the application's commands are not there.
-    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=0 checked=0 text=&New...\\tCtrl+N")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "command 57600 enabled=0 checked=0 text=&New...\\tCtrl+N"))
+        << first;
     EXPECT_EQ(first.find("window "), std::string::npos) << first;
     EXPECT_TRUE(ReportHasLine(Read("second.txt"), "active Copy")) << Read("second.txt");
     EXPECT_TRUE(fs::exists(Path("Copy.zin")));
@@ -167,7 +169,9 @@ TEST_F(ScriptEditTool, SelectAllRunsThroughTheDocumentsRoute)
     const std::string out = Edit("--command 57642 --report '" + Path("r.txt") + "'", &status);
     ASSERT_EQ(status, 0) << out;
     const std::string report = Read("r.txt");
-    EXPECT_TRUE(ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A")) << report;
+    EXPECT_TRUE(
+        ReportHasLine(report, "command 57642 enabled=1 checked=0 text=Select &All\\tCtrl+A"))
+        << report;
     EXPECT_TRUE(ReportHasLine(report, "selection items=1 notes=1")) << report;
 }
 
@@ -237,6 +241,8 @@ TEST_F(ScriptEditTool, DumpListsTheHeadsAndMarksOfEachNoteAndRest)
     auto& chord = *reinterpret_cast<CRawNote*>(item);
     THeadRec upper = chord.GetHead(1);
     CRawNote::SetAccidentalCode(upper, 2);
+    upper.ties = 0x21;
+    upper.startOffset = 12;
     chord.SetHead(1, upper);
     TNoteMark mark{};
     mark.Init(9);
@@ -251,9 +257,10 @@ TEST_F(ScriptEditTool, DumpListsTheHeadsAndMarksOfEachNoteAndRest)
     ASSERT_EQ(status, 0) << dump;
     const std::size_t note = dump.find("heads=2");
     ASSERT_NE(note, std::string::npos) << dump;
-    for (const char* line : {"      head 0 pitch=67 step=-2 acc=0 vel=90 dur=400\n",
-                             "      head 1 pitch=71 step=0 acc=2 vel=90 dur=400\n",
-                             "      mark 0 code=9 flags=0x08 x=20 y=-40 data="})
+    for (const char* line :
+         {"      head 0 pitch=67 step=-2 acc=0 vel=90 dur=400 type=0 start=0 ties=0x00\n",
+          "      head 1 pitch=71 step=0 acc=2 vel=90 dur=400 type=0 start=12 ties=0x21\n",
+          "      mark 0 code=9 flags=0x08 x=20 y=-40 data="})
         EXPECT_NE(dump.find(line, note), std::string::npos) << line << "\n" << dump;
     // A rest has no heads: only its marks would follow it.
     const std::size_t rest = dump.find("\"Rest\"");
@@ -267,15 +274,16 @@ TEST_F(ScriptEditTool, APressOfTheSelectionToolLeavesTheNoteOrPlacesTheCaret)
     // A press and release on the note's head that does not move leaves it where it is; one on
     // an empty place of the other staff puts the caret there.
     int status = -1;
-    const std::string out = Edit("--click 0:0:0:-2 --click 1:0:480:0 --report '" +
-                                     Path("empty.txt") + "'",
-                                 &status);
+    const std::string out =
+        Edit("--click 0:0:0:-2 --click 1:0:480:0 --report '" + Path("empty.txt") + "'", &status);
     ASSERT_EQ(status, 0) << out;
     const std::string empty = Read("empty.txt");
     EXPECT_TRUE(ReportHasLine(empty, "selection items=0 notes=0")) << empty;
     EXPECT_NE(empty.find("cursor track=1 bar=0 time="), std::string::npos) << empty;
     const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
-    EXPECT_NE(dump.find("      head 0 pitch=67 step=-2 acc=0 vel=80 dur=400\n"), std::string::npos)
+    EXPECT_NE(
+        dump.find("      head 0 pitch=67 step=-2 acc=0 vel=80 dur=400 type=0 start=0 ties=0x00\n"),
+        std::string::npos)
         << dump;
 }
 
@@ -317,4 +325,51 @@ TEST_F(ScriptEditTool, TextsTypedWithTheTextToolAreSaved)
     out = Edit("--type nothing", &status);
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("no text entry is open"), std::string::npos) << out;
+}
+
+TEST_F(ScriptEditTool, FilledBarsTimedSelectionsAndDialogAnswersAreReported)
+{
+    int status = -1;
+    const std::string out =
+        Edit("--fill 0 1: n60+64+67 n62/4 v1 @0 r/2 --select 0:1:480-1920 --report '" +
+                 Path("fill.txt") +
+                 "' --cursor 0:1:0 --answer 247 6=3 ok --command 34005 "
+                 "--report '" +
+                 Path("meter.txt") + "'",
+             &status);
+    ASSERT_EQ(status, 0) << out;
+    // From 480 to the end of the bar: the eighth, not the chord nor the rest at 0.
+    const std::string fill = Read("fill.txt");
+    EXPECT_TRUE(ReportHasLine(fill, "selection items=1 notes=1")) << fill;
+    const std::string meter = Read("meter.txt");
+    EXPECT_NE(meter.find("answer 247 ok focus="), std::string::npos) << meter;
+    EXPECT_TRUE(ReportHasLine(meter, "beeps 0")) << meter;
+    EXPECT_TRUE(ReportHasLine(meter, "undo &Undo Set Meter\\tCtrl+Z")) << meter;
+
+    const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
+    ASSERT_EQ(status, 0) << dump;
+    EXPECT_NE(dump.find("bar 0 meter=4/4 length=1920"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("bar 1 meter=3/4 length=1440"), std::string::npos) << dump;
+    // The chord's heads spelled on the staff, with the fill's velocity and the value's length.
+    for (const char* line : {"head 0 pitch=60 step=-6 acc=0 vel=64 dur=480",
+                             "head 1 pitch=64 step=-4 acc=0 vel=64 dur=480",
+                             "head 2 pitch=67 step=-2 acc=0 vel=64 dur=480",
+                             "head 0 pitch=62 step=-5 acc=0 vel=64 dur=240"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}
+
+TEST_F(ScriptEditTool, ARefusedDialogCancelsWithoutEndingTheSteps)
+{
+    int status = -1;
+    const std::string out =
+        Edit("--cursor 0:0:0 --answer 247 6=6 7=8 8=4 ok --command 34005 --report '" +
+                 Path("refused.txt") + "'",
+             &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string refused = Read("refused.txt");
+    EXPECT_TRUE(ReportHasLine(refused, "answer 247 refused focus=8")) << refused;
+    EXPECT_TRUE(ReportHasLine(refused, "beeps 1")) << refused;
+    EXPECT_TRUE(ReportHasLine(refused, "undo &Undo \\tCtrl+Z")) << refused;
+    const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
+    EXPECT_NE(dump.find("bar 0 meter=4/4"), std::string::npos) << dump;
 }

@@ -1,6 +1,7 @@
 // zintool dump FILE: the structure of a score as deterministic text: the document's header
 // values, the tracks, pages, systems and bars, and every item of every bar and track-bar with its
-// kind name, time, position, voice and main fields; under each note or rest its heads and its
+// kind name, time, position, voice and main fields; under each note or rest its heads (pitch,
+// staff step, accidental, velocity, played ticks, head type, start offset, tie bits) and its
 // marks.
 #include "model/Bar.h"
 #include "model/BarItem.h"
@@ -52,8 +53,10 @@ void PrintItem(CBarItem& item)
         const auto& note = reinterpret_cast<const CRawNote&>(item);
         for (int n = 0; n < note.GetHeadCount(); ++n) {
             const THeadRec h = note.GetHead(n);
-            std::printf("      head %d pitch=%d step=%d acc=%d vel=%d dur=%d\n", n, h.pitch, h.line,
-                        CRawNote::GetAccidental(h), h.velocity, int(h.duration));
+            std::printf("      head %d pitch=%d step=%d acc=%d vel=%d dur=%d type=%d start=%d "
+                        "ties=0x%02X\n",
+                        n, h.pitch, h.line, CRawNote::GetAccidental(h), h.velocity, int(h.duration),
+                        h.shape >> kHeadTypeShift, int(h.startOffset), h.ties);
         }
     }
     for (int n = 0; n < head.GetMarkCount(); ++n) {

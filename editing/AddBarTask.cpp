@@ -1,0 +1,111 @@
+#include "editing/AddBarTask.h"
+
+#include "editing/CommandIds.h"
+#include "foundation/Errors.h"
+#include "foundation/Ticks.h"
+#include "model/Bar.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "shell/dialogs/AddBarDlg.h"
+
+namespace {
+
+constexpr int16_t kBarEndPosition = 1023; // the end of a bar, in 1/1024 of it
+
+} // namespace
+
+CAddBarTask* CAddBarTask::Create(CZinDoc& document, int command)
+{
+    auto* task = new CAddBarTask;
+    // The context menu's "Before Current Bar" has no undo name of its own.
+    task->Init(&document, command == kInsertBefore ? 0 : command, command);
+    task->SetRedrawAll(true);
+    return task;
+}
+
+bool CAddBarTask::Prepare()
+{
+    m_count = 1;
+    m_insert = m_value != kDelete ? 1 : 0;
+    m_at = m_value == kAppend ? m_score->GetBarCount() : m_barIndex;
+    if (m_value == kAppend || m_value == kInsertBefore)
+        return true;
+    int16_t largest = CAddBarDlg::kMaxInsert;
+    if (!m_insert) {
+        largest = int16_t(m_score->GetBarCount() - m_at);
+        if (m_at == 0)
+            --largest; // the first bar goes only while another remains
+    }
+    bool after = false;
+    if (!CAddBarDlg::Run(m_insert != 0, largest, m_count, after))
+        return false;
+    if (m_insert && after)
+        ++m_at;
+    return m_count >= 1 && m_count <= largest;
+}
+
+void CAddBarTask::CutSpans()
+{
+    const int16_t tracks = m_score->GetTrackCount();
+    for (int16_t t = 0; t < tracks; ++t)
+        for (int16_t j = 0; j < m_at; ++j) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, j);
+            trkBar.MakeCurrent();
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->IsDeleted())
+                    continue;
+                const int span = item->GetBarSpan();
+                if (span <= 0 || j + span < m_at)
+                    continue;
+                for (int16_t b = j; b < j + span && b < m_score->GetBarCount(); ++b)
+                    if (!SaveBar(b) || !SaveTrackBar(t, b))
+                        RaiseMemoryError();
+                // The store may have been copied: the item is the same record of the live store.
+                if (item->IsTieType()) {
+                    item->MarkDeleted();
+                    continue;
+                }
+                const int lastEdited = m_at + m_count - 1;
+                if (m_insert && j + span >= m_at) {
+                    // Inserted bars push the end on: the span grows by their number.
+                    item->SetSpanEnd(int16_t(span + m_count), item->GetEndPosition());
+                } else if (j + span > lastEdited) {
+                    item->SetSpanEnd(int16_t(span - m_count), item->GetEndPosition());
+                } else {
+                    item->SetSpanEnd(int16_t(m_at - j - 1), kBarEndPosition);
+                }
+            }
+        }
+}
+
+void CAddBarTask::Do()
+{
+    SetRedrawAll(true);
+    const int16_t tracks = int16_t(m_score->GetTrackCount() - 1);
+    const int16_t lastBar = int16_t(m_score->GetBarCount() - 1);
+    const bool saved = m_insert ? SaveRange(0, std::min(m_at, lastBar), tracks, lastBar)
+                                : SaveRange(0, 0, tracks, lastBar);
+    if (!saved)
+        RaiseMemoryError();
+    if (m_at > 0)
+        CutSpans();
+    for (int16_t n = 0; n < m_count; ++n) {
+        StepBusyCursor();
+        if (m_insert) {
+            if (!m_score->InsertBar(m_at))
+                RaiseMemoryError();
+        } else {
+            if (m_score->GetBarCount() <= 1)
+                break;
+            m_score->DeleteBar(m_at);
+            if (m_at >= m_score->GetBarCount())
+                break;
+        }
+    }
+    if (!m_score->RewrapFrom(m_document->GetCursor().pageIndex))
+        RaiseMemoryError();
+    m_document->DoCommand(kCmdBarCountChanged);
+    m_score->PropagateAttributes();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Insert Measure (34000 with dialog 237, the context menu's 33227 before the current bar and
+// 33225 at the end of the score) and Delete Measure (34001 with dialog 236): empty bars put in,
+// or bars taken out, across all tracks, and the systems and pages wrapped again. What holds:
+// items of earlier bars that reach into the edited bars are cut back (connecting marks deleted,
+// other spans shortened); an item that reaches past inserted bars grows by their number; a score
+// never loses its last bar.
+#include "editing/Cruise.h"
+
+#include <cstdint>
+
+class CAddBarTask : public CCruise
+{
+public:
+    static constexpr int kInsert = 34000;
+    static constexpr int kDelete = 34001;
+    static constexpr int kAppend = 33225;
+    static constexpr int kInsertBefore = 33227;
+
+    static CAddBarTask* Create(CZinDoc& document, int command);
+
+    bool Prepare() override;
+    void Do() override;
+
+    uint8_t m_insert = 1;
+    int16_t m_at = 0;    // where the bars go in (they take this index) or come out
+    int16_t m_count = 1; // how many
+
+private:
+    // The spans of earlier bars that reach into the edited bars.
+    void CutSpans();
+};

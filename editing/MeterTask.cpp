@@ -1,0 +1,90 @@
+#include "editing/MeterTask.h"
+
+#include "foundation/Errors.h"
+#include "foundation/Ticks.h"
+#include "model/Bar.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "shell/dialogs/MeterDlg.h"
+
+#include <cstring>
+
+namespace {
+
+// The meters differ in what re-times a bar: numerator, denominator or pulses.
+bool DiffersInTime(const TMeter& a, const TMeter& b)
+{
+    return a.numerator != b.numerator || a.denominator != b.denominator || a.pulses != b.pulses;
+}
+
+} // namespace
+
+CAddMeterTask* CAddMeterTask::Create(CZinDoc& document)
+{
+    auto* task = new CAddMeterTask;
+    task->Init(&document, kCommand, 0);
+    task->SetRedrawAll(true);
+    return task;
+}
+
+bool CAddMeterTask::Prepare()
+{
+    CBar* bar = m_score->GetBar(m_barIndex);
+    if (!bar)
+        return false;
+    TMeter meter = bar->GetMeter();
+    m_pickup = bar->IsPickup() ? 1 : 0;
+    return CMeterDlg::Run(meter, &m_pickup);
+}
+
+void CAddMeterTask::Do()
+{
+    CBar* cursorBar = m_score->GetBar(m_barIndex);
+    if (!cursorBar)
+        return;
+    const TMeter oldMeter = cursorBar->GetMeter();
+    StepBusyCursor();
+    if (!SaveRange(m_trackIndex, m_barIndex, m_trackIndex, m_barIndex))
+        RaiseMemoryError();
+    SetWholeScore(true);
+    gWorkingMeter.Calculate();
+    const bool changed =
+        DiffersInTime(gWorkingMeter, oldMeter) || (m_pickup != 0) != cursorBar->IsPickup();
+
+    TBarRec& rec = cursorBar->Rec();
+    rec.barFlags =
+        uint8_t((rec.barFlags & ~(kBarPickup | kBarMeterChange)) | (m_pickup ? kBarPickup : 0));
+    if (m_barIndex > 0) {
+        const CBar* previous = m_score->GetBar(int16_t(m_barIndex - 1));
+        // The bar restates the meter it shares with the bar before.
+        if (previous && oldMeter.IsEqual(previous->Rec().meter) &&
+            (gWorkingMeter.displayFlags & kMeterShowMain))
+            rec.barFlags |= kBarMeterChange;
+    }
+
+    const int16_t tracks = m_score->GetTrackCount();
+    for (int16_t b = m_barIndex; b < m_score->GetBarCount(); ++b) {
+        StepBusyCursor();
+        // The bar's own items too: re-spacing rebuilds its beat chart.
+        if (!SaveBar(b) || !SaveBarsAllTracks(b, b))
+            RaiseMemoryError();
+        CBar& bar = *m_score->GetBar(b);
+        const TMeter& meter = bar.GetMeter();
+        if (b != m_barIndex &&
+            (DiffersInTime(meter, oldMeter) ||
+             std::memcmp(meter.primaryGroups, oldMeter.primaryGroups, sizeof meter.primaryGroups)))
+            break;
+        bar.Rec().meter = gWorkingMeter;
+        if (b != m_barIndex && !(bar.Rec().barFlags & kBarMeterChange))
+            bar.Rec().meter.displayFlags &= uint8_t(~(kMeterShowMain | kMeterShowComposite));
+        for (int16_t t = 0; t < tracks; ++t)
+            m_score->GetTrkBar(t, b)->Retime();
+        bar.MakeCurrent();
+        bar.MeasureContent();
+        if (changed)
+            bar.Respace(0, tracks - 1);
+    }
+    m_score->Renumber();
+    m_score->PropagateAttributes();
+}

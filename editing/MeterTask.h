@@ -1,0 +1,24 @@
+#pragma once
+// Set Time Signature (34005): the meter of the cursor's bar and of the bars after it that shared
+// its old meter, chosen in dialog 247. Only meters, their display flags and the pickup flag
+// change; the bars' contents are re-timed where they stand (Rebar moves them). What holds: the
+// change stops at the first later bar whose meter differs from the old one in numerator,
+// denominator, pulses or primary beam groups; later bars that do not restate their meter lose its
+// display.
+#include "editing/Cruise.h"
+
+#include <cstdint>
+
+class CAddMeterTask : public CCruise
+{
+public:
+    static constexpr int kCommand = 34005;
+
+    static CAddMeterTask* Create(CZinDoc& document);
+
+    bool Prepare() override;
+    void Do() override;
+
+    // The pickup flag the bar gets (set by the dialog).
+    int16_t m_pickup = 0;
+};

@@ -1,0 +1,252 @@
+#include "editing/RebarTask.h"
+
+#include "editing/CommandIds.h"
+#include "foundation/Errors.h"
+#include "foundation/Ticks.h"
+#include "model/Bar.h"
+#include "model/ItemRecord.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/Beamer.h"
+#include "notation/RawHead.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+constexpr int kVoices = 8;
+
+} // namespace
+
+CRebarTask* CRebarTask::Create(CZinDoc& document)
+{
+    auto* task = new CRebarTask;
+    task->Init(&document, kCommand, 0);
+    return task;
+}
+
+void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
+                              std::vector<TOldItem>& kept)
+{
+    CTrkBar& trkBar = *m_score->GetTrkBar(track, bar);
+    CBar& oldBar = *m_score->GetBar(bar);
+    trkBar.MakeCurrent();
+    // While the old bar's items are read it is as long as what it holds.
+    TMeter& meter = oldBar.GetMeter();
+    const int16_t length = meter.barLength;
+    meter.barLength = std::max<int16_t>(1, oldBar.Rec().contentLength);
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        TOldItem old;
+        old.bytes.assign(item->Bytes(), item->Bytes() + item->Header().length);
+        old.time = offset + item->Rec().time;
+        if (item->IsBeam() || item->IsTieType()) {
+            int start = 0, end = 0;
+            trkBar.GetSpanTimes(item, start, end);
+            old.span = std::max(0, end - start);
+        }
+        kept.push_back(std::move(old));
+    }
+    meter.barLength = length;
+}
+
+bool CRebarTask::PlaceItem(const TOldItem& old)
+{
+    const int32_t t = old.time;
+    while (t >= m_newTotal + m_newBar->GetLength()) {
+        m_newTotal += m_newBar->GetLength();
+        if (m_newBarIndex == m_score->GetBarCount() - 1 &&
+            !m_score->InsertBar(m_score->GetBarCount()))
+            return false;
+        ++m_newBarIndex;
+        m_newBar = m_score->GetBar(m_newBarIndex);
+        m_newTrkBar = m_score->GetTrkBar(m_trackIndex, m_newBarIndex);
+        if (!m_newBar || !m_newTrkBar)
+            return false;
+    }
+    m_lastFilled = std::max(m_lastFilled, m_newBarIndex);
+    const int16_t rel = int16_t(t - m_newTotal);
+    m_newTrkBar->MakeCurrent();
+    CBarItem* item = m_newTrkBar->InsertSpace(rel, int32_t(old.bytes.size()));
+    if (!item)
+        return false;
+    std::memcpy(item->Bytes(), old.bytes.data(), old.bytes.size());
+    item->Rec().time = rel;
+    item->Rec().flags |= kItemNew;
+    if (item->IsData())
+        return true;
+    const int16_t length = m_newBar->GetLength();
+    if (item->IsBeam() || item->IsTieType()) {
+        int32_t end = rel + old.span;
+        int16_t bars = 0;
+        if (item->IsBeam()) {
+            item->Rec().workFlags |= kWorkRelayout;
+            if (end >= length) {
+                // Cut at the bar's end; the bar's beams are built again.
+                end = length;
+                m_rebeam.insert({m_trackIndex, m_newBarIndex});
+            }
+        } else {
+            while (end >= length && length > 0) {
+                end -= length;
+                ++bars;
+            }
+        }
+        item->SetSpanEnd(bars, int16_t(m_newBar->TimeToPosLinear(int(end))));
+    }
+    int time = rel;
+    if (item->IsNoteOrRawNote() && item->GetHeadCount() > 0)
+        time = std::max<int>(rel, item->GetStartTime(0));
+    item->SetPosition(int16_t(m_newBar->TimeToPosLinear(time)));
+    return true;
+}
+
+void CRebarTask::RepairBar(int16_t track, int16_t bar)
+{
+    CTrkBar& trkBar = *m_score->GetTrkBar(track, bar);
+    trkBar.MakeCurrent();
+    StepBusyCursor();
+    trkBar.RebeamMarked(0);
+    trkBar.Retime();
+    bool refill[kVoices] = {};
+    // Records that cannot be split (they start at or after the bar's end) are passed over.
+    std::set<std::ptrdiff_t> stuck;
+    // In the score's last bar a note has nowhere to go on: it stays as it is.
+    for (bool split = !trkBar.IsLastBar(); split;) {
+        split = false;
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted() || !item->IsNoteOrRest() ||
+                item->As<CRawHead>().GetEndTimeExact() <= trkBar.GetBarDuration())
+                continue;
+            const std::ptrdiff_t offset = item->Bytes() - trkBar.GetItems()->Bytes();
+            if (stuck.count(offset))
+                continue;
+            if (item->IsRest())
+                refill[item->GetVoice() & 7] = true;
+            if (!trkBar.ExtendWithTies(item))
+                RaiseMemoryError();
+            const auto* after = reinterpret_cast<CBarItem*>(trkBar.GetItems()->Bytes() + offset);
+            if (after->IsNoteOrRest() &&
+                after->As<CRawHead>().GetEndTimeExact() > trkBar.GetBarDuration())
+                stuck.insert(offset);
+            split = true;
+            break;
+        }
+    }
+    trkBar.SetAccidentals();
+    if (m_rebeam.count({track, bar})) {
+        gBeamer.Begin(&trkBar, true, 0);
+        for (int voice = 0; voice < kVoices; ++voice) {
+            gBeamer.BeamRange(track, voice, 0, trkBar.GetBarDuration());
+            if (refill[voice])
+                trkBar.FillWithRests(voice, true);
+        }
+    }
+    trkBar.Retime();
+    if (track == m_score->GetTrackCount() - 1) {
+        CBar& live = *m_score->GetBar(bar);
+        live.MakeCurrent();
+        live.Respace(0, m_score->GetTrackCount() - 1);
+    }
+}
+
+void CRebarTask::Do()
+{
+    // The first bar from the cursor's that is no pickup (or the last bar).
+    int16_t first = m_barIndex;
+    for (;;) {
+        CBar& bar = *m_score->GetBar(first);
+        bar.MakeCurrent();
+        bar.MeasureContent();
+        if (!bar.IsPickup() || first == m_score->GetBarCount() - 1)
+            break;
+        ++first;
+    }
+    const int16_t tracks = m_score->GetTrackCount();
+    if (!SaveRange(0, first, int16_t(tracks - 1), first))
+        RaiseMemoryError();
+    {
+        const CBar& bar = *m_score->GetBar(first);
+        if (bar.Rec().contentLength == bar.GetLength())
+            return;
+    }
+
+    // The run: from the first bar until the surplus and shortage cancel out.
+    m_firstBar = first;
+    int16_t lastOld = first;
+    int32_t excess = 0;
+    std::vector<int32_t> offsets; // ticks from the run's start to each old bar
+    int32_t offset = 0;
+    for (int16_t b = first;; ++b) {
+        CBar& bar = *m_score->GetBar(b);
+        bar.MakeCurrent();
+        bar.MeasureContent();
+        lastOld = b;
+        offsets.push_back(offset);
+        offset += bar.Rec().contentLength;
+        excess += bar.Rec().contentLength - bar.GetLength();
+        if (b == m_score->GetBarCount() - 1 || excess == 0)
+            break;
+    }
+
+    // The old music, kept track by track, then the run's stores emptied.
+    std::vector<std::vector<TOldItem>> old(static_cast<std::size_t>(tracks));
+    for (int16_t b = first; b <= lastOld; ++b) {
+        if (!SaveBar(b))
+            RaiseMemoryError();
+        for (int16_t t = 0; t < tracks; ++t) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
+            trkBar.MakeCurrent();
+            trkBar.Retime();
+            if (!SaveTrackBar(t, b))
+                RaiseMemoryError();
+            KeepOldItems(t, b, offsets[std::size_t(b - first)], old[std::size_t(t)]);
+        }
+    }
+    for (int16_t b = first; b <= lastOld; ++b)
+        for (int16_t t = 0; t < tracks; ++t) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+                item->Rec().flags |= kItemDeleted;
+            trkBar.Compact();
+        }
+
+    // Room at the end for the surplus.
+    int16_t newLast = lastOld;
+    while (excess > 0) {
+        CBar* added = m_score->InsertBar(m_score->GetBarCount());
+        if (!added)
+            RaiseMemoryError();
+        excess -= added->GetLength();
+        ++newLast;
+    }
+
+    // The music poured again, track by track.
+    m_lastFilled = newLast;
+    for (int16_t t = 0; t < tracks; ++t) {
+        m_trackIndex = t;
+        m_newTotal = 0;
+        m_newBarIndex = first;
+        m_newBar = m_score->GetBar(first);
+        m_newTrkBar = m_score->GetTrkBar(t, first);
+        StepBusyCursor();
+        for (const TOldItem& item : old[std::size_t(t)])
+            if (!PlaceItem(item))
+                RaiseMemoryError();
+    }
+    m_trackIndex = m_document->GetCursor().trackIndex;
+
+    // Every bar filled repaired, up to the last one the music reached.
+    const int16_t lastRepaired = std::min<int16_t>(m_lastFilled, m_score->GetBarCount() - 1);
+    for (int16_t b = first; b <= lastRepaired; ++b)
+        for (int16_t t = 0; t < tracks; ++t)
+            RepairBar(t, b);
+
+    m_score->PropagateAttributes();
+    SetRedrawAll(true);
+    m_document->DoCommand(kCmdBarCountChanged);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Rebar (34009): the music of a run of bars whose contents are longer or shorter than their
+// meters is poured again, in time order, into bars of the meters' lengths, from the cursor's bar
+// (the first after it that is no pickup). The run ends at the first bar where the surplus and the
+// shortage so far cancel out, or at the score's end; bars are appended while the music needs
+// more room. Notes that now cross a bar line are split and tied, rests cut, beams cut at the bar
+// end and built again by the meter. What holds: a bar whose content matches its meter changes
+// nothing; every failure to get memory raises the memory error, and the runner puts the score
+// back.
+#include "editing/Cruise.h"
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+class CBar;
+class CTrkBar;
+
+class CRebarTask : public CCruise
+{
+public:
+    static constexpr int kCommand = 34009;
+
+    static CRebarTask* Create(CZinDoc& document);
+
+    void Do() override;
+
+private:
+    // A record of the old run: its bytes, its time from the start of the run and, for a beam or
+    // a connecting mark, the ticks it spans.
+    struct TOldItem
+    {
+        std::vector<unsigned char> bytes;
+        int32_t time = 0;
+        int32_t span = 0;
+    };
+
+    // Keeps the live records of the track's old bar, timed from the run's start.
+    void KeepOldItems(int16_t track, int16_t bar, int32_t offset, std::vector<TOldItem>& kept);
+    // Places one old record at its time of the run in the current track; false when the new
+    // track-bar cannot grow.
+    bool PlaceItem(const TOldItem& old);
+    // Splits the notes and rests of the repaired bars that run over their bar lines.
+    void RepairBar(int16_t track, int16_t bar);
+
+    int16_t m_firstBar = 0;
+    int32_t m_newTotal = 0; // ticks from the run's start to the bar being filled
+    int16_t m_newBarIndex = 0;
+    int16_t m_lastFilled = 0;
+    CBar* m_newBar = nullptr;
+    CTrkBar* m_newTrkBar = nullptr;
+    std::set<std::pair<int16_t, int16_t>> m_rebeam; // (track, bar) whose beams are rebuilt
+};

@@ -1,0 +1,106 @@
+// The routing of the measure, meter, key and barline commands to their tasks.
+#include "editing/MeasureCommands.h"
+
+#include "editing/AddBarTask.h"
+#include "editing/BarlineTask.h"
+#include "editing/BreakLineTask.h"
+#include "editing/FillRestTask.h"
+#include "editing/KeySigTask.h"
+#include "editing/MeterTask.h"
+#include "editing/RebarTask.h"
+#include "editing/PlayStateHost.h"
+#include "editing/ScoreViewHost.h"
+#include "model/ZinDoc.h"
+#include "platform/ui/CmdUI.h"
+#include "shell/CmdUIFilter.h"
+
+namespace {
+
+constexpr int kFirstBarline = 2300;
+constexpr int kLastBarline = 2308;
+constexpr int kInvisibleBarline = 33224;
+constexpr int kAppendMeasure = 33225;
+constexpr int kInsertMeasureBefore = 33227;
+constexpr int kBreakBarline = 4300;
+
+// The context menu's commands: with the cursor in the score, while nothing plays and no text is
+// being typed.
+void UpdateContextCommand(CZinDoc& document, CCmdUI* request)
+{
+    IScoreViewHost& view = GetScoreViewHost();
+    CCmdUIFilter filter(request, 0);
+    if (GetPlayStateHost().IsPlaying() || view.IsPrintPreview() || view.IsTextEditorOpen(document))
+        return;
+    if (document.GetCursor().pastePlace && IsMeasureCommand(int(request->m_nID)))
+        filter.EnableIf(request->m_nID);
+}
+
+} // namespace
+
+bool IsMeasureCommand(int id)
+{
+    switch (id) {
+    case CAddMeterTask::kCommand:
+    case CRebarTask::kCommand:
+    case CFillRestTask::kCommand:
+    case CAddBarTask::kInsert:
+    case CAddBarTask::kDelete:
+    case CAddBarTask::kAppend:
+    case CAddBarTask::kInsertBefore:
+    case CKeySigTask::kCommand:
+    case CBarlineTask::kInvisible:
+    case CBreakLineTask::kCommand:
+        return true;
+    default:
+        return id >= CBarlineTask::kFirstCommand && id <= CBarlineTask::kLastCommand;
+    }
+}
+
+void RegisterMeasureCommands(CZinDoc& document)
+{
+    CZinDoc* doc = &document;
+    const int ranges[][2] = {{kFirstBarline, kLastBarline},
+                             {kInvisibleBarline, kInvisibleBarline},
+                             {kAppendMeasure, kAppendMeasure},
+                             {kInsertMeasureBefore, kInsertMeasureBefore},
+                             {kBreakBarline, kBreakBarline}};
+    for (const auto& range : ranges) {
+        document.AddCommandRange(UINT(range[0]), UINT(range[1]),
+                                 [doc](UINT id) { doc->DoCommand(int(id)); });
+        document.AddUpdateRange(UINT(range[0]), UINT(range[1]),
+                                [doc](CCmdUI* request) { UpdateContextCommand(*doc, request); });
+    }
+}
+
+bool RunMeasureCommand(CZinDoc& document, int id)
+{
+    if (!IsMeasureCommand(id))
+        return false;
+    switch (id) {
+    case CAddMeterTask::kCommand:
+        document.RunTask(CAddMeterTask::Create(document));
+        break;
+    case CRebarTask::kCommand:
+        document.RunTask(CRebarTask::Create(document));
+        break;
+    case CFillRestTask::kCommand:
+        document.RunTask(CFillRestTask::Create(document));
+        break;
+    case CAddBarTask::kInsert:
+    case CAddBarTask::kDelete:
+    case CAddBarTask::kAppend:
+    case CAddBarTask::kInsertBefore:
+        document.RunTask(CAddBarTask::Create(document, id));
+        break;
+    case CKeySigTask::kCommand:
+        document.RunTask(CKeySigTask::Create(document));
+        break;
+    case CBreakLineTask::kCommand:
+        document.RunTask(CBreakLineTask::Create(document));
+        break;
+    default:
+        document.RunTask(CBarlineTask::Create(document, id));
+        break;
+    }
+    return true;
+}
