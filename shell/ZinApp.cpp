@@ -44,6 +44,7 @@
 #include "shell/controls/Numeric.h"
 #include "shell/controls/Preferences.h"
 #include "shell/controls/StdDlg.h"
+#include "shell/dialogs/LyricWnd.h"
 #include "shell/dialogs/NoteSize.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/StatBar.h"
@@ -101,6 +102,7 @@ CZinApp::CZinApp()
 CZinApp::~CZinApp()
 {
     CloseAllDocuments();
+    m_lyricWnd.reset();
     m_noteSize.reset();
     m_desktop.reset();
     if (gZinApp == this)
@@ -298,14 +300,26 @@ bool CZinApp::CreateToolWindows()
             if (portsChanged)
                 gMidi->AssignInstruments();
         }
-        // The tool windows (track list, chord palette, lyrics, piano roll, step input,
-        // diagnostics) are not part of this version; the note-value panel is, hidden.
+        // The lyric window and the note-value panel are made hidden; the other tool windows
+        // (piano roll, step input) are not part of this version.
+        CreateLyricWindow();
         m_noteSize = std::make_unique<CNoteSize>(m_desktop.get());
         m_noteSize->Refresh();
         LoadLibraries();
     } catch (...) {
         return false;
     }
+    return true;
+}
+
+bool CZinApp::CreateLyricWindow()
+{
+    m_lyricWnd = std::make_unique<CLyricWnd>();
+    if (!m_lyricWnd->Create(m_desktop.get())) {
+        m_lyricWnd.reset();
+        return false;
+    }
+    m_lyricWnd->SetDocument(GetActiveDoc());
     return true;
 }
 
@@ -403,6 +417,7 @@ int CZinApp::ExitInstance()
         if (gFontList == m_fontList.get())
             gFontList = nullptr;
         m_fontList.reset();
+        m_lyricWnd.reset();
         m_noteSize.reset();
         m_desktop.reset();
         m_pMainWnd = nullptr;
@@ -431,8 +446,10 @@ void CZinApp::RemoveDocument(CZinDoc& document)
                            [serial](const CZinDoc* doc) { return doc->GetSerial() == serial; });
     if (it != m_documents.end())
         m_documents.erase(it);
-    // The lyric, step-input and graphic windows would hide when the last score goes; they are
-    // not part of this version.
+    // The lyric window hides when the last score goes (the step-input and graphic windows are
+    // not part of this version).
+    if (m_documents.empty() && m_lyricWnd && m_lyricWnd->IsVisible())
+        m_lyricWnd->Hide();
     // The next idle pass makes the score window in front the active one again.
     SetActiveDoc(nullptr);
 }
@@ -450,6 +467,8 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
             bar->SetDocument(document);
         if (CMainToolBar* bar = m_desktop->GetMainBar())
             bar->SetDoc(document);
+        if (m_lyricWnd)
+            m_lyricWnd->SetDocument(document);
         if (CDebugWnd* debug = m_desktop->GetDebugWnd())
             debug->SetDocument(document);
         if (CTrackWnd* tracks = m_desktop->GetTrackWnd())

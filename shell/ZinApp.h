@@ -29,6 +29,7 @@
 class CCmdUI;
 class CDesktop;
 class CFontList;
+class CLyricWnd;
 class CNoteSize;
 class CArtist;
 class CSharedInstance;
@@ -94,6 +95,8 @@ public:
     void RegisterDocTemplate();
     bool CreateMainFrame();
     bool CreateToolWindows();
+    // The lyric window, hidden (part of CreateToolWindows); false when it cannot be made.
+    bool CreateLyricWindow();
     // Opens "DefaultFile.zin" beside the program as an untitled score, else runs File New
     // (with the New Score dialog when the preferences ask for it at start-up).
     bool OpenFirstDocument();
@@ -173,6 +176,7 @@ public:
     CDesktop* GetDesktop() const { return m_desktop.get(); }
     // The note-value panel, made hidden with the tool windows (null before).
     CNoteSize* GetNoteSize() const { return m_noteSize.get(); }
+    CLyricWnd* GetLyricWnd() const { return m_lyricWnd.get(); }
     bool IsStarting() const { return m_starting; }
     int32_t GetNextSerial() const { return m_nextSerial; }
     // Lets a test build the main frame and commands without the rest of start-up.
@@ -204,6 +208,7 @@ private:
     std::unique_ptr<CSharedInstance> m_instance;
     std::unique_ptr<CDesktop> m_desktop;
     std::unique_ptr<CNoteSize> m_noteSize; // goes before the main window it floats over
+    std::unique_ptr<CLyricWnd> m_lyricWnd; // likewise
     std::unique_ptr<CFontList> m_fontList;
     std::unique_ptr<CArtist> m_artist;
     // The printer that Page Setup chooses while no score is open.

@@ -58,5 +58,7 @@ const TDlgTemplate* FindLibraryDialogTemplate(unsigned id);
 const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
 // The note-value panel (225), or null.
 const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
+// The lyric window (272), or null.
+const TDlgTemplate* FindLyricDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);

@@ -405,5 +405,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return noteSize;
     if (const TDlgTemplate* devices = FindDeviceDialogTemplate(id))
         return devices;
+    if (const TDlgTemplate* lyrics = FindLyricDialogTemplate(id))
+        return lyrics;
     return FindItemDialogTemplate(id);
 }
