@@ -584,7 +584,8 @@ void CZinApp::OnMainFrameDestroyed()
     WriteTestReport("closing");
     CloseAllDocuments();
     SetActiveDoc(nullptr);
-    m_noteSize.reset(); // its window belongs to the main window, which goes now
+    m_lyricWnd.reset(); // their windows belong to the main window, which goes now
+    m_noteSize.reset();
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
 

@@ -11,9 +11,9 @@ namespace {
 using K = EDlgControl;
 
 const TDlgItemTemplate kLyricItems[] = {
-    {3, K::kComboBox, 4, 4, 110, 120, "", 0},
-    {4, K::kComboBox, 118, 4, 30, 120, "", 0},
-    {5, K::kComboBox, 152, 4, 62, 80, "", 0},
+    {3, K::kComboBox, 4, 4, 110, 12, "", 0},
+    {4, K::kComboBox, 118, 4, 30, 12, "", 0},
+    {5, K::kComboBox, 152, 4, 62, 12, "", 0},
     {6, K::kFrame, 4, 20, 312, 14, "", 0},
     {-1, K::kStatic, 4, 40, 22, 8, "&Name:", 0},
     {7, K::kEdit, 28, 38, 84, 12, "", 0},

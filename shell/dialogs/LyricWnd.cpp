@@ -459,6 +459,7 @@ void CLyricWnd::SelectVerse(int index)
         m_fillingTabs = false;
     }
     if (IsVisible() && m_editor && m_editor->GetEdit()) {
+        m_editor->GetEdit()->setEnabled(true); // a disabled editor takes no focus
         m_editor->GetEdit()->setFocus();
         m_editor->GetEdit()->viewport()->update();
     }
@@ -714,6 +715,7 @@ void CLyricWnd::InsertVerse()
         m_editor->SetSelStyle(DefaultStyle());
     if (first && GetWidget())
         GetWidget()->update();
+    UpdateControls();
     if (m_editor && m_editor->GetEdit() && IsVisible())
         m_editor->GetEdit()->setFocus();
 }
