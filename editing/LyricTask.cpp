@@ -347,8 +347,8 @@ void CLyricTask::Undo()
         }
     }
     ILyricWindowHost& window = GetLyricWindowHost();
-    m_lineIndex = window.ExchangeCurrentVerse(m_lineIndex);
+    m_lineIndex = window.ExchangeCurrentVerse(*m_document, m_lineIndex);
     CScoreTask::Undo();
-    window.RefillTabs();
+    window.VersesChanged(*m_document);
     m_score->CountVerses();
 }

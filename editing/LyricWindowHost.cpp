@@ -7,12 +7,12 @@ ILyricWindowHost* gLyricHost = nullptr;
 
 } // namespace
 
-int16_t ILyricWindowHost::ExchangeCurrentVerse(int16_t verse)
+int16_t ILyricWindowHost::ExchangeCurrentVerse(const CZinDoc&, int16_t verse)
 {
     return verse;
 }
 
-void ILyricWindowHost::RefillTabs() {}
+void ILyricWindowHost::VersesChanged(const CZinDoc&) {}
 
 ILyricWindowHost& GetLyricWindowHost()
 {

@@ -5,16 +5,18 @@
 // the importers and tests), where there is no selection to move and nothing to rebuild.
 #include <cstdint>
 
+class CZinDoc;
+
 class ILyricWindowHost
 {
 public:
     virtual ~ILyricWindowHost() = default;
 
-    // The window's current verse becomes verse; answers the one it had (the built-in host keeps
-    // no selection and answers verse itself).
-    virtual int16_t ExchangeCurrentVerse(int16_t verse);
-    // The verses changed under the window: its tabs are built again.
-    virtual void RefillTabs();
+    // The window's current verse becomes verse; answers the one it had. A window that shows
+    // another document (and the built-in host, which keeps no selection) answers verse itself.
+    virtual int16_t ExchangeCurrentVerse(const CZinDoc& document, int16_t verse);
+    // The document's verses changed: a window that shows them builds its tabs again.
+    virtual void VersesChanged(const CZinDoc& document);
 };
 
 // The installed host, or the built-in one.

@@ -448,8 +448,10 @@ void CZinApp::RemoveDocument(CZinDoc& document)
         m_documents.erase(it);
     // The lyric window hides when the last score goes (the step-input and graphic windows are
     // not part of this version).
-    if (m_documents.empty() && m_lyricWnd && m_lyricWnd->IsVisible())
+    if (m_documents.empty() && m_lyricWnd && m_lyricWnd->IsVisible()) {
+        m_lyricWnd->SetDocument(nullptr); // the score is going: nothing is stored into it
         m_lyricWnd->Hide();
+    }
     // The next idle pass makes the score window in front the active one again.
     SetActiveDoc(nullptr);
 }

@@ -316,8 +316,16 @@ CLyricLine* CLyricWnd::GetVerse(int index) const
     return m_score ? m_score->GetLyricLine(int16_t(index)) : nullptr;
 }
 
-int16_t CLyricWnd::ExchangeCurrentVerse(int16_t verse)
+void CLyricWnd::VersesChanged(const CZinDoc& document)
 {
+    if (&document == m_document)
+        RefillTabs();
+}
+
+int16_t CLyricWnd::ExchangeCurrentVerse(const CZinDoc& document, int16_t verse)
+{
+    if (&document != m_document)
+        return verse;
     const int16_t current = m_currentVerse;
     m_currentVerse = verse;
     return current;

@@ -89,13 +89,14 @@ public:
     CLyricLine* GetVerse(int index) const;
     bool WantsArrowKeys() override { return false; }
 
-    void RefillTabs() override;
+    void RefillTabs();
     void SelectVerse(int index);
     bool StoreVerse();
     void InsertVerse();
     void DeleteVerse();
     void UpdateControls();
-    int16_t ExchangeCurrentVerse(int16_t verse) override;
+    int16_t ExchangeCurrentVerse(const CZinDoc& document, int16_t verse) override;
+    void VersesChanged(const CZinDoc& document) override;
 
     // Finds the syllable from position on in text (false at its end). separatorsAt gives the
     // separators of the font of character i; joinerWidth the editor width of a joiner.
