@@ -210,6 +210,38 @@ TEST_F(LyricWndTest, AStoredVerseKeepsItsFieldsTextAndSyllables)
     EXPECT_EQ(Window().GetNumber(CLyricWnd::kVerseField), 5);
 }
 
+TEST_F(LyricWndTest, TheStyleBoxesStyleTheSelectionAndTheVerseKeepsItsRuns)
+{
+    Press(CLyricWnd::kInsertButton);
+    Type("Glo-ri-a");
+    Window().GetEditor()->SetSel(4, 8);
+    Window().SetComboSel(CLyricWnd::kStyleBox, 1); // Bold
+    Window().SendCommand(CLyricWnd::kStyleBox, CBN_SELCHANGE);
+    ASSERT_TRUE(Window().StoreVerse());
+    const CLyricLine& verse = *Window().GetVerse(0);
+    int fontCount = 0;
+    const TLyricFont* fonts = verse.GetFontTable(fontCount);
+    ASSERT_EQ(fontCount, 2);
+    EXPECT_EQ(fonts[1].first, 4);
+    EXPECT_EQ(fonts[1].font.style & 1, 1);
+    // "ri" (the third syllable) starts in the bold run.
+    EXPECT_EQ(verse.GetSyllable(2)->fontAndFlag >> kSyllableFontShift, 1);
+    EXPECT_EQ(verse.GetSyllable(0)->fontAndFlag >> kSyllableFontShift, 0);
+
+    // Shown again, the text has its runs back.
+    Window().GetEditor()->ReplaceAll("");
+    Window().SelectVerse(0);
+    std::vector<uint8_t> block;
+    int16_t alignment = 0;
+    Window().GetEditor()->GetTextBlock(block, alignment);
+    std::string text;
+    std::vector<TTextRun> runs;
+    ASSERT_TRUE(ReadTextBlock(block, text, runs));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].start, 4);
+    EXPECT_EQ(runs[1].font.style & 1, 1);
+}
+
 TEST_F(LyricWndTest, ALongVerseFitsItsRecord)
 {
     Press(CLyricWnd::kInsertButton);
