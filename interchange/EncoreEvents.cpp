@@ -1,6 +1,11 @@
 // The events of each bar of an Encore or MusicTime file and the pass that finishes the score.
 #include "interchange/EncoreImporter.h"
 
+#include "editing/LyricTask.h"
+#include "foundation/Strings.h"
+#include "model/LyricArray.h"
+#include "notation/LyricLine.h"
+
 #include "foundation/Errors.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
@@ -36,6 +41,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -685,9 +691,10 @@ void CEncoreImporter::ReadText(const CEncoreBytes& event)
     // A run starts where its first character landed in the text as converted: every line break
     // grew by a line feed and dropped characters closed up.
     for (TTextRun& run : runs)
-        run.start = int16_t(outOffsets.empty()
-                                ? 0
-                                : outOffsets[std::min(std::size_t(run.start), outOffsets.size() - 1)]);
+        run.start =
+            int16_t(outOffsets.empty()
+                        ? 0
+                        : outOffsets[std::min(std::size_t(run.start), outOffsets.size() - 1)]);
     if (runs.empty()) {
         TTextRun plain{};
         plain.font.font = int16_t(MapFace(-1));
@@ -990,7 +997,8 @@ void CEncoreImporter::Finish()
     AddEndings();
     m_score.Renumber();
     FinishTrackBars();
-    BuildLyricLines();
+    if (!BuildLyricLines())
+        return;
     const int margin = MarginPoints(m_marginCode);
     for (int16_t l = 0; l < m_score.GetLineCount(); ++l) {
         TLineRec& rec = m_score.GetLine(l)->Rec();
@@ -1135,10 +1143,76 @@ void CEncoreImporter::FinishTrackBars()
     }
 }
 
-void CEncoreImporter::BuildLyricLines()
+bool CEncoreImporter::BuildLyricLines()
 {
-    // The lyric texts are gathered per track and voice; lyric lines are made from them once the
-    // lyric editing task is part of the program.
+    constexpr int kStrLyrics = 6040; // "Lyrics", the lines' names before the track number
+    for (int t = 0; t < m_trackCount && t < m_score.GetTrackCount(); ++t) {
+        for (int v = 0; v < kVoices; ++v) {
+            const TLyricBuffer& buffer = m_lyrics[std::size_t(t * kVoices + v)];
+            if (buffer.syllables == 0 && buffer.text.empty())
+                continue;
+            const std::string text = buffer.text.substr(0, 32000);
+            const std::vector<TSyllable> syllables = SplitSyllables(text);
+            // The text with its zero byte, rounded up to even.
+            const int stored = (int(text.size()) + 2) & ~1;
+            const int32_t length = CLyricLine::GetLengthFor(stored, 1, int(syllables.size()));
+            if (length > 32767)
+                continue; // more than a lyric line holds: left out
+            std::vector<unsigned char> record(std::size_t(length), 0);
+            ConstructItemOfKind(CLyricLine::kKind, record.data());
+            auto& line = *reinterpret_cast<CLyricLine*>(record.data());
+            TLyricLineRec& rec = line.Rec();
+            rec.item.length = int16_t(length);
+            line.SetName((GetResString(kStrLyrics) + " " + std::to_string(t + 1)).c_str());
+            rec.track = uint8_t(t);
+            rec.startBar = int16_t(std::clamp(buffer.barIndex, 0, m_score.GetBarCount() - 1));
+            // The file's lyric voice is the verse; the notes it goes on are those of the voice
+            // that starts the bar.
+            rec.verse = uint8_t(v);
+            rec.voice = uint8_t(v);
+            if (CTrkBar* trkBar = m_score.GetTrkBar(int16_t(t), rec.startBar))
+                for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd();
+                     item = item->GetNext())
+                    if (!item->IsDeleted() && item->IsNote()) {
+                        rec.voice = uint8_t(item->GetVoice());
+                        break;
+                    }
+            rec.joiner = 0;
+            rec.textLength = int16_t(stored);
+            rec.syllableCount = int16_t(syllables.size());
+            unsigned char* p = record.data() + CLyricLine::kFixedLength;
+            std::memcpy(p, text.data(), text.size());
+            if (!syllables.empty()) {
+                p += stored;
+                const int16_t fontCount = 1;
+                std::memcpy(p, &fontCount, sizeof(fontCount));
+                p += sizeof(fontCount);
+                TLyricFont font{};
+                font.font.font = int16_t(MapFace(buffer.font.face));
+                font.font.size = int16_t(buffer.font.size);
+                font.font.style = uint8_t(buffer.font.style);
+                std::memcpy(p, &font, sizeof(font));
+                p += sizeof(font);
+                for (const TSyllable& s : syllables) {
+                    const TLyricSyllable syllable{int16_t(s.start), 0,
+                                                  uint8_t(std::min(s.length, 255)),
+                                                  uint8_t(s.kind & kSyllableCarriedBits)};
+                    std::memcpy(p, &syllable, sizeof(syllable));
+                    p += sizeof(syllable);
+                }
+            }
+            const int16_t index = m_score.GetLyricLineCount();
+            if (!m_score.GetLyricArray()->Add(record.data()))
+                RaiseMemoryError();
+            auto* task = new (std::nothrow) CLyricTask;
+            if (!task)
+                return false;
+            task->Init(&m_document, int16_t(t), index);
+            task->ApplyLyrics(index, true, false);
+            delete task;
+        }
+    }
+    return true;
 }
 
 std::vector<CEncoreImporter::TSyllable> CEncoreImporter::SplitSyllables(const std::string& text)

@@ -168,7 +168,9 @@ private:
     void Finish();
     void AddEndings();
     void FinishTrackBars();
-    void BuildLyricLines();
+    // Makes a lyric line of every track's and voice's gathered syllables and places them on the
+    // notes; false when the lyric task could not be made (the finishing pass then ends).
+    bool BuildLyricLines();
 
     CZinDoc& m_document;
     CScore& m_score;

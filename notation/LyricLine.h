@@ -20,19 +20,20 @@
 struct __attribute__((packed, may_alias)) TLyricLineRec
 {
     TScoreItemRec item;    // kind 13
-    uint8_t workFlags;     // as every item's
+    uint8_t voice;         // the voice whose notes take the syllables, 0-7
     uint8_t verse;         // verse number; the score has one more verse than the highest
-    int16_t value;         // carried unchanged
-    uint8_t carried;       // carried unchanged
+    int16_t startBar;      // bar index the syllables start from
+    uint8_t track;         // track index whose notes take the syllables
     uint8_t joiner;        // 1: joiner marks are hidden and the extender comes from string 9000
     char name[32];         // zero-ended
     int16_t syllableCount; // entries of the syllable table
     int16_t textLength;    // bytes of the text (no zero byte)
 };
 static_assert(sizeof(TLyricLineRec) == 50);
-static_assert(offsetof(TLyricLineRec, workFlags) == 8);
+static_assert(offsetof(TLyricLineRec, voice) == 8);
 static_assert(offsetof(TLyricLineRec, verse) == 9);
-static_assert(offsetof(TLyricLineRec, value) == 10);
+static_assert(offsetof(TLyricLineRec, startBar) == 10);
+static_assert(offsetof(TLyricLineRec, track) == 12);
 static_assert(offsetof(TLyricLineRec, joiner) == 13);
 static_assert(offsetof(TLyricLineRec, name) == 14);
 static_assert(offsetof(TLyricLineRec, syllableCount) == 46);
@@ -52,12 +53,17 @@ struct __attribute__((packed, may_alias)) TLyricSyllable
     int16_t offset;      // index of the first character in the verse text
     int16_t width;       // item units (1/20 point unscaled); 0 until the first drawing measures it
     uint8_t length;      // characters
-    uint8_t fontAndFlag; // bits 2-7 the font table index; bits 0-1 carried unchanged
+    uint8_t fontAndFlag; // bits 2-7 the font table index; bits 0-1 the separator kind
 };
 static_assert(sizeof(TLyricSyllable) == 6);
 
 constexpr int kSyllableFontShift = 2;
 constexpr uint8_t kSyllableCarriedBits = 0x03;
+// The separator kinds (bits 0-1 of a syllable's flags): what the syllable is in the verse text.
+constexpr uint8_t kSeparatorNone = 0;     // a syllable of text
+constexpr uint8_t kSeparatorExtender = 1; // "_": the syllable before it is held on
+constexpr uint8_t kSeparatorHyphen = 2;   // "-": shares the note of the syllable before it
+constexpr uint8_t kSeparatorSpace = 3;    // an extra space: a note without a syllable
 
 // Where the variable part of a verse lies (byte offsets from the record's start).
 struct TLyricTables

@@ -58,11 +58,11 @@ void CLyricLineHandler::ReadBody(CScoreItem& item, CChunkStream& stream) const
 {
     CLyricLine& verse = Verse(item);
     TLyricLineRec& rec = verse.Rec();
-    rec.workFlags = stream.ReadByte();
+    rec.voice = stream.ReadByte();
     rec.verse = stream.ReadByte();
-    rec.carried = stream.ReadByte();
+    rec.track = stream.ReadByte();
     rec.joiner = stream.ReadByte() != 0 ? 1 : 0;
-    rec.value = stream.ReadShort();
+    rec.startBar = stream.ReadShort();
     const int16_t s = stream.ReadShort();
     const int16_t n = stream.ReadShort();
     for (int i = 0; i < kZeroWords; ++i)
@@ -132,11 +132,11 @@ void CLyricLineHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) 
     const bool whole = verse.GetTables(tables);
     const int16_t s = whole ? rec.syllableCount : 0;
     const int16_t n = whole ? rec.textLength : 0;
-    stream.WriteByte(rec.workFlags);
+    stream.WriteByte(rec.voice);
     stream.WriteByte(rec.verse);
-    stream.WriteByte(rec.carried);
+    stream.WriteByte(rec.track);
     stream.WriteByte(rec.joiner != 0 ? 1 : 0);
-    stream.WriteShort(rec.value);
+    stream.WriteShort(rec.startBar);
     stream.WriteShort(s);
     stream.WriteShort(n);
     for (int i = 0; i < kZeroWords; ++i)

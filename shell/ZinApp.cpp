@@ -44,6 +44,7 @@
 #include "shell/controls/Numeric.h"
 #include "shell/controls/Preferences.h"
 #include "shell/controls/StdDlg.h"
+#include "shell/dialogs/LyricWnd.h"
 #include "shell/dialogs/NoteSize.h"
 #include "shell/dialogs/StepWnd.h"
 #include "shell/panes/MainToolBar.h"
@@ -103,6 +104,7 @@ CZinApp::~CZinApp()
 {
     CloseAllDocuments();
     m_stepWnd.reset();
+    m_lyricWnd.reset();
     m_noteSize.reset();
     m_desktop.reset();
     if (gZinApp == this)
@@ -300,15 +302,27 @@ bool CZinApp::CreateToolWindows()
             if (portsChanged)
                 gMidi->AssignInstruments();
         }
-        // The step-input window and the note-value panel start hidden.
+        // The step-input window, the lyric window and the note-value panel start hidden.
         m_stepWnd = std::make_unique<CStepWnd>(m_desktop.get());
         m_stepWnd->Refresh();
+        CreateLyricWindow();
         m_noteSize = std::make_unique<CNoteSize>(m_desktop.get());
         m_noteSize->Refresh();
         LoadLibraries();
     } catch (...) {
         return false;
     }
+    return true;
+}
+
+bool CZinApp::CreateLyricWindow()
+{
+    m_lyricWnd = std::make_unique<CLyricWnd>();
+    if (!m_lyricWnd->Create(m_desktop.get())) {
+        m_lyricWnd.reset();
+        return false;
+    }
+    m_lyricWnd->SetDocument(GetActiveDoc());
     return true;
 }
 
@@ -409,6 +423,7 @@ int CZinApp::ExitInstance()
         if (gFontList == m_fontList.get())
             gFontList = nullptr;
         m_fontList.reset();
+        m_lyricWnd.reset();
         m_noteSize.reset();
         m_stepWnd.reset();
         m_desktop.reset();
@@ -438,9 +453,13 @@ void CZinApp::RemoveDocument(CZinDoc& document)
                            [serial](const CZinDoc* doc) { return doc->GetSerial() == serial; });
     if (it != m_documents.end())
         m_documents.erase(it);
-    // The step-input window hides when the last score goes.
+    // The step-input and lyric windows hide when the last score goes.
     if (m_documents.empty() && m_stepWnd)
         m_stepWnd->Hide();
+    if (m_documents.empty() && m_lyricWnd && m_lyricWnd->IsVisible()) {
+        m_lyricWnd->SetDocument(nullptr); // the score is going: nothing is stored into it
+        m_lyricWnd->Hide();
+    }
     // The next idle pass makes the score window in front the active one again.
     SetActiveDoc(nullptr);
 }
@@ -458,6 +477,8 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
             bar->SetDocument(document);
         if (CMainToolBar* bar = m_desktop->GetMainBar())
             bar->SetDoc(document);
+        if (m_lyricWnd)
+            m_lyricWnd->SetDocument(document);
         if (CDebugWnd* debug = m_desktop->GetDebugWnd())
             debug->SetDocument(document);
         if (CTrackWnd* tracks = m_desktop->GetTrackWnd())
@@ -575,7 +596,8 @@ void CZinApp::OnMainFrameDestroyed()
     WriteTestReport("closing");
     CloseAllDocuments();
     SetActiveDoc(nullptr);
-    m_noteSize.reset(); // its window belongs to the main window, which goes now
+    m_lyricWnd.reset(); // their windows belong to the main window, which goes now
+    m_noteSize.reset();
     m_stepWnd.reset();
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }

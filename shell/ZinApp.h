@@ -29,6 +29,7 @@
 class CCmdUI;
 class CDesktop;
 class CFontList;
+class CLyricWnd;
 class CNoteSize;
 class CStepWnd;
 class CArtist;
@@ -95,6 +96,8 @@ public:
     void RegisterDocTemplate();
     bool CreateMainFrame();
     bool CreateToolWindows();
+    // The lyric window, hidden (part of CreateToolWindows); false when it cannot be made.
+    bool CreateLyricWindow();
     // Opens "DefaultFile.zin" beside the program as an untitled score, else runs File New
     // (with the New Score dialog when the preferences ask for it at start-up).
     bool OpenFirstDocument();
@@ -181,6 +184,7 @@ public:
     CNoteSize* GetNoteSize() const { return m_noteSize.get(); }
     // The step-input window, made hidden with the tool windows (null before).
     CStepWnd* GetStepWnd() const { return m_stepWnd.get(); }
+    CLyricWnd* GetLyricWnd() const { return m_lyricWnd.get(); }
     bool IsStarting() const { return m_starting; }
     int32_t GetNextSerial() const { return m_nextSerial; }
     // Lets a test build the main frame and commands without the rest of start-up.
@@ -213,6 +217,7 @@ private:
     std::unique_ptr<CDesktop> m_desktop;
     std::unique_ptr<CNoteSize> m_noteSize; // goes before the main window it floats over
     std::unique_ptr<CStepWnd> m_stepWnd;
+    std::unique_ptr<CLyricWnd> m_lyricWnd; // likewise
     std::unique_ptr<CFontList> m_fontList;
     std::unique_ptr<CArtist> m_artist;
     // The printer that Page Setup chooses while no score is open.

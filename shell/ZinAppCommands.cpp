@@ -21,6 +21,8 @@
 #include "shell/NewDocDlg.h"
 #include "shell/TrackWnd.h"
 #include "shell/TransportRoute.h"
+#include "shell/ChordWnd.h"
+#include "shell/dialogs/LyricWnd.h"
 #include "shell/dialogs/MetroDlg.h"
 #include "shell/dialogs/PrefPage.h"
 #include "shell/dialogs/RecordDlg.h"
@@ -46,6 +48,7 @@ constexpr int kStrImportFilter = 3301;
 constexpr int kWindowKindPianoRoll = 1;
 constexpr int kWindowKindTrackList = 4;
 constexpr int kWindowKindTransport = 5;
+constexpr int kWindowKindLyrics = 3;
 
 constexpr UINT kFirstTool = 900;
 constexpr UINT kLastTool = 922;
@@ -65,6 +68,7 @@ constexpr UINT kCmdDebugBar = 4400;
 constexpr UINT kCmdTransportBar = 37000;
 constexpr UINT kCmdTracksWindow = 37001;
 constexpr UINT kCmdStepInput = 37005;
+constexpr UINT kCmdLyricsWindow = 37004;
 constexpr LPARAM kHintPreferencesChanged = 32003;
 
 void Toggle(uint8_t& flag)
@@ -248,6 +252,16 @@ void CZinApp::OnAppCommand(UINT id)
             m_stepWnd->Show();
         }
         return;
+    case kCmdLyricsWindow:
+        // The chord palette and the lyric window are not shown together.
+        if (CChordWnd* palette = GetDesktop() ? GetDesktop()->GetChordWnd() : nullptr)
+            if (palette->IsVisible())
+                palette->Hide();
+        if (m_lyricWnd) {
+            m_lyricWnd->SetDocument(doc);
+            m_lyricWnd->Show();
+        }
+        return;
     case kCmdDebugBar:
         if (CDebugWnd* debug = GetDesktop() ? GetDesktop()->MakeDebugWnd() : nullptr)
             debug->ShowWith(doc);
@@ -369,7 +383,8 @@ void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
 {
     // Each item is handled only when its window exists: the track list is enabled while a score is
     // open; the two tool bars and the transport bar are always enabled; each is checked while
-    // shown. The other tool windows are not part of this version and stay disabled.
+    // shown; so is the lyric window. The other tool windows are not part of this version and stay
+    // disabled.
     CCmdUIFilter filter(cmdUI, 0);
     CDesktop* desktop = GetDesktop();
     if (!desktop)
@@ -396,6 +411,11 @@ void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
             filter.EnableIf(kCmdStepInput);
         filter.SetCheckIf(kCmdStepInput, m_stepWnd->IsVisible());
     }
+    if (m_lyricWnd) {
+        if (!m_documents.empty())
+            filter.EnableIf(kCmdLyricsWindow);
+        filter.SetCheckIf(kCmdLyricsWindow, m_lyricWnd->IsVisible());
+    }
 }
 
 void CZinApp::OnUpdateNeedsDocument(CCmdUI* cmdUI)
@@ -407,6 +427,8 @@ void CZinApp::OnUpdateNeedsDocument(CCmdUI* cmdUI)
 
 void CZinApp::BroadcastUpdate(CZinDoc& document, int windowKind, int code)
 {
+    if (windowKind == kWindowKindLyrics && m_lyricWnd && m_lyricWnd->GetDocument() == &document)
+        m_lyricWnd->OnCommand(code);
     if (!RouteToTapeDeck(document, windowKind, code))
         CEditingShell::BroadcastUpdate(document, windowKind, code);
 }

@@ -13,6 +13,7 @@
 #include "shell/Assembly.h"
 #include "shell/ChordView.h"
 #include "shell/ChordWnd.h"
+#include "shell/dialogs/LyricWnd.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
 #include "shell/controls/Preferences.h"
@@ -133,6 +134,8 @@ void CZinApp::RegisterLibraryCommands()
         CChordWnd* palette = GetDesktop() ? GetDesktop()->MakeChordWnd() : nullptr;
         if (!palette)
             return;
+        if (m_lyricWnd && m_lyricWnd->IsVisible() && !palette->IsVisible())
+            m_lyricWnd->Hide();
         if (palette->IsVisible())
             palette->Hide();
         else

@@ -59,6 +59,8 @@ const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
 // The note-value panel (225), or null.
 const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
 const TDlgTemplate* FindStepDialogTemplate(unsigned id);
+// The lyric window (272), or null.
+const TDlgTemplate* FindLyricDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
 // The tuplet and barre dialogs (234, 222), or null.

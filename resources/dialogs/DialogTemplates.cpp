@@ -417,5 +417,7 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return editData;
     if (const TDlgTemplate* measures = FindMeasureDialogTemplate(id))
         return measures;
+    if (const TDlgTemplate* lyrics = FindLyricDialogTemplate(id))
+        return lyrics;
     return FindItemDialogTemplate(id);
 }

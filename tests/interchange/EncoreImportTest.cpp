@@ -2,6 +2,8 @@
 // from the track records, systems, pages and bars, the events of a bar, and the public files,
 // whole and damaged.
 #include "interchange/EncoreImporter.h"
+#include "notation/Lyric.h"
+#include "notation/LyricLine.h"
 #include "notation/Note.h"
 #include "notation/Text.h"
 #include "notation/Beam.h"
@@ -840,6 +842,53 @@ TEST_F(EncoreImportTest, LyricSyllablesJoinIntoWordsAndSplitAgain)
     EXPECT_EQ(split[0].length, 3);
     EXPECT_EQ(split[1].kind, 2);
     EXPECT_EQ(split[2].start, 4);
+}
+
+// A lyric event of the lyric voice: face 1, 12 points, the syllable from byte 20.
+std::vector<uint8_t> EncoreLyric(int time, int voice, const std::string& syllable)
+{
+    std::vector<uint8_t> event =
+        EncoreEvent(time, 0x60 | voice, int(20 + syllable.size() + 1), 0, {{12, 1}, {14, 12}});
+    std::memcpy(event.data() + 20, syllable.data(), syllable.size());
+    return event;
+}
+
+TEST_F(EncoreImportTest, LyricLinesAreMadeAndPlacedOnTheNotes)
+{
+    TEncoreFile file;
+    std::vector<uint8_t>& events = file.bars[0].events;
+    for (int n = 0; n < 4; ++n)
+        AppendEvent(events, EncoreNote(240 * n, 20 + 40 * n, 60 + n));
+    AppendEvent(events, EncoreLyric(0, 0, "Hel-"));
+    AppendEvent(events, EncoreLyric(240, 0, "lo"));
+    AppendEvent(events, EncoreLyric(480, 0, "world"));
+    AppendEvent(events, EncoreLyric(0, 1, "a"));
+    ASSERT_TRUE(Open(file));
+
+    ASSERT_EQ(Score().GetLyricLineCount(), 2);
+    const CLyricLine& first = *Score().GetLyricLine(0);
+    EXPECT_EQ(first.GetName(), "Lyrics 1");
+    EXPECT_EQ(first.GetText().substr(0, 12), "Hel-lo world");
+    EXPECT_EQ(first.Rec().textLength, 14); // 12 characters and the zero, even
+    EXPECT_EQ(first.Rec().verse, 0);
+    EXPECT_EQ(first.Rec().syllableCount, 4);
+    EXPECT_EQ(first.GetSyllable(1)->fontAndFlag & kSyllableCarriedBits, kSeparatorHyphen);
+    const CLyricLine& second = *Score().GetLyricLine(1);
+    EXPECT_EQ(second.Rec().verse, 1); // the file's second lyric voice
+    EXPECT_EQ(second.Rec().voice, 0); // on the notes of the voice that starts the bar
+
+    // Each note's syllables, as "verse:syllable".
+    std::vector<std::string> placed;
+    for (CBarItem* note : Notes(0, 0)) {
+        std::string here;
+        for (CBarItem* item : Live(0, 0))
+            if (item->Header().kind == CLyric::kKind && item->Rec().time == note->Rec().time)
+                here += (here.empty() ? "" : " ") + std::to_string(item->As<CLyric>().Rec().verse) +
+                        ":" + std::to_string(item->As<CLyric>().Rec().syllable);
+        placed.push_back(here);
+    }
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, (std::vector<std::string>{"", "0:0 0:1 1:0", "0:2", "0:3"}));
 }
 
 TEST_F(EncoreImportTest, TablesOfCodes)

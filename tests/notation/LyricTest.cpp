@@ -61,7 +61,7 @@ TEST(LyricVerse, NameOnlyWritesFiftyTwoBytesAndReadsBackAsFifty)
 {
     Bytes verse = MakeVerse("", {}, {}, 2, "Verse two");
     AsVerse(verse).Rec().joiner = 1;
-    AsVerse(verse).Rec().value = 0x1234;
+    AsVerse(verse).Rec().startBar = 0x1234;
     const Bytes stored = WriteLyrics({verse});
     ASSERT_EQ(stored.size(), 14u + 52u);
     const unsigned char* element = stored.data() + 14;
@@ -80,8 +80,8 @@ TEST(LyricVerse, TextFontsAndSyllablesRoundTrip)
 {
     Bytes verse = MakeVerse("Glo-ri-a", {{0, {1, 12, 0, 0}}, {4, {2, 14, 1, 0}}},
                             {{0, 3, 0, 25, 2}, {4, 2, 1}, {7, 1, 1, 0, 1}}, 1, "Gloria");
-    AsVerse(verse).Rec().workFlags = 0x05;
-    AsVerse(verse).Rec().carried = 7;
+    AsVerse(verse).Rec().voice = 0x05;
+    AsVerse(verse).Rec().track = 7;
     EXPECT_EQ(AsVerse(verse).GetNeededLength(), 50 + 8 + 2 + 16 + 18);
     const Bytes stored = WriteLyrics({MakeVerse("", {}, {}), verse});
     // After the empty verse: the fixed part, the text, the fonts and 8-byte syllables.
