@@ -40,6 +40,7 @@ TEST_F(StepInputScript, ShownFromTheWindowMenuItEntersTypedNotes)
         << shown;
     // A quarter C, then an eighth E: the cursor stands an eighth after the first beat.
     EXPECT_TRUE(ReportHasLine(shown, "cursor track=0 bar=0 time=720")) << shown;
+    EXPECT_TRUE(ReportHasLine(shown, "undo &Undo Note\\tCtrl+Z")) << shown;
 
     int status = -1;
     const std::string dump = RunTool("dump \"" + Path("entered.zin") + "\"", &status);
