@@ -439,3 +439,25 @@ TEST_F(StepWndTest, AKnownChordBecomesAChordSymbolAndTheCursorStepsOn)
         }
     EXPECT_EQ(found, 1);
 }
+
+TEST_F(StepWndTest, DuplicatePreviousCopiesTheBeamsOnce)
+{
+    Open({"tracks 1 bars 3"});
+    Keys("8");
+    for (int n = 0; n < 8; ++n)
+        Play({60 + n});
+    auto beams = [this](int bar) {
+        int count = 0;
+        for (CLiveItems items(*Score().GetTrkBar(0, int16_t(bar))); CBarItem* item = items.Next();)
+            count += item->IsBeam() ? 1 : 0;
+        return count;
+    };
+    ASSERT_GT(beams(0), 0);
+    ASSERT_EQ(Cursor().barIndex, 1);
+    m_window.SetMode(CStepWnd::kModeSlashes);
+    m_window.OnCommand(CStepWnd::kCmdDuplicate);
+    EXPECT_EQ(Content(1), Content(0));
+    EXPECT_EQ(beams(1), beams(0));
+    // Once: the bar after is left as it was.
+    EXPECT_EQ(Content(2), "");
+}
