@@ -256,6 +256,10 @@ TEST_F(StepWndTest, PitchKeys)
         Keys(c.keys);
         EXPECT_EQ(m_window.m_pitch, c.pitch) << c.start << " " << c.keys;
     }
+    // The readout names the pitch the keys leave.
+    m_window.m_pitch = 60;
+    Keys("d");
+    EXPECT_EQ(m_window.GetDlgItemText(CStepWnd::kPitchText), "D4");
     // "r" swaps rests and notes; a note value typed in rests mode goes back to notes.
     Keys("r");
     EXPECT_EQ(m_window.m_mode, CStepWnd::kModeRests);
