@@ -344,6 +344,9 @@ bool CStepWnd::OnCommand(UINT id)
 
 bool CStepWnd::OnKey(int16_t code, int16_t flags)
 {
+    // Escape closes the window, as the panel's does.
+    if (code == kKeyEscape)
+        return false;
     // Digits typed into a number field are the field's.
     if (QWidget* widget = GetWidget(); widget && qobject_cast<QLineEdit*>(widget->focusWidget()))
         return false;
