@@ -15,7 +15,8 @@ public:
     virtual void OnAppCommand(unsigned id);
     // True when the receiver (the chord window or a tool shortcut) took the character.
     virtual bool OnKeyChar(unsigned character, unsigned flags);
-    // True when the visible note-value palette took the character.
+    // True when the visible step-input window (the note-value palette of step entry) took the
+    // character.
     virtual bool NoteValueKey(int character);
     // The tool box's current tool (gToolId; 900 the selection tool).
     virtual int GetToolId() const;

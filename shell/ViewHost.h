@@ -9,8 +9,7 @@
 // state, the placing tools, the note tool's quick entry, the group drag and the in-place text entry
 // work as in the program (ViewHostText.cpp), no chord window is there (their
 // requests make no task and change nothing), nothing is dragged, nothing plays, no step input is
-// open and keys go nowhere. The application object keeps the built-in answers for the parts it
-// does not have yet (step input).
+// open and keys go nowhere.
 #include "platform/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 

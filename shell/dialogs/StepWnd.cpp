@@ -132,6 +132,10 @@ void CStepWnd::Setup()
     AddPanel(kOptionsText, 0);
     if (auto* label = qobject_cast<QLabel*>(GetDlgItem(kOptionsText)))
         label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The pitch is named as the speller names it, whatever the template holds.
+    char name[32] = {};
+    CPitchSpeller::GetNoteName(m_shownPitch, m_shownKey, 0, name);
+    SetText(kPitchText, name);
 }
 
 void CStepWnd::Show()
@@ -214,7 +218,7 @@ void CStepWnd::ShowPosition()
 
 void CStepWnd::ShowPitch(int16_t pitch, int16_t key)
 {
-    if (pitch == m_shownPitch && key == m_shownKey && !GetDlgItemText(kPitchText).empty())
+    if (pitch == m_shownPitch && key == m_shownKey)
         return;
     m_shownPitch = pitch;
     m_shownKey = key;
@@ -340,6 +344,9 @@ bool CStepWnd::OnCommand(UINT id)
 
 bool CStepWnd::OnKey(int16_t code, int16_t flags)
 {
+    // Escape closes the window, as the panel's does.
+    if (code == kKeyEscape)
+        return false;
     // Digits typed into a number field are the field's.
     if (QWidget* widget = GetWidget(); widget && qobject_cast<QLineEdit*>(widget->focusWidget()))
         return false;

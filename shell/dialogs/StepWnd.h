@@ -66,6 +66,7 @@ public:
     static constexpr int16_t kKeyKeypadEnter = 3;
     static constexpr int16_t kKeyBackspace = 8;
     static constexpr int16_t kKeyEnter = 13;
+    static constexpr int16_t kKeyEscape = 27;
     static constexpr int16_t kKeyLeft = 28;
     static constexpr int16_t kKeyRight = 29;
     static constexpr int16_t kKeyUp = 30;

@@ -9,6 +9,7 @@
 #include "model/ScorePos.h"
 #include "model/TrkBar.h"
 #include "notation/Chord.h"
+#include "notation/Tuplet.h"
 #include "platform/ui/Menu.h"
 #include "sequencer/Queue.h"
 #include "shell/controls/PopupMenu.h"
@@ -88,6 +89,14 @@ protected:
                 text += (n ? "," : "") + std::to_string(pitches[n]);
         }
         return text;
+    }
+    // The live tuplet brackets of a bar.
+    int Tuplets(int bar)
+    {
+        int count = 0;
+        for (CLiveItems items(*Score().GetTrkBar(0, int16_t(bar))); CBarItem* item = items.Next();)
+            count += item->Header().kind == CTuplet::kKind ? 1 : 0;
+        return count;
     }
     // Ticks of the cursor with its bar.
     std::pair<int, double> Where() { return {Cursor().barIndex, Cursor().time}; }
@@ -204,6 +213,8 @@ TEST_F(StepWndTest, SevenSeptupletSixteenthsLandOnTheNextQuarter)
         Key(CStepWnd::kKeyEnter);
     EXPECT_EQ(Cursor().barIndex, 0);
     EXPECT_NEAR(Cursor().time, 480.0, 1e-6);
+    // Beamed, the sixteenths need no bracket.
+    EXPECT_EQ(Tuplets(0), 0);
     EXPECT_EQ(Items(0, 0).size(), 7u);
     Key(CStepWnd::kKeyEnter);
     EXPECT_EQ(Items(0, 0).back()->Rec().time, 480);
@@ -256,6 +267,10 @@ TEST_F(StepWndTest, PitchKeys)
         Keys(c.keys);
         EXPECT_EQ(m_window.m_pitch, c.pitch) << c.start << " " << c.keys;
     }
+    // The readout names the pitch the keys leave.
+    m_window.m_pitch = 60;
+    Keys("d");
+    EXPECT_EQ(m_window.GetDlgItemText(CStepWnd::kPitchText), "D4");
     // "r" swaps rests and notes; a note value typed in rests mode goes back to notes.
     Keys("r");
     EXPECT_EQ(m_window.m_mode, CStepWnd::kModeRests);
@@ -438,4 +453,37 @@ TEST_F(StepWndTest, AKnownChordBecomesAChordSymbolAndTheCursorStepsOn)
             EXPECT_EQ(item->As<CChord>().GetRoot(), 4);
         }
     EXPECT_EQ(found, 1);
+}
+
+TEST_F(StepWndTest, DuplicatePreviousCopiesTheBeamsOnce)
+{
+    Open({"tracks 1 bars 3"});
+    Keys("8");
+    for (int n = 0; n < 8; ++n)
+        Play({60 + n});
+    auto beams = [this](int bar) {
+        int count = 0;
+        for (CLiveItems items(*Score().GetTrkBar(0, int16_t(bar))); CBarItem* item = items.Next();)
+            count += item->IsBeam() ? 1 : 0;
+        return count;
+    };
+    ASSERT_GT(beams(0), 0);
+    ASSERT_EQ(Cursor().barIndex, 1);
+    m_window.SetMode(CStepWnd::kModeSlashes);
+    m_window.OnCommand(CStepWnd::kCmdDuplicate);
+    EXPECT_EQ(Content(1), Content(0));
+    EXPECT_EQ(beams(1), beams(0));
+    // Once: the bar after is left as it was.
+    EXPECT_EQ(Content(2), "");
+}
+
+TEST_F(StepWndTest, QuarterTripletsGetOneBracket)
+{
+    Open({"tracks 1 bars 2"});
+    Keys("43"); // quarters, tuplet 3:2
+    for (int n = 0; n < 3; ++n)
+        Key(CStepWnd::kKeyEnter);
+    EXPECT_EQ(Content(0), "0:60 320:60 640:60");
+    EXPECT_EQ(Tuplets(0), 1);
+    EXPECT_NEAR(Cursor().time, 960.0, 1e-6);
 }
