@@ -3,6 +3,10 @@
 #include "TaskFixture.h"
 
 #include "editing/TrackTask.h"
+#include "model/InstrumentEntry.h"
+#include "model/InstrumentHost.h"
+#include "model/Line.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "platform/ui/DialogAnswers.h"
 #include "shell/dialogs/AddTrackDlg.h"
@@ -86,6 +90,23 @@ TEST_F(TrackTaskTest, KindsOfTrackGetTheirPresetsAndChannels)
     ASSERT_EQ(Score().GetTrackCount(), 5);
     EXPECT_TRUE(Score().GetTrack(4)->IsTablature());
     EXPECT_EQ(Score().GetTrack(4)->GetProgram(0), 26);
+}
+
+TEST_F(TrackTaskTest, ALibraryInstrumentComesWithItsNameAndClef)
+{
+    Build({"tracks 1 bars 1"});
+    IInstrumentHost& instruments = GetInstrumentHost();
+    ASSERT_GT(instruments.GetInstrumentCount(), 1);
+    TInstrumentEntry entry;
+    ASSERT_TRUE(instruments.GetInstrument(1, entry));
+    // The list holds the treble and bass staves first, then the library's entries.
+    InsertTrack({{7, "3"}, {9, "1"}});
+    ASSERT_EQ(Score().GetTrackCount(), 2);
+    EXPECT_EQ(Name(1), entry.name);
+    EXPECT_EQ(Score().GetTrack(1)->GetClef(), entry.clef);
+    EXPECT_EQ(Score().GetLine(0)->GetStaff(1)->Rec().clef, entry.clef);
+    InsertTrack({{7, "1"}, {9, "1"}}, 1);
+    EXPECT_EQ(Score().GetTrack(2)->GetClef(), 1); // "Bass Clef Staff"
 }
 
 TEST_F(TrackTaskTest, FreeChannelsShareAProgramAndSkipThePercussionChannel)
