@@ -2,6 +2,7 @@
 // presets new tracks get, and undo giving the old score back.
 #include "TaskFixture.h"
 
+#include "editing/ToolState.h"
 #include "editing/TrackTask.h"
 #include "model/InstrumentEntry.h"
 #include "model/InstrumentHost.h"
@@ -54,6 +55,21 @@ TEST_F(TrackTaskTest, NewTracksGoBeforeOrAfterTheCurrentTrack)
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);
     EXPECT_TRUE(m_shell.Received(kWindowTrackList, kCmdScoreChanged));
+}
+
+TEST_F(TrackTaskTest, TheToolBoxInsertTakesItsButtonsTypeAndThePointersSide)
+{
+    Build({"tracks 2 bars 1"});
+    const int16_t button = gToolButton;
+    gToolButton = CTrackTask::kPercussion;
+    // Above the middle of the current staff the new track goes after it.
+    Doc().GetCursor().trackIndex = 0;
+    Doc().GetCursor().staffOffset = -120;
+    Command(CTrackTask::kInsertTrack);
+    gToolButton = button;
+    ASSERT_EQ(Score().GetTrackCount(), 3);
+    EXPECT_TRUE(Score().GetTrack(1)->IsPercussion());
+    EXPECT_EQ(Doc().GetUndoCount(), 1);
 }
 
 TEST_F(TrackTaskTest, TheStaffLimitRefusesAPianoPairAtSixtyThreeTracks)
