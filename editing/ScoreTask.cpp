@@ -31,6 +31,8 @@ bool HasItemBlock(const CTrkBar& trkBar)
     return trkBar.Rec().items.handle != 0;
 }
 
+} // namespace
+
 // The cursor's objects found again from its indexes (clamped to the score) after the arrays they
 // lay in were exchanged.
 void RelinkCursor(CZinDoc& document)
@@ -71,8 +73,6 @@ void RelinkCursor(CZinDoc& document)
     if (gScoreContext.score == &score && cursor.trkBar)
         cursor.trkBar->MakeCurrent();
 }
-
-} // namespace
 
 CScoreTask::CScoreTask()
 {

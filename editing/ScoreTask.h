@@ -33,6 +33,10 @@ class CTrkBar;
 class CTrkBarArray;
 class CZinDoc;
 
+// The cursor's objects found again from its indexes (clamped to the score) after the arrays they
+// lay in were exchanged or moved; the cursor's track-bar becomes the current one.
+void RelinkCursor(CZinDoc& document);
+
 class CScoreTask : public CMouseTask
 {
 public:

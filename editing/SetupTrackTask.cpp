@@ -81,9 +81,16 @@ void CSetupTrackTask::Do()
         !SaveRange(0, 0, int16_t(score.GetTrackCount() - 1), int16_t(score.GetBarCount() - 1)))
         RaiseMemoryError();
     if (retranspose) {
+        // Back to concert pitch under the old settings; the new settings then say so too, so
+        // that the second toggle moves every note again.
         SwapTrackRecords();
         score.ToggleTransposed();
         SwapTrackRecords();
+        for (int16_t t = 0; t < tracks; ++t) {
+            uint8_t& flags = score.GetTrack(t)->Rec().trackFlags;
+            flags = uint8_t((flags & ~kTrackTransposed) |
+                            (m_before[std::size_t(t)].trackFlags & kTrackTransposed));
+        }
     }
     UpdateClefs();
     for (int16_t l = 0; l < score.GetLineCount(); ++l) {

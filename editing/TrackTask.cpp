@@ -157,6 +157,8 @@ void CTrackTask::Do()
         page.CalcStaffDistances();
         page.FillPage();
     }
+    // The track array has moved: the cursor's places are found again.
+    RelinkCursor(*m_document);
     m_document->BroadcastUpdate(kWindowTrackList, kCmdScoreChanged);
 }
 

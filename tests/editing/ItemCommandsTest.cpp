@@ -17,6 +17,7 @@
 #include "notation/Ottava.h"
 #include "notation/Symbol.h"
 #include "notation/Tempo.h"
+#include "platform/ui/DialogAnswers.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ TEST_F(ItemCommandsTest, ADoubleClickPostsTheItemsEditingCommandToItsDocument)
         {"glyph symbol", CSymbol::kKind, kSymbolGlyph, {}},
     };
     CTrkBar& trkBar = *Score().GetTrkBar(0, 1);
+    // The commands run their tasks: a dialog they open is cancelled, not shown.
+    RequireDialogAnswers(true);
+    SetDialogAnswerFailureHandler([](const TDialogAnswer&, const std::string&) {});
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         m_shell.commands.clear();
@@ -59,6 +63,8 @@ TEST_F(ItemCommandsTest, ADoubleClickPostsTheItemsEditingCommandToItsDocument)
         EXPECT_EQ(m_shell.commands, c.commands);
         EXPECT_EQ(m_shell.commandDocument, c.commands.empty() ? nullptr : &Doc());
     }
+    RequireDialogAnswers(false);
+    SetDialogAnswerFailureHandler({});
 }
 
 TEST_F(ItemCommandsTest, OnlyTheOttavasFirstItemEditsTheLine)

@@ -117,6 +117,23 @@ TEST_F(SetupTrackTest, StaffOptionsReachEverySystem)
     }
 }
 
+TEST_F(SetupTrackTest, AWrittenTranspositionMovesTheNotesOnlyWhileTransposedPartsAreShown)
+{
+    for (const bool transposed : {false, true}) {
+        Build({"tracks 1 bars 2", "0 0: n60", "0 1: n64"});
+        if (transposed)
+            Score().ToggleTransposed();
+        const TBytes before = Saved();
+        SetupTrack({{22, "2"}});
+        EXPECT_EQ(Score().GetTrack(0)->GetTransposition(), 2) << transposed;
+        // Shown transposed, the notes are written a whole step higher.
+        EXPECT_EQ(PitchAt(0, 0, 0), transposed ? 62 : 60);
+        EXPECT_EQ(PitchAt(0, 1, 0), transposed ? 66 : 64);
+        Command(kCmdUndo);
+        EXPECT_EQ(Saved(), before) << transposed;
+    }
+}
+
 TEST_F(SetupTrackTest, InstrumentsSetTheKindLayout)
 {
     Build({"tracks 1 bars 1"});

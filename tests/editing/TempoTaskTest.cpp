@@ -7,7 +7,10 @@
 #include "model/ScoreContext.h"
 #include "notation/Tempo.h"
 #include "platform/ui/DialogAnswers.h"
+#include "platform/ui/MouseState.h"
 #include "shell/dialogs/TempoDlg.h"
+
+#include <QAbstractButton>
 
 namespace {
 
@@ -152,6 +155,37 @@ TEST_F(TempoTaskTest, TheHitMarkIsEditedInItsOwnBarAndAStaleHitAddsANewMark)
     SetTempo({{4, "70"}});
     ASSERT_EQ(Marks(0).size(), 1u);
     EXPECT_EQ(Marks(0)[0]->Rec().tempo, 70);
+}
+
+TEST_F(TempoTaskTest, ClicksInTheRowsChooseTheNotesAndTheDot)
+{
+    Build({"tracks 1 bars 1"});
+    alignas(8) unsigned char memory[CTempo::kLength] = {};
+    CTempo& mark = *CTempo::MakeDefault(memory, 100);
+    CTempoDlg dlg(mark);
+    ASSERT_TRUE(dlg.Create(CTempoDlg::kTemplateId));
+    auto clickCell = [&dlg](int16_t row, int cell) {
+        const QRect rect = dlg.GetItemRect(row);
+        const QPoint screen = dlg.ClientToScreen(
+            QPoint(rect.left() + cell * CTempoDlg::kCellWidth + 5, rect.top() + 5));
+        CMouseState::SetSource([screen] { return CMouseState::TSample{screen, true, false}; });
+        dlg.SendCommand(unsigned(row), BN_CLICKED);
+        CMouseState::SetSource({});
+    };
+    clickCell(3, 2);                   // a quarter
+    clickCell(3, CTempoDlg::kDotCell); // dotted
+    clickCell(9, 4);                   // = a sixteenth: note = note
+    EXPECT_TRUE(dlg.IsChecked(8));
+    EXPECT_FALSE(dlg.IsChecked(7));
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(IDOK))->click();
+    EXPECT_EQ(dlg.GetResult(), IDOK);
+    EXPECT_EQ(mark.GetBeatValue(), 3);
+    EXPECT_TRUE(mark.IsDotted());
+    EXPECT_TRUE(mark.ShowsSecondNote());
+    EXPECT_EQ(mark.GetSecondValue(), 5);
+    EXPECT_FALSE(mark.IsSecondDotted());
+    // A dotted quarter at 100 is 150 quarters a minute.
+    EXPECT_EQ(mark.GetQuarterTempo(), 150);
 }
 
 TEST(TempoDlgCells, BeatAndSecondNoteGoIntoBothFlagBytes)

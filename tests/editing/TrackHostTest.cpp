@@ -3,6 +3,8 @@
 // track's name opens "Setup Track..." on its document.
 #include "TaskFixture.h"
 
+#include "platform/ui/DialogAnswers.h"
+
 #include "model/Devices.h"
 #include "model/Track.h"
 
@@ -78,7 +80,12 @@ TEST_F(TrackHostTest, ChoosingATracksPortMarksItsDocumentModifiedAndTellsTheAppl
 TEST_F(TrackHostTest, EditingTheTracksNameOpensTheTrackSetupOfItsDocument)
 {
     Build({"tracks 2 bars 2"});
+    // Setup Track's dialog is cancelled, not shown.
+    RequireDialogAnswers(true);
+    SetDialogAnswerFailureHandler([](const TDialogAnswer&, const std::string&) {});
     Score().GetTrack(1)->Edit(0, 0);
+    RequireDialogAnswers(false);
+    SetDialogAnswerFailureHandler({});
     EXPECT_EQ(m_shell.commands, std::vector<int>{kCmdSetupTrack});
     EXPECT_EQ(m_shell.commandDocument, &Doc());
 }

@@ -2,7 +2,12 @@
 // presets new tracks get, and undo giving the old score back.
 #include "TaskFixture.h"
 
+#include "editing/ToolState.h"
 #include "editing/TrackTask.h"
+#include "model/InstrumentEntry.h"
+#include "model/InstrumentHost.h"
+#include "model/Line.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "platform/ui/DialogAnswers.h"
 #include "shell/dialogs/AddTrackDlg.h"
@@ -52,6 +57,21 @@ TEST_F(TrackTaskTest, NewTracksGoBeforeOrAfterTheCurrentTrack)
     EXPECT_TRUE(m_shell.Received(kWindowTrackList, kCmdScoreChanged));
 }
 
+TEST_F(TrackTaskTest, TheToolBoxInsertTakesItsButtonsTypeAndThePointersSide)
+{
+    Build({"tracks 2 bars 1"});
+    const int16_t button = gToolButton;
+    gToolButton = CTrackTask::kPercussion;
+    // Above the middle of the current staff the new track goes after it.
+    Doc().GetCursor().trackIndex = 0;
+    Doc().GetCursor().staffOffset = -120;
+    Command(CTrackTask::kInsertTrack);
+    gToolButton = button;
+    ASSERT_EQ(Score().GetTrackCount(), 3);
+    EXPECT_TRUE(Score().GetTrack(1)->IsPercussion());
+    EXPECT_EQ(Doc().GetUndoCount(), 1);
+}
+
 TEST_F(TrackTaskTest, TheStaffLimitRefusesAPianoPairAtSixtyThreeTracks)
 {
     Build({"tracks 63 bars 1"});
@@ -86,6 +106,23 @@ TEST_F(TrackTaskTest, KindsOfTrackGetTheirPresetsAndChannels)
     ASSERT_EQ(Score().GetTrackCount(), 5);
     EXPECT_TRUE(Score().GetTrack(4)->IsTablature());
     EXPECT_EQ(Score().GetTrack(4)->GetProgram(0), 26);
+}
+
+TEST_F(TrackTaskTest, ALibraryInstrumentComesWithItsNameAndClef)
+{
+    Build({"tracks 1 bars 1"});
+    IInstrumentHost& instruments = GetInstrumentHost();
+    ASSERT_GT(instruments.GetInstrumentCount(), 1);
+    TInstrumentEntry entry;
+    ASSERT_TRUE(instruments.GetInstrument(1, entry));
+    // The list holds the treble and bass staves first, then the library's entries.
+    InsertTrack({{7, "3"}, {9, "1"}});
+    ASSERT_EQ(Score().GetTrackCount(), 2);
+    EXPECT_EQ(Name(1), entry.name);
+    EXPECT_EQ(Score().GetTrack(1)->GetClef(), entry.clef);
+    EXPECT_EQ(Score().GetLine(0)->GetStaff(1)->Rec().clef, entry.clef);
+    InsertTrack({{7, "1"}, {9, "1"}}, 1);
+    EXPECT_EQ(Score().GetTrack(2)->GetClef(), 1); // "Bass Clef Staff"
 }
 
 TEST_F(TrackTaskTest, FreeChannelsShareAProgramAndSkipThePercussionChannel)
