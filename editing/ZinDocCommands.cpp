@@ -125,11 +125,9 @@ bool IsCommandRouted(int id)
     case CNoteToRawTask::kNotesToRaw:
         return true;
     default:
-        // Notate As, Set to Voice and the zoom commands, except the zoom dialog (38012), which is
-        // not part of the program yet.
+        // Notate As and the zoom commands (the zoom dialog, 38012, is routed with the ties).
         return InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
-               InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
-               (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012);
+               InRange(id, kCmdZoomFirst, kCmdZoomLast);
     }
 }
 

@@ -60,5 +60,5 @@ const TDlgTemplate* FindTitleDialogTemplate(unsigned id);
 const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
-// The tuplet and barre dialogs (234, 222), or null.
+// The tuplet, barre and view percentage dialogs (234, 222, 257), or null.
 const TDlgTemplate* FindTieDialogTemplate(unsigned id);
