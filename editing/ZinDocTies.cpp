@@ -14,6 +14,7 @@
 #include "editing/RecalcLayoutTask.h"
 #include "editing/Select.h"
 #include "editing/VoiceTask.h"
+#include "editing/WrapBarTask.h"
 #include "foundation/Input.h"
 #include "model/ZinDoc.h"
 #include "shell/dialogs/ViewPctDlg.h"
@@ -42,6 +43,8 @@ bool IsTieCommand(int id)
     case CAddBarreTask::kEditBarre:
     case CRecalcLayoutTask::kRecalcLayout:
     case CJustifyTask::kJustify:
+    case CWrapBarTask::kIncrease:
+    case CWrapBarTask::kDecrease:
         return true;
     default:
         return id >= kCmdVoiceFirst && id <= kCmdVoiceLast;
@@ -76,6 +79,9 @@ CScoreTask* TieCommandTask(CZinDoc& document, int id)
         return CRecalcLayoutTask::Create(document, id);
     case CJustifyTask::kJustify:
         return CJustifyTask::Create(document, id);
+    case CWrapBarTask::kIncrease:
+    case CWrapBarTask::kDecrease:
+        return CWrapBarTask::Create(document, id);
     default:
         return CVoiceTask::Create(document, id);
     }
