@@ -1,6 +1,6 @@
 // The document's routing of the tie, slur, grouping, pedal, barre, tuplet and voice commands,
-// Recalc Layout, Justify and the typed view percentage, and the tying that paste and step entry
-// ask for.
+// the system and page wraps, Recalc Layout, Justify and the typed view percentage, and the tying
+// that paste and step entry ask for.
 #include "editing/TieCommands.h"
 
 #include "editing/AddBarreTask.h"
@@ -15,6 +15,7 @@
 #include "editing/Select.h"
 #include "editing/VoiceTask.h"
 #include "editing/WrapBarTask.h"
+#include "editing/WrapLineTask.h"
 #include "foundation/Input.h"
 #include "model/ZinDoc.h"
 #include "shell/dialogs/ViewPctDlg.h"
@@ -45,6 +46,8 @@ bool IsTieCommand(int id)
     case CJustifyTask::kJustify:
     case CWrapBarTask::kIncrease:
     case CWrapBarTask::kDecrease:
+    case CWrapLineTask::kIncrease:
+    case CWrapLineTask::kDecrease:
         return true;
     default:
         return id >= kCmdVoiceFirst && id <= kCmdVoiceLast;
@@ -82,6 +85,9 @@ CScoreTask* TieCommandTask(CZinDoc& document, int id)
     case CWrapBarTask::kIncrease:
     case CWrapBarTask::kDecrease:
         return CWrapBarTask::Create(document, id);
+    case CWrapLineTask::kIncrease:
+    case CWrapLineTask::kDecrease:
+        return CWrapLineTask::Create(document, id);
     default:
         return CVoiceTask::Create(document, id);
     }
