@@ -1,7 +1,7 @@
 #pragma once
 // The commands that join notes with marks or regroup them: ties, slurs, grouping signs, pedal
-// lines, the barre's settings, tuplets and the voice moves. The document's router asks here first
-// (ZinDocTies.cpp).
+// lines, the barre's settings, tuplets and the voice moves; and the typed view percentage. The
+// document's router asks here first (ZinDocTies.cpp).
 class CZinDoc;
 
 // True for the commands routed here.

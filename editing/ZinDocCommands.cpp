@@ -129,12 +129,12 @@ bool IsCommandRouted(int id)
     case CNoteToRawTask::kNotesToRaw:
         return true;
     default:
-        // The note and measure tasks, the MIDI data editor, Notate As, Set to Voice and the zoom
-        // commands, except the zoom dialog (38012), which is not part of the program yet.
+        // The note and measure tasks, the MIDI data editor, Notate As and the zoom commands (Set
+        // to Voice and the zoom dialog, 38012, are routed with the ties).
         return IsNoteTaskCommand(id) || IsEditDataCommand(id) || IsMeasureCommand(id) ||
+               IsTrackSetupCommand(id) ||
                InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
-               InRange(id, kCmdVoiceFirst, kCmdVoiceLast) ||
-               (InRange(id, kCmdZoomFirst, kCmdZoomLast) && id != 38012) || IsTrackSetupCommand(id);
+               InRange(id, kCmdZoomFirst, kCmdZoomLast);
     }
 }
 

@@ -1,5 +1,6 @@
 // The document's routing of the tie, slur, grouping, pedal, barre, tuplet and voice commands,
-// and the tying that paste and step entry ask for.
+// the system and page wraps, Recalc Layout, Justify and the typed view percentage, and the tying
+// that paste and step entry ask for.
 #include "editing/TieCommands.h"
 
 #include "editing/AddBarreTask.h"
@@ -9,14 +10,26 @@
 #include "editing/AddTieTask.h"
 #include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
+#include "editing/JustifyTask.h"
+#include "editing/RecalcLayoutTask.h"
 #include "editing/Select.h"
 #include "editing/VoiceTask.h"
+#include "editing/WrapBarTask.h"
+#include "editing/WrapLineTask.h"
 #include "foundation/Input.h"
 #include "model/ZinDoc.h"
+#include "shell/dialogs/ViewPctDlg.h"
+
+namespace {
+
+constexpr int kCmdViewPercent = 38012;
+
+} // namespace
 
 bool IsTieCommand(int id)
 {
     switch (id) {
+    case kCmdViewPercent:
     case CAddTieTask::kTie:
     case CAddTieTask::kDottedTie:
     case CAddTupletTask::kTuplet:
@@ -29,6 +42,12 @@ bool IsTieCommand(int id)
     case CAddPedalTask::kFullPedal:
     case CAddPedalTask::kHalfPedal:
     case CAddBarreTask::kEditBarre:
+    case CRecalcLayoutTask::kRecalcLayout:
+    case CJustifyTask::kJustify:
+    case CWrapBarTask::kIncrease:
+    case CWrapBarTask::kDecrease:
+    case CWrapLineTask::kIncrease:
+    case CWrapLineTask::kDecrease:
         return true;
     default:
         return id >= kCmdVoiceFirst && id <= kCmdVoiceLast;
@@ -59,6 +78,16 @@ CScoreTask* TieCommandTask(CZinDoc& document, int id)
         return CAddPedalTask::Create(document, id);
     case CAddBarreTask::kEditBarre:
         return CAddBarreTask::Create(document, id);
+    case CRecalcLayoutTask::kRecalcLayout:
+        return CRecalcLayoutTask::Create(document, id);
+    case CJustifyTask::kJustify:
+        return CJustifyTask::Create(document, id);
+    case CWrapBarTask::kIncrease:
+    case CWrapBarTask::kDecrease:
+        return CWrapBarTask::Create(document, id);
+    case CWrapLineTask::kIncrease:
+    case CWrapLineTask::kDecrease:
+        return CWrapLineTask::Create(document, id);
     default:
         return CVoiceTask::Create(document, id);
     }
@@ -70,6 +99,13 @@ bool RunTieCommand(CZinDoc& document, int id)
 {
     if (!IsTieCommand(id))
         return false;
+    if (id == kCmdViewPercent) {
+        // The typed percentage, also without a window (the headless tool).
+        int16_t percent = document.GetZoom();
+        if (CViewPctDlg::Run(percent))
+            document.SetZoom(percent, true);
+        return true;
+    }
     // Set to Voice without a selection makes the voice current instead (the notes commands).
     if (id >= kCmdVoiceFirst && id <= kCmdVoiceLast && document.GetSelect().GetItemCount() == 0)
         return false;

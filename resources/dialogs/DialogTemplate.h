@@ -63,7 +63,7 @@ const TDlgTemplate* FindStepDialogTemplate(unsigned id);
 const TDlgTemplate* FindLyricDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
-// The tuplet and barre dialogs (234, 222), or null.
+// The tuplet, barre and view percentage dialogs (234, 222, 257), or null.
 const TDlgTemplate* FindTieDialogTemplate(unsigned id);
 // The dialogs of the Notes menu's tasks (209, 223, 227, 245, 248, 250, 252,
 // 265, 302), or null.

@@ -1,6 +1,7 @@
 // The templates of the dialogs the tuplet and barre commands open: 234 "Set Tuplet" (the numbers
 // 3 and 4, the style panel 5, the check boxes 6 and 7) and 222 "Barre Settings" (the type radios
-// 3-5, Brackets 6, the line radios 7-9, the amount radios 10-15 and the fret 16).
+// 3-5, Brackets 6, the line radios 7-9, the amount radios 10-15 and the fret 16); and the zoom
+// command's 257 "View Percentage" (the percentage 3).
 #include "resources/dialogs/DialogTemplate.h"
 
 #include <iterator>
@@ -56,10 +57,29 @@ const TDlgTemplate kBarreTemplate = {222,
                                      kBarreItems,
                                      int16_t(std::size(kBarreItems))};
 
+const TDlgItemTemplate kViewPctItems[] = {
+    {-1, K::kStatic, 8, 10, 80, 8, "View at (10%-800%)", 0},
+    {3, K::kEdit, 90, 8, 30, 12, "", 0},
+    {1, K::kDefButton, 130, 6, 50, 14, "OK", 0},
+    {2, K::kPushButton, 130, 24, 50, 14, "Cancel", 0},
+    {9, K::kPushButton, 130, 42, 50, 14, "&Help", 0},
+};
+
+const TDlgTemplate kViewPctTemplate = {257,
+                                       "View Percentage",
+                                       186,
+                                       62,
+                                       "MS Sans Serif",
+                                       8,
+                                       kViewPctItems,
+                                       int16_t(std::size(kViewPctItems))};
+
 } // namespace
 
 const TDlgTemplate* FindTieDialogTemplate(unsigned id)
 {
+    if (id == kViewPctTemplate.id)
+        return &kViewPctTemplate;
     if (id == kTupletTemplate.id)
         return &kTupletTemplate;
     if (id == kBarreTemplate.id)

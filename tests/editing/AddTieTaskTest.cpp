@@ -167,10 +167,11 @@ TEST_F(AddTieTaskTest, TiesBendByChordPlaceAndVoiceSetting)
     ASSERT_EQ(ties.size(), 3u);
     for (CTie* tie : ties) {
         SCOPED_TRACE(tie->GetKey());
-        if (tie->GetKey() == 67)
+        if (tie->GetKey() == 67) {
             EXPECT_TRUE(tie->IsCurveUp());
-        if (tie->GetKey() == 60)
+        } else if (tie->GetKey() == 60) {
             EXPECT_FALSE(tie->IsCurveUp());
+        }
     }
 
     // A single head with the voice's stems forced up bends up, even over a stem that stands up.

@@ -130,8 +130,9 @@ TEST_F(VoiceTaskTest, ATiedNoteMovesWithItsChain)
     EXPECT_EQ(Voice(0, 1), "0:r 960:62");
     EXPECT_EQ(Voice(1, 1), "0:62 960:r");
     for (CBarItem* item = first.GetItems(); item && !item->IsEnd(); item = item->GetNext())
-        if (!item->IsDeleted() && item->Header().kind == CTie::kKind)
+        if (!item->IsDeleted() && item->Header().kind == CTie::kKind) {
             EXPECT_EQ(item->GetVoice(), 1);
+        }
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);
 }

@@ -1,6 +1,8 @@
 // The tool box: the fifteen palettes the main tool bar makes, the note-entry rules of the Notes
 // palette and its keys, the codes the palettes publish, the palettes as popups under a scripted
 // pointer (with tear-off and the Graphics popup's pen pickers) and the pen of new graphics.
+#include "editing/TupletSpec.h"
+#include "platform/ui/DialogAnswers.h"
 #include "editing/PenDefaults.h"
 #include "editing/ToolState.h"
 #include "notation/NoteMark.h"
@@ -191,15 +193,19 @@ TEST_F(PalettesTest, NotesPaletteKeepsTheNoteEntryRules)
         EXPECT_EQ(Bar().GetToolButton(903)->IsPressed(), true) << c.what;
     }
     // The tuplet of the program's setting; a double click (whose first click turned the tuplet
-    // on) leaves it on.
+    // on) asks for the setting in the Set Tuplet dialog and leaves the tuplet on, with the new
+    // numbers once confirmed.
     EXPECT_EQ(gTupletRatio.denominator, 0);
     Press(903, 9);
     EXPECT_EQ(gTupletRatio.numerator, 3);
     EXPECT_EQ(gTupletRatio.denominator, 2);
     const RECT tuplet = notes.GetItemRect(CNoteTools::kTuplet);
+    QueueDialogAnswer({234, {{3, "5"}, {4, "4"}}, true, "test"});
     notes.OnLButtonDblClk(0, QPoint(tuplet.left + 4, tuplet.top + 4));
-    EXPECT_EQ(gTupletRatio.numerator, 3);
+    EXPECT_EQ(gTupletRatio.numerator, 5);
+    EXPECT_EQ(gTupletRatio.denominator, 4);
     EXPECT_TRUE(notes.IsButtonChecked(CNoteTools::kTuplet));
+    gTupletSpec = TTupletSpec{};
 }
 
 TEST_F(PalettesTest, NotesKeysGoThroughTheMainToolBar)
