@@ -61,5 +61,5 @@ const TDlgTemplate* FindNoteSizeDialogTemplate(unsigned id);
 // The MIDI set-up dialogs (256, 278-280), or null.
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
 // The dialogs of the Notes menu's tasks (209, 223, 227, 245, 248, 250, 252,
-// 265, 302), or null.
+// 258, 265, 302), or null.
 const TDlgTemplate* FindNoteTaskDialogTemplate(unsigned id);
