@@ -19,12 +19,15 @@
 #include "editing/notes/HarpTask.h"
 #include "editing/notes/HeadTask.h"
 #include "editing/notes/ModifyTask.h"
+#include "editing/notes/MoveTrackTask.h"
 #include "editing/notes/MuteTask.h"
+#include "editing/notes/NewStaffTask.h"
 #include "editing/notes/NudgeTask.h"
 #include "editing/notes/PctTask.h"
 #include "editing/notes/PenTask.h"
 #include "editing/notes/QuantizeTask.h"
 #include "editing/notes/StemTask.h"
+#include "editing/notes/TablatureTask.h"
 #include "editing/notes/TransposeTask.h"
 #include "editing/notes/VisibleTask.h"
 #include "model/ZinDoc.h"
@@ -59,6 +62,8 @@ bool IsNoteTaskCommand(int id)
 {
     return id == CTransposeTask::kTranspose || id == CGraceTask::kMenuCommand ||
            id == CModifyTask::kCommand || id == CQuantizeTask::kCommand ||
+           id == CTablatureTask::kCommand ||
+           NoteTaskInRange(id, CNewStaffTask::kPrevStaff, CMoveTrackTask::kNextTrack) ||
            id == CAddOttavaTask::kInsert || id == CGlissTask::kStraight ||
            id == CGlissTask::kWavy ||
            NoteTaskInRange(id, CEnharmonicTask::kEnharmonic, CEnharmonicTask::kFlatsToSharps) ||
@@ -101,6 +106,12 @@ bool RunNoteTaskCommand(CZinDoc& document, int id)
         task = CEditCrescTask::Create(document);
     else if (id == CAddMarkTask::kCommand)
         task = CAddMarkTask::Create(document);
+    else if (id == CNewStaffTask::kPrevStaff || id == CNewStaffTask::kNextStaff)
+        task = CNewStaffTask::Create(document, id);
+    else if (id == CMoveTrackTask::kPrevTrack || id == CMoveTrackTask::kNextTrack)
+        task = CMoveTrackTask::Create(document, id);
+    else if (id == CTablatureTask::kCommand)
+        task = CTablatureTask::Create(document);
     else if (id == CModifyTask::kCommand)
         task = CModifyTask::Create(document);
     else if (id == CQuantizeTask::kCommand)

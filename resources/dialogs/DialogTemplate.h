@@ -66,7 +66,7 @@ const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
 // The tuplet, barre and view percentage dialogs (234, 222, 257), or null.
 const TDlgTemplate* FindTieDialogTemplate(unsigned id);
 // The dialogs of the Notes menu's tasks (209, 223, 227, 245, 248, 250, 252,
-// 265, 302), or null.
+// 258, 265, 302), or null.
 const TDlgTemplate* FindNoteTaskDialogTemplate(unsigned id);
 // The track and bar-mark dialogs (246, 303, 253, 251, 259, 264, 215, 214), or null.
 const TDlgTemplate* FindTrackSetupDialogTemplate(unsigned id);

@@ -1,6 +1,7 @@
 // The templates of the dialogs of the Notes menu's tasks: 209 "Quantize", 245 "Set Stem
 // Height", 248 "Transpose", 250 "Modify Notes", 252 "Insert Ottava", 265 "Set
-// Scale Factor", 227 "Edit Dynamic", 302 "Edit Hairpin", 223 "Harp Pedal Settings".
+// Scale Factor", 227 "Edit Dynamic", 302 "Edit Hairpin", 223 "Harp Pedal Settings", 258 "Tablature
+// Settings".
 #include "resources/dialogs/DialogTemplate.h"
 
 #include <iterator>
@@ -143,6 +144,39 @@ const TDlgItemTemplate kHarpItems[] = {
     {2, K::kPushButton, 206, 24, 50, 14, "Cancel", 0},
 };
 
+// Tablature Settings: the strings' pitches (3-10, labels 103-110 in group 40), floating or fixed
+// position (radios 11, 12 and number 13), finger span (14), capo (15), links (33), stems (34).
+const TDlgItemTemplate kTablatureItems[] = {
+    {40, K::kGroupBox, 7, 4, 70, 140, "Tuning:", 0},
+    {103, K::kStatic, 14, 16, 12, 8, "&1", 0},
+    {3, K::kEdit, 30, 14, 36, 12, "", 0},
+    {104, K::kStatic, 14, 32, 12, 8, "&2", 0},
+    {4, K::kEdit, 30, 30, 36, 12, "", 0},
+    {105, K::kStatic, 14, 48, 12, 8, "&3", 0},
+    {5, K::kEdit, 30, 46, 36, 12, "", 0},
+    {106, K::kStatic, 14, 64, 12, 8, "&4", 0},
+    {6, K::kEdit, 30, 62, 36, 12, "", 0},
+    {107, K::kStatic, 14, 80, 12, 8, "&5", 0},
+    {7, K::kEdit, 30, 78, 36, 12, "", 0},
+    {108, K::kStatic, 14, 96, 12, 8, "&6", 0},
+    {8, K::kEdit, 30, 94, 36, 12, "", 0},
+    {109, K::kStatic, 14, 112, 12, 8, "&7", 0},
+    {9, K::kEdit, 30, 110, 36, 12, "", 0},
+    {110, K::kStatic, 14, 128, 12, 8, "&8", 0},
+    {10, K::kEdit, 30, 126, 36, 12, "", 0},
+    {11, K::kRadioButton, 86, 8, 60, 10, "F&loating", 1},
+    {12, K::kRadioButton, 86, 21, 40, 10, "F&ixed", 1},
+    {13, K::kEdit, 128, 20, 24, 12, "", 0},
+    {-1, K::kStatic, 86, 40, 50, 8, "&Finger Span:", 0},
+    {14, K::kEdit, 140, 38, 24, 12, "", 0},
+    {-1, K::kStatic, 86, 56, 54, 8, "&Capo On Fret:", 0},
+    {15, K::kEdit, 140, 54, 24, 12, "", 0},
+    {33, K::kCheckBox, 86, 74, 120, 10, "&Glissandos, Slurs, and Ties", 0},
+    {34, K::kCheckBox, 86, 88, 120, 10, "&Show stems and beams", 0},
+    {1, K::kDefButton, 212, 7, 50, 14, "OK", 0},
+    {2, K::kPushButton, 212, 24, 50, 14, "Cancel", 0},
+};
+
 // Set Stem Height: the length in spaces (number field 3).
 const TDlgItemTemplate kStemHeightItems[] = {
     {-1, K::kStatic, 7, 9, 66, 8, "Set stem height to", 0},
@@ -168,6 +202,8 @@ const TDlgTemplate kNoteTaskTemplates[] = {
      int16_t(std::size(kHairpinItems))},
     {223, "Harp Pedal Settings", 264, 146, "MS Sans Serif", 8, kHarpItems,
      int16_t(std::size(kHarpItems))},
+    {258, "Tablature Settings", 270, 150, "MS Sans Serif", 8, kTablatureItems,
+     int16_t(std::size(kTablatureItems))},
     {245, "Set Stem Height", 204, 44, "MS Sans Serif", 8, kStemHeightItems,
      int16_t(std::size(kStemHeightItems))},
     {248, "Transpose", 228, 72, "MS Sans Serif", 8, kTransposeItems,

@@ -45,7 +45,9 @@ TEST_F(KeysTest, NoteKeysActOnSelectedNotes)
         {'O', true, 4913},  {28, false, 1530},  {31, false, 1533},  {8, false, 57632},
     };
     for (const Case& c : kCases) {
-        // Some of the commands (the tuplet) end with nothing selected.
+        // The commands change the notes (and some, the tuplet among them, end the selection):
+        // each key starts afresh.
+        Build({"tracks 1 bars 2", "0 0: n60 n62 r", "0 1: n64"});
         SelectBars(0, 0, 0, 0);
         NoteKeyState(VK_SHIFT, c.shift);
         m_app.keys.clear();
