@@ -143,8 +143,9 @@ TEST_F(ScriptRunner, CommandsKeysAndQueuedAnswersGoTheUsersWay)
 
 TEST_F(ScriptRunner, ClicksAndDragsReachThePage)
 {
-    ASSERT_EQ(Run("click 1 72 72\nclick 1 72 72 double\nclick 1 100 90 shift\n"
-                  "drag 1 60 60 200 120\nquit\n"),
+    // The double click lands on the track name, which opens Setup Track (cancelled here).
+    ASSERT_EQ(Run("click 1 72 72\nanswer 253 cancel\nclick 1 72 72 double\n"
+                  "click 1 100 90 shift\ndrag 1 60 60 200 120\nquit\n"),
               0)
         << m_errors;
     EXPECT_EQ(Run("click 2 72 72\nquit\n"), 3);
