@@ -205,15 +205,15 @@ TEST_F(ScriptEditTool, ScoreStepsPlaceTheCaretSelectAndMoveTracks)
 
 TEST_F(ScriptEditTool, ACommandIsRefusedWhileItsUpdateDisablesIt)
 {
-    // Set to Voice 2 makes voice 2 current; with a selection it would move the selected items,
-    // which the menu does not offer yet.
+    // Set to Voice 2 makes voice 2 current; Justify needs a selection (or the paste place), and
+    // without one the menu shows it disabled.
     int status = -1;
     std::string out = Edit("--command 35901", &status);
     ASSERT_EQ(status, 0) << out;
     fs::remove(Path("out.zin"));
-    out = Edit("--select 0-0:0-0 --command 35901", &status);
+    out = Edit("--command 34012", &status);
     EXPECT_EQ(status, 1) << out;
-    EXPECT_NE(out.find("zintool edit: --command 35901: refused"), std::string::npos) << out;
+    EXPECT_NE(out.find("zintool edit: --command 34012: refused"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(Path("out.zin")));
 }
 
