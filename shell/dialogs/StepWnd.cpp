@@ -286,8 +286,7 @@ void CStepWnd::RunOptionsMenu()
     menu.CheckItem(kOptionStemsDown, m_stemOption == -1);
     menu.CheckItem(kOptionSharps, m_accidentalOption == 1);
     menu.CheckItem(kOptionFlats, m_accidentalOption == 2);
-    // Tying waits for the tie task; duplicating is for slash bars.
-    menu.DisableItem(kOptionTie);
+    // Duplicating is for slash bars.
     if (m_mode != kModeSlashes) {
         menu.DisableItem(kOptionDuplicate);
         menu.DisableItem(kOptionDuplicateToEnd);

@@ -4,7 +4,9 @@
 // duplication of the Options menu.
 #include "shell/dialogs/StepWnd.h"
 
+#include "editing/AddTieTask.h"
 #include "editing/ScoreTask.h"
+#include "editing/Select.h"
 #include "editing/ToolState.h"
 #include "foundation/Messages.h"
 #include "libraries/ChordLib.h"
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -725,8 +728,27 @@ void CStepWnd::TiePreviousTwo()
         m_document->MarkModified(true);
 }
 
-bool CStepWnd::TieNotes(int16_t, int16_t, int16_t, int16_t)
+bool CStepWnd::TieNotes(int16_t firstBar, int16_t firstTime, int16_t secondBar,
+                        int16_t secondTime)
 {
-    // The tie task is not part of this version of the program: nothing is tied yet.
-    return false;
+    // The two notes become the document's selection and the Tie command's task ties them, as one
+    // step on the undo list.
+    const TScorePos& cursor = *m_cursor;
+    CSelect& select = m_document->GetSelect();
+    select.Clear();
+    for (const auto [bar, time] : {std::pair{firstBar, firstTime}, std::pair{secondBar, secondTime}}) {
+        CTrkBar* trkBar = m_score->GetTrkBar(cursor.trackIndex, bar);
+        if (!trkBar)
+            return false;
+        CLiveItems items(*trkBar);
+        while (CBarItem* item = items.Next())
+            if (item->IsNote() && item->GetVoice() == cursor.voice && item->Rec().time == time)
+                select.SelectItem(item, CSelect::kWholeItem, trkBar, false);
+    }
+    CAddTieTask* task = CAddTieTask::Create(*m_document, CAddTieTask::kTie);
+    if (!task)
+        return false;
+    m_document->RunTask(task); // takes the task: on the undo list when it tied, else deleted
+    select.Clear();
+    return m_document->GetUndoTask() == task;
 }

@@ -202,6 +202,21 @@ TEST_F(StepWndTest, AHalfNoteOnTheLastBeatIsTiedIntoAnAppendedBar)
     EXPECT_EQ(Where(), std::make_pair(1, 480.0));
 }
 
+TEST_F(StepWndTest, TiePreviousTwoNotesTiesTheLastTwoBeforeTheCursorAsOneStep)
+{
+    Open({"tracks 1 bars 2", "0 0: n60 n62 n62 r"});
+    Cursor().time = 1440;
+    const TBytes before = Saved();
+    m_window.OnCommand(CStepWnd::kCmdTiePrevious);
+    const auto& items = Items(0, 0);
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[0]->As<CRawNote>().GetHead(0).ties, 0);
+    EXPECT_NE(items[1]->As<CRawNote>().GetHead(0).ties & kHeadTieStart, 0);
+    EXPECT_NE(items[2]->As<CRawNote>().GetHead(0).ties & kHeadTieEnd, 0);
+    Command(kCmdUndo);
+    EXPECT_EQ(Saved(), before) << Difference(before, Saved());
+}
+
 TEST_F(StepWndTest, SevenSeptupletSixteenthsLandOnTheNextQuarter)
 {
     Open({"tracks 1 bars 2"});
