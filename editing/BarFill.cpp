@@ -59,7 +59,8 @@ bool ReadItem(const std::string& word, std::vector<int>& pitches, int& code)
     return true;
 }
 
-CBarItem* AddNote(CTrkBar& trkBar, int time, int voice, int code, const std::vector<int>& pitches)
+CBarItem* AddNote(CTrkBar& trkBar, int time, int voice, int code, const std::vector<int>& pitches,
+                  bool asEntered)
 {
     CBarItem* item = trkBar.InsertNewItem(CNote::kKind, int16_t(time));
     if (!item)
@@ -81,9 +82,11 @@ CBarItem* AddNote(CTrkBar& trkBar, int time, int voice, int code, const std::vec
         head.velocity = kFillVelocity;
         head.duration = ValueTicks(code);
         note.SetHead(int(n), head);
-        note.SpellHead(int(n), clef, key);
+        if (asEntered)
+            note.SpellHead(int(n), clef, key);
     }
-    note.SetStemDirection(3, false);
+    if (asEntered)
+        note.SetStemDirection(3, false);
     return item;
 }
 
@@ -102,7 +105,7 @@ bool ParseBarFillLine(const std::string& line, int& track, int& bar, std::string
     return true;
 }
 
-bool FillTrkBar(CTrkBar& trkBar, const std::string& items, std::string& why)
+bool FillTrkBar(CTrkBar& trkBar, const std::string& items, std::string& why, bool asEntered)
 {
     trkBar.MakeCurrent();
     std::istringstream in(items);
@@ -131,7 +134,7 @@ bool FillTrkBar(CTrkBar& trkBar, const std::string& items, std::string& why)
         }
         CBarItem* item = nullptr;
         if (word[0] == 'n') {
-            item = AddNote(trkBar, time, voice, code, pitches);
+            item = AddNote(trkBar, time, voice, code, pitches, asEntered);
         } else if ((item = trkBar.InsertNewItem(CRest::kKind, int16_t(time)))) {
             auto& rest = item->As<CRest>();
             rest.SetVoice(voice);

@@ -18,5 +18,7 @@ class CTrkBar;
 bool ParseBarFillLine(const std::string& line, int& track, int& bar, std::string& items,
                       std::string& why);
 // Adds the items to the track-bar (its track's context is made current); false (with why) at
-// the first word it cannot read or place, the words before it placed.
-bool FillTrkBar(CTrkBar& trkBar, const std::string& items, std::string& why);
+// the first word it cannot read or place, the words before it placed. Unless asEntered, the
+// notes are left as written: on the middle line, their stems not set (what the task tests'
+// scores are built from).
+bool FillTrkBar(CTrkBar& trkBar, const std::string& items, std::string& why, bool asEntered = true);

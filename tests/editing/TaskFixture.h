@@ -234,6 +234,7 @@ private:
         std::string why;
         if (!ParseBarFillLine(line, t, b, items, why))
             return;
-        EXPECT_TRUE(FillTrkBar(*Score().GetTrkBar(int16_t(t), int16_t(b)), items, why)) << why;
+        EXPECT_TRUE(FillTrkBar(*Score().GetTrkBar(int16_t(t), int16_t(b)), items, why, false))
+            << why;
     }
 };

@@ -280,10 +280,12 @@ TEST_F(ExtracterTest, TheCommandAsksForTheLimitsAndTheBaseName)
     SetDialogAnswerFailureHandler(
         [&failures](const TDialogAnswer&, const std::string& why) { failures.push_back(why); });
 
-    // Minimum 4 and maximum 4: OK cannot be pressed, nothing is written.
+    // Minimum 4 and maximum 4: OK cannot be pressed (the answer is refused), nothing is written.
     QueueDialogAnswer({266, {{6, "4"}, {7, "4"}}, true, "test"});
     doc.DoCommand(kExtracterCommand);
-    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures.empty());
+    ASSERT_FALSE(GetDialogAnswerResults().empty());
+    EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused);
     EXPECT_TRUE(Written().empty());
 
     // The base name comes from the file chosen, less "-part" and the extension.

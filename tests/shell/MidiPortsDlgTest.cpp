@@ -141,11 +141,13 @@ TEST_F(MidiPortsDlgTest, OkWithNoInputAsksWhetherToGoBack)
     EXPECT_EQ(ReadProfileIntValue("MIDI Input Devices", "MaxInPort", -1), 0);
     EXPECT_TRUE(m_failures.empty());
 
-    // "Choose MIDI Ports Now...": the dialog stays open (the script's OK cannot close it)
+    // "Choose MIDI Ports Now...": the dialog stays open (the script's OK cannot close it: it is
+    // refused and cancelled)
     QueueDialogAnswer({280, {}, false, "test"});
     RunDialog("", "0", true);
-    ASSERT_EQ(m_failures.size(), 1u);
-    EXPECT_NE(m_failures[0].find("stayed open"), std::string::npos) << m_failures[0];
+    EXPECT_TRUE(m_failures.empty());
+    ASSERT_FALSE(GetDialogAnswerResults().empty());
+    EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused);
 }
 
 TEST_F(MidiPortsDlgTest, DevicesThatWillNotOpenAreNamed)
@@ -160,7 +162,9 @@ TEST_F(MidiPortsDlgTest, DevicesThatWillNotOpenAreNamed)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], String(10025));
     EXPECT_EQ(texts[1], "Out 2" + String(10026));
-    EXPECT_EQ(m_failures.size(), 1u);
+    EXPECT_TRUE(m_failures.empty());
+    ASSERT_FALSE(GetDialogAnswerResults().empty());
+    EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused);
     EXPECT_EQ(Names(gMidiOutPorts), (std::vector<std::string>{"Out 1"})) << "cancelled";
 }
 
