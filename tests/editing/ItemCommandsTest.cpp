@@ -3,6 +3,7 @@
 // an ottava's label posts the command that edits it. A clef is picked only under the scale tool,
 // and the selection tool is the current one.
 #include "TaskFixture.h"
+#include "platform/ui/DialogAnswers.h"
 
 #include "model/LiveItems.h"
 #include "model/TrkBar.h"
@@ -25,6 +26,9 @@ using ItemCommandsTest = TaskFixture;
 
 TEST_F(ItemCommandsTest, ADoubleClickPostsTheItemsEditingCommandToItsDocument)
 {
+    // The commands open their dialogs (Set Key Signature): unanswered, they are cancelled.
+    RequireDialogAnswers(true);
+    SetDialogAnswerFailureHandler([](const TDialogAnswer&, const std::string&) {});
     Build({"tracks 1 bars 2"});
     struct Case
     {

@@ -14,6 +14,7 @@
 
 #include "editing/AppHost.h"
 #include "editing/BarFill.h"
+#include "platform/ui/DialogAnswers.h"
 #include "editing/CommandIds.h"
 #include "editing/Cruise.h"
 #include "editing/EditingShell.h"
@@ -123,6 +124,8 @@ protected:
         SetPlaying(0);
         m_assembly.reset();
         ClearMessageBoxAnswers();
+        RequireDialogAnswers(false);
+        SetDialogAnswerFailureHandler(nullptr);
     }
 
     // Builds the document from the lines (see the header comment).
