@@ -433,8 +433,9 @@ TEST_F(StepWndTest, TheModeDecidesWhatAChordBecomes)
         Play({60, 67});
         EXPECT_EQ(Content(0), c.content) << c.mode;
         CBarItem* item = Items(0, 0).front();
-        if (c.headType >= 0)
+        if (c.headType >= 0) {
             EXPECT_EQ(CRawNote::GetHeadType(item->As<CRawNote>().GetHead(0)), c.headType) << c.mode;
+        }
     }
 }
 
