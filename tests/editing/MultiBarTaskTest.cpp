@@ -90,12 +90,9 @@ TEST_F(MultiBarTaskTest, AnEditChangesOnlyHowTheRestIsDrawn)
 TEST_F(MultiBarTaskTest, ACountOutsideItsRangeKeepsTheDialogOpen)
 {
     Build({"tracks 1 bars 12"});
-    std::vector<std::string> failures;
-    SetDialogAnswerFailureHandler(
-        [&](const TDialogAnswer&, const std::string& why) { failures.push_back(why); });
     MultiRest(0, {{3, "0"}});
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(failures[0].find("stayed open"), std::string::npos);
+    ASSERT_FALSE(GetDialogAnswerResults().empty());
+    EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused);
     EXPECT_EQ(Span(0), 0);
 }
 

@@ -55,13 +55,6 @@ protected:
         b.MakeCurrent();
         return &b.InsertItem(item->As<CBarItem>())->template As<TItem>();
     }
-    std::vector<std::string> CatchFailures()
-    {
-        SetDialogAnswerFailureHandler(
-            [this](const TDialogAnswer&, const std::string& why) { m_failures.push_back(why); });
-        return {};
-    }
-    std::vector<std::string> m_failures;
 };
 
 TEST_F(RepeatTasksTest, ANewMarkIsASegnoAndAKindBringsItsText)
@@ -99,10 +92,9 @@ TEST_F(RepeatTasksTest, ANewMarkIsASegnoAndAKindBringsItsText)
 TEST_F(RepeatTasksTest, EmptyJumpTextsAndStaleHitsChangeNothing)
 {
     Build({"tracks 1 bars 4"});
-    CatchFailures();
     Answer(CJumperDlg::kTemplateId, {{12, ""}}, CJumperTask::kCommand);
-    ASSERT_EQ(m_failures.size(), 1u);
-    EXPECT_NE(m_failures[0].find("OK is disabled"), std::string::npos);
+    ASSERT_FALSE(GetDialogAnswerResults().empty());
+    EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused);
     EXPECT_EQ(Find<CTextJumper>(0, CTextJumper::kKind), nullptr);
     const TBytes before = Saved();
     gHitItem = reinterpret_cast<CScoreItem*>(Score().GetBar(1));
@@ -145,12 +137,12 @@ TEST_F(RepeatTasksTest, RepeatCountsOutsideOneToNinetyNineAreRefused)
     repeat->Rec().subtype = kJumpRepeatCount;
     repeat->Rec().count = 2;
     const TBytes before = Saved();
-    CatchFailures();
     for (const char* typed : {"0", "100"}) {
         gHitItem = Find<CJumper>(3, CJumper::kKind);
         Answer(CRepeatDlg::kTemplateId, {{3, typed}}, CRepeatTask::kCommand);
+        ASSERT_FALSE(GetDialogAnswerResults().empty());
+        EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused) << typed;
     }
-    EXPECT_EQ(m_failures.size(), 2u);
     EXPECT_EQ(Find<CJumper>(3, CJumper::kKind)->Rec().count, 2);
     gHitItem = Find<CJumper>(3, CJumper::kKind);
     Answer(CRepeatDlg::kTemplateId, {{3, "5"}}, CRepeatTask::kCommand);

@@ -88,15 +88,11 @@ TEST_F(SetupTrackTest, PrevAndNextEditTrackAfterTrack)
 TEST_F(SetupTrackTest, ASizeOutsideItsRangeRefusesOk)
 {
     Build({"tracks 1 bars 1"});
-    std::vector<std::string> failures;
-    SetDialogAnswerFailureHandler(
-        [&](const TDialogAnswer&, const std::string& why) { failures.push_back(why); });
     const int16_t size = Score().GetTrack(0)->Rec().staffSize;
     for (const char* typed : {"24", "251"}) {
-        failures.clear();
         SetupTrack({{16, typed}});
-        ASSERT_EQ(failures.size(), 1u) << typed;
-        EXPECT_NE(failures[0].find("OK is disabled"), std::string::npos) << typed;
+        ASSERT_FALSE(GetDialogAnswerResults().empty());
+        EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused) << typed;
         EXPECT_EQ(Score().GetTrack(0)->Rec().staffSize, size) << typed;
     }
     SetupTrack({{16, "80"}});

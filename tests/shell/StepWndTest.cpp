@@ -349,7 +349,8 @@ TEST_F(StepWndTest, DuplicatePreviousToEndCopiesNotesAndLeavesRests)
     EXPECT_EQ(Content(1), "0:50 480:r 960:52 1440:r");
     EXPECT_EQ(offered, (std::vector<std::string>{"Force Stems Up", "Force Stems Down",
                                                  "Force Accidentals to Sharps",
-                                                 "Force Accidentals to Flats"}));
+                                                 "Force Accidentals to Flats",
+                                                 "Tie Previous Two Notes"}));
     m_window.SetMode(CStepWnd::kModeSlashes);
     m_window.OnCommand(CStepWnd::kCmdOptions);
     EXPECT_EQ(Content(0), "0:60 480:62 960:64 1440:65");
