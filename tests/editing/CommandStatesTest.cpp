@@ -139,8 +139,9 @@ TEST_F(CommandStatesTest, CommandsWithoutTheirTasksAreDisabledAndDoNothing)
 {
     SelectBars(0, 0, 0, 0);
     const TBytes before = Saved();
-    // Transpose, Make Invisible, Justify and Insert Page have no task in the program yet.
-    for (int id : {35000, 32873, 34012, 33000}) {
+    // Insert Page, Layout Page, Page Dimensions and Respace Staves have no task in the program
+    // yet.
+    for (int id : {33000, 33002, 33003, 33010}) {
         EXPECT_FALSE(Update(id, HandlerOf(id)).enabled) << id;
         Command(id);
     }
