@@ -1,6 +1,7 @@
 #include "editing/BarFill.h"
 
 #include "model/TrkBar.h"
+#include "notation/Durations.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
@@ -17,10 +18,10 @@ constexpr int kMaxVoice = 7;
 constexpr int kMaxValueCode = 8;
 constexpr int kMaxFillTime = 32767;
 
-// The ticks of a plain value of the code (1 the whole note).
+// The ticks of a plain value of the code (1 the whole note; 0, the whole-bar rest, a 4/4 bar).
 int ValueTicks(int code)
 {
-    return code <= 0 ? 1920 : 1920 >> (code - 1);
+    return code <= 0 ? CDurations::GetTicks(1) : CDurations::GetTicks(int16_t(code));
 }
 
 bool ReadNumber(const std::string& text, int min, int max, int& value)
