@@ -55,7 +55,8 @@ if(NOT EXISTS "${ZIN_SUITE_LIST}" OR NOT "${ZIN_SUITE_LIST}" IS_NEWER_THAN "${ZI
 endif()
 
 # Registers one suite; COST orders the larger suites first so that they do not end a parallel run
-# alone.
+# alone. A suite still running after 15 minutes is stopped and fails: the longest take under a
+# minute, and one that waits for ever (a dialog nobody answers) must not hold the run.
 macro(zin_add_suite suite count)
     set(zinSuiteName "${suite}")
     list(FIND ZIN_SUITE_NAMES "${zinSuiteName}" zinSuiteTaken)
@@ -65,7 +66,7 @@ macro(zin_add_suite suite count)
     list(APPEND ZIN_SUITE_NAMES "${zinSuiteName}")
     add_test("${zinSuiteName}" "${ZIN_SUITE_EXE}" "--gtest_filter=${suite}.*")
     set_tests_properties("${zinSuiteName}" PROPERTIES LABELS "${ZIN_SUITE_LABEL}"
-        ENVIRONMENT "${ZIN_SUITE_ENV}" COST ${count})
+        ENVIRONMENT "${ZIN_SUITE_ENV}" COST ${count} TIMEOUT 900)
     if("${suite}" MATCHES "^DISABLED_")
         # GoogleTest runs a disabled suite only when asked to: ctest shows it as not run.
         set_tests_properties("${zinSuiteName}" PROPERTIES DISABLED TRUE)
