@@ -45,6 +45,7 @@
 #include "sequencer/TakeTranscriber.h"
 #include "sequencer/TapeDeck.h"
 #include "sequencer/ScorePortLists.h"
+#include "shell/AppCursors.h"
 #include "shell/EngineMidi.h"
 #include "shell/InstrumentsEngineHost.h"
 #include "shell/PerformerTrackHost.h"
@@ -131,6 +132,7 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     m_viewHost = viewHost;
     m_appHost = appHost;
     SetDocumentShell(m_shell);
+    CAppCursors::Install();
     if (m_viewHost)
         SetViewHost(m_viewHost);
     if (m_appHost)
