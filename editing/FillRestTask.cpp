@@ -1,5 +1,6 @@
 #include "editing/FillRestTask.h"
 
+#include "model/LiveItems.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -32,8 +33,20 @@ void CFillRestTask::Do()
         notes += voice.notes;
     if (notes == 0)
         stats.voice[0].notes = 1; // an empty bar is filled in voice 0
-    for (int voice = 0; voice < kVoices; ++voice)
-        if (m_score->IsVoiceShown(voice) && stats.voice[voice].notes > 0)
-            trkBar->FillWithRests(voice, false);
+    // A voice without notes or rests has no gaps to fill: a bar holding nothing at all gets its
+    // voice 0 filled from its first beat to its end.
+    const bool nothing =
+        !ForEachLiveItem(trkBar, [](CBarItem& item) { return item.IsNoteOrRest(); });
+    if (nothing && m_score->IsVoiceShown(0)) {
+        if (trkBar->FillGap(0, trkBar->GetPickupGap(),
+                            static_cast<int16_t>(trkBar->GetBarDuration()), 0)) {
+            trkBar->SortItems();
+            trkBar->PlaceItems(0);
+        }
+    } else {
+        for (int voice = 0; voice < kVoices; ++voice)
+            if (m_score->IsVoiceShown(voice) && stats.voice[voice].notes > 0)
+                trkBar->FillWithRests(voice, false);
+    }
     trkBar->Invalidate();
 }

@@ -100,9 +100,10 @@ TEST_F(RebarTaskTest, FillInRestsCompletesTheShownVoicesThatHoldNotes)
     EXPECT_EQ(RestTicks(0, 0, 2), 0);
     Command(57643);
     EXPECT_EQ(Saved(), before);
-    // An empty bar: rests, if any, in voice 0 only.
+    // A bar holding nothing: rests across the whole bar, in voice 0 only.
     Place(0, 1);
     Command(34011);
     for (CBarItem* item : Items(0, 1))
         EXPECT_EQ(item->GetVoice(), 0);
+    EXPECT_EQ(RestTicks(0, 1, 0), 1920);
 }
