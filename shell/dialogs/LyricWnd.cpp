@@ -22,6 +22,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -36,8 +37,10 @@ constexpr int16_t kNewVerseLength = 50;
 constexpr uint8_t kExtenderSeparatorLabel = 0; // string 9000 + n
 constexpr uint8_t kHyphenSeparatorLabel = 1;
 constexpr uint8_t kJoinerSeparatorLabel = 2;
-constexpr int kHeaderLength = 48; // the verse's fields before its text block
-constexpr int kSyllableSize = 6;
+// The verse's fields before its text block; the block the editor gives starts with the text's
+// length, the record's last fixed field.
+constexpr int kHeaderLength = int(offsetof(TLyricLineRec, textLength));
+constexpr int kSyllableSize = int(sizeof(TLyricSyllable));
 constexpr int kMaxRunIndex = 63; // the flags keep a run index in six bits
 
 bool Matches(const std::string& text, int at, const std::string& what)
