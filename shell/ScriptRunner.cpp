@@ -1,5 +1,7 @@
 #include "shell/ScriptRunner.h"
 
+#include "editing/CommandIds.h"
+#include "model/ZinDoc.h"
 #include "platform/FileDialog.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
@@ -190,7 +192,14 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
         for (const auto& [held, vkey] : keys)
             if (held)
                 NoteKeyState(vkey, true);
-        const bool ran = m_target.RunCommand(line.id, why);
+        // The palettes' commands reach the document without a menu entry; the document routes
+        // them itself, and their tasks refuse what they cannot do.
+        CZinDoc* document = m_target.GetActiveDocument();
+        const bool paletteOnly = document && IsCommandRouted(int(line.id)) &&
+                                 !document->OnCmdMsg(line.id, CN_PROBE, nullptr);
+        if (paletteOnly)
+            document->DoCommand(int(line.id));
+        const bool ran = paletteOnly || m_target.RunCommand(line.id, why);
         for (const auto& [held, vkey] : keys)
             if (held)
                 NoteKeyState(vkey, false);
