@@ -113,6 +113,30 @@ TEST_F(PageDimsDlgTest, AUnitLabelClickShowsTheLengthsInTheOtherUnit)
     EXPECT_EQ(Text(dialog, CPageSizeDlg::kWidth), "8.50");
 }
 
+TEST_F(PageDimsDlgTest, LeavingATypedLengthReadsItAndTheMarginsFollowThePaper)
+{
+    Make(1, 4);
+    m_doc->GetScorePaper().SetSizeRaw(12240, 15840);
+    m_doc->GetScorePaper().SetMarginsRaw(720, 720, 720, 720);
+    auto& dialog = Open<CPageSizeDlg>(CPageSizeDlg::kTemplateId);
+    // Typing alone reads nothing.
+    dialog.SetText(CPageSizeDlg::kWidth, "4.00");
+    EXPECT_EQ(dialog.GetPaperWidth(), 12240);
+    dialog.OnEditKillFocus(CPageSizeDlg::kWidth);
+    EXPECT_EQ(dialog.GetPaperWidth(), 5760);
+    EXPECT_EQ(Text(dialog, CPageSizeDlg::kWidth), "4.00");
+    // A margin can be half the paper at most.
+    dialog.SetText(CPageSizeDlg::kLeft, "3.00");
+    dialog.OnEditKillFocus(CPageSizeDlg::kLeft);
+    EXPECT_EQ(dialog.GetMargins().left, 2880);
+    EXPECT_EQ(Text(dialog, CPageSizeDlg::kLeft), "2.00");
+    // A field left without a change is not read again.
+    dialog.SetText(CPageSizeDlg::kTop, "0.25");
+    dialog.OnEditKillFocus(CPageSizeDlg::kTop);
+    dialog.OnEditKillFocus(CPageSizeDlg::kTop);
+    EXPECT_EQ(dialog.GetMargins().top, 360);
+}
+
 TEST_F(PageDimsDlgTest, ThePrinterPaperIsTakenAsItIsOrEnlargedByTheReduction)
 {
     Make(1, 4);
