@@ -70,6 +70,20 @@ TEST_F(PageDimsTaskTest, ThePaperTakesTheDialogsValuesAndUndoGivesThemBack)
     EXPECT_EQ(Doc().GetPrintScale(), 80);
 }
 
+TEST_F(PageDimsTaskTest, WithoutAutoWrapAPaperTooShortGrowsToTakeThePages)
+{
+    Build({"tracks 2 bars 16"});
+    const uint8_t savedWrap = gPreferences.autoWrapSystems;
+    gPreferences.autoWrapSystems = 0;
+    // A system of two staves does not fit on a page 1.5 inches high; the tiling stays as chosen.
+    Answer(241, {{4, "1.50"}, {6, "0.25"}, {8, "0.25"}});
+    Command(CPageSizeTask::kCommand);
+    gPreferences.autoWrapSystems = savedWrap;
+    EXPECT_GT(Doc().GetScorePaper().GetPaperRectRaw().bottom, 2160) << Score().GetPageCount();
+    EXPECT_EQ(Score().Switches().tiledPages, 0);
+    EXPECT_EQ(Doc().GetUndoCount(), 1);
+}
+
 TEST_F(PageDimsTaskTest, OkRefusesALengthThePaperCannotTake)
 {
     struct Case
