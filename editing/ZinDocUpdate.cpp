@@ -115,7 +115,8 @@ void CZinDoc::OnUpdatePage(CCmdUI* request)
         if (m_score->GetTrackCount() > 1)
             filter.EnableIf(kCmdDeleteTrack);
         filter.EnableIf(kCmdSetupTrack);
-        if (m_cursor.bar && view.IsPageShown(*this, m_cursor.bar->GetPageIndex()))
+        // Without page panes (the headless tool) the cursor's page is the one shown.
+        if (m_cursor.bar && (!m_view || view.IsPageShown(*this, m_cursor.bar->GetPageIndex())))
             filter.EnableIf(kCmdHideShowStaves);
         if (m_cursor.page && m_cursor.page->GetLineCount() > 1 &&
             m_cursor.pageIndex < m_score->GetPageCount() - 1)

@@ -1,5 +1,9 @@
 #include "shell/ScriptRunner.h"
 
+#include "editing/MeasureCommands.h"
+#include "editing/TieCommands.h"
+#include "editing/notes/NoteTaskCommands.h"
+#include "model/ZinDoc.h"
 #include "platform/FileDialog.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
@@ -14,6 +18,16 @@
 
 #include <filesystem>
 #include <fstream>
+
+namespace {
+
+// The document's editing commands (tasks on the selection or at the cursor).
+bool IsPaletteEditingCommand(int id)
+{
+    return IsTieCommand(id) || IsNoteTaskCommand(id) || IsMeasureCommand(id);
+}
+
+} // namespace
 
 CScriptRunner::CScriptRunner(IScriptTarget& target) : m_target(target)
 {
@@ -190,7 +204,17 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
         for (const auto& [held, vkey] : keys)
             if (held)
                 NoteKeyState(vkey, true);
-        const bool ran = m_target.RunCommand(line.id, why);
+        bool ran = m_target.RunCommand(line.id, why);
+        // The palettes' editing commands reach the document without a menu entry, so no route
+        // offers them; the document routes them itself, and their tasks refuse what they cannot
+        // do.
+        CZinDoc* document = m_target.GetActiveDocument();
+        if (!ran && document && IsPaletteEditingCommand(int(line.id)) &&
+            !document->OnCmdMsg(line.id, CN_PROBE, nullptr)) {
+            why.clear();
+            document->DoCommand(int(line.id));
+            ran = true;
+        }
         for (const auto& [held, vkey] : keys)
             if (held)
                 NoteKeyState(vkey, false);

@@ -65,6 +65,8 @@ const TDlgTemplate* FindLyricDialogTemplate(unsigned id);
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
 // The tuplet, barre and view percentage dialogs (234, 222, 257), or null.
 const TDlgTemplate* FindTieDialogTemplate(unsigned id);
+// Page Dimensions (241) and Hide/Show Staves (242), or null.
+const TDlgTemplate* FindPageDialogTemplate(unsigned id);
 // The dialogs of the Notes menu's tasks (209, 223, 227, 245, 248, 250, 252,
 // 258, 265, 302), or null.
 const TDlgTemplate* FindNoteTaskDialogTemplate(unsigned id);

@@ -409,6 +409,8 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return devices;
     if (const TDlgTemplate* ties = FindTieDialogTemplate(id))
         return ties;
+    if (const TDlgTemplate* pages = FindPageDialogTemplate(id))
+        return pages;
     if (const TDlgTemplate* noteTasks = FindNoteTaskDialogTemplate(id))
         return noteTasks;
     if (const TDlgTemplate* trackSetup = FindTrackSetupDialogTemplate(id))

@@ -373,3 +373,22 @@ TEST_F(ScriptEditTool, ARefusedDialogCancelsWithoutEndingTheSteps)
     const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
     EXPECT_NE(dump.find("bar 0 meter=4/4"), std::string::npos) << dump;
 }
+
+TEST_F(ScriptEditTool, APaletteCommandWithoutAMenuEntryRunsThroughTheDocument)
+{
+    // The group palette's dotted tie (4006) is in no menu: the document routes it.
+    int status = -1;
+    const std::string out = Edit("--fill 0 1: n60 n60 --select 0:1:0-1920 --command 4006 "
+                                 "--report '" +
+                                     Path("tie.txt") + "'",
+                                 &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string tie = Read("tie.txt");
+    EXPECT_TRUE(ReportHasLine(tie, "undo &Undo Add Dotted Tie\\tCtrl+Z")) << tie;
+    const std::string dump = RunTool("dump '" + Path("out.zin") + "'", &status);
+    ASSERT_EQ(status, 0) << dump;
+    const std::size_t first = dump.find("head 0 pitch=60");
+    ASSERT_NE(first, std::string::npos) << dump;
+    const std::size_t end = dump.find('\n', first);
+    EXPECT_EQ(dump.substr(first, end - first).find("ties=0x00"), std::string::npos) << dump;
+}
