@@ -9,6 +9,7 @@
 #include "editing/MeasureCommands.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/PageCommands.h"
 #include "editing/PageRect.h"
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
@@ -132,7 +133,7 @@ bool IsCommandRouted(int id)
         // The note and measure tasks, the MIDI data editor, Notate As and the zoom commands (Set
         // to Voice and the zoom dialog, 38012, are routed with the ties).
         return IsNoteTaskCommand(id) || IsEditDataCommand(id) || IsMeasureCommand(id) ||
-               IsTrackSetupCommand(id) ||
+               IsTrackSetupCommand(id) || IsPageCommand(id) ||
                InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdZoomFirst, kCmdZoomLast);
     }
@@ -279,7 +280,8 @@ void CZinDoc::DoCommand(int id)
     default:
         break;
     }
-    if (RunTieCommand(*this, id) || RunNoteTaskCommand(*this, id) || RunMeasureCommand(*this, id))
+    if (RunTieCommand(*this, id) || RunNoteTaskCommand(*this, id) || RunMeasureCommand(*this, id) ||
+        RunPageCommand(*this, id))
         return;
     if (id == kCmdAllVoices || InRange(id, kCmdVoiceFirst, kCmdVoiceLast)) {
         OnNotesCommand(id);

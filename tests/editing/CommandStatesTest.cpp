@@ -139,9 +139,8 @@ TEST_F(CommandStatesTest, CommandsWithoutTheirTasksAreDisabledAndDoNothing)
 {
     SelectBars(0, 0, 0, 0);
     const TBytes before = Saved();
-    // Insert Page, Layout Page, Page Dimensions and Respace Staves have no task in the program
-    // yet.
-    for (int id : {33000, 33002, 33003, 33010}) {
+    // Page Dimensions has no task in the program yet.
+    for (int id : {33003}) {
         EXPECT_FALSE(Update(id, HandlerOf(id)).enabled) << id;
         Command(id);
     }
