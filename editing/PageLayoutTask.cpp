@@ -85,8 +85,10 @@ void CPageLayoutTask::Do()
     CPage* page = m_score->GetPage(shown);
     const int firstSystem = page->Rec().firstLine;
     const CLine* first = page->GetLine(0);
-    if (!first)
+    if (!first) {
+        SetUndoable(false);
         return;
+    }
     const int16_t firstBar = first->Rec().firstBar;
     m_document->SetCurrentBar(firstBar, false);
     if (!SaveRange(0, firstBar, int16_t(m_score->GetTrackCount() - 1), firstBar))
