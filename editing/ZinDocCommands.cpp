@@ -9,6 +9,7 @@
 #include "editing/MeasureCommands.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/PageCommands.h"
 #include "editing/PageDimsCommands.h"
 #include "editing/PageRect.h"
 #include "editing/PlayStateHost.h"
@@ -133,7 +134,7 @@ bool IsCommandRouted(int id)
         // The note and measure tasks, the MIDI data editor, Notate As and the zoom commands (Set
         // to Voice and the zoom dialog, 38012, are routed with the ties).
         return IsNoteTaskCommand(id) || IsEditDataCommand(id) || IsMeasureCommand(id) ||
-               IsTrackSetupCommand(id) || IsPageDimsCommand(id) ||
+               IsTrackSetupCommand(id) || IsPageDimsCommand(id) || IsPageCommand(id) ||
                InRange(id, CNotateAsTask::kFirstCommand, CNotateAsTask::kLastCommand) ||
                InRange(id, kCmdZoomFirst, kCmdZoomLast);
     }
@@ -281,7 +282,7 @@ void CZinDoc::DoCommand(int id)
         break;
     }
     if (RunTieCommand(*this, id) || RunNoteTaskCommand(*this, id) || RunMeasureCommand(*this, id) ||
-        RunPageDimsCommand(*this, id))
+        RunPageDimsCommand(*this, id) || RunPageCommand(*this, id))
         return;
     if (id == kCmdAllVoices || InRange(id, kCmdVoiceFirst, kCmdVoiceLast)) {
         OnNotesCommand(id);

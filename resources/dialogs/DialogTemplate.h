@@ -76,3 +76,5 @@ const TDlgTemplate* FindTrackSetupDialogTemplate(unsigned id);
 const TDlgTemplate* FindEditDataDialogTemplate(unsigned id);
 // The Measures menu's dialogs (236-238, 247), or null.
 const TDlgTemplate* FindMeasureDialogTemplate(unsigned id);
+// The page layout dialogs (233, 235, 239, 240), or null.
+const TDlgTemplate* FindPageDialogTemplate(unsigned id);

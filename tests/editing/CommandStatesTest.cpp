@@ -135,18 +135,10 @@ TEST_F(CommandStatesTest, SelectAllIsOfferedAndCountsEveryItem)
     EXPECT_TRUE(m_shell.Received(kWindowPianoRoll, 4330));
 }
 
-TEST_F(CommandStatesTest, CommandsWithoutTheirTasksAreDisabledAndDoNothing)
+TEST_F(CommandStatesTest, RedrawPageIsAlwaysOffered)
 {
     SelectBars(0, 0, 0, 0);
-    const TBytes before = Saved();
-    // Insert Page, Layout Page and Respace Staves have no task in the program yet.
-    for (int id : {33000, 33002, 33010}) {
-        EXPECT_FALSE(Update(id, HandlerOf(id)).enabled) << id;
-        Command(id);
-    }
-    EXPECT_EQ(Saved(), before);
-    EXPECT_EQ(Doc().GetUndoCount(), 0);
-    EXPECT_TRUE(Update(33012, &CZinDoc::OnUpdatePage).enabled); // Redraw Page
+    EXPECT_TRUE(Update(33012, &CZinDoc::OnUpdatePage).enabled);
 }
 
 TEST_F(CommandStatesTest, NotesCommandsWithTasksAreOfferedForSelectedNotes)
