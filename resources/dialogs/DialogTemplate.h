@@ -65,8 +65,6 @@ const TDlgTemplate* FindLyricDialogTemplate(unsigned id);
 const TDlgTemplate* FindDeviceDialogTemplate(unsigned id);
 // The tuplet, barre and view percentage dialogs (234, 222, 257), or null.
 const TDlgTemplate* FindTieDialogTemplate(unsigned id);
-// Page Dimensions (241) and Hide/Show Staves (242), or null.
-const TDlgTemplate* FindPageDialogTemplate(unsigned id);
 // The dialogs of the Notes menu's tasks (209, 223, 227, 245, 248, 250, 252,
 // 258, 265, 302), or null.
 const TDlgTemplate* FindNoteTaskDialogTemplate(unsigned id);
@@ -76,5 +74,5 @@ const TDlgTemplate* FindTrackSetupDialogTemplate(unsigned id);
 const TDlgTemplate* FindEditDataDialogTemplate(unsigned id);
 // The Measures menu's dialogs (236-238, 247), or null.
 const TDlgTemplate* FindMeasureDialogTemplate(unsigned id);
-// The page layout dialogs (233, 235, 239, 240), or null.
+// The page dialogs (233, 235, 239-242), or null.
 const TDlgTemplate* FindPageDialogTemplate(unsigned id);

@@ -421,7 +421,5 @@ const TDlgTemplate* FindDialogTemplate(unsigned id)
         return measures;
     if (const TDlgTemplate* lyrics = FindLyricDialogTemplate(id))
         return lyrics;
-    if (const TDlgTemplate* pages = FindPageDialogTemplate(id))
-        return pages;
     return FindItemDialogTemplate(id);
 }
