@@ -112,33 +112,31 @@ void CPageSizeDlg::OnEditKillFocus(int id)
 int16_t CPageSizeDlg::FindInvalidField()
 {
     for (int16_t id : kPageSizeFields) {
-        char text[33];
-        GetText(id, text, sizeof(text));
-        const char* digits = text;
-        while (*digits == ' ')
-            ++digits;
-        const bool negative = *digits == '-';
-        const int value = ParseFixed(negative ? digits + 1 : digits, 2);
-        if (id == kWidth || id == kHeight ? negative || value == 0 : negative && value != 0)
+        const int units = GetTypedUnits(id);
+        if (id == kWidth || id == kHeight ? units <= 0 : units < 0)
             return id;
     }
     return 0;
+}
+
+int CPageSizeDlg::GetTypedUnits(int16_t id) const
+{
+    char text[33];
+    GetText(id, text, sizeof(text));
+    const char* digits = text;
+    while (*digits == ' ')
+        ++digits;
+    const bool negative = *digits == '-';
+    const int units = ParseFixed(negative ? digits + 1 : digits, 2);
+    return negative ? -units : units;
 }
 
 int16_t CPageSizeDlg::ReadFields()
 {
     // The typed lengths, as typed: a paper the program cannot hold is refused, not clamped.
     int lengths[6] = {};
-    for (int n = 0; n < 6; ++n) {
-        char text[33];
-        GetText(kPageSizeFields[n], text, sizeof(text));
-        const char* digits = text;
-        while (*digits == ' ')
-            ++digits;
-        const bool negative = *digits == '-';
-        const int units = ParseFixed(negative ? digits + 1 : digits, 2);
-        lengths[n] = PageSizeTwipsOf(negative ? -units : units);
-    }
+    for (int n = 0; n < 6; ++n)
+        lengths[n] = PageSizeTwipsOf(GetTypedUnits(kPageSizeFields[n]));
     int16_t refused = 0;
     if (lengths[0] > kMaxWidth)
         refused = kWidth;

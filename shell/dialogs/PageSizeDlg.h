@@ -87,6 +87,8 @@ private:
     int16_t ReadFields();
     // The first field whose value OK cannot take (a size not positive, a margin below 0), or 0.
     int16_t FindInvalidField();
+    // A length field's text in hundredths of the unit, as typed: not held within its range.
+    int GetTypedUnits(int16_t id) const;
     // The printer's paper, enlarged by 100 / reduction for Paper Size (tiles then off).
     void TakePrinterPaper(bool scaled);
     void WriteToDocument();
