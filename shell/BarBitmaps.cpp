@@ -353,17 +353,24 @@ void RegisterBarBitmaps()
         return;
     registered = true;
     RegisterStrip(103, 3, 16, 16, Tools);
-    // 107: arrows (0 down, 1 up), the expression button's picture (12) and the drop arrow (13).
+    // 107: arrows (0 down, 1 up), the check marks of grids' "in use" and "shown" cells (3, 9),
+    // the expression button's picture (12) and the drop arrow (13).
     RegisterStrip(107, 14, 16, 16, [](QPainter& p, int image) {
-        if (image <= 1)
+        if (image <= 1) {
             Arrow(p, image == 0 ? 0 : 1);
-        else if (image == 12)
+        } else if (image == 3 || image == 9) {
+            p.setPen(QPen(Qt::black, 2));
+            p.drawPolyline(QPolygon({QPoint(4, 8), QPoint(7, 11), QPoint(12, 4)}));
+            p.setPen(Qt::black);
+        } else if (image == 12) {
             Text(p, QRect(0, 0, 16, 16), "Exp", 7, true, true);
-        else if (image == 13)
-            p.setBrush(Qt::black),
-                p.drawPolygon(QPolygon({QPoint(4, 6), QPoint(10, 6), QPoint(7, 9)}));
-        else
+        } else if (image == 13) {
+            p.setBrush(Qt::black);
+            p.drawPolygon(QPolygon({QPoint(4, 6), QPoint(10, 6), QPoint(7, 9)}));
+            p.setBrush(Qt::NoBrush);
+        } else {
             Arrow(p, image % 4);
+        }
     });
     RegisterStrip(113, 1, 16, 16, [](QPainter& p, int) { Arrow(p, 2); });
     RegisterStrip(114, 1, 16, 16, [](QPainter& p, int) { Arrow(p, 3); });
