@@ -352,16 +352,19 @@ TEST_F(PageTasksTest, RespacingChangesTheShownPageOrAllRemainingAndTheDefaults)
     const CLine& top = *Score().GetPage(1)->GetLine(0);
     const CLine& next = *Score().GetPage(1)->GetLine(1);
     EXPECT_EQ(next.Rec().topOffset - top.Rec().topOffset, 1200 + 480);
+    const int lastTop = Score().GetPage(1)->GetLine(2)->Rec().topOffset;
 
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(Doc().GetEngraver().m_staffSpace, defaults.m_staffSpace);
 
+    // All remaining pages, filled to their bottoms.
     Doc().SetCurrentPage(1);
-    Answer(CRespaceDlg::kTemplateId, {{3, "8"}, {8, "1"}});
+    Answer(CRespaceDlg::kTemplateId, {{3, "8"}, {4, "10"}, {7, "1"}, {8, "1"}});
     Command(CRespaceTask::kCommand);
     EXPECT_EQ(Score().GetPage(2)->Rec().staffSpacing, 960);
     EXPECT_EQ(Score().GetPage(0)->Rec().staffSpacing, first.staffSpacing);
+    EXPECT_GT(Score().GetPage(1)->GetLine(2)->Rec().topOffset, lastTop);
 }
 
 TEST_F(PageTasksTest, TheRespaceDialogStartsFromTheShownPage)
