@@ -127,15 +127,20 @@ TEST_F(PageTasksTest, InsertAfterTheLastPageAddsItsSystemsOfEmptyBars)
     EXPECT_EQ(Saved(), before);
 }
 
-TEST_F(PageTasksTest, InsertBeforeKeepsTheCursorOnItsBar)
+TEST_F(PageTasksTest, InsertBeforeKeepsTheCursorAndThePageTextsWithTheirPage)
 {
     Shape(24, 3, 4);
+    AddPageText(1, kPageTextOwnPage);
     Doc().SetCurrentBar(13, false);
+    const TBytes before = Saved();
     Answer(CAddPageDlg::kInsertTemplate, {{3, "2"}, {4, "1"}});
     Command(CAddPageTask::kInsert);
     EXPECT_EQ(SystemsOfPages(), (std::vector<int>{3, 3, 3, 3}));
     EXPECT_EQ(Score().GetBarCount(), 48);
     EXPECT_EQ(Doc().GetCursor().barIndex, 13 + 24);
+    EXPECT_EQ(PagesOfTexts(kPageTextOwnPage), (std::vector<int>{3}));
+    Command(kCmdUndo);
+    EXPECT_EQ(Saved(), before);
 }
 
 TEST_F(PageTasksTest, DeletingPagesTakesTheirBarsAndMovesThePageTexts)
