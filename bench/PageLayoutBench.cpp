@@ -142,13 +142,18 @@ void BM_LayoutPageAllRemaining(benchmark::State& state)
         task->Init(&doc, CPageLayoutTask::kCommand, 0);
         doc.RunTask(task);
         state.PauseTiming();
-        if (doc.GetScore().GetLineCount() != (kLayoutBars + 2) / kNewBarsPerSystem)
-            state.SkipWithError("Layout Page left another count of systems");
+        const int systems = (kLayoutBars + kNewBarsPerSystem - 1) / kNewBarsPerSystem;
+        if (doc.GetScore().GetLineCount() != systems ||
+            doc.GetScore().GetPageCount() !=
+                (systems + kNewSystemsPerPage - 1) / kNewSystemsPerPage)
+            state.SkipWithError("Layout Page left other counts of systems and pages");
         doc.DoCommand(kCmdUndo);
+        if (doc.GetScore().GetLineCount() != kLayoutBars / kLayoutBarsPerLine)
+            state.SkipWithError("Undo left another count of systems");
         doc.SetCurrentBar(0, false);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LayoutPageAllRemaining)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LayoutPageAllRemaining)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -127,15 +127,20 @@ TEST_F(PageTasksTest, InsertAfterTheLastPageAddsItsSystemsOfEmptyBars)
     EXPECT_EQ(Saved(), before);
 }
 
-TEST_F(PageTasksTest, InsertBeforeKeepsTheCursorOnItsBar)
+TEST_F(PageTasksTest, InsertBeforeKeepsTheCursorAndThePageTextsWithTheirPage)
 {
     Shape(24, 3, 4);
+    AddPageText(1, kPageTextOwnPage);
     Doc().SetCurrentBar(13, false);
+    const TBytes before = Saved();
     Answer(CAddPageDlg::kInsertTemplate, {{3, "2"}, {4, "1"}});
     Command(CAddPageTask::kInsert);
     EXPECT_EQ(SystemsOfPages(), (std::vector<int>{3, 3, 3, 3}));
     EXPECT_EQ(Score().GetBarCount(), 48);
     EXPECT_EQ(Doc().GetCursor().barIndex, 13 + 24);
+    EXPECT_EQ(PagesOfTexts(kPageTextOwnPage), (std::vector<int>{3}));
+    Command(kCmdUndo);
+    EXPECT_EQ(Saved(), before);
 }
 
 TEST_F(PageTasksTest, DeletingPagesTakesTheirBarsAndMovesThePageTexts)
@@ -352,16 +357,19 @@ TEST_F(PageTasksTest, RespacingChangesTheShownPageOrAllRemainingAndTheDefaults)
     const CLine& top = *Score().GetPage(1)->GetLine(0);
     const CLine& next = *Score().GetPage(1)->GetLine(1);
     EXPECT_EQ(next.Rec().topOffset - top.Rec().topOffset, 1200 + 480);
+    const int lastTop = Score().GetPage(1)->GetLine(2)->Rec().topOffset;
 
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(Doc().GetEngraver().m_staffSpace, defaults.m_staffSpace);
 
+    // All remaining pages, filled to their bottoms.
     Doc().SetCurrentPage(1);
-    Answer(CRespaceDlg::kTemplateId, {{3, "8"}, {8, "1"}});
+    Answer(CRespaceDlg::kTemplateId, {{3, "8"}, {4, "10"}, {7, "1"}, {8, "1"}});
     Command(CRespaceTask::kCommand);
     EXPECT_EQ(Score().GetPage(2)->Rec().staffSpacing, 960);
     EXPECT_EQ(Score().GetPage(0)->Rec().staffSpacing, first.staffSpacing);
+    EXPECT_GT(Score().GetPage(1)->GetLine(2)->Rec().topOffset, lastTop);
 }
 
 TEST_F(PageTasksTest, TheRespaceDialogStartsFromTheShownPage)
