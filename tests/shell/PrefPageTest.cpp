@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -246,3 +247,18 @@ TEST_F(PrefPageFixture, SheetOpensOnThePageShownLast)
 }
 
 } // namespace
+
+TEST_F(PrefPageFixture, EnterInAPageFieldIsTheSheetsOk)
+{
+    PrefPageOpenSheet open(0, CPrefPage::kEngraverPage);
+    QWidget* field = nullptr;
+    for (QWidget* child : open.page.GetWidget()->findChildren<QWidget*>())
+        if (child->inherits("QLineEdit")) {
+            field = child;
+            break;
+        }
+    ASSERT_NE(field, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(field, &enter);
+    EXPECT_EQ(open.sheet.GetResult(), IDOK);
+}
