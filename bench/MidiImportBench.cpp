@@ -23,7 +23,6 @@
 #include "platform/gdi/PrinterDC.h"
 #include "shell/Assembly.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

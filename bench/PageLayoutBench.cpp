@@ -5,6 +5,7 @@
 // goal is under 100 ms per Layout Page. Each run is undone (not timed) so that the next one starts
 // from the same score.
 #include "BenchApp.h"
+#include "BenchScore.h"
 #include "editing/CommandIds.h"
 #include "editing/PageLayoutTask.h"
 #include "model/Bar.h"
@@ -48,70 +49,18 @@ public:
     }
 };
 
-void AddLayoutQuarter(CTrkBar& trkBar, int16_t time, int pitch)
-{
-    CBarItem* item = trkBar.InsertNewItem(CNote::kKind, time);
-    if (!item)
-        return;
-    auto& note = item->As<CRawNote>();
-    note.SetValueCode(kValueQuarter);
-    note.Rec().headCount = 1;
-    THeadRec head{};
-    head.pitch = uint8_t(pitch);
-    head.line = int8_t(pitch - 71);
-    head.velocity = 64;
-    head.duration = 480;
-    note.SetHead(0, head);
-}
-
 void BuildLayoutScore(CZinDoc& doc)
 {
-    CScore& score = doc.GetScore();
-    score.MakeCurrent();
-    for (int t = 0; t < kLayoutTracks; ++t) {
-        auto* track = static_cast<CTrack*>(score.GetTrackArray()->InsertEmpty(int16_t(t)));
-        track->Init(kTrackPitched, 0, kFiveLineMask);
-    }
-    for (int b = 0; b < kLayoutBars; ++b) {
-        auto* bar = static_cast<CBar*>(score.GetBarArray()->InsertEmpty(int16_t(b)));
-        TMeter& meter = bar->Rec().meter;
-        meter.numerator = 4;
-        meter.denominator = 4;
-        meter.pulses = 0;
-        meter.Calculate();
-        bar->Rec().contentLength = meter.barLength;
-    }
-    for (int t = 0; t < kLayoutTracks; ++t)
-        for (int b = 0; b < kLayoutBars; ++b) {
-            score.InsertTrkBar(int16_t(t), int16_t(b));
-            CTrkBar& trkBar = *score.GetTrkBar(int16_t(t), int16_t(b));
-            for (int beat = 0; beat < 4; ++beat)
-                AddLayoutQuarter(trkBar, int16_t(beat * 480), 60 + (b + beat + t) % 12);
-        }
-    const int lines = (kLayoutBars + kLayoutBarsPerLine - 1) / kLayoutBarsPerLine;
-    const int pages = (lines + kLayoutLinesPerPage - 1) / kLayoutLinesPerPage;
-    for (int p = 0; p < pages; ++p) {
-        auto* page = static_cast<CPage*>(score.GetPageArray()->InsertEmpty(int16_t(p)));
-        page->Init(&score);
-        page->Rec().lineCount =
-            int16_t(std::min(kLayoutLinesPerPage, lines - p * kLayoutLinesPerPage));
-    }
-    score.UpdateCounts();
-    for (int l = 0; l < lines; ++l) {
-        auto* line = static_cast<CLine*>(score.GetLineArray()->InsertEmpty(int16_t(l)));
-        line->Init(score.GetPage(int16_t(l / kLayoutLinesPerPage)));
-        for (int t = 0; t < kLayoutTracks; ++t)
-            line->InsertStaff(int16_t(t));
-        line->Rec().barCount =
-            int16_t(std::min(kLayoutBarsPerLine, kLayoutBars - l * kLayoutBarsPerLine));
-    }
-    score.UpdateCounts();
-    score.Renumber();
-    for (int16_t p = 0; p < score.GetPageCount(); ++p)
-        score.GetPage(p)->RespaceStaves(false);
-    for (int16_t l = 0; l < score.GetLineCount(); ++l)
-        score.GetLine(l)->Layout();
-    score.PropagateAttributes();
+    TBenchScoreShape shape;
+    shape.tracks = kLayoutTracks;
+    shape.bars = kLayoutBars;
+    shape.barsPerLine = kLayoutBarsPerLine;
+    shape.linesPerPage = kLayoutLinesPerPage;
+    shape.respacePages = true;
+    BuildBenchScore(doc.GetScore(), shape, [](CScore&, CTrkBar& trkBar, int t, int b) {
+        for (int beat = 0; beat < 4; ++beat)
+            AddBenchQuarter(trkBar, int16_t(beat * 480), 60 + (b + beat + t) % 12);
+    });
     doc.ApplyPaperSize(false, false);
     doc.SetCurrentBar(0, false);
     doc.GetCursor().pastePlace = 1;

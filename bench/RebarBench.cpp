@@ -4,6 +4,7 @@
 // (the quarters fall on the beats) but re-placing every record. The goal is under 1 s per Rebar.
 // Each run is undone (not timed) so that the next one starts from the same score.
 #include "BenchApp.h"
+#include "BenchScore.h"
 #include "editing/CommandIds.h"
 #include "editing/RebarTask.h"
 #include "model/Bar.h"
@@ -34,68 +35,18 @@ constexpr int kRebarBars = 1000;
 constexpr int kRebarBarsPerLine = 4;
 constexpr int kRebarLinesPerPage = 4;
 
-void AddQuarter(CTrkBar& trkBar, int16_t time, int pitch)
-{
-    CBarItem* item = trkBar.InsertNewItem(CNote::kKind, time);
-    if (!item)
-        return;
-    auto& note = item->As<CRawNote>();
-    note.SetValueCode(kValueQuarter);
-    note.Rec().headCount = 1;
-    THeadRec head{};
-    head.pitch = uint8_t(pitch);
-    head.line = int8_t(pitch - 71);
-    head.velocity = 64;
-    head.duration = 480;
-    note.SetHead(0, head);
-}
-
 void BuildRebarScore(CZinDoc& doc)
 {
+    TBenchScoreShape shape;
+    shape.tracks = kRebarTracks;
+    shape.bars = kRebarBars;
+    shape.barsPerLine = kRebarBarsPerLine;
+    shape.linesPerPage = kRebarLinesPerPage;
     CScore& score = doc.GetScore();
-    score.MakeCurrent();
-    for (int t = 0; t < kRebarTracks; ++t) {
-        auto* track = static_cast<CTrack*>(score.GetTrackArray()->InsertEmpty(int16_t(t)));
-        track->Init(kTrackPitched, 0, kFiveLineMask);
-    }
-    for (int b = 0; b < kRebarBars; ++b) {
-        auto* bar = static_cast<CBar*>(score.GetBarArray()->InsertEmpty(int16_t(b)));
-        TMeter& meter = bar->Rec().meter;
-        meter.numerator = 4;
-        meter.denominator = 4;
-        meter.pulses = 0;
-        meter.Calculate();
-        bar->Rec().contentLength = meter.barLength;
-    }
-    for (int t = 0; t < kRebarTracks; ++t)
-        for (int b = 0; b < kRebarBars; ++b) {
-            score.InsertTrkBar(int16_t(t), int16_t(b));
-            CTrkBar& trkBar = *score.GetTrkBar(int16_t(t), int16_t(b));
-            for (int beat = 0; beat < 4; ++beat)
-                AddQuarter(trkBar, int16_t(beat * 480), 60 + (b + beat + t) % 12);
-        }
-    const int lines = (kRebarBars + kRebarBarsPerLine - 1) / kRebarBarsPerLine;
-    const int pages = (lines + kRebarLinesPerPage - 1) / kRebarLinesPerPage;
-    for (int p = 0; p < pages; ++p) {
-        auto* page = static_cast<CPage*>(score.GetPageArray()->InsertEmpty(int16_t(p)));
-        page->Init(&score);
-        page->Rec().lineCount =
-            int16_t(std::min(kRebarLinesPerPage, lines - p * kRebarLinesPerPage));
-    }
-    score.UpdateCounts();
-    for (int l = 0; l < lines; ++l) {
-        auto* line = static_cast<CLine*>(score.GetLineArray()->InsertEmpty(int16_t(l)));
-        line->Init(score.GetPage(int16_t(l / kRebarLinesPerPage)));
-        for (int t = 0; t < kRebarTracks; ++t)
-            line->InsertStaff(int16_t(t));
-        line->Rec().barCount =
-            int16_t(std::min(kRebarBarsPerLine, kRebarBars - l * kRebarBarsPerLine));
-    }
-    score.UpdateCounts();
-    score.Renumber();
-    for (int16_t l = 0; l < score.GetLineCount(); ++l)
-        score.GetLine(l)->Layout();
-    score.PropagateAttributes();
+    BuildBenchScore(score, shape, [](CScore&, CTrkBar& trkBar, int t, int b) {
+        for (int beat = 0; beat < 4; ++beat)
+            AddBenchQuarter(trkBar, int16_t(beat * 480), 60 + (b + beat + t) % 12);
+    });
     doc.ApplyPaperSize(false, false);
 
     // 3/4 from bar 0, as Set Time Signature leaves it: every bar re-timed where it stands.

@@ -2,6 +2,7 @@
 // placement, beat chart, minimum width), then the bars wrapped into systems and the systems onto
 // pages. The score has 16 tracks and 1000 bars of 4/4, each track-bar holding a few notes and
 // rests. The goal is under 50 ms per relayout on one core.
+#include "BenchScore.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
 #include "model/KindRegistry.h"
@@ -62,63 +63,21 @@ void AddQuarterRest(CTrkBar& trkBar, int16_t time)
 std::unique_ptr<CScore> BuildScore()
 {
     auto score = std::make_unique<CScore>(nullptr);
-    score->MakeCurrent();
-    for (int t = 0; t < kTracks; ++t) {
-        auto* track = static_cast<CTrack*>(score->GetTrackArray()->InsertEmpty(int16_t(t)));
-        track->Init(kTrackPitched, 0, kFiveLineMask);
-    }
-    for (int b = 0; b < kBars; ++b) {
-        auto* bar = static_cast<CBar*>(score->GetBarArray()->InsertEmpty(int16_t(b)));
-        TMeter& meter = bar->Rec().meter;
-        meter.numerator = 4;
-        meter.denominator = 4;
-        meter.symbolFlags = 0;
-        meter.pulses = 0;
-        meter.Calculate();
-        bar->Rec().contentLength = meter.barLength;
-    }
-    for (int t = 0; t < kTracks; ++t)
-        for (int b = 0; b < kBars; ++b)
-            score->InsertTrkBar(int16_t(t), int16_t(b));
-    const int lines = (kBars + kBarsPerLine - 1) / kBarsPerLine;
-    const int pages = (lines + kLinesPerPage - 1) / kLinesPerPage;
-    for (int p = 0; p < pages; ++p) {
-        auto* page = static_cast<CPage*>(score->GetPageArray()->InsertEmpty(int16_t(p)));
-        page->Init(score.get());
-        TPageRec& rec = page->Rec();
-        rec.paperRight = 612;
-        rec.paperBottom = 792;
-        rec.marginLeft = 36;
-        rec.marginTop = 36;
-        rec.marginRight = 576;
-        rec.marginBottom = 756;
-        rec.lineCount = int16_t(std::min(kLinesPerPage, lines - p * kLinesPerPage));
-    }
-    score->UpdateCounts();
-    for (int l = 0; l < lines; ++l) {
-        auto* line = static_cast<CLine*>(score->GetLineArray()->InsertEmpty(int16_t(l)));
-        line->Init(score->GetPage(int16_t(l / kLinesPerPage)));
-        for (int t = 0; t < kTracks; ++t)
-            line->InsertStaff(int16_t(t));
-        line->Rec().barCount = int16_t(std::min(kBarsPerLine, kBars - l * kBarsPerLine));
-    }
-    score->UpdateCounts();
-    for (int t = 0; t < kTracks; ++t) {
-        for (int b = 0; b < kBars; ++b) {
-            CTrkBar& trkBar = *score->GetTrkBar(int16_t(t), int16_t(b));
-            const int restBeat = (t + b) % 4;
-            for (int beat = 0; beat < 4; ++beat) {
-                if (beat == restBeat)
-                    AddQuarterRest(trkBar, int16_t(beat * 480));
-                else
-                    AddQuarterNote(trkBar, int16_t(beat * 480), (t + b + beat) % 9 - 4);
-            }
+    TBenchScoreShape shape;
+    shape.tracks = kTracks;
+    shape.bars = kBars;
+    shape.barsPerLine = kBarsPerLine;
+    shape.linesPerPage = kLinesPerPage;
+    shape.letterPaper = true;
+    BuildBenchScore(*score, shape, [](CScore&, CTrkBar& trkBar, int t, int b) {
+        const int restBeat = (t + b) % 4;
+        for (int beat = 0; beat < 4; ++beat) {
+            if (beat == restBeat)
+                AddQuarterRest(trkBar, int16_t(beat * 480));
+            else
+                AddQuarterNote(trkBar, int16_t(beat * 480), (t + b + beat) % 9 - 4);
         }
-    }
-    score->Renumber();
-    for (int16_t l = 0; l < score->GetLineCount(); ++l)
-        score->GetLine(l)->Layout();
-    score->PropagateAttributes();
+    });
     return score;
 }
 

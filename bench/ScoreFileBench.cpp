@@ -3,6 +3,7 @@
 // renumbers, propagates the running attributes and lays every system out, as the editor does; the
 // goal is under 100 ms. Saving collects the fonts and writes the whole file.
 #include "BenchApp.h"
+#include "BenchScore.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
 #include "model/Line.h"
@@ -20,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -35,48 +35,15 @@ constexpr uint8_t kKindRest = 128;
 
 void BuildScore(CZinDoc& doc)
 {
-    CScore& score = doc.GetScore();
-    score.MakeCurrent();
-    for (int t = 0; t < kTracks; ++t) {
-        auto* track = static_cast<CTrack*>(score.GetTrackArray()->InsertEmpty(int16_t(t)));
-        track->Init(kTrackPitched, 0, kFiveLineMask);
-    }
-    for (int b = 0; b < kBars; ++b) {
-        auto* bar = static_cast<CBar*>(score.GetBarArray()->InsertEmpty(int16_t(b)));
-        TMeter& meter = bar->Rec().meter;
-        meter.numerator = 4;
-        meter.denominator = 4;
-        meter.pulses = 0;
-        meter.Calculate();
-        bar->Rec().contentLength = meter.barLength;
-    }
-    for (int t = 0; t < kTracks; ++t)
-        for (int b = 0; b < kBars; ++b) {
-            score.InsertTrkBar(int16_t(t), int16_t(b));
-            for (int beat = 0; beat < 4; ++beat)
-                score.GetTrkBar(int16_t(t), int16_t(b))
-                    ->InsertNewItem(kKindRest, int16_t(beat * 480));
-        }
-    const int lines = (kBars + kBarsPerLine - 1) / kBarsPerLine;
-    const int pages = (lines + kLinesPerPage - 1) / kLinesPerPage;
-    for (int p = 0; p < pages; ++p) {
-        auto* page = static_cast<CPage*>(score.GetPageArray()->InsertEmpty(int16_t(p)));
-        page->Init(&score);
-        page->Rec().lineCount = int16_t(std::min(kLinesPerPage, lines - p * kLinesPerPage));
-    }
-    score.UpdateCounts();
-    for (int l = 0; l < lines; ++l) {
-        auto* line = static_cast<CLine*>(score.GetLineArray()->InsertEmpty(int16_t(l)));
-        line->Init(score.GetPage(int16_t(l / kLinesPerPage)));
-        for (int t = 0; t < kTracks; ++t)
-            line->InsertStaff(int16_t(t));
-        line->Rec().barCount = int16_t(std::min(kBarsPerLine, kBars - l * kBarsPerLine));
-    }
-    score.UpdateCounts();
-    score.Renumber();
-    for (int16_t l = 0; l < score.GetLineCount(); ++l)
-        score.GetLine(l)->Layout();
-    score.PropagateAttributes();
+    TBenchScoreShape shape;
+    shape.tracks = kTracks;
+    shape.bars = kBars;
+    shape.barsPerLine = kBarsPerLine;
+    shape.linesPerPage = kLinesPerPage;
+    BuildBenchScore(doc.GetScore(), shape, [](CScore&, CTrkBar& trkBar, int, int) {
+        for (int beat = 0; beat < 4; ++beat)
+            trkBar.InsertNewItem(kKindRest, int16_t(beat * 480));
+    });
     doc.ApplyPaperSize(false, false);
 }
 

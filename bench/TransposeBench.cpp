@@ -3,6 +3,7 @@
 // the next time) through the document's task runner, so it includes the undo copy of the whole
 // selection, the walk, and every bar's accidentals and beams set anew. The goal is under 300 ms.
 #include "BenchApp.h"
+#include "BenchScore.h"
 #include "editing/Select.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
@@ -57,57 +58,24 @@ void AddTransposeNote(CTrkBar& trkBar, int16_t time, int pitch, const CTrack& tr
 
 void BuildTransposeScore(CZinDoc& doc)
 {
-    CScore& score = doc.GetScore();
-    score.MakeCurrent();
-    for (int t = 0; t < kTracks; ++t) {
-        auto* track = static_cast<CTrack*>(score.GetTrackArray()->InsertEmpty(int16_t(t)));
-        track->Init(kTrackPitched, 0, kFiveLineMask);
-    }
-    for (int b = 0; b < kBars; ++b) {
-        auto* bar = static_cast<CBar*>(score.GetBarArray()->InsertEmpty(int16_t(b)));
-        TMeter& meter = bar->Rec().meter;
-        meter.numerator = 4;
-        meter.denominator = 4;
-        meter.pulses = 0;
-        meter.Calculate();
-        bar->Rec().contentLength = meter.barLength;
-    }
-    static const int kScale[] = {60, 62, 64, 65, 67, 69, 71, 70, 66, 61};
-    for (int t = 0; t < kTracks; ++t)
-        for (int b = 0; b < kBars; ++b) {
-            score.InsertTrkBar(int16_t(t), int16_t(b));
-            CTrkBar& trkBar = *score.GetTrkBar(int16_t(t), int16_t(b));
-            const int restBeat = (t + b) % 4;
-            for (int beat = 0; beat < 4; ++beat) {
-                if (beat == restBeat) {
-                    if (CBarItem* rest = trkBar.InsertNewItem(CRest::kKind, int16_t(beat * 480)))
-                        rest->As<CRest>().SetValueCode(kValueQuarter);
-                } else {
-                    AddTransposeNote(trkBar, int16_t(beat * 480), kScale[(t + b + beat) % 10],
-                                     *score.GetTrack(int16_t(t)));
-                }
+    TBenchScoreShape shape;
+    shape.tracks = kTracks;
+    shape.bars = kBars;
+    shape.barsPerLine = kBarsPerLine;
+    shape.linesPerPage = kLinesPerPage;
+    BuildBenchScore(doc.GetScore(), shape, [](CScore& score, CTrkBar& trkBar, int t, int b) {
+        static const int kScale[] = {60, 62, 64, 65, 67, 69, 71, 70, 66, 61};
+        const int restBeat = (t + b) % 4;
+        for (int beat = 0; beat < 4; ++beat) {
+            if (beat == restBeat) {
+                if (CBarItem* rest = trkBar.InsertNewItem(CRest::kKind, int16_t(beat * 480)))
+                    rest->As<CRest>().SetValueCode(kValueQuarter);
+            } else {
+                AddTransposeNote(trkBar, int16_t(beat * 480), kScale[(t + b + beat) % 10],
+                                 *score.GetTrack(int16_t(t)));
             }
         }
-    const int lines = (kBars + kBarsPerLine - 1) / kBarsPerLine;
-    const int pages = (lines + kLinesPerPage - 1) / kLinesPerPage;
-    for (int p = 0; p < pages; ++p) {
-        auto* page = static_cast<CPage*>(score.GetPageArray()->InsertEmpty(int16_t(p)));
-        page->Init(&score);
-        page->Rec().lineCount = int16_t(std::min(kLinesPerPage, lines - p * kLinesPerPage));
-    }
-    score.UpdateCounts();
-    for (int l = 0; l < lines; ++l) {
-        auto* line = static_cast<CLine*>(score.GetLineArray()->InsertEmpty(int16_t(l)));
-        line->Init(score.GetPage(int16_t(l / kLinesPerPage)));
-        for (int t = 0; t < kTracks; ++t)
-            line->InsertStaff(int16_t(t));
-        line->Rec().barCount = int16_t(std::min(kBarsPerLine, kBars - l * kBarsPerLine));
-    }
-    score.UpdateCounts();
-    score.Renumber();
-    for (int16_t l = 0; l < score.GetLineCount(); ++l)
-        score.GetLine(l)->Layout();
-    score.PropagateAttributes();
+    });
     doc.ApplyPaperSize(false, false);
 }
 
