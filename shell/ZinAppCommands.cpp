@@ -42,6 +42,16 @@
 
 namespace {
 
+// The open dialogs start in the documents folder of the preferences; a folder too long for the
+// dialog's path starts them in their own default place rather than in a cut-off one.
+void StartInDocumentFolder(TFileSpec& spec)
+{
+    const std::size_t length =
+        ::strnlen(gPreferences.documentFolder, sizeof gPreferences.documentFolder);
+    if (length < sizeof spec.path)
+        std::memcpy(spec.path, gPreferences.documentFolder, length + 1);
+}
+
 constexpr int kStrOpenFilter = 3400;
 constexpr int kStrImportFilter = 3301;
 
@@ -322,7 +332,7 @@ void CZinApp::OnFileNew()
 void CZinApp::OnFileOpen()
 {
     TFileSpec spec{};
-    std::strncpy(spec.path, gPreferences.documentFolder, sizeof spec.path - 1);
+    StartInDocumentFolder(spec);
     if (!gFileLocator.AskOpenFile(spec, 0, kStrOpenFilter, 0))
         return;
     OpenDocumentFile(spec.path);
@@ -332,7 +342,7 @@ void CZinApp::OnFileImport()
 {
     // The document reads the file by its extension: a MIDI file or a foreign score.
     TFileSpec spec{};
-    std::strncpy(spec.path, gPreferences.documentFolder, sizeof spec.path - 1);
+    StartInDocumentFolder(spec);
     if (!gFileLocator.AskOpenFile(spec, 0, kStrImportFilter, 0))
         return;
     OpenDocumentFile(spec.path);
