@@ -34,7 +34,8 @@ protected:
     }
     CPianoRollViewFrame& Frame() { return *m_graphic->GetFrame(); }
 
-    // A one-head note of the pitch at time (ticks in the bar) in track t's bar b.
+    // A one-head note of the pitch at time (ticks in the bar) in track t's bar b; the reference
+    // holds until the track-bar changes again.
     CRawNote& AddNote(int t, int b, int16_t time, int pitch, int32_t duration = 480)
     {
         CTrkBar* trkBar = m_doc->GetScore().GetTrkBar(int16_t(t), int16_t(b));
