@@ -4,6 +4,12 @@
 #include "GraphicWindowFixture.h"
 
 #include "platform/KeyState.h"
+#include "platform/ui/ComboBox.h"
+#include "shell/graphic/TimeRulerView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include "shell/graphic/EmptyPaneView.h"
 #include "shell/graphic/PianoRollLabelView.h"
 #include "shell/graphic/PianoRollView.h"
@@ -115,6 +121,44 @@ TEST_F(PianoRollViewFrameTest, ToolsReachBothEditingPanesAndAreCheckedByThePiano
         EXPECT_TRUE(Frame().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state));
         EXPECT_EQ(state.checked, id == CPianoRollViewFrame::kCmdEraseTool ? 1 : 0) << id;
     }
+}
+
+TEST_F(PianoRollViewFrameTest, LetterKeysOverAPaneChooseTheToolsAndSnapping)
+{
+    QWidget* roll = Frame().GetPianoRoll()->GetWidget();
+    auto press = [roll](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(roll, &down);
+    };
+    press(Qt::Key_E, Qt::NoModifier);
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdEraseTool));
+    press(Qt::Key_L, Qt::ShiftModifier);
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdLineTool));
+    EXPECT_FALSE(Frame().GetRuler()->GetSnapGrid().enabled);
+    press(Qt::Key_N, Qt::NoModifier);
+    EXPECT_TRUE(Frame().GetRuler()->GetSnapGrid().enabled);
+    // Ctrl with a letter is not the window's.
+    press(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdLineTool));
+}
+
+TEST_F(PianoRollViewFrameTest, TheToolBarHasTheToolsSnappingAndTheFourBoxes)
+{
+    for (UINT id = CPianoRollViewFrame::kCmdSelectTool; id <= CPianoRollViewFrame::kCmdSnapToGrid;
+         ++id)
+        ASSERT_NE(Frame().GetToolAction(id), nullptr) << id;
+    for (UINT id = CPianoRollViewFrame::kBoxEventType; id <= CPianoRollViewFrame::kBoxGridSize;
+         ++id)
+        EXPECT_NE(Frame().GetBox(id), nullptr) << id;
+    Frame().OnIdleUpdate();
+    EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSelectTool)->isChecked());
+    EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSnapToGrid)->isChecked());
+    Frame().GetToolAction(CPianoRollViewFrame::kCmdScrubTool)->trigger();
+    Frame().GetToolAction(CPianoRollViewFrame::kCmdSnapToGrid)->trigger();
+    Frame().OnIdleUpdate();
+    EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSelectTool)->isChecked());
+    EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdScrubTool)->isChecked());
+    EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSnapToGrid)->isChecked());
 }
 
 TEST_F(PianoRollViewFrameTest, TheCornerShowsItsReadOut)
