@@ -29,6 +29,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QPixmap>
 #include <QToolButton>
 #include <QImage>
@@ -434,11 +435,15 @@ CChkBit* CPianoRollViewFrame::GetZoomButton(UINT id) const
 
 // ---- layout ------------------------------------------------------------------------------------
 
-void CPianoRollViewFrame::OnClientSize(int cx, int cy)
+void CPianoRollViewFrame::OnClientSize(int, int)
 {
-    if (m_splitter && m_lastHeight >= 0 && cy != m_lastHeight) {
+    RecalcClientLayout();
+}
+
+void CPianoRollViewFrame::OnFrameHeightChange(int change)
+{
+    if (m_splitter && change != 0) {
         // The piano roll takes the change; the controller lane keeps its size.
-        const int change = cy - m_lastHeight;
         const int roll = m_splitter->GetRowIdeal(kRollRow);
         const int lane = m_splitter->GetRowIdeal(kLaneRow);
         int rollMin = 0, laneMin = 0, current = 0;
@@ -446,9 +451,9 @@ void CPianoRollViewFrame::OnClientSize(int cx, int cy)
         m_splitter->GetRowInfo(kLaneRow, current, laneMin);
         m_splitter->SetRowInfo(kRollRow, std::max(0, roll + change), rollMin);
         m_splitter->SetRowInfo(kLaneRow, std::max(0, lane - change), laneMin);
+        // The window's layout may have placed the client before the frame heard of the change.
+        RecalcClientLayout();
     }
-    m_lastHeight = cy;
-    RecalcClientLayout();
 }
 
 void CPianoRollViewFrame::RecalcClientLayout()
@@ -610,6 +615,12 @@ bool CPianoRollViewFrame::HandleWidgetEvent(QWidget* widget, QEvent* event)
         const UINT vk = VirtualKeyOfQtKey(key->key());
         if (vk && TranslateFrameKey(vk, modifiers))
             return true;
+    }
+    if (widget == m_widget && event->type() == QEvent::Resize) {
+        // A change of the window's height (not its first sizing) goes to the piano roll.
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().isValid() && resize->oldSize().height() >= 0)
+            OnFrameHeightChange(resize->size().height() - resize->oldSize().height());
     }
     if (widget == m_widget && event->type() == QEvent::Close) {
         // Closing hides the window; it lives as long as the program.

@@ -143,6 +143,8 @@ private:
     void OnTool(UINT id);
     void OnScaleButton(bool up);
     void OnClientSize(int cx, int cy);
+    // The window's height changed by change pixels.
+    void OnFrameHeightChange(int change);
 
     CGraphicWndMgr* m_holder = nullptr; // not owned
     std::unique_ptr<CClientArea> m_client;
@@ -160,5 +162,4 @@ private:
     CControllerView* m_controllerView = nullptr;
     int m_scale = kStartScale;
     int m_toolBarHeight = 0; // pixels
-    int m_lastHeight = -1;   // pixels of the client area at the last layout
 };

@@ -98,7 +98,7 @@ TEST_F(PianoRollLabelViewTest, ASweepSelectsTheSweptPitchesAndWithCtrlDeselectsT
     }
     AddNote(1, 1, 0, 62);
     Strip().SetTopNote(70);
-    ASSERT_GT(Strip().PixelsToRows(Strip().GetClientRect().height()), 12);
+    ASSERT_GE(Strip().PixelsToRows(Strip().GetClientRect().height()), 12); // 70 down to 59
 
     Strip().OnLButtonDown(0, PointOf(60));
     EXPECT_TRUE(Strip().IsSweeping());
