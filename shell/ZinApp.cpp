@@ -308,12 +308,7 @@ bool CZinApp::CreateToolWindows()
         m_stepWnd = std::make_unique<CStepWnd>(m_desktop.get());
         m_stepWnd->Refresh();
         CreateLyricWindow();
-        // The graphic window starts hidden and lives until the program ends.
-        m_graphicWnd = std::make_unique<CGraphicWndMgr>();
-        if (!m_graphicWnd->Create(m_desktop.get()))
-            m_graphicWnd.reset();
-        else
-            m_graphicWnd->SetDocument(GetActiveDoc());
+        CreateGraphicWindow();
         m_noteSize = std::make_unique<CNoteSize>(m_desktop.get());
         m_noteSize->Refresh();
         LoadLibraries();
@@ -331,6 +326,18 @@ bool CZinApp::CreateLyricWindow()
         return false;
     }
     m_lyricWnd->SetDocument(GetActiveDoc());
+    return true;
+}
+
+bool CZinApp::CreateGraphicWindow()
+{
+    // The graphic window starts hidden and lives until the program ends.
+    m_graphicWnd = std::make_unique<CGraphicWndMgr>();
+    if (!m_graphicWnd->Create(m_desktop.get())) {
+        m_graphicWnd.reset();
+        return false;
+    }
+    m_graphicWnd->SetDocument(GetActiveDoc());
     return true;
 }
 

@@ -99,6 +99,9 @@ public:
     bool CreateToolWindows();
     // The lyric window, hidden (part of CreateToolWindows); false when it cannot be made.
     bool CreateLyricWindow();
+    // The graphic window's holder and its window, hidden (part of CreateToolWindows); false when
+    // the window cannot be made.
+    bool CreateGraphicWindow();
     // Opens "DefaultFile.zin" beside the program as an untitled score, else runs File New
     // (with the New Score dialog when the preferences ask for it at start-up).
     bool OpenFirstDocument();

@@ -466,8 +466,16 @@ const TAccelEntry kFrameAccels[] = {
     {kAccelControl, 0xDC, 33011},
 };
 
+// 195: the graphic window's tools and Snap to Grid, with or without Shift.
+const TAccelEntry kGraphicAccels[] = {
+    {0, 'S', 33192}, {kAccelShift, 'S', 33192}, {0, 'D', 33193}, {kAccelShift, 'D', 33193},
+    {0, 'L', 33194}, {kAccelShift, 'L', 33194}, {0, 'E', 33195}, {kAccelShift, 'E', 33195},
+    {0, 'B', 33196}, {kAccelShift, 'B', 33196}, {0, 'N', 33197}, {kAccelShift, 'N', 33197},
+};
+
 const TAccelResource kAccels[] = {
     {128, kFrameAccels, int16_t(std::size(kFrameAccels))},
+    {195, kGraphicAccels, int16_t(std::size(kGraphicAccels))},
 };
 
 } // namespace

@@ -56,6 +56,8 @@ constexpr TToolBarResource Palette(uint16_t id, const std::array<uint16_t, count
 // 2500: the transport bar: Record, Play From Beginning, Stop, Play (the places between them become
 // narrow separators; the strip's fifth image is the lit Record).
 const uint16_t kTransportItems[] = {2500, 0, 2504, 0, 2501, 0, 2502};
+// 195: the graphic window: Select, Draw, Draw Line, Erase, Scrub, then Snap to Grid.
+const uint16_t kGraphicItems[] = {33192, 33193, 33194, 33195, 33196, 0, 33197};
 
 const TToolBarResource kToolBars[] = {
     Palette(1000, kNotesItems),
@@ -77,6 +79,7 @@ const TToolBarResource kToolBars[] = {
     {128, 16, 15, kMainItems, int16_t(std::size(kMainItems))},
     {2600, 16, 16, kStyleItems, int16_t(std::size(kStyleItems))},
     {2500, 16, 15, kTransportItems, int16_t(std::size(kTransportItems))},
+    {195, 16, 15, kGraphicItems, int16_t(std::size(kGraphicItems))},
 };
 
 } // namespace

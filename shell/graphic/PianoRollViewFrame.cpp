@@ -10,8 +10,13 @@
 #include "platform/gdi/ScreenDC.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "resources/menus/MenuResource.h"
 #include "shell/ZinApp.h"
+#include "platform/gdi/BitmapStrip.h"
+#include "platform/ui/ComboBox.h"
+#include "resources/toolbars/ToolBarResource.h"
 #include "shell/controls/ChkBit.h"
+#include "shell/graphic/GraphicBitmaps.h"
 #include "shell/graphic/ControllerLabelView.h"
 #include "shell/graphic/ControllerView.h"
 #include "shell/graphic/EmptyPaneView.h"
@@ -20,7 +25,13 @@
 #include "shell/graphic/PianoRollView.h"
 #include "shell/graphic/TimeRulerView.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QPixmap>
+#include <QToolButton>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,6 +55,13 @@ constexpr int kRulerRows = 2;
 constexpr int kPaneRows = 12;
 constexpr int kHighestNote = 127;
 constexpr int kFirstZoomButton = 101;
+constexpr int kToolBarBorder = 2;       // pixels around the tool bar's items
+constexpr int kSeparatorWidth = 8;      // pixels
+constexpr int kEventBoxChars = 12;      // box 6021
+constexpr int kControllerBoxChars = 25; // box 6022
+constexpr int kGridBoxChars = 20;       // box 6024
+constexpr int kTrackBoxChars = 30;      // box 6023
+constexpr int kBoxDropRows = 17;        // note rows at the starting scale
 
 struct TGraphicMeasures
 {
@@ -243,6 +261,8 @@ bool CPianoRollViewFrame::CreateFrame(CMDIFrameWnd* main, const QRect& rect)
     if (!main || m_splitter)
         return false;
     CreateMeasures();
+    RegisterGraphicBitmaps();
+    m_accels.Load(kResourceId);
     if (!Create(main, nullptr, "Graphic"))
         return false;
     if (QMdiSubWindow* sub = GetSubWindow()) {
@@ -256,6 +276,7 @@ QWidget* CPianoRollViewFrame::CreateViewWidget(QWidget* client)
 {
     m_client = std::make_unique<CClientArea>(*this);
     m_client->Attach(client);
+    CreateToolBar();
     CreateClient();
     return client;
 }
@@ -315,10 +336,94 @@ bool CPianoRollViewFrame::CreateClient()
     m_splitter->SetColumnInfo(kLabelColumn, CharsToPixels(kColumnIdealChars),
                               CharsToPixels(kColumnMinimumChars));
     RecalcClientLayout();
+    // The window's keys reach it from every pane.
+    for (auto& pane : m_panes)
+        HookChild(pane->GetWidget());
     SetActiveView(m_pianoRoll);
     for (auto& pane : m_panes)
         pane->OnInitialUpdate();
     return true;
+}
+
+bool CPianoRollViewFrame::CreateToolBar()
+{
+    const TToolBarResource* resource = FindToolBarResource(kResourceId);
+    if (!resource)
+        return false;
+    m_toolRow = std::make_unique<CWnd>();
+    const int buttonWidth = resource->imageWidth + 7;
+    const int buttonHeight = resource->imageHeight + 7;
+    m_toolBarHeight = buttonHeight + 2 * kToolBarBorder;
+    if (!m_toolRow->CreateChild(m_client.get(), QRect(0, 0, 1, m_toolBarHeight)))
+        return false;
+    QWidget* row = m_toolRow->GetWidget();
+    const int unit = GetCharUnit();
+    const int dropHeight = RowsToPixels(kBoxDropRows);
+    auto makeBox = [&](UINT id, int left, int chars) {
+        auto box = std::make_unique<CComboBox>();
+        const RECT rect{left, kToolBarBorder, left + chars * unit, kToolBarBorder + dropHeight};
+        if (!box->Create(0, rect, m_toolRow.get(), id))
+            return left;
+        box->SetNotify(
+            [this](UINT control, unsigned code) { OnCmdMsg(control, int(code), nullptr); });
+        const std::string tip = GetResString(int(id));
+        const std::size_t lineBreak = tip.find('\n');
+        box->GetWidget()->setToolTip(QString::fromLatin1(
+            (lineBreak == std::string::npos ? tip : tip.substr(lineBreak + 1)).c_str()));
+        m_boxes[id - kBoxEventType] = std::move(box);
+        return int(rect.right);
+    };
+    int x = kToolBarBorder;
+    int image = 0;
+    for (int item = 0; item < resource->count; ++item) {
+        const UINT id = resource->items[item];
+        if (id == 0) {
+            // The separator is widened to hold the event type and controller boxes.
+            int left = x + kSeparatorWidth;
+            left = makeBox(kBoxEventType, left, kEventBoxChars) + kSeparatorWidth;
+            makeBox(kBoxController, left, kControllerBoxChars);
+            x += (kEventBoxChars + kControllerBoxChars) * unit + 3 * kSeparatorWidth;
+            continue;
+        }
+        auto* button = new QToolButton(row);
+        auto* action = new QAction(button);
+        action->setCheckable(true);
+        const QImage picture =
+            CutTransparentStripImage(int(kResourceId), resource->imageWidth, image++);
+        if (!picture.isNull())
+            action->setIcon(QIcon(QPixmap::fromImage(picture)));
+        const std::string tip = GetResString(int(id));
+        const std::size_t lineBreak = tip.find('\n');
+        action->setToolTip(QString::fromLatin1(
+            (lineBreak == std::string::npos ? tip : tip.substr(lineBreak + 1)).c_str()));
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(x, kToolBarBorder, buttonWidth, buttonHeight);
+        AddToolAction(action, id);
+        m_toolActionIds.emplace_back(action, id);
+        x += buttonWidth;
+    }
+    // After Snap to Grid: the grid size and the track boxes.
+    int left = x + kSeparatorWidth;
+    left = makeBox(kBoxGridSize, left, kGridBoxChars) + kSeparatorWidth;
+    makeBox(kBoxTrack, left, kTrackBoxChars);
+    return true;
+}
+
+CComboBox* CPianoRollViewFrame::GetBox(UINT id) const
+{
+    if (id < kBoxEventType || id > kBoxGridSize)
+        return nullptr;
+    return m_boxes[id - kBoxEventType].get();
+}
+
+QAction* CPianoRollViewFrame::GetToolAction(UINT id) const
+{
+    for (const auto& [action, actionId] : m_toolActionIds)
+        if (actionId == id)
+            return action;
+    return nullptr;
 }
 
 CChkBit* CPianoRollViewFrame::GetZoomButton(UINT id) const
@@ -330,11 +435,15 @@ CChkBit* CPianoRollViewFrame::GetZoomButton(UINT id) const
 
 // ---- layout ------------------------------------------------------------------------------------
 
-void CPianoRollViewFrame::OnClientSize(int cx, int cy)
+void CPianoRollViewFrame::OnClientSize(int, int)
 {
-    if (m_splitter && m_lastHeight >= 0 && cy != m_lastHeight) {
+    RecalcClientLayout();
+}
+
+void CPianoRollViewFrame::OnFrameHeightChange(int change)
+{
+    if (m_splitter && change != 0) {
         // The piano roll takes the change; the controller lane keeps its size.
-        const int change = cy - m_lastHeight;
         const int roll = m_splitter->GetRowIdeal(kRollRow);
         const int lane = m_splitter->GetRowIdeal(kLaneRow);
         int rollMin = 0, laneMin = 0, current = 0;
@@ -342,9 +451,9 @@ void CPianoRollViewFrame::OnClientSize(int cx, int cy)
         m_splitter->GetRowInfo(kLaneRow, current, laneMin);
         m_splitter->SetRowInfo(kRollRow, std::max(0, roll + change), rollMin);
         m_splitter->SetRowInfo(kLaneRow, std::max(0, lane - change), laneMin);
+        // The window's layout may have placed the client before the frame heard of the change.
+        RecalcClientLayout();
     }
-    m_lastHeight = cy;
-    RecalcClientLayout();
 }
 
 void CPianoRollViewFrame::RecalcClientLayout()
@@ -352,6 +461,8 @@ void CPianoRollViewFrame::RecalcClientLayout()
     if (!m_client || !m_splitter || !m_splitter->GetWidget())
         return;
     const QRect client = m_client->GetClientRect();
+    if (m_toolRow)
+        m_toolRow->MoveWindow(QRect(0, 0, client.width(), m_toolBarHeight));
     m_splitter->MoveWindow(
         QRect(0, m_toolBarHeight, client.width(), std::max(0, client.height() - m_toolBarHeight)));
     m_splitter->RecalcLayout();
@@ -407,6 +518,8 @@ void CPianoRollViewFrame::SetDocument(CZinDoc* document)
         m_controllerView->RefreshCache();
     if (m_ruler)
         m_ruler->UpdateScrollBars();
+    if (m_keyboard)
+        m_keyboard->UpdateScrollBar();
     for (auto& pane : m_panes)
         if (pane)
             pane->Invalidate();
@@ -456,12 +569,15 @@ void CPianoRollViewFrame::OnTool(UINT id)
 
 bool CPianoRollViewFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
 {
-    if (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI)
-        return false; // the zoom buttons' second notification
+    // The boxes and their edit field go to the controller lane with all their notifications.
     if (id == 1 || id == 2 || (id >= kBoxEventType && id <= kBoxGridSize)) {
         if (m_controllerView && m_controllerView->OnCmdMsg(id, code, cmdUI))
             return true;
-    } else if (id == kCmdZoomIn || id == kCmdZoomOut || id == kCmdSnapToGrid) {
+        return (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI) && DispatchOwn(id, code, cmdUI);
+    }
+    if (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI)
+        return false; // the zoom buttons' second notification
+    if (id == kCmdZoomIn || id == kCmdZoomOut || id == kCmdSnapToGrid) {
         if (m_ruler && m_ruler->OnCmdMsg(id, code, cmdUI))
             return true;
     } else if (id == kCmdPianoRoll) {
@@ -473,11 +589,12 @@ bool CPianoRollViewFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
 
 bool CPianoRollViewFrame::TranslateFrameKey(UINT vk, unsigned modifiers)
 {
-    return false;
+    return TranslateAccelerator(vk, modifiers);
 }
 
 void CPianoRollViewFrame::OnIdleUpdate()
 {
+    UpdateToolActions();
     for (auto& button : m_zoomButtons)
         if (button)
             button->OnIdleUpdateCmdUI();
@@ -485,6 +602,26 @@ void CPianoRollViewFrame::OnIdleUpdate()
 
 bool CPianoRollViewFrame::HandleWidgetEvent(QWidget* widget, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && widget != m_widget) {
+        // The window's own keys come before the pane's.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        unsigned modifiers = 0;
+        if (key->modifiers() & Qt::ShiftModifier)
+            modifiers |= kAccelShift;
+        if (key->modifiers() & Qt::ControlModifier)
+            modifiers |= kAccelControl;
+        if (key->modifiers() & Qt::AltModifier)
+            modifiers |= kAccelAlt;
+        const UINT vk = VirtualKeyOfQtKey(key->key());
+        if (vk && TranslateFrameKey(vk, modifiers))
+            return true;
+    }
+    if (widget == m_widget && event->type() == QEvent::Resize) {
+        // A change of the window's height (not its first sizing) goes to the piano roll.
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().isValid() && resize->oldSize().height() >= 0)
+            OnFrameHeightChange(resize->size().height() - resize->oldSize().height());
+    }
     if (widget == m_widget && event->type() == QEvent::Close) {
         // Closing hides the window; it lives as long as the program.
         event->ignore();

@@ -15,8 +15,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+class QAction;
 
 class CChkBit;
+class CComboBox;
 class CControllerLabelView;
 class CControllerView;
 class CDocument;
@@ -87,6 +92,10 @@ public:
     CControllerLabelView* GetControllerLabel() const { return m_controllerLabel; }
     CControllerView* GetControllerView() const { return m_controllerView; }
     CChkBit* GetZoomButton(UINT id) const;
+    // The tool bar's boxes 6021-6024 (the controller lane fills them and hears their choices).
+    CComboBox* GetBox(UINT id) const;
+    // The tool bar's button of the command, or null.
+    QAction* GetToolAction(UINT id) const;
 
     // ---- the vertical scale of the note rows
     int GetScale() const { return m_scale; }
@@ -130,15 +139,21 @@ protected:
 private:
     class CClientArea;
     bool CreateClient();
+    bool CreateToolBar();
     void OnTool(UINT id);
     void OnScaleButton(bool up);
     void OnClientSize(int cx, int cy);
+    // The window's height changed by change pixels.
+    void OnFrameHeightChange(int change);
 
     CGraphicWndMgr* m_holder = nullptr; // not owned
     std::unique_ptr<CClientArea> m_client;
     std::unique_ptr<CSplitterWndEx> m_splitter;
     std::array<std::unique_ptr<CSplitterView>, kRows * kColumns> m_panes;
     std::array<std::unique_ptr<CChkBit>, 4> m_zoomButtons; // 101 to 104
+    std::unique_ptr<CWnd> m_toolRow;
+    std::array<std::unique_ptr<CComboBox>, 4> m_boxes; // 6021 to 6024
+    std::vector<std::pair<QAction*, UINT>> m_toolActionIds;
     CEmptyPaneView* m_corner = nullptr;
     CTimeRulerView* m_ruler = nullptr;
     CPianoRollLabelView* m_keyboard = nullptr;
@@ -147,5 +162,4 @@ private:
     CControllerView* m_controllerView = nullptr;
     int m_scale = kStartScale;
     int m_toolBarHeight = 0; // pixels
-    int m_lastHeight = -1;   // pixels of the client area at the last layout
 };

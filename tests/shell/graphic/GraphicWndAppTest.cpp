@@ -1,0 +1,109 @@
+// The graphic window in the program: Graphic Window shows it and is checked while it shows, it
+// follows the active score, its panes hear the score's cursor at idle time through the
+// document's view walk while they show that score, and it hides with the last score.
+#include "model/NewScoreSettings.h"
+#include "model/ZinDoc.h"
+#include "platform/ui/CmdUI.h"
+#include "shell/Assembly.h"
+#include "shell/Desktop.h"
+#include "shell/ZinApp.h"
+#include "shell/graphic/GraphicWndMgr.h"
+#include "shell/graphic/PianoRollViewFrame.h"
+#include "shell/graphic/SplitterView.h"
+#include "shell/graphic/TimeRulerView.h"
+
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr UINT kGraphicWindowCommand = 37002;
+
+class GraphicWndAppTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gNewScoreSettings.SetDefaults();
+        m_assembly = std::make_unique<CAssembly>(app);
+        auto desktop = std::make_unique<CDesktop>();
+        ASSERT_TRUE(desktop->LoadFrame(128));
+        app.UseDesktop(std::move(desktop));
+        app.RegisterDocTemplate();
+        ASSERT_TRUE(app.CreateGraphicWindow());
+    }
+    void TearDown() override
+    {
+        app.CloseAllDocuments();
+        m_assembly.reset();
+    }
+    // Whether the command is enabled and checked.
+    std::pair<bool, bool> State(UINT id)
+    {
+        struct CProbe : CCmdUI
+        {
+            void Enable(bool on) override
+            {
+                enabled = on;
+                m_bEnableChanged = true;
+            }
+            void SetCheck(int check) override { checked = check; }
+            bool enabled = false;
+            int checked = 0;
+        } probe;
+        probe.m_nID = id;
+        probe.DoUpdate(&app, true);
+        return {probe.enabled, probe.checked != 0};
+    }
+
+    CZinApp app;
+    std::unique_ptr<CAssembly> m_assembly;
+};
+
+TEST_F(GraphicWndAppTest, ShownByItsCommandFollowingTheActiveScoreAndHiddenWithTheLast)
+{
+    CGraphicWndMgr& graphic = *app.GetGraphicWnd();
+    EXPECT_FALSE(graphic.IsVisible());
+    EXPECT_EQ(State(kGraphicWindowCommand), std::make_pair(true, false));
+    CZinDoc* doc = app.NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    app.SetActiveDoc(doc);
+    app.OnCmdMsg(kGraphicWindowCommand, CN_COMMAND, nullptr);
+    EXPECT_TRUE(graphic.IsVisible());
+    EXPECT_EQ(State(kGraphicWindowCommand), std::make_pair(true, true));
+    CPianoRollViewFrame& frame = *graphic.GetFrame();
+    EXPECT_EQ(frame.GetSubWindow()->windowTitle().toStdString(),
+              "Graphic : " + doc->GetPlainTitle());
+
+    // At idle time the ruler's line goes to the score's cursor.
+    doc->GetCursor().barIndex = 1;
+    doc->GetCursor().time = 480;
+    graphic.OnIdle();
+    EXPECT_EQ(frame.GetRuler()->GetMarkTime(), 1920 + 480);
+
+    app.CloseAllDocuments();
+    EXPECT_FALSE(graphic.IsVisible());
+    EXPECT_EQ(frame.GetRuler()->GetZinDoc(), nullptr);
+}
+
+TEST_F(GraphicWndAppTest, ItsPanesAreInTheViewWalkOfTheScoreTheyShow)
+{
+    CZinDoc* shown = app.NewDocumentFile();
+    CZinDoc* other = app.NewDocumentFile();
+    ASSERT_TRUE(shown && other);
+    app.GetGraphicWnd()->SetDocument(shown);
+    auto panesInWalk = [](CZinDoc& doc) {
+        int panes = 0;
+        for (TViewPosition position = doc.GetFirstViewPosition(); position != 0;)
+            if (dynamic_cast<CSplitterView*>(doc.GetNextView(position)))
+                ++panes;
+        return panes;
+    };
+    EXPECT_EQ(panesInWalk(*shown), 6);
+    EXPECT_EQ(panesInWalk(*other), 0);
+}
+
+} // namespace
