@@ -203,6 +203,27 @@ TEST_F(PianoRollViewTest, ScrollingStopsAtTheTopAndBottomRowsAndAtTimeZero)
     }
 }
 
+TEST_F(PianoRollViewTest, PagingKeysScrollThePitchRows)
+{
+    ASSERT_TRUE(ShowScore({"0: n60"}, 80));
+    const int rows = Roll().PixelsToRows(Roll().GetClientHeight());
+    ASSERT_GT(rows, 2);
+    struct Case
+    {
+        int key;
+        int top;
+    };
+    const Case kCases[] = {{Qt::Key_Home, 127},
+                           {Qt::Key_Down, 126},
+                           {Qt::Key_Up, 127},
+                           {Qt::Key_End, rows},
+                           {Qt::Key_PageUp, std::min(2 * rows, 127)}};
+    for (const Case& c : kCases) {
+        Key(c.key);
+        EXPECT_EQ(Roll().GetTopPitch(), c.top) << c.key;
+    }
+}
+
 TEST_F(PianoRollViewTest, TheTopRowCentresTheTracksNotes)
 {
     ASSERT_TRUE(ShowScore({"0: n50 n70"}));
