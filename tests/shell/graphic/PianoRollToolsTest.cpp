@@ -218,6 +218,34 @@ TEST_F(PianoRollToolsTest, SelectedNotesMoveTogetherByTheDrag)
     EXPECT_EQ(Saved(), before);
 }
 
+TEST_F(PianoRollToolsTest, AShortDragMovesNotesOnlyAfterTheButtonWasHeld)
+{
+    ASSERT_TRUE(ShowScore({"0: n60 n62"}));
+    Snap(false);
+    Roll().SetToolSelect();
+    struct Case
+    {
+        int holdMs; // between the press and the first move
+        int start;  // of the clicked note afterwards
+    };
+    // 10 pixels (96 ticks) is short of the 30 that start a move at once.
+    const Case kCases[] = {{0, 0}, {250, 96}};
+    for (const Case& c : kCases) {
+        Press(X(100), Y(60));
+        CMouseState::PumpFor(c.holdMs);
+        MoveTo(X(100) + 10, Y(60));
+        Release(X(100) + 10, Y(60));
+        EXPECT_EQ(StartOf(0, 0), c.start) << c.holdMs;
+        EXPECT_EQ(StartOf(0, 1), 480) << c.holdMs;
+    }
+    // The click selected the note; a Ctrl-click on it takes it out of the selection.
+    CBarItem* note = Notes(0).at(0);
+    EXPECT_TRUE(CRawNote::IsHeadSelected(note->As<CRawNote>().GetHead(0)));
+    Press(X(200), Y(60), Qt::ControlModifier);
+    Release(X(200), Y(60), Qt::ControlModifier);
+    EXPECT_FALSE(CRawNote::IsHeadSelected(note->As<CRawNote>().GetHead(0)));
+}
+
 TEST_F(PianoRollToolsTest, TheEraserTakesEveryNoteItCrosses)
 {
     // A drag up through the chord's three heads; the note beside it stays.
