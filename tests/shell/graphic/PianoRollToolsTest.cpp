@@ -8,6 +8,7 @@
 #include "editing/ScoreTask.h"
 #include "editing/Select.h"
 #include "model/DocTestSupport.h"
+#include "shell/graphic/EmptyPaneView.h"
 #include "shell/graphic/PianoRollToolDraw.h"
 #include "shell/graphic/PianoRollToolScrub.h"
 #include "shell/graphic/PianoRollToolSelect.h"
@@ -42,6 +43,24 @@ TEST_F(PianoRollToolsTest, AClickOnAnEmptyPlaceDrawsANoteAtTheSnappedTime)
     EXPECT_EQ(HeadOf(0, 1).velocity, 100);
     Undo();
     EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(PianoRollToolsTest, TheCornerReadsThePointersPlaceAndAResizesLength)
+{
+    ASSERT_TRUE(ShowScore({"0: n60"}));
+    Snap(true, 120);
+    const std::string& text = Frame().GetCorner()->GetWindowText();
+    // Hovering: bar, beat and tick of the snapped time, then the pitch.
+    MoveTo(X(1920 + 500), Y(64));
+    EXPECT_EQ(text.substr(0, text.find('\n')), "2:2:000");
+    EXPECT_NE(text.find("(64)"), std::string::npos) << text;
+    // Resizing: the length alone while the pointer is outside the rows.
+    Press(X(400), Y(60));
+    MoveTo(X(1000), Roll().GetClientHeight() + 5);
+    EXPECT_EQ(text, "960");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(HeadOf(0, 0).duration, 480);
 }
 
 TEST_F(PianoRollToolsTest, EachThirdOfANoteDragsOneThing)
