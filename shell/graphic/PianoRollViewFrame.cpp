@@ -407,6 +407,8 @@ void CPianoRollViewFrame::SetDocument(CZinDoc* document)
         m_controllerView->RefreshCache();
     if (m_ruler)
         m_ruler->UpdateScrollBars();
+    if (m_keyboard)
+        m_keyboard->UpdateScrollBar();
     for (auto& pane : m_panes)
         if (pane)
             pane->Invalidate();

@@ -4,7 +4,10 @@
 // reaches the panes through the window's holder), and finds its frame and partner panes once all
 // six exist (BindToFrame). Painting goes through OnEraseBkgnd and OnDraw on the pane's backing
 // image, so the same drawing runs on a recording surface in the tests.
+#include "platform/gdi/GdiTypes.h"
 #include "platform/ui/View.h"
+
+#include <vector>
 
 class CDC;
 class CDocument;
@@ -28,12 +31,18 @@ public:
     CPianoRollViewFrame* GetViewFrame() const { return m_viewFrame; }
     void SetViewFrame(CPianoRollViewFrame* frame) { m_viewFrame = frame; }
 
-    // Erases and draws the whole client area on dc (the paint event's work).
+    // Erases and draws the whole client area on dc (the paint event's work), then inverts the
+    // marks of the feedback list.
     void PaintOn(CDC* dc);
+    // Inverted feedback (range marks, guides): a rectangle (client pixels) is inverted over the
+    // drawing until the same rectangle is toggled again, as drawing it twice with NOT would.
+    void ToggleInverted(const RECT& rect);
+    const std::vector<RECT>& GetInverted() const { return m_inverted; }
 
 protected:
     void OnPaint(QPainter& painter) override;
 
 private:
     CPianoRollViewFrame* m_viewFrame = nullptr; // not owned
+    std::vector<RECT> m_inverted;
 };

@@ -1,0 +1,126 @@
+// The graphic window's frame: the vertical scale's buttons and their limits, a scale change
+// keeping the centre note, a taller window giving its height to the piano roll alone, the tools
+// reaching both editing panes, and the corner read-out.
+#include "GraphicWindowFixture.h"
+
+#include "platform/KeyState.h"
+#include "shell/graphic/EmptyPaneView.h"
+#include "shell/graphic/PianoRollLabelView.h"
+#include "shell/graphic/PianoRollView.h"
+#include "shell/graphic/ControllerView.h"
+
+namespace {
+
+class PianoRollViewFrameTest : public GraphicWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        NoteKeyState(VK_SHIFT, false);
+        GraphicWindowTest::TearDown();
+    }
+    void Press(UINT id, bool shift = false)
+    {
+        NoteKeyState(VK_SHIFT, shift);
+        Frame().OnCmdMsg(id, CN_COMMAND, nullptr);
+        NoteKeyState(VK_SHIFT, false);
+    }
+    // The note at the middle of the piano roll.
+    int CentreNote()
+    {
+        const int middle = Frame().GetPianoRoll()->GetClientRect().height() / 2;
+        return Frame().GetPianoRoll()->GetTopPitch() - Frame().PixelsToRows(middle);
+    }
+};
+
+TEST_F(PianoRollViewFrameTest, ScaleButtonsStepThroughTheScalesWithinTheLimits)
+{
+    EXPECT_EQ(Frame().GetScale(), 2);
+    EXPECT_FALSE(Frame().IsCommandEnabled(CPianoRollViewFrame::kCmdScaleUp));
+    EXPECT_TRUE(Frame().IsCommandEnabled(CPianoRollViewFrame::kCmdScaleDown));
+    std::vector<int> seen;
+    for (int n = 0; n < 6; ++n) {
+        Press(CPianoRollViewFrame::kCmdScaleDown);
+        seen.push_back(Frame().GetScale());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{3, 4, 6, 8, 12, 12}));
+    EXPECT_FALSE(Frame().IsCommandEnabled(CPianoRollViewFrame::kCmdScaleDown));
+    Press(CPianoRollViewFrame::kCmdScaleUp);
+    EXPECT_EQ(Frame().GetScale(), 8);
+    Press(CPianoRollViewFrame::kCmdScaleUp, true);
+    EXPECT_EQ(Frame().GetScale(), 2);
+    // With Shift, 102 goes from 3 to 12 in one step.
+    Press(CPianoRollViewFrame::kCmdScaleDown);
+    ASSERT_EQ(Frame().GetScale(), 3);
+    Press(CPianoRollViewFrame::kCmdScaleDown, true);
+    EXPECT_EQ(Frame().GetScale(), 12);
+}
+
+TEST_F(PianoRollViewFrameTest, AScaleChangeKeepsTheCentreNote)
+{
+    CPianoRollView& roll = *Frame().GetPianoRoll();
+    // A short piano roll, so that 60 stays in the middle at the smallest rows too.
+    QMdiSubWindow* window = Frame().GetSubWindow();
+    window->resize(window->width(), window->height() - roll.GetClientRect().height() + 120);
+    Pump();
+    ASSERT_GT(roll.GetClientRect().height(), 100);
+    ASSERT_LE(roll.GetClientRect().height(), 140);
+    roll.SetTopPitch(60 + Frame().PixelsToRows(roll.GetClientRect().height() / 2));
+    ASSERT_EQ(CentreNote(), 60);
+    for (int scale : {3, 6, 12, 2}) {
+        Frame().SetScale(scale);
+        EXPECT_EQ(CentreNote(), 60) << scale;
+        EXPECT_EQ(Frame().GetKeyboard()->GetTopNote(), roll.GetTopPitch()) << scale;
+    }
+    // Near the top the new top note stops at 127.
+    roll.SetTopPitch(127);
+    Frame().SetScale(12);
+    EXPECT_EQ(roll.GetTopPitch(), 127);
+}
+
+TEST_F(PianoRollViewFrameTest, ATallerWindowEnlargesThePianoRollRowAlone)
+{
+    CSplitterWndEx& splitter = *Frame().GetSplitter();
+    int ruler = 0, roll = 0, lane = 0, minimum = 0;
+    splitter.GetRowInfo(0, ruler, minimum);
+    splitter.GetRowInfo(1, roll, minimum);
+    splitter.GetRowInfo(2, lane, minimum);
+    QMdiSubWindow* window = Frame().GetSubWindow();
+    window->resize(window->width(), window->height() + 100);
+    Pump();
+    int ruler2 = 0, roll2 = 0, lane2 = 0;
+    splitter.GetRowInfo(0, ruler2, minimum);
+    splitter.GetRowInfo(1, roll2, minimum);
+    splitter.GetRowInfo(2, lane2, minimum);
+    EXPECT_EQ(ruler2, ruler);
+    EXPECT_EQ(roll2, roll + 100);
+    EXPECT_EQ(lane2, lane);
+}
+
+TEST_F(PianoRollViewFrameTest, ToolsReachBothEditingPanesAndAreCheckedByThePianoRollsTool)
+{
+    Press(CPianoRollViewFrame::kCmdEraseTool);
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdEraseTool));
+    EXPECT_EQ(Frame().GetControllerView()->GetToolCommand(),
+              int(CPianoRollViewFrame::kCmdEraseTool));
+    struct CCheckState : CCmdUI
+    {
+        void SetCheck(int on) override { checked = on; }
+        int checked = -1;
+    };
+    for (UINT id = CPianoRollViewFrame::kCmdSelectTool; id <= CPianoRollViewFrame::kCmdScrubTool;
+         ++id) {
+        CCheckState state;
+        state.m_nID = id;
+        EXPECT_TRUE(Frame().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state));
+        EXPECT_EQ(state.checked, id == CPianoRollViewFrame::kCmdEraseTool ? 1 : 0) << id;
+    }
+}
+
+TEST_F(PianoRollViewFrameTest, TheCornerShowsItsReadOut)
+{
+    Frame().SetCornerText("3:2:120");
+    EXPECT_EQ(Frame().GetCorner()->GetWindowText(), "3:2:120");
+}
+
+} // namespace
