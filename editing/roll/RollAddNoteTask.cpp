@@ -26,8 +26,8 @@ bool CRollAddNoteTask::Prepare()
 void CRollAddNoteTask::Do()
 {
     SetRedrawAll(true);
-    // The bar holding the time; past the end, bars are appended one by one. Appending touches
-    // every track's bar list and the systems, so the whole last bar across the tracks is kept.
+    // The bar holding the time; past the end, bars are appended one by one, and undoing the task
+    // takes them out of every track again.
     int64_t barStart = 0;
     int16_t bar = 0;
     bool appended = false;
@@ -38,7 +38,7 @@ void CRollAddNoteTask::Do()
         if (m_spec.time < barStart + length)
             break;
         if (bar == m_score->GetBarCount() - 1) {
-            if (!appended && !SaveRange(0, bar, int16_t(m_score->GetTrackCount() - 1), bar))
+            if (!appended && !SaveRange(m_noteTrack, bar, m_noteTrack, bar))
                 RaiseMemoryError();
             appended = true;
             if (!m_score->AppendBar(false))
