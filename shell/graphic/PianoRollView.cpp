@@ -120,8 +120,7 @@ void CPianoRollView::OnSize(int cx, int cy)
     UpdateVScrollBar();
 }
 
-// ---- the cached document and track
-// ---------------------------------------------------------------
+// ---- the cached document and track --------------------------------------------------------------
 
 void CPianoRollView::RefreshCache()
 {
@@ -234,8 +233,7 @@ int64_t CPianoRollView::BarStartOf(int bar) const
     return start;
 }
 
-// ---- walking the notes
-// ---------------------------------------------------------------------------
+// ---- walking the notes --------------------------------------------------------------------------
 
 template <class TAction> void CPianoRollView::ForEachHead(TAction action) const
 {
@@ -257,8 +255,7 @@ template <class TAction> void CPianoRollView::ForEachHead(TAction action) const
     }
 }
 
-// ---- drawing
-// -------------------------------------------------------------------------------------
+// ---- drawing ------------------------------------------------------------------------------------
 
 void CPianoRollView::OnDraw(CDC* dc)
 {
@@ -413,8 +410,7 @@ void CPianoRollView::MoveCursorLine(int tick)
     Invalidate();
 }
 
-// ---- the position
-// ----------------------------------------------------------------------------------
+// ---- the position -------------------------------------------------------------------------------
 
 int CPianoRollView::AutoTopPitch()
 {
@@ -771,8 +767,7 @@ void CPianoRollView::EraseNoteAt(POINT point)
         EraseNote(trkBar, item, head);
 }
 
-// ---- the read-out
-// --------------------------------------------------------------------------------
+// ---- the read-out -------------------------------------------------------------------------------
 
 void CPianoRollView::FormatPositionTip(int time, int pitch, bool)
 {
@@ -805,8 +800,7 @@ void CPianoRollView::FormatLengthTip(bool on, long length)
     frame->SetCornerText(on ? std::to_string(length) : std::string());
 }
 
-// ---- tools
-// ---------------------------------------------------------------------------------------
+// ---- tools --------------------------------------------------------------------------------------
 
 void CPianoRollView::ReplaceTool(CPianoRollTool* tool, int command)
 {
@@ -907,8 +901,7 @@ void CPianoRollView::InvalidateKeyboard()
         keyboard->Invalidate();
 }
 
-// ---- mouse and keys
-// --------------------------------------------------------------------------------
+// ---- mouse and keys -----------------------------------------------------------------------------
 
 void CPianoRollView::OnLButtonDown(UINT flags, QPoint point)
 {
