@@ -82,9 +82,10 @@ void CDesktop::RegisterCommands()
                     [this](UINT id) { ActivateChild(int(id - kCmdFirstChild)); });
     AddUpdateRange(kCmdFirstChild, kCmdFirstChild + kMaxListedChildren - 1, [this](CCmdUI* cmdUI) {
         const int index = int(cmdUI->m_nID - kCmdFirstChild);
-        const bool exists = index < int(Children().size());
+        const std::vector<CMDIChildWnd*> listed = ListedChildren();
+        const bool exists = index < int(listed.size());
         cmdUI->Enable(exists);
-        cmdUI->SetCheck(exists && Children()[std::size_t(index)] == MDIGetActive());
+        cmdUI->SetCheck(exists && listed[std::size_t(index)] == MDIGetActive());
     });
 }
 
@@ -325,7 +326,7 @@ void CDesktop::OnInitMenuPopup(CMenu* menu)
         isWindowMenu = menu->GetMenuItemID(pos) == kCmdCascade;
     if (isWindowMenu) {
         RemoveChildList(menu);
-        const std::vector<CMDIChildWnd*>& children = Children();
+        const std::vector<CMDIChildWnd*> children = ListedChildren();
         const int listed = std::min<int>(int(children.size()), kMaxListedChildren);
         if (listed > 0)
             menu->AppendSeparator();
@@ -399,11 +400,21 @@ void CDesktop::ArrangeIcons()
     }
 }
 
+std::vector<CMDIChildWnd*> CDesktop::ListedChildren() const
+{
+    std::vector<CMDIChildWnd*> listed;
+    for (CMDIChildWnd* child : Children())
+        if (QMdiSubWindow* window = child->GetSubWindow(); window && !window->isHidden())
+            listed.push_back(child);
+    return listed;
+}
+
 void CDesktop::ActivateChild(int index)
 {
-    if (index < 0 || index >= int(Children().size()))
+    const std::vector<CMDIChildWnd*> listed = ListedChildren();
+    if (index < 0 || index >= int(listed.size()))
         return;
-    CMDIChildWnd* child = Children()[std::size_t(index)];
+    CMDIChildWnd* child = listed[std::size_t(index)];
     if (QMdiSubWindow* window = child->GetSubWindow(); window && window->isMinimized())
         window->showNormal();
     child->MDIActivate();

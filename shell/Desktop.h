@@ -103,6 +103,9 @@ public:
     void Tile(bool horizontally);
     void ArrangeIcons();
     void ActivateChild(int index);
+    // The children the Window menu lists, in order: those not hidden (the graphic window lives
+    // hidden while it is not shown).
+    std::vector<CMDIChildWnd*> ListedChildren() const;
 
 protected:
     bool HandleWidgetEvent(QWidget* widget, QEvent* event) override;

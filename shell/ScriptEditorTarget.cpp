@@ -11,6 +11,7 @@
 #include "shell/ScriptPress.h"
 #include "shell/ScriptScoreSteps.h"
 #include "shell/ZinApp.h"
+#include "shell/graphic/GraphicWndMgr.h"
 #include "shell/ZinView.h"
 #include "shell/dialogs/StepWnd.h"
 #include "shell/panes/PagePane.h"
@@ -458,6 +459,9 @@ std::vector<std::pair<std::string, bool>> CScriptEditorTarget::GetWindows()
         windows.emplace_back("Debug Bar", debug->IsWindowVisible());
     if (const CStepWnd* step = CZinApp::GetApp() ? CZinApp::GetApp()->GetStepWnd() : nullptr)
         windows.emplace_back("Step Input", step->IsVisible());
+    if (const CGraphicWndMgr* graphic =
+            CZinApp::GetApp() ? CZinApp::GetApp()->GetGraphicWnd() : nullptr)
+        windows.emplace_back("Graphic", graphic->IsVisible());
     for (QDockWidget* dock : main->findChildren<QDockWidget*>())
         if (!isBar(dock))
             windows.emplace_back(WindowName(*dock), dock->isVisible());

@@ -34,6 +34,8 @@
 #include "shell/Desktop.h"
 #include "shell/DebugWnd.h"
 #include "shell/TrackWnd.h"
+#include "shell/graphic/GraphicWndMgr.h"
+#include "shell/graphic/PianoRollViewFrame.h"
 #include "shell/panes/Transport.h"
 #include "shell/ScriptEditorTarget.h"
 #include "shell/SharedInstance.h"
@@ -306,6 +308,12 @@ bool CZinApp::CreateToolWindows()
         m_stepWnd = std::make_unique<CStepWnd>(m_desktop.get());
         m_stepWnd->Refresh();
         CreateLyricWindow();
+        // The graphic window starts hidden and lives until the program ends.
+        m_graphicWnd = std::make_unique<CGraphicWndMgr>();
+        if (!m_graphicWnd->Create(m_desktop.get()))
+            m_graphicWnd.reset();
+        else
+            m_graphicWnd->SetDocument(GetActiveDoc());
         m_noteSize = std::make_unique<CNoteSize>(m_desktop.get());
         m_noteSize->Refresh();
         LoadLibraries();
@@ -371,6 +379,8 @@ bool CZinApp::OnIdle(long count)
         doc->IdleUpdate();
         if (m_stepWnd && m_stepWnd->IsVisible())
             m_stepWnd->DrainInput();
+        if (m_graphicWnd && m_graphicWnd->IsVisible())
+            m_graphicWnd->OnIdle();
     }
     if (count == 0 && m_desktop) {
         // Window titles follow their documents; the frame names the active one.
@@ -383,6 +393,8 @@ bool CZinApp::OnIdle(long count)
                     scoreWindow->OnUpdateFrameTitle(true);
                 continue;
             }
+            if (dynamic_cast<CPianoRollViewFrame*>(child))
+                continue; // the graphic window's caption follows the active score
             CView* view = child->GetActiveView();
             CDocument* document = view ? view->GetDocument() : nullptr;
             QWidget* window = child->GetWidget();
@@ -424,6 +436,7 @@ int CZinApp::ExitInstance()
             gFontList = nullptr;
         m_fontList.reset();
         m_lyricWnd.reset();
+        m_graphicWnd.reset();
         m_noteSize.reset();
         m_stepWnd.reset();
         m_desktop.reset();
@@ -456,6 +469,10 @@ void CZinApp::RemoveDocument(CZinDoc& document)
     // The step-input and lyric windows hide when the last score goes.
     if (m_documents.empty() && m_stepWnd)
         m_stepWnd->Hide();
+    if (m_documents.empty() && m_graphicWnd) {
+        m_graphicWnd->SetDocument(nullptr);
+        m_graphicWnd->Hide();
+    }
     if (m_documents.empty() && m_lyricWnd && m_lyricWnd->IsVisible()) {
         m_lyricWnd->SetDocument(nullptr); // the score is going: nothing is stored into it
         m_lyricWnd->Hide();
@@ -483,6 +500,8 @@ void CZinApp::SetActiveDoc(CZinDoc* document)
             debug->SetDocument(document);
         if (CTrackWnd* tracks = m_desktop->GetTrackWnd())
             tracks->SetDocument(document);
+        if (m_graphicWnd)
+            m_graphicWnd->SetDocument(document);
         if (CTransport* transport = m_desktop->GetTransport())
             transport->SetDocument(document);
     }
@@ -597,6 +616,7 @@ void CZinApp::OnMainFrameDestroyed()
     CloseAllDocuments();
     SetActiveDoc(nullptr);
     m_lyricWnd.reset(); // their windows belong to the main window, which goes now
+    m_graphicWnd.reset();
     m_noteSize.reset();
     m_stepWnd.reset();
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });

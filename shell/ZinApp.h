@@ -29,6 +29,7 @@
 class CCmdUI;
 class CDesktop;
 class CFontList;
+class CGraphicWndMgr;
 class CLyricWnd;
 class CNoteSize;
 class CStepWnd;
@@ -116,6 +117,10 @@ public:
     void SetMarkerEnabled(CZinDoc& document, bool on) override;
     void RedrawPanes(CZinDoc& document) override;
     void IdleUpdate(CZinDoc& document) override;
+    // ---- the graphic window's panes in the documents' view walk
+    CView* GetGraphicPane(CZinDoc& document, int row, int column) override;
+    CView* GetGraphicWindow(CZinDoc& document) override;
+    bool InvalidateGraphicPanes(CZinDoc& document, CView* except) override;
     const std::vector<CZinDoc*>& GetDocuments() const { return m_documents; }
     CZinDoc* GetCurrentDoc() const { return m_activeDoc; }
     // The document of a score file, shown in a new score window (or the window of that file, when
@@ -185,6 +190,8 @@ public:
     // The step-input window, made hidden with the tool windows (null before).
     CStepWnd* GetStepWnd() const { return m_stepWnd.get(); }
     CLyricWnd* GetLyricWnd() const { return m_lyricWnd.get(); }
+    // The graphic window's holder, made with the tool windows (null before).
+    CGraphicWndMgr* GetGraphicWnd() const { return m_graphicWnd.get(); }
     bool IsStarting() const { return m_starting; }
     int32_t GetNextSerial() const { return m_nextSerial; }
     // Lets a test build the main frame and commands without the rest of start-up.
@@ -217,7 +224,8 @@ private:
     std::unique_ptr<CDesktop> m_desktop;
     std::unique_ptr<CNoteSize> m_noteSize; // goes before the main window it floats over
     std::unique_ptr<CStepWnd> m_stepWnd;
-    std::unique_ptr<CLyricWnd> m_lyricWnd; // likewise
+    std::unique_ptr<CLyricWnd> m_lyricWnd;        // likewise
+    std::unique_ptr<CGraphicWndMgr> m_graphicWnd; // goes before the main frame it lives in
     std::unique_ptr<CFontList> m_fontList;
     std::unique_ptr<CArtist> m_artist;
     // The printer that Page Setup chooses while no score is open.

@@ -20,6 +20,7 @@
 #include "shell/DebugWnd.h"
 #include "shell/NewDocDlg.h"
 #include "shell/TrackWnd.h"
+#include "shell/graphic/GraphicWndMgr.h"
 #include "shell/TransportRoute.h"
 #include "shell/ChordWnd.h"
 #include "shell/dialogs/LyricWnd.h"
@@ -69,6 +70,7 @@ constexpr UINT kCmdTransportBar = 37000;
 constexpr UINT kCmdTracksWindow = 37001;
 constexpr UINT kCmdStepInput = 37005;
 constexpr UINT kCmdLyricsWindow = 37004;
+constexpr UINT kCmdGraphicWindow = 37002;
 constexpr LPARAM kHintPreferencesChanged = 32003;
 
 void Toggle(uint8_t& flag)
@@ -246,6 +248,10 @@ void CZinApp::OnAppCommand(UINT id)
             tracks->Show();
         }
         return;
+    case kCmdGraphicWindow:
+        if (m_graphicWnd)
+            m_graphicWnd->Show();
+        return;
     case kCmdStepInput:
         if (m_stepWnd && doc) {
             m_stepWnd->SetDocument(doc);
@@ -383,8 +389,8 @@ void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
 {
     // Each item is handled only when its window exists: the track list is enabled while a score is
     // open; the two tool bars and the transport bar are always enabled; each is checked while
-    // shown; so is the lyric window. The other tool windows are not part of this version and stay
-    // disabled.
+    // shown; so are the lyric window and the graphic window (always enabled, as its window always
+    // exists). The other tool windows are not part of this version and stay disabled.
     CCmdUIFilter filter(cmdUI, 0);
     CDesktop* desktop = GetDesktop();
     if (!desktop)
@@ -411,6 +417,10 @@ void CZinApp::OnUpdateWindows(CCmdUI* cmdUI)
             filter.EnableIf(kCmdStepInput);
         filter.SetCheckIf(kCmdStepInput, m_stepWnd->IsVisible());
     }
+    if (m_graphicWnd) {
+        filter.EnableIf(kCmdGraphicWindow);
+        filter.SetCheckIf(kCmdGraphicWindow, m_graphicWnd->IsVisible());
+    }
     if (m_lyricWnd) {
         if (!m_documents.empty())
             filter.EnableIf(kCmdLyricsWindow);
@@ -429,6 +439,8 @@ void CZinApp::BroadcastUpdate(CZinDoc& document, int windowKind, int code)
 {
     if (windowKind == kWindowKindLyrics && m_lyricWnd && m_lyricWnd->GetDocument() == &document)
         m_lyricWnd->OnCommand(code);
+    if (windowKind == kWindowKindPianoRoll && m_graphicWnd)
+        m_graphicWnd->OnDocNotify(code);
     if (!RouteToTapeDeck(document, windowKind, code))
         CEditingShell::BroadcastUpdate(document, windowKind, code);
 }

@@ -3,6 +3,7 @@
 // score view; a document without one (a headless document) is left alone.
 #include "model/ZinDoc.h"
 #include "shell/ZinApp.h"
+#include "shell/graphic/GraphicWndMgr.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
 #include "shell/Desktop.h"
@@ -52,4 +53,23 @@ void CZinApp::IdleUpdate(CZinDoc& document)
     CZinView* view = CZinView::FromDocument(document);
     if (CPagePane* pane = view ? view->GetLastClickedPane() : nullptr)
         pane->IdleUpdate();
+}
+
+// ---- the graphic window's panes ----------------------------------------------------------------
+
+CView* CZinApp::GetGraphicPane(CZinDoc& document, int row, int column)
+{
+    // Only the panes that show this document hear of its changes.
+    CView* pane = m_graphicWnd ? m_graphicWnd->GetPane(row, column) : nullptr;
+    return pane && pane->GetDocument() == &document ? pane : nullptr;
+}
+
+CView* CZinApp::GetGraphicWindow(CZinDoc&)
+{
+    return nullptr; // the window holds no view of its own beside its panes
+}
+
+bool CZinApp::InvalidateGraphicPanes(CZinDoc&, CView* except)
+{
+    return m_graphicWnd && m_graphicWnd->InvalidatePanes(except);
 }

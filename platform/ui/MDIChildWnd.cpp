@@ -33,10 +33,13 @@ bool CMDIChildWnd::Create(CMDIFrameWnd* frame, std::unique_ptr<CView> view, cons
     QWidget* content = new QWidget;
     content->setMinimumSize(200, 150);
     sub->setWidget(content);
-    m_view->Attach(CreateViewWidget(content));
-    m_view->SetUsesBackingImage(true);
-    m_view->m_frame = this;
-    SetActiveView(m_view.get());
+    QWidget* viewWidget = CreateViewWidget(content);
+    if (m_view) {
+        m_view->Attach(viewWidget);
+        m_view->SetUsesBackingImage(true);
+        m_view->m_frame = this;
+        SetActiveView(m_view.get());
+    }
     frame->GetMdiArea()->addSubWindow(sub);
     frame->AddChild(this);
     sub->show();

@@ -15,7 +15,8 @@ public:
     CMDIChildWnd();
     ~CMDIChildWnd() override;
 
-    // Creates the sub-window in frame's MDI area, holding view (which the child then owns).
+    // Creates the sub-window in frame's MDI area, holding view (which the child then owns). A
+    // child without a view lays its own windows out in the widget CreateViewWidget gives.
     bool Create(CMDIFrameWnd* frame, std::unique_ptr<CView> view, const char* title);
     QMdiSubWindow* GetSubWindow() const;
     CMDIFrameWnd* GetMDIFrame() const { return m_frame; }

@@ -51,6 +51,11 @@ public:
     void OnFilePrintPreview(int dpi = 96);
     const std::vector<QImage>& GetPreviewPages() const { return m_previewPages; }
 
+protected:
+    // Shows document without entering the view in its list (a window whose document's own view
+    // walk reaches it another way).
+    void SetViewDocument(CDocument* document) { m_document = document; }
+
 private:
     // The print loop over the pages on dc.
     void RunPrintLoop(CDC* dc, CPrintInfo* info, const std::function<bool()>& startPage,

@@ -169,7 +169,7 @@ TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
         // A script with an unknown line runs nothing at all.
         {"report r.txt\n\n# a comment\nfrobnicate\nquit\n",
          "script.txt:4: unknown line \"frobnicate\"", false},
-        {"report r.txt\ncommand 37002\nquit\n", "script.txt:2: refused: command 37002 is disabled",
+        {"report r.txt\ncommand 57643\nquit\n", "script.txt:2: refused: command 57643 is disabled",
          true},
         {"report r.txt\nswap-tracks 0:3\nquit\n",
          "script.txt:2: the score has 2 track(s): no track 3", true},

@@ -1,0 +1,1 @@
+#include "shell/graphic/ControllerView.h"
