@@ -15,7 +15,6 @@
 
 namespace {
 
-using TLanePoint = CLaneValues::TValuePoint;
 // kind, absolute time, first data byte, value (GetValue)
 using TLaneEvent = std::tuple<int, int, int, int>;
 
