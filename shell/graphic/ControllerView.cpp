@@ -22,6 +22,7 @@
 #include "platform/ui/UiDefs.h"
 #include "platform/ui/WndFunctions.h"
 #include "sequencer/Devices.h"
+#include "sequencer/ItemWalk.h"
 #include "shell/SplitterWndEx.h"
 #include "shell/graphic/ControllerLabelView.h"
 #include "shell/graphic/PianoRollViewFrame.h"
@@ -539,26 +540,21 @@ bool CControllerView::HitTestValue(QPoint point, int32_t& time, CTrkBar*& trkBar
     CZinDoc* document = GetZinDoc();
     if (!document || IsTempoLane())
         return false;
-    CScore& score = document->GetScore();
-    const int16_t track = GetTrackIndex();
-    const int32_t from = std::max<int32_t>(0, m_leftTick - kQuarterTicks);
-    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
-        CTrkBar* walked = score.GetTrkBar(track, b);
-        const int32_t barStart = int32_t(score.GetBar(b)->GetStartTick());
-        for (CBarItem* candidate = walked ? walked->GetItems() : nullptr;
-             candidate && !candidate->IsEnd(); candidate = candidate->GetNext()) {
-            if (candidate->IsDeleted() || barStart + candidate->Rec().time < from ||
-                !IsShownEvent(*candidate))
+    TItemWalk walk;
+    if (walk.Begin(&document->GetScore(), GetTrackIndex(), 0) < 0)
+        return false;
+    walk.SeekTo(std::max<int32_t>(0, m_leftTick - kQuarterTicks));
+    while (CBarItem* candidate = walk.Next()) {
+        if (!IsShownEvent(*candidate))
+            continue;
+        for (int n = 0; n < HeadCount(*candidate); ++n) {
+            if (!GetValueRect(*candidate, n, walk.barStart, false).contains(point))
                 continue;
-            for (int n = 0; n < HeadCount(*candidate); ++n) {
-                if (!GetValueRect(*candidate, n, barStart, false).contains(point))
-                    continue;
-                time = barStart + candidate->Rec().time + HeadOffset(*candidate, n);
-                trkBar = walked;
-                item = candidate;
-                head = n;
-                return true;
-            }
+            time = walk.barStart + candidate->Rec().time + HeadOffset(*candidate, n);
+            trkBar = walk.GetTrackBar();
+            item = candidate;
+            head = n;
+            return true;
         }
     }
     return false;

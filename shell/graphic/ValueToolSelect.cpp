@@ -14,6 +14,7 @@
 #include "platform/KeyState.h"
 #include "platform/ui/UiDefs.h"
 #include "platform/ui/WndFunctions.h"
+#include "sequencer/ItemWalk.h"
 #include "shell/graphic/ControllerView.h"
 
 #include <algorithm>
@@ -171,40 +172,36 @@ void CValueToolSelect::SelectInBand(CControllerView& lane, bool toggle)
     document.SetCursorTime(t1);
     if (lane.IsTempoLane())
         return;
-    CScore& score = document.GetScore();
-    const int16_t track = lane.GetTrackIndex();
     CSelect& selection = document.GetSelect();
     const CLaneValues values = lane.GetLane();
-    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
-        const int32_t barStart = int32_t(score.GetBar(b)->GetStartTick());
-        if (barStart > t2)
+    TItemWalk walk;
+    if (walk.Begin(&document.GetScore(), lane.GetTrackIndex(), 0) < 0)
+        return;
+    while (CBarItem* item = walk.Next()) {
+        if (walk.barStart > t2)
             break;
-        CTrkBar* trkBar = score.GetTrkBar(track, b);
-        if (!trkBar)
+        if (!values.IsShownEvent(*item))
             continue;
-        for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-            if (item->IsDeleted() || !values.IsShownEvent(*item))
+        CTrkBar* trkBar = walk.GetTrackBar();
+        const int heads = item->IsNoteOrRawNote() ? item->As<CRawNote>().GetHeadCount() : 1;
+        for (int head = 0; head < heads; ++head) {
+            int value = 0;
+            if (!values.GetEventValue(*item, head, value) || value < vLow || value > vHigh)
                 continue;
-            const int heads = item->IsNoteOrRawNote() ? item->As<CRawNote>().GetHeadCount() : 1;
-            for (int head = 0; head < heads; ++head) {
-                int value = 0;
-                if (!values.GetEventValue(*item, head, value) || value < vLow || value > vHigh)
+            const int offset =
+                item->IsNoteOrRawNote() ? item->As<CRawNote>().GetHead(head).startOffset : 0;
+            const int32_t time = walk.barStart + item->Rec().time + offset;
+            if (time < t1 || time > t2)
+                continue;
+            trkBar->MakeCurrent();
+            if (IsValueSelected(*item, head)) {
+                if (!toggle)
                     continue;
-                const int offset =
-                    item->IsNoteOrRawNote() ? item->As<CRawNote>().GetHead(head).startOffset : 0;
-                const int32_t time = barStart + item->Rec().time + offset;
-                if (time < t1 || time > t2)
-                    continue;
-                trkBar->MakeCurrent();
-                if (IsValueSelected(*item, head)) {
-                    if (!toggle)
-                        continue;
-                    selection.DeselectItem(item, ValuePart(*item, head), trkBar, true);
-                } else {
-                    selection.SelectItem(item, ValuePart(*item, head), trkBar, true);
-                }
-                lane.InvalidateValue(*item, head, barStart);
+                selection.DeselectItem(item, ValuePart(*item, head), trkBar, true);
+            } else {
+                selection.SelectItem(item, ValuePart(*item, head), trkBar, true);
             }
+            lane.InvalidateValue(*item, head, walk.barStart);
         }
     }
 }
