@@ -292,15 +292,34 @@ TEST_F(ControllerViewTest, TempoLineWritesAMarkOnlyPastFourFromTheLast)
     Lane().SetEventType(CLaneValues::kTempo);
     Lane().OnScroll(kLaneThumb, 500 - 150, true);
     ASSERT_EQ(Lane().GetTopValue(), 150);
-    Lane().SetTool(CPianoRollViewFrame::kCmdLineTool);
     // From tempo 100 at x 0 up to 120 at x 100: rows 50 down to 30.
-    Stroke({{0, 50}, {50, 40}, {100, 30}});
-    const std::vector<std::pair<int, int>> expected = {{int(TickAt(0)), 100},
-                                                       {int(TickAt(25)), 105},
-                                                       {int(TickAt(50)), 110},
-                                                       {int(TickAt(75)), 115},
-                                                       {int(TickAt(100)), 120}};
-    EXPECT_EQ(TempoMarks(), expected);
+    const std::vector<std::pair<int, int>> line = {{int(TickAt(0)), 100},
+                                                   {int(TickAt(25)), 105},
+                                                   {int(TickAt(50)), 110},
+                                                   {int(TickAt(75)), 115},
+                                                   {int(TickAt(100)), 120}};
+    // Free hand, every change of height is a mark.
+    const std::vector<std::pair<int, int>> freehand = {
+        {int(TickAt(0)), 100}, {int(TickAt(50)), 102}, {int(TickAt(100)), 120}};
+    struct Case
+    {
+        UINT tool;
+        Qt::KeyboardModifiers keys;
+        const std::vector<std::pair<int, int>>* marks;
+    };
+    const Case cases[] = {
+        {CPianoRollViewFrame::kCmdLineTool, Qt::NoModifier, &line},
+        {CPianoRollViewFrame::kCmdDrawTool, Qt::ShiftModifier, &line},
+        {CPianoRollViewFrame::kCmdDrawTool, Qt::NoModifier, &freehand},
+    };
+    const auto before = TempoMarks();
+    for (const Case& c : cases) {
+        Lane().SetTool(int(c.tool));
+        Stroke({{0, 50}, {50, 48}, {100, 30}}, c.keys);
+        EXPECT_EQ(TempoMarks(), *c.marks) << c.tool << " " << int(c.keys);
+        m_doc->DoCommand(kLaneUndoCommand);
+        EXPECT_EQ(TempoMarks(), before);
+    }
 }
 
 TEST_F(ControllerViewTest, ChoosingTempoCentresTheTempoAndLinesScrollTenAtATime)
@@ -352,6 +371,12 @@ TEST_F(ControllerViewTest, ClickSelectsAValueAndACtrlBandTogglesTheOthers)
     // A Ctrl band over all three: the selected one goes off, the other two come on.
     Stroke({{40, 5}, {160, Lane().GetClientHeight() - 2}}, Qt::ControlModifier);
     EXPECT_EQ(selected(), (std::vector<int>{int(TickAt(50)), int(TickAt(150))}));
+
+    // A plain band replaces the selection; one above the values takes none of them.
+    Stroke({{90, 5}, {110, Lane().GetClientHeight() - 2}});
+    EXPECT_EQ(selected(), std::vector<int>{int(TickAt(100))});
+    Stroke({{40, 5}, {160, YOf(110)}});
+    EXPECT_TRUE(selected().empty());
 }
 
 TEST_F(ControllerViewTest, GridSizeSetsTheStepButNotWhetherSnappingIsOn)
