@@ -112,6 +112,9 @@ void CControllerView::RefreshCache()
 
 void CControllerView::ReplaceTool(std::unique_ptr<CValueTool> tool, int command)
 {
+    // A drag under way ends without a change: the new tool never sees a release it did not press.
+    if (m_tool && HasMouseCapture(this))
+        m_tool->OnCancelMode(this);
     m_tool = std::move(tool);
     m_toolCommand = command;
 }

@@ -240,6 +240,13 @@ TEST_F(ControllerViewTest, ControllerStrokeReplacesItsSpanWithOneEventPerChange)
         {int(first - 10), 5}, {int(first), 100}, {int(TickAt(60)), 80}, {int(last), 120}};
     EXPECT_EQ(Shown(), expected);
 
+    // Escape abandons a stroke.
+    Mouse(QEvent::MouseButtonPress, {40, 100});
+    Mouse(QEvent::MouseMove, {90, 100});
+    Lane().OnKeyDown(VK_ESCAPE, 0);
+    Mouse(QEvent::MouseButtonRelease, {90, 100});
+    EXPECT_EQ(Shown(), expected);
+
     m_doc->DoCommand(kLaneUndoCommand);
     EXPECT_EQ(Shown(), before);
 }
@@ -257,7 +264,12 @@ TEST_F(ControllerViewTest, VelocityStrokeCreatesNothingAndGapsTakeTheLeftValue)
     EXPECT_EQ(Shown(), expected);
     EXPECT_EQ(Shown().size(), itemsBefore);
 
-    // The erase tool does nothing on the velocity lane.
+    // A tool chosen during a drag ends it without a change; the erase tool does nothing on the
+    // velocity lane.
+    Mouse(QEvent::MouseButtonPress, {x1, YOf(10)});
+    Lane().SetTool(CPianoRollViewFrame::kCmdLineTool);
+    Mouse(QEvent::MouseButtonRelease, {x2, YOf(10)});
+    EXPECT_EQ(Shown(), expected);
     Lane().SetTool(CPianoRollViewFrame::kCmdEraseTool);
     Stroke({{0, 10}, {x2, 10}});
     EXPECT_EQ(Shown(), expected);
