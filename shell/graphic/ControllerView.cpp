@@ -178,6 +178,11 @@ bool CControllerView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
             OnCancel();
             return true;
         }
+        if (id >= kBoxEventType && id <= kBoxGridSize) {
+            // A box's choice routed as a command; the handlers ignore a choice already applied.
+            OnBoxNotify(id, CBN_SELENDOK);
+            return true;
+        }
     }
     return CSplitterView::OnCmdMsg(id, code, cmdUI);
 }

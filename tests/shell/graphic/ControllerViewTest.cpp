@@ -10,6 +10,9 @@
 #include "model/TrkBar.h"
 #include "notation/Data.h"
 #include "notation/RawNote.h"
+#include "InstrMgr/InstrMgr.h"
+#include "InstrMgr/Instrument.h"
+#include "InstrMgr/RealNameList.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiDefs.h"
@@ -389,6 +392,36 @@ TEST_F(ControllerViewTest, ClickSelectsAValueAndACtrlBandTogglesTheOthers)
     EXPECT_EQ(selected(), std::vector<int>{int(TickAt(100))});
     Stroke({{40, 5}, {160, YOf(110)}});
     EXPECT_TRUE(selected().empty());
+}
+
+TEST_F(ControllerViewTest, ControllerTextIsANameOfTheInstrumentOrANumberInRange)
+{
+    // The instrument on the track's port and channel names controller 7.
+    CInstrument* instrument = GetInstrumentFor(0, 0);
+    ASSERT_NE(instrument, nullptr);
+    CNameList* given = instrument->GetControllerList();
+    CRealNameList names(128, "Lane names", nullptr);
+    ASSERT_TRUE(names.SetEntry(7, "Volume"));
+    instrument->SetControllerList(&names);
+    Lane().SetEventType(CLaneValues::kControl);
+    ASSERT_EQ(Lane().GetControllerList(), &names);
+
+    struct Case
+    {
+        const char* text;
+        int controller;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"64", 64, "64"}, {"200", 64, "64"},       {"-1", 64, "64"}, {"abc", 64, "64"},
+        {"", 64, "64"},   {"VOLUME", 7, "Volume"}, {"0", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        Lane().ApplyControllerText(c.text);
+        EXPECT_EQ(Lane().GetController(), c.controller) << c.text;
+        EXPECT_EQ(Lane().GetControllerText(), c.shown) << c.text;
+    }
+    instrument->SetControllerList(given);
 }
 
 TEST_F(ControllerViewTest, GridSizeSetsTheStepButNotWhetherSnappingIsOn)
