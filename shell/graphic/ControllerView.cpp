@@ -96,8 +96,7 @@ CControllerView::CControllerView() = default;
 
 CControllerView::~CControllerView() = default;
 
-// ---- the frame's calls
-// ---------------------------------------------------------------------------
+// ---- the frame's calls --------------------------------------------------------------------------
 
 void CControllerView::RefreshCache()
 {
@@ -187,8 +186,7 @@ bool CControllerView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
     return CSplitterView::OnCmdMsg(id, code, cmdUI);
 }
 
-// ---- view
-// ------------------------------------------------------------------------------------------
+// ---- view ---------------------------------------------------------------------------------------
 
 void CControllerView::OnInitialUpdate()
 {
@@ -242,8 +240,7 @@ void CControllerView::OnSize(int cx, int cy)
     UpdateVScrollBar();
 }
 
-// ---- mappings
-// --------------------------------------------------------------------------------------
+// ---- mappings -----------------------------------------------------------------------------------
 
 int CControllerView::TicksToPixels(int32_t ticks) const
 {
@@ -279,8 +276,7 @@ void CControllerView::SetEventType(int type)
     UpdateVScrollBar();
 }
 
-// ---- drawing
-// ---------------------------------------------------------------------------------------
+// ---- drawing ------------------------------------------------------------------------------------
 
 void CControllerView::DrawValueBar(CArtist& artist, int32_t time, int y1, int y2,
                                    bool selected) const
@@ -497,8 +493,7 @@ void CControllerView::DrawFeedback(const std::function<void(CArtist&)>& draw)
     Invalidate();
 }
 
-// ---- values on the screen
-// --------------------------------------------------------------------------
+// ---- values on the screen -----------------------------------------------------------------------
 
 QRect CControllerView::GetValueRect(CBarItem& item, int head, int32_t barStart, bool thin) const
 {
@@ -590,8 +585,7 @@ void CControllerView::FormatValueTip(int32_t time, int value)
         frame->SetCornerText(m_lastTip);
 }
 
-// ---- mouse and keys
-// --------------------------------------------------------------------------------
+// ---- mouse and keys -----------------------------------------------------------------------------
 
 void CControllerView::OnLButtonDown(UINT flags, QPoint point)
 {
@@ -643,8 +637,7 @@ void CControllerView::OnKeyDown(UINT vk, UINT flags)
     CSplitterView::OnKeyDown(vk, flags);
 }
 
-// ---- scrolling
-// -------------------------------------------------------------------------------------
+// ---- scrolling ----------------------------------------------------------------------------------
 
 bool CControllerView::ScrollHorizontally(int code, int pos, bool doScroll)
 {
@@ -791,8 +784,7 @@ void CControllerView::AfterEdit()
         frame->InvalidatePanes(this);
 }
 
-// ---- the boxes
-// -------------------------------------------------------------------------------------
+// ---- the boxes ----------------------------------------------------------------------------------
 
 void CControllerView::SetBoxes(CComboBox* eventType, CComboBox* controller, CComboBox* track,
                                CComboBox* grid)
