@@ -3,6 +3,8 @@
 // stay in their store, flagged, until it is next compacted.
 #include "shell/dialogs/EditDataDlg.h"
 
+#include "editing/LaneValues.h"
+
 #include "model/Bar.h"
 #include "model/ItemArray.h"
 #include "model/KindRegistry.h"
@@ -30,16 +32,7 @@ bool CEditDataDlg::MatchesType(const CBarItem& item) const
 {
     if (item.IsDeleted() || !item.IsData())
         return false;
-    switch (gMidiDataType) {
-    case kWheel:
-        return item.IsPitchBend();
-    case kChannelPressure:
-        return item.IsChannelPressure();
-    case kControl:
-        return item.IsController() && item.As<CData>().GetData1() == gMidiDataController;
-    default:
-        return false;
-    }
+    return CLaneValues(gMidiDataType, gMidiDataController).IsShownEvent(item);
 }
 
 void CEditDataDlg::DeleteRange(int firstTick, int lastTick)
@@ -70,30 +63,17 @@ void CEditDataDlg::InsertControllers()
     m_modified = 1;
     if (!m_trkBar)
         return;
-    uint8_t kind = CData::kController;
-    int maxValue = kMaxDataByte;
-    if (gMidiDataType == kWheel) {
-        kind = CData::kPitchBend;
-        maxValue = kMaxWheel;
-    } else if (gMidiDataType == kChannelPressure) {
-        kind = CData::kChannelPressure;
-    }
-    alignas(8) unsigned char record[sizeof(TBarItemRec)] = {};
+    const int maxValue = gMidiDataType == kWheel ? kMaxWheel : kMaxDataByte;
     int lastInserted = 0;
     for (int column = 0; column < kColumns; ++column) {
         const int height = m_columnValues[std::size_t(column)];
         const int tick = XToTick(m_graph.left() + column);
         if (!height || tick < 0 || tick >= m_barLength || height == lastInserted)
             continue;
-        std::memset(record, 0, sizeof record);
-        reinterpret_cast<TScoreItemRec*>(record)->length = int16_t(sizeof record);
-        auto& data = ConstructItemOfKind(kind, record)->As<CData>();
         const int value = std::clamp(YToValue(height), 0, maxValue);
-        data.SetValue(int16_t(gMidiDataType == kWheel ? value - CData::kBendCentre : value));
-        if (gMidiDataType == kControl)
-            data.SetData1(uint8_t(gMidiDataController));
-        data.Rec().time = int16_t(tick);
-        if (!m_trkBar->InsertItemCopy(data))
+        const int stored = gMidiDataType == kWheel ? value - CData::kBendCentre : value;
+        if (!CLaneValues::InsertDataEvent(*m_trkBar, gMidiDataType, gMidiDataController, stored,
+                                          int16_t(tick)))
             break; // no memory: what was inserted stays
         lastInserted = height;
     }
@@ -112,13 +92,9 @@ void CEditDataDlg::InsertTempos()
         const int tick = XToTick(m_graph.left() + column);
         if (!height || tick < 0 || tick >= m_barLength || height == lastInserted)
             continue;
-        std::memset(record, 0, sizeof record);
-        const int value = std::clamp<int>(YToValue(height), CTempo::kMinTempo, CTempo::kMaxTempo);
-        CTempo& tempo = *CTempo::MakeDefault(record, int16_t(value));
+        CTempo& tempo =
+            CLaneValues::BuildTempoChange(record, *m_bar, YToValue(height), int16_t(tick));
         tempo.Rec().mark &= uint8_t(~kTempoMarkShown);
-        tempo.SetValue(int16_t(value));
-        tempo.Rec().item.time = int16_t(tick);
-        tempo.Rec().item.position = int16_t(m_bar->TimeToPos(tick));
         if (!m_bar->InsertItem(tempo))
             break;
         lastInserted = height;
