@@ -355,14 +355,20 @@ bool CBar::ShowsBarNumber(const CBarItem* numbering) const
            numbering->As<CBarNumber>().Rec().mode != kBarNumbersEvery;
 }
 
+bool CBar::ShowsNumberOf(const CBarItem& numbering) const
+{
+    if (numbering.Header().length < CBarNumber::kLength || !ShowsBarNumber(&numbering))
+        return false;
+    const auto& number = numbering.As<CBarNumber>();
+    return number.ShowsIn(*this, number.GetCount(*this));
+}
+
 bool CBar::HitBarNumber(int x, int y)
 {
     CBarItem* item = GetBarNumberItem(false);
-    if (!item || item->Header().length < CBarNumber::kLength)
+    if (!item || !ShowsNumberOf(*item))
         return false;
     auto& numbering = item->As<CBarNumber>();
-    if (!numbering.ShowsIn(*this, numbering.GetCount(*this)))
-        return false;
     CScoreContextSaver saver;
     MakeCurrent();
     RECT bounds;

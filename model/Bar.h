@@ -190,6 +190,10 @@ public:
     // Whether the bar counts for numbering under the numbering item: not a pickup bar, or one that
     // ends with an end repeat, or numbering that does not go by every n bars.
     bool ShowsBarNumber(const CBarItem* numbering) const;
+    // Whether the numbering item (this bar's own or its source's) puts a number on this bar: the
+    // item's rule (system starts, every n bars, never) chooses the bar, and a pickup bar that does
+    // not count for numbering shows none. Drawing and hit testing both ask this.
+    bool ShowsNumberOf(const CBarItem& numbering) const;
     // Whether the point lies on the number this bar shows (its own numbering item or its source's,
     // and the item's rule shows a number here), measured with this bar current.
     bool HitBarNumber(int x, int y);

@@ -413,13 +413,15 @@ void CBar::DrawBarItems()
             return false;
         if ((item.Rec().flags & kItemInvisible) && !showHidden)
             return false;
+        if (item.IsBarNumber() && !ShowsNumberOf(item))
+            return false;
         item.Draw();
         return false;
     });
-    // A bar without a number of its own shows the one of its source bar (the number decides
-    // itself whether it shows at the current bar).
+    // A bar without a number of its own shows the one of its source bar where that item's rule
+    // puts a number on this bar.
     if (!GetCachedBarNumber())
-        if (CBarItem* number = GetBarNumberItem(false))
+        if (CBarItem* number = GetBarNumberItem(false); number && ShowsNumberOf(*number))
             number->Draw();
     // An ending that reaches here from an earlier bar draws its line across this bar (and its
     // right hook when the bar ends it), on whatever system this bar lies.

@@ -16,11 +16,13 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "notation/Artist.h"
+#include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
 #include "notation/PitchSpeller.h"
 #include "platform/File.h"
 #include "platform/MulDiv.h"
+#include "platform/gdi/ScreenDC.h"
 
 #include <algorithm>
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -739,6 +742,12 @@ void CLine::CalcLeftMargin()
 {
     CScoreContextSaver saver;
     MakeCurrent();
+    // Names and bracket glyphs are measured as the screen measures them, also when no page is
+    // being drawn (a task run without a window on the score, a script): measured on nothing they
+    // would take no room, and the names would run into the brackets and staves.
+    std::optional<CDrawingScope> measuring;
+    if (!gCurrentDC)
+        measuring.emplace(GetScreenDC());
     CPage* page = GetPage();
     int bracketRoom = 0;
     const int16_t count = GetStaffCount();
@@ -855,6 +864,10 @@ RECT CLine::GetBracketRect(int16_t index, int slot) const
         lastVisible = covered;
     }
     if (!firstVisible)
+        return rect;
+    // A brace joins the staves of one instrument: with only one of them shown on this system
+    // (the others hidden) there is nothing to join, and no brace is drawn.
+    if (bracket.kind == kBracketBrace && firstVisible == lastVisible && bracket.span > 0)
         return rect;
     rect.top = firstVisible->GetTop() + staff->ToDeviceUnits(bracket.topExtension);
     const int bottom = lastVisible->IsLastElement() ? Rec().bottom : lastVisible->GetBottom();

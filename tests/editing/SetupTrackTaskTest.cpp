@@ -4,9 +4,12 @@
 
 #include "editing/SetupTrackTask.h"
 #include "model/InstrumentEntry.h"
+#include "model/Line.h"
 #include "model/Staff.h"
 #include "model/Track.h"
+#include "notation/DrawingContext.h"
 #include "platform/KeyState.h"
+#include "platform/gdi/ScreenDC.h"
 #include "platform/ui/DialogAnswers.h"
 #include "shell/dialogs/TrackDlg.h"
 
@@ -61,6 +64,24 @@ TEST_F(SetupTrackTest, AltSetsAnOptionOnEveryTrackAndCancelPutsEveryTrackBack)
     EXPECT_EQ(Name(1), "");
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);
+}
+
+// With no page on screen (a script, the headless tool) the name is still measured, so the first
+// system makes room for it left of the staves and their brackets.
+TEST_F(SetupTrackTest, ALongNameGetsItsRoomLeftOfTheFirstSystemWithoutAWindow)
+{
+    Build({"tracks 2 bars 2"});
+    Score().GetTrack(0)->Rec().trackFlags |= kTrackShowName;
+    Score().GetLine(0)->AddBracket(kBracketBrace, 0, 1, true);
+    SetupTrack({{3, "Soprano Saxophone"}});
+    CLine& first = *Score().GetLine(0);
+    CScoreContextSaver saver;
+    CDrawingScope measuring(GetScreenDC());
+    first.MakeCurrent();
+    const RECT name = Score().GetTrack(0)->GetNameRect(true);
+    const RECT brace = first.GetBracketRect(0, 0);
+    ASSERT_GT(name.right - name.left, 50);
+    EXPECT_LT(name.right, brace.left);
 }
 
 TEST_F(SetupTrackTest, PrevAndNextEditTrackAfterTrack)

@@ -253,6 +253,37 @@ TEST(Line, DrawsStavesBracketsAndTheOpeningBarline)
     *CBaseItem::GetUpdateRect() = RECT{0, 0, 0, 0};
 }
 
+// With one staff of a braced pair hidden on a system, the other stands alone: no brace beside
+// it (and none to click); a bracket still marks its lone staff.
+TEST(Line, ABraceOverOneShownStaffIsNotDrawn)
+{
+    for (const int hidden : {0, 1}) {
+        SCOPED_TRACE(hidden);
+        CDrawingFixture drawing;
+        CScoreFixture score;
+        score.AddPage();
+        CLine* line = score.AddLine(3);
+        line->Rec().left = 100;
+        line->Rec().right = 500;
+        line->AddBracket(kBracketBrace, 0, 1, false);
+        line->AddBracket(2, 0, 2, false);
+        line->GetStaff(int16_t(hidden))->SetVisible(false);
+        line->GetStaff(2)->SetVisible(false);
+        line->LayoutStaves();
+        *CBaseItem::GetUpdateRect() = RECT{0, 0, 612, 792};
+        line->MakeCurrent();
+        line->Draw();
+        EXPECT_TRUE(drawing.Glyphs(62).empty());
+        EXPECT_TRUE(drawing.Glyphs(63).empty());
+        const RECT brace = line->GetBracketRect(0, 0);
+        EXPECT_TRUE(brace.right <= brace.left && brace.bottom <= brace.top);
+        EXPECT_EQ(line->HitTestBracket(brace.left, brace.top), -1);
+        const RECT bracket = line->GetBracketRect(0, 1);
+        EXPECT_LT(bracket.left, bracket.right);
+        *CBaseItem::GetUpdateRect() = RECT{0, 0, 0, 0};
+    }
+}
+
 TEST(Line, StavesOutsideTheUpdateAreaAreNotDrawn)
 {
     CDrawingFixture drawing;

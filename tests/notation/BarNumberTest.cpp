@@ -210,4 +210,43 @@ TEST_F(CBarNumberDrawing, NumberAtASystemStartKeepsClearOfTheClef)
     EXPECT_FALSE(fixture.Bar(1).HitBarNumber(bounds.left + 1, bounds.bottom - 1));
 }
 
+// Drawing puts a number only on the bars the rule chooses, whether the bar holds the numbering
+// item or follows it; a pickup bar that does not count for numbering shows none.
+TEST_F(CBarNumberDrawing, OnlyTheBarsTheRuleChoosesDrawANumber)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t mode;
+        int16_t interval;
+        int pickup; // bar made a pickup bar, or -1
+        std::vector<int> bars;
+    };
+    const Case kCases[] = {
+        {"system starts", kBarNumbersAtSystems, 1, -1, {4, 8}},
+        {"every fifth bar", kBarNumbersEvery, 5, -1, {1, 6, 11}},
+        {"every bar but a pickup", kBarNumbersEvery, 1, 3, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"never", kBarNumbersNever, 1, -1, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CTestScore fixture({.bars = 12, .barsPerLine = 4, .linesPerPage = 3});
+        if (c.pickup >= 0)
+            fixture.Bar(c.pickup).Rec().barFlags |= kBarPickup;
+        AddNumbering(fixture, 1, [&](CBarNumber& n) {
+            n.Rec().mode = c.mode;
+            n.Rec().interval = c.interval;
+        });
+        CScoreContextSaver saver;
+        std::vector<int> drawn;
+        for (int b = 0; b < 12; ++b) {
+            m_dc.ClearRecords();
+            fixture.Bar(b).DrawBarItems();
+            if (!Records(TDrawRecord::kText).empty())
+                drawn.push_back(b);
+        }
+        EXPECT_EQ(drawn, c.bars);
+    }
+}
+
 } // namespace
