@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -31,6 +32,8 @@
 class PianoRollFixture : public ScoreWindowTest
 {
 protected:
+    static constexpr int kExtraRollHeight = 300; // pixels added to the window's starting height
+
     void SetUp() override
     {
         ScoreWindowTest::SetUp();
@@ -62,6 +65,9 @@ protected:
         m_doc->SetCurrentTrack(0);
         m_graphic->SetDocument(m_doc);
         m_graphic->Show();
+        // Tall enough that the roll shows two octaves below the top row at the starting scale.
+        if (QMdiSubWindow* sub = Frame().GetSubWindow())
+            sub->resize(sub->width(), sub->height() + kExtraRollHeight);
         Pump();
         Ruler().GetSnapGrid().enabled = 0;
         Roll().SetTopPitch(top);

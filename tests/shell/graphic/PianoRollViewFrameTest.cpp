@@ -150,8 +150,9 @@ TEST_F(PianoRollViewFrameTest, TheToolBarHasTheToolsSnappingAndTheFourBoxes)
     for (UINT id = CPianoRollViewFrame::kBoxEventType; id <= CPianoRollViewFrame::kBoxGridSize;
          ++id)
         EXPECT_NE(Frame().GetBox(id), nullptr) << id;
-    Frame().OnIdleUpdate();
-    EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSelectTool)->isChecked());
+    Frame().OnIdleUpdate(); // the roll starts with the draw tool
+    EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdDrawTool)->isChecked());
+    EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSelectTool)->isChecked());
     EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSnapToGrid)->isChecked());
     Frame().GetToolAction(CPianoRollViewFrame::kCmdScrubTool)->trigger();
     Frame().GetToolAction(CPianoRollViewFrame::kCmdSnapToGrid)->trigger();
