@@ -321,6 +321,9 @@ bool CPianoRollViewFrame::CreateClient()
     for (int column = 0; column < kColumns; ++column)
         for (int row = 0; row < kRows; ++row)
             m_panes[std::size_t(row * kColumns + column)]->BindToFrame();
+    // The controller lane fills the tool bar's four boxes and takes their choices.
+    m_controllerView->SetBoxes(GetBox(kBoxEventType), GetBox(kBoxController), GetBox(kBoxTrack),
+                               GetBox(kBoxGridSize));
 
     const int bitmaps[4] = {kBitmapZoomIn, kBitmapZoomOut, kBitmapZoomIn, kBitmapZoomOut};
     for (int n = 0; n < 4; ++n) {

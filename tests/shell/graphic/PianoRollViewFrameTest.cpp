@@ -150,6 +150,14 @@ TEST_F(PianoRollViewFrameTest, TheToolBarHasTheToolsSnappingAndTheFourBoxes)
     for (UINT id = CPianoRollViewFrame::kBoxEventType; id <= CPianoRollViewFrame::kBoxGridSize;
          ++id)
         EXPECT_NE(Frame().GetBox(id), nullptr) << id;
+    // The lane fills the boxes and takes their choices: the second event type is the wheel.
+    CComboBox* types = Frame().GetBox(CPianoRollViewFrame::kBoxEventType);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->GetCount(), 5);
+    EXPECT_EQ(Frame().GetControllerView()->GetEventTypeBox(), types);
+    types->ChooseEntry(1);
+    EXPECT_EQ(Frame().GetControllerView()->GetEventType(), 1);
+    EXPECT_GT(Frame().GetBox(CPianoRollViewFrame::kBoxGridSize)->GetCount(), 0);
     Frame().OnIdleUpdate(); // the roll starts with the draw tool
     EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdDrawTool)->isChecked());
     EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSelectTool)->isChecked());
