@@ -19,6 +19,7 @@
 #include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
 #include "notation/KeySig.h"
+#include "notation/MultiRest.h"
 #include "notation/RawNote.h"
 
 #include <algorithm>
@@ -307,6 +308,23 @@ bool CScore::InsertTrack(int16_t index, int setup)
                     return false;
             break;
         }
+        // A bar that begins a multi-measure rest shows the rest on the new staves as well, drawn
+        // as the other staves draw it; the bars it covers show nothing of their own.
+        if (GetBar(b)->Rec().multiRestSpan > 0)
+            for (CBarItem* item = source.GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->IsDeleted() || item->Header().kind != CMultiRest::kKind)
+                    continue;
+                const int16_t length = item->Header().length;
+                std::vector<unsigned char> copy(static_cast<std::size_t>(length), 0);
+                std::memcpy(copy.data(), item->Bytes(), std::size_t(length));
+                auto* restCopy = reinterpret_cast<CBarItem*>(copy.data());
+                restCopy->Rec().flags &= uint8_t(~(kItemNew | kItemSelected));
+                for (int k = 0; k < n; ++k)
+                    if (!GetTrkBar(int16_t(index + k), b)->InsertItemCopy(*restCopy))
+                        return false;
+                break;
+            }
         for (int16_t t = 0; t < m_trackCount; ++t) {
             if (t >= index && t < index + n)
                 continue;

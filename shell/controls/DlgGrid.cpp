@@ -56,6 +56,7 @@ void CDlgGrid::Create(CStdDlg* dialog, int16_t frameId, int16_t scrollId, int16_
         m_alignments[i] = -1;
         m_titleIds[i] = 0;
         m_pictures[i] = 0;
+        m_titleTexts[i].clear();
     }
     m_rect.setWidth(m_columns * columnWidth);
 }
@@ -67,6 +68,22 @@ void CDlgGrid::SetColumnTitle(int16_t column, int16_t alignment, int16_t titleId
     m_alignments[column] = alignment;
     m_titleIds[column] = titleId;
     m_pictures[column] = picture;
+}
+
+void CDlgGrid::SetColumnTitleText(int16_t column, int16_t alignment, const std::string& title)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    m_alignments[column] = alignment;
+    m_titleIds[column] = 0;
+    m_pictures[column] = 0;
+    m_titleTexts[column] = title;
+}
+
+std::string CDlgGrid::GetTitle(int16_t column) const
+{
+    return m_titleIds[column] != 0 ? GetResString(uint16_t(m_titleIds[column]))
+                                   : m_titleTexts[column];
 }
 
 void CDlgGrid::SetColumnWidths(const int16_t* widths)
@@ -133,8 +150,7 @@ void CDlgGrid::DrawHeader()
             // A picture title: the title id is the image, the alignment its x offset.
             artist->DrawToolImage(x + m_alignments[column], rows.top - 18, m_pictures[column],
                                   m_titleIds[column], kTransparentMode);
-        } else if (m_titleIds[column] != 0) {
-            std::string title = GetResString(uint16_t(m_titleIds[column]));
+        } else if (const std::string title = GetTitle(column); !title.empty()) {
             if (m_alignments[column] == -1)
                 artist->DrawText(x + 3, rows.top - 3, title.c_str());
             else if (m_alignments[column] == 0)
@@ -189,9 +205,9 @@ int CDlgGrid::GetTitleWidth(int16_t column) const
     // A picture title's id is an image index, not a text: it needs its offset and the image.
     if (m_pictures[column] != 0)
         return std::max<int>(0, m_alignments[column]) + kPictureWidth;
-    if (m_titleIds[column] == 0)
+    const std::string title = GetTitle(column);
+    if (title.empty())
         return 0;
-    std::string title = GetResString(uint16_t(m_titleIds[column]));
     CArtist* artist = gCurrentArtist;
     if (!artist) {
         QFontMetrics metrics(QApplication::font());

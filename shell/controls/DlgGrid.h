@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <string>
 
 class CStdDlg;
 
@@ -17,6 +18,8 @@ public:
     void Create(CStdDlg* dialog, int16_t frameId, int16_t scrollId, int16_t columns, int16_t rows,
                 int16_t columnWidth, int16_t rowHeight, int16_t rowLines, int16_t headerHeight);
     void SetColumnTitle(int16_t column, int16_t alignment, int16_t titleId, int32_t picture);
+    // A title given as its text (a dialog's hidden label) rather than a string id.
+    void SetColumnTitleText(int16_t column, int16_t alignment, const std::string& title);
     void SetColumnWidths(const int16_t* widths);
     // Frame, header and lines; with drawRows also every visible row through DrawGridRow. Drawn
     // through the current artist, inside the owner's panel drawing (dialog client coordinates).
@@ -28,6 +31,8 @@ public:
     int GetCellRect(int16_t row, int16_t column, QRect& rect) const;
     int GetColumnX(int16_t column) const;
     int GetTitleWidth(int16_t column) const;
+    // The column's title text: its string's, else its own text (empty for none or a picture).
+    std::string GetTitle(int16_t column) const;
     // Drags a row while the button is held; returns the drop row.
     int16_t TrackRowDrag(int16_t row);
     // Makes topRow the first visible row; returns the shift in pixels.
@@ -52,6 +57,7 @@ public:
     int16_t m_alignments[kMaxColumns] = {}; // -1 left, 0 centred, else right; picture: x offset
     int16_t m_titleIds[kMaxColumns] = {};   // string id, 0 none; picture: the image index
     int32_t m_pictures[kMaxColumns] = {};   // bitmap resource of 16-pixel-wide images, 0 none
+    std::string m_titleTexts[kMaxColumns];  // a title's own text, used when its id is 0
     CStdDlg* m_owner = nullptr;
     QRect m_dragOutline; // the row outline shown while a row is dragged, or empty
 };

@@ -193,6 +193,9 @@ void CTrackDlg::InitControls()
                                  frame.height() - kGridHeader));
     m_grid.Create(this, kDrumGrid, kDrumScroll, kGridColumns, kDrumRows, 20, kGridRowHeight, 1,
                   kGridHeader);
+    // The column titles are the texts of the hidden labels the template keeps for them.
+    for (int16_t id = kFirstTitle; id <= kLastTitle; ++id)
+        m_grid.SetColumnTitleText(int16_t(id - kFirstTitle), -1, GetDlgItemText(id));
     m_grid.SetColumnWidths(kGridWidths);
     AttachGrid(m_grid, 0);
     AddPanel(kLines, 1);

@@ -6,6 +6,8 @@
 #include "model/LiveItems.h"
 #include "notation/MultiRest.h"
 #include "platform/ui/DialogAnswers.h"
+#include "editing/TrackTask.h"
+#include "shell/dialogs/AddTrackDlg.h"
 #include "shell/dialogs/MultiBarDlg.h"
 
 namespace {
@@ -56,6 +58,43 @@ TEST_F(MultiBarTaskTest, EmptyBarsCombineAndACountOfOneDissolves)
     EXPECT_EQ(Rest(0, 2), nullptr);
     for (int16_t b = 3; b < 10; ++b)
         EXPECT_EQ(Score().GetBar(b)->Rec().barFlags & kBarInMultiRest, 0) << b;
+}
+
+// Tracks inserted into combined bars (one staff or a piano pair, before or after the others)
+// show the multi-measure rest there like the other staves; undo takes them away again.
+TEST_F(MultiBarTaskTest, TracksInsertedIntoCombinedBarsShowTheRest)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, std::string>> answers;
+        int current;
+        std::vector<int> added;
+    };
+    const Case kCases[] = {
+        {"one staff before", {}, 0, {0}},
+        {"a piano pair after", {{4, "1"}, {9, "1"}}, 1, {2, 3}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Build({"tracks 2 bars 6", "0 0: n60"});
+        MultiRest(1, {{3, "4"}});
+        ASSERT_EQ(Span(1), 4);
+        const TBytes before = Saved();
+        Doc().GetCursor().trackIndex = int16_t(c.current);
+        QueueDialogAnswer({CAddTrackDlg::kTemplateId, c.answers, true, "test"});
+        Command(CTrackTask::kInsertTrackDialog);
+        ASSERT_EQ(Score().GetTrackCount(), 2 + int(c.added.size()));
+        for (int t = 0; t < Score().GetTrackCount(); ++t) {
+            SCOPED_TRACE(t);
+            ASSERT_NE(Rest(t, 1), nullptr);
+            EXPECT_EQ(Rest(t, 1)->Rec().inset, Rest(c.added[0] == 0 ? 1 : 0, 1)->Rec().inset);
+            EXPECT_EQ(Rest(t, 1)->CBarItem::Rec().flags & (kItemSelected | kItemNew), 0);
+            EXPECT_EQ(Rest(t, 2), nullptr);
+        }
+        Command(kCmdUndo);
+        EXPECT_EQ(Saved(), before);
+    }
 }
 
 TEST_F(MultiBarTaskTest, TheCountBoundsTheRestAmongMoreEmptyBars)

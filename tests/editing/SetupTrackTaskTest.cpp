@@ -9,6 +9,7 @@
 #include "model/Track.h"
 #include "notation/DrawingContext.h"
 #include "platform/KeyState.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/gdi/ScreenDC.h"
 #include "platform/ui/DialogAnswers.h"
 #include "shell/dialogs/TrackDlg.h"
@@ -103,6 +104,32 @@ TEST_F(SetupTrackTest, PrevAndNextEditTrackAfterTrack)
     Click(dlg, IDOK);
     EXPECT_EQ(Name(0), "Oboe");
     EXPECT_EQ(Name(1), "Horn");
+    dlg.DestroyWindow();
+}
+
+// A percussion track's drum grid names its columns in the header band above the rows.
+TEST_F(SetupTrackTest, TheDrumGridShowsItsColumnTitles)
+{
+    Build({"tracks 1 bars 1"});
+    TInstrumentEntry drums;
+    std::strcpy(drums.name, "Kit");
+    drums.kind = kTrackPercussion;
+    drums.clef = 11;
+    CTrackDlg::ApplyInstrument(*Score().GetTrack(0), drums, false);
+    uint8_t kindChanged[CScore::kMaxTracks] = {};
+    CTrackDlg dlg(Score(), 0, kindChanged);
+    ASSERT_TRUE(dlg.Create(CTrackDlg::kTemplateId));
+    constexpr int16_t kDrumGrid = 30;
+    const int rowsTop = dlg.GetItemRect(kDrumGrid).top() + 3 + 18; // frame, header band
+    CRecordingDC dc(800, 800);
+    BeginDrawing(&dc);
+    dlg.DrawPanel(kDrumGrid);
+    EndDrawing();
+    std::vector<std::string> titles;
+    for (const TDrawRecord& r : dc.GetRecords())
+        if (r.kind == TDrawRecord::kText && r.points[0].y < rowsTop)
+            titles.push_back(r.text);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Pitch", "Name", "Head", "Pos", "Voice"}));
     dlg.DestroyWindow();
 }
 
