@@ -369,6 +369,8 @@ void CControllerView::OnDraw(CDC* dc)
     if (!document || !dc)
         return;
     CDrawingScope scope(dc);
+    if (!gCurrentArtist)
+        return; // nothing to draw with
     CArtist& artist = *gCurrentArtist;
     RECT clip{};
     artist.GetClipBox(clip);
@@ -449,6 +451,8 @@ void CControllerView::DrawCursorLine(CDC* dc, int32_t time)
     if (!dc)
         return;
     CDrawingScope scope(dc);
+    if (!gCurrentArtist)
+        return;
     CArtist& artist = *gCurrentArtist;
     artist.PushColor();
     artist.SetColor(kColorBlack);
@@ -483,6 +487,8 @@ void CControllerView::DrawFeedback(const std::function<void(CArtist&)>& draw)
     std::unique_ptr<CDC> dc = GetDC();
     {
         CDrawingScope scope(dc.get());
+        if (!gCurrentArtist)
+            return;
         CArtist& artist = *gCurrentArtist;
         artist.PushColor();
         draw(artist);
