@@ -7,15 +7,19 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
-// Qt's combo box that tells when its list closes.
+// Qt's combo box that tells when its list closes and, with an edit field, when Enter or Esc is
+// pressed in the field (the command IDOK or IDCANCEL).
 class CNotifyingCombo : public QComboBox
 {
 public:
-    CNotifyingCombo(QWidget* parent, std::function<void()> closed)
-        : QComboBox(parent), m_closed(std::move(closed))
+    CNotifyingCombo(QWidget* parent, std::function<void()> closed,
+                    std::function<void(UINT)> command)
+        : QComboBox(parent), m_closed(std::move(closed)), m_command(std::move(command))
     {
     }
     void hidePopup() override
@@ -24,9 +28,28 @@ public:
         if (m_closed)
             m_closed();
     }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Enter and Esc in the field belong to the owner; Qt would otherwise take Enter as a
+        // choice of the current entry.
+        if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
+            !(view() && view()->isVisible())) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const UINT command = key == Qt::Key_Return || key == Qt::Key_Enter ? UINT(IDOK)
+                                 : key == Qt::Key_Escape                       ? UINT(IDCANCEL)
+                                                                               : 0;
+            if (command != 0) {
+                if (m_command)
+                    m_command(command);
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
 
 private:
     std::function<void()> m_closed;
+    std::function<void(UINT)> m_command;
 };
 
 QFont ListFont(const std::string& face, int points)
@@ -58,21 +81,27 @@ bool CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     if (m_widget || !parent || !parent->GetWidget())
         return false;
     m_id = id;
-    auto* combo = new CNotifyingCombo(parent->GetWidget(), [this] {
-        if (m_notify)
-            m_notify(m_id, CBN_CLOSEUP);
-    });
-    combo->setEditable(false);
-    combo->setInsertPolicy((style & CBS_SORT) ? QComboBox::InsertAlphabetically
-                                              : QComboBox::InsertAtBottom);
+    auto* combo = new CNotifyingCombo(
+        parent->GetWidget(), [this] { Notify(m_id, CBN_CLOSEUP); },
+        [this](UINT command) { Notify(command, BN_CLICKED); });
+    const bool editable = (style & 0x3) == CBS_DROPDOWN;
+    combo->setEditable(editable);
+    if (editable) {
+        // The field keeps what is typed as typed: no completion, nothing added to the list.
+        combo->setCompleter(nullptr);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->lineEdit()->installEventFilter(combo);
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited,
+                         [this](const QString&) { Notify(m_id, CBN_EDITCHANGE); });
+    } else {
+        combo->setInsertPolicy((style & CBS_SORT) ? QComboBox::InsertAlphabetically
+                                                  : QComboBox::InsertAtBottom);
+    }
     combo->setProperty("sorted", (style & CBS_SORT) != 0);
     // Closed, the list is one line high; the rectangle's height is the open list's.
     combo->move(rect.left, rect.top);
     combo->resize(rect.right - rect.left, combo->sizeHint().height());
-    QObject::connect(combo, &QComboBox::activated, [this](int) {
-        if (m_notify)
-            m_notify(m_id, CBN_SELENDOK);
-    });
+    QObject::connect(combo, &QComboBox::activated, [this](int) { Notify(m_id, CBN_SELENDOK); });
     combo->setCurrentIndex(-1);
     Attach(combo);
     m_guard = combo;
@@ -100,8 +129,12 @@ int CComboBox::AddString(const char* text)
             ++index;
     }
     const int current = combo->currentIndex();
+    // Qt selects the first entry of an empty list; the field's text stays as it was.
+    const QString typed = combo->lineEdit() ? combo->lineEdit()->text() : QString();
     combo->insertItem(index, entry);
     combo->setCurrentIndex(current < 0 ? -1 : current >= index ? current + 1 : current);
+    if (combo->lineEdit())
+        combo->lineEdit()->setText(typed);
     return index;
 }
 
@@ -169,7 +202,22 @@ std::string CComboBox::GetLBText(int index) const
 std::string CComboBox::GetWindowText() const
 {
     QComboBox* combo = GetCombo();
+    if (combo && combo->lineEdit())
+        return ToWin1252(combo->lineEdit()->text());
     return combo && combo->currentIndex() >= 0 ? ToWin1252(combo->currentText()) : std::string();
+}
+
+void CComboBox::SetWindowText(const char* text)
+{
+    QComboBox* combo = GetCombo();
+    if (combo && combo->lineEdit())
+        combo->lineEdit()->setText(FromWin1252(text ? text : ""));
+}
+
+bool CComboBox::IsEditable() const
+{
+    QComboBox* combo = GetCombo();
+    return combo && combo->isEditable();
 }
 
 bool CComboBox::HasFocus() const
@@ -197,6 +245,5 @@ void CComboBox::ChooseEntry(int index)
         return;
     combo->setCurrentIndex(index);
     emit combo->activated(index);
-    if (m_notify)
-        m_notify(m_id, CBN_CLOSEUP);
+    Notify(m_id, CBN_CLOSEUP);
 }

@@ -1,10 +1,14 @@
 #pragma once
-// A drop-down list (a combo box without an edit field) over Qt's combo box: entries by index,
-// sorted when made with CBS_SORT, a current selection (-1: none), a font, and two notifications to
-// its owner: CBN_SELENDOK when the user makes a choice final and CBN_CLOSEUP when the list closes.
+// A drop-down list over Qt's combo box: entries by index, sorted when made with CBS_SORT, a
+// current selection (-1: none), a font, and two notifications to its owner: CBN_SELENDOK when the
+// user makes a choice final and CBN_CLOSEUP when the list closes.
+// Made with CBS_DROPDOWN it has an edit field the user types into: its text is the window text,
+// the owner hears CBN_EDITCHANGE as the user types, and Enter and Esc in the field reach the owner
+// as a dialog's keys do, as the commands IDOK and IDCANCEL (notify (IDOK, BN_CLICKED)).
 //
 // What holds: the current selection is -1 or the index of an entry; a choice made by the program
-// (SetCurSel, SelectString) sends no notification.
+// (SetCurSel, SelectString, SetWindowText) sends no notification; the field's text is never put
+// into the list.
 #include "platform/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/UiDefs.h"
@@ -17,7 +21,9 @@
 
 class QComboBox;
 
+constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_SORT = 0x0100;
+constexpr unsigned CBN_EDITCHANGE = 5;
 constexpr unsigned CBN_CLOSEUP = 8;
 constexpr int CB_ERR = -1;
 
@@ -47,8 +53,11 @@ public:
     // CB_ERR for none.
     int FindStringExact(int startAfter, const char* text) const;
     std::string GetLBText(int index) const;
-    // The selected entry's text ("" with none).
+    // With an edit field: the field's text; else the selected entry's text ("" with none).
     std::string GetWindowText() const;
+    // Puts text (Windows-1252) into the edit field; the selection stays. Nothing without a field.
+    void SetWindowText(const char* text);
+    bool IsEditable() const;
     bool HasFocus() const;
     // The font of the list: face (Windows-1252) at a point size, plain.
     void SetFont(const std::string& face, int points);
@@ -61,6 +70,12 @@ public:
     void ChooseEntry(int index);
 
 private:
+    void Notify(UINT id, unsigned code) const
+    {
+        if (m_notify)
+            m_notify(id, code);
+    }
+
     UINT m_id = 0;
     std::function<void(UINT, unsigned)> m_notify;
     // Follows the list's window: its parent may take it down first.

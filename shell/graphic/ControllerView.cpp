@@ -370,7 +370,7 @@ void CControllerView::OnDraw(CDC* dc)
         return;
     CDrawingScope scope(dc);
     if (!gCurrentArtist)
-        return; // nothing to draw with (no screen fonts yet)
+        return; // nothing to draw with
     CArtist& artist = *gCurrentArtist;
     RECT clip{};
     artist.GetClipBox(clip);
@@ -810,6 +810,17 @@ void CControllerView::SetBoxes(CComboBox* eventType, CComboBox* controller, CCom
 
 void CControllerView::OnBoxNotify(UINT id, unsigned code)
 {
+    // Enter and Esc in the controller box's field.
+    if (id == UINT(IDOK) || id == UINT(IDCANCEL)) {
+        if (code == BN_CLICKED)
+            OnCmdMsg(id, CN_COMMAND, nullptr);
+        return;
+    }
+    if (id == kBoxController && code == CBN_EDITCHANGE) {
+        if (m_controllerBox && m_controllerBox->IsEditable())
+            m_controllerText = m_controllerBox->GetWindowText();
+        return;
+    }
     const bool chosen = code == CBN_SELENDOK || code == CBN_SELCHANGE;
     if (code == CBN_CLOSEUP) {
         if (id == kBoxController)
@@ -877,6 +888,7 @@ void CControllerView::FillControllerCombo()
         return;
     ClearBox(*m_controllerBox);
     if (m_eventType != CLaneValues::kControl) {
+        ShowControllerText();
         EnableBox(*m_controllerBox, false);
         m_controllerBox->Invalidate();
         return;
@@ -894,7 +906,22 @@ void CControllerView::FillControllerCombo()
         }
     }
     m_controllerBox->SetCurSel(selected);
+    if (selected >= 0)
+        m_controllerText = m_controllerBox->GetLBText(selected);
+    ShowControllerText();
     m_controllerBox->Invalidate();
+}
+
+void CControllerView::ShowControllerText()
+{
+    if (m_controllerBox && m_controllerBox->IsEditable())
+        m_controllerBox->SetWindowText(m_controllerText.c_str());
+}
+
+void CControllerView::ReadControllerText()
+{
+    if (m_controllerBox && m_controllerBox->IsEditable())
+        m_controllerText = m_controllerBox->GetWindowText();
 }
 
 void CControllerView::FillGridCombo()
@@ -975,6 +1002,7 @@ void CControllerView::OnControllerChange()
     if (selected < 0)
         return;
     m_controllerText = m_controllerBox->GetLBText(selected);
+    ShowControllerText();
     ApplyControllerText(m_controllerText);
 }
 
@@ -1025,13 +1053,16 @@ void CControllerView::ApplyControllerText(const std::string& text)
 
 void CControllerView::OnOK()
 {
+    ReadControllerText();
     ApplyControllerText(m_controllerText);
     m_controllerText = GetControllerText();
+    ShowControllerText();
     SetFocus();
 }
 
 void CControllerView::OnCancel()
 {
     m_controllerText = GetControllerText();
+    ShowControllerText();
     SetFocus();
 }

@@ -192,8 +192,13 @@ public:
     CNameList* GetControllerList() const;
     // The value that, as the top value, puts the tempo at the left edge in the lane's middle.
     int TempoCentreValue() const;
-    // The controller box's edit text, as the frame's box shows it.
-    void SetControllerEditText(const std::string& text) { m_controllerText = text; }
+    // The controller box's edit text. An editable box is read when Enter applies it and shows
+    // the text the lane sets.
+    void SetControllerEditText(const std::string& text)
+    {
+        m_controllerText = text;
+        ShowControllerText();
+    }
     const std::string& GetControllerEditText() const { return m_controllerText; }
 
 protected:
@@ -207,6 +212,8 @@ private:
     void UpdateVScrollBar();
     void SetHScrollPosition();
     void OnBoxNotify(UINT id, unsigned code);
+    void ShowControllerText();
+    void ReadControllerText();
     void ReplaceTool(std::unique_ptr<CValueTool> tool, int command);
 
     CControllerLabelView* m_labelView = nullptr; // not owned

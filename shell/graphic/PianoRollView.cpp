@@ -38,7 +38,9 @@
 #include "shell/graphic/PianoRollViewFrame.h"
 #include "shell/graphic/TimeRulerView.h"
 
+#include <QEvent>
 #include <QScrollBar>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +90,12 @@ void CPianoRollView::OnInitialUpdate()
     m_defaultVelocity = kStartVelocity;
     ReplaceTool(new CPianoRollToolDraw, kCmdDrawTool);
     m_topPitch = 0;
+    PlaceTopRow();
+}
+
+void CPianoRollView::PlaceTopRow()
+{
+    // Scrolled through the splitter, so that the keyboard strip of the row follows.
     const int rows = PixelsToRows(m_clientRect.bottom);
     const int position = std::min(kRollHighestPitch, kRollHighestPitch - AutoTopPitch() + rows);
     CPianoRollViewFrame* frame = GetViewFrame();
@@ -118,13 +126,33 @@ void CPianoRollView::OnSize(int cx, int cy)
     CSplitterView::OnSize(cx, cy);
     m_clientRect = RECT{0, 0, cx, cy};
     UpdateVScrollBar();
+    if (m_widget && m_widget->isVisible())
+        PlaceTopRowOnce();
+}
+
+bool CPianoRollView::HandleWidgetEvent(QWidget* widget, QEvent* event)
+{
+    const bool taken = CSplitterView::HandleWidgetEvent(widget, event);
+    if (widget == m_widget && event->type() == QEvent::Show)
+        PlaceTopRowOnce();
+    return taken;
+}
+
+void CPianoRollView::PlaceTopRowOnce()
+{
+    if (!m_placeTopRow || m_clientRect.bottom <= 0)
+        return;
+    m_placeTopRow = false;
+    PlaceTopRow();
 }
 
 // ---- the cached document and track --------------------------------------------------------------
 
 void CPianoRollView::RefreshCache()
 {
-    m_document = GetZinDoc();
+    CZinDoc* document = GetZinDoc();
+    const bool newDocument = document && document != m_document;
+    m_document = document;
     if (!m_document) {
         m_score = nullptr;
         m_track = nullptr;
@@ -133,6 +161,15 @@ void CPianoRollView::RefreshCache()
     m_score = &m_document->GetScore();
     m_trackIndex = m_document->GetCursor().trackIndex;
     m_track = m_score->GetTrack(int16_t(m_trackIndex));
+    if (newDocument) {
+        // The pane is made before it has a document: a document given to it is shown as a new
+        // view of it shows it, its current track with its notes centred. A hidden pane has no
+        // size of its own yet: it centres them when it is shown.
+        SetTrack();
+        m_placeTopRow = true;
+        if (m_widget && m_widget->isVisible())
+            PlaceTopRowOnce();
+    }
 }
 
 bool CPianoRollView::SyncTrack()

@@ -67,6 +67,7 @@ public:
     bool OnEraseBkgnd(CDC* dc) override;
     void OnDraw(CDC* dc) override;
     void OnSize(int cx, int cy) override;
+    bool HandleWidgetEvent(QWidget* widget, QEvent* event) override;
     bool OnScroll(UINT scrollCode, int pos, bool doScroll) override;
     void OnLButtonDown(UINT flags, QPoint point) override;
     void OnLButtonDblClk(UINT flags, QPoint point) override;
@@ -107,6 +108,10 @@ public:
     int GetClientHeight() const { return m_clientRect.bottom; }
     // The top pitch that centres the track's notes vertically (72 without notes).
     int AutoTopPitch();
+    // Scrolls the row so that AutoTopPitch is the top row of this pane and the keyboard strip.
+    void PlaceTopRow();
+    // PlaceTopRow when a document came since and the pane has a size.
+    void PlaceTopRowOnce();
     // The vertical scroll bar of the row, from the top pitch and the visible rows.
     void UpdateVScrollBar();
 
@@ -193,6 +198,7 @@ private:
 
     CTimeRulerView* m_ruler = nullptr; // not owned
     CZinDoc* m_document = nullptr;
+    bool m_placeTopRow = false; // a new document's notes are still to be centred
     CScore* m_score = nullptr;
     CTrack* m_track = nullptr;
     int32_t m_trackIndex = -1;

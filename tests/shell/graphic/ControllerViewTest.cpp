@@ -23,7 +23,10 @@
 #include "shell/graphic/TimeRulerView.h"
 #include "shell/graphic/ValueTool.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -73,7 +76,10 @@ protected:
                              CControllerView::kBoxTrack, CControllerView::kBoxGridSize};
         for (int n = 0; n < 4; ++n) {
             m_boxes[std::size_t(n)] = std::make_unique<CComboBox>();
-            ASSERT_TRUE(m_boxes[std::size_t(n)]->Create(0, RECT{0, 0, 120, 200},
+            // The controller box has an edit field.
+            const DWORD style =
+                ids[n] == CControllerView::kBoxController ? CBS_DROPDOWN | CBS_SORT : DWORD(0);
+            ASSERT_TRUE(m_boxes[std::size_t(n)]->Create(style, RECT{0, 0, 120, 200},
                                                         m_graphic->GetFrame(), ids[n]));
         }
         Lane().SetBoxes(m_boxes[0].get(), m_boxes[1].get(), m_boxes[2].get(), m_boxes[3].get());
@@ -420,6 +426,62 @@ TEST_F(ControllerViewTest, ControllerTextIsANameOfTheInstrumentOrANumberInRange)
         Lane().ApplyControllerText(c.text);
         EXPECT_EQ(Lane().GetController(), c.controller) << c.text;
         EXPECT_EQ(Lane().GetControllerText(), c.shown) << c.text;
+    }
+    instrument->SetControllerList(given);
+}
+
+TEST_F(ControllerViewTest, ControllerTypedIntoTheBoxAppliesOnEnter)
+{
+    // The instrument on the track's port and channel names controller 7 only.
+    CInstrument* instrument = GetInstrumentFor(0, 0);
+    ASSERT_NE(instrument, nullptr);
+    CNameList* given = instrument->GetControllerList();
+    CRealNameList names(128, "Lane names", nullptr);
+    ASSERT_TRUE(names.SetEntry(7, "Volume"));
+    instrument->SetControllerList(&names);
+
+    ConnectBoxes();
+    CComboBox* box = Lane().GetControllerBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->IsEditable());
+    Lane().GetEventTypeBox()->ChooseEntry(CLaneValues::kControl);
+    Pump();
+    ASSERT_EQ(Lane().GetEventType(), CLaneValues::kControl);
+    EXPECT_EQ(box->GetWindowText(), "0");
+    EXPECT_EQ(box->GetCount(), 1); // the instrument's one name
+
+    // The user empties the field, types, then presses Enter or Esc.
+    auto type = [&](const char* text, int key) {
+        box->SetWindowText("");
+        QLineEdit* field = box->GetCombo()->lineEdit();
+        for (const char* c = text; *c; ++c) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*c)));
+            QCoreApplication::sendEvent(field, &press);
+        }
+        EXPECT_EQ(box->GetWindowText(), text);
+        QKeyEvent end(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &end);
+        Pump();
+    };
+    struct Case
+    {
+        const char* text;
+        int key;
+        int controller;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"11", Qt::Key_Return, 11, "11"}, // a number switches the lane
+        {"12", Qt::Key_Escape, 11, "11"}, // Esc drops what was typed
+        {"300", Qt::Key_Enter, 11, "11"}, // out of range: the field shows the controller again
+        {"volume", Qt::Key_Return, 7, "Volume"}, // a name, letter case ignored
+        {"4", Qt::Key_Return, 4, "4"},
+    };
+    for (const Case& c : cases) {
+        type(c.text, c.key);
+        EXPECT_EQ(Lane().GetController(), c.controller) << c.text;
+        EXPECT_EQ(box->GetWindowText(), c.shown) << c.text;
+        EXPECT_EQ(Lane().GetControllerEditText(), c.shown) << c.text;
     }
     instrument->SetControllerList(given);
 }

@@ -8,6 +8,8 @@
 #include "editing/ScoreTask.h"
 #include "editing/Select.h"
 #include "model/DocTestSupport.h"
+#include "model/Line.h"
+#include "model/Staff.h"
 #include "shell/graphic/EmptyPaneView.h"
 #include "shell/graphic/PianoRollToolDraw.h"
 #include "shell/graphic/PianoRollToolScrub.h"
@@ -18,7 +20,15 @@ namespace {
 class PianoRollToolsTest : public PianoRollFixture
 {
 protected:
-    TBytes Saved() { return SaveBytes(*m_doc); }
+    // The score as saved, without the staves' drawing marks: the score window's paints set and
+    // clear them (a partial repaint after an undo unmarks the staves it does not reach).
+    TBytes Saved()
+    {
+        for (int16_t l = 0; l < Score().GetLineCount(); ++l)
+            for (int16_t s = 0; s < Score().GetLine(l)->GetStaffCount(); ++s)
+                Score().GetLine(l)->GetStaff(s)->Rec().flagsA &= uint8_t(~kStaffAMarked);
+        return SaveBytes(*m_doc);
+    }
     void Undo() { m_doc->DoCommand(kCmdUndo); }
     void Snap(bool on, int step = 120)
     {
@@ -154,6 +164,7 @@ TEST_F(PianoRollToolsTest, EscapeAbandonsADragAndDeleteErasesTheNoteBeingResized
     ASSERT_EQ(Notes(0).size(), 2u);
     EXPECT_EQ(HeadOf(0, 1).pitch, 62);
     EXPECT_EQ(HeadOf(0, 1).duration, 480);
+    EXPECT_EQ(Saved(), before);
 }
 
 TEST_F(PianoRollToolsTest, ACtrlDragCopiesTheNote)

@@ -6,6 +6,7 @@
 #include "editing/Select.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
+#include "shell/graphic/PianoRollLabelView.h"
 
 #include <algorithm>
 
@@ -235,6 +236,38 @@ TEST_F(PianoRollViewTest, TheTopRowCentresTheTracksNotes)
         for (CBarItem* item : Notes(bar))
             item->MarkDeleted();
     EXPECT_EQ(Roll().AutoTopPitch(), 72);
+}
+
+TEST_F(PianoRollViewTest, ADocumentGivenToTheWindowCentresItsNotesInRollAndKeyboard)
+{
+    // Scores whose notes lie far below the starting top row, given as the program gives them.
+    auto give = [&](const char* items) {
+        m_doc = OpenNew();
+        ASSERT_NE(m_doc, nullptr);
+        std::string why;
+        ASSERT_TRUE(FillTrkBar(*Score().GetTrkBar(0, 0), items, why)) << why;
+        m_doc->SetCurrentTrack(0);
+        m_graphic->SetDocument(m_doc);
+        m_graphic->Show();
+        Pump();
+    };
+    give("n30 n40");
+    const int rows = Roll().PixelsToRows(Roll().GetClientHeight());
+    ASSERT_GT(rows, 10);
+    const int centred = std::max(40 + (rows - 10) / 2, rows);
+    EXPECT_EQ(Roll().GetTopPitch(), centred);
+    EXPECT_EQ(Frame().GetKeyboard()->GetTopNote(), centred);
+
+    // The same document again (its window activated) keeps where the user scrolled to.
+    Roll().OnScroll(UINT(0xFF | (SB_LINEUP << 8)), 0, true);
+    m_graphic->SetDocument(m_doc);
+    Pump();
+    EXPECT_EQ(Roll().GetTopPitch(), centred + 1);
+
+    // Another document is centred again.
+    give("n100 n110");
+    EXPECT_EQ(Roll().GetTopPitch(), std::clamp(110 + (rows - 10) / 2, 0, 127));
+    EXPECT_EQ(Frame().GetKeyboard()->GetTopNote(), Roll().GetTopPitch());
 }
 
 } // namespace
