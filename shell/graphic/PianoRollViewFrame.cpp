@@ -365,7 +365,9 @@ bool CPianoRollViewFrame::CreateToolBar()
     auto makeBox = [&](UINT id, int left, int chars) {
         auto box = std::make_unique<CComboBox>();
         const RECT rect{left, kToolBarBorder, left + chars * unit, kToolBarBorder + dropHeight};
-        if (!box->Create(0, rect, m_toolRow.get(), id))
+        // The controller box also takes a typed controller number or name.
+        const DWORD style = id == kBoxController ? CBS_DROPDOWN : 0;
+        if (!box->Create(style, rect, m_toolRow.get(), id))
             return left;
         box->SetNotify(
             [this](UINT control, unsigned code) { OnCmdMsg(control, int(code), nullptr); });

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include "shell/graphic/EmptyPaneView.h"
 #include "shell/graphic/PianoRollLabelView.h"
@@ -158,6 +159,9 @@ TEST_F(PianoRollViewFrameTest, TheToolBarHasTheToolsSnappingAndTheFourBoxes)
     types->ChooseEntry(1);
     EXPECT_EQ(Frame().GetControllerView()->GetEventType(), 1);
     EXPECT_GT(Frame().GetBox(CPianoRollViewFrame::kBoxGridSize)->GetCount(), 0);
+    // Only the controller box takes typing.
+    EXPECT_TRUE(Frame().GetBox(CPianoRollViewFrame::kBoxController)->GetCombo()->isEditable());
+    EXPECT_FALSE(types->GetCombo()->isEditable());
     Frame().OnIdleUpdate(); // the roll starts with the draw tool
     EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdDrawTool)->isChecked());
     EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSelectTool)->isChecked());
