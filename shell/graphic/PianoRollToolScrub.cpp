@@ -8,6 +8,7 @@
 #include "notation/RawNote.h"
 #include "platform/ui/WndFunctions.h"
 #include "shell/graphic/PianoRollView.h"
+#include "shell/graphic/TrackHeadWalk.h"
 
 #include <algorithm>
 #include <climits>
@@ -83,36 +84,24 @@ std::vector<CPianoRollToolScrub::TSound> CPianoRollToolScrub::SoundChanges(CScor
                                                                            const TScrubSpan& span)
 {
     std::vector<TSound> sounds;
-    if (track < 0 || track >= score.GetTrackCount())
-        return sounds;
-    int64_t barStart = 0;
-    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
-        CTrkBar* trkBar = score.GetTrkBar(int16_t(track), b);
-        for (CBarItem* item = trkBar ? trkBar->GetItems() : nullptr; item && !item->IsEnd();
-             item = item->GetNext()) {
-            if (item->IsDeleted() || !item->IsNoteOrRawNote())
-                continue;
-            auto& note = item->As<CRawNote>();
-            for (int n = 0; n < note.GetHeadCount(); ++n) {
-                const THeadRec head = note.GetHead(n);
-                if (head.ties & kHeadTieEnd)
-                    continue; // it sounds with the note its chain starts from
-                const int64_t start = barStart + item->GetStartTime(n);
-                int64_t length = head.duration;
-                if (head.ties & kHeadTieStart)
-                    length = barStart + item->Rec().time + trkBar->GetTiedDuration(note, n) - start;
-                if (span.percussion || length < CPianoRollView::kMinNoteTicks)
-                    length = CPianoRollView::kMinNoteTicks;
-                if (start < span.first || start + length > span.last)
-                    continue;
-                const bool wasUnder = start <= oldTick && oldTick < start + length;
-                const bool isUnder = start <= newTick && newTick < start + length;
-                if (wasUnder != isUnder)
-                    sounds.push_back(
-                        TSound{head.pitch, isUnder ? head.velocity : 0, item->GetVoice()});
-            }
-        }
-        barStart += score.GetBar(b)->GetLength();
-    }
+    ForEachTrackHead(score, track, [&](CTrkBar& trkBar, int64_t barStart, CBarItem& item, int n) {
+        auto& note = item.As<CRawNote>();
+        const THeadRec head = note.GetHead(n);
+        if (head.ties & kHeadTieEnd)
+            return true; // it sounds with the note its chain starts from
+        const int64_t start = barStart + item.GetStartTime(n);
+        int64_t length = head.duration;
+        if (head.ties & kHeadTieStart)
+            length = barStart + item.Rec().time + trkBar.GetTiedDuration(note, n) - start;
+        if (span.percussion || length < CPianoRollView::kMinNoteTicks)
+            length = CPianoRollView::kMinNoteTicks;
+        if (start < span.first || start + length > span.last)
+            return true;
+        const bool wasUnder = start <= oldTick && oldTick < start + length;
+        const bool isUnder = start <= newTick && newTick < start + length;
+        if (wasUnder != isUnder)
+            sounds.push_back(TSound{head.pitch, isUnder ? head.velocity : 0, item.GetVoice()});
+        return true;
+    });
     return sounds;
 }

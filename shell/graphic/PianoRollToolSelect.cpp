@@ -14,6 +14,7 @@
 #include "platform/ui/UiDefs.h"
 #include "platform/ui/WndFunctions.h"
 #include "shell/graphic/PianoRollView.h"
+#include "shell/graphic/TrackHeadWalk.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -183,34 +184,22 @@ void CPianoRollToolSelect::SelectInBand(CPianoRollView& roll, bool toggle)
     if (!score || !document || track < 0 || track >= score->GetTrackCount())
         return;
     CSelect& selection = document->GetSelect();
-    int64_t barStart = 0;
-    for (int16_t b = 0; b < score->GetBarCount(); ++b) {
-        CTrkBar* trkBar = score->GetTrkBar(int16_t(track), b);
-        for (CBarItem* item = trkBar ? trkBar->GetItems() : nullptr; item && !item->IsEnd();
-             item = item->GetNext()) {
-            if (item->IsDeleted() || !item->IsNoteOrRawNote())
-                continue;
-            auto& note = item->As<CRawNote>();
-            for (int n = 0; n < note.GetHeadCount(); ++n) {
-                const int64_t start = barStart + item->GetStartTime(n);
-                if (start > t2)
-                    break;
-                const int pitch = note.GetHead(n).pitch;
-                const int64_t end = barStart + item->GetEndTime(n);
-                if (pitch < lowest || pitch > highest || start < t1 || end > t2)
-                    continue;
-                if (SelectHeadIsSelected(*item, n)) {
-                    if (!toggle)
-                        continue;
-                    selection.DeselectItem(item, int16_t(n), trkBar, false);
-                } else {
-                    selection.SelectItem(item, int16_t(n), trkBar, false);
-                }
-                roll.InvalidateNote(item, n, barStart);
-            }
+    ForEachTrackHead(*score, track, [&](CTrkBar& trkBar, int64_t barStart, CBarItem& item, int n) {
+        const int64_t start = barStart + item.GetStartTime(n);
+        const int64_t end = barStart + item.GetEndTime(n);
+        const int pitch = item.As<CRawNote>().GetHead(n).pitch;
+        if (pitch < lowest || pitch > highest || start < t1 || end > t2)
+            return true;
+        if (SelectHeadIsSelected(item, n)) {
+            if (!toggle)
+                return true;
+            selection.DeselectItem(&item, int16_t(n), &trkBar, false);
+        } else {
+            selection.SelectItem(&item, int16_t(n), &trkBar, false);
         }
-        barStart += score->GetBar(b)->GetLength();
-    }
+        roll.InvalidateNote(&item, n, barStart);
+        return true;
+    });
     document->SetCursorTime(t1);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/graphic/PianoRollView.h"
 
+#include "shell/graphic/TrackHeadWalk.h"
+
 #include "InstrMgr/InstrMgr.h"
 #include "InstrMgr/NameList.h"
 #include "editing/AppHost.h"
@@ -274,22 +276,8 @@ int64_t CPianoRollView::BarStartOf(int bar) const
 
 template <class TAction> void CPianoRollView::ForEachHead(TAction action) const
 {
-    if (!m_score || m_trackIndex < 0 || m_trackIndex >= m_score->GetTrackCount())
-        return;
-    int64_t barStart = 0;
-    for (int16_t b = 0; b < m_score->GetBarCount(); ++b) {
-        CTrkBar* trkBar = m_score->GetTrkBar(int16_t(m_trackIndex), b);
-        for (CBarItem* item = trkBar ? trkBar->GetItems() : nullptr; item && !item->IsEnd();
-             item = item->GetNext()) {
-            if (item->IsDeleted() || !item->IsNoteOrRawNote())
-                continue;
-            const int heads = item->As<CRawNote>().GetHeadCount();
-            for (int n = 0; n < heads; ++n)
-                if (!action(*trkBar, barStart, *item, n))
-                    return;
-        }
-        barStart += m_score->GetBar(b)->GetLength();
-    }
+    if (m_score)
+        ForEachTrackHead(*m_score, m_trackIndex, action);
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
