@@ -6,7 +6,7 @@
 // sent up to a beat early with per-port delta times) and whose inputs the scheduler thread
 // polls; CMidi32 works on the MIDI device services directly with a clock of its own.
 #include "sequencer/MidiEvent.h"
-#include "sequencer/PortRecord.h"
+#include "model/PortRecord.h"
 
 #include <atomic>
 #include <cstdint>
