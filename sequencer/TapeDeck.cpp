@@ -2,6 +2,7 @@
 
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
+#include "model/DocumentShell.h"
 #include "model/LiveItems.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -143,7 +144,7 @@ void CTapeDeck::Begin()
     const int barCount = m_score->GetBarCount();
     if (recording) {
         if (gMidiPreferences.thruOn)
-            m_document->DoCommand(kCmdThruFollows);
+            GetDocumentShell().DoCommand(*m_document, kCmdThruFollows);
         if (!gPunchEnabled) {
             if (gMidiPreferences.clickInRecord || gMidiPreferences.clickCountOffOnly)
                 m_countOffBars = gMidiPreferences.countOffBars;
@@ -317,7 +318,7 @@ void CTapeDeck::End()
         gPerformer.m_recordTracks[1] = -1;
         if (gRecordError != 0 || !ConvertRecorded(bar)) {
             if (m_changeOpen)
-                m_document->DoCommand(kCmdUndoTake);
+                GetDocumentShell().DoCommand(*m_document, kCmdUndoTake);
             m_changeOpen = false;
             m_mode = 0;
             return;
@@ -339,7 +340,7 @@ void CTapeDeck::End()
             GetTapeDeckHost().EndWait();
         }
         m_changeOpen = false;
-        m_document->DoCommand(kCmdLayoutRedraw);
+        GetDocumentShell().DoCommand(*m_document, kCmdLayoutRedraw);
     }
     m_mode = 0;
 }

@@ -4,7 +4,9 @@
 // point, the count-off and the punch range, prepares a take, starts the performer and the
 // engine, converts recorded input into bars while recording (Poll) and finishes the take at
 // Stop: the last conversion, the transcription when AutoTranscribe is on and the redraw. A take
-// is one undoable change (its name string 2500); a take that fails is undone whole.
+// is one undoable change (its name string 2500); a take that fails is undone whole. The commands
+// it gives the document (thru follows, undo the take, redraw) go through the document shell, as
+// the editing subsystem runs a document's commands.
 //
 // What holds: gTransportState is written only here; a start command while the transport runs
 // stops it; without a document every command does nothing. Runs on the user-interface thread.
