@@ -8,7 +8,7 @@
 #include "model/ZinDoc.h"
 #include "notation/KeySig.h"
 #include "notation/PitchSpeller.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/KeySigDlg.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "interchange/Transcriber.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 

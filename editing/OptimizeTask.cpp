@@ -4,7 +4,7 @@
 #include "model/Page.h"
 #include "model/Staff.h"
 #include "model/ZinDoc.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/OptimizeDlg.h"
 
 #include <algorithm>

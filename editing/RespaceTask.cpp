@@ -6,7 +6,7 @@
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/EngraverSettings.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/RespaceDlg.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@
 #include "shell/TextEdit.h"
 #include "shell/TextEntries.h"
 #include "shell/ViewHost.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/PagePane.h"
 #include "shell/panes/StyleBar.h"
 

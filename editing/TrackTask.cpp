@@ -15,7 +15,7 @@
 #include "model/Track.h"
 #include "model/ZinDoc.h"
 #include "platform/MessageBox.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/AddTrackDlg.h"
 
 #include <cstring>

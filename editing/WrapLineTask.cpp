@@ -8,7 +8,7 @@
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 

@@ -33,7 +33,7 @@
 #include "notation/FontMapEntry.h"
 #include "notation/ItemDialogs.h"
 #include "platform/ui/CmdUI.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/ExtractPartsDlg.h"
 
 #include <algorithm>

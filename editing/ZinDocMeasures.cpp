@@ -12,7 +12,7 @@
 #include "editing/ScoreViewHost.h"
 #include "model/ZinDoc.h"
 #include "platform/ui/CmdUI.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "shell/ChordView.h"
 #include "shell/TonePane.h"
 #include "shell/ViewHost.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/PopupMenu.h"
 
 #include <QApplication>

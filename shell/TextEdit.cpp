@@ -2,7 +2,7 @@
 
 #include "foundation/Strings.h"
 #include "notation/FontList.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
 #include "shell/TextBlock.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -20,7 +20,7 @@
 #include "shell/TVLabels.h"
 #include "shell/TVNumeric.h"
 #include "shell/TrackWnd.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 
 #include <QPainter>

@@ -44,7 +44,7 @@
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
 #include "shell/controls/Numeric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 #include "shell/dialogs/LyricWnd.h"
 #include "shell/dialogs/NoteSize.h"

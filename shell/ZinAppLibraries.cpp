@@ -16,7 +16,7 @@
 #include "shell/dialogs/LyricWnd.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/AllotDlg.h"
 #include "shell/dialogs/ChordDlg.h"
 #include "shell/dialogs/DrumDlg.h"

@@ -15,7 +15,7 @@
 #include "notation/Ottava.h"
 #include "notation/Pedal.h"
 #include "notation/RawNote.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 

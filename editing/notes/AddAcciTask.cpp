@@ -14,7 +14,7 @@
 #include "editing/TrkBarWalk.h"
 #include "model/ZinDoc.h"
 #include "notation/RawNote.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 

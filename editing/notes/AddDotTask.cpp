@@ -3,7 +3,7 @@
 #include "model/EntrySwitches.h"
 #include "model/TrkBar.h"
 #include "notation/RawHead.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 CAddDotTask* CAddDotTask::Create(CZinDoc& document)
 {

@@ -13,7 +13,7 @@
 #include "notation/Durations.h"
 #include "notation/Note.h"
 #include "notation/Rest.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 

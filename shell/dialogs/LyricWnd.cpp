@@ -14,7 +14,7 @@
 #include "platform/gdi/Font.h"
 #include "shell/TextBlock.h"
 #include "shell/TextEdit.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QScrollBar>
 #include <QTabBar>

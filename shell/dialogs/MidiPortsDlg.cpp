@@ -14,7 +14,7 @@
 #include "sequencer/MidiInPorts.h"
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/MidiPreferences.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -13,7 +13,7 @@
 #include "sequencer/ItemWalk.h"
 #include "sequencer/MidiOutPorts.h"
 #include "shell/SplitterWndEx.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/graphic/PianoRollView.h"
 #include "shell/graphic/PianoRollViewFrame.h"
 

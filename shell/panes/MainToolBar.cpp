@@ -5,7 +5,7 @@
 #include "platform/ResourceStrings.h"
 #include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/ExprTools.h"
 #include "shell/panes/GrafTools.h"
 #include "shell/panes/GuitarTools.h"

@@ -4,7 +4,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "shell/controls/Popup.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
 

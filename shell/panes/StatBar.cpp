@@ -8,7 +8,7 @@
 #include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
 #include "sequencer/Midi.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/PopupMenu.h"
 #include "shell/panes/MidiBtn.h"
 #include "shell/panes/PageBtn.h"

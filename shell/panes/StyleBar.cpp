@@ -6,7 +6,7 @@
 #include "notation/FontList.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FrameWnd.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
 #include "shell/TextEdit.h"
 
 #include <QAction>

@@ -23,7 +23,7 @@
 #include "sequencer/TapeDeck.h"
 #include "shell/BarBitmaps.h"
 #include "shell/ZinApp.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/CmdBtn.h"
 #include "shell/panes/TPNumeric.h"
 #include "shell/panes/TimePosBox.h"

@@ -4,7 +4,7 @@
 
 #include "editing/NoteToRawTask.h"
 #include "notation/Tie.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
 

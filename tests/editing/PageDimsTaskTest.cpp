@@ -7,7 +7,7 @@
 #include "editing/PageSizeTask.h"
 #include "model/PaperSetup.h"
 #include "model/Staff.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <string>
 #include <vector>

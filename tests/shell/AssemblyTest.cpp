@@ -34,7 +34,7 @@
 #include "shell/ViewHost.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -17,7 +17,7 @@
 #include "shell/Desktop.h"
 #include "shell/controls/Popup.h"
 #include "shell/controls/PopupMenu.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/NoteBtn.h"
 #include "shell/panes/StatBar.h"

@@ -11,7 +11,7 @@
 #include "shell/ChordWnd.h"
 #include "shell/Desktop.h"
 #include "shell/TonePane.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <string>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "sequencer/Performer.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/Assembly.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "shell/TrackView.h"
 #include "shell/TrackWnd.h"
 #include "shell/controls/Numeric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 
 #include <QWidget>

@@ -11,7 +11,7 @@
 #include "sequencer/MidiPreferences.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/Assembly.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/TPNumeric.h"
 #include "shell/panes/TimePosBox.h"
 #include "shell/panes/Transport.h"

@@ -23,7 +23,7 @@
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QAbstractButton>
 #include <QApplication>
