@@ -1,4 +1,4 @@
-#include "editing/TextTask.h"
+#include "shell/TextTask.h"
 
 #include "editing/Select.h"
 #include "model/Bar.h"
