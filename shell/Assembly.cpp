@@ -9,12 +9,14 @@
 #include "editing/PlainTaskHost.h"
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
+#include "editing/TranscribeTasks.h"
 #include "editing/TransportPlayState.h"
 #include "editing/mouse/DragTaskMaker.h"
 #include "InstrMgr/NameMgr.h"
 #include "InstrMgr/PatchNames.h"
 #include "interchange/Interchange.h"
 #include "interchange/TakeTranscription.h"
+#include "interchange/TranscribeTaskMaker.h"
 #include "libraries/Libraries.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
@@ -177,6 +179,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetTapeDeckHost(m_tapeDeckHost.get());
     m_takeTranscription = std::make_unique<CTakeTranscription>();
     SetTakeTranscriber(m_takeTranscription.get());
+    m_transcribeTasks = std::make_unique<CTranscribeTaskMaker>();
+    SetTranscribeTasks(m_transcribeTasks.get());
     m_midiImport = std::make_unique<CMidiImportDialogs>();
     SetMidiImportHost(m_midiImport.get());
     // The bars' pictures, and the shell's pop-up menus for the score's choosers.
@@ -226,6 +230,8 @@ CAssembly::~CAssembly()
     if (gTransportState != 0)
         gTapeDeck.OnCommand(kCmdStopTransport);
     gTapeDeck.SetDocument(nullptr);
+    if (GetTranscribeTasks() == m_transcribeTasks.get())
+        SetTranscribeTasks(nullptr);
     if (GetTakeTranscriber() == m_takeTranscription.get())
         SetTakeTranscriber(nullptr);
     Remove(GetTapeDeckHost, SetTapeDeckHost, static_cast<ITapeDeckHost*>(m_tapeDeckHost.get()));

@@ -37,7 +37,8 @@
 // 16. the playback performer and the metronome behind the engine's clock, and the tape deck's
 //     host (the page panes' play marker, the progress of a long take's transcription). The
 //     documents' transport commands reach the tape deck (shell/TransportRoute.h), in the editor
-//     and headless alike;
+//     and headless alike. The transcription engine transcribes a take and makes the Transcribe
+//     command's task;
 // 17. the MIDI file import's dialogs (Import File and its progress; in test mode they take the
 //     test's answers);
 // 18. the pictures of the bars and pickers, and the shell's pop-up menus as the score model's
@@ -88,6 +89,7 @@ class CPreferencesRouting;
 class CScoreWindowHost;
 class CShellTapeDeckHost;
 class CTakeTranscription;
+class CTranscribeTaskMaker;
 class CTextDropHost;
 class CTransportPlayState;
 class CZinApp;
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<CScreenChooserPopups> m_chooserPopups;
     std::unique_ptr<CShellTapeDeckHost> m_tapeDeckHost;
     std::unique_ptr<CTakeTranscription> m_takeTranscription;
+    std::unique_ptr<CTranscribeTaskMaker> m_transcribeTasks;
     std::unique_ptr<CLibraries> m_libraries;
     std::unique_ptr<CMidiImportDialogs> m_midiImport;
     // Headless: the artist kept current, the device list, and what was in force before.
