@@ -7,7 +7,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/AddBarDlg.h"
+#include "editing/TaskDialogs.h"
 
 namespace {
 
@@ -31,14 +31,14 @@ bool CAddBarTask::Prepare()
     m_at = m_value == kAppend ? m_score->GetBarCount() : m_barIndex;
     if (m_value == kAppend || m_value == kInsertBefore)
         return true;
-    int16_t largest = CAddBarDlg::kMaxInsert;
+    int16_t largest = kMaxInsert;
     if (!m_insert) {
         largest = int16_t(m_score->GetBarCount() - m_at);
         if (m_at == 0)
             --largest; // the first bar goes only while another remains
     }
     bool after = false;
-    if (!CAddBarDlg::Run(m_insert != 0, largest, m_count, after))
+    if (!GetTaskDialogs().RunAddBars(m_insert != 0, largest, m_count, after))
         return false;
     if (m_insert && after)
         ++m_at;

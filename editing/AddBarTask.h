@@ -16,6 +16,8 @@ public:
     static constexpr int kDelete = 34001;
     static constexpr int kAppend = 33225;
     static constexpr int kInsertBefore = 33227;
+    // The most bars one Insert Measure puts in.
+    static constexpr int16_t kMaxInsert = 100;
 
     static CAddBarTask* Create(CZinDoc& document, int command);
 

@@ -1,5 +1,6 @@
 #include "editing/AddBarreTask.h"
 
+#include "editing/TaskDialogs.h"
 #include "foundation/Errors.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -47,7 +48,7 @@ bool CAddBarreTask::Prepare()
     settings.amount = barre->Rec().bend.amount;
     settings.fret = int16_t(barre->GetFret());
     const TBarreSettings kept = settings;
-    if (!CBarreDlg::Run(settings)) {
+    if (!GetTaskDialogs().RunBarre(settings)) {
         settings = kept;
         return false;
     }

@@ -3,8 +3,7 @@
 // dialog (type letter, line, brackets, amount and fret). A "continue until" barre has no such
 // settings and is left alone.
 #include "editing/AddBendTask.h"
-
-#include "shell/dialogs/BarreDlg.h"
+#include "editing/BarreSettings.h"
 
 class CBarre;
 

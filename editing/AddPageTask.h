@@ -15,6 +15,8 @@ class CAddPageTask : public CCruise
 public:
     static constexpr int kInsert = 33000;
     static constexpr int kDelete = 33001;
+    // The most pages one Insert Page puts in.
+    static constexpr int16_t kLargestInsert = 100;
 
     static CAddPageTask* Create(CZinDoc& document, int command);
 

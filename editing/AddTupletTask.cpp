@@ -10,7 +10,7 @@
 #include "notation/Beamer.h"
 #include "notation/RawNote.h"
 #include "notation/Tuplet.h"
-#include "shell/dialogs/TupletDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -65,7 +65,7 @@ bool CAddTupletTask::Prepare()
     m_lastBeam = nullptr;
     if (m_value == 1 && !m_alt) {
         const TTupletSpec kept = gTupletSpec;
-        if (!CTupletDlg::Run(gTupletSpec)) {
+        if (!GetTaskDialogs().RunTuplet(gTupletSpec)) {
             gTupletSpec = kept;
             return false;
         }

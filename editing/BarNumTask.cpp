@@ -9,7 +9,7 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/BarNumber.h"
-#include "shell/dialogs/BarNumDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <cstring>
 #include <utility>
@@ -80,8 +80,7 @@ bool CBarNumTask::Prepare()
         rec.frameValues[0] = 0;
     }
     rec.staff = uint8_t(m_document->GetCursor().trackIndex);
-    CBarNumDlg dlg(rec, score.GetBar(m_numberBar)->Rec().countedNumber);
-    return dlg.RunModal(CBarNumDlg::kTemplateId);
+    return GetTaskDialogs().RunBarNumbers(rec, score.GetBar(m_numberBar)->Rec().countedNumber);
 }
 
 void CBarNumTask::Do()

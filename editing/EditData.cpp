@@ -2,7 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/EditDataDlg.h"
+#include "editing/TaskDialogs.h"
 
 CEditData* CEditData::Create(CZinDoc& document)
 {
@@ -17,9 +17,7 @@ bool CEditData::Prepare()
         return false;
     if (!SaveBar(m_barIndex) || !SaveTrackBar(m_trackIndex, m_barIndex))
         RaiseMemoryError();
-    CEditDataDlg dialog;
-    dialog.SetDocument(m_document);
-    if (dialog.RunModal(CEditDataDlg::kTemplateId))
+    if (GetTaskDialogs().RunMidiData(*m_document))
         return true;
     Undo();
     return false;

@@ -1,7 +1,9 @@
 #include "editing/JumperTask.h"
 
 #include "editing/BarItemLookup.h"
+#include "editing/TaskDialogs.h"
 #include "foundation/Errors.h"
+#include "foundation/Strings.h"
 #include "model/Bar.h"
 #include "model/ItemArray.h"
 #include "model/ItemClass.h"
@@ -10,11 +12,13 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/TextJumper.h"
-#include "shell/dialogs/JumperDlg.h"
 
 #include <cstring>
 
 namespace {
+
+// The strings 3610-3617: the kinds' default texts.
+constexpr int kDefaultTextBase = 3610;
 
 int16_t IndexInList(CBar& bar, const CBarItem* item)
 {
@@ -32,6 +36,11 @@ CJumperTask* CJumperTask::Create(CZinDoc& document, int command)
     auto* task = new CJumperTask;
     task->Init(&document, command, command);
     return task;
+}
+
+std::string CJumperTask::DefaultText(int kind)
+{
+    return GetResString(kDefaultTextBase + kind);
 }
 
 bool CJumperTask::Prepare()
@@ -54,10 +63,9 @@ bool CJumperTask::Prepare()
         mark->Clear();
         record.jumper.subtype = kJumpSegno;
         record.textFont = gJumpTextFont;
-        record.text.Set(CJumperDlg::DefaultText(kJumpSegno));
+        record.text.Set(DefaultText(kJumpSegno));
     }
-    CJumperDlg dlg(record, m_markBar);
-    return dlg.RunModal(CJumperDlg::kTemplateId);
+    return GetTaskDialogs().RunJumper(record, m_markBar);
 }
 
 void CJumperTask::Do()

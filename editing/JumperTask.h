@@ -8,6 +8,7 @@
 #include "editing/Cruise.h"
 
 #include <cstdint>
+#include <string>
 
 class CJumperTask : public CCruise
 {
@@ -18,6 +19,9 @@ public:
     static constexpr int16_t kFineHeight = -720; // layout units
 
     static CJumperTask* Create(CZinDoc& document, int command);
+    // The text a mark of the kind (0-7: segno, coda, To Coda, the D.S. and D.C. instructions,
+    // Fine) starts with.
+    static std::string DefaultText(int kind);
 
     bool Prepare() override;
     void Do() override;

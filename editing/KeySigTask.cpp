@@ -9,9 +9,12 @@
 #include "notation/KeySig.h"
 #include "notation/PitchSpeller.h"
 #include "editing/Preferences.h"
-#include "shell/dialogs/KeySigDlg.h"
+#include "editing/KeySigSettings.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
+
+TKeySigSettings gKeySigSettings;
 
 namespace {
 
@@ -51,7 +54,7 @@ bool CKeySigTask::Prepare()
             cancel = item->As<CKeySig>().GetCancelMode();
             break;
         }
-    return CKeySigDlg::Run(int16_t(key), int16_t(cancel));
+    return GetTaskDialogs().RunKeySignature(int16_t(key), int16_t(cancel));
 }
 
 void CKeySigTask::Do()

@@ -6,9 +6,12 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/MeterDlg.h"
+#include "editing/TaskDialogs.h"
+#include "editing/WorkingMeter.h"
 
 #include <cstring>
+
+TMeter gWorkingMeter{};
 
 namespace {
 
@@ -35,7 +38,7 @@ bool CAddMeterTask::Prepare()
         return false;
     TMeter meter = bar->GetMeter();
     m_pickup = bar->IsPickup() ? 1 : 0;
-    return CMeterDlg::Run(meter, &m_pickup);
+    return GetTaskDialogs().RunMeter(meter, &m_pickup);
 }
 
 void CAddMeterTask::Do()

@@ -5,7 +5,7 @@
 #include "model/Staff.h"
 #include "model/ZinDoc.h"
 #include "editing/Preferences.h"
-#include "shell/dialogs/OptimizeDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ COptimizeTask* COptimizeTask::Create(CZinDoc& document)
 bool COptimizeTask::Prepare()
 {
     SetRedrawAll(true);
-    if (!COptimizeDlg::Run(*m_document, &m_count, &m_autoHide, m_shown))
+    if (!GetTaskDialogs().RunOptimize(*m_document, &m_count, &m_autoHide, m_shown))
         return false;
     return SaveAll();
 }

@@ -1,6 +1,7 @@
 #include "editing/TrackTask.h"
 
 #include "editing/CommandIds.h"
+#include "editing/TaskDialogs.h"
 #include "editing/ToolState.h"
 #include "foundation/Errors.h"
 #include "foundation/Messages.h"
@@ -16,7 +17,6 @@
 #include "model/ZinDoc.h"
 #include "platform/MessageBox.h"
 #include "editing/Preferences.h"
-#include "shell/dialogs/AddTrackDlg.h"
 
 #include <cstring>
 
@@ -102,12 +102,12 @@ bool CTrackTask::Prepare()
     case kInsertTrackDialog: {
         m_type = kSingleStaff;
         m_nameId = m_value = kInsertTrack;
-        CAddTrackDlg dlg;
-        if (!dlg.RunModal(CAddTrackDlg::kTemplateId))
+        TAddTrackChoice choice;
+        if (!GetTaskDialogs().RunAddTrack(choice))
             return false;
-        m_type = dlg.GetType();
-        m_instrument = dlg.GetListChoice();
-        if (dlg.IsAfter())
+        m_type = choice.type;
+        m_instrument = choice.listChoice;
+        if (choice.after)
             ++m_trackIndex;
         return true;
     }
@@ -182,8 +182,8 @@ void CTrackTask::SetUpNewTracks()
     CTrack& track = *score.GetTrack(m_trackIndex);
     switch (m_type) {
     case kSingleStaff:
-        if (m_instrument >= CAddTrackDlg::kFirstInstrument) {
-            SetTrackInstrument(m_instrument - CAddTrackDlg::kFirstInstrument, track, false);
+        if (m_instrument >= TAddTrackChoice::kFirstInstrument) {
+            SetTrackInstrument(m_instrument - TAddTrackChoice::kFirstInstrument, track, false);
             const int16_t line = m_document->GetCursor().lineIndex;
             if (line >= 0 && line < score.GetLineCount())
                 if (CStaff* staff = score.GetLine(line)->GetStaff(m_trackIndex))

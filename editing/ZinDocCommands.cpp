@@ -15,6 +15,7 @@
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
+#include "editing/TaskDialogs.h"
 #include "editing/TieCommands.h"
 #include "editing/TPTask.h"
 #include "editing/notes/NoteTaskCommands.h"
@@ -34,7 +35,6 @@
 #include "notation/ItemDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "editing/Preferences.h"
-#include "shell/dialogs/ExtractPartsDlg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -327,7 +327,7 @@ void CZinDoc::OnFileCommand(int id)
         GetScoreViewHost().Print(*this);
         break;
     case kCmdExtractParts:
-        CExtractPartsDlg::Run(*this);
+        GetTaskDialogs().RunExtractParts(*this);
         break;
     case kCmdExportMidi:
         // The writer replays the score through the one performer: not while it plays.

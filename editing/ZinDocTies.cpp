@@ -13,12 +13,12 @@
 #include "editing/JustifyTask.h"
 #include "editing/RecalcLayoutTask.h"
 #include "editing/Select.h"
+#include "editing/TaskDialogs.h"
 #include "editing/VoiceTask.h"
 #include "editing/WrapBarTask.h"
 #include "editing/WrapLineTask.h"
 #include "foundation/Input.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/ViewPctDlg.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ bool RunTieCommand(CZinDoc& document, int id)
     if (id == kCmdViewPercent) {
         // The typed percentage, also without a window (the headless tool).
         int16_t percent = document.GetZoom();
-        if (CViewPctDlg::Run(percent))
+        if (GetTaskDialogs().RunViewPercent(percent))
             document.SetZoom(percent, true);
         return true;
     }

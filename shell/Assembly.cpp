@@ -9,6 +9,7 @@
 #include "editing/PlainTaskHost.h"
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
+#include "editing/TaskDialogs.h"
 #include "editing/TranscribeTasks.h"
 #include "editing/TransportPlayState.h"
 #include "editing/mouse/DragTaskMaker.h"
@@ -64,6 +65,7 @@
 #include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/ItemDialogHost.h"
 #include "shell/dialogs/MidiImportDialogs.h"
+#include "shell/dialogs/TaskDialogHost.h"
 
 #include <vector>
 
@@ -146,6 +148,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetDragTaskFactory(&DragTaskMaker());
     m_dialogs = std::make_unique<CItemDialogHost>();
     SetItemDialogs(m_dialogs.get());
+    m_taskDialogs = std::make_unique<CTaskDialogHost>();
+    SetTaskDialogs(m_taskDialogs.get());
     m_routing = std::make_unique<CPreferencesRouting>();
     SetRoutingPreferences(m_routing.get());
     InstallScorePortLists();
@@ -257,6 +261,8 @@ CAssembly::~CAssembly()
     RemoveScorePortLists();
     Remove(GetRoutingPreferences, SetRoutingPreferences,
            static_cast<IRoutingPreferences*>(m_routing.get()));
+    if (FindTaskDialogs() == m_taskDialogs.get())
+        SetTaskDialogs(nullptr);
     Remove(GetItemDialogs, SetItemDialogs, static_cast<IItemDialogs*>(m_dialogs.get()));
     Remove(GetDragTaskFactory, SetDragTaskFactory,
            static_cast<IDragTaskFactory*>(&DragTaskMaker()));

@@ -16,7 +16,8 @@
 //     window" for a document without one);
 //  5. the sequencer's play state (the MIDI engine's clock and the transport's state);
 //  6. the drag task factory through which items start their drags;
-//  7. the items' dialogs (the shell's dialogs; in test mode they take the test's answers);
+//  7. the items' dialogs and the dialogs the editing tasks and the document's commands run (the
+//     shell's dialogs; in test mode they take the test's answers);
 //  8. the routing preferences of the score model (kept in the preferences record);
 //  9. the score model's view of the MIDI ports (the sequencer's device and output lists);
 // 10. the undoable changes made outside a task: plain score tasks on the document's undo list;
@@ -80,6 +81,7 @@ class CScreenChooserPopups;
 class CInterchange;
 class CMidiImportDialogs;
 class CItemDialogHost;
+class CTaskDialogHost;
 class CLibraries;
 class CMarkCommandHost;
 class CNameMgr;
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<CScoreWindowHost> m_windows;
     std::unique_ptr<CTransportPlayState> m_playState;
     std::unique_ptr<CItemDialogHost> m_dialogs;
+    std::unique_ptr<CTaskDialogHost> m_taskDialogs;
     std::unique_ptr<CPreferencesRouting> m_routing;
     std::unique_ptr<CPlainTaskHost> m_tasks;
     std::unique_ptr<CBeamUndoHost> m_beams;

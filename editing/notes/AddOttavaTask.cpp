@@ -7,7 +7,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Ottava.h"
-#include "shell/dialogs/AddOttavaDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 #include <vector>
@@ -59,7 +59,7 @@ bool CAddOttavaTask::Prepare()
         m_settings.type = m_value == kAdd8vb ? 1 : 0;
     }
     if (m_value == kInsert || m_value == kEdit)
-        return CAddOttavaDlg::Run(m_settings);
+        return GetTaskDialogs().RunOttava(m_settings);
     return true;
 }
 

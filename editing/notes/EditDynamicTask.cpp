@@ -6,7 +6,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Dynamic.h"
-#include "shell/dialogs/DynaDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <cstring>
 
@@ -43,7 +43,7 @@ bool CEditDynamicTask::Prepare()
         return false;
     std::memcpy(m_copy, opened->Bytes(), sizeof m_copy);
     m_oldSign = opened->GetSign();
-    return CDynaDlg::Run(reinterpret_cast<CBarItem*>(m_copy)->As<CDynamic>());
+    return GetTaskDialogs().RunDynamic(reinterpret_cast<CBarItem*>(m_copy)->As<CDynamic>());
 }
 
 void CEditDynamicTask::Do()

@@ -3,7 +3,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/GuitarFrame.h"
-#include "shell/dialogs/GuitarFrameDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <cstring>
 
@@ -38,7 +38,7 @@ bool CEditGuitarFrameTask::Prepare()
     std::memcpy(bytes, opened->Bytes(), sizeof bytes);
     auto& copy = reinterpret_cast<CBarItem*>(bytes)->As<CGuitarFrame>();
     copy.Rec().nameOnly = 0;
-    if (!CGuitarFrameDlg::EditFrame(copy))
+    if (!GetTaskDialogs().RunGuitarFrame(copy))
         return false;
     if (!SaveTrackBar(int16_t(cursor.trkBar->GetTrackIndex()),
                       int16_t(cursor.trkBar->GetBarIndex())))

@@ -4,7 +4,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/HarpPed.h"
-#include "shell/dialogs/HarpDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <cstring>
 
@@ -37,7 +37,7 @@ bool CHarpTask::Prepare()
         return false;
     std::memcpy(m_copy, opened->Bytes(), sizeof m_copy);
     opened->Invalidate();
-    return CHarpDlg::Run(reinterpret_cast<CBarItem*>(m_copy)->As<CHarpPed>());
+    return GetTaskDialogs().RunHarpPedals(reinterpret_cast<CBarItem*>(m_copy)->As<CHarpPed>());
 }
 
 void CHarpTask::Do()

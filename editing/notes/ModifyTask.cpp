@@ -4,7 +4,7 @@
 #include "model/Bar.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
-#include "shell/dialogs/ModifyDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ bool CModifyTask::Prepare()
 {
     SetEraseItems(0);
     SetDeselectItems(0);
-    if (!CModifyDlg::Run(gModifyMemory))
+    if (!GetTaskDialogs().RunModify(gModifyMemory))
         return false;
     m_operation = int16_t(std::clamp<int>(gModifyMemory.operation, 0, 5));
     m_target = int16_t(std::clamp<int>(gModifyMemory.target, 0, 2));

@@ -4,7 +4,7 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/PctDlg.h"
+#include "editing/TaskDialogs.h"
 
 CPctTask* CPctTask::Create(CZinDoc& document, int command)
 {
@@ -19,7 +19,7 @@ bool CPctTask::Prepare()
 {
     const CScoreItem* item = m_document->GetCursor().hitObject;
     m_percent = item && item->Header().sizePercent != 0 ? item->Header().sizePercent : 100;
-    return CPctDlg::Run(m_percent);
+    return GetTaskDialogs().RunScaleFactor(m_percent);
 }
 
 void CPctTask::Do()

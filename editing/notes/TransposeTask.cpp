@@ -4,7 +4,7 @@
 #include "model/BarItem.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
-#include "shell/dialogs/TransposeDlg.h"
+#include "editing/TaskDialogs.h"
 
 TTransposeSettings gTransposeSettings;
 
@@ -26,7 +26,7 @@ bool CTransposeTask::Prepare()
         gTransposeSettings.diatonic = 1;
         gTransposeSettings.diatonicIndex = 7;
         gTransposeSettings.up = m_value == kOctaveUp ? 1 : 0;
-    } else if (!CTransposeDlg::Run(gTransposeSettings)) {
+    } else if (!GetTaskDialogs().RunTranspose(gTransposeSettings)) {
         return false;
     }
     m_amount = gTransposeSettings.Amount();
