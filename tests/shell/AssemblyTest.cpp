@@ -6,6 +6,8 @@
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
+#include "editing/TaskDialogs.h"
+#include "editing/TranscribeTasks.h"
 #include "foundation/ShortTexts.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
@@ -352,8 +354,13 @@ TEST(AssemblyHeadlessTest, TheEditingHostsAndTheEngineGoWithTheAssembly)
         const std::vector<const void*> installed = hosts();
         for (std::size_t n = 0; n < installed.size(); ++n)
             EXPECT_NE(installed[n], builtIn[n]) << n;
+        // What editing asks of the libraries above it: the tasks' dialogs and the Transcribe task.
+        EXPECT_NE(FindTaskDialogs(), nullptr);
+        EXPECT_NE(GetTranscribeTasks(), nullptr);
     }
     EXPECT_EQ(hosts(), builtIn);
+    EXPECT_EQ(FindTaskDialogs(), nullptr);
+    EXPECT_EQ(GetTranscribeTasks(), nullptr);
 }
 
 } // namespace
