@@ -3,6 +3,7 @@
 // dialog (type letter, line, brackets, amount and fret). A "continue until" barre has no such
 // settings and is left alone.
 #include "editing/AddBendTask.h"
+#include "resources/CommandIds.h"
 
 #include "shell/dialogs/BarreDlg.h"
 
@@ -11,8 +12,6 @@ class CBarre;
 class CAddBarreTask : public CAddBendTask
 {
 public:
-    static constexpr int kEditBarre = 4101;
-
     static CAddBarreTask* Create(CZinDoc& document, int command);
 
     bool Prepare() override;

@@ -9,6 +9,7 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/BarNumber.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/BarNumDlg.h"
 
 #include <cstring>
@@ -54,7 +55,7 @@ bool CBarNumTask::Prepare()
     m_numberBar = m_barIndex;
     CBar& bar = *score.GetBar(m_barIndex);
     bar.MakeCurrent();
-    if (m_value == kEditCommand) {
+    if (m_value == kCmdBarNumbers) {
         if (!bar.GetBarNumberItem(true)) {
             const int16_t source = bar.Rec().barNumberSource;
             if (source < 0 || source >= score.GetBarCount())

@@ -2,12 +2,13 @@
 
 #include "foundation/Errors.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/EditDataDlg.h"
 
 CEditData* CEditData::Create(CZinDoc& document)
 {
     auto* task = new CEditData;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdMidiData, 0);
     return task;
 }
 
@@ -27,7 +28,7 @@ bool CEditData::Prepare()
 
 bool IsEditDataCommand(int id)
 {
-    return id == CEditData::kCommand;
+    return id == kCmdMidiData;
 }
 
 bool RunEditDataCommand(CZinDoc& document, int id)

@@ -8,6 +8,7 @@
 #include "model/ZinDoc.h"
 #include "notation/KeySig.h"
 #include "notation/PitchSpeller.h"
+#include "resources/CommandIds.h"
 #include "shell/controls/Preferences.h"
 #include "shell/dialogs/KeySigDlg.h"
 
@@ -30,7 +31,7 @@ int WrittenToConcert(const CTrack& track, int key)
 CKeySigTask* CKeySigTask::Create(CZinDoc& document)
 {
     auto* task = new CKeySigTask;
-    task->Init(&document, kCommand, 1);
+    task->Init(&document, kCmdSetKey, 1);
     task->SetRedrawAll(true);
     return task;
 }

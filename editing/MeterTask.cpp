@@ -6,6 +6,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/MeterDlg.h"
 
 #include <cstring>
@@ -23,7 +24,7 @@ bool DiffersInTime(const TMeter& a, const TMeter& b)
 CAddMeterTask* CAddMeterTask::Create(CZinDoc& document)
 {
     auto* task = new CAddMeterTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdSetMeter, 0);
     task->SetRedrawAll(true);
     return task;
 }

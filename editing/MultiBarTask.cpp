@@ -10,6 +10,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/MultiBarDlg.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ bool CMultiBarTask::Prepare()
         m_trackIndex >= score.GetTrackCount())
         return false;
     std::memset(m_buffer, 0, sizeof m_buffer);
-    const bool editing = m_value == kEditCommand;
+    const bool editing = m_value == kCmdEditMultiRest;
     if (editing) {
         CBarItem* rest = EditedRest();
         if (!rest)
@@ -68,7 +69,7 @@ bool CMultiBarTask::Prepare()
 
 void CMultiBarTask::Do()
 {
-    if (m_value != kEditCommand) {
+    if (m_value != kCmdEditMultiRest) {
         Combine();
         return;
     }

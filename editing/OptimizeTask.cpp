@@ -4,6 +4,7 @@
 #include "model/Page.h"
 #include "model/Staff.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 #include "shell/controls/Preferences.h"
 #include "shell/dialogs/OptimizeDlg.h"
 
@@ -12,7 +13,7 @@
 COptimizeTask* COptimizeTask::Create(CZinDoc& document)
 {
     auto* task = new COptimizeTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdHideShowStaves, 0);
     return task;
 }
 

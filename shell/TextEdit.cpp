@@ -2,6 +2,7 @@
 
 #include "foundation/Strings.h"
 #include "notation/FontList.h"
+#include "resources/CommandIds.h"
 #include "shell/CmdUIFilter.h"
 #include "shell/TextBlock.h"
 

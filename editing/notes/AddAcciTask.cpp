@@ -14,6 +14,7 @@
 #include "editing/TrkBarWalk.h"
 #include "model/ZinDoc.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 #include "shell/controls/Preferences.h"
 
 #include <algorithm>
@@ -21,11 +22,11 @@
 CAddAcciTask* CAddAcciTask::Create(CZinDoc& document, int command)
 {
     int value = 0;
-    if (command == kPaletteCommand)
+    if (command == kCmdAddAccidental)
         value = gToolButton;
-    else if (command >= kSharpCommand && command <= kNaturalCommand)
-        value = command - kSharpCommand + 1;
-    else if (command == kDeleteCommand)
+    else if (command >= kCmdSharp && command <= kCmdNatural)
+        value = command - kCmdSharp + 1;
+    else if (command == kCmdDeleteAccidental)
         value = -1;
     else
         return nullptr;

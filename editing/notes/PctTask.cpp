@@ -4,14 +4,15 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/PctDlg.h"
 
 CPctTask* CPctTask::Create(CZinDoc& document, int command)
 {
-    if (command != kScaleItem && command != kScaleStaff)
+    if (command != kCmdScaleItem && command != kCmdScaleStaff)
         return nullptr;
     auto* task = new CPctTask;
-    task->Init(&document, command, command == kScaleStaff ? 1 : 0);
+    task->Init(&document, command, command == kCmdScaleStaff ? 1 : 0);
     return task;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ResourceStrings.h"
 #include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "shell/controls/Preferences.h"
 #include "shell/controls/PopupMenu.h"
@@ -33,7 +34,6 @@ constexpr int kNumberWidth = 30;
 constexpr int kButtonPaneWidth = 70;
 constexpr int kStretchWidth = 100;
 constexpr int16_t kStrAll = 6621;
-constexpr UINT kVoiceAll = 4906;
 constexpr int kViewMenuId = 147;
 constexpr int kVoiceMenuId = 135;
 constexpr int kFirstViewModeItem = 11; // "Single Page", then "Horizontal Pages", "Vertical Pages"
