@@ -6,6 +6,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Barre.h"
+#include "resources/CommandIds.h"
 
 TBarreSettings& CAddBarreTask::Settings()
 {
@@ -15,7 +16,7 @@ TBarreSettings& CAddBarreTask::Settings()
 
 CAddBarreTask* CAddBarreTask::Create(CZinDoc& document, int command)
 {
-    if (command != kEditBarre)
+    if (command != kCmdEditBarre)
         return nullptr;
     auto* task = new CAddBarreTask;
     task->Init(&document, command, -1);

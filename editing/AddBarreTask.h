@@ -4,14 +4,13 @@
 // settings and is left alone.
 #include "editing/AddBendTask.h"
 #include "editing/BarreSettings.h"
+#include "resources/CommandIds.h"
 
 class CBarre;
 
 class CAddBarreTask : public CAddBendTask
 {
 public:
-    static constexpr int kEditBarre = 4101;
-
     static CAddBarreTask* Create(CZinDoc& document, int command);
 
     bool Prepare() override;

@@ -14,11 +14,11 @@
 
 CAddPageTask* CAddPageTask::Create(CZinDoc& document, int command)
 {
-    if (command != kInsert && command != kDelete)
+    if (command != kCmdInsertPage && command != kCmdDeletePage)
         return nullptr;
     auto* task = new CAddPageTask;
-    task->Init(&document, command, command == kInsert ? 1 : 0);
-    task->m_insert = command == kInsert ? 1 : 0;
+    task->Init(&document, command, command == kCmdInsertPage ? 1 : 0);
+    task->m_insert = command == kCmdInsertPage ? 1 : 0;
     task->m_at = int16_t(
         std::clamp<int>(document.GetCurrentPage(), 0, document.GetScore().GetPageCount() - 1));
     return task;

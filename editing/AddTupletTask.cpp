@@ -11,6 +11,7 @@
 #include "notation/RawNote.h"
 #include "notation/Tuplet.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,7 +49,7 @@ bool TupletIsCovered(const CBarItem& item)
 
 CAddTupletTask* CAddTupletTask::Create(CZinDoc& document, int command)
 {
-    if (command != kTuplet && command != kTupletDialog)
+    if (command != kCmdTuplet && command != kTupletDialog)
         return nullptr;
     if (document.GetSelect().GetItemCount() == 0)
         return nullptr;

@@ -10,6 +10,7 @@
 #include "model/ZinDoc.h"
 #include "notation/BarNumber.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 #include <utility>
@@ -54,7 +55,7 @@ bool CBarNumTask::Prepare()
     m_numberBar = m_barIndex;
     CBar& bar = *score.GetBar(m_barIndex);
     bar.MakeCurrent();
-    if (m_value == kEditCommand) {
+    if (m_value == kCmdBarNumbers) {
         if (!bar.GetBarNumberItem(true)) {
             const int16_t source = bar.Rec().barNumberSource;
             if (source < 0 || source >= score.GetBarCount())

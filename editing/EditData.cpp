@@ -3,11 +3,12 @@
 #include "foundation/Errors.h"
 #include "model/ZinDoc.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 CEditData* CEditData::Create(CZinDoc& document)
 {
     auto* task = new CEditData;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdMidiData, 0);
     return task;
 }
 
@@ -25,7 +26,7 @@ bool CEditData::Prepare()
 
 bool IsEditDataCommand(int id)
 {
-    return id == CEditData::kCommand;
+    return id == kCmdMidiData;
 }
 
 bool RunEditDataCommand(CZinDoc& document, int id)

@@ -12,6 +12,7 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/TextJumper.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -48,7 +49,7 @@ bool CJumperTask::Prepare()
     CScore& score = *m_score;
     std::memset(m_buffer, 0, sizeof m_buffer);
     auto& record = *reinterpret_cast<TTextJumperRec*>(m_buffer);
-    if (m_value == kEditCommand) {
+    if (m_value == kCmdJumpSetting) {
         const TBarItemPlace hit = FindLiveBarItem(score, gHitItem, CTextJumper::kKind);
         if (!hit.item)
             return false;

@@ -6,6 +6,7 @@
 // What holds: a clicked mark is edited only while the hit item is a live text jump, and the bar
 // that holds it is the one saved and changed; otherwise the edit changes nothing.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,6 @@ class CJumperTask : public CCruise
 {
 public:
     static constexpr int kCommand = 34007;
-    static constexpr int kEditCommand = 4107;
     static constexpr int kBufferSize = 256;
     static constexpr int16_t kFineHeight = -720; // layout units
 

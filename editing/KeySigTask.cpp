@@ -11,6 +11,7 @@
 #include "editing/Preferences.h"
 #include "editing/KeySigSettings.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ int WrittenToConcert(const CTrack& track, int key)
 CKeySigTask* CKeySigTask::Create(CZinDoc& document)
 {
     auto* task = new CKeySigTask;
-    task->Init(&document, kCommand, 1);
+    task->Init(&document, kCmdSetKey, 1);
     task->SetRedrawAll(true);
     return task;
 }

@@ -8,6 +8,7 @@
 #include "model/ZinDoc.h"
 #include "editing/TaskDialogs.h"
 #include "editing/WorkingMeter.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -26,7 +27,7 @@ bool DiffersInTime(const TMeter& a, const TMeter& b)
 CAddMeterTask* CAddMeterTask::Create(CZinDoc& document)
 {
     auto* task = new CAddMeterTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdSetMeter, 0);
     task->SetRedrawAll(true);
     return task;
 }

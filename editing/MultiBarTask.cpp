@@ -11,6 +11,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,7 +43,7 @@ bool CMultiBarTask::Prepare()
         m_trackIndex >= score.GetTrackCount())
         return false;
     std::memset(m_buffer, 0, sizeof m_buffer);
-    const bool editing = m_value == kEditCommand;
+    const bool editing = m_value == kCmdEditMultiRest;
     if (editing) {
         CBarItem* rest = EditedRest();
         if (!rest)
@@ -64,7 +65,7 @@ bool CMultiBarTask::Prepare()
 
 void CMultiBarTask::Do()
 {
-    if (m_value != kEditCommand) {
+    if (m_value != kCmdEditMultiRest) {
         Combine();
         return;
     }

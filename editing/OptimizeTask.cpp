@@ -6,13 +6,14 @@
 #include "model/ZinDoc.h"
 #include "editing/Preferences.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
 COptimizeTask* COptimizeTask::Create(CZinDoc& document)
 {
     auto* task = new COptimizeTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdHideShowStaves, 0);
     return task;
 }
 

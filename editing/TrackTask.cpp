@@ -99,9 +99,9 @@ bool CTrackTask::Prepare()
     m_instrument = -1;
     m_trackIndex = m_document->GetCursor().trackIndex;
     switch (m_value) {
-    case kInsertTrackDialog: {
+    case kCmdInsertTrack: {
         m_type = kSingleStaff;
-        m_nameId = m_value = kInsertTrack;
+        m_nameId = m_value = kCmdInsertTrackRequest;
         TAddTrackChoice choice;
         if (!GetTaskDialogs().RunAddTrack(choice))
             return false;
@@ -111,7 +111,7 @@ bool CTrackTask::Prepare()
             ++m_trackIndex;
         return true;
     }
-    case kInsertTrack:
+    case kCmdInsertTrackRequest:
         if (m_document->GetCursor().staffOffset < 0)
             ++m_trackIndex;
         return true;
@@ -122,7 +122,7 @@ bool CTrackTask::Prepare()
 
 void CTrackTask::Do()
 {
-    const bool inserting = m_value == kInsertTrack;
+    const bool inserting = m_value == kCmdInsertTrackRequest;
     if (inserting && m_score->GetTrackCount() + StavesOf(m_type) > CScore::kMaxTracks) {
         ShowMessageId(kSeverityCaution, kTextStaffLimit, MB_OK);
         SetUndoable(false);

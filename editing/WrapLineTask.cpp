@@ -14,10 +14,10 @@
 
 CWrapLineTask* CWrapLineTask::Create(CZinDoc& document, int command)
 {
-    if (command != kIncrease && command != kDecrease)
+    if (command != kCmdIncreaseSystems && command != kCmdDecreaseSystems)
         return nullptr;
     auto* task = new CWrapLineTask;
-    task->Init(&document, command, command == kIncrease ? 1 : 0);
+    task->Init(&document, command, command == kCmdIncreaseSystems ? 1 : 0);
     return task;
 }
 

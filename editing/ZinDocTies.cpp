@@ -20,34 +20,28 @@
 #include "foundation/Input.h"
 #include "model/ZinDoc.h"
 
-namespace {
-
-constexpr int kCmdViewPercent = 38012;
-
-} // namespace
-
 bool IsTieCommand(int id)
 {
     switch (id) {
     case kCmdViewPercent:
     case CAddTieTask::kTie:
     case CAddTieTask::kDottedTie:
-    case CAddTupletTask::kTuplet:
+    case kCmdTuplet:
     case CAddTupletTask::kTupletDialog:
     case CAddSlurTask::kSlur:
     case CAddSlurTask::kDottedSlur:
-    case CAddGroupTask::kParentheses:
-    case CAddGroupTask::kBrace:
-    case CAddGroupTask::kBracket:
+    case kCmdParentheses:
+    case kCmdBrace:
+    case kCmdBracket:
     case CAddPedalTask::kFullPedal:
     case CAddPedalTask::kHalfPedal:
-    case CAddBarreTask::kEditBarre:
+    case kCmdEditBarre:
     case CRecalcLayoutTask::kRecalcLayout:
-    case CJustifyTask::kJustify:
+    case kCmdJustify:
     case CWrapBarTask::kIncrease:
     case CWrapBarTask::kDecrease:
-    case CWrapLineTask::kIncrease:
-    case CWrapLineTask::kDecrease:
+    case kCmdIncreaseSystems:
+    case kCmdDecreaseSystems:
         return true;
     default:
         return id >= kCmdVoiceFirst && id <= kCmdVoiceLast;
@@ -63,30 +57,30 @@ CScoreTask* TieCommandTask(CZinDoc& document, int id)
     case CAddTieTask::kTie:
     case CAddTieTask::kDottedTie:
         return CAddTieTask::Create(document, id);
-    case CAddTupletTask::kTuplet:
+    case kCmdTuplet:
     case CAddTupletTask::kTupletDialog:
         return CAddTupletTask::Create(document, id);
     case CAddSlurTask::kSlur:
     case CAddSlurTask::kDottedSlur:
         return CAddSlurTask::Create(document, id);
-    case CAddGroupTask::kParentheses:
-    case CAddGroupTask::kBrace:
-    case CAddGroupTask::kBracket:
+    case kCmdParentheses:
+    case kCmdBrace:
+    case kCmdBracket:
         return CAddGroupTask::Create(document, id);
     case CAddPedalTask::kFullPedal:
     case CAddPedalTask::kHalfPedal:
         return CAddPedalTask::Create(document, id);
-    case CAddBarreTask::kEditBarre:
+    case kCmdEditBarre:
         return CAddBarreTask::Create(document, id);
     case CRecalcLayoutTask::kRecalcLayout:
         return CRecalcLayoutTask::Create(document, id);
-    case CJustifyTask::kJustify:
+    case kCmdJustify:
         return CJustifyTask::Create(document, id);
     case CWrapBarTask::kIncrease:
     case CWrapBarTask::kDecrease:
         return CWrapBarTask::Create(document, id);
-    case CWrapLineTask::kIncrease:
-    case CWrapLineTask::kDecrease:
+    case kCmdIncreaseSystems:
+    case kCmdDecreaseSystems:
         return CWrapLineTask::Create(document, id);
     default:
         return CVoiceTask::Create(document, id);

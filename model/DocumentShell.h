@@ -7,6 +7,7 @@
 // for a program without them (headless tools, tests): nothing is shown, no task runs, nothing is
 // selected and nothing plays.
 #include "platform/gdi/GdiTypes.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -19,12 +20,8 @@ class CZinDoc;
 
 // Piano-roll updates the document broadcasts.
 constexpr int kUpdateSelectionCleared = 4314;
-constexpr int kUpdateTrackChanged = 4321;
 // The window kind of the piano-roll window.
 constexpr int kWindowPianoRoll = 1;
-// Commands the document runs on itself.
-constexpr int kCmdStopPlayback = 2501;
-constexpr int kCmdVoiceChanged = 4337;
 
 class IDocumentShell
 {

@@ -10,6 +10,7 @@
 //
 // What holds: gTransportState is written only here; a start command while the transport runs
 // stops it; without a document every command does nothing. Runs on the user-interface thread.
+#include "resources/CommandIds.h"
 #include "sequencer/PunchRange.h"
 #include "sequencer/Recorder.h"
 
@@ -19,11 +20,6 @@
 class CScore;
 class CZinDoc;
 
-constexpr int kCmdRecord = 2500;
-constexpr int kCmdStopTransport = 2501;
-constexpr int kCmdPlayTransport = 2502;
-constexpr int kCmdPauseTransport = 2503;
-constexpr int kCmdPlayFromBeginning = 2504;
 constexpr int kCmdRecordLightOn = 2510;
 constexpr int kCmdRecordLightOff = 2511;
 constexpr int kCmdRecordLightToggle = 2512;

@@ -39,6 +39,7 @@
 #include "platform/Fonts.h"
 #include "platform/midi/FluidSynthBackend.h"
 #include "platform/midi/MidiSystem.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Devices.h"
 #include "sequencer/Metronome.h"
 #include "sequencer/Midi.h"
@@ -232,7 +233,7 @@ CAssembly::~CAssembly()
     Remove(GetMidiImportHost, SetMidiImportHost,
            static_cast<IMidiImportHost*>(m_midiImport.get()));
     if (gTransportState != 0)
-        gTapeDeck.OnCommand(kCmdStopTransport);
+        gTapeDeck.OnCommand(kCmdStop);
     gTapeDeck.SetDocument(nullptr);
     if (GetTranscribeTasks() == m_transcribeTasks.get())
         SetTranscribeTasks(nullptr);

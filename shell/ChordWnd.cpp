@@ -11,6 +11,7 @@
 #include "notation/PitchSpeller.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "shell/ChordHeader.h"
 #include "shell/ChordView.h"
@@ -424,7 +425,7 @@ void CChordWnd::PublishChoice() const
 
 void CChordWnd::Update(int hint)
 {
-    if (hint == kHintLibraryChanged) {
+    if (hint == kCmdScoreChanged) {
         SetPaneChoice(kRootPane, m_values[0]);
         SetPaneChoice(kBassPane, m_values[1]);
         if (m_list) {

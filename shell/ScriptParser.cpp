@@ -420,6 +420,12 @@ bool CScriptParser::Split(const std::string& text, std::vector<std::string>& wor
     return true;
 }
 
+bool CScriptParser::TakesOnePath(const std::string& verb)
+{
+    return verb == "open" || verb == "file" || verb == "saveas" || verb == "screenshot" ||
+           verb == "report";
+}
+
 bool CScriptParser::IsComment(const std::vector<std::string>& words)
 {
     return words.empty() || words.front().rfind('#', 0) == 0;

@@ -44,6 +44,9 @@ class CScriptParser
 public:
     // Splits a line into words; false (with why) for an unterminated quote.
     static bool Split(const std::string& text, std::vector<std::string>& words, std::string& why);
+    // True for the verbs whose line is the verb and one path (open, file, saveas, screenshot,
+    // report).
+    static bool TakesOnePath(const std::string& verb);
     // True when the words are no line at all (blank or comment).
     static bool IsComment(const std::vector<std::string>& words);
     // Parses the words of one line; false (with why) when the line is unknown or malformed.

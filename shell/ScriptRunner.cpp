@@ -34,8 +34,8 @@ CScriptRunner::CScriptRunner(IScriptTarget& target) : m_target(target)
     // A dialog that meets no answer names the line that opened it.
     SetDialogAnswerFailureHandler([this](const TDialogAnswer& answer, const std::string& why) {
         if (m_answerFailure.empty())
-            m_answerFailure = (answer.source.empty() ? Where(m_current) : answer.source) +
-                              ": dialog " + std::to_string(answer.templateId) + ": " + why;
+            m_answerFailure = (answer.source.empty() ? Where(m_current) : answer.source) + ": " +
+                              DescribeDialogAnswerFailure(answer, why);
     });
     // Nothing could close a dialog shown while a script runs.
     RequireDialogAnswers(true);

@@ -3,6 +3,7 @@
 #include "foundation/Strings.h"
 #include "notation/FontList.h"
 #include "editing/CmdUIFilter.h"
+#include "resources/CommandIds.h"
 #include "shell/TextBlock.h"
 
 #include <QAbstractTextDocumentLayout>

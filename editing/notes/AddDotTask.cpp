@@ -4,11 +4,12 @@
 #include "model/TrkBar.h"
 #include "notation/RawHead.h"
 #include "editing/Preferences.h"
+#include "resources/CommandIds.h"
 
 CAddDotTask* CAddDotTask::Create(CZinDoc& document)
 {
     auto* task = new CAddDotTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdAddDot, 0);
     return task;
 }
 

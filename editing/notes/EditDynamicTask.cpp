@@ -7,6 +7,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Dynamic.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -32,7 +33,7 @@ CEditDynamicTask* CEditDynamicTask::Create(CZinDoc& document)
     if (!OpenedDynamic(document))
         return nullptr;
     auto* task = new CEditDynamicTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdEditDynamic, 0);
     return task;
 }
 

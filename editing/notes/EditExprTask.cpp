@@ -7,6 +7,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Expression.h"
 #include "notation/ItemDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +38,7 @@ CEditExprTask* CEditExprTask::Create(CZinDoc& document)
     if (!OpenedExpression(document))
         return nullptr;
     auto* task = new CEditExprTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdEditExpression, 0);
     return task;
 }
 

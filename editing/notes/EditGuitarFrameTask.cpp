@@ -4,6 +4,7 @@
 #include "model/ZinDoc.h"
 #include "notation/GuitarFrame.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -24,7 +25,7 @@ CEditGuitarFrameTask* CEditGuitarFrameTask::Create(CZinDoc& document)
     if (!OpenedFrame(document))
         return nullptr;
     auto* task = new CEditGuitarFrameTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdEditGuitarFrame, 0);
     return task;
 }
 

@@ -6,6 +6,7 @@
 #include "model/ZinDoc.h"
 #include "notation/ItemDialogs.h"
 #include "notation/Symbol.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ CEditSymbolTask* CEditSymbolTask::Create(CZinDoc& document)
     if (!OpenedSymbol(document))
         return nullptr;
     auto* task = new CEditSymbolTask;
-    task->Init(&document, kCommand, -1);
+    task->Init(&document, kCmdSymbol, -1);
     return task;
 }
 

@@ -5,6 +5,7 @@
 #include "model/ZinDoc.h"
 #include "notation/HarpPed.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -26,7 +27,7 @@ CHarpTask* CHarpTask::Create(CZinDoc& document)
     if (!OpenedHarp(document))
         return nullptr;
     auto* task = new CHarpTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdHarpPedals, 0);
     return task;
 }
 

@@ -5,6 +5,7 @@
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ int32_t TModifyMemory::Amount() const
 CModifyTask* CModifyTask::Create(CZinDoc& document)
 {
     auto* task = new CModifyTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdModifyNotes, 0);
     return task;
 }
 

@@ -5,13 +5,14 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 CPctTask* CPctTask::Create(CZinDoc& document, int command)
 {
-    if (command != kScaleItem && command != kScaleStaff)
+    if (command != kCmdScaleItem && command != kCmdScaleStaff)
         return nullptr;
     auto* task = new CPctTask;
-    task->Init(&document, command, command == kScaleStaff ? 1 : 0);
+    task->Init(&document, command, command == kCmdScaleStaff ? 1 : 0);
     return task;
 }
 

@@ -12,6 +12,7 @@
 #include "notation/Lyric.h"
 #include "notation/LyricLine.h"
 #include "platform/gdi/Font.h"
+#include "resources/CommandIds.h"
 #include "shell/TextBlock.h"
 #include "shell/TextEdit.h"
 #include "editing/Preferences.h"

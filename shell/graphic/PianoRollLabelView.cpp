@@ -10,6 +10,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/SysColor.h"
+#include "resources/CommandIds.h"
 #include "sequencer/ItemWalk.h"
 #include "sequencer/MidiOutPorts.h"
 #include "shell/SplitterWndEx.h"
@@ -99,7 +100,7 @@ void CPianoRollLabelView::OnUpdate(CView*, LPARAM hint)
             Invalidate();
             m_pianoRoll->Invalidate();
         }
-    } else if (hint == kHintKeyboard) {
+    } else if (hint == kHintPreferencesChanged) {
         Invalidate();
     }
 }

@@ -23,6 +23,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "shell/PagePainter.h"
 #include "shell/ViewHost.h"
@@ -675,13 +676,13 @@ void CPagePane::FollowPlayback()
             WaitTicks(6);
             host.GetPlayPosition(*m_score, bar, beat, time);
             if (bar >= m_score->GetBarCount())
-                GetDocumentShell().DoCommand(*m_document, kCmdStopPlayback);
+                GetDocumentShell().DoCommand(*m_document, kCmdStop);
             return;
         }
         while (bar >= m_score->GetBarCount()) {
             if (!m_score->AppendBar(false)) {
                 gErrorCode = 100;
-                GetDocumentShell().DoCommand(*m_document, kCmdStopPlayback);
+                GetDocumentShell().DoCommand(*m_document, kCmdStop);
                 return;
             }
         }

@@ -8,6 +8,7 @@
 #include "platform/midi/FluidSynthBackend.h"
 #include "platform/midi/MidiClock.h"
 #include "platform/midi/MidiSystem.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Devices.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiEngine.h"
@@ -212,17 +213,17 @@ int RunPlayCommand(int argc, char** argv)
     if (fromBar > 0) {
         doc->SetCurrentBar(fromBar - 1, false);
         doc->GetCursor().time = 0;
-        gTapeDeck.OnCommand(kCmdPlayTransport);
+        gTapeDeck.OnCommand(kCmdPlay);
     } else {
-        gTapeDeck.OnCommand(kCmdPlayFromBeginning);
+        gTapeDeck.OnCommand(kCmdPlayFromStart);
     }
     while (gTransportState != 0 && synth->Elapsed() < kPlayLimitMs) {
         CMidiClock::Advance(kPlayPollMs);
         if (gTapeDeck.IsPastEnd())
-            gTapeDeck.OnCommand(kCmdStopTransport);
+            gTapeDeck.OnCommand(kCmdStop);
     }
     if (gTransportState != 0)
-        gTapeDeck.OnCommand(kCmdStopTransport);
+        gTapeDeck.OnCommand(kCmdStop);
     const uint32_t stopMs = synth->Elapsed();
     synth->RenderTo(stopMs + kPlayTailMs);
     gTapeDeck.SetDocument(nullptr);
