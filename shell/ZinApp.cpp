@@ -468,6 +468,7 @@ void CZinApp::AddDocument(CZinDoc& document)
 
 void CZinApp::RemoveDocument(CZinDoc& document)
 {
+    CEditingShell::RemoveDocument(document);
     const int32_t serial = document.GetSerial();
     auto it = std::find_if(m_documents.begin(), m_documents.end(),
                            [serial](const CZinDoc* doc) { return doc->GetSerial() == serial; });
