@@ -71,6 +71,7 @@ constexpr UINT kTransportStop = 2501;
 constexpr UINT kTransportPlay = 2502;
 constexpr UINT kTransportPause = 2503;
 constexpr UINT kTransportFromStart = 2504;
+constexpr UINT kLastTransportControl = 2599;
 constexpr UINT kCmdMetronomeSound = 36204;
 constexpr UINT kCmdRecordOptions = 36400;
 constexpr UINT kCmdMidiDevices = 36401;
@@ -159,6 +160,12 @@ void CZinApp::RegisterCommands()
     AddUpdateRange(kFirstTool, kLastTool, [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
     AddUpdateRange(kTransportRecord, kTransportFromStart,
                    [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
+    // The transport bar's own controls (punch points and toggle, thru buttons, count-off) reach
+    // it through the command route too, while it is there.
+    AddCommandRange(kTransportFromStart + 1, kLastTransportControl, command);
+    AddUpdateRange(kTransportFromStart + 1, kLastTransportControl, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(GetDesktop() && GetDesktop()->GetTransport());
+    });
 }
 
 void CZinApp::FlashMainWindow(bool on)
@@ -305,7 +312,7 @@ void CZinApp::OnAppCommand(UINT id)
     }
     // The transport bar's own commands are its own. The window commands, palette commands no
     // palette holds and the options without a dialog of their own do nothing when they arrive.
-    if (id == kTransportPause || (id > kTransportFromStart && id < 2600)) {
+    if (id == kTransportPause || (id > kTransportFromStart && id <= kLastTransportControl)) {
         if (CTransport* bar = GetDesktop() ? GetDesktop()->GetTransport() : nullptr)
             bar->OnCommandRange(id);
         return;
