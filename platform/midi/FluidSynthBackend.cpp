@@ -129,8 +129,7 @@ bool CFluidSynthBackend::Synthesize(int frames, float* left, float* right)
     return true;
 }
 
-int CFluidSynthBackend::PlayAudio(void* self, int frames, int, float*[], int outCount,
-                                  float* out[])
+int CFluidSynthBackend::PlayAudio(void* self, int frames, int, float*[], int outCount, float* out[])
 {
     // The driver hands zeroed buffers; none has fewer than two.
     if (outCount < 2)

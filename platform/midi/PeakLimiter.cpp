@@ -15,9 +15,10 @@ void CPeakLimiter::Process(float* left, float* right, int frames)
         // The envelope rises with the sound at once, so it is never below the sample it scales.
         m_envelope = peak >= m_envelope ? peak : peak + (m_envelope - peak) * m_release;
         if (m_envelope > kCeiling) {
+            // The clamp only takes the rounding of the product.
             const float gain = kCeiling / m_envelope;
-            left[n] *= gain;
-            right[n] *= gain;
+            left[n] = std::clamp(left[n] * gain, -kCeiling, kCeiling);
+            right[n] = std::clamp(right[n] * gain, -kCeiling, kCeiling);
         }
     }
 }

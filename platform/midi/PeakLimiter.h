@@ -10,7 +10,7 @@
 class CPeakLimiter
 {
 public:
-    static constexpr float kCeiling = 0.9f;      // of full scale
+    static constexpr float kCeiling = 0.9f;         // of full scale
     static constexpr float kReleaseSeconds = 0.25f; // the level's return by about 1/e
 
     explicit CPeakLimiter(int sampleRate);

@@ -102,8 +102,8 @@ TEST_F(PlaybackScript, AScoreClosedOrQuitWhilePlayingStopsFirst)
         std::string script;
     };
     const Case kCases[] = {
-        {"closed", "command 2504\nwait 500\ncommand 57602\nreport " + Path("closed.txt") +
-                       "\nquit\n"},
+        {"closed",
+         "command 2504\nwait 500\ncommand 57602\nreport " + Path("closed.txt") + "\nquit\n"},
         {"quit", "command 2504\nwait 500\nquit\n"},
     };
     for (const Case& c : kCases) {
