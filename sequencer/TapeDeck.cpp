@@ -230,12 +230,10 @@ void CTapeDeck::GetPlayPosition(int16_t& bar, int32_t& tick) const
         engine->GetPlayPosition(bar, tick);
 }
 
-bool CTapeDeck::IsPastEnd() const
+bool CTapeDeck::HasPlayedToEnd() const
 {
-    int16_t bar = 0;
-    int32_t tick = 0;
-    GetPlayPosition(bar, tick);
-    return m_score && gTransportState != 0 && bar >= m_score->GetBarCount();
+    CMidi* engine = gMidi;
+    return m_score && gTransportState == 1 && engine && engine->HasPlayedToEnd();
 }
 
 void CTapeDeck::Poll()

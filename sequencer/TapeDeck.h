@@ -36,8 +36,10 @@ public:
     void Poll();
     // The bar and tick sounding (0 0 when stopped).
     void GetPlayPosition(int16_t& bar, int32_t& tick) const;
-    // The engine has played past the score's last bar.
-    bool IsPastEnd() const;
+    // Playback is over: the transport plays (a recording goes on past the end, adding bars) and
+    // the score has been heard to its end, its last repeat and jump taken and its last bar
+    // sounded whole. The editor's page pane and zintool play both stop here.
+    bool HasPlayedToEnd() const;
 
     int32_t m_recordBar = 0;
     int32_t m_mode = 0;

@@ -144,7 +144,7 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
         SetAppHost(m_appHost);
     m_windows = std::make_unique<CScoreWindowHost>();
     SetScoreViewHost(m_windows.get());
-    m_playState = std::make_unique<CTransportPlayState>([this] { return GetActiveDoc(); });
+    m_playState = std::make_unique<CTransportPlayState>();
     SetPlayStateHost(m_playState.get());
     SetDragTaskFactory(&DragTaskMaker());
     m_dialogs = std::make_unique<CItemDialogHost>();

@@ -65,6 +65,7 @@ constexpr int kWindowKindLyrics = 3;
 constexpr UINT kFirstTool = 900;
 constexpr UINT kLastTool = 922;
 // The palettes' buttons: a hundred commands each, 1000 (Notes) to 2400 (Expressions).
+constexpr UINT kLastTransportControl = 2599; // the transport bar's own controls end here
 constexpr UINT kCmdMetronomeSound = 36204;
 constexpr UINT kCmdRecordOptions = 36400;
 constexpr UINT kCmdMidiDevices = 36401;
@@ -149,6 +150,12 @@ void CZinApp::RegisterCommands()
     AddUpdateRange(kFirstTool, kLastTool, [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
     AddUpdateRange(kCmdRecord, kCmdPlayFromStart,
                    [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
+    // The transport bar's own controls (punch points and toggle, thru buttons, count-off) reach
+    // it through the command route too, while it is there.
+    AddCommandRange(kCmdPlayFromStart + 1, kLastTransportControl, command);
+    AddUpdateRange(kCmdPlayFromStart + 1, kLastTransportControl, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(GetDesktop() && GetDesktop()->GetTransport());
+    });
 }
 
 void CZinApp::FlashMainWindow(bool on)
@@ -295,7 +302,7 @@ void CZinApp::OnAppCommand(UINT id)
     }
     // The transport bar's own commands are its own. The window commands, palette commands no
     // palette holds and the options without a dialog of their own do nothing when they arrive.
-    if (id == kCmdPause || (id > kCmdPlayFromStart && id < 2600)) {
+    if (id == kCmdPause || (id > kCmdPlayFromStart && id <= kLastTransportControl)) {
         if (CTransport* bar = GetDesktop() ? GetDesktop()->GetTransport() : nullptr)
             bar->OnCommandRange(id);
         return;

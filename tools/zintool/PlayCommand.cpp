@@ -1,6 +1,7 @@
 // zintool play IN [--from BAR] [--click] [--events] [--wav OUT.wav]: plays a score as Play From
 // Beginning (or Play from the start of bar BAR, counted from 1) through the built-in synthesizer
-// alone, on the engine's virtual clock, until the play position passes the last bar. --events
+// alone, on the engine's virtual clock, until the score has been played to its end (the tape
+// deck's rule, which the editor follows too: repeats and jumps taken, the last bar whole). --events
 // lists every message sent to a port as "TICK MS PORT BYTES"; --wav writes what the synthesizer
 // sounds (44.1 kHz, 16-bit stereo) up to 2 s after the stop. The output is the same on every run.
 #include "model/Score.h"
@@ -219,7 +220,7 @@ int RunPlayCommand(int argc, char** argv)
     }
     while (gTransportState != 0 && synth->Elapsed() < kPlayLimitMs) {
         CMidiClock::Advance(kPlayPollMs);
-        if (gTapeDeck.IsPastEnd())
+        if (gTapeDeck.HasPlayedToEnd())
             gTapeDeck.OnCommand(kCmdStop);
     }
     if (gTransportState != 0)
