@@ -124,9 +124,9 @@ void CNoteToRawTask::DoItem()
     } else if (item.IsRest()) {
         item.Invalidate();
         item.MarkDeleted();
-    } else {
-        return;
     }
+    // Every selected item counts for its voice: a selection of raw notes alone (a manual import,
+    // a recorded take) is what Transcribe is mostly used on.
     m_voiceMask[item.GetVoice() & 7] = true;
 }
 
