@@ -13,6 +13,9 @@
 class CAddBarTask : public CCruise
 {
 public:
+    // The most bars one Insert Measure puts in.
+    static constexpr int16_t kMaxInsert = 100;
+
     static CAddBarTask* Create(CZinDoc& document, int command);
 
     bool Prepare() override;

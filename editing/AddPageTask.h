@@ -14,6 +14,9 @@
 class CAddPageTask : public CCruise
 {
 public:
+    // The most pages one Insert Page puts in.
+    static constexpr int16_t kLargestInsert = 100;
+
     static CAddPageTask* Create(CZinDoc& document, int command);
 
     // The dialog: how many pages, and for Insert on which side; false on Cancel.
