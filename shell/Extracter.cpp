@@ -449,11 +449,18 @@ bool CExtracter::FinishPart(CZinDoc& part) const
 
 void CExtracter::LayOutPages(CZinDoc& part) const
 {
-    // The part is printed on the printer's paper with the score's margins and print scale.
-    const RECT margins = m_source.GetPrinterPaper().GetMargins();
+    // The part is printed on the printer's paper with the score's page margins and print
+    // scale. The score's sheet holds its margins scaled by the print scale: they are taken back
+    // to the printer's size, which the part's print scale then scales again.
+    const int percent = m_source.GetPrintScale() > 0 ? m_source.GetPrintScale() : 100;
+    const RECT margins = m_source.GetScorePaper().GetMargins();
+    auto unscaled = [percent](int32_t points) {
+        return int32_t((int64_t(points) * percent + 50) / 100);
+    };
     part.ReadPrinterPaper(true);
-    part.SetPaperMargins(margins.left, margins.top, margins.right, margins.bottom);
-    part.SetPrintScale(m_source.GetPrintScale());
+    part.SetPaperMargins(unscaled(margins.left), unscaled(margins.top), unscaled(margins.right),
+                         unscaled(margins.bottom));
+    part.SetPrintScale(percent);
     part.ArrangePanes();
     part.ApplyPaperSize(true, false);
     part.ResetCursor();
