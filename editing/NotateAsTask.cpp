@@ -144,8 +144,10 @@ void CNotateAsTask::EndVoice()
     const bool anyCount = m_command == kTwoTiedNotes || m_command == kCueNotes;
     if (!m_items.empty() && (anyCount || m_items.size() >= 2)) {
         m_document->PrepareChange(m_barIndex, m_trkBar);
-        // With Auto Position the bar is spaced again afterwards: its system is kept for undo.
-        if (gPreferences.autoPosition && !SaveLine(m_lineIndex))
+        // Triplets change note values inside the beat: with Auto Position the bar is spaced
+        // again afterwards, and its system is kept for undo.
+        const bool respace = m_command == kTriplets && gPreferences.autoPosition;
+        if (respace && !SaveLine(m_lineIndex))
             RaiseMemoryError();
         switch (m_command) {
         case kArpeggio:
@@ -175,9 +177,9 @@ void CNotateAsTask::EndVoice()
             break;
         }
         FinishVoice();
-        // Notes whose values changed are spaced by them (a triplet's eighth clear of the next
+        // The triplet's notes are spaced by their new values (its eighth clear of the next
         // note).
-        if (gPreferences.autoPosition) {
+        if (respace) {
             if (!m_bar->Respace(0, m_score->GetTrackCount() - 1))
                 RaiseMemoryError();
             if (m_line)
