@@ -20,6 +20,7 @@
 #include "notation/Note.h"
 #include "notation/Rest.h"
 #include "platform/Printers.h"
+#include "resources/CommandIds.h"
 #include "shell/Assembly.h"
 
 #include <benchmark/benchmark.h>
@@ -34,8 +35,6 @@ constexpr int kTracks = 16;
 constexpr int kBars = 1000;
 constexpr int kBarsPerLine = 4;
 constexpr int kLinesPerPage = 4;
-constexpr int kOctaveUp = 4912;
-constexpr int kOctaveDown = 4913;
 
 void AddTransposeNote(CTrkBar& trkBar, int16_t time, int pitch, const CTrack& track)
 {
@@ -92,7 +91,7 @@ void BM_TransposeWholeScore(benchmark::State& state)
     doc->GetSelect().SelectTracks(0, kTracks - 1, false);
     bool up = true;
     for (auto _ : state) {
-        doc->DoCommand(up ? kOctaveUp : kOctaveDown);
+        doc->DoCommand(up ? kCmdOctaveUp : kCmdOctaveDown);
         up = !up;
         state.PauseTiming();
         doc->ClearUndoList();

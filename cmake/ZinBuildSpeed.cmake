@@ -9,8 +9,9 @@
 # The precompiled header: Qt and the standard library headers that the files including Qt use,
 # compiled once (target zin_pch) and reused by every target, the libraries, the programs and the
 # tests alike, since they all compile with the same flags (the tests' extra definitions are not
-# used by these headers). Only files that include a Qt header themselves (or whose own header
-# does) use it: with gcc, loading it costs a file that includes little more than it saves.
+# used by these headers). Only files that reach a Qt header through their includes use it: with
+# gcc, loading it costs about what parsing Qt does, so a file of the score model that never sees
+# Qt would only be slower with it, while a dialog's file compiles in about half the time.
 set(ZIN_PCH_HEADERS
     <algorithm> <array> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
     <memory> <optional> <string> <unordered_map> <utility> <vector>
@@ -31,19 +32,42 @@ if(ZIN_PCH)
     endif()
 endif()
 
-# True when the source file or its own header includes a Qt header.
-function(zin_includes_qt source result)
+# True when the file reaches a Qt header through its own includes, directly or through the
+# project's headers it includes (a score view's file includes Qt only through the platform's
+# window headers, and parses all of Qt all the same). The answers are kept for the whole
+# configure run. A header that includes itself again through a cycle is taken as its answer so
+# far; a wrong "no" there only costs speed.
+function(zin_includes_qt file result)
+    get_property(known GLOBAL PROPERTY "ZIN_QT_${file}" SET)
+    if(known)
+        get_property(found GLOBAL PROPERTY "ZIN_QT_${file}")
+        set(${result} ${found} PARENT_SCOPE)
+        return()
+    endif()
+    set_property(GLOBAL PROPERTY "ZIN_QT_${file}" FALSE)
     set(found FALSE)
-    get_filename_component(header ${source} NAME_WLE)
-    get_filename_component(folder ${source} DIRECTORY)
-    foreach(file ${source} ${folder}/${header}.h)
-        if(EXISTS ${file})
-            file(STRINGS ${file} qtIncludes REGEX "^#include <Q")
-            if(qtIncludes)
-                set(found TRUE)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    get_filename_component(folder ${file} DIRECTORY)
+    foreach(line ${includes})
+        if(line MATCHES "include[ \t]*<Q")
+            set(found TRUE)
+            break()
+        endif()
+        if(line MATCHES "include[ \t]*\"([^\"]+)\"")
+            set(included ${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1})
+            if(NOT EXISTS ${included})
+                set(included ${folder}/${CMAKE_MATCH_1})
+            endif()
+            if(EXISTS ${included})
+                zin_includes_qt(${included} reached)
+                if(reached)
+                    set(found TRUE)
+                    break()
+                endif()
             endif()
         endif()
     endforeach()
+    set_property(GLOBAL PROPERTY "ZIN_QT_${file}" ${found})
     set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
@@ -114,15 +138,25 @@ function(zin_build_speed target)
     if(ZIN_PCH)
         set(withPch)
         set(withoutPch)
+        set(batchedWithQt 0)
         foreach(src ${cppSources})
             zin_includes_qt(${src} qt)
-            if(qt AND NOT src IN_LIST batched)
+            if(src IN_LIST batched)
+                if(qt)
+                    math(EXPR batchedWithQt "${batchedWithQt} + 1")
+                endif()
+                list(APPEND withoutPch ${src})
+            elseif(qt)
                 list(APPEND withPch ${src})
             else()
                 list(APPEND withoutPch ${src})
             endif()
         endforeach()
-        if(withPch)
+        # A target's unity batches all take the precompiled header or none do; they take it when
+        # most of their files reach Qt (a batch then parses Qt anyway).
+        list(LENGTH batched batchedCount)
+        math(EXPR batchedWithQt "${batchedWithQt} * 2")
+        if(withPch OR batchedWithQt GREATER batchedCount)
             target_precompile_headers(${target} REUSE_FROM zin_pch)
             if(withoutPch)
                 set_source_files_properties(${withoutPch} TARGET_DIRECTORY ${target}

@@ -7,7 +7,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/AddBarDlg.h"
+#include "editing/TaskDialogs.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ CAddBarTask* CAddBarTask::Create(CZinDoc& document, int command)
 {
     auto* task = new CAddBarTask;
     // The context menu's "Before Current Bar" has no undo name of its own.
-    task->Init(&document, command == kInsertBefore ? 0 : command, command);
+    task->Init(&document, command == kCmdInsertMeasureBefore ? 0 : command, command);
     task->SetRedrawAll(true);
     return task;
 }
@@ -27,18 +27,18 @@ CAddBarTask* CAddBarTask::Create(CZinDoc& document, int command)
 bool CAddBarTask::Prepare()
 {
     m_count = 1;
-    m_insert = m_value != kDelete ? 1 : 0;
-    m_at = m_value == kAppend ? m_score->GetBarCount() : m_barIndex;
-    if (m_value == kAppend || m_value == kInsertBefore)
+    m_insert = m_value != kCmdDeleteMeasure ? 1 : 0;
+    m_at = m_value == kCmdAppendMeasure ? m_score->GetBarCount() : m_barIndex;
+    if (m_value == kCmdAppendMeasure || m_value == kCmdInsertMeasureBefore)
         return true;
-    int16_t largest = CAddBarDlg::kMaxInsert;
+    int16_t largest = kMaxInsert;
     if (!m_insert) {
         largest = int16_t(m_score->GetBarCount() - m_at);
         if (m_at == 0)
             --largest; // the first bar goes only while another remains
     }
     bool after = false;
-    if (!CAddBarDlg::Run(m_insert != 0, largest, m_count, after))
+    if (!GetTaskDialogs().RunAddBars(m_insert != 0, largest, m_count, after))
         return false;
     if (m_insert && after)
         ++m_at;

@@ -6,16 +6,15 @@
 // other spans shortened); an item that reaches past inserted bars grows by their number; a score
 // never loses its last bar.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CAddBarTask : public CCruise
 {
 public:
-    static constexpr int kInsert = 34000;
-    static constexpr int kDelete = 34001;
-    static constexpr int kAppend = 33225;
-    static constexpr int kInsertBefore = 33227;
+    // The most bars one Insert Measure puts in.
+    static constexpr int16_t kMaxInsert = 100;
 
     static CAddBarTask* Create(CZinDoc& document, int command);
 

@@ -1,10 +1,12 @@
 #include "editing/AddBarreTask.h"
 
+#include "editing/TaskDialogs.h"
 #include "foundation/Errors.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Barre.h"
+#include "resources/CommandIds.h"
 
 TBarreSettings& CAddBarreTask::Settings()
 {
@@ -14,7 +16,7 @@ TBarreSettings& CAddBarreTask::Settings()
 
 CAddBarreTask* CAddBarreTask::Create(CZinDoc& document, int command)
 {
-    if (command != kEditBarre)
+    if (command != kCmdEditBarre)
         return nullptr;
     auto* task = new CAddBarreTask;
     task->Init(&document, command, -1);
@@ -47,7 +49,7 @@ bool CAddBarreTask::Prepare()
     settings.amount = barre->Rec().bend.amount;
     settings.fret = int16_t(barre->GetFret());
     const TBarreSettings kept = settings;
-    if (!CBarreDlg::Run(settings)) {
+    if (!GetTaskDialogs().RunBarre(settings)) {
         settings = kept;
         return false;
     }

@@ -3,16 +3,14 @@
 // dialog (type letter, line, brackets, amount and fret). A "continue until" barre has no such
 // settings and is left alone.
 #include "editing/AddBendTask.h"
-
-#include "shell/dialogs/BarreDlg.h"
+#include "editing/BarreSettings.h"
+#include "resources/CommandIds.h"
 
 class CBarre;
 
 class CAddBarreTask : public CAddBendTask
 {
 public:
-    static constexpr int kEditBarre = 4101;
-
     static CAddBarreTask* Create(CZinDoc& document, int command);
 
     bool Prepare() override;

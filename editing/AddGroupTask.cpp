@@ -6,15 +6,16 @@
 #include "model/ZinDoc.h"
 #include "notation/Group.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
 CAddGroupTask* CAddGroupTask::Create(CZinDoc& document, int command)
 {
-    if (command < kParentheses || command > kBracket)
+    if (command < kCmdParentheses || command > kCmdBracket)
         return nullptr;
     auto* task = new CAddGroupTask;
-    task->Init(&document, command, command - kParentheses);
+    task->Init(&document, command, command - kCmdParentheses);
     task->SetKeys(gCtrlDown, gAltDown);
     return task;
 }

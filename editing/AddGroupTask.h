@@ -4,15 +4,13 @@
 // they are. Parentheses on a single note put its selected heads in parentheses (or take them out)
 // instead.
 #include "editing/AddSlurTask.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CAddGroupTask : public CAddSlurTask
 {
 public:
-    static constexpr int kParentheses = 4322;
-    static constexpr int kBrace = 4323;
-    static constexpr int kBracket = 4324;
     static constexpr int8_t kDefaultHeight = 24; // points
 
     static CAddGroupTask* Create(CZinDoc& document, int command);

@@ -8,17 +8,17 @@
 #include "model/PageText.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/AddPageDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 
 CAddPageTask* CAddPageTask::Create(CZinDoc& document, int command)
 {
-    if (command != kInsert && command != kDelete)
+    if (command != kCmdInsertPage && command != kCmdDeletePage)
         return nullptr;
     auto* task = new CAddPageTask;
-    task->Init(&document, command, command == kInsert ? 1 : 0);
-    task->m_insert = command == kInsert ? 1 : 0;
+    task->Init(&document, command, command == kCmdInsertPage ? 1 : 0);
+    task->m_insert = command == kCmdInsertPage ? 1 : 0;
     task->m_at = int16_t(
         std::clamp<int>(document.GetCurrentPage(), 0, document.GetScore().GetPageCount() - 1));
     return task;
@@ -26,12 +26,12 @@ CAddPageTask* CAddPageTask::Create(CZinDoc& document, int command)
 
 bool CAddPageTask::Prepare()
 {
-    const int16_t largest =
-        m_insert ? CAddPageDlg::kLargestInsert : int16_t(m_score->GetPageCount() - m_at);
-    CAddPageDlg dialog(m_insert != 0, largest);
-    if (!dialog.Run())
+    const int16_t largest = m_insert ? kLargestInsert : int16_t(m_score->GetPageCount() - m_at);
+    int16_t count = 1;
+    bool after = true;
+    if (!GetTaskDialogs().RunAddPages(m_insert != 0, largest, count, after))
         return false;
-    SetPages(dialog.GetCount(), dialog.IsAfter());
+    SetPages(count, after);
     return true;
 }
 

@@ -7,14 +7,15 @@
 // What holds: after Insert After the cursor stands at the first bar of the first new page; the
 // score always keeps at least one bar.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CAddPageTask : public CCruise
 {
 public:
-    static constexpr int kInsert = 33000;
-    static constexpr int kDelete = 33001;
+    // The most pages one Insert Page puts in.
+    static constexpr int16_t kLargestInsert = 100;
 
     static CAddPageTask* Create(CZinDoc& document, int command);
 

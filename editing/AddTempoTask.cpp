@@ -8,10 +8,14 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/Tempo.h"
-#include "shell/dialogs/TempoDlg.h"
+#include "editing/TaskDialogs.h"
+#include "editing/TempoShow.h"
 
 #include <algorithm>
 #include <cstring>
+
+uint8_t gTempoShowText = 0;
+uint8_t gTempoShowMetronome = 0;
 
 namespace {
 
@@ -88,7 +92,7 @@ bool CAddTempoTask::Prepare()
     }
     if ((rec.modulation >> kTempoValueShift) == 0)
         rec.modulation = uint8_t(rec.modulation | ((3 + 1) << kTempoValueShift));
-    return CTempoDlg::Run(mark);
+    return GetTaskDialogs().RunTempo(mark);
 }
 
 void CAddTempoTask::Do()

@@ -7,13 +7,13 @@
 // is kept by its bar and its index in that bar's list, and only that bar is changed. A mark the
 // hit test found earlier but that is no longer there is not touched: a new mark is added instead.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CAddTempoTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 34006;
     static constexpr int kBufferSize = 256;
 
     static CAddTempoTask* Create(CZinDoc& document, int command);

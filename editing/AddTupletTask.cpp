@@ -10,7 +10,8 @@
 #include "notation/Beamer.h"
 #include "notation/RawNote.h"
 #include "notation/Tuplet.h"
-#include "shell/dialogs/TupletDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,7 +49,7 @@ bool TupletIsCovered(const CBarItem& item)
 
 CAddTupletTask* CAddTupletTask::Create(CZinDoc& document, int command)
 {
-    if (command != kTuplet && command != kTupletDialog)
+    if (command != kCmdTuplet && command != kTupletDialog)
         return nullptr;
     if (document.GetSelect().GetItemCount() == 0)
         return nullptr;
@@ -65,7 +66,7 @@ bool CAddTupletTask::Prepare()
     m_lastBeam = nullptr;
     if (m_value == 1 && !m_alt) {
         const TTupletSpec kept = gTupletSpec;
-        if (!CTupletDlg::Run(gTupletSpec)) {
+        if (!GetTaskDialogs().RunTuplet(gTupletSpec)) {
             gTupletSpec = kept;
             return false;
         }

@@ -10,6 +10,7 @@
 // notes never share a tuplet (the kind of the first listed item decides, the others are left
 // out and deselected); the marks the task puts on notes while it works are gone when it ends.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -19,7 +20,6 @@ class CRawHead;
 class CAddTupletTask : public CCruise
 {
 public:
-    static constexpr int kTuplet = 1106;
     static constexpr int kTupletDialog = 35303;
     static constexpr int kMaxItems = 128;
 

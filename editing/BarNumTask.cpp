@@ -9,7 +9,8 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/BarNumber.h"
-#include "shell/dialogs/BarNumDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 #include <utility>
@@ -54,7 +55,7 @@ bool CBarNumTask::Prepare()
     m_numberBar = m_barIndex;
     CBar& bar = *score.GetBar(m_barIndex);
     bar.MakeCurrent();
-    if (m_value == kEditCommand) {
+    if (m_value == kCmdBarNumbers) {
         if (!bar.GetBarNumberItem(true)) {
             const int16_t source = bar.Rec().barNumberSource;
             if (source < 0 || source >= score.GetBarCount())
@@ -80,8 +81,7 @@ bool CBarNumTask::Prepare()
         rec.frameValues[0] = 0;
     }
     rec.staff = uint8_t(m_document->GetCursor().trackIndex);
-    CBarNumDlg dlg(rec, score.GetBar(m_numberBar)->Rec().countedNumber);
-    return dlg.RunModal(CBarNumDlg::kTemplateId);
+    return GetTaskDialogs().RunBarNumbers(rec, score.GetBar(m_numberBar)->Rec().countedNumber);
 }
 
 void CBarNumTask::Do()

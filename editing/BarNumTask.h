@@ -9,6 +9,7 @@
 // command without change.
 #include "editing/Cruise.h"
 #include "notation/FontSpec.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -18,7 +19,6 @@ class CBarNumTask : public CCruise
 {
 public:
     static constexpr int kCommand = 34008;
-    static constexpr int kEditCommand = 4100;
     static constexpr int kBufferSize = 256;
 
     static CBarNumTask* Create(CZinDoc& document, int command);

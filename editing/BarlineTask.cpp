@@ -4,15 +4,10 @@
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
-constexpr int kStandard = 2300;
-constexpr int kDouble = 2301;
-constexpr int kStartRepeat = 2302;
-constexpr int kEndRepeat = 2303;
-constexpr int kFinal = 2304;
-constexpr int kDashed = 2305;
 constexpr int kHalfBar = 512; // the middle of a bar, in 1/1024 of it
 constexpr uint8_t kRepeatJumper = 8;
 
@@ -47,37 +42,38 @@ void CBarlineTask::Do()
                  int16_t(std::min<int>(m_barIndex + 1, m_score->GetBarCount() - 1)));
     const int command = m_value;
     int code = kBarlineStandard;
-    if (command == kDouble)
+    if (command == kCmdBarlineDouble)
         code = kBarlineDouble;
-    else if (command == kDashed)
+    else if (command == kCmdBarlineDashed)
         code = kBarlineDashed;
-    else if (command == kInvisible)
+    else if (command == kCmdInvisibleBarline)
         code = kBarlineInvisible;
 
     bar->MakeCurrent();
-    if (command == kEndRepeat) {
+    if (command == kCmdBarlineEndRepeat) {
         bar->SetEndRepeat();
     } else {
         bool atStart = m_document->GetCursor().position < kHalfBar;
-        if (command == kStartRepeat)
+        if (command == kCmdBarlineStartRepeat)
             atStart = true;
-        else if (command == kFinal) {
+        else if (command == kCmdBarlineFinal) {
             atStart = false;
             code = kBarlineFinal;
         }
         if (atStart) {
-            if (command == kStandard && m_barIndex == 0) {
+            if (command == kCmdBarlineStandard && m_barIndex == 0) {
                 uint8_t& flag = m_score->Switches().singleTrack;
                 flag = m_score->GetTrackCount() == 1 ? uint8_t(!flag) : 0;
                 SetRedrawAll(true);
             }
-            if (command == kStandard) {
+            if (command == kCmdBarlineStandard) {
                 bar->SetStartBarline(kBarlineStandard);
                 if (m_barIndex > 0)
                     SetEndBarline(*m_score->GetBar(int16_t(m_barIndex - 1)), kBarlineStandard);
-            } else if (command == kDouble || command == kDashed || command == kInvisible) {
+            } else if (command == kCmdBarlineDouble || command == kCmdBarlineDashed ||
+                       command == kCmdInvisibleBarline) {
                 bar->SetStartBarline(code);
-            } else if (command == kStartRepeat) {
+            } else if (command == kCmdBarlineStartRepeat) {
                 bar->SetStartBarline(kBarlineStartRepeat);
             }
         } else {

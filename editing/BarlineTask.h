@@ -6,6 +6,7 @@
 // code stays standard); "Standard" at the first bar toggles a one-staff score's opening barline.
 // The task has no undo name.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -14,10 +15,6 @@ class CBar;
 class CBarlineTask : public CCruise
 {
 public:
-    static constexpr int kFirstCommand = 2300;
-    static constexpr int kLastCommand = 2308;
-    static constexpr int kInvisible = 33224;
-
     static CBarlineTask* Create(CZinDoc& document, int command);
 
     void Do() override;

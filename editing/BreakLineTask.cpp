@@ -5,11 +5,12 @@
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 
 CBreakLineTask* CBreakLineTask::Create(CZinDoc& document)
 {
     auto* task = new CBreakLineTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdBreakBarline, 0);
     return task;
 }
 

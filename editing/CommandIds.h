@@ -1,113 +1,7 @@
 #pragma once
-// Command ids and update codes the document's command routing, command states and keys use.
-// Ranges are inclusive.
-constexpr int kCmdFirstPage = 165;
-constexpr int kCmdLastPage = 166;
-constexpr int kCmdDurationFirst = 1000; // 1000 + note value index
-constexpr int kCmdGraceNote = 1020;
-constexpr int kCmdSharp = 1022;
-constexpr int kCmdFlat = 1023;
-constexpr int kCmdNatural = 1024;
-constexpr int kCmdTuplet = 1106;
-constexpr int kCmdNudgeLeft = 1530; // 1530-1533 left, right, up, down
-constexpr int kCmdRecord = 2500;
-constexpr int kCmdStop = 2501;
-constexpr int kCmdPlay = 2502;
-constexpr int kCmdPlayFromStart = 2504;
-constexpr int kCmdAddDot = 4004;
-constexpr int kCmdBeamGroupFirst = 4120; // 4120-4127 beam groups of 1 to 8
-constexpr int kCmdResetAfterPlayback = 4307;
-constexpr int kCmdArrowCursor = 4308;
-constexpr int kCmdThruToVoices = 4309;
-constexpr int kCmdPlayMarkerOff = 4315;
-constexpr int kCmdBarCountChanged = 4319;
-constexpr int kCmdRefreshHover = 4320;
-constexpr int kCmdTracksChanged = 4321;
-constexpr int kCmdNextPage = 4327;
-constexpr int kCmdPrevPage = 4328;
-constexpr int kCmdSelectionChanged = 4330;
-constexpr int kCmdNotesChanged = 4331;
-constexpr int kCmdScoreChanged = 4332;
-constexpr int kCmdSelectTrack = 4333;
-constexpr int kCmdThruChanged = 4336;
-constexpr int kCmdThruFollowsTrack = 4337;
-constexpr int kCmdNotesToRests = 4908;
-constexpr int kCmdOctaveUp = 4912;
-constexpr int kCmdOctaveDown = 4913;
-constexpr int kCmdAllVoices = 4906;
-constexpr int kCmdRevert = 32800;
-constexpr int kCmdExportMidi = 32802;
-constexpr int kCmdExtractParts = 32803;
-constexpr int kCmdMerge = 32872;
-constexpr int kCmdMakeInvisible = 32873;
-constexpr int kCmdMakeVisible = 32874;
-constexpr int kCmdMidiData = 32875;
-constexpr int kCmdDisablePlayback = 32876;
-constexpr int kCmdEnablePlayback = 32877;
-constexpr int kCmdPageFirst = 33000; // 33000-33016 the Page menu
-constexpr int kCmdInsertPage = 33000;
-constexpr int kCmdDeletePage = 33001;
-constexpr int kCmdIncreaseSystems = 33004;
-constexpr int kCmdDecreaseSystems = 33005;
-constexpr int kCmdHideShowStaves = 33006;
-constexpr int kCmdInsertTrack = 33007;
-constexpr int kCmdDeleteTrack = 33008;
-constexpr int kCmdSetupTrack = 33009;
-constexpr int kCmdRedrawPage = 33012;
-constexpr int kCmdAllotment = 33013;
-constexpr int kCmdFontMap = 33014;
-constexpr int kCmdTitlePage = 33015;
-constexpr int kCmdEngraverSettings = 33016;
-constexpr int kCmdPageLast = 33016;
-constexpr int kCmdMeasureFirst = 34000; // 34000-34012 the Measure menu
-constexpr int kCmdInsertMeasure = 34000;
-constexpr int kCmdDeleteMeasure = 34001;
-constexpr int kCmdJustify = 34012;
-constexpr int kCmdMeasureLast = 34012;
-constexpr int kCmdTranspose = 35000;
-constexpr int kCmdNotesFirst = 35000; // 35000-35907 the Notes menu
-constexpr int kCmdNotesLast = 35907;
-constexpr int kCmdVoiceFirst = 35900; // 35900-35907 Set to Voice 1-8
-constexpr int kCmdVoiceLast = 35907;
-constexpr int kCmdViewFirst = 36000; // 36000-36015 the Show menu
-constexpr int kCmdBeatChart = 36001;
-constexpr int kCmdHandles = 36002;
-constexpr int kCmdMargin = 36003;
-constexpr int kCmdRulers = 36004;
-constexpr int kCmdInvisibles = 36005;
-constexpr int kCmdIncorrectRhythms = 36006;
-constexpr int kCmdRangeErrors = 36007;
-constexpr int kCmdTracksTransposed = 36008;
-constexpr int kCmdFilledRests = 36009;
-constexpr int kCmdSystemSeparations = 36010;
-constexpr int kCmdChordPositions = 36011;
-constexpr int kCmdLyricPositions = 36012;
-constexpr int kCmdSlashPositions = 36013;
-constexpr int kCmdVoiceColours = 36015;
-constexpr int kCmdViewLast = 36015;
-constexpr int kCmdAutoBeam = 36100;
-constexpr int kCmdAutoPosition = 36101;
-constexpr int kCmdAutoTranscribe = 36102;
-constexpr int kCmdPlayStyleFirst = 36300; // 36300-36304
-constexpr int kCmdAsRecorded = 36301;
-constexpr int kCmdInSwing = 36302;
-constexpr int kCmdAsWritten = 36303;
-constexpr int kCmdRepeats = 36304;
-constexpr int kCmdPlayStyleLast = 36304;
-constexpr int kCmdZoomFirst = 38000; // 38000-38013
-constexpr int kCmdZoomIn = 38007;
-constexpr int kCmdZoomOut = 38008;
-constexpr int kCmdZoomLast = 38013;
-constexpr int kCmdPageSetup = 57606;
-constexpr int kCmdPrint = 57607;
-constexpr int kCmdClear = 57632;
-constexpr int kCmdCopy = 57634;
-constexpr int kCmdCut = 57635;
-constexpr int kCmdPaste = 57637;
-constexpr int kCmdPasteSpecial = 57639;
-constexpr int kCmdSelectAll = 57642;
-constexpr int kCmdUndo = 57643;
-constexpr int kCmdRedo = 57644;
+// The command ids (resources/CommandIds.h) with what the document's command routing adds: the
+// tool-window kinds its notifications go to, and which commands it gives an action.
+#include "resources/CommandIds.h"
 
 // Tool-window kinds of CZinDoc::BroadcastUpdate.
 constexpr int kWindowChordPalette = 0;
@@ -118,3 +12,5 @@ constexpr int kWindowTransport = 5;
 // True when the document's routing gives the command an action (the tasks and windows of other
 // commands are not part of the program yet: those are routed nowhere and shown disabled).
 bool IsCommandRouted(int id);
+// The zoom in percent a command of the zoom range sets (0 for Fit In Window), -1 for the others.
+int ZoomOfCommand(int id);

@@ -2,12 +2,13 @@
 
 #include "foundation/Errors.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/EditDataDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 CEditData* CEditData::Create(CZinDoc& document)
 {
     auto* task = new CEditData;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdMidiData, 0);
     return task;
 }
 
@@ -17,9 +18,7 @@ bool CEditData::Prepare()
         return false;
     if (!SaveBar(m_barIndex) || !SaveTrackBar(m_trackIndex, m_barIndex))
         RaiseMemoryError();
-    CEditDataDlg dialog;
-    dialog.SetDocument(m_document);
-    if (dialog.RunModal(CEditDataDlg::kTemplateId))
+    if (GetTaskDialogs().RunMidiData(*m_document))
         return true;
     Undo();
     return false;
@@ -27,7 +26,7 @@ bool CEditData::Prepare()
 
 bool IsEditDataCommand(int id)
 {
-    return id == CEditData::kCommand;
+    return id == kCmdMidiData;
 }
 
 bool RunEditDataCommand(CZinDoc& document, int id)

@@ -4,14 +4,13 @@
 // dialog, whose strokes change both at once. OK keeps the changes as one undoable step; Cancel
 // puts the copies back and drops the task. No selection walk runs.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CZinDoc;
 
 class CEditData : public CCruise
 {
 public:
-    static constexpr int kCommand = 32875;
-
     // A task initialised on the document for the command (value 0).
     static CEditData* Create(CZinDoc& document);
 

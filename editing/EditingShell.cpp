@@ -1,9 +1,12 @@
 #include "editing/EditingShell.h"
 
+#include "editing/PlayStateHost.h"
 #include "editing/ScoreTask.h"
 #include "editing/Select.h"
 #include "model/ItemRecord.h"
 #include "model/ZinDoc.h"
+#include "sequencer/Midi.h"
+#include "sequencer/TapeDeck.h"
 
 void CEditingShell::DoCommand(CZinDoc& document, int command)
 {
@@ -73,4 +76,21 @@ void CEditingShell::AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, 
 void CEditingShell::AddSelectionUpdate(CZinDoc& document, const RECT& rect)
 {
     document.GetSelect().AddUpdateRect(rect, document.GetCursor().pageIndex);
+}
+
+bool CEditingShell::IsPlaying(const CScore& score)
+{
+    const CZinDoc* played = GetPlayStateHost().GetPlayedDocument();
+    return played && &played->GetScore() == &score;
+}
+
+void CEditingShell::RemoveDocument(CZinDoc& document)
+{
+    // Closing stops the playback of the document first; a document destroyed without being
+    // closed must not leave the clock's thread reading its score, nor the tape deck holding it.
+    if (gTapeDeck.GetDocument() != &document)
+        return;
+    if (gTransportState != 0)
+        gTapeDeck.OnCommand(kCmdStop);
+    gTapeDeck.SetDocument(nullptr);
 }

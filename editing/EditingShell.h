@@ -5,6 +5,8 @@
 // selection. The application object derives from it and adds the windows; the headless program
 // installs it on its own (the program's assembly installs either). The tool windows that the
 // document tells of its changes are not part of this version: BroadcastUpdate reaches nobody.
+// A score plays while the sequencer's play state names its document as the one played; a
+// document that goes while the transport still holds it stops the transport and is let go.
 #include "model/DocumentShell.h"
 
 class CEditingShell : public IDocumentShell
@@ -23,4 +25,6 @@ public:
     void AddSelectionUpdateRect(CZinDoc& document, const RECT& rect, int16_t key) override;
     void AddSelectionUpdate(CZinDoc& document, const RECT& rect) override;
     void RefreshSelection(CZinDoc& document) override;
+    bool IsPlaying(const CScore& score) override;
+    void RemoveDocument(CZinDoc& document) override;
 };

@@ -6,7 +6,7 @@
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/Ending.h"
-#include "shell/dialogs/EndingDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <cstring>
 
@@ -26,8 +26,7 @@ bool CEndingTask::Prepare()
     m_endingBar = ending.bar;
     std::memset(m_buffer, 0, sizeof m_buffer);
     std::memcpy(m_buffer, ending.item, CEnding::kLength);
-    CEndingDlg dlg(*reinterpret_cast<TEndingRec*>(m_buffer));
-    return dlg.RunModal(CEndingDlg::kTemplateId);
+    return GetTaskDialogs().RunEnding(*reinterpret_cast<TEndingRec*>(m_buffer));
 }
 
 void CEndingTask::Do()

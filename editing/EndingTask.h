@@ -4,13 +4,13 @@
 //
 // What holds: only a live ending in a bar's own list is edited, in the bar that holds it.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CEndingTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 4104;
     static constexpr int kBufferSize = 256;
 
     static CEndingTask* Create(CZinDoc& document, int command);

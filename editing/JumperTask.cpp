@@ -1,7 +1,9 @@
 #include "editing/JumperTask.h"
 
 #include "editing/BarItemLookup.h"
+#include "editing/TaskDialogs.h"
 #include "foundation/Errors.h"
+#include "foundation/Strings.h"
 #include "model/Bar.h"
 #include "model/ItemArray.h"
 #include "model/ItemClass.h"
@@ -10,11 +12,14 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/TextJumper.h"
-#include "shell/dialogs/JumperDlg.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
 namespace {
+
+// The strings 3610-3617: the kinds' default texts.
+constexpr int kDefaultTextBase = 3610;
 
 int16_t IndexInList(CBar& bar, const CBarItem* item)
 {
@@ -34,12 +39,17 @@ CJumperTask* CJumperTask::Create(CZinDoc& document, int command)
     return task;
 }
 
+std::string CJumperTask::DefaultText(int kind)
+{
+    return GetResString(kDefaultTextBase + kind);
+}
+
 bool CJumperTask::Prepare()
 {
     CScore& score = *m_score;
     std::memset(m_buffer, 0, sizeof m_buffer);
     auto& record = *reinterpret_cast<TTextJumperRec*>(m_buffer);
-    if (m_value == kEditCommand) {
+    if (m_value == kCmdJumpSetting) {
         const TBarItemPlace hit = FindLiveBarItem(score, gHitItem, CTextJumper::kKind);
         if (!hit.item)
             return false;
@@ -54,10 +64,9 @@ bool CJumperTask::Prepare()
         mark->Clear();
         record.jumper.subtype = kJumpSegno;
         record.textFont = gJumpTextFont;
-        record.text.Set(CJumperDlg::DefaultText(kJumpSegno));
+        record.text.Set(DefaultText(kJumpSegno));
     }
-    CJumperDlg dlg(record, m_markBar);
-    return dlg.RunModal(CJumperDlg::kTemplateId);
+    return GetTaskDialogs().RunJumper(record, m_markBar);
 }
 
 void CJumperTask::Do()

@@ -6,12 +6,13 @@
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
 CJustifyTask* CJustifyTask::Create(CZinDoc& document, int command)
 {
-    if (command != kJustify)
+    if (command != kCmdJustify)
         return nullptr;
     auto* task = new CJustifyTask;
     task->Init(&document, command, 0);

@@ -3,12 +3,11 @@
 // track) are spaced again from their notes, and their systems share out their widths anew. The
 // selection is deselected but keeps its block.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CJustifyTask : public CCruise
 {
 public:
-    static constexpr int kJustify = 34012;
-
     static CJustifyTask* Create(CZinDoc& document, int command);
 
     void Do() override;

@@ -8,10 +8,14 @@
 #include "model/ZinDoc.h"
 #include "notation/KeySig.h"
 #include "notation/PitchSpeller.h"
-#include "shell/controls/Preferences.h"
-#include "shell/dialogs/KeySigDlg.h"
+#include "editing/Preferences.h"
+#include "editing/KeySigSettings.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
+
+TKeySigSettings gKeySigSettings;
 
 namespace {
 
@@ -30,7 +34,7 @@ int WrittenToConcert(const CTrack& track, int key)
 CKeySigTask* CKeySigTask::Create(CZinDoc& document)
 {
     auto* task = new CKeySigTask;
-    task->Init(&document, kCommand, 1);
+    task->Init(&document, kCmdSetKey, 1);
     task->SetRedrawAll(true);
     return task;
 }
@@ -51,7 +55,7 @@ bool CKeySigTask::Prepare()
             cancel = item->As<CKeySig>().GetCancelMode();
             break;
         }
-    return CKeySigDlg::Run(int16_t(key), int16_t(cancel));
+    return GetTaskDialogs().RunKeySignature(int16_t(key), int16_t(cancel));
 }
 
 void CKeySigTask::Do()

@@ -6,12 +6,11 @@
 // for Key Changes" a real change puts a double barline before the bar, and a double barline there
 // goes back to standard when nothing changes any more.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CKeySigTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 34004;
-
     static CKeySigTask* Create(CZinDoc& document);
 
     bool Prepare() override;

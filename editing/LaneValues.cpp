@@ -11,6 +11,7 @@
 #include "notation/Data.h"
 #include "notation/RawNote.h"
 #include "notation/Tempo.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -241,7 +242,7 @@ bool CLaneValues::SetVelocities(CZinDoc& document, int16_t track, int32_t firstB
         std::swap(t1, t2);
     lastBar = std::clamp<int32_t>(lastBar, firstBar, score.GetBarCount() - 1);
     CScoreTask* task =
-        score.BeginChange(kModifyNotesName, track, int16_t(firstBar), track, int16_t(lastBar));
+        score.BeginChange(kCmdModifyNotes, track, int16_t(firstBar), track, int16_t(lastBar));
     if (!task)
         return false;
     for (int32_t b = firstBar; b < score.GetBarCount(); ++b) {

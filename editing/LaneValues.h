@@ -10,6 +10,7 @@
 // edit touches only the document's own records: events of the kind, marked deleted (they stay in
 // their store until it is next compacted), new events of the kind, and head velocities; every
 // record it changes was saved for undo first, bars it appends included.
+#include "resources/CommandIds.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,8 +38,6 @@ public:
     static constexpr int kMaxDataValue = 127;
     static constexpr int kMaxWheel = 16383;
     static constexpr int kMaxTempo = 500;
-    // Undo names of the edits.
-    static constexpr int kModifyNotesName = 35001;
 
     // One value written at an absolute time (ticks from the score's start).
     struct TValuePoint

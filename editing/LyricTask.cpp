@@ -11,7 +11,7 @@
 #include "notation/LyricLine.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <new>

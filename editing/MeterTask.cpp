@@ -6,9 +6,13 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/MeterDlg.h"
+#include "editing/TaskDialogs.h"
+#include "editing/WorkingMeter.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
+
+TMeter gWorkingMeter{};
 
 namespace {
 
@@ -23,7 +27,7 @@ bool DiffersInTime(const TMeter& a, const TMeter& b)
 CAddMeterTask* CAddMeterTask::Create(CZinDoc& document)
 {
     auto* task = new CAddMeterTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdSetMeter, 0);
     task->SetRedrawAll(true);
     return task;
 }
@@ -35,7 +39,7 @@ bool CAddMeterTask::Prepare()
         return false;
     TMeter meter = bar->GetMeter();
     m_pickup = bar->IsPickup() ? 1 : 0;
-    return CMeterDlg::Run(meter, &m_pickup);
+    return GetTaskDialogs().RunMeter(meter, &m_pickup);
 }
 
 void CAddMeterTask::Do()

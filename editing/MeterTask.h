@@ -6,14 +6,13 @@
 // denominator, pulses or primary beam groups; later bars that do not restate their meter lose its
 // display.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CAddMeterTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 34005;
-
     static CAddMeterTask* Create(CZinDoc& document);
 
     bool Prepare() override;

@@ -10,7 +10,8 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/MultiBarDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,7 +43,7 @@ bool CMultiBarTask::Prepare()
         m_trackIndex >= score.GetTrackCount())
         return false;
     std::memset(m_buffer, 0, sizeof m_buffer);
-    const bool editing = m_value == kEditCommand;
+    const bool editing = m_value == kCmdEditMultiRest;
     if (editing) {
         CBarItem* rest = EditedRest();
         if (!rest)
@@ -57,18 +58,14 @@ bool CMultiBarTask::Prepare()
     }
     const int16_t span = score.GetBar(m_barIndex)->Rec().multiRestSpan;
     m_count = span > 0 ? span : int16_t(1);
-    const auto& record = *reinterpret_cast<const TMultiRestRec*>(m_buffer);
-    CMultiBarDlg dlg(record, m_count, int16_t(score.GetBarCount() - m_barIndex), editing,
-                     m_barIndex);
-    if (!dlg.RunModal(CMultiBarDlg::kTemplateId))
-        return false;
-    std::memcpy(m_buffer, &dlg.GetRecord(), CMultiRest::kLength);
-    return true;
+    auto& record = *reinterpret_cast<TMultiRestRec*>(m_buffer);
+    return GetTaskDialogs().RunMultiBar(record, m_count, int16_t(score.GetBarCount() - m_barIndex),
+                                        editing, m_barIndex);
 }
 
 void CMultiBarTask::Do()
 {
-    if (m_value != kEditCommand) {
+    if (m_value != kCmdEditMultiRest) {
         Combine();
         return;
     }

@@ -7,6 +7,7 @@
 // anything else at the cursor leaves the score alone.
 #include "editing/Cruise.h"
 #include "notation/MultiRest.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -14,7 +15,6 @@ class CMultiBarTask : public CCruise
 {
 public:
     static constexpr int kCommand = 34010;
-    static constexpr int kEditCommand = 4108;
     static constexpr int16_t kDefaultInset = 240; // 1/20 point
     static constexpr int16_t kShortest = 2;
     static constexpr int16_t kLongest = 999;

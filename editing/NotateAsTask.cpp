@@ -16,7 +16,7 @@
 #include "notation/Tie.h"
 #include "notation/TieType.h"
 #include "notation/Tuplet.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,7 +21,6 @@ class CTrkBar;
 class CNotateAsTask : public CCruise
 {
 public:
-    static constexpr int kFirstCommand = 35700;
     static constexpr int kArpeggio = 35700;
     static constexpr int kReducedRests = 35701;
     static constexpr int kSwingEighths = 35702;
@@ -31,7 +30,8 @@ public:
     static constexpr int kSingleNote = 35706;
     static constexpr int kTwoTiedNotes = 35707;
     static constexpr int kCueNotes = 35708;
-    static constexpr int kLastCommand = 35708;
+    static constexpr int kFirstCommand = kArpeggio;
+    static constexpr int kLastCommand = kCueNotes;
     static constexpr int kMaxItems = 128;
 
     // The task of the command, initialised for the document's selection.

@@ -1,7 +1,7 @@
 #include "editing/NoteToRawTask.h"
 
-#include "editing/NotateTask.h"
 #include "editing/Select.h"
+#include "editing/TranscribeTasks.h"
 #include "model/Bar.h"
 #include "model/ItemRecord.h"
 #include "model/ItemRefList.h"
@@ -35,8 +35,8 @@ CNoteToRawTask* CNoteToRawTask::Create(CZinDoc& document, int command)
     CNoteToRawTask* task = nullptr;
     if (command == kNotesToRaw)
         task = new CNoteToRawTask;
-    else if (command == kTranscribe)
-        task = new CNotateTask;
+    else if (command == kTranscribe && GetTranscribeTasks())
+        task = GetTranscribeTasks()->CreateTranscribeTask();
     if (task)
         task->Init(&document, command, 0);
     return task;
@@ -124,9 +124,9 @@ void CNoteToRawTask::DoItem()
     } else if (item.IsRest()) {
         item.Invalidate();
         item.MarkDeleted();
-    } else {
-        return;
     }
+    // Every selected item counts for its voice: a selection of raw notes alone (a manual import,
+    // a recorded take) is what Transcribe is mostly used on.
     m_voiceMask[item.GetVoice() & 7] = true;
 }
 

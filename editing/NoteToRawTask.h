@@ -4,7 +4,8 @@
 // be edited as a performance or transcribed again. A head tied onward takes the whole chain's
 // played length and the tied notes after it disappear with their ties; the beams, tuplets, slurs
 // and marks of a converted note go with its notation; selected rests are deleted; tablature is
-// left alone. One undoable task; the Transcribe task (CNotateTask) is built on it.
+// left alone. One undoable task; the Transcribe task is built on it (the transcription engine
+// makes it: editing/TranscribeTasks.h).
 //
 // What holds: a raw note made here starts where its head was played (time plus offset, offset
 // 0); one played before its bar's start moves to the end of the bar before, and the undo range
@@ -23,7 +24,8 @@ public:
     static constexpr int kTranscribe = 35800;
 
     // The task of the command (Notes to Raw or Transcribe), initialised for the document's
-    // selection; null for another command.
+    // selection; null for another command, and for Transcribe when no transcription engine is
+    // installed.
     static CNoteToRawTask* Create(CZinDoc& document, int command);
 
     void Do() override;

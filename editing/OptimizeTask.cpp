@@ -4,22 +4,23 @@
 #include "model/Page.h"
 #include "model/Staff.h"
 #include "model/ZinDoc.h"
-#include "shell/controls/Preferences.h"
-#include "shell/dialogs/OptimizeDlg.h"
+#include "editing/Preferences.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
 COptimizeTask* COptimizeTask::Create(CZinDoc& document)
 {
     auto* task = new COptimizeTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdHideShowStaves, 0);
     return task;
 }
 
 bool COptimizeTask::Prepare()
 {
     SetRedrawAll(true);
-    if (!COptimizeDlg::Run(*m_document, &m_count, &m_autoHide, m_shown))
+    if (!GetTaskDialogs().RunOptimize(*m_document, &m_count, &m_autoHide, m_shown))
         return false;
     return SaveAll();
 }

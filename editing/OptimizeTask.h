@@ -5,14 +5,13 @@
 // change.
 #include "editing/Cruise.h"
 #include "model/Score.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class COptimizeTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 33006;
-
     static COptimizeTask* Create(CZinDoc& document);
 
     // The dialog; after OK the whole score is kept (a score that cannot be kept cancels).

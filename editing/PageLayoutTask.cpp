@@ -10,11 +10,14 @@
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/EngraverSettings.h"
-#include "shell/controls/Preferences.h"
-#include "shell/dialogs/PageLayoutDlg.h"
+#include "editing/Preferences.h"
+#include "editing/TaskDialogs.h"
+#include "editing/PageLayoutSettings.h"
 
 #include <algorithm>
 #include <climits>
+
+TPageLayoutSettings gPageLayoutSettings;
 
 namespace {
 
@@ -61,8 +64,7 @@ CPageLayoutTask* CPageLayoutTask::Create(CZinDoc& document)
 bool CPageLayoutTask::Prepare()
 {
     const TEngraverSettings& defaults = m_document->GetEngraver();
-    CPageLayoutDlg dialog(defaults.m_systemsPerPage, defaults.m_measuresPerSystem);
-    if (!dialog.Run())
+    if (!GetTaskDialogs().RunPageLayout(defaults.m_systemsPerPage, defaults.m_measuresPerSystem))
         return false;
     const TPageLayoutSettings& s = gPageLayoutSettings;
     SetLayout(s.setSystems ? s.systemsPerPage : 0, s.setBars ? s.barsPerSystem : 0,

@@ -1,7 +1,7 @@
 #include "editing/PageSizeTask.h"
 
 #include "model/ZinDoc.h"
-#include "shell/dialogs/PageSizeDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <utility>
 
@@ -18,7 +18,7 @@ bool CPageSizeTask::Prepare()
         return true;
     SavePageSetup();
     m_savedReduction = int16_t(m_document->GetPrintScale());
-    return CPageSizeDlg::Run(*m_document);
+    return GetTaskDialogs().RunPageSize(*m_document);
 }
 
 void CPageSizeTask::Do()

@@ -8,7 +8,7 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/Jumper.h"
-#include "shell/dialogs/RepeatDlg.h"
+#include "editing/TaskDialogs.h"
 
 CRepeatTask* CRepeatTask::Create(CZinDoc& document, int command)
 {
@@ -28,8 +28,7 @@ bool CRepeatTask::Prepare()
         if (list->GetAt(i) == hit.item)
             m_markIndex = i;
     m_count = hit.item->As<CJumper>().Rec().count;
-    CRepeatDlg dlg(m_count);
-    return dlg.RunModal(CRepeatDlg::kTemplateId);
+    return GetTaskDialogs().RunRepeat(m_count);
 }
 
 void CRepeatTask::Do()

@@ -5,14 +5,13 @@
 // What holds: only a live repeat-count mark is changed, in the bar that holds it; a stale hit
 // changes nothing.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CRepeatTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 4110;
-
     static CRepeatTask* Create(CZinDoc& document, int command);
 
     bool Prepare() override;

@@ -6,11 +6,14 @@
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/EngraverSettings.h"
-#include "shell/controls/Preferences.h"
-#include "shell/dialogs/RespaceDlg.h"
+#include "editing/Preferences.h"
+#include "editing/RespaceSettings.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 #include <utility>
+
+TRespaceSettings gRespaceSettings;
 
 CRespaceTask* CRespaceTask::Create(CZinDoc& document)
 {
@@ -39,7 +42,7 @@ bool CRespaceTask::Prepare()
         s.systemDistance = defaults.m_systemSpace;
         s.groupDistance = defaults.m_groupSpace;
     }
-    return CRespaceDlg::Run();
+    return GetTaskDialogs().RunRespace();
 }
 
 void CRespaceTask::Do()

@@ -16,14 +16,13 @@
 #include "model/TrkBar.h"
 #include "model/TrkBarArray.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-constexpr int kUpdateScoreChanged = 4332;
-constexpr int kUpdateBarCountChanged = 4319;
 constexpr int kTrkBarMargin = 6; // line spacings a track-bar's redraw rectangle is widened by
 
 bool HasItemBlock(const CTrkBar& trkBar)
@@ -412,7 +411,7 @@ void CScoreTask::Undo()
     if (score.GetPageCount() != m_pageCount)
         document.ArrangePanes();
     if (score.GetBarCount() != m_barCount)
-        document.BroadcastUpdate(kWindowPianoRoll, kUpdateBarCountChanged);
+        document.BroadcastUpdate(kWindowPianoRoll, kCmdBarCountChanged);
     if (m_wholeScore) {
         score.PropagateAttributes();
         document.UpdatePages(true);
@@ -442,7 +441,7 @@ void CScoreTask::Undo()
         document.ApplyPaperSize(true, true);
         document.ShowBar(document.GetCursor().barIndex, false);
     }
-    document.BroadcastUpdate(kWindowPianoRoll, kUpdateScoreChanged);
+    document.BroadcastUpdate(kWindowPianoRoll, kCmdScoreChanged);
 }
 
 void CScoreTask::Redraw()

@@ -1,6 +1,7 @@
 #include "editing/Select.h"
 
 #include "editing/AppHost.h"
+#include "editing/ClickState.h"
 #include "editing/PageRect.h"
 #include "editing/PenDefaults.h"
 #include "editing/ScoreViewHost.h"
@@ -22,7 +23,6 @@
 #include "notation/RawNote.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MouseState.h"
-#include "shell/controls/StdDlg.h"
 
 #include <algorithm>
 #include <new>

@@ -8,7 +8,7 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/TrackDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,8 +35,8 @@ bool CSetupTrackTask::Prepare()
     m_before.resize(std::size_t(tracks));
     for (int16_t t = 0; t < tracks; ++t)
         m_before[std::size_t(t)] = m_score->GetTrack(t)->Rec();
-    CTrackDlg dlg(*m_score, m_document->GetCursor().trackIndex, m_kindChanged.data());
-    if (dlg.RunModal(CTrackDlg::kTemplateId))
+    if (GetTaskDialogs().RunTrackSetup(*m_score, m_document->GetCursor().trackIndex,
+                                       m_kindChanged.data()))
         return true;
     for (int16_t t = 0; t < tracks; ++t)
         m_score->GetTrack(t)->Rec() = m_before[std::size_t(t)];

@@ -9,6 +9,7 @@
 #include "editing/Cruise.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "resources/CommandIds.h"
 
 #include <array>
 #include <cstdint>
@@ -17,8 +18,6 @@
 class CSetupTrackTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 33009;
-
     static CSetupTrackTask* Create(CZinDoc& document, int command);
 
     bool Prepare() override;

@@ -1,10 +1,8 @@
 #include "editing/TPTask.h"
 
+#include "editing/TaskDialogs.h"
 #include "editing/mouse/DragTask.h"
-#include "foundation/Strings.h"
 #include "platform/Exception.h"
-#include "shell/dialogs/TitlePage.h"
-#include "shell/dialogs/TitlePageSheet.h"
 
 #include <algorithm>
 #include <memory>
@@ -77,22 +75,7 @@ bool EditTitlePage(CZinDoc& document, int firstPage, int pairBlock)
         return false;
     }
 
-    std::array<std::unique_ptr<CTitlePage>, CTitlePage::kPageCount> pages;
-    CTitlePageSheet sheet(GetResString(kNameTitleText).c_str());
-    for (int i = 0; i < CTitlePage::kPageCount; ++i) {
-        auto& page = pages[std::size_t(i)];
-        page = std::make_unique<CTitlePage>(int16_t(i), CTitlePage::TemplateOf(i));
-        const int first = CTitlePage::FirstBlockOfPage(i);
-        page->SetBlock(&document.GetTitleText(first), 0);
-        if (page->IsHeaderFooter())
-            page->SetBlock(&document.GetTitleText(first + 1), 1);
-        sheet.AddPage(page.get());
-    }
-    firstPage = std::clamp(firstPage, 0, CTitlePage::kPageCount - 1);
-    pages[std::size_t(firstPage)]->SetCurrentBlock(pairBlock);
-    sheet.SetActivePage(firstPage);
-
-    if (sheet.DoModal() != IDOK) {
+    if (!GetTaskDialogs().RunTitlePage(document, firstPage, pairBlock)) {
         // The pages may have written into the blocks already.
         task->PutBlocksBack();
         return false;

@@ -1,6 +1,7 @@
 #include "editing/TrackTask.h"
 
 #include "editing/CommandIds.h"
+#include "editing/TaskDialogs.h"
 #include "editing/ToolState.h"
 #include "foundation/Errors.h"
 #include "foundation/Messages.h"
@@ -15,8 +16,7 @@
 #include "model/Track.h"
 #include "model/ZinDoc.h"
 #include "platform/MessageBox.h"
-#include "shell/controls/Preferences.h"
-#include "shell/dialogs/AddTrackDlg.h"
+#include "editing/Preferences.h"
 
 #include <cstring>
 
@@ -99,19 +99,19 @@ bool CTrackTask::Prepare()
     m_instrument = -1;
     m_trackIndex = m_document->GetCursor().trackIndex;
     switch (m_value) {
-    case kInsertTrackDialog: {
+    case kCmdInsertTrack: {
         m_type = kSingleStaff;
-        m_nameId = m_value = kInsertTrack;
-        CAddTrackDlg dlg;
-        if (!dlg.RunModal(CAddTrackDlg::kTemplateId))
+        m_nameId = m_value = kCmdInsertTrackRequest;
+        TAddTrackChoice choice;
+        if (!GetTaskDialogs().RunAddTrack(choice))
             return false;
-        m_type = dlg.GetType();
-        m_instrument = dlg.GetListChoice();
-        if (dlg.IsAfter())
+        m_type = choice.type;
+        m_instrument = choice.listChoice;
+        if (choice.after)
             ++m_trackIndex;
         return true;
     }
-    case kInsertTrack:
+    case kCmdInsertTrackRequest:
         if (m_document->GetCursor().staffOffset < 0)
             ++m_trackIndex;
         return true;
@@ -122,7 +122,7 @@ bool CTrackTask::Prepare()
 
 void CTrackTask::Do()
 {
-    const bool inserting = m_value == kInsertTrack;
+    const bool inserting = m_value == kCmdInsertTrackRequest;
     if (inserting && m_score->GetTrackCount() + StavesOf(m_type) > CScore::kMaxTracks) {
         ShowMessageId(kSeverityCaution, kTextStaffLimit, MB_OK);
         SetUndoable(false);
@@ -182,8 +182,8 @@ void CTrackTask::SetUpNewTracks()
     CTrack& track = *score.GetTrack(m_trackIndex);
     switch (m_type) {
     case kSingleStaff:
-        if (m_instrument >= CAddTrackDlg::kFirstInstrument) {
-            SetTrackInstrument(m_instrument - CAddTrackDlg::kFirstInstrument, track, false);
+        if (m_instrument >= TAddTrackChoice::kFirstInstrument) {
+            SetTrackInstrument(m_instrument - TAddTrackChoice::kFirstInstrument, track, false);
             const int16_t line = m_document->GetCursor().lineIndex;
             if (line >= 0 && line < score.GetLineCount())
                 if (CStaff* staff = score.GetLine(line)->GetStaff(m_trackIndex))

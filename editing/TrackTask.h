@@ -7,6 +7,7 @@
 // and the task is not kept); the track arrays, pages, systems and the bar stores of every track
 // the change moves are copied before anything changes, so that undo gives the old score back.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -22,10 +23,6 @@ int FindFreeChannel(CScore& score, int16_t track);
 class CTrackTask : public CCruise
 {
 public:
-    static constexpr int kInsertTrackDialog = 33007; // "Insert Track...": the dialog first
-    static constexpr int kInsertTrack = 4312;        // with the tool box's type
-    static constexpr int kDeleteTrack = 33008;
-    static constexpr int kDeleteTrackRequest = 4206;
     // Track types.
     static constexpr int kSingleStaff = 0;
     static constexpr int kBassStaff = 1;

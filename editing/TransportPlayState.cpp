@@ -1,11 +1,7 @@
 #include "editing/TransportPlayState.h"
 
 #include "sequencer/Midi.h"
-
-CTransportPlayState::CTransportPlayState(std::function<CZinDoc*()> activeDocument)
-    : m_activeDocument(std::move(activeDocument))
-{
-}
+#include "sequencer/TapeDeck.h"
 
 bool CTransportPlayState::IsPlaying() const
 {
@@ -19,7 +15,5 @@ int CTransportPlayState::GetPlayState() const
 
 CZinDoc* CTransportPlayState::GetPlayedDocument() const
 {
-    if (GetPlayState() == 0 || !m_activeDocument)
-        return nullptr;
-    return m_activeDocument();
+    return GetPlayState() == 0 ? nullptr : gTapeDeck.GetDocument();
 }

@@ -8,16 +8,16 @@
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 
 CWrapLineTask* CWrapLineTask::Create(CZinDoc& document, int command)
 {
-    if (command != kIncrease && command != kDecrease)
+    if (command != kCmdIncreaseSystems && command != kCmdDecreaseSystems)
         return nullptr;
     auto* task = new CWrapLineTask;
-    task->Init(&document, command, command == kIncrease ? 1 : 0);
+    task->Init(&document, command, command == kCmdIncreaseSystems ? 1 : 0);
     return task;
 }
 

@@ -4,13 +4,11 @@
 // flow again. On the last page Increase adds a system of new empty bars (as many as the page's
 // bars per system) and Decrease changes nothing.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CWrapLineTask : public CCruise
 {
 public:
-    static constexpr int kIncrease = 33004;
-    static constexpr int kDecrease = 33005;
-
     static CWrapLineTask* Create(CZinDoc& document, int command);
 
     void Do() override;

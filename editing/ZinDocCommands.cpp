@@ -15,6 +15,7 @@
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
+#include "editing/TaskDialogs.h"
 #include "editing/TieCommands.h"
 #include "editing/TPTask.h"
 #include "editing/notes/NoteTaskCommands.h"
@@ -33,17 +34,15 @@
 #include "notation/FontMapEntry.h"
 #include "notation/ItemDialogs.h"
 #include "platform/ui/CmdUI.h"
-#include "shell/controls/Preferences.h"
-#include "shell/dialogs/ExtractPartsDlg.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
 
-constexpr int kTextStyleFirst = 2600; // the text editor's style commands 2600-2608
-constexpr int kTextStyleLast = 2608;
 constexpr int kVoices = 8;
 
 bool InRange(int id, int first, int last)
@@ -54,8 +53,8 @@ bool InRange(int id, int first, int last)
 // Commands the open in-place text editor takes instead of the score.
 bool IsTextEditorCommand(int id)
 {
-    return InRange(id, kTextStyleFirst, kTextStyleLast) || id == kCmdClear || id == kCmdCopy ||
-           id == kCmdCut || id == kCmdPaste || id == kCmdUndo || id == kCmdRedo;
+    return InRange(id, kCmdTextStyleFirst, kCmdTextStyleLast) || id == kCmdClear ||
+           id == kCmdCopy || id == kCmdCut || id == kCmdPaste || id == kCmdUndo || id == kCmdRedo;
 }
 
 void Toggle(uint8_t& flag)
@@ -271,10 +270,10 @@ void CZinDoc::DoCommand(int id)
             m_cursor.track->CopyToThru(m_cursor.voice))
             GetAppHost().OnAppCommand(kCmdThruChanged);
         return;
-    case CEraseTask::kEraseMeasurePart:
-    case CEraseTask::kEraseBracket:
-    case CEraseTask::kEraseEnding:
-    case CEraseTask::kErasePageText:
+    case kCmdDeleteMeasurePart:
+    case kCmdDeleteBracket:
+    case kCmdDeleteEnding:
+    case kCmdDeletePageText:
         // The eraser's hit (gHitItem, gHitPart, gHitPartCode, gHitBar) names what goes.
         RunTask(CEraseTask::Create(*this, id));
         return;
@@ -291,7 +290,7 @@ void CZinDoc::DoCommand(int id)
         OnFileCommand(id);
     } else if (InRange(id, kCmdMerge, kCmdEnablePlayback) || id == kCmdClear || id == kCmdCopy ||
                id == kCmdCut || id == kCmdPaste || id == kCmdPasteSpecial ||
-               InRange(id, kCmdSelectAll, kCmdRedo) || id == CEraseTask::kEraseItem) {
+               InRange(id, kCmdSelectAll, kCmdRedo) || id == kCmdEraseItem) {
         OnEditCommand(id);
     } else if (InRange(id, kCmdPageFirst, kCmdPageLast)) {
         OnPageCommand(id);
@@ -327,7 +326,7 @@ void CZinDoc::OnFileCommand(int id)
         GetScoreViewHost().Print(*this);
         break;
     case kCmdExtractParts:
-        CExtractPartsDlg::Run(*this);
+        GetTaskDialogs().RunExtractParts(*this);
         break;
     case kCmdExportMidi:
         // The writer replays the score through the one performer: not while it plays.
@@ -374,7 +373,7 @@ void CZinDoc::OnEditCommand(int id)
     case kCmdPasteSpecial:
         RunTask(CPasteTask::Create(*this, id));
         break;
-    case CEraseTask::kEraseItem:
+    case kCmdEraseItem:
         RunTask(CEraseTask::Create(*this, id));
         break;
     default:
@@ -523,15 +522,21 @@ void CZinDoc::OnViewCommand(int id)
     RedrawPages();
 }
 
-void CZinDoc::OnZoomCommand(int id)
+int ZoomOfCommand(int id)
 {
     static const int16_t kPercents[] = {250, 200, 150, 100, -1, -1, -1, -1, -1, 0, 70, 50, -1, 75};
+    static_assert(std::size(kPercents) == kCmdZoomLast - kCmdZoomFirst + 1);
+    return InRange(id, kCmdZoomFirst, kCmdZoomLast) ? kPercents[id - kCmdZoomFirst] : -1;
+}
+
+void CZinDoc::OnZoomCommand(int id)
+{
     IScoreViewHost& view = GetScoreViewHost();
     switch (id) {
-    case 38004:
-    case 38005:
-    case 38006:
-        view.SetViewMode(*this, id - 38004);
+    case kCmdSinglePage:
+    case kCmdHorizontalPages:
+    case kCmdVerticalPages:
+        view.SetViewMode(*this, id - kCmdSinglePage);
         return;
     case kCmdZoomIn:
     case kCmdZoomOut:
@@ -540,8 +545,8 @@ void CZinDoc::OnZoomCommand(int id)
     default:
         break;
     }
-    if (InRange(id, kCmdZoomFirst, kCmdZoomLast) && kPercents[id - kCmdZoomFirst] >= 0)
-        SetZoom(kPercents[id - kCmdZoomFirst], true);
+    if (ZoomOfCommand(id) >= 0)
+        SetZoom(int16_t(ZoomOfCommand(id)), true);
     else
         SetArrowCursor();
 }

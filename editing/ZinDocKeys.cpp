@@ -11,7 +11,7 @@
 #include "model/Bar.h"
 #include "model/Score.h"
 #include "notation/Durations.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <cctype>

@@ -12,16 +12,10 @@
 #include "editing/ScoreViewHost.h"
 #include "model/ZinDoc.h"
 #include "platform/ui/CmdUI.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
+#include "resources/CommandIds.h"
 
 namespace {
-
-constexpr int kFirstBarline = 2300;
-constexpr int kLastBarline = 2308;
-constexpr int kInvisibleBarline = 33224;
-constexpr int kAppendMeasure = 33225;
-constexpr int kInsertMeasureBefore = 33227;
-constexpr int kBreakBarline = 4300;
 
 // The context menu's commands: with the cursor in the score, while nothing plays and no text is
 // being typed.
@@ -40,30 +34,30 @@ void UpdateContextCommand(CZinDoc& document, CCmdUI* request)
 bool IsMeasureCommand(int id)
 {
     switch (id) {
-    case CAddMeterTask::kCommand:
+    case kCmdSetMeter:
     case CRebarTask::kCommand:
     case CFillRestTask::kCommand:
-    case CAddBarTask::kInsert:
-    case CAddBarTask::kDelete:
-    case CAddBarTask::kAppend:
-    case CAddBarTask::kInsertBefore:
-    case CKeySigTask::kCommand:
-    case CBarlineTask::kInvisible:
-    case CBreakLineTask::kCommand:
+    case kCmdInsertMeasure:
+    case kCmdDeleteMeasure:
+    case kCmdAppendMeasure:
+    case kCmdInsertMeasureBefore:
+    case kCmdSetKey:
+    case kCmdInvisibleBarline:
+    case kCmdBreakBarline:
         return true;
     default:
-        return id >= CBarlineTask::kFirstCommand && id <= CBarlineTask::kLastCommand;
+        return id >= kCmdBarlineFirst && id <= kCmdBarlineLast;
     }
 }
 
 void RegisterMeasureCommands(CZinDoc& document)
 {
     CZinDoc* doc = &document;
-    const int ranges[][2] = {{kFirstBarline, kLastBarline},
-                             {kInvisibleBarline, kInvisibleBarline},
-                             {kAppendMeasure, kAppendMeasure},
-                             {kInsertMeasureBefore, kInsertMeasureBefore},
-                             {kBreakBarline, kBreakBarline}};
+    const int ranges[][2] = {{kCmdBarlineFirst, kCmdBarlineLast},
+                             {kCmdInvisibleBarline, kCmdInvisibleBarline},
+                             {kCmdAppendMeasure, kCmdAppendMeasure},
+                             {kCmdInsertMeasureBefore, kCmdInsertMeasureBefore},
+                             {kCmdBreakBarline, kCmdBreakBarline}};
     for (const auto& range : ranges) {
         document.AddCommandRange(UINT(range[0]), UINT(range[1]),
                                  [doc](UINT id) { doc->DoCommand(int(id)); });
@@ -77,7 +71,7 @@ bool RunMeasureCommand(CZinDoc& document, int id)
     if (!IsMeasureCommand(id))
         return false;
     switch (id) {
-    case CAddMeterTask::kCommand:
+    case kCmdSetMeter:
         document.RunTask(CAddMeterTask::Create(document));
         break;
     case CRebarTask::kCommand:
@@ -86,16 +80,16 @@ bool RunMeasureCommand(CZinDoc& document, int id)
     case CFillRestTask::kCommand:
         document.RunTask(CFillRestTask::Create(document));
         break;
-    case CAddBarTask::kInsert:
-    case CAddBarTask::kDelete:
-    case CAddBarTask::kAppend:
-    case CAddBarTask::kInsertBefore:
+    case kCmdInsertMeasure:
+    case kCmdDeleteMeasure:
+    case kCmdAppendMeasure:
+    case kCmdInsertMeasureBefore:
         document.RunTask(CAddBarTask::Create(document, id));
         break;
-    case CKeySigTask::kCommand:
+    case kCmdSetKey:
         document.RunTask(CKeySigTask::Create(document));
         break;
-    case CBreakLineTask::kCommand:
+    case kCmdBreakBarline:
         document.RunTask(CBreakLineTask::Create(document));
         break;
     default:

@@ -3,17 +3,18 @@
 #include "editing/PageDimsCommands.h"
 #include "editing/PageSizeTask.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 
 bool IsPageDimsCommand(int id)
 {
-    return id == CPageSizeTask::kCommand || id == COptimizeTask::kCommand;
+    return id == CPageSizeTask::kCommand || id == kCmdHideShowStaves;
 }
 
 bool RunPageDimsCommand(CZinDoc& document, int id)
 {
     if (id == CPageSizeTask::kCommand)
         document.RunTask(CPageSizeTask::Create(document));
-    else if (id == COptimizeTask::kCommand)
+    else if (id == kCmdHideShowStaves)
         document.RunTask(COptimizeTask::Create(document));
     else
         return false;

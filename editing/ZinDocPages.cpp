@@ -4,18 +4,19 @@
 #include "editing/PageLayoutTask.h"
 #include "editing/RespaceTask.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 
 bool IsPageCommand(int id)
 {
-    return id == CAddPageTask::kInsert || id == CAddPageTask::kDelete ||
-           id == CPageLayoutTask::kCommand || id == CRespaceTask::kCommand;
+    return id == kCmdInsertPage || id == kCmdDeletePage || id == CPageLayoutTask::kCommand ||
+           id == CRespaceTask::kCommand;
 }
 
 bool RunPageCommand(CZinDoc& document, int id)
 {
     switch (id) {
-    case CAddPageTask::kInsert:
-    case CAddPageTask::kDelete:
+    case kCmdInsertPage:
+    case kCmdDeletePage:
         document.RunTask(CAddPageTask::Create(document, id));
         return true;
     case CPageLayoutTask::kCommand:

@@ -13,18 +13,12 @@
 #include "editing/JustifyTask.h"
 #include "editing/RecalcLayoutTask.h"
 #include "editing/Select.h"
+#include "editing/TaskDialogs.h"
 #include "editing/VoiceTask.h"
 #include "editing/WrapBarTask.h"
 #include "editing/WrapLineTask.h"
 #include "foundation/Input.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/ViewPctDlg.h"
-
-namespace {
-
-constexpr int kCmdViewPercent = 38012;
-
-} // namespace
 
 bool IsTieCommand(int id)
 {
@@ -32,22 +26,22 @@ bool IsTieCommand(int id)
     case kCmdViewPercent:
     case CAddTieTask::kTie:
     case CAddTieTask::kDottedTie:
-    case CAddTupletTask::kTuplet:
+    case kCmdTuplet:
     case CAddTupletTask::kTupletDialog:
     case CAddSlurTask::kSlur:
     case CAddSlurTask::kDottedSlur:
-    case CAddGroupTask::kParentheses:
-    case CAddGroupTask::kBrace:
-    case CAddGroupTask::kBracket:
+    case kCmdParentheses:
+    case kCmdBrace:
+    case kCmdBracket:
     case CAddPedalTask::kFullPedal:
     case CAddPedalTask::kHalfPedal:
-    case CAddBarreTask::kEditBarre:
+    case kCmdEditBarre:
     case CRecalcLayoutTask::kRecalcLayout:
-    case CJustifyTask::kJustify:
+    case kCmdJustify:
     case CWrapBarTask::kIncrease:
     case CWrapBarTask::kDecrease:
-    case CWrapLineTask::kIncrease:
-    case CWrapLineTask::kDecrease:
+    case kCmdIncreaseSystems:
+    case kCmdDecreaseSystems:
         return true;
     default:
         return id >= kCmdVoiceFirst && id <= kCmdVoiceLast;
@@ -63,30 +57,30 @@ CScoreTask* TieCommandTask(CZinDoc& document, int id)
     case CAddTieTask::kTie:
     case CAddTieTask::kDottedTie:
         return CAddTieTask::Create(document, id);
-    case CAddTupletTask::kTuplet:
+    case kCmdTuplet:
     case CAddTupletTask::kTupletDialog:
         return CAddTupletTask::Create(document, id);
     case CAddSlurTask::kSlur:
     case CAddSlurTask::kDottedSlur:
         return CAddSlurTask::Create(document, id);
-    case CAddGroupTask::kParentheses:
-    case CAddGroupTask::kBrace:
-    case CAddGroupTask::kBracket:
+    case kCmdParentheses:
+    case kCmdBrace:
+    case kCmdBracket:
         return CAddGroupTask::Create(document, id);
     case CAddPedalTask::kFullPedal:
     case CAddPedalTask::kHalfPedal:
         return CAddPedalTask::Create(document, id);
-    case CAddBarreTask::kEditBarre:
+    case kCmdEditBarre:
         return CAddBarreTask::Create(document, id);
     case CRecalcLayoutTask::kRecalcLayout:
         return CRecalcLayoutTask::Create(document, id);
-    case CJustifyTask::kJustify:
+    case kCmdJustify:
         return CJustifyTask::Create(document, id);
     case CWrapBarTask::kIncrease:
     case CWrapBarTask::kDecrease:
         return CWrapBarTask::Create(document, id);
-    case CWrapLineTask::kIncrease:
-    case CWrapLineTask::kDecrease:
+    case kCmdIncreaseSystems:
+    case kCmdDecreaseSystems:
         return CWrapLineTask::Create(document, id);
     default:
         return CVoiceTask::Create(document, id);
@@ -102,7 +96,7 @@ bool RunTieCommand(CZinDoc& document, int id)
     if (id == kCmdViewPercent) {
         // The typed percentage, also without a window (the headless tool).
         int16_t percent = document.GetZoom();
-        if (CViewPctDlg::Run(percent))
+        if (GetTaskDialogs().RunViewPercent(percent))
             document.SetZoom(percent, true);
         return true;
     }

@@ -10,24 +10,25 @@
 #include "editing/TrackSetupCommands.h"
 #include "editing/TrackTask.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 
 bool IsTrackSetupCommand(int id)
 {
     switch (id) {
-    case CAddTempoTask::kCommand:
-    case CTrackTask::kInsertTrackDialog:
-    case CTrackTask::kInsertTrack:
-    case CTrackTask::kDeleteTrack:
-    case CTrackTask::kDeleteTrackRequest:
-    case CSetupTrackTask::kCommand:
+    case kCmdSetTempo:
+    case kCmdInsertTrack:
+    case kCmdInsertTrackRequest:
+    case kCmdDeleteTrack:
+    case kCmdDeleteTrackRequest:
+    case kCmdSetupTrack:
     case CBarNumTask::kCommand:
-    case CBarNumTask::kEditCommand:
+    case kCmdBarNumbers:
     case CMultiBarTask::kCommand:
-    case CMultiBarTask::kEditCommand:
+    case kCmdEditMultiRest:
     case CJumperTask::kCommand:
-    case CJumperTask::kEditCommand:
-    case CEndingTask::kCommand:
-    case CRepeatTask::kCommand:
+    case kCmdJumpSetting:
+    case kCmdEditEnding:
+    case kCmdRepeatSetting:
         return true;
     default:
         return false;
@@ -37,34 +38,34 @@ bool IsTrackSetupCommand(int id)
 bool RunTrackSetupCommand(CZinDoc& document, int id)
 {
     switch (id) {
-    case CAddTempoTask::kCommand:
+    case kCmdSetTempo:
         document.RunTask(CAddTempoTask::Create(document, id));
         return true;
-    case CTrackTask::kInsertTrackDialog:
-    case CTrackTask::kInsertTrack:
-    case CTrackTask::kDeleteTrack:
-    case CTrackTask::kDeleteTrackRequest:
+    case kCmdInsertTrack:
+    case kCmdInsertTrackRequest:
+    case kCmdDeleteTrack:
+    case kCmdDeleteTrackRequest:
         document.RunTask(CTrackTask::Create(document, id));
         return true;
-    case CSetupTrackTask::kCommand:
+    case kCmdSetupTrack:
         document.RunTask(CSetupTrackTask::Create(document, id));
         return true;
     case CBarNumTask::kCommand:
-    case CBarNumTask::kEditCommand:
+    case kCmdBarNumbers:
         document.RunTask(CBarNumTask::Create(document, id));
         return true;
     case CMultiBarTask::kCommand:
-    case CMultiBarTask::kEditCommand:
+    case kCmdEditMultiRest:
         document.RunTask(CMultiBarTask::Create(document, id));
         return true;
     case CJumperTask::kCommand:
-    case CJumperTask::kEditCommand:
+    case kCmdJumpSetting:
         document.RunTask(CJumperTask::Create(document, id));
         return true;
-    case CEndingTask::kCommand:
+    case kCmdEditEnding:
         document.RunTask(CEndingTask::Create(document, id));
         return true;
-    case CRepeatTask::kCommand:
+    case kCmdRepeatSetting:
         document.RunTask(CRepeatTask::Create(document, id));
         return true;
     default:

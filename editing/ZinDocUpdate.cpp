@@ -16,7 +16,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "platform/ui/CmdUI.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
 
 #include <cstring>
 #include <string>

@@ -8,6 +8,8 @@
 #include "interchange/SplitTitleText.h"
 #include "interchange/Transcriber.h"
 #include "model/Bar.h"
+#include "model/InstrumentEntry.h"
+#include "model/InstrumentHost.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
 #include "model/Page.h"
@@ -365,6 +367,16 @@ int16_t CMidiImporter::ImportTracks()
         }
         if (row.splitKey >= 0)
             ++i; // the lower staff's notes came with the split
+    }
+    // A staff named as an instrument of the library is shown by that instrument's abbreviation
+    // on the later systems.
+    IInstrumentHost& instruments = GetInstrumentHost();
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t) {
+        CTrack& track = *m_score->GetTrack(t);
+        const int entry = instruments.FindInstrument(track.Rec().name);
+        TInstrumentEntry instrument;
+        if (entry >= 0 && instruments.GetInstrument(entry, instrument))
+            track.SetAbbreviation(instrument.abbreviation);
     }
     for (int16_t t = 0; t < m_score->GetTrackCount(); ++t) {
         CTrack& track = *m_score->GetTrack(t);

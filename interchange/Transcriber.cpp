@@ -561,7 +561,7 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
         const int32_t end = latestEnd <= entry.limit ? latestEnd : meanEnd;
         const std::vector<TPiece> pieces =
             SplitDuration(bar, time, std::max(entry.limit, time + 1), meanStart, end);
-        if (!MakePieces(entry.record, pieces))
+        if (!MakePieces(entry.record, bar, pieces))
             return false;
     }
     trkBar.MakeCurrent();

@@ -107,9 +107,18 @@ private:
     // A chord grown by merging: two heads on one staff line, or sharps beside flats, are spelled
     // apart again.
     void TidySpelling(CRawNote& chord) const;
-    // Writes the note record as the pieces, each a note tied to the next; false when memory runs
-    // out.
-    bool MakePieces(const std::vector<unsigned char>& record, const std::vector<TPiece>& pieces);
+    // Writes the note record (its time counted from the start of recordBar) as the pieces, each a
+    // note tied to the next; false when memory runs out. A tied chain sounds as long as the note
+    // was played: the player follows the ties to the last piece and lets it sound for its heads'
+    // durations, so the last piece keeps only what is left of the played duration after the
+    // time from the record's start to its own.
+    bool MakePieces(const std::vector<unsigned char>& record, int16_t recordBar,
+                    const std::vector<TPiece>& pieces);
+    // Ticks from `from` in fromBar to `to` in toBar (of the track being transcribed).
+    int32_t TicksBetween(int16_t fromBar, int32_t from, int16_t toBar, int32_t to) const;
+    // What is left of a played duration (ticks) at the start of the last piece of its tied chain,
+    // sinceStart ticks after the chain's first note; at least 1.
+    static int32_t RemainingDuration(int32_t performed, int32_t sinceStart);
     // Ties every head of the note in the track-bar to the piece; false when memory runs out.
     bool MakeTie(CTrkBar& trkBar, CBarItem* note, const TPiece& target);
 

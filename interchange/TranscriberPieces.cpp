@@ -12,6 +12,7 @@
 #include "notation/Tie.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 using trkbar::kKindNote;
@@ -206,10 +207,27 @@ bool CTranscriber::MakeTie(CTrkBar& trkBar, CBarItem* item, const TPiece& target
     return true;
 }
 
-bool CTranscriber::MakePieces(const std::vector<unsigned char>& record,
+int32_t CTranscriber::TicksBetween(int16_t fromBar, int32_t from, int16_t toBar, int32_t to) const
+{
+    int64_t ticks = int64_t(to) - from;
+    for (int16_t b = fromBar; b < toBar; ++b)
+        ticks += m_score->GetTrkBar(m_track, b)->GetBarDuration();
+    for (int16_t b = toBar; b < fromBar; ++b)
+        ticks -= m_score->GetTrkBar(m_track, b)->GetBarDuration();
+    return int32_t(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX));
+}
+
+int32_t CTranscriber::RemainingDuration(int32_t performed, int32_t sinceStart)
+{
+    return std::max<int32_t>(performed - std::max<int32_t>(sinceStart, 0), 1);
+}
+
+bool CTranscriber::MakePieces(const std::vector<unsigned char>& record, int16_t recordBar,
                               const std::vector<TPiece>& pieces)
 {
     const bool cut = pieces.size() > 1;
+    const int32_t recordTime =
+        reinterpret_cast<const CRawNote*>(record.data())->Rec().head.item.time;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const TPiece& piece = pieces[i];
         CTrkBar& trkBar = *m_score->GetTrkBar(m_track, piece.bar);
@@ -231,8 +249,9 @@ bool CTranscriber::MakePieces(const std::vector<unsigned char>& record,
                 head.accidental &= uint8_t(~kAccShown);
             if (cut && piece.tiedTo)
                 head.duration = value;
-            else if (cut)
-                head.duration = std::max<int32_t>(head.duration, 1);
+            else if (cut || piece.tiedFrom)
+                head.duration = RemainingDuration(
+                    head.duration, TicksBetween(recordBar, recordTime, piece.bar, piece.start));
             note.SetHead(h, head);
         }
         CBarItem* inserted = trkBar.InsertItemCopy(note);

@@ -431,6 +431,7 @@ bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
                 for (int h = 0; h < held.GetHeadCount(); ++h) {
                     THeadRec head = held.GetHead(h);
                     head.ties |= kHeadTieEnd;
+                    head.duration = RemainingDuration(head.duration, from - time);
                     head.accidental &= uint8_t(~kAccShown);
                     held.SetHead(h, head);
                 }
@@ -438,7 +439,7 @@ bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
                 if (!inserted)
                     return false;
                 inserted->LayoutHeads();
-            } else if (!MakePieces(copy, pieces)) {
+            } else if (!MakePieces(copy, bar, pieces)) {
                 return false;
             }
             trkBar.MakeCurrent();

@@ -4,7 +4,7 @@
 // stored, and a 32-byte zero-ended port name. In the chunk form each record is its id and its 32
 // name bytes; a record read from a file starts with its run-time data cleared.
 #include "model/StdArray.h"
-#include "sequencer/PortRecord.h"
+#include "model/PortRecord.h"
 
 class CDeviceArray : public CStdArray
 {

@@ -8,7 +8,7 @@
 // The device list (every MIDI device of the machine, built by the engine at start-up) answers the
 // same questions; the score reads it for port names, port records and remapping by name. The
 // engine installs it with SetDeviceList; the built-in default is an empty list as well.
-#include "sequencer/PortRecord.h"
+#include "model/PortRecord.h"
 
 #include <cstdint>
 

@@ -6,7 +6,14 @@
 
 namespace {
 
-IDocumentShell gDefaultShell;
+// The shell of a program without a sequencer: no score plays.
+class CBuiltInShell : public IDocumentShell
+{
+public:
+    bool IsPlaying(const CScore&) override { return false; }
+};
+
+CBuiltInShell gDefaultShell;
 IDocumentShell* gShell = nullptr;
 
 } // namespace
@@ -61,11 +68,6 @@ bool IDocumentShell::SaveTrackBar(CZinDoc&, int16_t, int16_t)
 void IDocumentShell::AddTaskUpdateRect(CZinDoc&, const RECT&, int16_t) {}
 
 void IDocumentShell::AddSelectionUpdateRect(CZinDoc&, const RECT&, int16_t) {}
-
-bool IDocumentShell::IsPlaying(const CScore&)
-{
-    return false;
-}
 
 void IDocumentShell::SetDocumentLoaded(bool) {}
 void IDocumentShell::RefreshSelection(CZinDoc&) {}

@@ -5,8 +5,10 @@
 // and the sequencer (whether this score is playing, the engine's document-loaded flag). Those
 // subsystems install their implementation with SetDocumentShell; the built-in default stands in
 // for a program without them (headless tools, tests): nothing is shown, no task runs, nothing is
-// selected and nothing plays.
+// selected and nothing plays. Whether a score plays has no default: a document closed while its
+// score plays must stop the playback thread first, so every shell answers it.
 #include "platform/gdi/GdiTypes.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -19,12 +21,8 @@ class CZinDoc;
 
 // Piano-roll updates the document broadcasts.
 constexpr int kUpdateSelectionCleared = 4314;
-constexpr int kUpdateTrackChanged = 4321;
 // The window kind of the piano-roll window.
 constexpr int kWindowPianoRoll = 1;
-// Commands the document runs on itself.
-constexpr int kCmdStopPlayback = 2501;
-constexpr int kCmdVoiceChanged = 4337;
 
 class IDocumentShell
 {
@@ -74,7 +72,8 @@ public:
     // forgotten.
     virtual void RefreshSelection(CZinDoc& document);
     // Sequencer.
-    virtual bool IsPlaying(const CScore& score);
+    // True while the transport plays or records this score (the performer reads it).
+    virtual bool IsPlaying(const CScore& score) = 0;
     virtual void SetDocumentLoaded(bool loaded);
     // The piano-roll window, whose views show the document without being among its own views:
     // the pane at row 0-2 and column 0-1 of its splitter, and its one further window (null for

@@ -4,10 +4,8 @@
 // notes entered at the cursor are beamed by the meter, or the entered voice is placed again.
 // Both are on when the program starts; the application's commands toggle them. Beside them the
 // keep-stem-directions byte that editing tasks raise around the track-bar operations they run.
+#include "resources/CommandIds.h"
 #include <cstdint>
-
-constexpr int kCmdAutoBeam = 36100;
-constexpr int kCmdAutoPosition = 36101;
 
 extern int16_t gAutoBeam;
 extern int16_t gAutoPosition;

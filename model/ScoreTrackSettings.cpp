@@ -21,6 +21,7 @@
 #include "notation/KeySig.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,8 +30,7 @@
 
 namespace {
 
-constexpr int kTrackMenu = 133;          // the pop-up menu the track list is built into
-constexpr int kChangeTrackSetup = 33009; // "Setup Track...": the name of the undoable change
+constexpr int kTrackMenu = 133; // the pop-up menu the track list is built into
 constexpr int kHighestClef = 13;
 constexpr int kPercussionChannel = 9; // MIDI channel 10
 constexpr int kChannels = 16;
@@ -194,7 +194,7 @@ bool CScore::ChooseTrackInstrument(int x, int y, int16_t t)
         entry.transposedClef > kHighestClef || entry.channel < 0 || entry.channel >= kChannels)
         return false;
     // The track record and its staves change with it: the whole score is kept for undo.
-    if (!BeginChange(kChangeTrackSetup, t, -1, t, int16_t(m_barCount - 1)))
+    if (!BeginChange(kCmdSetupTrack, t, -1, t, int16_t(m_barCount - 1)))
         return false;
 
     TTrackRec& rec = track->Rec();

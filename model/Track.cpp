@@ -21,6 +21,7 @@
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -507,7 +508,7 @@ bool CTrack::ChoosePort(int x, int y, int voice)
     ITrackHost& host = GetTrackHost();
     host.UpdateTrackVoices(GetIndex());
     host.MarkModified();
-    host.SendAppCommand(kCmdTrackWindowNotify);
+    host.SendAppCommand(kCmdTrackOutputChanged);
     host.SendAppCommand(kCmdTrackPortChosen);
     return true;
 }
@@ -519,7 +520,7 @@ bool CTrack::ChooseChannel(int x, int y, int voice)
     if (!GetOutputPorts().ChooseChannel(x, y, GetPort(voice), channel) || channel == old)
         return false;
     SetChannel((Rec().trackFlags & kTrackPerVoice) ? voice : -1, channel);
-    GetTrackHost().SendAppCommand(kCmdTrackWindowNotify);
+    GetTrackHost().SendAppCommand(kCmdTrackOutputChanged);
     return true;
 }
 
@@ -532,7 +533,7 @@ bool CTrack::ChooseBank(int x, int y, int voice)
         bank == old)
         return false;
     SetBankNumber(voice, bank, true);
-    GetTrackHost().SendAppCommand(kCmdTrackWindowNotify);
+    GetTrackHost().SendAppCommand(kCmdTrackOutputChanged);
     return true;
 }
 
@@ -546,7 +547,7 @@ bool CTrack::ChoosePatch(int x, int y, int voice)
         patch == old)
         return false;
     SetPatch(voice, patch, true);
-    GetTrackHost().SendAppCommand(kCmdTrackWindowNotify);
+    GetTrackHost().SendAppCommand(kCmdTrackOutputChanged);
     return true;
 }
 

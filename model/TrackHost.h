@@ -5,11 +5,8 @@
 // (33009, "Setup Track..."). Mute and solo reach the performer while the program plays. The
 // application installs its host with SetTrackHost; the built-in default does nothing and never
 // plays.
+#include "resources/CommandIds.h"
 #include <cstdint>
-
-constexpr int kCmdTrackWindowNotify = 4316;
-constexpr int kCmdTrackPortChosen = 2550;
-constexpr int kCmdSetupTrack = 33009;
 
 class ITrackHost
 {

@@ -28,6 +28,7 @@
 #include "notation/FontArray.h"
 #include "notation/FontChoices.h"
 #include "notation/FontMapEntry.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -141,7 +142,7 @@ void CZinDoc::OnCloseDocument()
 {
     GetDocumentShell().EndDrag(*this);
     if (GetDocumentShell().IsPlaying(*m_score))
-        GetDocumentShell().DoCommand(*this, kCmdStopPlayback);
+        GetDocumentShell().DoCommand(*this, kCmdStop);
     GetDocumentShell().SetActiveDoc(nullptr);
     CDocument::OnCloseDocument();
 }
@@ -300,7 +301,7 @@ void CZinDoc::SetCurrentTrack(int16_t track)
     m_cursor.track = score.GetTrack(track);
     m_cursor.staff = m_cursor.bar ? m_cursor.bar->GetStaff(track) : nullptr;
     m_cursor.trkBar = score.GetTrkBar(track, m_cursor.barIndex);
-    GetDocumentShell().BroadcastUpdate(*this, kWindowPianoRoll, kUpdateTrackChanged);
+    GetDocumentShell().BroadcastUpdate(*this, kWindowPianoRoll, kCmdTracksChanged);
 }
 
 void CZinDoc::SetCurrentVoice(int voice)
@@ -316,7 +317,7 @@ void CZinDoc::SetCurrentVoice(int voice)
     GetDocumentShell().UpdateStatusBar();
     GetDocumentShell().DeselectAll(*this);
     GetDocumentShell().RedrawPanes(*this);
-    GetDocumentShell().DoCommand(*this, kCmdVoiceChanged);
+    GetDocumentShell().DoCommand(*this, kCmdThruFollowsTrack);
 }
 
 void CZinDoc::ResetCursor()

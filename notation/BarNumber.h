@@ -10,6 +10,7 @@
 // go on past ZZ in bijective base 26 (ZZ, AAA, AAB, ...), so no two bars get the same letters.
 #include "model/BarItem.h"
 #include "notation/FontSpec.h"
+#include "resources/CommandIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,9 +61,6 @@ enum EBarNumberMode : uint8_t
     kBarNumbersEvery = 2,         // every n bars from the holding bar
     kBarNumbersNever = 3,
 };
-
-// The command that edits bar numbering.
-constexpr int kCmdBarNumbers = 4100;
 
 class CBarNumber : public CBarItem
 {

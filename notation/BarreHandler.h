@@ -5,9 +5,7 @@
 // form: the bend's fields, the fret byte (file fields 3, 5) and the style byte (1, 1, 3, 3),
 // then the segments.
 #include "notation/BendHandler.h"
-
-// The document command that edits a barre ("Barre Settings").
-constexpr int kCmdEditBarre = 4101;
+#include "resources/CommandIds.h"
 
 class CBarreHandler : public CBendHandler
 {

@@ -5,6 +5,7 @@
 //
 // What holds: a pedal state is -1 (flat), 0 (natural) or 1 (sharp); other values draw as sharp.
 #include "model/BarItem.h"
+#include "resources/CommandIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,6 @@ enum EHarpDisplay : uint8_t
     kHarpLettersTwoRows = 2, // three, then four
     kHarpMarkedLetters = 3,  // only the marked pedals
 };
-
-constexpr int kCmdHarpPedals = 4106;
 
 class CHarpPed : public CBarItem
 {

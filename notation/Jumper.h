@@ -8,6 +8,7 @@
 // What holds: jump marks belong to the system, never to a staff; only segnos, codas and the
 // jump instructions (subtypes 0-7) are dragged or drag-copied.
 #include "model/BarItem.h"
+#include "resources/CommandIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,11 +44,6 @@ enum EJumpKind : uint8_t
     kJumpEnding = 9,
     kJumpSecondEnding = 10, // older files only
 };
-
-// Document commands that edit jump marks.
-constexpr int kCmdEditEnding = 4104;    // "Edit Ending": dialog "Set Ending"
-constexpr int kCmdJumpSetting = 4107;   // dialog "Set Codas, Segnos, etc."
-constexpr int kCmdRepeatSetting = 4110; // dialog "Repeat Setting"
 
 // The kind of part a hit test found on a jump mark (gHitPartCode).
 constexpr int16_t kHitCodeTextJump = 2;

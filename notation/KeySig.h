@@ -6,6 +6,7 @@
 // takes. A key signature always belongs to voice 0, is never dragged and never selected by a
 // click.
 #include "model/BarItem.h"
+#include "resources/CommandIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +44,6 @@ constexpr int kCancelNone = 0;    // no naturals
 constexpr int kCancelAll = 1;     // cancel every accidental of the previous key
 constexpr int kCancelChanged = 2; // cancel only what the new key does not keep
 constexpr int kCancelMixed = 3;   // count like 1, place like 2
-
-// The command that edits a key change ("Insert Key Change...").
-constexpr int kCmdInsertKeyChange = 34004;
 
 class CKeySig : public CBarItem
 {

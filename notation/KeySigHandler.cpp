@@ -14,6 +14,7 @@
 #include "notation/GlyphInfo.h"
 #include "notation/KeySig.h"
 #include "notation/PitchSpeller.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void CKeySigHandler::GetBounds(CScoreItem& item, RECT& bounds) const
 
 void CKeySigHandler::Edit(CScoreItem&, int32_t, int32_t) const
 {
-    GetClefKeyHost().PostDocumentCommand(kCmdInsertKeyChange);
+    GetClefKeyHost().PostDocumentCommand(kCmdSetKey);
 }
 
 CDragTask* CKeySigHandler::CreateDragTask(CScoreItem&, int16_t) const

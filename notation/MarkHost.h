@@ -7,17 +7,11 @@
 // work on their own (headless tools, tests).
 #include "notation/TextHost.h"
 #include "platform/gdi/GdiTypes.h"
+#include "resources/CommandIds.h"
 
 class CBarItem;
 struct TDragInfo;
 struct TScorePos;
-
-// Document commands the marks' editing runs.
-constexpr int kCmdEditDynamic = 4103;
-constexpr int kCmdEditExpression = 4105;
-constexpr int kCmdEditGuitarFrame = 4114;
-constexpr int kCmdEditHairpin = 4115;
-constexpr int kCmdTempo = 34006;
 
 class IMarkHost
 {

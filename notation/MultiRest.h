@@ -5,6 +5,7 @@
 // inset shrinks until the bar between them is at least one staff space long.
 #include "model/BarItem.h"
 #include "notation/FontSpec.h"
+#include "resources/CommandIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,9 +34,6 @@ constexpr int kMultiRestNoStrokes = 2;
 constexpr int16_t kMultiRestLeftEnd = 0;
 constexpr int16_t kMultiRestNumber = 1;
 constexpr int16_t kMultiRestRightEnd = 2;
-
-// The command that edits a multi-measure rest ("Edit Multi-Rest").
-constexpr int kCmdEditMultiRest = 4108;
 
 // The text style of multi-measure rest numbers (the preferences' Fonts page may change it).
 extern TFontSpec gMultiRestFont;

@@ -9,6 +9,7 @@
 // within one bar). Walks along a chain stop at the last item, at the score's end, and after
 // kMaxBars bars.
 #include "model/BarItem.h"
+#include "resources/CommandIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,6 @@ constexpr int kOttavaKindShift = 6;
 constexpr int16_t kOttavaLabel = 1;
 constexpr int16_t kOttavaEnd = 2;
 constexpr int16_t kOttavaBody = -32767;
-
-constexpr int kCmdOttava = 4109;
 
 class COttava : public CBarItem
 {

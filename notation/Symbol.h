@@ -7,6 +7,7 @@
 // fermata's hold length of 0 stands for 10, which playback reads without writing it back.
 #include "model/BarItem.h"
 #include "notation/FontSpec.h"
+#include "resources/CommandIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,6 @@ static_assert(offsetof(TSymbolRec, font) == 22);
 constexpr uint8_t kSymbolBarline = 0x01; // a dashed barline, no character
 constexpr uint8_t kSymbolGlyph = 0x02;   // a music-font glyph
 constexpr uint8_t kSymbolCentred = 0x04; // centred on its position
-
-constexpr int kCmdSymbol = 4111;
 
 // What playback makes of a symbol.
 struct TSymbolEvent

@@ -16,6 +16,7 @@
 #include "notation/MarkHost.h"
 #include "notation/StaffUnits.h"
 #include "notation/Tempo.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -143,7 +144,7 @@ bool CTempoHandler::HitTestPart(CBarItem& item, int x, int y) const
 
 void CTempoHandler::Edit(CScoreItem&, int32_t, int32_t) const
 {
-    GetMarkHost().PostDocumentCommand(kCmdTempo);
+    GetMarkHost().PostDocumentCommand(kCmdSetTempo);
 }
 
 void CTempoHandler::DragBy(CScoreItem& item, TDragInfo* drag) const

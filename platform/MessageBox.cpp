@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/Text1252.h"
+#include "platform/ui/DialogAnswers.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -51,6 +52,17 @@ int DefaultAnswer(UINT flags)
     std::vector<int> buttons = ButtonsOf(flags);
     std::size_t index = (flags & MB_DEFMASK) >> 8;
     return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+// The answer that lets nothing happen: Cancel, else No, else the only or default button.
+int HarmlessAnswer(UINT flags)
+{
+    const std::vector<int> buttons = ButtonsOf(flags);
+    for (int wanted : {IDCANCEL, IDNO})
+        for (int b : buttons)
+            if (b == wanted)
+                return b;
+    return DefaultAnswer(flags);
 }
 
 int EscapeAnswer(UINT flags)
@@ -147,8 +159,17 @@ int MessageBox(const char* text, const char* caption, UINT flags)
     if (IsMessageBoxTestMode()) {
         TTestState& state = TestState();
         state.boxes.push_back({text ? text : "", caption ? caption : "Error", flags});
-        if (state.answers.empty())
+        if (state.answers.empty()) {
+            // A question that a running script left unanswered is its failure, never a guess:
+            // taking the default would let "Save changes?" write over the file opened.
+            if (AreDialogAnswersRequired() && ButtonsOf(flags).size() > 1) {
+                ReportDialogAnswerFailure(TDialogAnswer{},
+                                          "the message \"" + std::string(text ? text : "") +
+                                              "\" has no answer (a message line gives it)");
+                return HarmlessAnswer(flags);
+            }
             return DefaultAnswer(flags);
+        }
         int answer = state.answers.front();
         state.answers.pop_front();
         return answer;

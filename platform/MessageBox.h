@@ -3,7 +3,10 @@
 //
 // In test mode (switched on by the environment variable ZIN_TEST_MODE=1, or by
 // SetMessageBoxTestMode) nothing is shown: each box is recorded with its text, caption and flags
-// and answered with the next queued answer, or, when none is queued, with its default button.
+// and answered with the next queued answer, or, when none is queued, with its default button. While
+// a script runs (platform/ui/DialogAnswers.h: answers are required) a box that asks a question
+// (more than one button) and meets no queued answer is reported as the script's failure, like a
+// dialog without an answer, and answered Cancel, else No, so that nothing is done on a guess.
 #include "platform/WinTypes.h"
 #include "platform/ui/UiDefs.h" // IDOK, IDCANCEL
 

@@ -1,7 +1,7 @@
 #include "platform/VersionResource.h"
 
 #include "platform/ModuleFile.h"
-#include "tools/Version.h"
+#include "platform/Version.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // A list of MIDI port records: the device list (every device the engine found, outputs first,
 // so that a record's position equals its id) and the two port lists the user chose. Look-ups by
 // a port id that no record holds answer quietly: position 0, id 0, handle 0, "None", not open.
-#include "sequencer/PortRecord.h"
+#include "model/PortRecord.h"
 
 #include <cstdint>
 #include <vector>

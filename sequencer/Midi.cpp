@@ -348,12 +348,20 @@ int32_t CMidi::GetTime()
     return m_sync->GetPosition();
 }
 
+int32_t CMidi::GetPlayTime()
+{
+    const int32_t t = GetTime() - gCountOffAtStart;
+    return t < 0 ? 0 : t;
+}
+
 void CMidi::GetPlayPosition(int16_t& bar, int32_t& tick)
 {
-    int32_t t = GetTime() - gCountOffAtStart;
-    if (t < 0)
-        t = 0;
-    gPerformerClient->GetPosition(t, bar, tick);
+    gPerformerClient->GetPosition(GetPlayTime(), bar, tick);
+}
+
+bool CMidi::HasPlayedToEnd()
+{
+    return gPerformerClient->HasEndedBy(GetPlayTime());
 }
 
 void CMidi::SetCountOff(int16_t ticks)

@@ -6,7 +6,7 @@
 // sent up to a beat early with per-port delta times) and whose inputs the scheduler thread
 // polls; CMidi32 works on the MIDI device services directly with a clock of its own.
 #include "sequencer/MidiEvent.h"
-#include "sequencer/PortRecord.h"
+#include "model/PortRecord.h"
 
 #include <atomic>
 #include <cstdint>
@@ -56,6 +56,9 @@ public:
     virtual void OnTimer();
     virtual int32_t GetTime();
     virtual void GetPlayPosition(int16_t& bar, int32_t& tick);
+    // The score has been played out as far as it is heard: the performer's final bar end (after
+    // every repeat and jump) lies at or before the clock's time past the count-off.
+    bool HasPlayedToEnd();
     virtual void SetCountOff(int16_t ticks);
     virtual void StartTimer();
     virtual void StopTimer();
@@ -105,6 +108,8 @@ protected:
     virtual bool UsesSyncClock() const { return true; }
     // The click switch after the count-off: the record or play click setting.
     void ResetClickAfterCountOff();
+    // The clock's time past the count-off, in ticks since the start of playback (0 during it).
+    int32_t GetPlayTime();
     // Sends the long message's first bytes (at most three) as one event at the engine's tick.
     bool SendMessageBytes(uint16_t port, const uint8_t* bytes, int length);
 

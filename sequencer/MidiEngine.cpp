@@ -64,6 +64,22 @@ void MidiTimerCallback(void*)
     --gTimerEntry;
 }
 
+bool DeliverMidiInput(const uint8_t* bytes, int length)
+{
+    if (!bytes || length <= 0 || length > 3 || bytes[0] < 0x80)
+        return false;
+    std::lock_guard guard(GetMidiSendLock()); // the thru echo reads the output port list
+    CMidi* engine = gMidi;
+    if (!engine || !engine->m_open)
+        return false;
+    // The multimedia engine stamps the performer's tick itself; the toolkit engine takes the
+    // input clock's time, which a message that arrives now does not advance.
+    TMidiEvent event{gInputTimeOffset, bytes[0], length > 1 ? bytes[1] : uint8_t(0),
+                     length > 2 ? bytes[2] : uint8_t(0), 0};
+    engine->OnInputEvent(&event);
+    return true;
+}
+
 std::recursive_mutex& GetMidiSendLock()
 {
     static std::recursive_mutex lock;

@@ -71,6 +71,7 @@ void CPerformer::Start(CScore& score, const TPunchRange& range, int16_t startBar
     m_startTick = startTick;
     m_startAbs = int32_t(bar ? bar->GetStartTick() : 0) + startTick;
     m_finished = false;
+    m_endTick = kNoMark;
     m_fermataHeld = false;
     m_order = TPlayOrderState{};
     m_now = startTick;
@@ -234,6 +235,7 @@ bool CPerformer::ActOn(TPerfEvent& event, bool& remove)
         const bool clicked = engine && engine->m_clickOn;
         if (event.end < 0 || !m_score || event.end >= m_score->GetBarCount()) {
             m_finished = true;
+            m_endTick = m_elapsed.load();
             m_barTick = 0;
             m_playBar = int16_t(m_score ? m_score->GetBarCount() : 0);
             AddBarMark(m_playBar, m_elapsed);

@@ -51,6 +51,7 @@ public:
     // The track's voices' routing changed while playing: pending notes follow it.
     void UpdateTrackVoices(int track);
     void GetPosition(int32_t t, int16_t& bar, int32_t& tick) override;
+    bool HasEndedBy(int32_t t) override { return t >= m_endTick; }
     void AddBarMark(int32_t bar, int32_t tick);
     CScore* GetScore() const { return m_score; }
 
@@ -115,6 +116,9 @@ public:
     int16_t m_barLength = 1920;
     int16_t m_beatLength = 480;
     bool m_finished = false;
+    // The elapsed tick at which the final bar end came due (the largest tick until then); the
+    // user-interface thread reads it to stop at the end.
+    std::atomic<int32_t> m_endTick{INT32_MAX};
     bool m_fillDone = true;
     bool m_fermataHeld = false;
     int32_t m_markIndex = 0;

@@ -20,6 +20,10 @@ public:
         bar = GetStartBar();
         tick = t;
     }
+    // The score has been played out by time t (ticks since the start of playback): its final bar
+    // end, reached after every repeat and jump, came due at or before t. Without a performer
+    // nothing ends.
+    virtual bool HasEndedBy(int32_t) { return false; }
     virtual int32_t GetNow() { return 0; }     // the performer's current tick
     virtual int32_t GetElapsed() { return 0; } // ticks played since the start
     virtual int16_t GetTempo() { return 120; } // beats per minute

@@ -2,11 +2,13 @@
 
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
+#include "model/DocumentShell.h"
 #include "model/LiveItems.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Metronome.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiPreferences.h"
@@ -22,10 +24,6 @@ std::atomic<int16_t> gRecordError{0};
 
 namespace {
 
-constexpr int kStrRecordTake = 2500;  // the take's name on the undo list
-constexpr int kCmdThruFollows = 4309; // the document routes the thru to the recorded voice
-constexpr int kCmdLayoutRedraw = 4319;
-constexpr int kCmdUndoTake = 57643;
 constexpr int kProgressBars = 64; // longer takes show the progress dialog while transcribed
 constexpr int kBlinkTicks = 10;   // 1/60 s between blinks of the record light
 
@@ -90,8 +88,8 @@ void CTapeDeck::OnCommand(int command)
         return;
     switch (command) {
     case kCmdRecord:
-    case kCmdPlayTransport:
-    case kCmdPlayFromBeginning: {
+    case kCmdPlay:
+    case kCmdPlayFromStart: {
         m_nextBlink = GetTicks();
         if (gTransportState != 0) {
             End();
@@ -102,12 +100,12 @@ void CTapeDeck::OnCommand(int command)
         if (m_score->GetBarCount() <= 0)
             return;
         TScorePos& cursor = m_document->GetCursor();
-        if (command == kCmdPlayFromBeginning) {
+        if (command == kCmdPlayFromStart) {
             m_document->SetCurrentBar(0, false);
             CBar* first = m_score->GetBar(0);
             cursor.time = first ? first->GetPickupOffset() : 0;
             gTransportState = 1;
-        } else if (command == kCmdPlayTransport) {
+        } else if (command == kCmdPlay) {
             gTransportState = 1;
         } else {
             gTransportState = 2;
@@ -121,7 +119,7 @@ void CTapeDeck::OnCommand(int command)
         StartEngine();
         return;
     }
-    case kCmdStopTransport:
+    case kCmdStop:
         if (gTransportState != 0) {
             End();
             gTransportState = 0;
@@ -143,7 +141,7 @@ void CTapeDeck::Begin()
     const int barCount = m_score->GetBarCount();
     if (recording) {
         if (gMidiPreferences.thruOn)
-            m_document->DoCommand(kCmdThruFollows);
+            GetDocumentShell().DoCommand(*m_document, kCmdThruToVoices);
         if (!gPunchEnabled) {
             if (gMidiPreferences.clickInRecord || gMidiPreferences.clickCountOffOnly)
                 m_countOffBars = gMidiPreferences.countOffBars;
@@ -203,7 +201,7 @@ void CTapeDeck::Begin()
         // Every track from the start bar on is kept for undo, with the bar and track-bar arrays
         // (a take may append bars).
         m_changeOpen =
-            m_score->BeginChange(kStrRecordTake, 0, int16_t(m_startBar), 64, 32767) != nullptr;
+            m_score->BeginChange(kCmdRecord, 0, int16_t(m_startBar), 64, 32767) != nullptr;
         m_recorder.Init(*m_score, m_range, m_track, m_voice, m_startBar, m_splitKey);
     }
     gPerformer.Start(*m_score, m_range, int16_t(m_startBar), m_startTick, true);
@@ -232,12 +230,10 @@ void CTapeDeck::GetPlayPosition(int16_t& bar, int32_t& tick) const
         engine->GetPlayPosition(bar, tick);
 }
 
-bool CTapeDeck::IsPastEnd() const
+bool CTapeDeck::HasPlayedToEnd() const
 {
-    int16_t bar = 0;
-    int32_t tick = 0;
-    GetPlayPosition(bar, tick);
-    return m_score && gTransportState != 0 && bar >= m_score->GetBarCount();
+    CMidi* engine = gMidi;
+    return m_score && gTransportState == 1 && engine && engine->HasPlayedToEnd();
 }
 
 void CTapeDeck::Poll()
@@ -317,7 +313,7 @@ void CTapeDeck::End()
         gPerformer.m_recordTracks[1] = -1;
         if (gRecordError != 0 || !ConvertRecorded(bar)) {
             if (m_changeOpen)
-                m_document->DoCommand(kCmdUndoTake);
+                GetDocumentShell().DoCommand(*m_document, kCmdUndo);
             m_changeOpen = false;
             m_mode = 0;
             return;
@@ -339,7 +335,7 @@ void CTapeDeck::End()
             GetTapeDeckHost().EndWait();
         }
         m_changeOpen = false;
-        m_document->DoCommand(kCmdLayoutRedraw);
+        GetDocumentShell().DoCommand(*m_document, kCmdBarCountChanged);
     }
     m_mode = 0;
 }

@@ -4,10 +4,13 @@
 // point, the count-off and the punch range, prepares a take, starts the performer and the
 // engine, converts recorded input into bars while recording (Poll) and finishes the take at
 // Stop: the last conversion, the transcription when AutoTranscribe is on and the redraw. A take
-// is one undoable change (its name string 2500); a take that fails is undone whole.
+// is one undoable change (its name string 2500); a take that fails is undone whole. The commands
+// it gives the document (thru follows, undo the take, redraw) go through the document shell, as
+// the editing subsystem runs a document's commands.
 //
 // What holds: gTransportState is written only here; a start command while the transport runs
 // stops it; without a document every command does nothing. Runs on the user-interface thread.
+#include "resources/CommandIds.h"
 #include "sequencer/PunchRange.h"
 #include "sequencer/Recorder.h"
 
@@ -17,11 +20,6 @@
 class CScore;
 class CZinDoc;
 
-constexpr int kCmdRecord = 2500;
-constexpr int kCmdStopTransport = 2501;
-constexpr int kCmdPlayTransport = 2502;
-constexpr int kCmdPauseTransport = 2503;
-constexpr int kCmdPlayFromBeginning = 2504;
 constexpr int kCmdRecordLightOn = 2510;
 constexpr int kCmdRecordLightOff = 2511;
 constexpr int kCmdRecordLightToggle = 2512;
@@ -38,8 +36,10 @@ public:
     void Poll();
     // The bar and tick sounding (0 0 when stopped).
     void GetPlayPosition(int16_t& bar, int32_t& tick) const;
-    // The engine has played past the score's last bar.
-    bool IsPastEnd() const;
+    // Playback is over: the transport plays (a recording goes on past the end, adding bars) and
+    // the score has been heard to its end, its last repeat and jump taken and its last bar
+    // sounded whole. The editor's page pane and zintool play both stop here.
+    bool HasPlayedToEnd() const;
 
     int32_t m_recordBar = 0;
     int32_t m_mode = 0;

@@ -9,13 +9,15 @@
 #include "editing/PlainTaskHost.h"
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
-#include "editing/TextDropHost.h"
+#include "editing/TaskDialogs.h"
+#include "editing/TranscribeTasks.h"
 #include "editing/TransportPlayState.h"
 #include "editing/mouse/DragTaskMaker.h"
 #include "InstrMgr/NameMgr.h"
 #include "InstrMgr/PatchNames.h"
 #include "interchange/Interchange.h"
 #include "interchange/TakeTranscription.h"
+#include "interchange/TranscribeTaskMaker.h"
 #include "libraries/Libraries.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
@@ -37,6 +39,7 @@
 #include "platform/Fonts.h"
 #include "platform/midi/FluidSynthBackend.h"
 #include "platform/midi/MidiSystem.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Devices.h"
 #include "sequencer/Metronome.h"
 #include "sequencer/Midi.h"
@@ -54,6 +57,7 @@
 #include "shell/ScreenChooserPopups.h"
 #include "shell/ShellTapeDeckHost.h"
 #include "shell/StartValues.h"
+#include "shell/TextDropHost.h"
 #include "shell/TransportRoute.h"
 #include "shell/ViewHost.h"
 #include "shell/BarBitmaps.h"
@@ -62,6 +66,7 @@
 #include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/ItemDialogHost.h"
 #include "shell/dialogs/MidiImportDialogs.h"
+#include "shell/dialogs/TaskDialogHost.h"
 
 #include <vector>
 
@@ -139,11 +144,13 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
         SetAppHost(m_appHost);
     m_windows = std::make_unique<CScoreWindowHost>();
     SetScoreViewHost(m_windows.get());
-    m_playState = std::make_unique<CTransportPlayState>([this] { return GetActiveDoc(); });
+    m_playState = std::make_unique<CTransportPlayState>();
     SetPlayStateHost(m_playState.get());
     SetDragTaskFactory(&DragTaskMaker());
     m_dialogs = std::make_unique<CItemDialogHost>();
     SetItemDialogs(m_dialogs.get());
+    m_taskDialogs = std::make_unique<CTaskDialogHost>();
+    SetTaskDialogs(m_taskDialogs.get());
     m_routing = std::make_unique<CPreferencesRouting>();
     SetRoutingPreferences(m_routing.get());
     InstallScorePortLists();
@@ -177,6 +184,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetTapeDeckHost(m_tapeDeckHost.get());
     m_takeTranscription = std::make_unique<CTakeTranscription>();
     SetTakeTranscriber(m_takeTranscription.get());
+    m_transcribeTasks = std::make_unique<CTranscribeTaskMaker>();
+    SetTranscribeTasks(m_transcribeTasks.get());
     m_midiImport = std::make_unique<CMidiImportDialogs>();
     SetMidiImportHost(m_midiImport.get());
     // The bars' pictures, and the shell's pop-up menus for the score's choosers.
@@ -224,8 +233,10 @@ CAssembly::~CAssembly()
     Remove(GetMidiImportHost, SetMidiImportHost,
            static_cast<IMidiImportHost*>(m_midiImport.get()));
     if (gTransportState != 0)
-        gTapeDeck.OnCommand(kCmdStopTransport);
+        gTapeDeck.OnCommand(kCmdStop);
     gTapeDeck.SetDocument(nullptr);
+    if (GetTranscribeTasks() == m_transcribeTasks.get())
+        SetTranscribeTasks(nullptr);
     if (GetTakeTranscriber() == m_takeTranscription.get())
         SetTakeTranscriber(nullptr);
     Remove(GetTapeDeckHost, SetTapeDeckHost, static_cast<ITapeDeckHost*>(m_tapeDeckHost.get()));
@@ -251,6 +262,8 @@ CAssembly::~CAssembly()
     RemoveScorePortLists();
     Remove(GetRoutingPreferences, SetRoutingPreferences,
            static_cast<IRoutingPreferences*>(m_routing.get()));
+    if (FindTaskDialogs() == m_taskDialogs.get())
+        SetTaskDialogs(nullptr);
     Remove(GetItemDialogs, SetItemDialogs, static_cast<IItemDialogs*>(m_dialogs.get()));
     Remove(GetDragTaskFactory, SetDragTaskFactory,
            static_cast<IDragTaskFactory*>(&DragTaskMaker()));

@@ -16,7 +16,8 @@
 //     window" for a document without one);
 //  5. the sequencer's play state (the MIDI engine's clock and the transport's state);
 //  6. the drag task factory through which items start their drags;
-//  7. the items' dialogs (the shell's dialogs; in test mode they take the test's answers);
+//  7. the items' dialogs and the dialogs the editing tasks and the document's commands run (the
+//     shell's dialogs; in test mode they take the test's answers);
 //  8. the routing preferences of the score model (kept in the preferences record);
 //  9. the score model's view of the MIDI ports (the sequencer's device and output lists);
 // 10. the undoable changes made outside a task: plain score tasks on the document's undo list;
@@ -37,7 +38,8 @@
 // 16. the playback performer and the metronome behind the engine's clock, and the tape deck's
 //     host (the page panes' play marker, the progress of a long take's transcription). The
 //     documents' transport commands reach the tape deck (shell/TransportRoute.h), in the editor
-//     and headless alike;
+//     and headless alike. The transcription engine transcribes a take and makes the Transcribe
+//     command's task;
 // 17. the MIDI file import's dialogs (Import File and its progress; in test mode they take the
 //     test's answers);
 // 18. the pictures of the bars and pickers, and the shell's pop-up menus as the score model's
@@ -79,6 +81,7 @@ class CScreenChooserPopups;
 class CInterchange;
 class CMidiImportDialogs;
 class CItemDialogHost;
+class CTaskDialogHost;
 class CLibraries;
 class CMarkCommandHost;
 class CNameMgr;
@@ -88,6 +91,7 @@ class CPreferencesRouting;
 class CScoreWindowHost;
 class CShellTapeDeckHost;
 class CTakeTranscription;
+class CTranscribeTaskMaker;
 class CTextDropHost;
 class CTransportPlayState;
 class CZinApp;
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<CScoreWindowHost> m_windows;
     std::unique_ptr<CTransportPlayState> m_playState;
     std::unique_ptr<CItemDialogHost> m_dialogs;
+    std::unique_ptr<CTaskDialogHost> m_taskDialogs;
     std::unique_ptr<CPreferencesRouting> m_routing;
     std::unique_ptr<CPlainTaskHost> m_tasks;
     std::unique_ptr<CBeamUndoHost> m_beams;
@@ -164,6 +169,7 @@ private:
     std::unique_ptr<CScreenChooserPopups> m_chooserPopups;
     std::unique_ptr<CShellTapeDeckHost> m_tapeDeckHost;
     std::unique_ptr<CTakeTranscription> m_takeTranscription;
+    std::unique_ptr<CTranscribeTaskMaker> m_transcribeTasks;
     std::unique_ptr<CLibraries> m_libraries;
     std::unique_ptr<CMidiImportDialogs> m_midiImport;
     // Headless: the artist kept current, the device list, and what was in force before.

@@ -4,7 +4,7 @@
 #include "platform/ui/ControlBar.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/StatBar.h"
 
 #include <cstdio>

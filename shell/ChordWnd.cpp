@@ -11,12 +11,13 @@
 #include "notation/PitchSpeller.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "shell/ChordHeader.h"
 #include "shell/ChordView.h"
 #include "shell/TonePane.h"
 #include "shell/ViewHost.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/PopupMenu.h"
 
 #include <QApplication>
@@ -424,7 +425,7 @@ void CChordWnd::PublishChoice() const
 
 void CChordWnd::Update(int hint)
 {
-    if (hint == kHintLibraryChanged) {
+    if (hint == kCmdScoreChanged) {
         SetPaneChoice(kRootPane, m_values[0]);
         SetPaneChoice(kBassPane, m_values[1]);
         if (m_list) {

@@ -12,6 +12,7 @@
 // chosen by key also makes the library's cell of that chord current.
 //
 // What is chosen is published (StoreChordChoice) as the chord-entry settings of the chord tool.
+#include "resources/CommandIds.h"
 #include "shell/controls/FloatWnd.h"
 
 #include <cstdint>
@@ -49,7 +50,6 @@ public:
     static constexpr int16_t kGuitarBox = 1000;
     static constexpr int16_t kBassOnBottomBox = 2000;
     static constexpr int16_t kTextOnlyBox = 3000;
-    static constexpr int kHintLibraryChanged = 4332;
     static constexpr int kHintChoiceChanged = 23004;
     static constexpr int kPitchChoices = 17;  // menu 327
     static constexpr int kSuffixChoices = 13; // menu 329

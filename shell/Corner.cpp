@@ -3,7 +3,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "shell/ZinView.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 void CCorner::Draw(const RECT&)
 {

@@ -16,7 +16,7 @@
 #include "notation/RawNote.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PainterDC.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QPainter>
 #include <QWidget>

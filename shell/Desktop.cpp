@@ -8,6 +8,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "shell/ChordWnd.h"
 #include "shell/DebugWnd.h"

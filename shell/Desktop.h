@@ -14,6 +14,7 @@
 // starts minimised.
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WindowPlacement.h"
+#include "resources/CommandIds.h"
 
 #include <memory>
 #include <string>
@@ -78,7 +79,6 @@ public:
     // The track list window and the transport bar, made hidden with the tool bars.
     CTrackWnd* GetTrackWnd() const { return m_trackWnd.get(); }
     CTransport* GetTransport() const { return m_transport.get(); }
-    static constexpr UINT kCmdStatusBar = 59393;
     static constexpr UINT kStandardBarId = 2604;
     static constexpr int16_t kStrStandardBar = 3408;
     static constexpr int16_t kStrMainBar = 3409;

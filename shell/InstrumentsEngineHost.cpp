@@ -3,7 +3,7 @@
 #include "InstrMgr/NameMgr.h"
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/AssignInstrumentsDlg.h"
 #include "shell/dialogs/MidiPortsDlg.h"
 

@@ -8,7 +8,7 @@
 #include "notation/Tempo.h"
 #include "platform/ui/MouseState.h"
 #include "shell/controls/KeySigPreview.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "shell/PreferencesRouting.h"
 
 #include "sequencer/MidiPreferences.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 static_assert(sizeof(TPreferences::thruLabel) == kThruNameSize);
 

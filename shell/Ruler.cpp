@@ -5,7 +5,7 @@
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "shell/ScrollView32.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 void CRuler::Draw(const RECT& u)
 {

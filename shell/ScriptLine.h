@@ -4,6 +4,7 @@
 // relative ones absolute).
 #include "platform/ui/DialogAnswers.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ enum class EScriptVerb
     kTextStyle,  // text-style SIZE [bold] [italic] [underline]
     kEndText,    // end-text
     kPalette,    // palette TOOL[:INDEX]
+    kMidiIn,     // midi-in BYTES
 };
 
 // A place of the score a click aims at: staff step `step` of track `track` in bar `bar`, where
@@ -88,7 +90,8 @@ struct TScriptLine
     bool ok = true;                                  // answer: ends with OK (else Cancel)
     int answer = 0;                                  // message: IDOK, IDYES, IDNO or IDCANCEL
     int ms = 0;                                      // wait
-    std::string text;  // type: the characters, "\r" where a new line starts
-    int textSize = 0;  // text-style: points at 100 %
-    int textStyle = 0; // text-style: 1 bold, 2 italic, 4 underline
+    std::string text;                       // type: the characters, "\r" where a new line starts
+    int textSize = 0;                       // text-style: points at 100 %
+    int textStyle = 0;                      // text-style: 1 bold, 2 italic, 4 underline
+    std::vector<std::vector<uint8_t>> midi; // midi-in: the messages in order, each whole
 };

@@ -2,6 +2,7 @@
 
 #include "editing/BarFill.h"
 #include "platform/MessageBox.h"
+#include "platform/midi/MidiServices.h"
 
 #include <QChar>
 #include <QString>
@@ -420,6 +421,12 @@ bool CScriptParser::Split(const std::string& text, std::vector<std::string>& wor
     return true;
 }
 
+bool CScriptParser::TakesOnePath(const std::string& verb)
+{
+    return verb == "open" || verb == "file" || verb == "saveas" || verb == "screenshot" ||
+           verb == "report";
+}
+
 bool CScriptParser::IsComment(const std::vector<std::string>& words)
 {
     return words.empty() || words.front().rfind('#', 0) == 0;
@@ -455,6 +462,52 @@ bool ParseTextStyle(const std::vector<std::string>& words, TScriptLine& line, st
             line.textStyle |= 4;
         else
             return false;
+    }
+    why.clear();
+    return true;
+}
+
+bool ParseMidiIn(const std::vector<std::string>& words, TScriptLine& line, std::string& why)
+{
+    why = "midi-in needs MIDI messages as hexadecimal bytes (90 3C 64: a status byte, then its "
+          "data bytes)";
+    if (words.size() < 2)
+        return false;
+    line.midi.clear();
+    std::size_t left = 0; // data bytes the message still needs
+    std::string status;   // its status byte as written
+    for (std::size_t n = 1; n < words.size(); ++n) {
+        const std::string& word = words[n];
+        unsigned value = 0;
+        auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+        if (word.empty() || word.size() > 2 || error != std::errc() ||
+            end != word.data() + word.size())
+            return false;
+        const auto byte = uint8_t(value);
+        if (left > 0) {
+            if (byte >= 0x80) {
+                why = "midi-in: the message " + status + " lacks data bytes before " + word;
+                return false;
+            }
+            line.midi.back().push_back(byte);
+            --left;
+            continue;
+        }
+        if (byte < 0x80) {
+            why = "midi-in: the data byte " + word + " has no status byte before it";
+            return false;
+        }
+        if (byte == 0xF0 || byte == 0xF7) {
+            why = "midi-in: system-exclusive messages are not taken";
+            return false;
+        }
+        line.midi.push_back({byte});
+        status = word;
+        left = std::size_t(MidiMessageLength(byte) - 1);
+    }
+    if (left > 0) {
+        why = "midi-in: the last message lacks data bytes";
+        return false;
     }
     why.clear();
     return true;
@@ -572,6 +625,10 @@ bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& li
     if (verb == "palette") {
         line.verb = EScriptVerb::kPalette;
         return ParsePalette(words, line, why);
+    }
+    if (verb == "midi-in") {
+        line.verb = EScriptVerb::kMidiIn;
+        return ParseMidiIn(words, line, why);
     }
     if (verb == "quit") {
         line.verb = EScriptVerb::kQuit;

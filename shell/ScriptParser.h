@@ -34,6 +34,12 @@
 // one blank; "|" starts a new line) at its caret, `text-style SIZE [bold] [italic] [underline]`
 // sets the font size (points at 100 %) and style of what is typed next, `end-text` ends the entry
 // as a click elsewhere does.
+//
+// `midi-in BYTES` plays MIDI messages into the engine as an input port does at that moment (the
+// machines that run the scripts have no MIDI input): the bytes in hexadecimal, one byte a word
+// (`midi-in 90 3C 64 80 3C 40` is a note-on and its note-off), each message a status byte
+// followed by all its data bytes. They are queued for recording or step entry and echoed to the
+// thru port as played input is; system-exclusive and running status are not taken.
 #include "shell/ScriptLine.h"
 
 #include <string>
@@ -44,6 +50,9 @@ class CScriptParser
 public:
     // Splits a line into words; false (with why) for an unterminated quote.
     static bool Split(const std::string& text, std::vector<std::string>& words, std::string& why);
+    // True for the verbs whose line is the verb and one path (open, file, saveas, screenshot,
+    // report).
+    static bool TakesOnePath(const std::string& verb);
     // True when the words are no line at all (blank or comment).
     static bool IsComment(const std::vector<std::string>& words);
     // Parses the words of one line; false (with why) when the line is unknown or malformed.

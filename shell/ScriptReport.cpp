@@ -11,6 +11,8 @@
 #include "sequencer/Midi.h"
 #include "shell/BarReport.h"
 #include "shell/ScriptTarget.h"
+#include "shell/ZinView.h"
+#include "shell/panes/PagePane.h"
 
 #include <cctype>
 #include <cstdio>
@@ -187,6 +189,12 @@ std::string CScriptReport::Collect(IScriptTarget& target)
             engine->GetPlayPosition(playBar, playTick);
     std::snprintf(numbers, sizeof numbers, "transport %d bar=%d tick=%d\n", transport, int(playBar),
                   int(playTick));
+    out += numbers;
+    // The play marker: the bar and beat it was last put at, and whether it shows on the active
+    // score's page now.
+    CZinView* view = active ? CZinView::FromDocument(*active) : nullptr;
+    std::snprintf(numbers, sizeof numbers, "marker bar=%d beat=%d drawn=%d\n", int(gPlayBar),
+                  int(gPlayBeat), view && view->MarkerDrawn() ? 1 : 0);
     out += numbers;
 
     CMenu* menu = target.UpdateMenu();

@@ -4,6 +4,11 @@
 //   active TITLE                                          the document in front, when there is one
 //   selection items=N notes=N                             the active document's selection
 //   cursor track=N bar=N time=TICKS                       the active document's caret
+//   transport 0|1|2 bar=N tick=N                          stopped, playing or recording, and the
+//                                                         bar and tick sounding (0 0 stopped)
+//   marker bar=N beat=N drawn=0|1                         where the play marker was last put (bar
+//                                                         and beat from 0) and whether it shows
+//                                                         on the active score now
 //   undo TEXT / redo TEXT                                 what the Undo and Redo items say
 //   command ID enabled=0|1 checked=0|1 text=TEXT          every menu command, in menu order
 //   window NAME shown=0|1                                 every window and bar (a bar by its title)

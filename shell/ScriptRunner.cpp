@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/DialogAnswers.h"
 #include "platform/ui/UiDefs.h"
+#include "sequencer/MidiEngine.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptReport.h"
 #include "shell/ScriptPalette.h"
@@ -34,8 +35,8 @@ CScriptRunner::CScriptRunner(IScriptTarget& target) : m_target(target)
     // A dialog that meets no answer names the line that opened it.
     SetDialogAnswerFailureHandler([this](const TDialogAnswer& answer, const std::string& why) {
         if (m_answerFailure.empty())
-            m_answerFailure = (answer.source.empty() ? Where(m_current) : answer.source) +
-                              ": dialog " + std::to_string(answer.templateId) + ": " + why;
+            m_answerFailure = (answer.source.empty() ? Where(m_current) : answer.source) + ": " +
+                              DescribeDialogAnswerFailure(answer, why);
     });
     // Nothing could close a dialog shown while a script runs.
     RequireDialogAnswers(true);
@@ -291,6 +292,13 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
     }
     case EScriptVerb::kPalette:
         return CScriptPalette::Press(line, why);
+    case EScriptVerb::kMidiIn:
+        for (const std::vector<uint8_t>& message : line.midi)
+            if (!DeliverMidiInput(message.data(), int(message.size()))) {
+                why = "no MIDI engine is open to take the input";
+                return false;
+            }
+        return true;
     }
     why = "this line cannot be run";
     return false;

@@ -9,8 +9,8 @@
 // What holds: the first line that cannot be carried out (unknown, malformed, or refused by the
 // target, or a queued dialog answer that could not be given) ends the run, and GetError names its
 // line; after a failure, or a `quit` that ended the program, Step runs nothing more. While a runner
-// exists every modal dialog needs a queued answer: one without is a failure of the line that opened
-// it.
+// exists every modal dialog, and every message box that asks a question, needs a queued answer:
+// one without is a failure of the line that opened it.
 //
 // The lines that act on the score itself (cursor, select, swap-tracks, tool, and where a click
 // SPOT lies) are carried out here on the target's active document (CScriptScoreSteps), so that

@@ -1,6 +1,6 @@
 #include "shell/ScriptTextSteps.h"
 
-#include "editing/TextTask.h"
+#include "shell/TextTask.h"
 #include "shell/TextEdit.h"
 #include "shell/TextEntryState.h"
 

@@ -7,6 +7,7 @@
 #include "notation/FontChoices.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "shell/TrackView.h"
 #include "shell/TrackWnd.h"
 
@@ -152,7 +153,7 @@ void CTVLabels::NotifyWindow()
     QWidget* widget = GetWidget();
     for (QWidget* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget())
         if (auto* window = dynamic_cast<CTrackWnd*>(CWnd::FromWidget(up))) {
-            window->OnDocNotify(CTrackView::kHintRebuild);
+            window->OnDocNotify(kCmdScoreChanged);
             return;
         }
     if (m_view)

@@ -2,7 +2,8 @@
 
 #include "foundation/Strings.h"
 #include "notation/FontList.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
+#include "resources/CommandIds.h"
 #include "shell/TextBlock.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -16,6 +16,7 @@
 // command 2608.
 #include "notation/FontSpec.h"
 #include "platform/ui/RichEditCtrl.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,20 +28,6 @@ class CCmdUI;
 class CTextEdit : public CRichEditCtrl
 {
 public:
-    // The style commands (the text style bar's buttons) and the edit commands it takes.
-    static constexpr int kCmdBold = 2600;
-    static constexpr int kCmdItalic = 2601;
-    static constexpr int kCmdUnderline = 2602;
-    static constexpr int kCmdAlignLeft = 2605;
-    static constexpr int kCmdAlignCenter = 2606;
-    static constexpr int kCmdAlignRight = 2607;
-    static constexpr int kCmdOpaque = 2608;
-    static constexpr int kCmdClear = 57632;
-    static constexpr int kCmdCopy = 57634;
-    static constexpr int kCmdCut = 57635;
-    static constexpr int kCmdPaste = 57637;
-    static constexpr int kCmdUndo = 57643;
-    static constexpr int kCmdRedo = 57644;
     static constexpr int kStrUndo = 1440;
 
     // Where the pointer is (GetZone): inside, or on a resize band.

@@ -15,12 +15,13 @@
 #include "notation/FontChoices.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "shell/BarBitmaps.h"
 #include "shell/PatchNumeric.h"
 #include "shell/TVLabels.h"
 #include "shell/TVNumeric.h"
 #include "shell/TrackWnd.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 
 #include <QPainter>
@@ -492,7 +493,7 @@ void CTrackView::RedrawTrackRows(int16_t track, int hint)
     for (size_t row = 0; row < m_rows.size(); ++row) {
         if (m_rows[row].track != track)
             continue;
-        if (hint == kHintMuteSolo) {
+        if (hint == kCmdTracksChanged) {
             InvalidateCell(int(row), PositionOf(kMute));
             InvalidateCell(int(row), PositionOf(kSolo));
         } else {
@@ -607,7 +608,7 @@ void CTrackView::OnCellClick(int x, int y, UINT)
     case kMute:
         if (!r.isTrackRow) {
             track->SetVoiceMuted(r.voice, !track->IsVoiceMuted(r.voice));
-            m_doc->DoCommand(kHintMuteSolo);
+            m_doc->DoCommand(kCmdTracksChanged);
             InvalidateCell(row, position);
             return;
         }
@@ -652,17 +653,17 @@ void CTrackView::OnCellClick(int x, int y, UINT)
         } else {
             chosen = track->ChoosePort(px, py, voice);
         }
-        RedrawTrackRows(m_track, kHintOutput);
+        RedrawTrackRows(m_track, kCmdTrackOutputChanged);
         if (gPreferences.thruFollowsTracks)
-            m_doc->DoCommand(kCmdThruFollows);
+            m_doc->DoCommand(kCmdThruFollowsTrack);
         break;
     case kChannel:
         chosen = track->ChooseChannel(px, py, voice);
         if (chosen) {
             MarkModified();
-            RedrawTrackRows(m_track, kHintOutput);
+            RedrawTrackRows(m_track, kCmdTrackOutputChanged);
             if (gPreferences.thruFollowsTracks)
-                m_doc->DoCommand(kCmdThruFollows);
+                m_doc->DoCommand(kCmdThruFollowsTrack);
             InvalidateCell(row, position);
             UpdateWindow();
         }
@@ -670,9 +671,9 @@ void CTrackView::OnCellClick(int x, int y, UINT)
     case kBank:
         chosen = track->ChooseBank(px, py, voice);
         if (!(chosen && alt))
-            RedrawTrackRows(m_track, kHintOutput);
+            RedrawTrackRows(m_track, kCmdTrackOutputChanged);
         if (gPreferences.thruFollowsTracks)
-            m_doc->DoCommand(kCmdThruFollows);
+            m_doc->DoCommand(kCmdThruFollowsTrack);
         break;
     case kPatch: {
         const int16_t port = track->GetPort(readVoice);
@@ -690,9 +691,9 @@ void CTrackView::OnCellClick(int x, int y, UINT)
             OpenEditor(std::move(editor), int16_t(index + 1), 0, int16_t(count), "None");
             opened = true;
         }
-        RedrawTrackRows(m_track, kHintOutput);
+        RedrawTrackRows(m_track, kCmdTrackOutputChanged);
         if (gPreferences.thruFollowsTracks)
-            m_doc->DoCommand(kCmdThruFollows);
+            m_doc->DoCommand(kCmdThruFollowsTrack);
         break;
     }
     case kVoices:
@@ -815,7 +816,7 @@ void CTrackView::SyncSharedVoices(int16_t track, int16_t voice)
             }
         }
         if (changed && t != track)
-            RedrawTrackRows(int16_t(t), kHintOutput);
+            RedrawTrackRows(int16_t(t), kCmdTrackOutputChanged);
     }
 }
 
@@ -861,7 +862,7 @@ void CTrackView::StrokeFlag(int row, uint8_t flag)
             return;
         track->Rec().trackFlags ^= flag;
         m_doc->SetCurrentTrack(index);
-        m_doc->DoCommand(kHintMuteSolo);
+        m_doc->DoCommand(kCmdTracksChanged);
         MarkModified();
         InvalidateCell(r, position);
     };

@@ -14,6 +14,7 @@
 //
 // What holds: at most 512 rows; rows are 16 pixels high; a track with one voice has no voice rows
 // and is never expanded.
+#include "resources/CommandIds.h"
 #include "shell/StdView.h"
 
 #include <cstdint>
@@ -53,13 +54,6 @@ public:
         kVoices,
         kStem
     };
-    // Hints of the notifications and the document commands the list runs.
-    static constexpr int kHintOutput = 4316;
-    static constexpr int kHintMuteSolo = 4321;
-    static constexpr int kHintThru = 4336;
-    static constexpr int kHintRebuild = 4332;
-    static constexpr int kCmdThruFollows = 4337;
-
     struct TColumn
     {
         int16_t kind;

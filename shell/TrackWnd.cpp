@@ -2,6 +2,7 @@
 
 #include "foundation/Strings.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 #include "shell/TrackView.h"
 
 #include <QGuiApplication>
@@ -111,13 +112,13 @@ void CTrackWnd::OnDocNotify(int hint)
     if (m_view->CountsOtherTracks())
         m_view->BuildRows();
     switch (hint) {
-    case CTrackView::kHintOutput:
-    case CTrackView::kHintMuteSolo:
-    case CTrackView::kHintThru:
+    case kCmdTrackOutputChanged:
+    case kCmdTracksChanged:
+    case kCmdThruChanged:
         if (IsVisible() && m_doc)
             m_view->RedrawTrackRows(m_doc->GetCursor().trackIndex, hint);
         return;
-    case CTrackView::kHintRebuild:
+    case kCmdScoreChanged:
         m_view->BuildRows();
         m_view->InvalidateContent(nullptr);
         SetTrackLimits();

@@ -1,5 +1,6 @@
 #include "shell/TransportRoute.h"
 
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/TrackWnd.h"
@@ -20,7 +21,7 @@ bool RouteToTapeDeck(CZinDoc& document, int windowKind, int code)
     }
     if (windowKind != kTransportWindowKind)
         return false;
-    if (code < kCmdRecord || code > kCmdPlayFromBeginning) {
+    if (code < kCmdRecord || code > kCmdPlayFromStart) {
         if (CTransport* bar = CTransport::Get())
             bar->OnCommandRange(UINT(code));
         return false;

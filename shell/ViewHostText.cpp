@@ -1,7 +1,7 @@
 // The view host's in-place text entry: the text tool's click opens a text task on the page pane,
 // which the pane keeps until it ends it; the editor's resize requests reach the task; the open
 // editor stays above a repainted page.
-#include "editing/TextTask.h"
+#include "shell/TextTask.h"
 #include "model/ZinDoc.h"
 #include "shell/TextEdit.h"
 #include "shell/ViewHost.h"

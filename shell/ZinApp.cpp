@@ -30,6 +30,7 @@
 #include "sequencer/MidiInPorts.h"
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/ScorePortLists.h"
+#include "sequencer/TapeDeck.h"
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
 #include "shell/DebugWnd.h"
@@ -44,7 +45,7 @@
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
 #include "shell/controls/Numeric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 #include "shell/dialogs/LyricWnd.h"
 #include "shell/dialogs/NoteSize.h"
@@ -389,6 +390,11 @@ bool CZinApp::OnIdle(long count)
         if (m_graphicWnd && m_graphicWnd->IsVisible())
             m_graphicWnd->OnIdle();
     }
+    // A score that plays behind another score window is not followed, but it still stops at its
+    // end.
+    if (CZinDoc* played = gTransportState != 0 ? gTapeDeck.GetDocument() : nullptr)
+        if (played != doc && gTapeDeck.HasPlayedToEnd())
+            played->DoCommand(kCmdStop);
     if (count == 0 && m_desktop) {
         // Window titles follow their documents; the frame names the active one.
         for (CMDIChildWnd* child : m_desktop->Children()) {
@@ -468,6 +474,7 @@ void CZinApp::AddDocument(CZinDoc& document)
 
 void CZinApp::RemoveDocument(CZinDoc& document)
 {
+    CEditingShell::RemoveDocument(document);
     const int32_t serial = document.GetSerial();
     auto it = std::find_if(m_documents.begin(), m_documents.end(),
                            [serial](const CZinDoc* doc) { return doc->GetSerial() == serial; });

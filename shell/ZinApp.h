@@ -19,6 +19,7 @@
 #include "editing/EditingShell.h"
 #include "model/PrinterHolder.h"
 #include "platform/ui/WinApp.h"
+#include "resources/CommandIds.h"
 #include "shell/ViewHost.h"
 
 #include <cstdint>
@@ -46,31 +47,19 @@ class CZinApp : public CWinApp, public CEditingShell, public IViewHost, public I
 {
 public:
     // Command ids the application handles.
-    static constexpr UINT kCmdFileNew = 57600;
     static constexpr UINT kCmdFileOpen = 57601;
     static constexpr UINT kCmdFileImport = 32804;
-    static constexpr UINT kCmdPageSetup = 57606;
     static constexpr UINT kCmdAppAbout = 57664;
     static constexpr UINT kCmdAppExit = 57665;
-    static constexpr UINT kCmdAutoBeam = 36100;
-    static constexpr UINT kCmdAutoPosition = 36101;
-    static constexpr UINT kCmdAutoTranscribe = 36102;
     static constexpr UINT kCmdKeyboardThru = 36103;
-    static constexpr UINT kCmdHoldTiming = 36104;
     static constexpr UINT kCmdClickInRecord = 36201;
     static constexpr UINT kCmdClickInPlay = 36202;
     static constexpr UINT kCmdClickCountOffOnly = 36203;
-    static constexpr UINT kFirstOption = 36100;
+    static constexpr UINT kFirstOption = kCmdAutoBeam;
     static constexpr UINT kLastOption = 36999;
-    static constexpr UINT kFirstWindowCommand = 37000;
-    static constexpr UINT kLastWindowCommand = 37011;
+    static constexpr UINT kFirstWindowCommand = kCmdTransportBar;
+    static constexpr UINT kLastWindowCommand = kCmdStandardToolBar;
     static constexpr UINT kCmdMainToolBar = 37010;
-    static constexpr UINT kCmdStandardToolBar = 37011;
-    // Notifications other parts of the program send through OnAppCommand.
-    static constexpr UINT kNotifyThruOutput = 4309;
-    static constexpr UINT kNotifyTrackOutput = 4316;
-    static constexpr UINT kNotifyThruChanged = 4336;
-    static constexpr UINT kNotifyQuantizeChanged = 4318;
     // The score document template, the main frame's resources and the New Score dialog.
     static constexpr UINT kDocTemplateId = 129;
     static constexpr UINT kMainFrameId = 128;

@@ -11,11 +11,12 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiPreferences.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/AboutDlg.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
 #include "shell/Desktop.h"
 #include "shell/DebugWnd.h"
 #include "shell/NewDocDlg.h"
@@ -28,7 +29,7 @@
 #include "shell/dialogs/PrefPage.h"
 #include "shell/dialogs/RecordDlg.h"
 #include "shell/dialogs/StepWnd.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/Transport.h"
 #include "shell/panes/ToolBox.h"
@@ -64,24 +65,14 @@ constexpr int kWindowKindLyrics = 3;
 constexpr UINT kFirstTool = 900;
 constexpr UINT kLastTool = 922;
 // The palettes' buttons: a hundred commands each, 1000 (Notes) to 2400 (Expressions).
-constexpr UINT kFirstPaletteCommand = 1000;
-constexpr UINT kLastPaletteCommand = 2499;
-constexpr UINT kTransportRecord = 2500;
-constexpr UINT kTransportStop = 2501;
-constexpr UINT kTransportPlay = 2502;
-constexpr UINT kTransportPause = 2503;
-constexpr UINT kTransportFromStart = 2504;
+constexpr UINT kLastTransportControl = 2599; // the transport bar's own controls end here
 constexpr UINT kCmdMetronomeSound = 36204;
 constexpr UINT kCmdRecordOptions = 36400;
 constexpr UINT kCmdMidiDevices = 36401;
 constexpr UINT kCmdPreferences = 36601;
 constexpr UINT kCmdDebugBar = 4400;
-constexpr UINT kCmdTransportBar = 37000;
 constexpr UINT kCmdTracksWindow = 37001;
 constexpr UINT kCmdStepInput = 37005;
-constexpr UINT kCmdLyricsWindow = 37004;
-constexpr UINT kCmdGraphicWindow = 37002;
-constexpr LPARAM kHintPreferencesChanged = 32003;
 
 void Toggle(uint8_t& flag)
 {
@@ -143,7 +134,7 @@ void CZinApp::RegisterCommands()
     AddCommand(kCmdAppExit, [this] { OnAppExit(); });
     AddCommand(kCmdPageSetup, [this] { OnFilePrintSetup(); });
     RegisterLibraryCommands();
-    for (UINT id : {kCmdFileNew, kCmdFileOpen, kCmdFileImport, kCmdAppExit})
+    for (UINT id : {UINT(kCmdFileNew), kCmdFileOpen, kCmdFileImport, kCmdAppExit})
         AddUpdate(id, [this](CCmdUI* cmdUI) { OnUpdateFileCommands(cmdUI); });
 
     auto command = [this](UINT id) { OnAppCommand(id); };
@@ -154,11 +145,17 @@ void CZinApp::RegisterCommands()
     AddUpdateRange(kFirstWindowCommand, kLastWindowCommand,
                    [this](CCmdUI* cmdUI) { OnUpdateWindows(cmdUI); });
     AddCommandRange(kFirstTool, kLastTool, command);
-    AddCommandRange(kFirstPaletteCommand, kLastPaletteCommand, command);
-    AddCommandRange(kTransportRecord, kTransportFromStart, command);
+    AddCommandRange(kCmdPaletteFirst, kCmdPaletteLast, command);
+    AddCommandRange(kCmdRecord, kCmdPlayFromStart, command);
     AddUpdateRange(kFirstTool, kLastTool, [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
-    AddUpdateRange(kTransportRecord, kTransportFromStart,
+    AddUpdateRange(kCmdRecord, kCmdPlayFromStart,
                    [this](CCmdUI* cmdUI) { OnUpdateNeedsDocument(cmdUI); });
+    // The transport bar's own controls (punch points and toggle, thru buttons, count-off) reach
+    // it through the command route too, while it is there.
+    AddCommandRange(kCmdPlayFromStart + 1, kLastTransportControl, command);
+    AddUpdateRange(kCmdPlayFromStart + 1, kLastTransportControl, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(GetDesktop() && GetDesktop()->GetTransport());
+    });
 }
 
 void CZinApp::FlashMainWindow(bool on)
@@ -173,21 +170,21 @@ void CZinApp::OnAppCommand(UINT id)
 {
     CZinDoc* doc = GetActiveDoc();
     switch (id) {
-    case kTransportRecord:
-    case kTransportStop:
-    case kTransportPlay:
-    case kTransportFromStart:
+    case kCmdRecord:
+    case kCmdStop:
+    case kCmdPlay:
+    case kCmdPlayFromStart:
         if (doc)
             GetDocumentShell().DoCommand(*doc, int(id));
         return;
-    case kNotifyThruOutput:
+    case kCmdThruToVoices:
         if (doc) {
             GetDocumentShell().DoCommand(*doc, int(id));
             return;
         }
         [[fallthrough]]; // without a score: the thru settings change all the same
-    case kNotifyTrackOutput:
-    case kNotifyThruChanged:
+    case kCmdTrackOutputChanged:
+    case kCmdThruChanged:
         if (doc) {
             IDocumentShell& shell = GetDocumentShell();
             shell.BroadcastUpdate(*doc, kWindowKindPianoRoll, int(id));
@@ -222,7 +219,7 @@ void CZinApp::OnAppCommand(UINT id)
             bar->Show();
         return;
     }
-    case kNotifyQuantizeChanged:
+    case kCmdQuantizeChanged:
         if (CMainToolBar* bar = GetDesktop() ? GetDesktop()->GetMainBar() : nullptr)
             bar->OnAppNotify(id);
         return;
@@ -297,7 +294,7 @@ void CZinApp::OnAppCommand(UINT id)
         break;
     }
     // A palette button's command: the palette whose hundred holds it chooses the button.
-    if (id >= kFirstPaletteCommand && id <= kLastPaletteCommand) {
+    if (id >= kCmdPaletteFirst && id <= kCmdPaletteLast) {
         if (CMainToolBar* bar = m_desktop ? m_desktop->GetMainBar() : nullptr)
             if (CToolBox* palette = bar->GetPaletteOfCommand(id))
                 palette->SelectCommand(id);
@@ -305,12 +302,13 @@ void CZinApp::OnAppCommand(UINT id)
     }
     // The transport bar's own commands are its own. The window commands, palette commands no
     // palette holds and the options without a dialog of their own do nothing when they arrive.
-    if (id == kTransportPause || (id > kTransportFromStart && id < 2600)) {
+    if (id == kCmdPause || (id > kCmdPlayFromStart && id <= kLastTransportControl)) {
         if (CTransport* bar = GetDesktop() ? GetDesktop()->GetTransport() : nullptr)
             bar->OnCommandRange(id);
         return;
     }
-    if ((id >= kFirstWindowCommand && id <= kLastWindowCommand) || (id >= 1000 && id < 2500) ||
+    if ((id >= kFirstWindowCommand && id <= kLastWindowCommand) ||
+        (id >= kCmdPaletteFirst && id <= kCmdPaletteLast) ||
         (id >= 36200 && id < kLastOption && id != kCmdClickInRecord && id != kCmdClickInPlay &&
          id != kCmdClickCountOffOnly))
         return;

@@ -16,7 +16,7 @@
 #include "shell/dialogs/LyricWnd.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/AllotDlg.h"
 #include "shell/dialogs/ChordDlg.h"
 #include "shell/dialogs/DrumDlg.h"
@@ -26,6 +26,7 @@
 
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
 #include "sequencer/MidiEvent.h"
 #include "sequencer/Queue.h"
 
@@ -37,8 +38,6 @@
 namespace {
 
 constexpr int kStrLibraryFilter = 3501;
-constexpr int kCmdRedrawPage = 33012;
-constexpr int kHintLibraryChanged = 4332;
 constexpr UINT kCmdChordsWindow = 37003;
 constexpr UINT kCmdChordSymbols = 32811;
 constexpr int16_t kStrChordNotFound = 10000;
@@ -179,15 +178,15 @@ void CZinApp::LoadLibraryFile(const char* path)
         break;
     case CLibraries::kChord:
         if (CChordWnd* palette = CChordWnd::Get())
-            palette->Update(CChordWnd::kHintLibraryChanged);
+            palette->Update(kCmdScoreChanged);
         if (doc) {
-            GetDocumentShell().BroadcastUpdate(*doc, 0, kHintLibraryChanged);
+            GetDocumentShell().BroadcastUpdate(*doc, 0, kCmdScoreChanged);
             GetDocumentShell().DoCommand(*doc, kCmdRedrawPage);
         }
         break;
     case CLibraries::kGuitar:
         if (CChordWnd* palette = CChordWnd::Get())
-            palette->Update(CChordWnd::kHintLibraryChanged);
+            palette->Update(kCmdScoreChanged);
         break;
     default:
         // The expressions palette is not part of this version.

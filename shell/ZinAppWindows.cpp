@@ -51,7 +51,16 @@ void CZinApp::IdleUpdate(CZinDoc& document)
         if (bar->GetDocument() == &document)
             bar->UpdatePanes();
     CZinView* view = CZinView::FromDocument(document);
-    if (CPagePane* pane = view ? view->GetLastClickedPane() : nullptr)
+    CPagePane* pane = view ? view->GetLastClickedPane() : nullptr;
+    if (!pane && view && IsPlaying(document.GetScore())) {
+        // A score played before any click on its pages: the pane of the cursor's page takes the
+        // play marker, follows the play, stops it at the end and polls the tape deck.
+        pane = view->FindPagePane(document.GetCursor().pageIndex);
+        if (!pane)
+            pane = view->GetPagePane(0);
+        view->SetLastClickedPane(pane);
+    }
+    if (pane)
         pane->IdleUpdate();
 }
 

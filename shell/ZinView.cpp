@@ -9,6 +9,7 @@
 #include "notation/DrawingState.h"
 #include "platform/ui/GestureController.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "shell/Corner.h"
 #include "shell/Ruler.h"
 #include "shell/ViewHost.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr UINT kCmdPrint = 57607;
 constexpr UINT kCmdPrintDirect = 57608;
 constexpr UINT kCmdPrintPreview = 57609;
 

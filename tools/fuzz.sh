@@ -14,7 +14,10 @@ if [ -z "$cxx" ]; then
     exit 1
 fi
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Optimised a little, with line tables only: a short fixed run finds as much as with -O2 and full
+# debug information, and the build is shorter.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
     -DCMAKE_CXX_FLAGS="$flags" -DZIN_FUZZ=ON -DZIN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target chunk_stream_fuzz score_file_fuzz -j"${ZIN_FUZZ_JOBS:-3}"

@@ -9,7 +9,10 @@ export QT_QPA_PLATFORM=offscreen
 build="$top/build-test"
 # ZIN_UNITY=OFF / ZIN_PCH=OFF in the environment build every file on its own / without the
 # precompiled header (the build then shows a file that misses an include).
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF \
+# The sanitizers' reports need file names and lines, not the variables' descriptions: line tables
+# alone (-g1) halve the objects and shorten compiling and linking.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF \
     -DZIN_UNITY="${ZIN_UNITY:-ON}" -DZIN_PCH="${ZIN_PCH:-ON}" >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

@@ -15,7 +15,8 @@
 #include "notation/Ottava.h"
 #include "notation/Pedal.h"
 #include "notation/RawNote.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
@@ -32,17 +33,17 @@ CCruise* CEraseTask::Create(CZinDoc& document, int command)
 {
     CCruise* task = nullptr;
     switch (command) {
-    case kEraseItem:
+    case kCmdEraseItem:
         task = new CEraseTask;
         break;
-    case kEraseMeasurePart:
-    case kEraseEnding:
+    case kCmdDeleteMeasurePart:
+    case kCmdDeleteEnding:
         task = new CEraseBarTask;
         break;
-    case kErasePageText:
+    case kCmdDeletePageText:
         task = new CErasePageTextTask;
         break;
-    case kEraseBracket:
+    case kCmdDeleteBracket:
         task = new CEraseBracketTask;
         break;
     default:

@@ -8,16 +8,11 @@
 // The eraser's other actions are their own tasks (CEraseBarTask, CErasePageTextTask,
 // CEraseBracketTask); Create makes the right one for the command the page pane routes.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CEraseTask : public CCruise
 {
 public:
-    static constexpr int kEraseMeasurePart = 4201;
-    static constexpr int kEraseBracket = 4202;
-    static constexpr int kEraseEnding = 4203;
-    static constexpr int kErasePageText = 4205;
-    static constexpr int kEraseItem = 4207;
-
     // The erase task of the command, initialised with the command as its name and value 0; null
     // for another command.
     static CCruise* Create(CZinDoc& document, int command);

@@ -19,7 +19,7 @@
 #include "notation/RawNote.h"
 #include "notation/Tie.h"
 #include "notation/TieType.h"
-#include "shell/dialogs/PasteDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,7 +89,7 @@ CPasteTask* CPasteTask::Create(CZinDoc& document, int command)
 bool CPasteTask::Prepare()
 {
     if (m_value == kSpecial)
-        return CPasteDlg::Run();
+        return GetTaskDialogs().RunPasteSpecial();
     return true;
 }
 

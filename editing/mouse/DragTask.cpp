@@ -18,7 +18,7 @@
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/RawNote.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,6 +13,7 @@
 // the release.
 #include "editing/ScoreTask.h"
 #include "model/DragInfo.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -23,7 +24,6 @@ class CRawNote;
 // Undo names of the drags.
 constexpr int32_t kNameDrag = 4900;
 constexpr int32_t kNameEnding = 4901;
-constexpr int32_t kNameSetNoteHead = 4903;
 constexpr int32_t kNameTitleText = 6410;
 // The selection tool's id.
 constexpr int kSelectionToolId = 900;

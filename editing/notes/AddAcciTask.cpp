@@ -14,18 +14,19 @@
 #include "editing/TrkBarWalk.h"
 #include "model/ZinDoc.h"
 #include "notation/RawNote.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
 CAddAcciTask* CAddAcciTask::Create(CZinDoc& document, int command)
 {
     int value = 0;
-    if (command == kPaletteCommand)
+    if (command == kCmdAddAccidental)
         value = gToolButton;
-    else if (command >= kSharpCommand && command <= kNaturalCommand)
-        value = command - kSharpCommand + 1;
-    else if (command == kDeleteCommand)
+    else if (command >= kCmdSharp && command <= kCmdNatural)
+        value = command - kCmdSharp + 1;
+    else if (command == kCmdDeleteAccidental)
         value = -1;
     else
         return nullptr;

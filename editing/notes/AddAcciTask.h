@@ -8,17 +8,13 @@
 //
 // Besides the walk's copy of the selection, each note keeps the bars its tie chains reach.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CRawNote;
 
 class CAddAcciTask : public CCruise
 {
 public:
-    static constexpr int kPaletteCommand = 4000; // the code of the palette's current button
-    static constexpr int kSharpCommand = 1022;   // 1022-1024 sharp, flat, natural
-    static constexpr int kNaturalCommand = 1024;
-    static constexpr int kDeleteCommand = 4200;
-
     static CAddAcciTask* Create(CZinDoc& document, int command);
 
     void DoItem() override;

@@ -6,22 +6,23 @@
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
 #include "notation/RawHead.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kBeamTremoloName = 35202;
 constexpr int kAddBeamVoices = 8;
 
 } // namespace
 
 CAddBeamTask* CAddBeamTask::Create(CZinDoc& document, int command)
 {
-    if (command < kByMeter || command > kTremoloLast)
+    if (command < kCmdBeamByMeter || command > kCmdTremoloSixtyFourths)
         return nullptr;
     auto* task = new CAddBeamTask;
-    task->Init(&document, command >= kTremoloFirst ? kBeamTremoloName : kManual, command);
+    task->Init(&document, command >= kCmdTremoloEighths ? kCmdTremoloEighths : kCmdBeamManually,
+               command);
     return task;
 }
 
@@ -30,12 +31,13 @@ void CAddBeamTask::Init(CZinDoc* document, int32_t nameId, int32_t value)
     CCruise::Init(document, nameId, value);
     // Beams marked deleted stay in their stores while the engine holds notes beside them.
     SetCompactBars(0);
-    gBeamer.Begin(m_trkBar, value == kByMeter, value <= kManual ? 0 : value - kManual);
+    gBeamer.Begin(m_trkBar, value == kCmdBeamByMeter,
+                  value <= kCmdBeamManually ? 0 : value - kCmdBeamManually);
 }
 
 void CAddBeamTask::ForEachTrack()
 {
-    if (m_value == kByMeter) {
+    if (m_value == kCmdBeamByMeter) {
         CCruise::ForEachTrack();
         return;
     }
@@ -77,6 +79,6 @@ void CAddBeamTask::DoItem()
 
 void CAddBeamTask::EndVoice()
 {
-    if (m_value == kByMeter)
+    if (m_value == kCmdBeamByMeter)
         gBeamer.BeamCollected(true);
 }

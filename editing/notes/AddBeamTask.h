@@ -4,15 +4,11 @@
 // (35202-35205) make one run of everything selected, every walked voice of every bar. Their old
 // beams go, except a fixed group whose inner notes only are beamed again.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CAddBeamTask : public CCruise
 {
 public:
-    static constexpr int kByMeter = 35200;
-    static constexpr int kManual = 35201;
-    static constexpr int kTremoloFirst = 35202; // eighths
-    static constexpr int kTremoloLast = 35205;  // sixty-fourths
-
     static CAddBeamTask* Create(CZinDoc& document, int command);
 
     void Init(CZinDoc* document, int32_t nameId, int32_t value) override;

@@ -3,12 +3,13 @@
 #include "model/EntrySwitches.h"
 #include "model/TrkBar.h"
 #include "notation/RawHead.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
+#include "resources/CommandIds.h"
 
 CAddDotTask* CAddDotTask::Create(CZinDoc& document)
 {
     auto* task = new CAddDotTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdAddDot, 0);
     return task;
 }
 

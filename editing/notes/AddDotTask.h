@@ -3,12 +3,11 @@
 // wrapping back to none. A dotted note plays its new length; each voice that changed is retimed,
 // beamed again (with automatic beaming on) and given its accidentals anew.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CAddDotTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 4004;
-
     static CAddDotTask* Create(CZinDoc& document);
 
     void DoItem() override;

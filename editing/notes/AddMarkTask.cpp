@@ -4,6 +4,7 @@
 #include "foundation/Errors.h"
 #include "notation/NoteMark.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -33,7 +34,7 @@ int MarkCode()
 CAddMarkTask* CAddMarkTask::Create(CZinDoc& document)
 {
     auto* task = new CAddMarkTask;
-    task->Init(&document, kCommand, gToolButton);
+    task->Init(&document, kCmdAddMark, gToolButton);
     task->SetDeselectItems(0);
     return task;
 }

@@ -4,12 +4,11 @@
 // jazz mark of the first six kinds to every chosen head at its own height. An articulation does
 // not go on a note that continues a tie. The notes end deselected.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CAddMarkTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 4007;
-
     static CAddMarkTask* Create(CZinDoc& document);
 
     void Do() override;

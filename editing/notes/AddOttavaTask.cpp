@@ -7,7 +7,8 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Ottava.h"
-#include "shell/dialogs/AddOttavaDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,9 +34,9 @@ const COttava* OpenedOttava(CZinDoc& document)
 
 CAddOttavaTask* CAddOttavaTask::Create(CZinDoc& document, int command)
 {
-    if (command != kInsert && command != kAdd8va && command != kAdd8vb && command != kEdit)
+    if (command != kInsert && command != kAdd8va && command != kAdd8vb && command != kCmdOttava)
         return nullptr;
-    if (command == kEdit && !OpenedOttava(document))
+    if (command == kCmdOttava && !OpenedOttava(document))
         return nullptr;
     auto* task = new CAddOttavaTask;
     task->Init(&document, command, command);
@@ -44,7 +45,7 @@ CAddOttavaTask* CAddOttavaTask::Create(CZinDoc& document, int command)
 
 bool CAddOttavaTask::Prepare()
 {
-    if (m_value == kEdit) {
+    if (m_value == kCmdOttava) {
         const COttava* ottava = OpenedOttava(*m_document);
         if (!ottava)
             return false;
@@ -58,14 +59,14 @@ bool CAddOttavaTask::Prepare()
         m_settings = TOttavaSettings{};
         m_settings.type = m_value == kAdd8vb ? 1 : 0;
     }
-    if (m_value == kInsert || m_value == kEdit)
-        return CAddOttavaDlg::Run(m_settings);
+    if (m_value == kInsert || m_value == kCmdOttava)
+        return GetTaskDialogs().RunOttava(m_settings);
     return true;
 }
 
 void CAddOttavaTask::Do()
 {
-    if (m_value == kEdit)
+    if (m_value == kCmdOttava)
         EditLine();
     else
         InsertLine();

@@ -4,6 +4,7 @@
 // 4325 and 4326 put an 8va or an 8vb there at once; "Edit Ottava" (4109) changes the look of the
 // line the user opened, in every bar it spans from there on.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -22,7 +23,6 @@ public:
     static constexpr int kInsert = 35302;
     static constexpr int kAdd8va = 4325;
     static constexpr int kAdd8vb = 4326;
-    static constexpr int kEdit = 4109;
     static constexpr int16_t kOffset = 600; // layout units from the staff's middle line
 
     static CAddOttavaTask* Create(CZinDoc& document, int command);

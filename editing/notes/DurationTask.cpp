@@ -13,7 +13,8 @@
 #include "notation/Durations.h"
 #include "notation/Note.h"
 #include "notation/Rest.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
@@ -35,14 +36,14 @@ bool DurationIsKind(const CBarItem& item, uint8_t kind)
 CDurationTask* CDurationTask::Create(CZinDoc& document, int command)
 {
     auto* task = new CDurationTask;
-    if (command >= kFirstValue && command <= kLastValue) {
-        task->Init(&document, kSetNoteHeadName, command - kFirstValue);
+    if (command >= kCmdDurationFirst && command <= kCmdDurationLast) {
+        task->Init(&document, kCmdSetNoteHead, command - kCmdDurationFirst);
         task->SetDeselectItems(0);
-        task->SetDuration(command - kFirstValue, 0, 0);
-    } else if (command == kNotesToRest) {
-        task->Init(&document, kNotesToRest, kToRest);
-    } else if (command == kNotesToTuplet) {
-        task->Init(&document, kNotesToTuplet, kToTuplet);
+        task->SetDuration(command - kCmdDurationFirst, 0, 0);
+    } else if (command == kCmdNotesToRests) {
+        task->Init(&document, kCmdNotesToRests, kToRest);
+    } else if (command == kCmdNotesToTuplet) {
+        task->Init(&document, kCmdNotesToTuplet, kToTuplet);
         task->SetDuration(-1, 0, 0x0302);
     } else {
         delete task;

@@ -6,6 +6,7 @@
 // unless the note keeps its played timing; a beamed note loses its beam, and each voice is
 // beamed again when it ends.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -14,11 +15,6 @@ class CRawNote;
 class CDurationTask : public CCruise
 {
 public:
-    static constexpr int kFirstValue = 1000; // 1000-1008: note value index 0-8
-    static constexpr int kLastValue = 1008;
-    static constexpr int kNotesToRest = 4908;
-    static constexpr int kNotesToTuplet = 4909;
-    static constexpr int kSetNoteHeadName = 4903;
     // The task's values.
     static constexpr int kToRest = -2;
     static constexpr int kToTuplet = -1;

@@ -6,7 +6,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Cresc.h"
-#include "shell/dialogs/CrescDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <cstring>
 
@@ -42,7 +42,7 @@ bool CEditCrescTask::Prepare()
     if (!opened)
         return false;
     std::memcpy(m_copy, opened->Bytes(), sizeof m_copy);
-    return CCrescDlg::Run(reinterpret_cast<CBarItem*>(m_copy)->As<CCresc>());
+    return GetTaskDialogs().RunHairpin(reinterpret_cast<CBarItem*>(m_copy)->As<CCresc>());
 }
 
 void CEditCrescTask::Do()

@@ -4,6 +4,7 @@
 // hairpin of the score of the same direction takes the new levels and playing as well (each
 // keeps its own volume or velocity choice), under one undo.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -12,8 +13,6 @@ extern uint8_t gChangeAllHairpins;
 class CEditCrescTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 4115;
-
     static CEditCrescTask* Create(CZinDoc& document);
 
     bool Prepare() override;

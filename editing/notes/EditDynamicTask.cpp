@@ -6,7 +6,8 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Dynamic.h"
-#include "shell/dialogs/DynaDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -32,7 +33,7 @@ CEditDynamicTask* CEditDynamicTask::Create(CZinDoc& document)
     if (!OpenedDynamic(document))
         return nullptr;
     auto* task = new CEditDynamicTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdEditDynamic, 0);
     return task;
 }
 
@@ -43,7 +44,7 @@ bool CEditDynamicTask::Prepare()
         return false;
     std::memcpy(m_copy, opened->Bytes(), sizeof m_copy);
     m_oldSign = opened->GetSign();
-    return CDynaDlg::Run(reinterpret_cast<CBarItem*>(m_copy)->As<CDynamic>());
+    return GetTaskDialogs().RunDynamic(reinterpret_cast<CBarItem*>(m_copy)->As<CDynamic>());
 }
 
 void CEditDynamicTask::Do()

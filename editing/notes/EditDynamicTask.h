@@ -4,6 +4,7 @@
 // every dynamic of the score with the sign the opened one had takes the new sign, level and
 // flags as well, under one undo.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -13,8 +14,6 @@ extern uint8_t gChangeAllDynamics;
 class CEditDynamicTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 4103;
-
     static CEditDynamicTask* Create(CZinDoc& document);
 
     bool Prepare() override;

@@ -6,7 +6,8 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Expression.h"
-#include "shell/dialogs/ExprDlg.h"
+#include "notation/ItemDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +38,7 @@ CEditExprTask* CEditExprTask::Create(CZinDoc& document)
     if (!OpenedExpression(document))
         return nullptr;
     auto* task = new CEditExprTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdEditExpression, 0);
     return task;
 }
 
@@ -70,7 +71,7 @@ bool CEditExprTask::Prepare()
     const int16_t port = track ? int16_t(track->GetPort(voice)) : 0;
     const int16_t channel = track ? int16_t(track->GetChannel(voice)) : 0;
     const int32_t patch = track ? track->GetPatch(voice) : -1;
-    return CExprDlg::Edit(m_record, port, channel, patch, true);
+    return GetItemDialogs().EditExpression(m_record, port, channel, patch, true);
 }
 
 void CEditExprTask::Do()

@@ -4,12 +4,11 @@
 // text is kept after the record, which grows or shrinks to hold it.
 #include "editing/Cruise.h"
 #include "notation/ExpressionRecord.h"
+#include "resources/CommandIds.h"
 
 class CEditExprTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 4105;
-
     static CEditExprTask* Create(CZinDoc& document);
 
     bool Prepare() override;

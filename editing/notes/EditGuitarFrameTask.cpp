@@ -3,7 +3,8 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/GuitarFrame.h"
-#include "shell/dialogs/GuitarFrameDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -24,7 +25,7 @@ CEditGuitarFrameTask* CEditGuitarFrameTask::Create(CZinDoc& document)
     if (!OpenedFrame(document))
         return nullptr;
     auto* task = new CEditGuitarFrameTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdEditGuitarFrame, 0);
     return task;
 }
 
@@ -38,7 +39,7 @@ bool CEditGuitarFrameTask::Prepare()
     std::memcpy(bytes, opened->Bytes(), sizeof bytes);
     auto& copy = reinterpret_cast<CBarItem*>(bytes)->As<CGuitarFrame>();
     copy.Rec().nameOnly = 0;
-    if (!CGuitarFrameDlg::EditFrame(copy))
+    if (!GetTaskDialogs().RunGuitarFrame(copy))
         return false;
     if (!SaveTrackBar(int16_t(cursor.trkBar->GetTrackIndex()),
                       int16_t(cursor.trkBar->GetBarIndex())))

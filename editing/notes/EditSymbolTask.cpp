@@ -4,8 +4,9 @@
 #include "model/ItemRecord.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/ItemDialogs.h"
 #include "notation/Symbol.h"
-#include "shell/dialogs/SymbolDlg.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ CEditSymbolTask* CEditSymbolTask::Create(CZinDoc& document)
     if (!OpenedSymbol(document))
         return nullptr;
     auto* task = new CEditSymbolTask;
-    task->Init(&document, kCommand, -1);
+    task->Init(&document, kCmdSymbol, -1);
     return task;
 }
 
@@ -44,7 +45,7 @@ bool CEditSymbolTask::Prepare()
     // A hold symbol keeps its character, hold length and playing as they are.
     m_holdLength = opened->Rec().holdLength;
     m_playOff = opened->Rec().item.workFlags & kWorkNoPlayback;
-    return CSymbolDlg::Choose(m_font, m_code);
+    return GetItemDialogs().ChooseSymbol(m_font, m_code, false);
 }
 
 void CEditSymbolTask::Do()

@@ -4,13 +4,13 @@
 // and whether they play are theirs to keep. A dashed barline or a fixed glyph is not edited.
 #include "editing/Cruise.h"
 #include "notation/FontSpec.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CEditSymbolTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 4111;
     static constexpr uint8_t kFirstHold = 178; // 178 and 179 hold playback
     static constexpr uint8_t kLastHold = 179;
 

@@ -13,6 +13,7 @@
 #include "notation/Durations.h"
 #include "notation/EngraverSettings.h"
 #include "notation/Note.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,7 +28,7 @@ constexpr int kGraceGap = 6;          // page units between a grace note and its
 
 CGraceTask* CGraceTask::Create(CZinDoc& document, int command)
 {
-    if (command != kPaletteCommand && command != kMenuCommand)
+    if (command != kCmdGraceNote && command != kMenuCommand)
         return nullptr;
     auto* task = new CGraceTask;
     task->Init(&document, command, 0);

@@ -6,13 +6,13 @@
 // The grace notes made in a voice are inserted when the voice ends, each in its own bar.
 #include "editing/Cruise.h"
 #include "foundation/GlobalBuffer.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CGraceTask : public CCruise
 {
 public:
-    static constexpr int kPaletteCommand = 1020;
     static constexpr int kMenuCommand = 35709;
 
     static CGraceTask* Create(CZinDoc& document, int command);

@@ -3,19 +3,14 @@
 #include "model/TrkBar.h"
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
-
-namespace {
-
-constexpr int kGroupBeamName = 35201; // "Beam"
-
-} // namespace
+#include "resources/CommandIds.h"
 
 CGroupBeamTask* CGroupBeamTask::Create(CZinDoc& document, int command)
 {
-    if (command < kFirstCommand || command > kLastCommand)
+    if (command < kCmdBeamGroupFirst || command > kLastCommand)
         return nullptr;
     auto* task = new CGroupBeamTask;
-    task->Init(&document, kGroupBeamName, command - kFirstCommand + 1);
+    task->Init(&document, kCmdBeamManually, command - kCmdBeamGroupFirst + 1);
     return task;
 }
 

@@ -4,7 +4,8 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/HarpPed.h"
-#include "shell/dialogs/HarpDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <cstring>
 
@@ -26,7 +27,7 @@ CHarpTask* CHarpTask::Create(CZinDoc& document)
     if (!OpenedHarp(document))
         return nullptr;
     auto* task = new CHarpTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdHarpPedals, 0);
     return task;
 }
 
@@ -37,7 +38,7 @@ bool CHarpTask::Prepare()
         return false;
     std::memcpy(m_copy, opened->Bytes(), sizeof m_copy);
     opened->Invalidate();
-    return CHarpDlg::Run(reinterpret_cast<CBarItem*>(m_copy)->As<CHarpPed>());
+    return GetTaskDialogs().RunHarpPedals(reinterpret_cast<CBarItem*>(m_copy)->As<CHarpPed>());
 }
 
 void CHarpTask::Do()

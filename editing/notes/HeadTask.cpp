@@ -6,6 +6,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ constexpr int kHeadDrumEntries = 16;
 
 CHeadTask* CHeadTask::Create(CZinDoc& document, int command)
 {
-    if (command != kHeadCommand && command != kFretCommand)
+    if (command != kCmdSetNoteHead && command != kCmdSetTabHead)
         return nullptr;
     if (document.GetSelect().GetItemCount() == 0)
         return nullptr;
     auto* task = new CHeadTask;
     task->Init(&document, command,
-               command == kFretCommand ? gToolButton + kHeadFirstFret : gToolButton);
+               command == kCmdSetTabHead ? gToolButton + kHeadFirstFret : gToolButton);
     task->SetDeselectItems(0);
     return task;
 }

@@ -3,13 +3,11 @@
 // the selected heads. On a drum track the drum map names the pitch of a head shape on its line,
 // and the head takes that pitch. The notes end deselected.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CHeadTask : public CCruise
 {
 public:
-    static constexpr int kHeadCommand = 4903;
-    static constexpr int kFretCommand = 4904;
-
     // The task for the palette's current button (gToolButton), or null for another command.
     static CHeadTask* Create(CZinDoc& document, int command);
 

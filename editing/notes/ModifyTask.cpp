@@ -4,7 +4,8 @@
 #include "model/Bar.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
-#include "shell/dialogs/ModifyDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ int32_t TModifyMemory::Amount() const
 CModifyTask* CModifyTask::Create(CZinDoc& document)
 {
     auto* task = new CModifyTask;
-    task->Init(&document, kCommand, 0);
+    task->Init(&document, kCmdModifyNotes, 0);
     return task;
 }
 
@@ -43,7 +44,7 @@ bool CModifyTask::Prepare()
 {
     SetEraseItems(0);
     SetDeselectItems(0);
-    if (!CModifyDlg::Run(gModifyMemory))
+    if (!GetTaskDialogs().RunModify(gModifyMemory))
         return false;
     m_operation = int16_t(std::clamp<int>(gModifyMemory.operation, 0, 5));
     m_target = int16_t(std::clamp<int>(gModifyMemory.target, 0, 2));

@@ -5,14 +5,13 @@
 // dialog gives. Durations are worked in whole ticks and never fall below 1; velocities stay
 // within 1-127. The selection stays.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CModifyTask : public CCruise
 {
 public:
-    static constexpr int kCommand = 35001;
-
     static CModifyTask* Create(CZinDoc& document);
 
     bool Prepare() override;

@@ -2,13 +2,14 @@
 
 #include "model/BarItem.h"
 #include "model/ItemRecord.h"
+#include "resources/CommandIds.h"
 
 CMuteTask* CMuteTask::Create(CZinDoc& document, int command)
 {
-    if (command != kDisable && command != kEnable)
+    if (command != kCmdDisablePlayback && command != kCmdEnablePlayback)
         return nullptr;
     auto* task = new CMuteTask;
-    task->Init(&document, command, command == kDisable ? 1 : 0);
+    task->Init(&document, command, command == kCmdDisablePlayback ? 1 : 0);
     return task;
 }
 

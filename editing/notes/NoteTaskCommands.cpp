@@ -31,6 +31,7 @@
 #include "editing/notes/TransposeTask.h"
 #include "editing/notes/VisibleTask.h"
 #include "model/ZinDoc.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <iterator>
@@ -60,14 +61,13 @@ const int (*NoteTaskCommandRanges())[2]
 
 bool IsNoteTaskCommand(int id)
 {
-    return id == CTransposeTask::kTranspose || id == CGraceTask::kMenuCommand ||
-           id == CModifyTask::kCommand || id == CQuantizeTask::kCommand ||
-           id == CTablatureTask::kCommand ||
+    return id == kCmdTranspose || id == CGraceTask::kMenuCommand || id == kCmdModifyNotes ||
+           id == CQuantizeTask::kCommand || id == CTablatureTask::kCommand ||
            NoteTaskInRange(id, CNewStaffTask::kPrevStaff, CMoveTrackTask::kNextTrack) ||
            id == CAddOttavaTask::kInsert || id == CGlissTask::kStraight ||
            id == CGlissTask::kWavy ||
            NoteTaskInRange(id, CEnharmonicTask::kEnharmonic, CEnharmonicTask::kFlatsToSharps) ||
-           NoteTaskInRange(id, CAddBeamTask::kByMeter, CAddBeamTask::kTremoloLast) ||
+           NoteTaskInRange(id, kCmdBeamByMeter, kCmdTremoloSixtyFourths) ||
            id == CFlipTask::kFlip || id == CFlipTask::kStemUp || id == CFlipTask::kStemDown ||
            id == CStemTask::kHideStem || id == CStemTask::kShowStem ||
            id == CStemTask::kSetStemHeight || id == CStemTask::kResetStemHeight ||
@@ -81,30 +81,29 @@ bool RunNoteTaskCommand(CZinDoc& document, int id)
     if (!IsNoteTaskCommand(id))
         return false;
     CScoreTask* task = nullptr;
-    if (id == CTransposeTask::kTranspose || id == CTransposeTask::kOctaveUp ||
-        id == CTransposeTask::kOctaveDown)
+    if (id == kCmdTranspose || id == kCmdOctaveUp || id == kCmdOctaveDown)
         task = CTransposeTask::Create(document, id);
-    else if (NoteTaskInRange(id, CDurationTask::kFirstValue, CDurationTask::kLastValue) ||
-             id == CDurationTask::kNotesToRest || id == CDurationTask::kNotesToTuplet)
+    else if (NoteTaskInRange(id, kCmdDurationFirst, kCmdDurationLast) || id == kCmdNotesToRests ||
+             id == kCmdNotesToTuplet)
         task = CDurationTask::Create(document, id);
     else if (id == CAddOttavaTask::kInsert || id == CAddOttavaTask::kAdd8va ||
-             id == CAddOttavaTask::kAdd8vb || id == CAddOttavaTask::kEdit)
+             id == CAddOttavaTask::kAdd8vb || id == kCmdOttava)
         task = CAddOttavaTask::Create(document, id);
     else if (id == CGlissTask::kStraight || id == CGlissTask::kWavy)
         task = CGlissTask::Create(document, id);
-    else if (id == CEditExprTask::kCommand)
+    else if (id == kCmdEditExpression)
         task = CEditExprTask::Create(document);
-    else if (id == CEditSymbolTask::kCommand)
+    else if (id == kCmdSymbol)
         task = CEditSymbolTask::Create(document);
-    else if (id == CEditGuitarFrameTask::kCommand)
+    else if (id == kCmdEditGuitarFrame)
         task = CEditGuitarFrameTask::Create(document);
-    else if (id == CHarpTask::kCommand)
+    else if (id == kCmdHarpPedals)
         task = CHarpTask::Create(document);
-    else if (id == CEditDynamicTask::kCommand)
+    else if (id == kCmdEditDynamic)
         task = CEditDynamicTask::Create(document);
-    else if (id == CEditCrescTask::kCommand)
+    else if (id == kCmdEditHairpin)
         task = CEditCrescTask::Create(document);
-    else if (id == CAddMarkTask::kCommand)
+    else if (id == kCmdAddMark)
         task = CAddMarkTask::Create(document);
     else if (id == CNewStaffTask::kPrevStaff || id == CNewStaffTask::kNextStaff)
         task = CNewStaffTask::Create(document, id);
@@ -112,26 +111,26 @@ bool RunNoteTaskCommand(CZinDoc& document, int id)
         task = CMoveTrackTask::Create(document, id);
     else if (id == CTablatureTask::kCommand)
         task = CTablatureTask::Create(document);
-    else if (id == CModifyTask::kCommand)
+    else if (id == kCmdModifyNotes)
         task = CModifyTask::Create(document);
     else if (id == CQuantizeTask::kCommand)
         task = CQuantizeTask::Create(document);
-    else if (NoteTaskInRange(id, CNudgeTask::kLeft, CNudgeTask::kDown))
+    else if (NoteTaskInRange(id, kCmdNudgeLeft, kCmdNudgeDown))
         task = CNudgeTask::Create(document, id);
-    else if (id == CPctTask::kScaleItem || id == CPctTask::kScaleStaff)
+    else if (id == kCmdScaleItem || id == kCmdScaleStaff)
         task = CPctTask::Create(document, id);
     else if (CPenTask::IsPenCommand(id))
         task = CPenTask::Create(document, id);
-    else if (id == CVisibleTask::kInvisible || id == CVisibleTask::kVisible)
+    else if (id == kCmdMakeInvisible || id == kCmdMakeVisible)
         task = CVisibleTask::Create(document, id);
-    else if (id == CMuteTask::kDisable || id == CMuteTask::kEnable)
+    else if (id == kCmdDisablePlayback || id == kCmdEnablePlayback)
         task = CMuteTask::Create(document, id);
-    else if (id == CAddDotTask::kCommand)
+    else if (id == kCmdAddDot)
         task = CAddDotTask::Create(document);
-    else if (id == CGraceTask::kPaletteCommand || id == CGraceTask::kMenuCommand)
+    else if (id == kCmdGraceNote || id == CGraceTask::kMenuCommand)
         task = CGraceTask::Create(document, id);
-    else if (id == CAddAcciTask::kPaletteCommand || id == CAddAcciTask::kDeleteCommand ||
-             NoteTaskInRange(id, CAddAcciTask::kSharpCommand, CAddAcciTask::kNaturalCommand))
+    else if (id == kCmdAddAccidental || id == kCmdDeleteAccidental ||
+             NoteTaskInRange(id, kCmdSharp, kCmdNatural))
         task = CAddAcciTask::Create(document, id);
     else if (NoteTaskInRange(id, CEnharmonicTask::kEnharmonic, CEnharmonicTask::kFlatsToSharps))
         task = CEnharmonicTask::Create(document, id);
@@ -139,11 +138,11 @@ bool RunNoteTaskCommand(CZinDoc& document, int id)
         task = CFlipTask::Create(document, id);
     else if (NoteTaskInRange(id, CStemTask::kHideStem, CStemTask::kResetStemHeight))
         task = CStemTask::Create(document, id);
-    else if (id == CHeadTask::kHeadCommand || id == CHeadTask::kFretCommand)
+    else if (id == kCmdSetNoteHead || id == kCmdSetTabHead)
         task = CHeadTask::Create(document, id);
-    else if (NoteTaskInRange(id, CAddBeamTask::kByMeter, CAddBeamTask::kTremoloLast))
+    else if (NoteTaskInRange(id, kCmdBeamByMeter, kCmdTremoloSixtyFourths))
         task = CAddBeamTask::Create(document, id);
-    else if (NoteTaskInRange(id, CGroupBeamTask::kFirstCommand, CGroupBeamTask::kLastCommand))
+    else if (NoteTaskInRange(id, kCmdBeamGroupFirst, CGroupBeamTask::kLastCommand))
         task = CGroupBeamTask::Create(document, id);
     document.RunTask(task);
     return true;

@@ -4,6 +4,7 @@
 #include "foundation/Ticks.h"
 #include "model/ScoreContext.h"
 #include "model/TrkBar.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ int NudgeHeldArrow()
 
 CNudgeTask* CNudgeTask::Create(CZinDoc& document, int command)
 {
-    if (command < kLeft || command > kDown)
+    if (command < kCmdNudgeLeft || command > kCmdNudgeDown)
         return nullptr;
     static const int kNames[] = {1530, 1531, 1532, 1533};
     auto* task = new CNudgeTask;
-    task->Init(&document, kNames[command - kLeft], command);
+    task->Init(&document, kNames[command - kCmdNudgeLeft], command);
     task->SetDeselectItems(0);
     return task;
 }
@@ -36,7 +37,7 @@ CNudgeTask* CNudgeTask::Create(CZinDoc& document, int command)
 void CNudgeTask::ForEachTrack()
 {
     const int key = NudgeHeldArrow();
-    if (m_value == kUp || m_value == kDown)
+    if (m_value == kCmdNudgeUp || m_value == kCmdNudgeDown)
         SelectTieChains();
     ForceHideCursor();
     m_active = 1;
@@ -64,8 +65,8 @@ void CNudgeTask::DoItem()
     if (item.IsNote())
         item.InvalidateAttached();
     item.SetStaffContext();
-    const int dx = m_value == kLeft ? -1 : m_value == kRight ? 1 : 0;
-    const int dy = m_value == kUp ? 1 : m_value == kDown ? -1 : 0;
+    const int dx = m_value == kCmdNudgeLeft ? -1 : m_value == kCmdNudgeRight ? 1 : 0;
+    const int dy = m_value == kCmdNudgeUp ? 1 : m_value == kCmdNudgeDown ? -1 : 0;
     item.Nudge(dx, dy);
     m_trkBar->MakeCurrent();
     item.Invalidate();
@@ -74,6 +75,6 @@ void CNudgeTask::DoItem()
 
 void CNudgeTask::EndVoice()
 {
-    m_trkBar->RebeamMarked(m_value == kUp || m_value == kDown ? 1 : 0);
+    m_trkBar->RebeamMarked(m_value == kCmdNudgeUp || m_value == kCmdNudgeDown ? 1 : 0);
     m_trkBar->SetAccidentals();
 }

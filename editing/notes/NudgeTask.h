@@ -3,16 +3,13 @@
 // up, down) and keeps stepping every sixth of a second while the arrow stays held. Vertical steps
 // take whole tie chains along. The undo copy is taken once, before the first step.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CNudgeTask : public CCruise
 {
 public:
-    static constexpr int kLeft = 1530;
-    static constexpr int kRight = 1531;
-    static constexpr int kUp = 1532;
-    static constexpr int kDown = 1533;
     static constexpr int16_t kStepTicks = 10; // 1/60 s
 
     static CNudgeTask* Create(CZinDoc& document, int command);

@@ -4,14 +4,15 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
-#include "shell/dialogs/PctDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 CPctTask* CPctTask::Create(CZinDoc& document, int command)
 {
-    if (command != kScaleItem && command != kScaleStaff)
+    if (command != kCmdScaleItem && command != kCmdScaleStaff)
         return nullptr;
     auto* task = new CPctTask;
-    task->Init(&document, command, command == kScaleStaff ? 1 : 0);
+    task->Init(&document, command, command == kCmdScaleStaff ? 1 : 0);
     return task;
 }
 
@@ -19,7 +20,7 @@ bool CPctTask::Prepare()
 {
     const CScoreItem* item = m_document->GetCursor().hitObject;
     m_percent = item && item->Header().sizePercent != 0 ? item->Header().sizePercent : 100;
-    return CPctDlg::Run(m_percent);
+    return GetTaskDialogs().RunScaleFactor(m_percent);
 }
 
 void CPctTask::Do()

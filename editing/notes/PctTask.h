@@ -3,15 +3,13 @@
 // Staff", 4334) to the percentage asked in the Set Scale Factor dialog, starting from the size of
 // the item the user pointed at. Scaling staves lays the score out anew.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
 class CPctTask : public CCruise
 {
 public:
-    static constexpr int kScaleItem = 4313;
-    static constexpr int kScaleStaff = 4334;
-
     static CPctTask* Create(CZinDoc& document, int command);
 
     bool Prepare() override;

@@ -4,7 +4,7 @@
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
 #include "platform/MulDiv.h"
-#include "shell/dialogs/QuantizeDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ CQuantizeTask* CQuantizeTask::Create(CZinDoc& document)
 
 bool CQuantizeTask::Prepare()
 {
-    return CQuantizeDlg::Run(gQuantizeSettings);
+    return GetTaskDialogs().RunQuantize(gQuantizeSettings);
 }
 
 void CQuantizeTask::Do()

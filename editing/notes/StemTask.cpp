@@ -4,7 +4,7 @@
 #include "model/TrkBar.h"
 #include "notation/Beam.h"
 #include "notation/RawNote.h"
-#include "shell/dialogs/StemDlg.h"
+#include "editing/TaskDialogs.h"
 
 int16_t gStemHeight = CStemTask::kNormalHeight;
 
@@ -22,7 +22,7 @@ CStemTask* CStemTask::Create(CZinDoc& document, int command)
 bool CStemTask::Prepare()
 {
     if (m_value == kSetStemHeight)
-        return CStemDlg::Run(gStemHeight);
+        return GetTaskDialogs().RunStemHeight(gStemHeight);
     return true;
 }
 

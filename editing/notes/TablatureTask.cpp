@@ -14,7 +14,7 @@
 #include "notation/Rest.h"
 #include "notation/TieType.h"
 #include "platform/MessageBox.h"
-#include "shell/dialogs/TabDlg.h"
+#include "editing/TaskDialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,7 +101,7 @@ bool CTablatureTask::Prepare()
         m_settings.pitches[s] = int16_t(track.GetStringTuning(s));
     ComputeWindow(m_range.firstBar);
     m_settings.floating = 1;
-    if (CTabDlg::Run(m_settings))
+    if (GetTaskDialogs().RunTablature(m_settings))
         return true;
     Undo();
     return false;

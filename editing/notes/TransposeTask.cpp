@@ -4,16 +4,17 @@
 #include "model/BarItem.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
-#include "shell/dialogs/TransposeDlg.h"
+#include "editing/TaskDialogs.h"
+#include "resources/CommandIds.h"
 
 TTransposeSettings gTransposeSettings;
 
 CTransposeTask* CTransposeTask::Create(CZinDoc& document, int command)
 {
-    if (command != kTranspose && command != kOctaveUp && command != kOctaveDown)
+    if (command != kCmdTranspose && command != kCmdOctaveUp && command != kCmdOctaveDown)
         return nullptr;
     auto* task = new CTransposeTask;
-    task->Init(&document, kTranspose, command);
+    task->Init(&document, kCmdTranspose, command);
     task->SetRedrawAll(true);
     return task;
 }
@@ -22,11 +23,11 @@ bool CTransposeTask::Prepare()
 {
     SetEraseItems(0);
     SetDeselectItems(0);
-    if (m_value == kOctaveUp || m_value == kOctaveDown) {
+    if (m_value == kCmdOctaveUp || m_value == kCmdOctaveDown) {
         gTransposeSettings.diatonic = 1;
         gTransposeSettings.diatonicIndex = 7;
-        gTransposeSettings.up = m_value == kOctaveUp ? 1 : 0;
-    } else if (!CTransposeDlg::Run(gTransposeSettings)) {
+        gTransposeSettings.up = m_value == kCmdOctaveUp ? 1 : 0;
+    } else if (!GetTaskDialogs().RunTranspose(gTransposeSettings)) {
         return false;
     }
     m_amount = gTransposeSettings.Amount();

@@ -5,14 +5,11 @@
 // selection, keeps it selected, and afterwards sets each bar's accidentals anew and re-lays the
 // beams of the moved notes.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CTransposeTask : public CCruise
 {
 public:
-    static constexpr int kTranspose = 35000;
-    static constexpr int kOctaveUp = 4912;
-    static constexpr int kOctaveDown = 4913;
-
     // The task of one of the three commands, or null for another id.
     static CTransposeTask* Create(CZinDoc& document, int command);
 

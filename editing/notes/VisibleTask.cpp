@@ -2,13 +2,14 @@
 
 #include "model/ItemRecord.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 CVisibleTask* CVisibleTask::Create(CZinDoc& document, int command)
 {
-    if (command != kInvisible && command != kVisible)
+    if (command != kCmdMakeInvisible && command != kCmdMakeVisible)
         return nullptr;
     auto* task = new CVisibleTask;
-    task->Init(&document, command, command == kVisible ? 1 : 0);
+    task->Init(&document, command, command == kCmdMakeVisible ? 1 : 0);
     return task;
 }
 

@@ -2,13 +2,11 @@
 // "Make Invisible" (32873) and "Make Visible" (32874) on the selected notes (head by head: a note
 // is hidden once all its heads are), rests, beams, ties, expressions and tempo marks.
 #include "editing/Cruise.h"
+#include "resources/CommandIds.h"
 
 class CVisibleTask : public CCruise
 {
 public:
-    static constexpr int kInvisible = 32873;
-    static constexpr int kVisible = 32874;
-
     static CVisibleTask* Create(CZinDoc& document, int command);
 
     void DoItem() override;

@@ -6,6 +6,7 @@
 #include "model/TrkBar.h"
 #include "model/BarItem.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +17,7 @@ CRollModifyNoteTask* CRollModifyNoteTask::Create(CZinDoc& document, int16_t trac
                                                  CBarItem* item, int head, const TNoteSpec& spec)
 {
     auto* task = new CRollModifyNoteTask;
-    task->Init(&document, kNameModifyNotes);
+    task->Init(&document, kCmdModifyNotes);
     task->m_noteTrack = track;
     task->m_noteBar = bar;
     task->m_noteItem = item;

@@ -8,6 +8,7 @@
 // offset is refused and nothing changes; so is a head or item that is not there.
 #include "editing/NoteSpec.h"
 #include "editing/ScoreTask.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -16,8 +17,6 @@ class CBarItem;
 class CRollModifyNoteTask : public CScoreTask
 {
 public:
-    static constexpr int kNameModifyNotes = 35001;
-
     // The task for head `head` of the item, which lies in the live track-bar of the track and
     // bar given.
     static CRollModifyNoteTask* Create(CZinDoc& document, int16_t track, int16_t bar,

@@ -5,12 +5,13 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 CRollMoveNotesTask* CRollMoveNotesTask::Create(CZinDoc& document, int16_t track, int32_t ticks,
                                                int semitones)
 {
     auto* task = new CRollMoveNotesTask;
-    task->Init(&document, kNameModifyNotes);
+    task->Init(&document, kCmdModifyNotes);
     task->m_moveTrack = track;
     task->m_ticks = ticks;
     task->m_semitones = semitones;

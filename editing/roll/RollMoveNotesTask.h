@@ -8,6 +8,7 @@
 // is refused and nothing changes; every track-bar the move changes is kept for undo, wherever
 // its notes lie.
 #include "editing/ScoreTask.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -16,8 +17,6 @@ class CBarItem;
 class CRollMoveNotesTask : public CScoreTask
 {
 public:
-    static constexpr int kNameModifyNotes = 35001;
-
     // The task moving the selected heads of the track by `ticks` and `semitones`.
     static CRollMoveNotesTask* Create(CZinDoc& document, int16_t track, int32_t ticks,
                                       int semitones);

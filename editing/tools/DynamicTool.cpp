@@ -9,7 +9,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Dynamic.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "editing/ToolState.h"
 
 #include <algorithm>

@@ -2,7 +2,10 @@
 
 #include <fluidsynth.h>
 
+#include <cmath>
 #include <mutex>
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace {
@@ -79,6 +82,7 @@ bool CFluidSynthBackend::OpenOutput(int output)
         return false;
     fluid_settings_setnum(m_settings, "synth.sample-rate", double(kSampleRate));
     fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
+    fluid_settings_setnum(m_settings, "synth.gain", kGain);
     m_synth = new_fluid_synth(m_settings);
     if (!m_synth || fluid_synth_sfload(m_synth, soundFont.c_str(), 1) == FLUID_FAILED) {
         Release();
@@ -87,7 +91,7 @@ bool CFluidSynthBackend::OpenOutput(int output)
     if (m_withAudio) {
         for (const char* driver : kAudioDrivers) {
             fluid_settings_setstr(m_settings, "audio.driver", driver);
-            m_driver = new_fluid_audio_driver(m_settings, m_synth);
+            m_driver = new_fluid_audio_driver2(m_settings, &CFluidSynthBackend::PlayAudio, this);
             if (m_driver)
                 break;
         }
@@ -112,6 +116,27 @@ void CFluidSynthBackend::Release()
     m_driver = nullptr;
     m_synth = nullptr;
     m_settings = nullptr;
+    m_limiter.Reset();
+}
+
+bool CFluidSynthBackend::Synthesize(int frames, float* left, float* right)
+{
+    float* dry[2] = {left, right};
+    float* effects[4] = {left, right, left, right}; // reverb and chorus into the dry sound
+    if (fluid_synth_process(m_synth, frames, 4, effects, 2, dry) != FLUID_OK)
+        return false;
+    m_limiter.Process(left, right, frames);
+    return true;
+}
+
+int CFluidSynthBackend::PlayAudio(void* self, int frames, int, float*[], int outCount, float* out[])
+{
+    // The driver hands zeroed buffers; none has fewer than two.
+    if (outCount < 2)
+        return FLUID_FAILED;
+    return static_cast<CFluidSynthBackend*>(self)->Synthesize(frames, out[0], out[1])
+               ? FLUID_OK
+               : FLUID_FAILED;
 }
 
 bool CFluidSynthBackend::SendOutput(int output, const uint8_t* bytes, int length)
@@ -162,5 +187,12 @@ bool CFluidSynthBackend::Render(int frames, int16_t* samples)
 {
     if (!m_synth || frames <= 0 || !samples)
         return false;
-    return fluid_synth_write_s16(m_synth, frames, samples, 0, 2, samples, 1, 2) == FLUID_OK;
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    if (!Synthesize(frames, left.data(), right.data()))
+        return false;
+    for (int n = 0; n < frames; ++n) {
+        samples[2 * n] = int16_t(std::lrint(left[size_t(n)] * 32767.0f));
+        samples[2 * n + 1] = int16_t(std::lrint(right[size_t(n)] * 32767.0f));
+    }
+    return true;
 }

@@ -3,7 +3,12 @@
 // installed General MIDI SoundFont, so that every user hears playback without MIDI hardware.
 // Without an audio device (or when asked for offline use) the synthesizer still opens and its
 // sound can be rendered with Render; offline rendering gives the same samples on every run.
+//
+// It plays at kGain, where one piano note at velocity 64 peaks above a tenth of full scale (at
+// FluidSynth's own 0.2 it stays near 1/70 and is hardly heard); what it sounds, through the audio
+// device or rendered, passes the peak limiter, so that a full ensemble at that level never clips.
 #include "platform/midi/MidiBackend.h"
+#include "platform/midi/PeakLimiter.h"
 
 #include <string>
 
@@ -16,6 +21,7 @@ class CFluidSynthBackend : public IMidiBackend
 public:
     static constexpr const char* kDeviceName = "FluidSynth";
     static constexpr int kSampleRate = 44100;
+    static constexpr double kGain = 2.0; // FluidSynth's master gain
 
     // withAudio: play through the computer's sound output when one can be opened.
     // soundFont: the file to load; empty = the best installed one (FindSoundFont).
@@ -45,10 +51,17 @@ public:
 
 private:
     void Release();
+    // The synthesizer's sound of the frames, reverb and chorus mixed in, limited; false when it
+    // is not open. The buffers are added to.
+    bool Synthesize(int frames, float* left, float* right);
+    // The audio device's callback.
+    static int PlayAudio(void* self, int frames, int effectCount, float* effects[], int outCount,
+                         float* out[]);
 
     bool m_withAudio;
     std::string m_soundFont;
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_audio_driver_t* m_driver = nullptr;
+    CPeakLimiter m_limiter{kSampleRate};
 };

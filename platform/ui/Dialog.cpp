@@ -774,12 +774,16 @@ bool CDialog::HandleWidgetEvent(QWidget* widget, QEvent* event)
         return false;
     case QEvent::KeyPress: {
         // A key goes first to the focus widget (or to the dialog when the focus lies elsewhere);
-        // a key passed up from there to its parents was seen already.
+        // a key passed up from there to its parents was seen already. Only the way up tells it
+        // from a new key: a new event may lie where the last one lay.
         QWidget* focus = m_dialog->focusWidget();
         bool focusInside = focus && (focus == m_dialog || m_dialog->isAncestorOf(focus));
-        if ((focusInside ? widget != focus : widget != m_dialog) || event == m_lastKey)
+        const bool passedUp = event == m_lastKey && m_lastKeyWidget && widget != m_lastKeyWidget &&
+                              widget->isAncestorOf(m_lastKeyWidget);
+        if ((focusInside ? widget != focus : widget != m_dialog) || passedUp)
             return false;
         m_lastKey = event;
+        m_lastKeyWidget = widget;
         auto* key = static_cast<QKeyEvent*>(event);
         TDlgMsg msg;
         msg.message = WM_KEYDOWN;
@@ -793,6 +797,7 @@ bool CDialog::HandleWidgetEvent(QWidget* widget, QEvent* event)
     }
     case QEvent::KeyRelease:
         m_lastKey = nullptr;
+        m_lastKeyWidget = nullptr;
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -6,6 +6,8 @@
 // Key and mouse messages of the dialog and its controls pass PreTranslateMessage first.
 #include "platform/ui/Wnd.h"
 
+#include <QPointer>
+
 #include <string>
 #include <vector>
 
@@ -130,5 +132,8 @@ private:
     UINT m_templateId = 0;
     int m_result = -1;
     int m_baseX = 6, m_baseY = 13;
-    const QEvent* m_lastKey = nullptr; // the key press being handled
+    // The key press handled last and the widget that had it: Qt hands a key its widget left unused
+    // on to the widget's parents as the same event.
+    const QEvent* m_lastKey = nullptr;
+    QPointer<QWidget> m_lastKeyWidget;
 };

@@ -74,8 +74,15 @@ void ReportDialogAnswerFailure(const TDialogAnswer& answer, const std::string& w
         FailureHandler()(answer, why);
         return;
     }
-    std::fprintf(stderr, "%s%sdialog %u: %s\n", answer.source.c_str(),
-                 answer.source.empty() ? "" : ": ", answer.templateId, why.c_str());
+    std::fprintf(stderr, "%s%s%s\n", answer.source.c_str(), answer.source.empty() ? "" : ": ",
+                 DescribeDialogAnswerFailure(answer, why).c_str());
+}
+
+std::string DescribeDialogAnswerFailure(const TDialogAnswer& answer, const std::string& why)
+{
+    if (answer.templateId == 0) // a message box
+        return why;
+    return "dialog " + std::to_string(answer.templateId) + ": " + why;
 }
 
 void NoteDialogAnswerResult(const TDialogAnswerResult& result)

@@ -20,7 +20,8 @@
 // not end the dialog (disabled, or the dialog refuses what it holds) is no such failure: the
 // dialog is cancelled, and its result says it was refused. While answers are required (a script
 // runs, and nothing could answer a dialog shown), a dialog without a queued answer is reported the
-// same way instead of being shown.
+// same way instead of being shown, and so is a message box that asks a question without a queued
+// answer (platform/MessageBox.h; its report has template id 0).
 #include "platform/WinTypes.h"
 
 #include <functional>
@@ -79,3 +80,5 @@ bool AreDialogAnswersRequired();
 using TDialogAnswerFailure = std::function<void(const TDialogAnswer&, const std::string&)>;
 void SetDialogAnswerFailureHandler(TDialogAnswerFailure handler);
 void ReportDialogAnswerFailure(const TDialogAnswer& answer, const std::string& why);
+// "dialog ID: why", or the reason alone for a message box.
+std::string DescribeDialogAnswerFailure(const TDialogAnswer& answer, const std::string& why);

@@ -5,6 +5,7 @@
 #include "platform/ResourceStrings.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 

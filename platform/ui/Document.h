@@ -2,6 +2,7 @@
 // A document: the data one or more views show. It takes the commands its views pass on, among
 // them its own file commands: Close (57602), Save (57603) and Save As (57604).
 #include "platform/ui/CmdTarget.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 #include <string>
@@ -16,10 +17,6 @@ using TViewPosition = std::intptr_t;
 class CDocument : public CCmdTarget
 {
 public:
-    static constexpr UINT kCmdFileClose = 57602;
-    static constexpr UINT kCmdFileSave = 57603;
-    static constexpr UINT kCmdFileSaveAs = 57604;
-
     // Registers the file commands.
     CDocument();
     ~CDocument() override;

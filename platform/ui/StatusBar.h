@@ -8,6 +8,7 @@
 // What holds: pane i's rectangle depends only on the panes before it, except the stretching
 // pane, which ends where the panes after it begin.
 #include "platform/ui/ControlBar.h"
+#include "resources/CommandIds.h"
 
 #include <string>
 #include <vector>
@@ -20,8 +21,8 @@ constexpr UINT SBPS_NOBORDERS = 0x0100;
 constexpr UINT SBPS_POPOUT = 0x0200;
 constexpr UINT SBPS_DISABLED = 0x04000000;
 constexpr UINT SBPS_STRETCH = 0x08000000;
-// The bar id of the main frame's status bar.
-constexpr UINT AFX_IDW_STATUS_BAR = 59393;
+// The bar id of the main frame's status bar: the id of the command that shows and hides it.
+constexpr UINT AFX_IDW_STATUS_BAR = kCmdStatusBar;
 
 class CStatusBar : public CControlBar
 {

@@ -5,7 +5,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/PitchSpeller.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "platform/gdi/PainterDC.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/Wnd.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <cstdio>

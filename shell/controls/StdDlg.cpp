@@ -14,7 +14,7 @@
 #include "shell/controls/DlgGrid.h"
 #include "shell/controls/DlgNumeric.h"
 #include "shell/controls/EditNumeric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,8 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-int16_t gClickState = 0;
 
 namespace {
 

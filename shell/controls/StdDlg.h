@@ -5,6 +5,7 @@
 // controls can be number fields with a display kind and a range, changed also by dragging the
 // mouse in them; frame controls can be panels that the dialog draws and whose clicks arrive as
 // commands; typed keys arrive in OnKey; a 100 ms timer calls OnPoll.
+#include "editing/ClickState.h"
 #include "platform/ui/Dialog.h"
 
 #include <cstdint>
@@ -15,9 +16,6 @@ class CDlgNumeric;
 class CDlgGrid;
 class QPainter;
 struct TFontSpec;
-
-// 0 none, 1 single click, 2 double click; set just before a click is handled.
-extern int16_t gClickState;
 
 class CStdDlg : public CDialog
 {

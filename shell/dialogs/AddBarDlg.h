@@ -12,7 +12,6 @@ class CAddBarDlg : public CStdDlg
 public:
     static constexpr int16_t kDeleteTemplate = 236;
     static constexpr int16_t kInsertTemplate = 237;
-    static constexpr int16_t kMaxInsert = 100;
 
     // Runs the dialog; on OK true, with the count and (inserting) whether the bars go after the
     // current one.

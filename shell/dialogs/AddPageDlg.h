@@ -15,7 +15,6 @@ public:
     static constexpr int16_t kCount = 3;
     static constexpr int16_t kBefore = 4;
     static constexpr int16_t kAfter = 5;
-    static constexpr int16_t kLargestInsert = 100;
 
     // insert: the Insert dialog, else Delete; largest: the most pages the count may name.
     CAddPageDlg(bool insert, int16_t largest);

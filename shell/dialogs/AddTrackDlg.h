@@ -2,6 +2,7 @@
 // The "Insert Track" dialog (303): the kind of track to add - a single staff (a treble or bass
 // staff, or an instrument of the library), a piano pair, percussion or tablature - and whether it
 // goes before or after the current track.
+#include "editing/TaskDialogs.h"
 #include "shell/controls/StdDlg.h"
 
 #include <cstdint>
@@ -11,9 +12,9 @@ class CAddTrackDlg : public CStdDlg
 public:
     static constexpr int16_t kTemplateId = 303;
     // The list's first two entries; library instruments follow from index 2.
-    static constexpr int kTrebleStaff = 0;
-    static constexpr int kBassStaff = 1;
-    static constexpr int kFirstInstrument = 2;
+    static constexpr int kTrebleStaff = TAddTrackChoice::kTrebleStaff;
+    static constexpr int kBassStaff = TAddTrackChoice::kBassStaff;
+    static constexpr int kFirstInstrument = TAddTrackChoice::kFirstInstrument;
 
     void InitControls() override;
     void OnControl(int16_t id) override;

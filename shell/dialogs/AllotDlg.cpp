@@ -7,7 +7,7 @@
 #include "notation/DrawingState.h"
 #include "platform/ui/MouseState.h"
 #include "shell/controls/DlgNumeric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <cstdio>
 

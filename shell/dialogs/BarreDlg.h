@@ -4,19 +4,10 @@
 // amount radios (10-15: all, 1/6, 1/3, 1/2, 2/3, 5/6) and the fret (16, 1-31). A click changes
 // the settings at once; OK, enabled only while the fret typed is 1-31, stores the fret. Whoever
 // runs the dialog keeps the settings it had for Cancel.
+#include "editing/BarreSettings.h"
 #include "shell/controls/StdDlg.h"
 
 #include <cstdint>
-
-// What a barre shows, as the dialog edits it and the Edit Barre command writes it.
-struct TBarreSettings
-{
-    int16_t type = 0;      // 0 plain, 1 with "B", 2 with "C"
-    int16_t lineStyle = 0; // 0 solid, 1 dashed, 2 dotted
-    int16_t brackets = 0;  // an end hook
-    int16_t amount = 0;    // 0 all strings, 1-5 sixths
-    int16_t fret = 1;      // 1-31
-};
 
 class CBarreDlg : public CStdDlg
 {

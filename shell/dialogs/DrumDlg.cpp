@@ -9,7 +9,7 @@
 #include "notation/PitchSpeller.h"
 #include "platform/ui/MouseState.h"
 #include "shell/controls/Popup.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <cstdio>

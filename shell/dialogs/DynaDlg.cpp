@@ -7,7 +7,7 @@
 #include "notation/FontChoices.h"
 #include "platform/ui/MouseState.h"
 #include "shell/controls/Popup.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 

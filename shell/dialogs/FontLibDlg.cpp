@@ -9,7 +9,7 @@
 #include "notation/FontChoices.h"
 #include "notation/FontMapEntry.h"
 #include "platform/ui/MouseState.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/SymbolDlg.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "shell/dialogs/JumperDlg.h"
 
+#include "editing/JumperTask.h"
 #include "foundation/Strings.h"
 #include "notation/FontChoices.h"
 #include "notation/TextJumper.h"
@@ -15,17 +16,11 @@ constexpr int16_t kText = 12;
 constexpr int16_t kFont = 13;
 constexpr int16_t kToCodaPicture = 17;
 constexpr int16_t kToCoda = 6;
-constexpr int kTextBase = 3606; // + the button id
 constexpr int kTextSize = 32;
 // The placement offsets a mark of a newly chosen kind starts with.
 constexpr int16_t kDefaultOffsets[6] = {0, 180, 0, -90, 0, -90};
 
 } // namespace
-
-std::string CJumperDlg::DefaultText(int kind)
-{
-    return GetResString(kTextBase + kSegno + kind);
-}
 
 void CJumperDlg::InitControls()
 {
@@ -45,7 +40,7 @@ void CJumperDlg::ChooseKind(int kind)
     m_kind = kind;
     for (int16_t button = kSegno; button <= kFine; ++button)
         SetCheck(button, button - kSegno == kind);
-    SetText(kText, DefaultText(kind).c_str());
+    SetText(kText, CJumperTask::DefaultText(kind).c_str());
 }
 
 void CJumperDlg::OnControl(int16_t id)

@@ -20,8 +20,6 @@ public:
     CJumperDlg(TTextJumperRec& record, int16_t bar) : m_record(record), m_bar(bar) {}
 
     // The default text of a kind 0-7 (strings 3610-3617).
-    static std::string DefaultText(int kind);
-
     void InitControls() override;
     void OnControl(int16_t id) override;
 

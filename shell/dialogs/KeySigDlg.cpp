@@ -2,8 +2,6 @@
 
 #include "shell/controls/KeySigPreview.h"
 
-TKeySigSettings gKeySigSettings;
-
 namespace {
 
 constexpr int16_t kAllStaves = 3;

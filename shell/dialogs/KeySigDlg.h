@@ -4,22 +4,10 @@
 // whether and which way the music that follows is transposed, which naturals cancel the previous
 // key, which side of the barline it stands, and the warning at system breaks. Its settings are
 // program-wide and kept from one use to the next; OK stores the picked key in them.
+#include "editing/KeySigSettings.h"
 #include "shell/controls/StdDlg.h"
 
 #include <cstdint>
-
-struct TKeySigSettings
-{
-    int16_t key = 0;         // 0 C, 1-7 flats, 8-14 sharps
-    uint8_t allStaves = 1;   //
-    int16_t transpose = 0;   // transpose the music that follows
-    uint8_t transposeUp = 1; // 0 down
-    int16_t direction = 0;   // what the task uses: 1 up, -1 down, 0 none
-    int16_t cancel = 2;      // previous key's naturals: 0 none, 1 all, 2 only changed
-    uint8_t beforeBarline = 0;
-    uint8_t warning = 1; // the warning at system breaks
-};
-extern TKeySigSettings gKeySigSettings;
 
 class CKeySigDlg : public CStdDlg
 {

@@ -7,7 +7,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "platform/MessageBox.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <cstdio>
 #include <cstring>

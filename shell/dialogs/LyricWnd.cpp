@@ -12,9 +12,10 @@
 #include "notation/Lyric.h"
 #include "notation/LyricLine.h"
 #include "platform/gdi/Font.h"
+#include "resources/CommandIds.h"
 #include "shell/TextBlock.h"
 #include "shell/TextEdit.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QScrollBar>
 #include <QTabBar>

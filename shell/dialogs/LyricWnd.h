@@ -12,6 +12,7 @@
 // window host while it exists.
 #include "editing/LyricWindowHost.h"
 #include "notation/FontSpec.h"
+#include "resources/CommandIds.h"
 #include "shell/controls/StdDlg.h"
 
 #include <cstdint>
@@ -67,9 +68,8 @@ public:
     static constexpr int16_t kDeleteButton = 13;
     static constexpr int16_t kApplyButton = 14;
     static constexpr int16_t kEditorFrame = 15;
-    // Commands: a control's id + 20000; 4332 the score changed.
+    // Commands: a control's id + 20000; kCmdScoreChanged the score changed.
     static constexpr int kCommandBase = 20000;
-    static constexpr int kCmdScoreChanged = 4332;
     static constexpr int kNameLength = 30;
 
     CLyricWnd();

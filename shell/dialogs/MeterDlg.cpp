@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-TMeter gWorkingMeter{};
-
 namespace {
 
 constexpr int16_t kShowMain = 4;

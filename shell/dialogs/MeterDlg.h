@@ -5,13 +5,11 @@
 // in a fixed order and, at the first that is wrong, beeps and puts the focus there instead of
 // closing. What holds after OK: the working meter has a bar length that fits 16 bits, pulses that
 // divide the numerator, and its derived values calculated.
+#include "editing/WorkingMeter.h"
 #include "model/Meter.h"
 #include "shell/controls/StdDlg.h"
 
 #include <cstdint>
-
-// The meter the dialog edits and the task applies.
-extern TMeter gWorkingMeter;
 
 class CMeterDlg : public CStdDlg
 {

@@ -6,7 +6,7 @@
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/Queue.h"
 #include "shell/ZinApp.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <cstdio>

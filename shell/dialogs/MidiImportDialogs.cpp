@@ -1,6 +1,6 @@
 #include "shell/dialogs/MidiImportDialogs.h"
 
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/ProgressDlg.h"
 #include "shell/dialogs/ImportDlg.h"
 

@@ -14,7 +14,7 @@
 #include "sequencer/MidiInPorts.h"
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/MidiPreferences.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,7 +35,6 @@ constexpr int16_t kStrDeviceBusy = 10024;
 constexpr int16_t kStrSomeDevicesBusy = 10025;
 constexpr int16_t kStrNamedDeviceBusy = 10026;
 constexpr int kLightTicks = 5;
-constexpr int kTrackRowsChanged = 4316; // the track list draws its rows again
 
 std::string PortsDlgName(const TPortRecord& record)
 {
@@ -94,7 +93,7 @@ bool CMidiPortsDlg::Run()
             gMidi->UpdateThru();
         if (dlg.m_thru)
             PortsDlgResetThru();
-        GetAppHost().OnAppCommand(kTrackRowsChanged);
+        GetAppHost().OnAppCommand(kCmdTrackOutputChanged);
         return false;
     }
     {

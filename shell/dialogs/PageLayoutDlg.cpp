@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-TPageLayoutSettings gPageLayoutSettings;
-
 CPageLayoutDlg::CPageLayoutDlg(int16_t defaultSystems, int16_t defaultBars)
     : m_defaultSystems(defaultSystems), m_defaultBars(defaultBars)
 {

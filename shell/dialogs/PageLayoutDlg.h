@@ -3,19 +3,10 @@
 // system (check box 5 with field 6, 1-16) and All remaining pages (7). Its settings are
 // program-wide and kept from one use to the next; on first use the boxes are on and the fields
 // show the score's defaults. OK stores the boxes and both fields.
+#include "editing/PageLayoutSettings.h"
 #include "shell/controls/StdDlg.h"
 
 #include <cstdint>
-
-struct TPageLayoutSettings
-{
-    int16_t systemsPerPage = 0; // 0 until first used
-    int16_t barsPerSystem = 0;
-    uint8_t setSystems = 0;   // box 3
-    uint8_t setBars = 0;      // box 5
-    uint8_t allRemaining = 0; // box 7
-};
-extern TPageLayoutSettings gPageLayoutSettings;
 
 class CPageLayoutDlg : public CStdDlg
 {

@@ -11,7 +11,7 @@
 #include "notation/DrawingState.h"
 #include "platform/CursorShape.h"
 #include "platform/ui/MouseState.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "platform/ui/MouseState.h"
 #include "shell/controls/MenuBox.h"
 #include "shell/controls/Popup.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/DrumDlg.h"
 
 #include <algorithm>

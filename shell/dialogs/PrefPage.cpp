@@ -12,7 +12,7 @@
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "sequencer/MidiOutPorts.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/StatBar.h"
 
 #include <QComboBox>

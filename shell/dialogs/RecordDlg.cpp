@@ -2,7 +2,7 @@
 
 #include "sequencer/Queue.h"
 #include "shell/ZinApp.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 

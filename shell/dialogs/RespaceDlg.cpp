@@ -1,7 +1,5 @@
 #include "shell/dialogs/RespaceDlg.h"
 
-TRespaceSettings gRespaceSettings;
-
 namespace {
 
 constexpr int16_t kFewestSpaces = 1;

@@ -13,6 +13,7 @@
 // current input queue; hidden, the queue that was current before is again. Every entry, step
 // back with delete and duplication is one undoable change on the document's undo list.
 #include "editing/StepQueue.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/NoteSize.h"
 
 #include <cstdint>
@@ -50,8 +51,7 @@ public:
     static constexpr int16_t kDurationFrame = 42;
     static constexpr int16_t kVelocityFrame = 43;
 
-    // Commands.
-    static constexpr UINT kCmdCursorMoved = 4317;
+    // Commands (and kCmdCursorMoved, step input following the cursor).
     static constexpr UINT kCmdOptions = 21103;
     static constexpr UINT kCmdStemsUp = 24000;
     static constexpr UINT kCmdStemsDown = 24001;

@@ -31,6 +31,7 @@
 #include "notation/Rest.h"
 #include "notation/Tuplet.h"
 #include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
 #include "shell/ViewHost.h"
 
 #include <algorithm>
@@ -41,15 +42,12 @@
 namespace {
 
 constexpr int kNameNote = 6620;          // undo name of an entry
-constexpr int kNameErase = 57632;        // undo name of a step back
 constexpr int kStrChordNotFound = 10000; // the chord library knows no such chord
 constexpr int kLastTrack = 64;           // an entry keeps every track of its bar for undo
 constexpr int kEndOfBar = 32767;         // a time after every item of a bar
 constexpr int kQuarterTicks = 480;
 constexpr int kForcedStemUp = 1;
 constexpr int kForcedStemDown = 2;
-constexpr int kCmdResetAfterPlayback = 4307; // the cursor's item and the guides go
-constexpr int kCmdScoreChanged = 4332;       // the piano roll reads the score again
 
 // The bar's length in ticks, never below one tick (only bad data gives a bar without length).
 int StepBarLength(const CBar* bar)
@@ -636,7 +634,7 @@ void CStepWnd::StepBack(bool erase)
             break;
         start = item->Rec().time;
     }
-    CScoreTask* change = m_score->BeginChange(kNameErase, cursor.trackIndex, barIndex,
+    CScoreTask* change = m_score->BeginChange(kCmdClear, cursor.trackIndex, barIndex,
                                               cursor.trackIndex, cursor.barIndex);
     if (!change)
         return;

@@ -9,9 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-uint8_t gTempoShowText = 0;
-uint8_t gTempoShowMetronome = 0;
-
 namespace {
 
 constexpr int16_t kBeatRow = 3;

@@ -4,17 +4,13 @@
 // number or note = note, the second note from a second row, optionally in parentheses), a text,
 // or both - with the fonts of the text and the marking. It edits the caller's mark in place; the
 // caller keeps a copy when Cancel must leave the mark as it was.
+#include "editing/TempoShow.h"
 #include "shell/controls/StdDlg.h"
 
 #include <cstdint>
 
 class CTempo;
 struct TTempoRec;
-
-// The show-text and show-metronome choices of the last mark confirmed, preset for the next new
-// one (0 when the program starts; never saved).
-extern uint8_t gTempoShowText;
-extern uint8_t gTempoShowMetronome;
 
 class CTempoDlg : public CStdDlg
 {

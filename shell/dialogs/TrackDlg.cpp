@@ -15,7 +15,7 @@
 #include "sequencer/Devices.h"
 #include "sequencer/Queue.h"
 #include "shell/controls/Popup.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/DrumDlg.h"
 #include "shell/dialogs/PercDlg.h"
 

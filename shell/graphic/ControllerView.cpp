@@ -21,6 +21,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiDefs.h"
 #include "platform/ui/WndFunctions.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Devices.h"
 #include "sequencer/ItemWalk.h"
 #include "shell/SplitterWndEx.h"
@@ -43,11 +44,6 @@
 
 namespace {
 
-constexpr int kCmdSelectTool = 33192;
-constexpr int kCmdDrawTool = 33193;
-constexpr int kCmdLineTool = 33194;
-constexpr int kCmdEraseTool = 33195;
-constexpr int kCmdScrubTool = 33196;
 constexpr int kLineWidthThin = 20;  // 1 pixel
 constexpr int kLineWidthThick = 40; // 2 pixels
 constexpr int kNoScrollCode = 0xFF;

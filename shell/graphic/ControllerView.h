@@ -14,6 +14,7 @@
 // the controller 0-127; the lane owns exactly one tool after OnInitialUpdate.
 #include "editing/LaneValues.h"
 #include "platform/gdi/GdiTypes.h"
+#include "resources/CommandIds.h"
 #include "shell/graphic/SplitterView.h"
 
 #include <QPoint>
@@ -37,8 +38,6 @@ class CValueTool;
 class CControllerView : public CSplitterView
 {
 public:
-    static constexpr LPARAM kHintCursorTime = 32000;
-    static constexpr LPARAM kHintCurrentTrack = 32002;
     static constexpr UINT kBoxEventType = 6021;
     static constexpr UINT kBoxController = 6022;
     static constexpr UINT kBoxTrack = 6023;

@@ -3,6 +3,7 @@
 #include "model/ZinDoc.h"
 #include "foundation/Strings.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "resources/CommandIds.h"
 #include "shell/graphic/PianoRollView.h"
 #include "shell/graphic/PianoRollViewFrame.h"
 
@@ -99,7 +100,7 @@ void CGraphicWndMgr::OnIdle()
 
 void CGraphicWndMgr::OnDocNotify(int hint)
 {
-    if (hint != kHintScoreChanged || !m_frame)
+    if (hint != kCmdScoreChanged || !m_frame)
         return;
     for (int row = CPianoRollViewFrame::kRollRow; row < CPianoRollViewFrame::kRows; ++row)
         if (CView* pane = m_frame->GetPane(row, CPianoRollViewFrame::kMainColumn))

@@ -4,6 +4,7 @@
 // hides it. It shows whichever score is active, and at idle time tells the window's panes when
 // the score's current track or its cursor time changed (hints 32002 and 32000).
 #include "platform/ui/UiDefs.h"
+#include "resources/CommandIds.h"
 
 #include <QRect>
 
@@ -17,10 +18,6 @@ class CZinDoc;
 class CGraphicWndMgr
 {
 public:
-    static constexpr LPARAM kHintCursorTime = 32000;
-    static constexpr LPARAM kHintCurrentTrack = 32002;
-    static constexpr LPARAM kHintKeyboard = 32003;
-    static constexpr int kHintScoreChanged = 4332;
     static inline const QRect kStartRect{QPoint(30, 100), QPoint(707, 499)}; // (30,100)-(708,500)
 
     CGraphicWndMgr();

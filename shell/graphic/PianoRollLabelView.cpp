@@ -10,10 +10,11 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/SysColor.h"
+#include "resources/CommandIds.h"
 #include "sequencer/ItemWalk.h"
 #include "sequencer/MidiOutPorts.h"
 #include "shell/SplitterWndEx.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/graphic/PianoRollView.h"
 #include "shell/graphic/PianoRollViewFrame.h"
 
@@ -99,7 +100,7 @@ void CPianoRollLabelView::OnUpdate(CView*, LPARAM hint)
             Invalidate();
             m_pianoRoll->Invalidate();
         }
-    } else if (hint == kHintKeyboard) {
+    } else if (hint == kHintPreferencesChanged) {
         Invalidate();
     }
 }

@@ -6,6 +6,7 @@
 // then selects the heads of the swept pitches (Ctrl toggles them).
 //
 // What holds: the top note is the piano roll's; rows below note 0 are not drawn.
+#include "resources/CommandIds.h"
 #include "shell/graphic/SplitterView.h"
 
 #include <QPoint>
@@ -18,8 +19,6 @@ class CPianoRollLabelView : public CSplitterView
 public:
     static constexpr int kStartTopNote = 72;
     static constexpr int kHighestNote = 127;
-    static constexpr LPARAM kHintCursorTime = 32000;
-    static constexpr LPARAM kHintKeyboard = 32003;
     static constexpr COLORREF kWhiteKeyColour = RGB(255, 255, 239);
     static constexpr COLORREF kKeyTextColour = RGB(0, 0, 64);
     static constexpr int kAutoRepeatMs = 100;

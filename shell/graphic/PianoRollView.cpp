@@ -28,6 +28,7 @@
 #include "platform/gdi/SysColor.h"
 #include "platform/ui/UiDefs.h"
 #include "platform/ui/WndFunctions.h"
+#include "resources/CommandIds.h"
 #include "sequencer/MidiOutPorts.h"
 #include "shell/SplitterWndEx.h"
 #include "shell/graphic/PianoRollLabelView.h"
@@ -778,7 +779,7 @@ void CPianoRollView::EraseNote(CTrkBar* trkBar, CBarItem* item, int head)
     gHitItem = item;
     gHitPart = int16_t(head);
     gHitPartCode = kRollHeadHit;
-    m_document->DoCommand(CEraseTask::kEraseItem);
+    m_document->DoCommand(kCmdEraseItem);
     Invalidate();
 }
 

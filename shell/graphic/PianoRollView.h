@@ -10,6 +10,7 @@
 // most kLookbackTicks before the left edge are drawn or hit.
 #include "editing/NoteSpec.h"
 #include "platform/gdi/GdiTypes.h"
+#include "resources/CommandIds.h"
 #include "shell/graphic/NoteBarPainter.h"
 #include "shell/graphic/SplitterView.h"
 
@@ -38,13 +39,6 @@ public:
     static constexpr int kPercussionLength = 60; // default length on a percussion track
     static constexpr int kPitchedLength = 480;   // default length on other tracks
     static constexpr int kStartVelocity = 100;
-    static constexpr LPARAM kHintCursorTime = 32000;
-    static constexpr LPARAM kHintCurrentTrack = 32002;
-    static constexpr UINT kCmdSelectTool = 33192;
-    static constexpr UINT kCmdDrawTool = 33193;
-    static constexpr UINT kCmdLineTool = 33194;
-    static constexpr UINT kCmdEraseTool = 33195;
-    static constexpr UINT kCmdScrubTool = 33196;
     static constexpr int kNoLine = INT_MIN;
     // The zones of a note under the pointer: none, left third (time), middle (pitch), right
     // third (length); on a percussion track the left half is time and the right half pitch.

@@ -14,6 +14,7 @@
 #include "shell/ZinApp.h"
 #include "platform/gdi/BitmapStrip.h"
 #include "platform/ui/ComboBox.h"
+#include "resources/CommandIds.h"
 #include "resources/toolbars/ToolBarResource.h"
 #include "shell/controls/ChkBit.h"
 #include "shell/graphic/GraphicBitmaps.h"
@@ -54,7 +55,7 @@ constexpr int kColumnMinimumChars = 2;
 constexpr int kRulerRows = 2;
 constexpr int kPaneRows = 12;
 constexpr int kHighestNote = 127;
-constexpr int kFirstZoomButton = 101;
+constexpr int kFirstZoomButton = kCmdRollScaleUp; // scale up, scale down, zoom in, zoom out
 constexpr int kToolBarBorder = 2;       // pixels around the tool bar's items
 constexpr int kSeparatorWidth = 8;      // pixels
 constexpr int kEventBoxChars = 12;      // box 6021
@@ -101,10 +102,10 @@ CPianoRollViewFrame::CPianoRollViewFrame(CGraphicWndMgr* holder) : m_holder(hold
             cmdUI->SetCheck(m_pianoRoll && m_pianoRoll->GetToolCommand() == int(id) ? 1 : 0);
         });
     }
-    AddCommand(kCmdScaleUp, [this] { OnScaleButton(true); });
-    AddUpdate(kCmdScaleUp, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_scale > kScales[0]); });
-    AddCommand(kCmdScaleDown, [this] { OnScaleButton(false); });
-    AddUpdate(kCmdScaleDown,
+    AddCommand(kCmdRollScaleUp, [this] { OnScaleButton(true); });
+    AddUpdate(kCmdRollScaleUp, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_scale > kScales[0]); });
+    AddCommand(kCmdRollScaleDown, [this] { OnScaleButton(false); });
+    AddUpdate(kCmdRollScaleDown,
               [this](CCmdUI* cmdUI) { cmdUI->Enable(m_scale < kScales[std::size(kScales) - 1]); });
     AddCommand(kCmdChooseGrid, [this] {
         if (m_ruler && m_ruler->ChooseGrid())
@@ -484,26 +485,26 @@ void CPianoRollViewFrame::OnRecalcLayout(CSplitterWndEx* splitter)
         const QRect geometry = bar->geometry();
         const int width = geometry.width();
         if (geometry.height() < 2 * width) {
-            place(kCmdScaleDown, hidden);
-            place(kCmdScaleUp, hidden);
+            place(kCmdRollScaleDown, hidden);
+            place(kCmdRollScaleUp, hidden);
         } else {
             bar->setGeometry(geometry.adjusted(0, 0, 0, -2 * width));
             const int top = geometry.bottom() + 1 - 2 * width;
-            place(kCmdScaleDown, QRect(geometry.left(), top, width, width));
-            place(kCmdScaleUp, QRect(geometry.left(), top + width, width, width));
+            place(kCmdRollScaleDown, QRect(geometry.left(), top, width, width));
+            place(kCmdRollScaleUp, QRect(geometry.left(), top + width, width, width));
         }
     }
     if (QScrollBar* bar = splitter->GetScrollBar(CSplitterWnd::kFirstHorzBarId + kMainColumn)) {
         const QRect geometry = bar->geometry();
         const int height = geometry.height();
         if (geometry.width() < 2 * height) {
-            place(kCmdZoomOut, hidden);
-            place(kCmdZoomIn, hidden);
+            place(kCmdRollZoomOut, hidden);
+            place(kCmdRollZoomIn, hidden);
         } else {
             bar->setGeometry(geometry.adjusted(0, 0, -2 * height, 0));
             const int left = geometry.right() + 1 - 2 * height;
-            place(kCmdZoomOut, QRect(left, geometry.top(), height, height));
-            place(kCmdZoomIn, QRect(left + height, geometry.top(), height, height));
+            place(kCmdRollZoomOut, QRect(left, geometry.top(), height, height));
+            place(kCmdRollZoomIn, QRect(left + height, geometry.top(), height, height));
         }
     }
     if (m_controllerView)
@@ -582,7 +583,7 @@ bool CPianoRollViewFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
     }
     if (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI)
         return false; // the zoom buttons' second notification
-    if (id == kCmdZoomIn || id == kCmdZoomOut || id == kCmdSnapToGrid) {
+    if (id == kCmdRollZoomIn || id == kCmdRollZoomOut || id == kCmdSnapToGrid) {
         if (m_ruler && m_ruler->OnCmdMsg(id, code, cmdUI))
             return true;
     } else if (id == kCmdPianoRoll) {

@@ -10,6 +10,7 @@
 // What holds: the vertical scale is one of 2, 3, 4, 6, 8, 12; a change of the window's height
 // goes to the piano-roll row alone.
 #include "platform/ui/MDIChildWnd.h"
+#include "resources/CommandIds.h"
 #include "shell/SplitterWndEx.h"
 
 #include <array>
@@ -49,18 +50,6 @@ public:
     static constexpr int kScrollBarSize = 18; // pixels
 
     static constexpr UINT kResourceId = 195; // tool bar and accelerators
-    static constexpr UINT kCmdSelectTool = 33192;
-    static constexpr UINT kCmdDrawTool = 33193;
-    static constexpr UINT kCmdLineTool = 33194;
-    static constexpr UINT kCmdEraseTool = 33195;
-    static constexpr UINT kCmdScrubTool = 33196;
-    static constexpr UINT kCmdSnapToGrid = 33197;
-    static constexpr UINT kCmdScaleUp = 101;   // shorter note rows
-    static constexpr UINT kCmdScaleDown = 102; // taller note rows
-    static constexpr UINT kCmdZoomIn = 103;
-    static constexpr UINT kCmdZoomOut = 104;
-    static constexpr UINT kCmdPianoRoll = 106;
-    static constexpr UINT kCmdChooseGrid = 107;
     static constexpr UINT kBoxEventType = 6021;
     static constexpr UINT kBoxController = 6022;
     static constexpr UINT kBoxTrack = 6023;

@@ -7,6 +7,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/ui/CmdUI.h"
+#include "resources/CommandIds.h"
 #include "shell/SplitterWndEx.h"
 #include "shell/graphic/GraphicDraw.h"
 #include "shell/graphic/PianoRollViewFrame.h"
@@ -36,10 +37,10 @@ CTimeRulerView::CTimeRulerView()
 {
     m_snapGrid.enabled = 0;
     m_snapGrid.step = TSnapGrid::kDefaultStep;
-    AddCommand(kCmdZoomIn, [this] { OnZoom(true); });
-    AddUpdate(kCmdZoomIn, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_scale < kMaxScale); });
-    AddCommand(kCmdZoomOut, [this] { OnZoom(false); });
-    AddUpdate(kCmdZoomOut, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_scale > kMinScale); });
+    AddCommand(kCmdRollZoomIn, [this] { OnZoom(true); });
+    AddUpdate(kCmdRollZoomIn, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_scale < kMaxScale); });
+    AddCommand(kCmdRollZoomOut, [this] { OnZoom(false); });
+    AddUpdate(kCmdRollZoomOut, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_scale > kMinScale); });
     AddCommand(kCmdSnapToGrid, [this] { OnSnapToGrid(); });
     AddUpdate(kCmdSnapToGrid,
               [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_snapGrid.enabled ? 1 : 0); });

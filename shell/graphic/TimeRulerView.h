@@ -8,6 +8,7 @@
 //
 // What holds: the left time is a whole number of quarters (480 ticks); 1 <= scale <= 1000.
 #include "platform/gdi/GdiTypes.h"
+#include "resources/CommandIds.h"
 #include "shell/graphic/SnapGrid.h"
 #include "shell/graphic/SplitterView.h"
 
@@ -20,10 +21,6 @@ public:
     static constexpr int kMinScale = 1;
     static constexpr int kMaxScale = 1000;
     static constexpr int kStartScale = 50; // pixels per quarter note
-    static constexpr UINT kCmdZoomIn = 103;
-    static constexpr UINT kCmdZoomOut = 104;
-    static constexpr UINT kCmdSnapToGrid = 33197;
-    static constexpr LPARAM kHintCursorTime = 32000;
     static constexpr int kAutoRepeatMs = 100;
 
     CTimeRulerView();

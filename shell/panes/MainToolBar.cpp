@@ -5,7 +5,8 @@
 #include "platform/ResourceStrings.h"
 #include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
+#include "resources/CommandIds.h"
 #include "shell/panes/ExprTools.h"
 #include "shell/panes/GrafTools.h"
 #include "shell/panes/GuitarTools.h"
@@ -246,7 +247,7 @@ void CMainToolBar::SetCurrentTool(int16_t toolId)
     gToolId = toolId;
     if (CToolBtn* next = GetToolButton(toolId))
         next->SetDown();
-    GetAppHost().OnAppCommand(kNotifyToolChanged);
+    GetAppHost().OnAppCommand(kCmdRefreshHover);
 }
 
 void CMainToolBar::SelectPaletteButton(int16_t toolId, int16_t index)
@@ -279,7 +280,7 @@ bool CMainToolBar::OnToolKey(UINT key)
 
 void CMainToolBar::OnAppNotify(unsigned notice)
 {
-    if (notice != kNotifyQuantizeChanged)
+    if (notice != kCmdQuantizeChanged)
         return;
     if (CToolBtn* quantize = GetToolButton(int16_t(kQuantizeId)))
         quantize->SetImage(gPreferences.quantizeGrid);

@@ -10,6 +10,7 @@
 // It also creates the fifteen palettes of the tool box and the text style bar (hidden and
 // floating) and keeps them; keys other than C and E go to the Notes palette. (The transport bar
 // comes with its own part of the program.)
+#include "resources/CommandIds.h"
 #include "shell/panes/ZinToolBar.h"
 
 #include <map>
@@ -26,8 +27,6 @@ class CMainToolBar : public CZinToolBar
 public:
     static constexpr UINT kResourceId = 128;
     static constexpr UINT kQuantizeId = 917;
-    static constexpr unsigned kNotifyQuantizeChanged = 4318;
-    static constexpr unsigned kNotifyToolChanged = 4320;
 
     CMainToolBar();
     ~CMainToolBar() override;

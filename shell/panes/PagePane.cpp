@@ -23,7 +23,9 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
+#include "sequencer/TapeDeck.h"
 #include "shell/PagePainter.h"
 #include "shell/ViewHost.h"
 #include "shell/ZinView.h"
@@ -671,17 +673,17 @@ void CPagePane::FollowPlayback()
     if (bar >= m_score->GetBarCount()) {
         SetMarkerEnabled(false);
         if (gTransportState.load() != 2) {
-            // The engine may still be about to stop by itself.
-            WaitTicks(6);
-            host.GetPlayPosition(*m_score, bar, beat, time);
-            if (bar >= m_score->GetBarCount())
-                GetDocumentShell().DoCommand(*m_document, kCmdStopPlayback);
+            // The position is read a little ahead: it passes the last bar before that bar has
+            // sounded out, and before an end repeat or a jump there sends the play back. Stop
+            // only once the tape deck says the score has been heard to its end.
+            if (gTapeDeck.HasPlayedToEnd())
+                GetDocumentShell().DoCommand(*m_document, kCmdStop);
             return;
         }
         while (bar >= m_score->GetBarCount()) {
             if (!m_score->AppendBar(false)) {
                 gErrorCode = 100;
-                GetDocumentShell().DoCommand(*m_document, kCmdStopPlayback);
+                GetDocumentShell().DoCommand(*m_document, kCmdStop);
                 return;
             }
         }

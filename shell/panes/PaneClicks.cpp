@@ -33,6 +33,7 @@
 #include "platform/MemoryException.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/SymbolDlg.h"
 #include "shell/dialogs/TitlePage.h"
@@ -70,42 +71,13 @@ constexpr int kGuitar = 918;
 constexpr int kExpressions = 919;
 constexpr int kChords = 920;
 
-// Commands the clicks send.
-constexpr int kCmdDeleteAccidental = 4200;
-constexpr int kCmdDeleteMeasurePart = 4201;
-constexpr int kCmdDeleteBracket = 4202;
-constexpr int kCmdDeleteEnding = 4203;
-constexpr int kCmdDeletePageText = 4205;
-constexpr int kCmdDeleteTrack = 4206;
-constexpr int kCmdEraseItem = 4207;
-constexpr int kCmdBreakBarline = 4300;
-constexpr int kCmdInsertTrack = 4312;
-constexpr int kCmdScaleItem = 4313;
-constexpr int kCmdScaleStaff = 4334;
-constexpr int kCmdStepInputClick = 4317;
-constexpr int kCmdNotesChanged = 4331;
-constexpr int kCmdScoreChanged = 4332;
-constexpr int kCmdSelectionMade = 4337;
-constexpr int kCmdAddAccidental = 4000;
-constexpr int kCmdAddMark = 4007;
-constexpr int kCmdSetNoteHead = 4903;
-constexpr int kCmdSetTabHead = 4904;
-constexpr int kCmdParentheses = 4322;
-constexpr int kCmdFirstBarline = 2300;
-constexpr int kCmdSetupTrack = 33009;
-constexpr int kCmdSetKey = 34004;
-constexpr int kCmdSetMeter = 34005;
-// Menu commands that only choose a palette button.
+// Menu commands that only choose a palette button (the clicks' own commands:
+// resources/CommandIds.h).
 constexpr int kCmdFirstClef = 2100;
 constexpr int kCmdLastClef = 2108;
-constexpr int kCmdLastBarline = 2305;
 constexpr int kCmdMarcato = 1300;
 constexpr int kCmdStaccato = 1309;
 constexpr int kCmdTenuto = 1310;
-constexpr UINT kCmdCut = 57635;
-constexpr UINT kCmdCopy = 57634;
-constexpr UINT kCmdPaste = 57637;
-constexpr UINT kCmdClear = 57632;
 
 // Undo names.
 constexpr int kNameNote = 6620;
@@ -346,7 +318,7 @@ void CPaneClicks::OnClick(int x, int y, UINT)
 
     m_pane.DrawNoteGuide(false);
     if (host.IsStepInputShown()) {
-        host.NotifyStepInput(pc::kCmdStepInputClick);
+        host.NotifyStepInput(kCmdCursorMoved);
         m_pane.SetCaretEnabled(true);
     }
     m_tool = tool;
@@ -359,9 +331,9 @@ void CPaneClicks::OnClick(int x, int y, UINT)
     CScoreTask* task = Dispatch(m_tool, x, y, item);
     if (task && RunTask(task, x, y)) {
         if (m_tool == pc::kClefs)
-            Send(pc::kCmdScoreChanged);
+            Send(kCmdScoreChanged);
         else if (m_notesChanged)
-            Send(pc::kCmdNotesChanged);
+            Send(kCmdNotesChanged);
     }
     m_document->GetPosition(CZinDoc::kLastClickSlot) = *m_cursor;
 
@@ -498,7 +470,7 @@ CScoreTask* CPaneClicks::OnSelectToolClick(int x, int y, CScoreItem* item)
     if (item && pc::IsTabNote(item)) {
         if (ctrl) {
             auto* task = new CDragTask;
-            task->Init(m_document, item, kNameSetNoteHead);
+            task->Init(m_document, item, kCmdSetNoteHead);
             return task;
         }
         m_pane.MakeCursorCurrent();
@@ -582,7 +554,7 @@ CScoreTask* CPaneClicks::OnSelectToolClick(int x, int y, CScoreItem* item)
         break;
     default:
         RubberBand(x, y, false);
-        Send(pc::kCmdSelectionMade);
+        Send(kCmdThruFollowsTrack);
         return nullptr;
     }
     if (!task)
@@ -672,15 +644,15 @@ bool CPaneClicks::EditAtPoint(int x, int y, CScoreItem* item)
         return false;
     bar->MakeCurrent();
     if (x < staff->GetLeft()) {
-        Send(pc::kCmdSetupTrack);
+        Send(kCmdSetupTrack);
         return true;
     }
     if (bar->IsFirstInLine() && bar->HitTestClef(x, y, staff)) {
-        Send(pc::kCmdSetKey);
+        Send(kCmdSetKey);
         return true;
     }
     if (bar->IsFirstInLine() && bar->HitTestLineStart(x, y, staff)) {
-        Send(pc::kCmdSetMeter);
+        Send(kCmdSetMeter);
         return true;
     }
     return false;
@@ -698,10 +670,10 @@ CScoreTask* CPaneClicks::OnEraserClick(int x, int y, CScoreItem* item)
         int command = 0;
         switch (area) {
         case kHitStaff:
-            command = pc::kCmdDeleteTrack;
+            command = kCmdDeleteTrackRequest;
             break;
         case kHitBracket:
-            command = pc::kCmdDeleteBracket;
+            command = kCmdDeleteBracket;
             break;
         case kHitBar:
             if (gHitPartCode == kBarPartBeatChart)
@@ -714,23 +686,23 @@ CScoreTask* CPaneClicks::OnEraserClick(int x, int y, CScoreItem* item)
                         break;
                     gHitBar = m_score->GetBar(int16_t(source));
                 }
-                command = pc::kCmdDeleteMeasurePart;
+                command = kCmdDeleteMeasurePart;
             } else if (item->IsText() || item->IsTempo()) {
-                command = pc::kCmdEraseItem;
+                command = kCmdEraseItem;
             } else if (item->IsEnding()) {
-                command = pc::kCmdDeleteEnding;
+                command = kCmdDeleteEnding;
             } else {
-                command = pc::kCmdDeleteMeasurePart;
+                command = kCmdDeleteMeasurePart;
             }
             break;
         case kHitTrackName:
             break;
         default:
             if (item->IsPageText()) {
-                command = pc::kCmdDeletePageText;
+                command = kCmdDeletePageText;
             } else if (item->IsNoteOrRawNote() && gHitPartCode == pc::kPartAccidental) {
                 m_document->GetSelect().Add(item, gHitPart, hover.trkBar);
-                command = pc::kCmdDeleteAccidental;
+                command = kCmdDeleteAccidental;
             } else {
                 if (item->IsOttava()) {
                     CBar* bar = hover.bar;
@@ -745,7 +717,7 @@ CScoreTask* CPaneClicks::OnEraserClick(int x, int y, CScoreItem* item)
                     }
                 }
                 if (area != kHitPositionLine)
-                    command = pc::kCmdEraseItem;
+                    command = kCmdEraseItem;
             }
             break;
         }
@@ -768,7 +740,7 @@ CScoreTask* CPaneClicks::OnEraserClick(int x, int y, CScoreItem* item)
         if (upper && y > upper->GetBottom() && y < staff->GetTop() &&
             (upper->Rec().flagsA & kStaffAJoined)) {
             m_document->SetCurrentTrack(staff->GetIndex());
-            Send(pc::kCmdBreakBarline);
+            Send(kCmdBreakBarline);
             return nullptr;
         }
         upper = staff;
@@ -824,14 +796,14 @@ CScoreTask* CPaneClicks::OnScaleToolClick(int x, int y, CScoreItem* item)
         RubberBand(x, y, false);
     }
     if (!SelectionEmpty()) {
-        Send(pc::kCmdScaleItem);
+        Send(kCmdScaleItem);
         return nullptr;
     }
     const int counted = MarkStaves(staffScaling);
     if (counted > 0) {
         if (counted > 1)
             m_cursor->hitObject = nullptr;
-        Send(pc::kCmdScaleStaff);
+        Send(kCmdScaleStaff);
     }
     return nullptr;
 }
@@ -844,13 +816,13 @@ CScoreTask* CPaneClicks::OnNoteToolClick(int, int, CScoreItem* item)
     IViewHost& host = GetViewHost();
     switch (host.GetEntryMode()) {
     case kEntryNote:
-        Send(pc::kCmdSelectionMade);
+        Send(kCmdThruFollowsTrack);
         host.EnterQuickNote(*m_document);
         return nullptr;
     case kEntryAccidental:
         if (item && item->IsNoteOrRawNote()) {
             m_document->GetSelect().Add(item, gHitPart, m_cursor->trkBar);
-            Send(pc::kCmdAddAccidental);
+            Send(kCmdAddAccidental);
         }
         return nullptr;
     default:
@@ -876,11 +848,11 @@ CScoreTask* CPaneClicks::OnGroupToolClick(int x, int y, CScoreItem* item)
     const int command = button >= 0 && button < 16 ? pc::kGroupCommands[button] : 0;
     if (command == 0)
         return nullptr;
-    if (command == pc::kCmdParentheses && item && item->IsNote()) {
+    if (command == kCmdParentheses && item && item->IsNote()) {
         // Parentheses around the hit head, as a change of its own.
         if (m_cursor->trkBar)
             m_cursor->trkBar->MakeCurrent();
-        if (m_score->BeginChange(pc::kCmdParentheses, m_cursor->trackIndex, m_cursor->barIndex,
+        if (m_score->BeginChange(kCmdParentheses, m_cursor->trackIndex, m_cursor->barIndex,
                                  m_cursor->trackIndex, m_cursor->barIndex)) {
             auto& note = *reinterpret_cast<CRawNote*>(item);
             if (gHitPart >= 0 && gHitPart < note.GetHeadCount()) {
@@ -912,12 +884,12 @@ CScoreTask* CPaneClicks::OnMarkToolClick(int x, int y, CScoreItem* item)
 {
     if (item) {
         if (item->IsNoteOrRest())
-            return Place(EPlacingTool::kMark, item, pc::kCmdAddMark);
+            return Place(EPlacingTool::kMark, item, kCmdAddMark);
         return nullptr;
     }
     RubberBand(x, y, true);
     if (SelectionHoldsNotes()) {
-        Send(pc::kCmdAddMark);
+        Send(kCmdAddMark);
         return nullptr;
     }
     if (m_tool == pc::kJazz && GetViewHost().GetToolButton() < 76)
@@ -935,7 +907,7 @@ CScoreTask* CPaneClicks::OnHeadToolClick(int x, int y, CScoreItem* item)
         RubberBand(x, y, true);
     }
     if (!SelectionEmpty())
-        Send(m_tool == pc::kTablature ? pc::kCmdSetTabHead : pc::kCmdSetNoteHead);
+        Send(m_tool == pc::kTablature ? kCmdSetTabHead : kCmdSetNoteHead);
     return nullptr;
 }
 
@@ -973,7 +945,7 @@ CScoreTask* CPaneClicks::OnClefToolClick(int, int, CScoreItem*)
 CScoreTask* CPaneClicks::OnStaffToolClick(int, int, CScoreItem*)
 {
     if (GetViewHost().GetToolButton() < 8) {
-        Send(pc::kCmdInsertTrack);
+        Send(kCmdInsertTrackRequest);
         return nullptr;
     }
     return Place(EPlacingTool::kBracket, nullptr, pc::kNameBracket);
@@ -993,7 +965,7 @@ CScoreTask* CPaneClicks::OnBarlineToolClick(int x, int y, CScoreItem*)
     }
     if (button >= 5 && button <= 7)
         return OnSymbolToolClick(x, y, nullptr);
-    Send(pc::kCmdFirstBarline + button);
+    Send(kCmdBarlineFirst + button);
     return nullptr;
 }
 
@@ -1051,14 +1023,14 @@ void CPaneClicks::OnRightClick(int x, int y, UINT)
         return;
     CMenu* popup = menu.GetMenu();
     if (SelectionEmpty()) {
-        popup->EnableMenuItem(pc::kCmdCut, MF_BYCOMMAND | MF_GRAYED);
-        popup->EnableMenuItem(pc::kCmdCopy, MF_BYCOMMAND | MF_GRAYED);
-        popup->EnableMenuItem(pc::kCmdClear, MF_BYCOMMAND | MF_GRAYED);
+        popup->EnableMenuItem(kCmdCut, MF_BYCOMMAND | MF_GRAYED);
+        popup->EnableMenuItem(kCmdCopy, MF_BYCOMMAND | MF_GRAYED);
+        popup->EnableMenuItem(kCmdClear, MF_BYCOMMAND | MF_GRAYED);
         const bool caretOn = view && view->CaretEnabled();
         if (!caretOn || m_cursor->pastePlace == 0)
-            popup->EnableMenuItem(pc::kCmdPaste, MF_BYCOMMAND | MF_GRAYED);
+            popup->EnableMenuItem(kCmdPaste, MF_BYCOMMAND | MF_GRAYED);
     } else {
-        popup->EnableMenuItem(pc::kCmdPaste, MF_BYCOMMAND | MF_GRAYED);
+        popup->EnableMenuItem(kCmdPaste, MF_BYCOMMAND | MF_GRAYED);
     }
     QPoint screen(x, y);
     if (QWidget* widget = m_pane.GetWidget())
@@ -1069,8 +1041,8 @@ void CPaneClicks::OnRightClick(int x, int y, UINT)
     IViewHost& host = GetViewHost();
     if (command >= pc::kCmdFirstClef && command <= pc::kCmdLastClef)
         host.SelectPaletteButton(pc::kClefs, command - pc::kCmdFirstClef);
-    else if (command >= pc::kCmdFirstBarline && command <= pc::kCmdLastBarline)
-        host.SelectPaletteButton(pc::kBarlines, command - pc::kCmdFirstBarline);
+    else if (command >= kCmdBarlineFirst && command <= kCmdBarlineDashed)
+        host.SelectPaletteButton(pc::kBarlines, command - kCmdBarlineFirst);
     else if (command == pc::kCmdMarcato)
         host.SelectPaletteButton(pc::kArticulations, 0);
     else if (command == pc::kCmdStaccato)

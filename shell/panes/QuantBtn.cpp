@@ -3,12 +3,11 @@
 #include "editing/AppHost.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
+#include "resources/CommandIds.h"
 #include "shell/controls/Popup.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
-
-constexpr unsigned kNotifyQuantizeChanged = 4318;
 
 } // namespace
 
@@ -32,5 +31,5 @@ void CQuantBtn::OnClick(int, int)
     if (!RunQuantizeMenu(at.x(), at.y(), value))
         return;
     gPreferences.quantizeGrid = value;
-    GetAppHost().OnAppCommand(kNotifyQuantizeChanged);
+    GetAppHost().OnAppCommand(kCmdQuantizeChanged);
 }

@@ -1,5 +1,6 @@
 #include "shell/panes/StatBar.h"
 
+#include "editing/CommandIds.h"
 #include "foundation/Ticks.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
@@ -8,7 +9,7 @@
 #include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
 #include "sequencer/Midi.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/PopupMenu.h"
 #include "shell/panes/MidiBtn.h"
 #include "shell/panes/PageBtn.h"
@@ -33,17 +34,8 @@ constexpr int kNumberWidth = 30;
 constexpr int kButtonPaneWidth = 70;
 constexpr int kStretchWidth = 100;
 constexpr int16_t kStrAll = 6621;
-constexpr UINT kVoiceAll = 4906;
 constexpr int kViewMenuId = 147;
 constexpr int kVoiceMenuId = 135;
-constexpr int kFirstViewModeItem = 11; // "Single Page", then "Horizontal Pages", "Vertical Pages"
-
-struct TZoomItem
-{
-    int zoom;
-    int position;
-};
-const TZoomItem kZoomItems[] = {{250, 3}, {200, 4}, {150, 5}, {100, 6}, {75, 7}, {70, 8}, {50, 9}};
 
 void SetTip(CWnd& control, UINT id)
 {
@@ -123,17 +115,17 @@ void CStatBar::CreatePanes()
     const RECT pagePane = GetItemRect(9);
     QRect button(pagePane.right + 4, 1, 22, 18);
     m_prevPage = std::make_unique<CPageBtn>();
-    m_prevPage->Create(this, button, kPrevPage, 113, 16, 16);
+    m_prevPage->Create(this, button, kCmdPrevPage, 113, 16, 16);
     m_prevPage->SetStep(-1);
     button.translate(22, 0);
     m_nextPage = std::make_unique<CPageBtn>();
-    m_nextPage->Create(this, button, kNextPage, 114, 16, 16);
+    m_nextPage->Create(this, button, kCmdNextPage, 114, 16, 16);
     m_nextPage->SetStep(1);
     button.translate(26, 0);
     m_midiButton = std::make_unique<CMidiBtn>();
     m_midiButton->Create(this, button, kMidiLight, 122, 16, 16);
-    SetTip(*m_prevPage, kPrevPage);
-    SetTip(*m_nextPage, kNextPage);
+    SetTip(*m_prevPage, kCmdPrevPage);
+    SetTip(*m_nextPage, kCmdNextPage);
     SetTip(*m_midiButton, kMidiLight);
     ShowMidiButton(gPreferences.showMidiActivity != 0);
     SetDocument(nullptr);
@@ -242,11 +234,16 @@ void CStatBar::RunMenu(CSBMenu& button)
     if (command == kViewMenu) {
         CPopupMenu menu;
         if (menu.LoadPopup(kViewMenuId)) {
-            for (const TZoomItem& item : kZoomItems)
-                if (doc->GetZoom() == item.zoom)
-                    menu.CheckItem(item.position, true);
+            // By command: the menu may lack items (a pruned zoom), so positions would shift.
+            CMenu& items = *menu.GetMenu();
+            for (int id = kCmdZoomFirst; id <= kCmdZoomLast; ++id)
+                if (ZoomOfCommand(id) > 0 && ZoomOfCommand(id) == doc->GetZoom())
+                    items.CheckMenuItem(UINT(id), MF_BYCOMMAND | MF_CHECKED);
             const int mode = doc->GetViewMode();
-            menu.CheckItem(kFirstViewModeItem + (mode == 0 ? 0 : mode == 1 ? 1 : 2), true);
+            items.CheckMenuItem(UINT(kCmdSinglePage + (mode == 0   ? 0
+                                                       : mode == 1 ? 1
+                                                                   : 2)),
+                                MF_BYCOMMAND | MF_CHECKED);
             if (const UINT id = menu.TrackCommand(at.x(), at.y()))
                 doc->DoCommand(int(id));
         }

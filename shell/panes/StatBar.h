@@ -7,6 +7,7 @@
 // cached; SetDocument forgets them so that the next update draws all); without a document the
 // labels are empty, both numbers show 1 and the page buttons are disabled.
 #include "platform/ui/StatusBar.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,6 @@ public:
     static constexpr UINT kViewMenu = 4305;
     static constexpr UINT kTrackMenu = 4302;
     static constexpr UINT kVoiceMenu = 4306;
-    static constexpr UINT kPrevPage = 4328;
-    static constexpr UINT kNextPage = 4327;
     static constexpr UINT kMidiLight = 10013;
     static constexpr int kMidiCheckTicks = 6;
 

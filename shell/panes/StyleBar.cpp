@@ -6,7 +6,8 @@
 #include "notation/FontList.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FrameWnd.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
+#include "resources/CommandIds.h"
 #include "shell/TextEdit.h"
 
 #include <QAction>
@@ -22,9 +23,6 @@ CStyleBar* gStyleBar = nullptr;
 constexpr DWORD kStyleBarStyle = 0x40002830;
 const QPoint kFloatPoint(0, 70);
 
-constexpr UINT kFirstStyleCommand = 2600;
-constexpr UINT kLastStyleCommand = 2608;
-
 // Widths of the lists in average characters, and heights of their open lists in lines.
 constexpr int kTypefaceChars = 40;
 constexpr int kTypefaceLines = 18;
@@ -37,7 +35,7 @@ const int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32,
 
 CStyleBar::CStyleBar()
 {
-    AddUpdateRange(kFirstStyleCommand, kLastStyleCommand,
+    AddUpdateRange(kCmdTextStyleFirst, kCmdTextStyleLast,
                    [this](CCmdUI* cmdUI) { OnUpdateStyleCommands(cmdUI); });
 }
 
@@ -193,17 +191,17 @@ void CStyleBar::OnUpdateStyleCommands(CCmdUI* cmdUI)
         return;
     CCmdUIFilter filter(cmdUI, -1);
     if (!m_editor) {
-        filter.DisableRange(kFirstStyleCommand, kLastStyleCommand);
+        filter.DisableRange(kCmdTextStyleFirst, kCmdTextStyleLast);
         return;
     }
-    filter.EnableRange(kFirstStyleCommand, kLastStyleCommand);
+    filter.EnableRange(kCmdTextStyleFirst, kCmdTextStyleLast);
     const int alignment = m_editor->GetAlignment();
-    filter.SetCheckIf(CTextEdit::kCmdAlignLeft, alignment == 0);
-    filter.SetCheckIf(CTextEdit::kCmdAlignCenter, alignment == 1);
-    filter.SetCheckIf(CTextEdit::kCmdAlignRight, alignment == 2);
+    filter.SetCheckIf(kCmdAlignLeft, alignment == 0);
+    filter.SetCheckIf(kCmdAlignCenter, alignment == 1);
+    filter.SetCheckIf(kCmdAlignRight, alignment == 2);
     const uint8_t style = m_editor->GetSelStyle().style;
-    filter.SetCheckIf(CTextEdit::kCmdBold, (style & 1) != 0);
-    filter.SetCheckIf(CTextEdit::kCmdItalic, (style & 2) != 0);
-    filter.SetCheckIf(CTextEdit::kCmdUnderline, (style & 4) != 0);
-    filter.SetCheckIf(CTextEdit::kCmdOpaque, m_editor->IsOpaque());
+    filter.SetCheckIf(kCmdBold, (style & 1) != 0);
+    filter.SetCheckIf(kCmdItalic, (style & 2) != 0);
+    filter.SetCheckIf(kCmdUnderline, (style & 4) != 0);
+    filter.SetCheckIf(kCmdOpaque, m_editor->IsOpaque());
 }

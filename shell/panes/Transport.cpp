@@ -19,11 +19,12 @@
 #include "platform/ui/CommandText.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/BarBitmaps.h"
 #include "shell/ZinApp.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/CmdBtn.h"
 #include "shell/panes/TPNumeric.h"
 #include "shell/panes/TimePosBox.h"
@@ -51,10 +52,6 @@ constexpr int kPunchInImage = 2601;
 constexpr int kPunchOutImage = 2602;
 constexpr int kPunchToggleImage = 2603;
 constexpr int kPunchMarkImage = 2605;
-constexpr int kNotifyThruOutput = 4309;
-constexpr int kNotifyTrackOutput = 4316;
-constexpr int kNotifyScoreChanged = 4332;
-constexpr int kNotifyThruChanged = 4336;
 constexpr int kFirstPunchInField = 2521;
 constexpr int kFirstPunchOutField = 2531;
 constexpr int kTransparent = 13;
@@ -266,13 +263,13 @@ void CTransport::RunTransportCommand(CZinDoc& document, int command)
             CheckButton(kItemPlay, true);
         }
         break;
-    case kCmdPlayTransport:
+    case kCmdPlay:
         CheckButton(kItemPlay, true);
         break;
-    case kCmdPlayFromBeginning:
+    case kCmdPlayFromStart:
         CheckButton(kItemFromStart, true);
         break;
-    case kCmdStopTransport:
+    case kCmdStop:
         SetRecordImage(kImageRecord);
         if (IsButtonChecked(kItemRecord))
             CheckButton(kItemRecord, false);
@@ -312,7 +309,7 @@ void CTransport::SetPunchPoint(CTimePosBox& box)
 
 bool CTransport::OnCommand(UINT id)
 {
-    if (id == kCmdPauseTransport || (id > kCmdPlayFromBeginning && id < 2600)) {
+    if (id == kCmdPause || (id > kCmdPlayFromStart && id < 2600)) {
         OnCommandRange(id);
         return true;
     }
@@ -356,15 +353,15 @@ void CTransport::OnCommandRange(UINT id)
     case kCountOff:
         // The field keeps what its editor closed with; the tape deck reads it at the next start.
         return;
-    case kNotifyThruChanged:
+    case kCmdThruChanged:
         if (gPreferences.thruPatch != -1 && gMidi)
             gMidi->SendThruPatch();
         UpdateThruButtons();
         return;
-    case kNotifyTrackOutput:
+    case kCmdTrackOutputChanged:
         UpdateThruButtons();
         return;
-    case kNotifyScoreChanged:
+    case kCmdScoreChanged:
         UpdateThruButtons();
         UpdateWindow();
         return;
@@ -392,7 +389,7 @@ void CTransport::ThruChanged(bool sendPatch)
             gMidi->SendThruPatch();
     }
     UpdateThruButtons();
-    GetAppHost().OnAppCommand(kNotifyThruOutput);
+    GetAppHost().OnAppCommand(kCmdThruToVoices);
 }
 
 void CTransport::ChooseThruDevice()

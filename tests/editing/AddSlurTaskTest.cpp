@@ -12,6 +12,7 @@
 #include "notation/Pedal.h"
 #include "notation/Slur.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(AddSlurTaskTest, GroupsSpanTheirNotesAndParenthesesGoOnALoneNote)
     for (int n = 0; n < 2; ++n)
         Selection().SelectItem(Items(0, 0)[std::size_t(n)], CSelect::kWholeItem,
                                Score().GetTrkBar(0, 0), false);
-    Command(CAddGroupTask::kParentheses);
+    Command(kCmdParentheses);
     auto groups = Marks(0, 0, CGroup::kKind);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_TRUE(groups[0]->As<CGroup>().IsParentheses());
@@ -156,7 +157,7 @@ TEST_F(AddSlurTaskTest, GroupsSpanTheirNotesAndParenthesesGoOnALoneNote)
 
     const TBytes before = Saved();
     Selection().SelectItem(Items(0, 0)[2], CSelect::kWholeItem, Score().GetTrkBar(0, 0), false);
-    Command(CAddGroupTask::kParentheses);
+    Command(kCmdParentheses);
     EXPECT_EQ(Marks(0, 0, CGroup::kKind).size(), 1u);
     EXPECT_NE(Items(0, 0)[2]->As<CRawNote>().GetHead(0).ties & kHeadParenthesised, 0);
     Command(kCmdUndo);
@@ -166,7 +167,7 @@ TEST_F(AddSlurTaskTest, GroupsSpanTheirNotesAndParenthesesGoOnALoneNote)
     Build({"tracks 1 bars 1", "0 0: n60 n62 n64 n65"});
     Settle();
     SelectBars(0, 0, 0, 0);
-    Command(CAddGroupTask::kBrace);
+    Command(kCmdBrace);
     groups = Marks(0, 0, CGroup::kKind);
     ASSERT_EQ(groups.size(), 1u);
     const auto& brace = groups[0]->As<CGroup>();
@@ -194,12 +195,12 @@ TEST_F(AddSlurTaskTest, EditBarreWritesTheDialogsSettings)
     cursor.hitObject = &barre();
     const TBytes before = Saved();
     QueueDialogAnswer({222, {{16, "40"}}, true, "test"});
-    Command(CAddBarreTask::kEditBarre);
+    Command(kCmdEditBarre);
     EXPECT_EQ(Saved(), before);
 
     cursor.hitObject = &barre();
     QueueDialogAnswer({222, {{5, "1"}, {9, "1"}, {13, "1"}, {6, "1"}, {16, "7"}}, true, "test"});
-    Command(CAddBarreTask::kEditBarre);
+    Command(kCmdEditBarre);
     EXPECT_EQ(barre().GetLetter(), 2);
     EXPECT_EQ(barre().GetLineStyle(), 2);
     EXPECT_EQ(barre().Rec().bend.amount, 3);

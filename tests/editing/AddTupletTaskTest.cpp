@@ -8,6 +8,7 @@
 #include "notation/Tuplet.h"
 #include "platform/KeyState.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(AddTupletTaskTest, ThreeEighthsBecomeATripletAndUndoRestores)
     Settle();
     const TBytes before = Saved();
     SelectFirst(0, 3);
-    Command(CAddTupletTask::kTuplet);
+    Command(kCmdTuplet);
     for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE(n);
         auto& note = Items(0, 0)[std::size_t(n)]->As<CRawHead>();
@@ -90,7 +91,7 @@ TEST_F(AddTupletTaskTest, ATupletOverTwoBarsIsOnePerBar)
         {"tracks 1 bars 2", "0 0: n60 n60 n60/4 n60/4 n60/4 n60/4", "0 1: n62/4 n62/4 n62 n62/2"});
     Settle();
     SelectBars(0, 0, 0, 1);
-    Command(CAddTupletTask::kTuplet);
+    Command(kCmdTuplet);
     EXPECT_EQ(Tuplets(0).size(), 1u);
     EXPECT_EQ(Tuplets(1).size(), 1u);
 }
@@ -100,7 +101,7 @@ TEST_F(AddTupletTaskTest, TheDialogsNumbersReplaceAnEqualSpanTuplet)
     Build({"tracks 1 bars 1", "0 0: n60/4 n62/4 n64/4 n65 n67/2"});
     Settle();
     SelectFirst(0, 3);
-    Command(CAddTupletTask::kTuplet);
+    Command(kCmdTuplet);
     ASSERT_EQ(Tuplets(0).size(), 1u);
     SelectFirst(0, 3);
     QueueDialogAnswer({234, {{3, "5"}, {4, "4"}, {6, "1"}}, true, "test"});
@@ -140,7 +141,7 @@ TEST_F(AddTupletTaskTest, LongNotesScaleWithoutOverflow)
     gTupletSpec.first = 21;
     gTupletSpec.second = 20;
     SelectFirst(0, 2);
-    Command(CAddTupletTask::kTuplet);
+    Command(kCmdTuplet);
     EXPECT_EQ(Played(0, 0), 1920 * 20 / 21);
 }
 
@@ -167,7 +168,7 @@ TEST_F(AddTupletTaskTest, GraceNotesStayOutOfATupletOfNormalNotes)
     Items(0, 0)[1]->As<CRawHead>().Rec().rhythm |= kRhythmGrace;
     Settle();
     SelectFirst(0, 4);
-    Command(CAddTupletTask::kTuplet);
+    Command(kCmdTuplet);
     EXPECT_FALSE(Items(0, 0)[1]->As<CRawHead>().IsInTuplet());
     EXPECT_EQ(Items(0, 0)[1]->Rec().flags & kItemSelected, 0);
     EXPECT_EQ(Tuplets(0).size(), 1u);

@@ -7,6 +7,7 @@
 #include "model/ScoreContext.h"
 #include "notation/BarNumber.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/BarNumDlg.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(BarNumTaskTest, AClickedNumberIsEditedOnlyWhileItIsLive)
     ASSERT_NE(Own(3), nullptr);
     gHitItem = Own(3);
     // The cursor stands in bar 5, which inherits bar 3's numbering: bar 3 changes.
-    Numbers(5, {{4, "1"}}, CBarNumTask::kEditCommand);
+    Numbers(5, {{4, "1"}}, kCmdBarNumbers);
     ASSERT_NE(Own(3), nullptr);
     EXPECT_TRUE(Own(3)->IsFramed());
     EXPECT_EQ(Own(5), nullptr);
@@ -106,7 +107,7 @@ TEST_F(BarNumTaskTest, AClickedNumberIsEditedOnlyWhileItIsLive)
     const TBytes before = Saved();
     const int undo = Doc().GetUndoCount();
     gHitItem = reinterpret_cast<CScoreItem*>(Score().GetBar(1));
-    Numbers(5, {{4, "0"}}, CBarNumTask::kEditCommand);
+    Numbers(5, {{4, "0"}}, kCmdBarNumbers);
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(Doc().GetUndoCount(), undo);
     ClearDialogAnswers();

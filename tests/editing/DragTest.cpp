@@ -26,7 +26,7 @@
 #include "notation/Clef.h"
 #include "notation/Ending.h"
 #include "notation/Pedal.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "model/BarHost.h"
 #include "model/ScoreContext.h"
 #include "notation/NoteMark.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(EraseTaskTest, ABarlineIsErasedOneStepAtATime)
                            {kBarlineStandard, kBarlineInvisible}};
     for (const Step& step : kSteps) {
         Hit(&bar, 0, kBarPartRightEdge, 0);
-        Command(CEraseTask::kEraseMeasurePart);
+        Command(kCmdDeleteMeasurePart);
         CBar& now = *Score().GetBar(0);
         EXPECT_EQ(now.GetStartBarline(), step.start);
         EXPECT_EQ(now.GetEndBarline(), step.end);
@@ -65,11 +66,11 @@ TEST_F(EraseTaskTest, ErasingAMarkKeepsTheNoteAndTheLastHeadTakesTheNote)
     ASSERT_NE(Items(0, 0)[1]->As<CRawHead>().AddMark(mark), nullptr);
     const TBytes before = Saved();
     Hit(Items(0, 0)[1], 0, kEraseTestMarkHit, 0);
-    Command(CEraseTask::kEraseItem);
+    Command(kCmdEraseItem);
     ASSERT_EQ(Items(0, 0).size(), 4u);
     EXPECT_EQ(Items(0, 0)[1]->As<CRawHead>().GetMarkCount(), 0);
     Hit(Items(0, 0)[1], 0, kEraseTestHeadHit, 0);
-    Command(CEraseTask::kEraseItem);
+    Command(kCmdEraseItem);
     EXPECT_EQ(Items(0, 0).size(), 3u);
     EXPECT_EQ(PitchAt(0, 0, 1), 64);
     Command(kCmdUndo);

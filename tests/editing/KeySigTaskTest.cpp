@@ -5,7 +5,7 @@
 #include "model/Bar.h"
 #include "model/Track.h"
 #include "notation/KeySig.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/KeySigDlg.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/ui/UiDefs.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
 

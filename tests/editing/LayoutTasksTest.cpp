@@ -4,6 +4,7 @@
 
 #include "editing/JustifyTask.h"
 #include "editing/RecalcLayoutTask.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ TEST_F(LayoutTasksTest, EachIsOneChangeThatUndoTakesBack)
     };
     const Case kCases[] = {
         {CRecalcLayoutTask::kRecalcLayout, false},
-        {CJustifyTask::kJustify, false},
-        {CJustifyTask::kJustify, true},
+        {kCmdJustify, false},
+        {kCmdJustify, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.command << (c.select ? " selected" : ""));

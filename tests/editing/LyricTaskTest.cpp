@@ -6,7 +6,7 @@
 #include "editing/LyricTask.h"
 #include "model/LyricArray.h"
 #include "notation/Lyric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <algorithm>
 #include <map>

@@ -7,6 +7,7 @@
 #include "notation/MultiRest.h"
 #include "platform/ui/DialogAnswers.h"
 #include "editing/TrackTask.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/AddTrackDlg.h"
 #include "shell/dialogs/MultiBarDlg.h"
 
@@ -83,7 +84,7 @@ TEST_F(MultiBarTaskTest, TracksInsertedIntoCombinedBarsShowTheRest)
         const TBytes before = Saved();
         Doc().GetCursor().trackIndex = int16_t(c.current);
         QueueDialogAnswer({CAddTrackDlg::kTemplateId, c.answers, true, "test"});
-        Command(CTrackTask::kInsertTrackDialog);
+        Command(kCmdInsertTrack);
         ASSERT_EQ(Score().GetTrackCount(), 2 + int(c.added.size()));
         for (int t = 0; t < Score().GetTrackCount(); ++t) {
             SCOPED_TRACE(t);
@@ -112,7 +113,7 @@ TEST_F(MultiBarTaskTest, AnEditChangesOnlyHowTheRestIsDrawn)
     ASSERT_EQ(Span(1), 8);
     Doc().GetCursor().trackIndex = 0;
     Doc().GetCursor().hitObject = Rest(0, 1);
-    MultiRest(1, {{8, "1"}, {11, "1"}, {5, "1"}}, CMultiBarTask::kEditCommand);
+    MultiRest(1, {{8, "1"}, {11, "1"}, {5, "1"}}, kCmdEditMultiRest);
     ASSERT_NE(Rest(0, 1), nullptr);
     EXPECT_TRUE(Rest(0, 1)->IsSlanted());
     EXPECT_TRUE(Rest(0, 1)->ShowsRange());
@@ -121,7 +122,7 @@ TEST_F(MultiBarTaskTest, AnEditChangesOnlyHowTheRestIsDrawn)
     // Anything else at the cursor is no rest to edit.
     const TBytes before = Saved();
     Doc().GetCursor().hitObject = nullptr;
-    MultiRest(1, {{7, "1"}}, CMultiBarTask::kEditCommand);
+    MultiRest(1, {{7, "1"}}, kCmdEditMultiRest);
     EXPECT_EQ(Saved(), before);
     ClearDialogAnswers();
 }

@@ -5,7 +5,7 @@
 #include "foundation/Input.h"
 #include "model/Track.h"
 #include "notation/MultiRest.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
 

@@ -4,21 +4,29 @@
 
 #include "editing/NoteToRawTask.h"
 #include "notation/Tie.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
 
 class NoteToRawTest : public TaskFixture
 {
 protected:
-    // Selects the notes and rests numbered from..to of track 0's bar 0 and runs the command.
-    void RunOnBar0(int command, int from, int to)
+    // Selects the notes and rests numbered from..to of track 0's bar 0 (and, when asked, its raw
+    // notes) and runs the command.
+    void RunOnBar0(int command, int from, int to, bool rawNotes = false)
     {
+        for (CBarItem* item = Score().GetTrkBar(0, 0)->GetItems(); item && !item->IsEnd();
+             item = item->GetNext())
+            item->Rec().flags &= uint8_t(~kItemSelected);
         m_before = Saved();
         auto list = Items(0, 0);
         for (int n = 0; n < int(list.size()); ++n)
             if (n >= from && n <= to)
                 list[std::size_t(n)]->Rec().flags |= kItemSelected;
+        for (CBarItem* item = Score().GetTrkBar(0, 0)->GetItems(); item && !item->IsEnd();
+             item = item->GetNext())
+            if (rawNotes && !item->IsDeleted() && item->Header().kind == CRawNote::kKind)
+                item->Rec().flags |= kItemSelected;
         Selection().Range() = TSelectRange{};
         Selection().Range().firstTrack = 0;
         Selection().Range().lastTrack = 0;
@@ -109,6 +117,43 @@ TEST_F(NoteToRawTest, ANoteTiedOverTwoBarLinesBecomesOneRawNote)
     }
     for (int b = 0; b <= 2; ++b)
         EXPECT_EQ(CountKind(0, b, CTie::kKind), 0) << b; // no tie is left
+    ExpectUndoRestores();
+}
+
+TEST_F(NoteToRawTest, TranscribeNotatesRawNotesAndATiedChainKeepsItsLength)
+{
+    // A quarter, a whole and a quarter tied: 2880 ticks played from the fourth beat. Notes to Raw
+    // makes one raw note of them; Transcribe on that raw note alone (as on a manual import or a
+    // recorded take) notates it again as a chain that sounds as long.
+    Build({"tracks 1 bars 4", "0 0: r/2 r n60/1"});
+    Settle();
+    auto& note = Items(0, 0)[2]->As<CRawNote>();
+    note.SetDots(1);
+    THeadRec head = note.GetHead(0);
+    head.duration = 2880;
+    note.SetHead(0, head);
+    CTrkBar& trkBar = *Score().GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    ASSERT_TRUE(trkBar.ExtendWithTies(&note));
+    trkBar.MakeCurrent();
+    EXPECT_EQ(trkBar.GetTiedDuration(Items(0, 0)[2]->As<CRawNote>(), 0), 2880);
+    RunOnBar0(CNoteToRawTask::kNotesToRaw, 2, 2);
+    ASSERT_EQ(RawNotes(0, 0), (std::vector<std::string>{"60@1440+2880"}));
+    const int16_t savedGrid = gPreferences.quantizeGrid;
+    gPreferences.quantizeGrid = 5;
+    RunOnBar0(CNoteToRawTask::kTranscribe, 0, -1, true);
+    gPreferences.quantizeGrid = savedGrid;
+    EXPECT_EQ(CountKind(0, 0, 112), 0);
+    CRawNote* first = nullptr;
+    for (CBarItem* item : Items(0, 0))
+        if (item->IsNote())
+            first = &item->As<CRawNote>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Rec().head.item.time, 1440);
+    trkBar.MakeCurrent();
+    EXPECT_EQ(trkBar.GetTiedDuration(*first, 0), 2880);
+    EXPECT_EQ(CountKind(0, 1, 144), 1);
+    EXPECT_EQ(CountKind(0, 2, 144), 1);
     ExpectUndoRestores();
 }
 

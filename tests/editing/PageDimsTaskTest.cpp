@@ -7,7 +7,8 @@
 #include "editing/PageSizeTask.h"
 #include "model/PaperSetup.h"
 #include "model/Staff.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
+#include "resources/CommandIds.h"
 
 #include <string>
 #include <vector>
@@ -121,14 +122,14 @@ TEST_F(PageDimsTaskTest, HiddenStavesApplyToTheSystemsCountedFromTheCursors)
     for (const Case& c : kCases) {
         Build({"tracks 3 bars 16"});
         ASSERT_EQ(Score().GetLineCount(), 4);
-        EXPECT_TRUE(IsCommandRouted(COptimizeTask::kCommand));
+        EXPECT_TRUE(IsCommandRouted(kCmdHideShowStaves));
         // The cursor's system shows the choice the dialog opens with.
         Score().GetLine(1)->GetStaff(1)->SetVisible(false);
         Doc().SetCurrentBar(4, true);
         ASSERT_EQ(Doc().GetCursor().lineIndex, 1);
         const TBytes before = Saved();
         Answer(242, {{6, c.count}});
-        Command(COptimizeTask::kCommand);
+        Command(kCmdHideShowStaves);
         EXPECT_EQ(Shown(1), c.shown) << c.count;
         EXPECT_EQ(Shown(0), "1111") << c.count;
         EXPECT_EQ(Shown(2), "1111") << c.count;
@@ -144,7 +145,7 @@ TEST_F(PageDimsTaskTest, AutoHideSparesTheScoresFirstSystem)
     ASSERT_EQ(Score().GetLineCount(), 4);
     const TBytes before = Saved();
     Answer(242, {{5, "1"}, {6, "4"}});
-    Command(COptimizeTask::kCommand);
+    Command(kCmdHideShowStaves);
     EXPECT_EQ(Shown(0), "1111");
     EXPECT_EQ(Shown(1), "1010");
     Command(kCmdUndo);
@@ -152,7 +153,7 @@ TEST_F(PageDimsTaskTest, AutoHideSparesTheScoresFirstSystem)
 
     // Cancel changes nothing and keeps nothing.
     Answer(242, {{5, "1"}}, false);
-    Command(COptimizeTask::kCommand);
+    Command(kCmdHideShowStaves);
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(Doc().GetUndoCount(), 1); // the undone AutoHide, ready for Redo
 }

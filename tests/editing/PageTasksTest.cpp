@@ -11,6 +11,7 @@
 #include "model/TrkBar.h"
 #include "notation/EngraverSettings.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/AddPageDlg.h"
 #include "shell/dialogs/MultiBarDlg.h"
 #include "shell/dialogs/PageLayoutDlg.h"
@@ -114,7 +115,7 @@ TEST_F(PageTasksTest, InsertAfterTheLastPageAddsItsSystemsOfEmptyBars)
     Doc().SetCurrentBar(20, false);
     const TBytes before = Saved();
     Answer(CAddPageDlg::kInsertTemplate, {{3, "1"}});
-    Command(CAddPageTask::kInsert);
+    Command(kCmdInsertPage);
     EXPECT_EQ(SystemsOfPages(), (std::vector<int>{3, 3, 3}));
     EXPECT_EQ(BarsOfSystems(), std::vector<int>(9, 4));
     ASSERT_EQ(Score().GetBarCount(), 36);
@@ -134,7 +135,7 @@ TEST_F(PageTasksTest, InsertBeforeKeepsTheCursorAndThePageTextsWithTheirPage)
     Doc().SetCurrentBar(13, false);
     const TBytes before = Saved();
     Answer(CAddPageDlg::kInsertTemplate, {{3, "2"}, {4, "1"}});
-    Command(CAddPageTask::kInsert);
+    Command(kCmdInsertPage);
     EXPECT_EQ(SystemsOfPages(), (std::vector<int>{3, 3, 3, 3}));
     EXPECT_EQ(Score().GetBarCount(), 48);
     EXPECT_EQ(Doc().GetCursor().barIndex, 13 + 24);
@@ -156,7 +157,7 @@ TEST_F(PageTasksTest, DeletingPagesTakesTheirBarsAndMovesThePageTexts)
     Doc().SetCurrentBar(12, false);
     const TBytes before = Saved();
     Answer(CAddPageDlg::kDeleteTemplate, {{3, "2"}});
-    Command(CAddPageTask::kDelete);
+    Command(kCmdDeletePage);
     EXPECT_EQ(Score().GetBarCount(), 48);
     EXPECT_EQ(SystemsOfPages(), (std::vector<int>{3, 3, 3, 3}));
     EXPECT_FALSE(Items(0, 12).empty()); // the note of bar 36 now opens the second page
@@ -177,9 +178,9 @@ TEST_F(PageTasksTest, ACountOutsideTheRangeIsRefusedWithTheFieldSelected)
     };
     // Delete from the fourth of six pages allows 3; Insert allows 100.
     const Case kCases[] = {
-        {CAddPageTask::kDelete, CAddPageDlg::kDeleteTemplate, "4"},
-        {CAddPageTask::kDelete, CAddPageDlg::kDeleteTemplate, "0"},
-        {CAddPageTask::kInsert, CAddPageDlg::kInsertTemplate, "101"},
+        {kCmdDeletePage, CAddPageDlg::kDeleteTemplate, "4"},
+        {kCmdDeletePage, CAddPageDlg::kDeleteTemplate, "0"},
+        {kCmdInsertPage, CAddPageDlg::kInsertTemplate, "101"},
     };
     Shape(72, 3, 4);
     Doc().SetCurrentBar(36, false);
@@ -198,7 +199,7 @@ TEST_F(PageTasksTest, ACountOutsideTheRangeIsRefusedWithTheFieldSelected)
     EXPECT_EQ(Doc().GetUndoCount(), 0);
     // The last page in range deletes the score to its third page.
     Answer(CAddPageDlg::kDeleteTemplate, {{3, "3"}});
-    Command(CAddPageTask::kDelete);
+    Command(kCmdDeletePage);
     EXPECT_EQ(Score().GetPageCount(), 3);
 }
 

@@ -12,6 +12,7 @@
 #include "notation/Ending.h"
 #include "notation/TextJumper.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/EndingDlg.h"
 #include "shell/dialogs/JumperDlg.h"
 #include "shell/dialogs/RepeatDlg.h"
@@ -79,7 +80,7 @@ TEST_F(RepeatTasksTest, ANewMarkIsASegnoAndAKindBringsItsText)
     // Fine becomes a coda: its text and offsets start again.
     gHitItem = mark;
     Doc().GetCursor().barIndex = 0;
-    Answer(CJumperDlg::kTemplateId, {{5, "1"}}, CJumperTask::kEditCommand);
+    Answer(CJumperDlg::kTemplateId, {{5, "1"}}, kCmdJumpSetting);
     mark = Find<CTextJumper>(2, CTextJumper::kKind);
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->GetSubtype(), kJumpCoda);
@@ -98,8 +99,8 @@ TEST_F(RepeatTasksTest, EmptyJumpTextsAndStaleHitsChangeNothing)
     EXPECT_EQ(Find<CTextJumper>(0, CTextJumper::kKind), nullptr);
     const TBytes before = Saved();
     gHitItem = reinterpret_cast<CScoreItem*>(Score().GetBar(1));
-    Answer(CJumperDlg::kTemplateId, {}, CJumperTask::kEditCommand);
-    Answer(CRepeatDlg::kTemplateId, {}, CRepeatTask::kCommand);
+    Answer(CJumperDlg::kTemplateId, {}, kCmdJumpSetting);
+    Answer(CRepeatDlg::kTemplateId, {}, kCmdRepeatSetting);
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(Doc().GetUndoCount(), 0);
     ClearDialogAnswers();
@@ -120,13 +121,13 @@ TEST_F(RepeatTasksTest, EndingNumbersWriteTheirText)
     CEnding* ending = Insert<CEnding>(1, kClassEnding);
     ending->Rec().jumper.subtype = kJumpEnding;
     Doc().GetCursor().hitObject = ending;
-    Answer(CEndingDlg::kTemplateId, {{3, "1"}, {5, "1"}}, CEndingTask::kCommand);
+    Answer(CEndingDlg::kTemplateId, {{3, "1"}, {5, "1"}}, kCmdEditEnding);
     ending = Find<CEnding>(1, CEnding::kKind);
     ASSERT_NE(ending, nullptr);
     EXPECT_EQ(ending->GetPassMask(), 0x05);
     EXPECT_EQ(ending->Rec().text.Get(), "1,3.");
     Doc().GetCursor().hitObject = ending;
-    Answer(CEndingDlg::kTemplateId, {{3, "0"}, {5, "0"}}, CEndingTask::kCommand);
+    Answer(CEndingDlg::kTemplateId, {{3, "0"}, {5, "0"}}, kCmdEditEnding);
     EXPECT_EQ(Find<CEnding>(1, CEnding::kKind)->Rec().text.Get(), "");
 }
 
@@ -139,13 +140,13 @@ TEST_F(RepeatTasksTest, RepeatCountsOutsideOneToNinetyNineAreRefused)
     const TBytes before = Saved();
     for (const char* typed : {"0", "100"}) {
         gHitItem = Find<CJumper>(3, CJumper::kKind);
-        Answer(CRepeatDlg::kTemplateId, {{3, typed}}, CRepeatTask::kCommand);
+        Answer(CRepeatDlg::kTemplateId, {{3, typed}}, kCmdRepeatSetting);
         ASSERT_FALSE(GetDialogAnswerResults().empty());
         EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused) << typed;
     }
     EXPECT_EQ(Find<CJumper>(3, CJumper::kKind)->Rec().count, 2);
     gHitItem = Find<CJumper>(3, CJumper::kKind);
-    Answer(CRepeatDlg::kTemplateId, {{3, "5"}}, CRepeatTask::kCommand);
+    Answer(CRepeatDlg::kTemplateId, {{3, "5"}}, kCmdRepeatSetting);
     EXPECT_EQ(Find<CJumper>(3, CJumper::kKind)->Rec().count, 5);
     Command(kCmdUndo);
     EXPECT_EQ(Find<CJumper>(3, CJumper::kKind)->Rec().count, 2);

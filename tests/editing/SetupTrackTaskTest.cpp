@@ -12,6 +12,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/gdi/ScreenDC.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/TrackDlg.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,7 @@ protected:
     void SetupTrack(std::vector<std::pair<int, std::string>> values, bool ok = true)
     {
         QueueDialogAnswer({CTrackDlg::kTemplateId, std::move(values), ok, "test"});
-        Command(CSetupTrackTask::kCommand);
+        Command(kCmdSetupTrack);
     }
     std::string Name(int t)
     {

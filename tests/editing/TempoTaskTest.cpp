@@ -8,6 +8,7 @@
 #include "notation/Tempo.h"
 #include "platform/ui/DialogAnswers.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/TempoDlg.h"
 
 #include <QAbstractButton>
@@ -36,7 +37,7 @@ protected:
     void SetTempo(std::vector<std::pair<int, std::string>> values, bool ok = true)
     {
         QueueDialogAnswer({CTempoDlg::kTemplateId, std::move(values), ok, "test"});
-        Command(CAddTempoTask::kCommand);
+        Command(kCmdSetTempo);
     }
     std::vector<CTempo*> Marks(int bar)
     {

@@ -7,13 +7,12 @@
 
 #include "model/Devices.h"
 #include "model/Track.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
 // The application's notifications a chosen port sends: the track window repaints, a port was
 // chosen.
-constexpr int kTrackWindowRepaints = 4316;
-constexpr int kPortChosen = 2550;
 
 // The output port list with its pop-up port chooser answering the list's first port: the
 // model's pop-up choosers are not part of the program yet.
@@ -66,7 +65,7 @@ TEST_F(TrackHostTest, ChoosingATracksPortMarksItsDocumentModifiedAndTellsTheAppl
     EXPECT_TRUE(track.ChoosePort(0, 0, 0));
     EXPECT_EQ(track.GetPort(0), int16_t(GetOutputPorts().GetIdAt(0)));
     EXPECT_TRUE(Doc().IsModified());
-    EXPECT_EQ(m_app.commands, (std::vector<int>{kTrackWindowRepaints, kPortChosen}));
+    EXPECT_EQ(m_app.commands, (std::vector<int>{kCmdTrackOutputChanged, kCmdTrackPortChosen}));
 
     // A cancelled choice changes nothing and tells nobody.
     Doc().MarkModified(false);

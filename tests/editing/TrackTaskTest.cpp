@@ -10,6 +10,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 #include "shell/dialogs/AddTrackDlg.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
     {
         Doc().GetCursor().trackIndex = int16_t(track);
         QueueDialogAnswer({CAddTrackDlg::kTemplateId, std::move(values), true, "test"});
-        Command(CTrackTask::kInsertTrackDialog);
+        Command(kCmdInsertTrack);
     }
     std::string Name(int t)
     {
@@ -65,7 +66,7 @@ TEST_F(TrackTaskTest, TheToolBoxInsertTakesItsButtonsTypeAndThePointersSide)
     // Above the middle of the current staff the new track goes after it.
     Doc().GetCursor().trackIndex = 0;
     Doc().GetCursor().staffOffset = -120;
-    Command(CTrackTask::kInsertTrack);
+    Command(kCmdInsertTrackRequest);
     gToolButton = button;
     ASSERT_EQ(Score().GetTrackCount(), 3);
     EXPECT_TRUE(Score().GetTrack(1)->IsPercussion());
@@ -154,7 +155,7 @@ TEST_F(TrackTaskTest, DeletingRemovesTheCurrentTrackButNeverTheOnlyOne)
     Build({"tracks 3 bars 2", "0 0: n60", "1 0: n62", "2 0: n64"});
     const TBytes before = Saved();
     Doc().GetCursor().trackIndex = 1;
-    Command(CTrackTask::kDeleteTrack);
+    Command(kCmdDeleteTrack);
     ASSERT_EQ(Score().GetTrackCount(), 2);
     EXPECT_EQ(PitchAt(1, 0, 0), 64);
     Command(kCmdUndo);
@@ -162,7 +163,7 @@ TEST_F(TrackTaskTest, DeletingRemovesTheCurrentTrackButNeverTheOnlyOne)
 
     Build({"tracks 1 bars 2", "0 0: n60"});
     const TBytes single = Saved();
-    Command(CTrackTask::kDeleteTrackRequest);
+    Command(kCmdDeleteTrackRequest);
     EXPECT_EQ(Score().GetTrackCount(), 1);
     EXPECT_EQ(Saved(), single);
     EXPECT_EQ(Doc().GetUndoCount(), 0);

@@ -4,6 +4,7 @@
 
 #include "editing/WrapLineTask.h"
 #include "model/Page.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ TEST_F(WrapLineTaskTest, TheLastPageGetsASystemOfNewBars)
     Doc().SetCurrentPage(last);
     const int systems = Score().GetLineCount();
     const int perSystem = std::max<int>(Score().GetPage(last)->Rec().barsPerSystem, 1);
-    Command(CWrapLineTask::kIncrease);
+    Command(kCmdIncreaseSystems);
     EXPECT_EQ(Score().GetBarCount(), 4 + perSystem);
     EXPECT_EQ(Score().GetLineCount(), systems + 1);
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);
 
     // Decrease there changes nothing, but is kept.
-    Command(CWrapLineTask::kDecrease);
+    Command(kCmdDecreaseSystems);
     EXPECT_EQ(Score().GetBarCount(), 4);
     EXPECT_EQ(Doc().GetUndoCount(), 1);
 }
@@ -39,7 +40,7 @@ TEST_F(WrapLineTaskTest, APageTakesTheNextPagesFirstSystem)
     const TBytes before = Saved();
     Doc().SetCurrentPage(0);
     const int onFirst = Score().GetPage(0)->GetLineCount();
-    Command(CWrapLineTask::kIncrease);
+    Command(kCmdIncreaseSystems);
     EXPECT_EQ(Score().GetPage(0)->GetLineCount(), onFirst + 1);
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);

@@ -172,6 +172,22 @@ TEST_F(MidiImport, FormatOneRowsAndTheKeyboardSplit)
     EXPECT_EQ(std::string(doc->GetTitleText(0).lines[1].text), "Title two");
 }
 
+TEST_F(MidiImport, AStaffNamedAsALibraryInstrumentTakesItsAbbreviation)
+{
+    CMidiTrackBuilder conductor;
+    conductor.End();
+    CMidiTrackBuilder flute;
+    flute.Meta(0, 0x03, "Flute").Note(0, 0, 72, 480).End();
+    CMidiTrackBuilder other;
+    other.Meta(0, 0x03, "Lead Synth").Note(0, 1, 72, 480).End();
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(1, 480, {conductor, flute, other}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_EQ(score.GetTrackCount(), 2);
+    EXPECT_EQ(std::string(score.GetTrack(0)->GetNameText(false)), "Fl.");
+    EXPECT_EQ(std::string(score.GetTrack(1)->GetNameText(false)), "Lead Synth");
+}
+
 TEST_F(MidiImport, TheFileNameIsTheTitleUntilTheFileGivesOne)
 {
     CMidiTrackBuilder unnamed;

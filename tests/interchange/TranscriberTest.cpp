@@ -492,3 +492,48 @@ TEST_F(TranscriberTest, AVoiceEnteringLateKeepsItsPlaceWhenAnotherIsBeamed)
 }
 
 } // namespace
+
+TEST_F(TranscriberTest, ATiedChainSoundsAsLongAsItWasPlayed)
+{
+    // The player follows a chain's ties to its last piece and lets that sound for its heads'
+    // durations: the chain sounds from where the note was played for as long as it was held,
+    // whichever pieces and held-on tuplet notes it was cut into.
+    struct Case
+    {
+        int time;     // played, ticks from the start of bar 0
+        int duration; // played
+        int pieces;
+    };
+    const Case cases[] = {
+        {0, 5280, 3},    // a whole, a whole, a half tied on
+        {1440, 2880, 3}, // a quarter, a whole and a quarter
+        {470, 2400, 2},  // a little early
+        {130, 1000, 3},  // a little late
+        {1600, 800, 2},  // the last of quarter triplets held into the next bar
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        MakeScore(4, 4);
+        if (c.time == 1600) {
+            Play(0, 960, 60, 300);
+            Play(0, 1280, 62, 300);
+        }
+        Play(0, c.time, 67, c.duration);
+        Transcribe();
+        CTrkBar& trkBar = *Score().GetTrkBar(0, 0);
+        trkBar.MakeCurrent();
+        CRawNote* first = nullptr;
+        for (CBarItem* note : ItemsOf(0, trkbar::kKindNote))
+            if (!first && note->As<CRawNote>().GetHead(0).pitch == 67)
+                first = &note->As<CRawNote>();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Rec().head.item.time + first->GetHead(0).startOffset, c.time);
+        EXPECT_EQ(trkBar.GetTiedDuration(*first, 0), c.duration);
+        int pieces = 0;
+        for (int b = 0; b < 3; ++b)
+            for (CBarItem* note : ItemsOf(b, trkbar::kKindNote))
+                pieces += note->As<CRawNote>().GetHead(0).pitch == 67 ? 1 : 0;
+        EXPECT_EQ(pieces, c.pieces);
+        ExpectBarsFilled();
+    }
+}

@@ -34,6 +34,7 @@ public:
         return true;
     }
     void RefreshSelection(CZinDoc&) override { ++refreshes; }
+    bool IsPlaying(const CScore&) override { return false; } // no sequencer here
 
     std::array<std::array<CView*, 3>, 2> panes{}; // [column][row]
     CView* further = nullptr;

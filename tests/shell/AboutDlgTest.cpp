@@ -1,6 +1,6 @@
 // The About box: the product line and notice from the program's version block.
 #include "shell/AboutDlg.h"
-#include "tools/Version.h"
+#include "platform/Version.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

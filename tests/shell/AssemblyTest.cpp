@@ -6,6 +6,8 @@
 #include "editing/PlayStateHost.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
+#include "editing/TaskDialogs.h"
+#include "editing/TranscribeTasks.h"
 #include "foundation/ShortTexts.h"
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
@@ -27,6 +29,7 @@
 #include "platform/PageSetupDialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiInput.h"
+#include "resources/CommandIds.h"
 #include "resources/menus/MenuResource.h"
 #include "sequencer/Midi.h"
 #include "shell/Assembly.h"
@@ -34,7 +37,7 @@
 #include "shell/ViewHost.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -50,18 +53,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT kCmdClose = 57602;
-constexpr UINT kCmdSave = 57603;
-constexpr UINT kCmdSaveAs = 57604;
-constexpr UINT kCmdRevert = 32800;
-constexpr UINT kCmdSelectAll = 57642;
-constexpr UINT kCmdUndo = 57643;
-constexpr UINT kCmdRedrawPage = 33012;
-constexpr UINT kCmdHandles = 36002;
-constexpr UINT kCmdMargin = 36003;
-constexpr UINT kCmdNew = 57600;
-constexpr UINT kCmdPageSetup = 57606;
 
 void SetPlaying(bool playing)
 {
@@ -182,8 +173,8 @@ TEST_F(AssemblyEditorTest, ANewScoreWithEverythingSelectedOffersItsCommands)
     m_desktop->OnCommand(kCmdSelectAll);
     EXPECT_TRUE(SelectsEveryBar(*doc));
     OpenMenus();
-    for (UINT id : {kCmdClose, kCmdSave, kCmdSaveAs, kCmdRevert, kCmdSelectAll, kCmdRedrawPage,
-                    kCmdHandles, kCmdMargin})
+    for (UINT id : {kCmdFileClose, kCmdFileSave, kCmdFileSaveAs, kCmdRevert, kCmdSelectAll,
+                    kCmdRedrawPage, kCmdHandles, kCmdMargin})
         EXPECT_TRUE(MenuEnabled(id)) << id;
     // Nothing was done yet: no Undo, and its item names no task but keeps its key.
     EXPECT_FALSE(MenuEnabled(kCmdUndo));
@@ -192,7 +183,7 @@ TEST_F(AssemblyEditorTest, ANewScoreWithEverythingSelectedOffersItsCommands)
     // Without a score the document's commands are not offered.
     m_app.CloseAllDocuments();
     OpenMenus();
-    for (UINT id : {kCmdClose, kCmdSave, kCmdSaveAs, kCmdRedrawPage, kCmdSelectAll})
+    for (UINT id : {kCmdFileClose, kCmdFileSave, kCmdFileSaveAs, kCmdRedrawPage, kCmdSelectAll})
         EXPECT_FALSE(MenuEnabled(id)) << id;
 }
 
@@ -204,7 +195,7 @@ TEST_F(AssemblyEditorTest, SaveAsAsksForAFileAndCloseAsksBeforeTheChangesGo)
     std::remove(path.c_str());
     ClearRecordedFileDialogs();
     QueueFileDialogAnswer(path);
-    m_desktop->OnCommand(kCmdSaveAs);
+    m_desktop->OnCommand(kCmdFileSaveAs);
     ASSERT_EQ(GetRecordedFileDialogs().size(), 1u);
     EXPECT_TRUE(GetRecordedFileDialogs()[0].save);
     EXPECT_EQ(GetRecordedFileDialogs()[0].defaultExtension, "zin");
@@ -213,10 +204,10 @@ TEST_F(AssemblyEditorTest, SaveAsAsksForAFileAndCloseAsksBeforeTheChangesGo)
 
     doc->MarkModified(true);
     QueueMessageBoxAnswer(IDCANCEL);
-    m_desktop->OnCommand(kCmdClose);
+    m_desktop->OnCommand(kCmdFileClose);
     EXPECT_EQ(m_app.GetDocuments().size(), 1u); // cancelled: the score stays
     QueueMessageBoxAnswer(IDYES);
-    m_desktop->OnCommand(kCmdClose); // saved into its file, then closed
+    m_desktop->OnCommand(kCmdFileClose); // saved into its file, then closed
     EXPECT_TRUE(m_app.GetDocuments().empty());
     ClearMessageBoxAnswers();
     std::remove(path.c_str());
@@ -352,8 +343,13 @@ TEST(AssemblyHeadlessTest, TheEditingHostsAndTheEngineGoWithTheAssembly)
         const std::vector<const void*> installed = hosts();
         for (std::size_t n = 0; n < installed.size(); ++n)
             EXPECT_NE(installed[n], builtIn[n]) << n;
+        // What editing asks of the libraries above it: the tasks' dialogs and the Transcribe task.
+        EXPECT_NE(FindTaskDialogs(), nullptr);
+        EXPECT_NE(GetTranscribeTasks(), nullptr);
     }
     EXPECT_EQ(hosts(), builtIn);
+    EXPECT_EQ(FindTaskDialogs(), nullptr);
+    EXPECT_EQ(GetTranscribeTasks(), nullptr);
 }
 
 } // namespace

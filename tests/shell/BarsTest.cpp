@@ -13,11 +13,12 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/DockState.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
 #include "shell/controls/Popup.h"
 #include "shell/controls/PopupMenu.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/NoteBtn.h"
 #include "shell/panes/StatBar.h"
@@ -176,7 +177,7 @@ TEST_F(BarsTest, QuantizeNoticeChangesThePictureNotTheTool)
     ASSERT_NE(quantize, nullptr);
     const int16_t saved = gPreferences.quantizeGrid;
     gPreferences.quantizeGrid = 4;
-    MainBar().OnAppNotify(CMainToolBar::kNotifyQuantizeChanged);
+    MainBar().OnAppNotify(kCmdQuantizeChanged);
     EXPECT_TRUE(quantize->HasImage());
     EXPECT_EQ(gToolId, 900);
     gPreferences.quantizeGrid = saved;
@@ -256,9 +257,9 @@ TEST_F(BarsTest, StatusBarCommandHidesAndShowsIt)
     CStatBar& bar = *m_desktop.GetStatBar();
     m_desktop.GetMainWindow()->show();
     EXPECT_TRUE(bar.IsBarShown());
-    m_desktop.OnCommand(CDesktop::kCmdStatusBar);
+    m_desktop.OnCommand(kCmdStatusBar);
     EXPECT_FALSE(bar.IsBarShown());
-    m_desktop.OnCommand(CDesktop::kCmdStatusBar);
+    m_desktop.OnCommand(kCmdStatusBar);
     EXPECT_TRUE(bar.IsBarShown());
 }
 

@@ -6,12 +6,13 @@
 
 #include "libraries/ChordLib.h"
 #include "libraries/Suffix.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "shell/ChordView.h"
 #include "shell/ChordWnd.h"
 #include "shell/Desktop.h"
 #include "shell/TonePane.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <string>
 #include <vector>
@@ -134,7 +135,7 @@ TEST_F(ChordWndTest, ArrowsStopAtTheEndsAndInvertedChordsAreNeverOffered)
     CChordLib& chords = Libs().Chord();
     const uint16_t second = chords.GetSuffix(1)->GetChordType();
     chords.GetSuffix(1)->SetRootOffset(4);
-    m_palette.Update(CChordWnd::kHintLibraryChanged);
+    m_palette.Update(kCmdScoreChanged);
     EXPECT_EQ(list.GetCount(), count - 1);
     EXPECT_EQ(list.GetLibraryIndex(1), 2);
     list.Select(1, false);
@@ -142,7 +143,7 @@ TEST_F(ChordWndTest, ArrowsStopAtTheEndsAndInvertedChordsAreNeverOffered)
     // Only inversions: an empty grid.
     for (int index = 0; index < chords.GetCount(); ++index)
         chords.GetSuffix(index)->SetRootOffset(1);
-    m_palette.Update(CChordWnd::kHintLibraryChanged);
+    m_palette.Update(kCmdScoreChanged);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetLibraryIndex(0), -1);
 }

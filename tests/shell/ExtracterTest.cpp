@@ -267,10 +267,9 @@ TEST_F(ExtracterTest, TheLimitsAllowExtractingOnlyWhileTheMinimumIsBelowTheMaxim
 
 #include "platform/FileDialog.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 
 namespace {
-
-constexpr int kExtracterCommand = 32803; // Extract Parts
 
 TEST_F(ExtracterTest, TheCommandAsksForTheLimitsAndTheBaseName)
 {
@@ -282,7 +281,7 @@ TEST_F(ExtracterTest, TheCommandAsksForTheLimitsAndTheBaseName)
 
     // Minimum 4 and maximum 4: OK cannot be pressed (the answer is refused), nothing is written.
     QueueDialogAnswer({266, {{6, "4"}, {7, "4"}}, true, "test"});
-    doc.DoCommand(kExtracterCommand);
+    doc.DoCommand(kCmdExtractParts);
     EXPECT_TRUE(failures.empty());
     ASSERT_FALSE(GetDialogAnswerResults().empty());
     EXPECT_EQ(GetDialogAnswerResults().back().outcome, EDialogAnswerOutcome::kRefused);
@@ -292,7 +291,7 @@ TEST_F(ExtracterTest, TheCommandAsksForTheLimitsAndTheBaseName)
     ClearRecordedFileDialogs();
     QueueDialogAnswer({266, {{5, "0"}, {6, "2"}, {7, "9"}}, true, "test"});
     QueueFileDialogAnswer((m_folder / "song-part.zin").string());
-    doc.DoCommand(kExtracterCommand);
+    doc.DoCommand(kCmdExtractParts);
     EXPECT_EQ(Written(), std::vector<std::string>{"song-Horn.zin"});
     ASSERT_EQ(GetRecordedFileDialogs().size(), 1u);
     EXPECT_EQ(GetRecordedFileDialogs()[0].fileName, doc.GetPlainTitle() + "-part");
@@ -300,7 +299,7 @@ TEST_F(ExtracterTest, TheCommandAsksForTheLimitsAndTheBaseName)
     // The document remembers it: the next time it is offered in its folder.
     ClearRecordedFileDialogs();
     QueueDialogAnswer({266, {}, true, "test"});
-    doc.DoCommand(kExtracterCommand);
+    doc.DoCommand(kCmdExtractParts);
     ASSERT_EQ(GetRecordedFileDialogs().size(), 1u);
     EXPECT_EQ(GetRecordedFileDialogs()[0].fileName, "song-part");
     EXPECT_EQ(fs::path(GetRecordedFileDialogs()[0].folder), m_folder);

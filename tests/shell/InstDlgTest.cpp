@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -188,16 +189,18 @@ TEST_F(InstDlgTest, TheEditBoxLiesOverTheHalfTakesTypedKeysAndScrollsWithTheGrid
     EXPECT_EQ(edit->selectedText(), edit->text()); // all of it, so the first key replaces it
     EXPECT_EQ(edit->parentWidget(), m_dialog.GetWidget());
 
-    // Keys typed into the box itself pass the dialog first: Tab stays the dialog's.
+    // Keys typed into the box itself pass the dialog first: Tab stays the dialog's. Each key
+    // event lies where the one before it lay, as the window system's own often do.
+    std::optional<QKeyEvent> key;
     for (QChar c : QStringLiteral("Ob")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
+        key.emplace(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &*key);
     }
     EXPECT_EQ(m_dialog.GetEditText(), "Ob");
     EXPECT_TRUE(m_dialog.OnKey(8, 0)); // Backspace reaches the box as the key it is
     EXPECT_EQ(m_dialog.GetEditText(), "O");
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QApplication::sendEvent(m_dialog.GetEditBox()->GetEdit(), &tab);
+    key.emplace(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(m_dialog.GetEditBox()->GetEdit(), &*key);
     EXPECT_STREQ(At(1).abbreviation, "O");
     EXPECT_EQ(m_dialog.GetEditRow(), 2);
 

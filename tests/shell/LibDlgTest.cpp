@@ -7,7 +7,7 @@
 #include "libraries/AllotLib.h"
 #include "model/AllotTable.h"
 #include "platform/FileDialog.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/AllotDlg.h"
 
 #include <QApplication>

@@ -377,19 +377,18 @@ protected:
 
 TEST_F(LyricWndAppTest, ShownForTheActiveScoreAndHiddenWithTheLastOne)
 {
-    constexpr UINT kLyricsWindow = 37004;
     CLyricWnd& window = *app.GetLyricWnd();
     EXPECT_FALSE(window.IsVisible());
-    EXPECT_EQ(State(kLyricsWindow), std::make_pair(false, false));
+    EXPECT_EQ(State(kCmdLyricsWindow), std::make_pair(false, false));
 
     CZinDoc* doc = app.NewDocumentFile();
     ASSERT_NE(doc, nullptr);
     app.SetActiveDoc(doc);
-    EXPECT_EQ(State(kLyricsWindow), std::make_pair(true, false));
-    Send(kLyricsWindow);
+    EXPECT_EQ(State(kCmdLyricsWindow), std::make_pair(true, false));
+    Send(kCmdLyricsWindow);
     EXPECT_TRUE(window.IsVisible());
     EXPECT_EQ(window.GetDocument(), doc);
-    EXPECT_EQ(State(kLyricsWindow), std::make_pair(true, true));
+    EXPECT_EQ(State(kCmdLyricsWindow), std::make_pair(true, true));
 
     // The chord palette and the lyric window take turns.
     Send(37003);
@@ -397,7 +396,7 @@ TEST_F(LyricWndAppTest, ShownForTheActiveScoreAndHiddenWithTheLastOne)
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->IsVisible());
     EXPECT_FALSE(window.IsVisible());
-    Send(kLyricsWindow);
+    Send(kCmdLyricsWindow);
     EXPECT_FALSE(palette->IsVisible());
     EXPECT_TRUE(window.IsVisible());
 

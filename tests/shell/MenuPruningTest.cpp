@@ -1,7 +1,7 @@
 // Menu pruning and the command-state filter.
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
 #include "shell/MenuPruning.h"
 
 #include <gtest/gtest.h>

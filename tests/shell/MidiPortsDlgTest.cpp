@@ -8,7 +8,7 @@
 #include "platform/ResourceStrings.h"
 #include "platform/ui/DialogAnswers.h"
 #include "shell/Assembly.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/MidiPortsDlg.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "foundation/FileLocator.h"
 #include "platform/ui/MouseState.h"
 #include "shell/NewDocDlg.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QAbstractButton>
 #include <QListWidget>

@@ -5,7 +5,7 @@
 #include "editing/NoteEntryDefaults.h"
 #include "model/EntrySwitches.h"
 #include "notation/Note.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/MouseState.h"
 #include "shell/controls/Numeric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <gtest/gtest.h>
 

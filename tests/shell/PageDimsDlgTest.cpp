@@ -10,7 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/MouseState.h"
 #include "shell/Assembly.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/OptimizeDlg.h"
 #include "shell/dialogs/PageSizeDlg.h"
 

@@ -10,7 +10,7 @@
 #include "platform/CursorShape.h"
 #include "platform/ui/UiInput.h"
 #include "shell/ViewHost.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 #include "shell/panes/PagePane.h"
 #include "shell/panes/PaneDragTask.h"

@@ -6,7 +6,7 @@
 #include "platform/FontDialog.h"
 #include "platform/ui/DialogAnswers.h"
 #include "platform/ui/PropertySheet.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/PrefPage.h"
 
 #include <QApplication>

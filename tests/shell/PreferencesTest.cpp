@@ -5,7 +5,7 @@
 #include "notation/Background.h"
 #include "foundation/RegKeyBase.h"
 #include "platform/Registry.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "sequencer/MidiPreferences.h"
 #include "sequencer/Queue.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/dialogs/MetroDlg.h"
 #include "shell/dialogs/RecordDlg.h"
 

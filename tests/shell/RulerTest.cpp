@@ -6,7 +6,7 @@
 #include "notation/DrawingState.h"
 #include "platform/gdi/RecordingDC.h"
 #include "shell/Ruler.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <gtest/gtest.h>
 

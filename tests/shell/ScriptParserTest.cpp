@@ -147,6 +147,12 @@ TEST(ScriptParser, ReadsEveryVerb)
     }
     ASSERT_TRUE(ParseText("quit", line, why)) << why;
     EXPECT_EQ(line.verb, EScriptVerb::kQuit);
+
+    // MIDI input: each message whole, a status byte and its data bytes (program change has one).
+    ASSERT_TRUE(ParseText("midi-in 90 3c 64 C0 5 80 3C 40 FE", line, why)) << why;
+    EXPECT_EQ(line.verb, EScriptVerb::kMidiIn);
+    EXPECT_EQ(line.midi, (std::vector<std::vector<uint8_t>>{
+                             {0x90, 0x3C, 0x64}, {0xC0, 0x05}, {0x80, 0x3C, 0x40}, {0xFE}}));
 }
 
 TEST(ScriptParser, TellsKeyNamesFromTypedText)
@@ -252,6 +258,8 @@ TEST(ScriptParser, RefusesLinesItDoesNotKnow)
         "answer takes ID=VALUE, click:ID[@X,Y], combo:ID=N or scroll:ID=P, not ";
     const std::string kCommandWords =
         "command needs one command id (1-65535), then any of shift, ctrl and alt";
+    const std::string kMidiInWords = "midi-in needs MIDI messages as hexadecimal bytes (90 3C 64: "
+                                     "a status byte, then its data bytes)";
     const Case kCases[] = {
         {"frobnicate 3", "unknown line \"frobnicate 3\""},
         {"Open x.zin", "unknown line \"Open x.zin\""},
@@ -295,6 +303,15 @@ TEST(ScriptParser, RefusesLinesItDoesNotKnow)
         {"wait", "wait needs milliseconds (0-600000)"},
         {"wait -1", "wait needs milliseconds (0-600000)"},
         {"quit now", "quit takes nothing after it"},
+        {"midi-in", kMidiInWords},
+        {"midi-in 90 3C", "midi-in: the last message lacks data bytes"},
+        {"midi-in 90 3C 80 3C 40", "midi-in: the message 90 lacks data bytes before 80"},
+        {"midi-in 3C 64", "midi-in: the data byte 3C has no status byte before it"},
+        {"midi-in 90 3C 64 3E 64", "midi-in: the data byte 3E has no status byte before it"},
+        {"midi-in F0 7E F7", "midi-in: system-exclusive messages are not taken"},
+        {"midi-in 90 3C 100", kMidiInWords},
+        {"midi-in 90 3C xx", kMidiInWords},
+        {"midi-in 90 3C -1", kMidiInWords},
     };
     for (const Case& c : kCases) {
         TScriptLine line;

@@ -41,19 +41,22 @@ protected:
     }
     CStatBar& Bar() { return *m_desktop.GetStatBar(); }
 
-    // Clicks the menu button; the chooser notes which items were checked and where the menu
-    // opened, and answers `choice` (0: dismissed).
+    // Clicks the menu button; the chooser notes which items were checked (their positions and
+    // their texts) and where the menu opened, and answers `choice` (0: dismissed).
     void Choose(UINT button, UINT choice)
     {
         m_checked.clear();
+        m_checkedTexts.clear();
         CSBMenu* menu = Bar().GetMenuButton(button);
         ASSERT_NE(menu, nullptr);
         const QPoint corner = menu->ClientToScreen(menu->GetClientRect().topRight());
         CPopupMenu::SetChooser([this, choice, corner](const CMenu& popup, int x, int y) {
             EXPECT_EQ(QPoint(x, y), corner);
             for (int position = 0; position < popup.GetMenuItemCount(); ++position)
-                if (popup.GetMenuState(UINT(position), MF_BYPOSITION) & MF_CHECKED)
+                if (popup.GetMenuState(UINT(position), MF_BYPOSITION) & MF_CHECKED) {
                     m_checked += std::to_string(position) + " ";
+                    m_checkedTexts += popup.GetMenuText(UINT(position), MF_BYPOSITION) + ";";
+                }
             return choice;
         });
         menu->OnClick(0, 0, 0);
@@ -63,21 +66,41 @@ protected:
     CAssembly m_assembly;
     CDesktop m_desktop;
     CZinDoc m_doc;
-    std::string m_checked; // positions of the checked items, each followed by a blank
+    std::string m_checked;      // positions of the checked items, each followed by a blank
+    std::string m_checkedTexts; // their texts, each followed by ";"
 };
 
 } // namespace
 
-TEST_F(StatBarMenuTest, ViewMenuCheckedZoomAndModeAndTheChosenZoom)
+TEST_F(StatBarMenuTest, ViewMenuChecksTheZoomAndPageModeShownAndTakesTheChosenZoom)
 {
     ASSERT_EQ(m_doc.GetZoom(), 100);
+    ASSERT_EQ(m_doc.GetViewMode(), 0);
     Choose(CStatBar::kViewMenu, 38011); // "50%"
-    EXPECT_EQ(m_checked, "6 11 ");      // "100%" and "Single Page"
+    EXPECT_EQ(m_checkedTexts, "100%;Single Page;");
     EXPECT_EQ(m_doc.GetZoom(), 50);
     EXPECT_EQ(Bar().GetViewLabel(), "50%");
     Choose(CStatBar::kViewMenu, 0);
-    EXPECT_EQ(m_checked, "9 11 ");
+    EXPECT_EQ(m_checkedTexts, "50%;Single Page;");
     EXPECT_EQ(Bar().GetViewLabel(), "50%");
+
+    // The zooms after the pruned "75%" and the other page modes: each the item of its own.
+    struct Case
+    {
+        UINT command;
+        const char* checked;
+    };
+    const Case kCases[] = {
+        {38010, "70%;Single Page;"},
+        {38005, "70%;Horizontal Pages;"},
+        {38006, "70%;Vertical Pages;"},
+        {38000, "250%;Vertical Pages;"},
+    };
+    for (const Case& c : kCases) {
+        Choose(CStatBar::kViewMenu, c.command);
+        Choose(CStatBar::kViewMenu, 0);
+        EXPECT_EQ(m_checkedTexts, c.checked) << c.command;
+    }
 }
 
 TEST_F(StatBarMenuTest, TrackMenuMakesTheChosenTrackCurrent)

@@ -7,7 +7,7 @@
 #include "resources/dialogs/DialogTemplate.h"
 #include "FontListScope.h"
 #include "shell/controls/Numeric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 
 #include <QAbstractButton>

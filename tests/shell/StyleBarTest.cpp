@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DockState.h"
+#include "resources/CommandIds.h"
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
 #include "shell/TextEdit.h"
@@ -132,7 +133,7 @@ TEST_F(StyleBarTest, ButtonsFollowTheEditor)
     m_editor.ReplaceAll("abc");
     m_editor.SetSel(0, 3);
     m_editor.SetSelStyle(TFontSpec{m_serif, 12, 1, 0});
-    m_editor.OnEditCommand(CTextEdit::kCmdAlignCenter);
+    m_editor.OnEditCommand(kCmdAlignCenter);
     m_editor.SetSel(0, 3);
     m_editor.SetOpaque(true);
     bar.SetEditor(&m_editor);

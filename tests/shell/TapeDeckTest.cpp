@@ -7,15 +7,14 @@
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
 #include "platform/midi/MidiClock.h"
+#include "resources/CommandIds.h"
 #include "sequencer/MidiPreferences.h"
 #include "sequencer/Performer.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/Assembly.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
-
-constexpr int kTapeDeckUndo = 57643;
 
 class TapeDeckTest : public MidiFixture
 {
@@ -39,7 +38,7 @@ protected:
     void TearDown() override
     {
         if (gTransportState != 0)
-            m_doc->DoCommand(kCmdStopTransport);
+            m_doc->DoCommand(kCmdStop);
         gTapeDeck.SetDocument(nullptr);
         m_doc.reset();
         gPreferences = m_savedPreferences;
@@ -73,7 +72,7 @@ protected:
 TEST_F(TapeDeckTest, PlayWhilePlayingStopsAndRecordStartsAtTheBarStart)
 {
     PlaceCursor(1, 600);
-    m_doc->DoCommand(kCmdPlayTransport);
+    m_doc->DoCommand(kCmdPlay);
     EXPECT_EQ(gTransportState, 1);
     EXPECT_EQ(gTapeDeck.m_startBar, 1);
     EXPECT_EQ(gTapeDeck.m_startTick, 600);
@@ -83,7 +82,7 @@ TEST_F(TapeDeckTest, PlayWhilePlayingStopsAndRecordStartsAtTheBarStart)
     gTapeDeck.GetPlayPosition(bar, tick);
     EXPECT_EQ(bar, 1);
     EXPECT_GT(tick, 600);
-    m_doc->DoCommand(kCmdPlayTransport); // Play while playing stops
+    m_doc->DoCommand(kCmdPlay); // Play while playing stops
     EXPECT_EQ(gTransportState, 0);
     EXPECT_FALSE(gMidiRunning);
 
@@ -117,7 +116,7 @@ TEST_F(TapeDeckTest, PunchWithCountOffPlaysTheBarsBeforeIt)
         EXPECT_EQ(gTapeDeck.m_startBar, c.startBar);
         EXPECT_EQ(gTapeDeck.m_countOffBars, c.countOffBars);
         EXPECT_EQ(gMidi->m_countOffLeft, c.countOffBars * 1920);
-        m_doc->DoCommand(kCmdStopTransport);
+        m_doc->DoCommand(kCmdStop);
     }
 }
 
@@ -141,11 +140,11 @@ TEST_F(TapeDeckTest, ATakeIsOneUndoableChange)
     CMidiClock::Advance(100);
     ASSERT_TRUE(m_devices->Play(0, {0x80, 64, 0}));
     CMidiClock::Advance(100);
-    m_doc->DoCommand(kCmdStopTransport);
+    m_doc->DoCommand(kCmdStop);
     EXPECT_EQ(gTransportState, 0);
     EXPECT_EQ(RawNotesIn(1), 1);
     EXPECT_EQ(m_doc->GetUndoCount(), 1);
-    m_doc->DoCommand(kTapeDeckUndo);
+    m_doc->DoCommand(kCmdUndo);
     EXPECT_EQ(RawNotesIn(0), 0);
     EXPECT_EQ(RawNotesIn(1), 0);
 }
@@ -165,7 +164,7 @@ TEST_F(TapeDeckTest, WithAutoTranscribeATakeIsNotatedAtStop)
     CMidiClock::Advance(250);
     ASSERT_TRUE(m_devices->Play(0, {0x80, 60, 0}));
     CMidiClock::Advance(100);
-    m_doc->DoCommand(kCmdStopTransport);
+    m_doc->DoCommand(kCmdStop);
     EXPECT_EQ(RawNotesIn(0), 0);
     int notes = 0;
     CLiveItems items(*m_doc->GetScore().GetTrkBar(0, 0));

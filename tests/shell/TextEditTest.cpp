@@ -120,7 +120,7 @@ TEST_F(TextEditTest, ARunStartsWhereTheFontChoiceChanges)
 
     // The last character alone bold.
     m_editor.SetSel(3, 4);
-    m_editor.OnEditCommand(CTextEdit::kCmdBold);
+    m_editor.OnEditCommand(kCmdBold);
     runs = Runs();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].start, 0);
@@ -195,21 +195,21 @@ TEST_F(TextEditTest, StyleCommandsToggleAndAlign)
 {
     Fill("one two", 12);
     const bool opaque = m_editor.IsOpaque();
-    m_editor.OnEditCommand(CTextEdit::kCmdOpaque);
+    m_editor.OnEditCommand(kCmdOpaque);
     EXPECT_NE(m_editor.IsOpaque(), opaque);
-    m_editor.OnEditCommand(CTextEdit::kCmdOpaque);
+    m_editor.OnEditCommand(kCmdOpaque);
     EXPECT_EQ(m_editor.IsOpaque(), opaque);
 
     m_editor.SetSel(0, 3);
-    m_editor.OnEditCommand(CTextEdit::kCmdItalic);
-    m_editor.OnEditCommand(CTextEdit::kCmdUnderline);
+    m_editor.OnEditCommand(kCmdItalic);
+    m_editor.OnEditCommand(kCmdUnderline);
     EXPECT_EQ(m_editor.GetSelStyle().style, 6);
-    m_editor.OnEditCommand(CTextEdit::kCmdItalic);
+    m_editor.OnEditCommand(kCmdItalic);
     EXPECT_EQ(m_editor.GetSelStyle().style, 4);
 
     // An alignment is kept and the selection collapses to its start.
     m_editor.SetSel(2, 5);
-    m_editor.OnEditCommand(CTextEdit::kCmdAlignRight);
+    m_editor.OnEditCommand(kCmdAlignRight);
     EXPECT_EQ(m_editor.GetAlignment(), 2);
     long start = -1, end = -1;
     m_editor.GetSel(start, end);
@@ -236,7 +236,7 @@ TEST_F(TextEditTest, TheEditorNeverHoldsMoreThanABlockCanSize)
     m_editor.ReplaceAll(std::string(kMaxTextLength - 2, 'x'));
     m_editor.SetCaret(0);
     QApplication::clipboard()->setText("abcdef");
-    m_editor.OnEditCommand(CTextEdit::kCmdPaste);
+    m_editor.OnEditCommand(kCmdPaste);
     EXPECT_EQ(m_editor.GetTextLength(), kMaxTextLength);
     std::string text;
     m_editor.GetAllText(text);
@@ -266,15 +266,14 @@ TEST_F(TextEditTest, EditCommandsStatesAreOnlyEverEnabled)
         std::string said;
     };
     QApplication::clipboard()->setText("z");
-    for (int id :
-         {CTextEdit::kCmdCut, CTextEdit::kCmdCopy, CTextEdit::kCmdClear, CTextEdit::kCmdPaste}) {
+    for (int id : {kCmdCut, kCmdCopy, kCmdClear, kCmdPaste}) {
         Probe probe;
         probe.m_nID = UINT(id);
         m_editor.OnUpdateEditCommands(&probe);
         EXPECT_EQ(probe.enabled, 1) << id;
     }
     Probe undo;
-    undo.m_nID = CTextEdit::kCmdUndo;
+    undo.m_nID = kCmdUndo;
     m_editor.OnUpdateEditCommands(&undo);
     EXPECT_EQ(undo.enabled, -1); // nothing to undo yet: left as it is
     m_editor.SetCaret(3);
@@ -282,7 +281,7 @@ TEST_F(TextEditTest, EditCommandsStatesAreOnlyEverEnabled)
     m_editor.OnUpdateEditCommands(&undo);
     EXPECT_EQ(undo.enabled, 1);
     EXPECT_EQ(undo.said, "&Undo ");
-    m_editor.OnEditCommand(CTextEdit::kCmdUndo);
+    m_editor.OnEditCommand(kCmdUndo);
     std::string text;
     m_editor.GetAllText(text);
     EXPECT_EQ(text, "abc");
@@ -337,7 +336,7 @@ TEST(TextEntryTest, TheDocumentsCommandsReachTheOpenEditor)
     });
     ASSERT_TRUE(GetTextEntryState().IsTextEntryOpen(*doc));
 
-    doc->DoCommand(CTextEdit::kCmdBold);
+    doc->DoCommand(kCmdBold);
     EXPECT_EQ(editor.GetSelStyle().style, 1);
     EXPECT_EQ(ended, 0);
     doc->DoCommand(kCmdFirstPage);

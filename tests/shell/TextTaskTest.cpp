@@ -3,7 +3,7 @@
 // goes, an emptied text, Undo and Redo, and the editor's length limit.
 #include "ScoreWindowFixture.h"
 
-#include "editing/TextTask.h"
+#include "shell/TextTask.h"
 #include "editing/ToolState.h"
 #include "editing/TrkBarWalk.h"
 #include "model/Bar.h"

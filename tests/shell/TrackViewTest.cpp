@@ -7,12 +7,13 @@
 #include "foundation/Input.h"
 #include "model/Devices.h"
 #include "model/Track.h"
+#include "resources/CommandIds.h"
 #include "shell/TVLabels.h"
 #include "shell/TVNumeric.h"
 #include "shell/TrackView.h"
 #include "shell/TrackWnd.h"
 #include "shell/controls/Numeric.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/controls/StdDlg.h"
 
 #include <QWidget>
@@ -168,7 +169,7 @@ TEST_F(TrackViewTest, ANotificationAfterTracksChangedBuildsTheRowsAgain)
     ASSERT_EQ(View().GetRowCount(), 2);
     ASSERT_TRUE(doc->GetScore().SetSize(4, 4));
     doc->ResetCursor();
-    m_window->OnDocNotify(CTrackView::kHintMuteSolo);
+    m_window->OnDocNotify(kCmdTracksChanged);
     EXPECT_EQ(View().GetRowCount(), 4);
 }
 

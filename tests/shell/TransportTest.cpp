@@ -8,10 +8,11 @@
 #include "model/Bar.h"
 #include "model/Devices.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "resources/CommandIds.h"
 #include "sequencer/MidiPreferences.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/Assembly.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/TPNumeric.h"
 #include "shell/panes/TimePosBox.h"
 #include "shell/panes/Transport.h"
@@ -52,7 +53,7 @@ protected:
     void TearDown() override
     {
         if (gTransportState != 0)
-            m_doc->DoCommand(kCmdStopTransport);
+            m_doc->DoCommand(kCmdStop);
         gTapeDeck.SetDocument(nullptr);
         m_bar.reset();
         m_frame.reset();
@@ -76,14 +77,14 @@ protected:
 TEST_F(TransportTest, CountOffChangedWhilePlayingWaitsForTheNextStart)
 {
     m_bar->GetCountOffField().SetValue(2);
-    m_doc->DoCommand(kCmdPlayTransport);
+    m_doc->DoCommand(kCmdPlay);
     ASSERT_NE(gTransportState, 0);
     EXPECT_EQ(gMidiPreferences.countOffBars, 2);
     m_bar->GetCountOffField().SetValue(5);
-    m_doc->DoCommand(kCmdStopTransport);
+    m_doc->DoCommand(kCmdStop);
     EXPECT_EQ(gTransportState, 0);
     EXPECT_EQ(gPreferences.countOffBars, 2);
-    m_doc->DoCommand(kCmdPlayTransport);
+    m_doc->DoCommand(kCmdPlay);
     EXPECT_EQ(gPreferences.countOffBars, 5);
     EXPECT_EQ(gMidiPreferences.countOffBars, 5);
 }
@@ -110,7 +111,7 @@ TEST_F(TransportTest, PunchRangeGoesToTheTapeDeckWhenATakeStarts)
         m_bar->GetPunchOutBox().GetField(2).SetValue(0);
         m_doc->SetCurrentBar(1, false);
         m_doc->GetCursor().time = 0;
-        m_doc->DoCommand(kCmdPlayTransport);
+        m_doc->DoCommand(kCmdPlay);
         EXPECT_EQ(gPunchEnabled, c.enabled) << c.punch << c.outBarField;
         const TPunchRange& range = gTapeDeck.m_range;
         EXPECT_EQ(range.firstTrack, 0);
@@ -118,7 +119,7 @@ TEST_F(TransportTest, PunchRangeGoesToTheTapeDeckWhenATakeStarts)
         EXPECT_EQ(range.inBar, c.inBar) << c.punch << c.outBarField;
         EXPECT_EQ(range.outBar, c.outBar) << c.punch << c.outBarField;
         EXPECT_EQ(range.outTick, c.outTick) << c.punch << c.outBarField;
-        m_doc->DoCommand(kCmdStopTransport);
+        m_doc->DoCommand(kCmdStop);
     }
 }
 
@@ -141,9 +142,9 @@ TEST_F(TransportTest, RecordLightAndButtonsFollowTheCommands)
         EXPECT_EQ(m_bar->GetRecordImage(), c.image) << c.command;
         EXPECT_EQ(m_bar->IsButtonChecked(CTransport::kItemRecord), c.recordChecked) << c.command;
     }
-    m_doc->DoCommand(kCmdPlayTransport);
+    m_doc->DoCommand(kCmdPlay);
     EXPECT_TRUE(m_bar->IsButtonChecked(CTransport::kItemPlay));
-    m_doc->DoCommand(kCmdStopTransport);
+    m_doc->DoCommand(kCmdStop);
     EXPECT_FALSE(m_bar->IsButtonChecked(CTransport::kItemPlay));
     EXPECT_EQ(m_bar->GetRecordImage(), CTransport::kImageRecord);
 }

@@ -13,6 +13,7 @@
 #include "notation/EngraverSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/CmdUI.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiPreferences.h"
 #include "sequencer/Devices.h"
@@ -23,7 +24,7 @@
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -306,10 +307,10 @@ TEST_F(ZinAppTest, KeyboardThruAndHoldTimingToggle)
     EXPECT_EQ(State(CZinApp::kCmdKeyboardThru).checked, 1);
     Send(CZinApp::kCmdKeyboardThru);
     EXPECT_FALSE(gMidiPreferences.thruOn);
-    Send(CZinApp::kCmdHoldTiming);
+    Send(kCmdHoldTiming);
     EXPECT_EQ(gHoldTiming, 1);
-    EXPECT_EQ(State(CZinApp::kCmdHoldTiming).checked, 1);
-    Send(CZinApp::kCmdHoldTiming);
+    EXPECT_EQ(State(kCmdHoldTiming).checked, 1);
+    Send(kCmdHoldTiming);
     EXPECT_EQ(gHoldTiming, 0);
 }
 

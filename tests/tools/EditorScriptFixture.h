@@ -10,7 +10,7 @@
 #include "model/ZinDoc.h"
 #include "notation/RawHead.h"
 #include "platform/Registry.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "model/ZinDoc.h"
 #include "foundation/Profile.h"
 #include "platform/Registry.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include "EditorScriptFixture.h"
 #include "ToolRun.h"

@@ -358,6 +358,51 @@ TEST_F(ScriptEditTool, FilledBarsTimedSelectionsAndDialogAnswersAreReported)
         EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 
+TEST_F(ScriptEditTool, AStepsWordsMayComeAsOneWordHoldingTheRestOfTheLine)
+{
+    struct Case
+    {
+        std::string split;
+        std::string oneWord;
+        std::string saved; // what the saved score holds
+    };
+    const Case kCases[] = {
+        {"--cursor 0:4:0 --answer 247 6=3 7=4 ok --command 34005",
+         "--cursor 0:4:0 --answer '247 6=3 7=4 ok' --command 34005", ""},
+        // Quotes inside the one word keep blanks, as in a script's line.
+        {"--answer 202 '3=Sonata in C' ok --command 33015",
+         "--answer '202 3=\"Sonata in C\" ok' --command 33015", "Sonata in C"},
+        {"--fill 0 1: n60 n62/4", "--fill '0 1: n60 n62/4'", ""},
+    };
+    for (const Case& c : kCases) {
+        int status = -1;
+        std::string out = RunTool(
+            "edit '" + Path("Chorale.zin") + "' '" + Path("split.zin") + "' " + c.split, &status);
+        ASSERT_EQ(status, 0) << c.split << "\n" << out;
+        out = RunTool("edit '" + Path("Chorale.zin") + "' '" + Path("one.zin") + "' " + c.oneWord,
+                      &status);
+        ASSERT_EQ(status, 0) << c.oneWord << "\n" << out;
+        const TBytes split = ReadAll(Path("split.zin"));
+        EXPECT_EQ(ReadAll(Path("one.zin")), split) << c.oneWord;
+        // Each step did its work: the score differs from the one opened.
+        EXPECT_NE(split, ReadAll(Path("Chorale.zin"))) << c.split;
+        EXPECT_NE(std::string(split.begin(), split.end()).find(c.saved), std::string::npos)
+            << c.split;
+    }
+    const std::string dump = RunTool("dump '" + Path("split.zin") + "'", nullptr);
+    EXPECT_NE(dump.find("head 0 pitch=62"), std::string::npos) << dump;
+
+    // A path is the one word it is, blanks and all; an open quote is refused before any step.
+    int status = -1;
+    std::string out = Edit("--saveas '" + Path("My Copy.zin") + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(fs::exists(Path("My Copy.zin")));
+    out = Edit("--answer '202 3=\"Sonata ok' --report '" + Path("r.txt") + "'", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("zintool edit: step 1: a quote is not closed"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(Path("r.txt")));
+}
+
 TEST_F(ScriptEditTool, ARefusedDialogCancelsWithoutEndingTheSteps)
 {
     int status = -1;

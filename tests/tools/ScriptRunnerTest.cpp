@@ -10,7 +10,7 @@
 #include "model/ZinDoc.h"
 #include "notation/RawHead.h"
 #include "platform/Registry.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include "EditorScriptFixture.h"
 #include "ToolRun.h"
@@ -186,6 +186,35 @@ TEST_F(ScriptRunner, ALineThatCannotBeRunEndsTheEditorWithItsNumber)
         EXPECT_NE(m_errors.find("zinfonia: " + Path(c.error)), std::string::npos)
             << c.script << m_errors;
         EXPECT_EQ(fs::exists(Path("r.txt")), c.reported) << c.script;
+    }
+}
+
+// A test run never guesses the answer to "Save changes?": the file opened keeps its bytes unless
+// the script answers the question.
+TEST_F(ScriptRunner, QuitWithUnsavedChangesStopsUnlessTheScriptAnswersTheQuestion)
+{
+    struct Case
+    {
+        std::string answer; // the line before quit
+        int status;
+        bool saved;
+    };
+    const Case kCases[] = {
+        {"", 3, false},
+        {"message no\n", 0, false},
+        {"message yes\n", 0, true},
+    };
+    for (const Case& c : kCases) {
+        const std::string score = WriteScore("Etude.zin", true);
+        const TBytes before = ReadAll(score);
+        EXPECT_EQ(Run("fill 0 1: n60\n" + c.answer + "quit\n", "'" + score + "'"), c.status)
+            << c.answer << m_errors;
+        EXPECT_EQ(ReadAll(score) != before, c.saved) << c.answer;
+        if (c.status == 3) {
+            EXPECT_NE(m_errors.find("script.txt:2: the message \"Save changes to Etude"),
+                      std::string::npos)
+                << m_errors;
+        }
     }
 }
 

@@ -10,7 +10,7 @@
 #include "model/ZinDoc.h"
 #include "platform/Registry.h"
 #include "platform/ui/WindowPlacement.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,14 @@
 // zintool edit IN OUT.zin STEP...: opens IN as the editor does, runs the steps on it as a test
 // script's lines (--command 57642 is the line "command 57642"; a step is its flag and the words
-// up to the next flag) and saves the result as OUT. A step that cannot be run ends the tool
-// with status 1 and nothing saved, after "zintool edit: STEP: refused" when the program refused
-// it (a disabled command, a refused track move, a press it beeped at) or "zintool edit: STEP:
-// failed", and the reason.
+// up to the next flag) and saves the result as OUT. A flag with one word after it may hold the
+// rest of the line in that word, split as a script's line is (--answer '202 3="Sonata in C" ok' is
+// the line `answer 202 3="Sonata in C" ok`); a path stays the one word it is. A step that cannot be
+// run ends the tool with status 1 and nothing saved, after "zintool edit: STEP: refused" when the
+// program refused it (a disabled command, a refused track move, a press it beeped at) or "zintool
+// edit: STEP: failed", and the reason.
 #include "model/ZinDoc.h"
 #include "platform/ui/MouseState.h"
+#include "shell/ScriptParser.h"
 #include "shell/ScriptRunner.h"
 #include "shell/TextEntryState.h"
 #include "tools/zintool/EditCommandTarget.h"
@@ -40,7 +43,26 @@ void PrintUsage()
                  "T:B:TIME:STEP,\n"
                  "         KEYS ctrl, alt, shift joined by +; tracks and bars from 0),\n"
                  "         --type TEXT (| a new line), --text-style SIZE [bold] [italic] "
-                 "[underline], --end-text\n");
+                 "[underline], --end-text\n"
+                 "  a step's words may also come as one (--answer '247 6=3 ok'), split as a "
+                 "script's line is\n"
+                 "  (double quotes keep blanks: 3=\"Sonata in C\"); a path is one word as it "
+                 "stands\n");
+}
+
+// A step given as its flag and one word: the word holds the rest of the script's line, so it is
+// split as the line would be. A path is the one word it is, blanks and all.
+bool SplitOneWordStep(std::vector<std::string>& step)
+{
+    if (step.size() != 2 || CScriptParser::TakesOnePath(step[0]))
+        return true;
+    std::vector<std::string> words;
+    std::string why;
+    if (!CScriptParser::Split(step[1], words, why))
+        return false;
+    step.resize(1);
+    step.insert(step.end(), words.begin(), words.end());
+    return true;
 }
 
 } // namespace
@@ -65,6 +87,11 @@ int RunEditCommand(int argc, char** argv)
             steps.back().push_back(word);
         }
     }
+    for (std::size_t n = 0; n < steps.size(); ++n)
+        if (!SplitOneWordStep(steps[n])) {
+            std::fprintf(stderr, "zintool edit: step %zu: a quote is not closed\n", n + 1);
+            return 2;
+        }
 
     // Presses go through page panes, which are widgets: the tool's application has them, off
     // screen.

@@ -1,6 +1,7 @@
 // zintool play IN [--from BAR] [--click] [--events] [--wav OUT.wav]: plays a score as Play From
 // Beginning (or Play from the start of bar BAR, counted from 1) through the built-in synthesizer
-// alone, on the engine's virtual clock, until the play position passes the last bar. --events
+// alone, on the engine's virtual clock, until the score has been played to its end (the tape
+// deck's rule, which the editor follows too: repeats and jumps taken, the last bar whole). --events
 // lists every message sent to a port as "TICK MS PORT BYTES"; --wav writes what the synthesizer
 // sounds (44.1 kHz, 16-bit stereo) up to 2 s after the stop. The output is the same on every run.
 #include "model/Score.h"
@@ -8,6 +9,7 @@
 #include "platform/midi/FluidSynthBackend.h"
 #include "platform/midi/MidiClock.h"
 #include "platform/midi/MidiSystem.h"
+#include "resources/CommandIds.h"
 #include "sequencer/Devices.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiEngine.h"
@@ -212,17 +214,17 @@ int RunPlayCommand(int argc, char** argv)
     if (fromBar > 0) {
         doc->SetCurrentBar(fromBar - 1, false);
         doc->GetCursor().time = 0;
-        gTapeDeck.OnCommand(kCmdPlayTransport);
+        gTapeDeck.OnCommand(kCmdPlay);
     } else {
-        gTapeDeck.OnCommand(kCmdPlayFromBeginning);
+        gTapeDeck.OnCommand(kCmdPlayFromStart);
     }
     while (gTransportState != 0 && synth->Elapsed() < kPlayLimitMs) {
         CMidiClock::Advance(kPlayPollMs);
-        if (gTapeDeck.IsPastEnd())
-            gTapeDeck.OnCommand(kCmdStopTransport);
+        if (gTapeDeck.HasPlayedToEnd())
+            gTapeDeck.OnCommand(kCmdStop);
     }
     if (gTransportState != 0)
-        gTapeDeck.OnCommand(kCmdStopTransport);
+        gTapeDeck.OnCommand(kCmdStop);
     const uint32_t stopMs = synth->Elapsed();
     synth->RenderTo(stopMs + kPlayTailMs);
     gTapeDeck.SetDocument(nullptr);

@@ -1,6 +1,6 @@
 // zintool: the headless tool that opens Zinfonia's files through the editor's own document path.
 #include "foundation/VersionInfo.h"
-#include "tools/Version.h"
+#include "platform/Version.h"
 
 #include <cstdio>
 #include <cstring>

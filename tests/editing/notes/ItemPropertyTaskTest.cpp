@@ -8,7 +8,7 @@
 #include "notation/Cresc.h"
 #include "notation/Dynamic.h"
 #include "notation/Graphic.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/PagePane.h"
 
 #include <QWidget>

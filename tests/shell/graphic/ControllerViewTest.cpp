@@ -16,6 +16,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiDefs.h"
+#include "resources/CommandIds.h"
 #include "shell/graphic/ControllerLabelView.h"
 #include "shell/graphic/ControllerView.h"
 #include "shell/graphic/GraphicWndMgr.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr int kLaneUndoCommand = 57643; // Edit > Undo
 constexpr UINT kLaneThumb = UINT(SB_THUMBPOSITION << 8) | 0xFF;
 
 class ControllerViewTest : public ScoreWindowTest
@@ -256,7 +256,7 @@ TEST_F(ControllerViewTest, ControllerStrokeReplacesItsSpanWithOneEventPerChange)
     Mouse(QEvent::MouseButtonRelease, {90, 100});
     EXPECT_EQ(Shown(), expected);
 
-    m_doc->DoCommand(kLaneUndoCommand);
+    m_doc->DoCommand(kCmdUndo);
     EXPECT_EQ(Shown(), before);
 }
 
@@ -276,10 +276,10 @@ TEST_F(ControllerViewTest, VelocityStrokeCreatesNothingAndGapsTakeTheLeftValue)
     // A tool chosen during a drag ends it without a change; the erase tool does nothing on the
     // velocity lane.
     Mouse(QEvent::MouseButtonPress, {x1, YOf(10)});
-    Lane().SetTool(CPianoRollViewFrame::kCmdLineTool);
+    Lane().SetTool(kCmdLineTool);
     Mouse(QEvent::MouseButtonRelease, {x2, YOf(10)});
     EXPECT_EQ(Shown(), expected);
-    Lane().SetTool(CPianoRollViewFrame::kCmdEraseTool);
+    Lane().SetTool(kCmdEraseTool);
     Stroke({{0, 10}, {x2, 10}});
     EXPECT_EQ(Shown(), expected);
 }
@@ -302,7 +302,7 @@ TEST_F(ControllerViewTest, EraseRemovesTheLanesEventsInTheStrokesTimeWhateverThe
     AddEvent(CLaneValues::kChannelPressure, 0, 0, int(TickAt(20)));
     AddEvent(CLaneValues::kChannelPressure, 0, 127, int(TickAt(30)));
     AddEvent(CLaneValues::kChannelPressure, 0, 64, int(TickAt(80)));
-    Lane().SetTool(CPianoRollViewFrame::kCmdEraseTool);
+    Lane().SetTool(kCmdEraseTool);
     Stroke({{15, 100}, {35, 5}});
     const std::vector<std::pair<int, int>> expected = {{int(TickAt(80)), 64}};
     EXPECT_EQ(Shown(), expected);
@@ -329,16 +329,16 @@ TEST_F(ControllerViewTest, TempoLineWritesAMarkOnlyPastFourFromTheLast)
         const std::vector<std::pair<int, int>>* marks;
     };
     const Case cases[] = {
-        {CPianoRollViewFrame::kCmdLineTool, Qt::NoModifier, &line},
-        {CPianoRollViewFrame::kCmdDrawTool, Qt::ShiftModifier, &line},
-        {CPianoRollViewFrame::kCmdDrawTool, Qt::NoModifier, &freehand},
+        {kCmdLineTool, Qt::NoModifier, &line},
+        {kCmdDrawTool, Qt::ShiftModifier, &line},
+        {kCmdDrawTool, Qt::NoModifier, &freehand},
     };
     const auto before = TempoMarks();
     for (const Case& c : cases) {
         Lane().SetTool(int(c.tool));
         Stroke({{0, 50}, {50, 48}, {100, 30}}, c.keys);
         EXPECT_EQ(TempoMarks(), *c.marks) << c.tool << " " << int(c.keys);
-        m_doc->DoCommand(kLaneUndoCommand);
+        m_doc->DoCommand(kCmdUndo);
         EXPECT_EQ(TempoMarks(), before);
     }
 }
@@ -385,7 +385,7 @@ TEST_F(ControllerViewTest, ClickSelectsAValueAndACtrlBandTogglesTheOthers)
                 times.push_back(item->Rec().time);
         return times;
     };
-    Lane().SetTool(CPianoRollViewFrame::kCmdSelectTool);
+    Lane().SetTool(kCmdSelectTool);
     Stroke({{100, YOf(50)}});
     EXPECT_EQ(selected(), std::vector<int>{int(TickAt(100))});
 

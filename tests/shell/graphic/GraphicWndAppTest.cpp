@@ -4,6 +4,7 @@
 #include "model/NewScoreSettings.h"
 #include "model/ZinDoc.h"
 #include "platform/ui/CmdUI.h"
+#include "resources/CommandIds.h"
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
@@ -19,8 +20,6 @@
 #include <utility>
 
 namespace {
-
-constexpr UINT kGraphicWindowCommand = 37002;
 
 class GraphicWndAppTest : public testing::Test
 {
@@ -67,13 +66,13 @@ TEST_F(GraphicWndAppTest, ShownByItsCommandFollowingTheActiveScoreAndHiddenWithT
 {
     CGraphicWndMgr& graphic = *app.GetGraphicWnd();
     EXPECT_FALSE(graphic.IsVisible());
-    EXPECT_EQ(State(kGraphicWindowCommand), std::make_pair(true, false));
+    EXPECT_EQ(State(kCmdGraphicWindow), std::make_pair(true, false));
     CZinDoc* doc = app.NewDocumentFile();
     ASSERT_NE(doc, nullptr);
     app.SetActiveDoc(doc);
-    app.OnCmdMsg(kGraphicWindowCommand, CN_COMMAND, nullptr);
+    app.OnCmdMsg(kCmdGraphicWindow, CN_COMMAND, nullptr);
     EXPECT_TRUE(graphic.IsVisible());
-    EXPECT_EQ(State(kGraphicWindowCommand), std::make_pair(true, true));
+    EXPECT_EQ(State(kCmdGraphicWindow), std::make_pair(true, true));
     CPianoRollViewFrame& frame = *graphic.GetFrame();
     EXPECT_EQ(frame.GetSubWindow()->windowTitle().toStdString(),
               "Graphic : " + doc->GetPlainTitle());

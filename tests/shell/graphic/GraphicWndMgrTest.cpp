@@ -1,6 +1,7 @@
 // The graphic window and its holder: made hidden with six panes, shown and hidden again without
 // being destroyed, the caption following the document, the panes in the document's view walk
 // while they show it, and the idle hints.
+#include "resources/CommandIds.h"
 #include "shell/ScoreWindowFixture.h"
 
 #include "shell/graphic/EmptyPaneView.h"
@@ -49,7 +50,7 @@ TEST_F(GraphicWndMgrTest, StartsHiddenWithSixPanesAndComesBackAsItWas)
     m_graphic->Show();
     Pump();
     EXPECT_TRUE(m_graphic->IsVisible());
-    Frame().OnCmdMsg(CPianoRollViewFrame::kCmdDrawTool, CN_COMMAND, nullptr);
+    Frame().OnCmdMsg(kCmdDrawTool, CN_COMMAND, nullptr);
     Frame().SetScale(6);
     CPianoRollViewFrame* before = &Frame();
     // Closing hides the window; it is the same window with the same state when shown again.
@@ -60,7 +61,7 @@ TEST_F(GraphicWndMgrTest, StartsHiddenWithSixPanesAndComesBackAsItWas)
     Pump();
     EXPECT_EQ(&Frame(), before);
     EXPECT_EQ(Frame().GetScale(), 6);
-    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdDrawTool));
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(kCmdDrawTool));
 }
 
 TEST_F(GraphicWndMgrTest, CaptionAndViewWalkFollowTheDocument)

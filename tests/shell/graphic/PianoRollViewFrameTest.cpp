@@ -5,6 +5,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/ui/ComboBox.h"
+#include "resources/CommandIds.h"
 #include "shell/graphic/TimeRulerView.h"
 
 #include <QAction>
@@ -43,23 +44,23 @@ protected:
 TEST_F(PianoRollViewFrameTest, ScaleButtonsStepThroughTheScalesWithinTheLimits)
 {
     EXPECT_EQ(Frame().GetScale(), 2);
-    EXPECT_FALSE(Frame().IsCommandEnabled(CPianoRollViewFrame::kCmdScaleUp));
-    EXPECT_TRUE(Frame().IsCommandEnabled(CPianoRollViewFrame::kCmdScaleDown));
+    EXPECT_FALSE(Frame().IsCommandEnabled(kCmdRollScaleUp));
+    EXPECT_TRUE(Frame().IsCommandEnabled(kCmdRollScaleDown));
     std::vector<int> seen;
     for (int n = 0; n < 6; ++n) {
-        Press(CPianoRollViewFrame::kCmdScaleDown);
+        Press(kCmdRollScaleDown);
         seen.push_back(Frame().GetScale());
     }
     EXPECT_EQ(seen, (std::vector<int>{3, 4, 6, 8, 12, 12}));
-    EXPECT_FALSE(Frame().IsCommandEnabled(CPianoRollViewFrame::kCmdScaleDown));
-    Press(CPianoRollViewFrame::kCmdScaleUp);
+    EXPECT_FALSE(Frame().IsCommandEnabled(kCmdRollScaleDown));
+    Press(kCmdRollScaleUp);
     EXPECT_EQ(Frame().GetScale(), 8);
-    Press(CPianoRollViewFrame::kCmdScaleUp, true);
+    Press(kCmdRollScaleUp, true);
     EXPECT_EQ(Frame().GetScale(), 2);
     // With Shift, 102 goes from 3 to 12 in one step.
-    Press(CPianoRollViewFrame::kCmdScaleDown);
+    Press(kCmdRollScaleDown);
     ASSERT_EQ(Frame().GetScale(), 3);
-    Press(CPianoRollViewFrame::kCmdScaleDown, true);
+    Press(kCmdRollScaleDown, true);
     EXPECT_EQ(Frame().GetScale(), 12);
 }
 
@@ -106,21 +107,19 @@ TEST_F(PianoRollViewFrameTest, ATallerWindowEnlargesThePianoRollRowAlone)
 
 TEST_F(PianoRollViewFrameTest, ToolsReachBothEditingPanesAndAreCheckedByThePianoRollsTool)
 {
-    Press(CPianoRollViewFrame::kCmdEraseTool);
-    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdEraseTool));
-    EXPECT_EQ(Frame().GetControllerView()->GetToolCommand(),
-              int(CPianoRollViewFrame::kCmdEraseTool));
+    Press(kCmdEraseTool);
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(kCmdEraseTool));
+    EXPECT_EQ(Frame().GetControllerView()->GetToolCommand(), int(kCmdEraseTool));
     struct CCheckState : CCmdUI
     {
         void SetCheck(int on) override { checked = on; }
         int checked = -1;
     };
-    for (UINT id = CPianoRollViewFrame::kCmdSelectTool; id <= CPianoRollViewFrame::kCmdScrubTool;
-         ++id) {
+    for (UINT id = kCmdSelectTool; id <= kCmdScrubTool; ++id) {
         CCheckState state;
         state.m_nID = id;
         EXPECT_TRUE(Frame().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state));
-        EXPECT_EQ(state.checked, id == CPianoRollViewFrame::kCmdEraseTool ? 1 : 0) << id;
+        EXPECT_EQ(state.checked, id == kCmdEraseTool ? 1 : 0) << id;
     }
 }
 
@@ -132,21 +131,20 @@ TEST_F(PianoRollViewFrameTest, LetterKeysOverAPaneChooseTheToolsAndSnapping)
         QApplication::sendEvent(roll, &down);
     };
     press(Qt::Key_E, Qt::NoModifier);
-    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdEraseTool));
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(kCmdEraseTool));
     press(Qt::Key_L, Qt::ShiftModifier);
-    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdLineTool));
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(kCmdLineTool));
     EXPECT_FALSE(Frame().GetRuler()->GetSnapGrid().enabled);
     press(Qt::Key_N, Qt::NoModifier);
     EXPECT_TRUE(Frame().GetRuler()->GetSnapGrid().enabled);
     // Ctrl with a letter is not the window's.
     press(Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(CPianoRollViewFrame::kCmdLineTool));
+    EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(kCmdLineTool));
 }
 
 TEST_F(PianoRollViewFrameTest, TheToolBarHasTheToolsSnappingAndTheFourBoxes)
 {
-    for (UINT id = CPianoRollViewFrame::kCmdSelectTool; id <= CPianoRollViewFrame::kCmdSnapToGrid;
-         ++id)
+    for (UINT id = kCmdSelectTool; id <= kCmdSnapToGrid; ++id)
         ASSERT_NE(Frame().GetToolAction(id), nullptr) << id;
     for (UINT id = CPianoRollViewFrame::kBoxEventType; id <= CPianoRollViewFrame::kBoxGridSize;
          ++id)
@@ -163,15 +161,15 @@ TEST_F(PianoRollViewFrameTest, TheToolBarHasTheToolsSnappingAndTheFourBoxes)
     EXPECT_TRUE(Frame().GetBox(CPianoRollViewFrame::kBoxController)->GetCombo()->isEditable());
     EXPECT_FALSE(types->GetCombo()->isEditable());
     Frame().OnIdleUpdate(); // the roll starts with the draw tool
-    EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdDrawTool)->isChecked());
-    EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSelectTool)->isChecked());
-    EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSnapToGrid)->isChecked());
-    Frame().GetToolAction(CPianoRollViewFrame::kCmdScrubTool)->trigger();
-    Frame().GetToolAction(CPianoRollViewFrame::kCmdSnapToGrid)->trigger();
+    EXPECT_TRUE(Frame().GetToolAction(kCmdDrawTool)->isChecked());
+    EXPECT_FALSE(Frame().GetToolAction(kCmdSelectTool)->isChecked());
+    EXPECT_FALSE(Frame().GetToolAction(kCmdSnapToGrid)->isChecked());
+    Frame().GetToolAction(kCmdScrubTool)->trigger();
+    Frame().GetToolAction(kCmdSnapToGrid)->trigger();
     Frame().OnIdleUpdate();
-    EXPECT_FALSE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSelectTool)->isChecked());
-    EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdScrubTool)->isChecked());
-    EXPECT_TRUE(Frame().GetToolAction(CPianoRollViewFrame::kCmdSnapToGrid)->isChecked());
+    EXPECT_FALSE(Frame().GetToolAction(kCmdSelectTool)->isChecked());
+    EXPECT_TRUE(Frame().GetToolAction(kCmdScrubTool)->isChecked());
+    EXPECT_TRUE(Frame().GetToolAction(kCmdSnapToGrid)->isChecked());
 }
 
 TEST_F(PianoRollViewFrameTest, TheCornerShowsItsReadOut)

@@ -5,6 +5,7 @@
 
 #include "editing/Select.h"
 #include "platform/gdi/RecordingDC.h"
+#include "resources/CommandIds.h"
 #include "shell/graphic/SnapGrid.h"
 #include "shell/graphic/TimeRulerView.h"
 
@@ -58,16 +59,16 @@ protected:
 TEST_F(TimeRulerViewTest, ZoomCommandsReachTheRulerAndStopAtTheLimits)
 {
     EXPECT_EQ(Ruler().GetScale(), 50);
-    EXPECT_TRUE(Frame().OnCmdMsg(CTimeRulerView::kCmdZoomIn, CN_COMMAND, nullptr));
+    EXPECT_TRUE(Frame().OnCmdMsg(kCmdRollZoomIn, CN_COMMAND, nullptr));
     EXPECT_EQ(Ruler().GetScale(), 63);
     Ruler().SetScale(1000);
-    EXPECT_FALSE(Frame().IsCommandEnabled(CTimeRulerView::kCmdZoomIn));
-    EXPECT_TRUE(Frame().IsCommandEnabled(CTimeRulerView::kCmdZoomOut));
+    EXPECT_FALSE(Frame().IsCommandEnabled(kCmdRollZoomIn));
+    EXPECT_TRUE(Frame().IsCommandEnabled(kCmdRollZoomOut));
     Ruler().SetScale(1);
-    EXPECT_FALSE(Frame().IsCommandEnabled(CTimeRulerView::kCmdZoomOut));
+    EXPECT_FALSE(Frame().IsCommandEnabled(kCmdRollZoomOut));
     // Snap to Grid switches snapping and is checked while it is on.
     EXPECT_FALSE(Ruler().GetSnapGrid().enabled);
-    Frame().OnCmdMsg(CTimeRulerView::kCmdSnapToGrid, CN_COMMAND, nullptr);
+    Frame().OnCmdMsg(kCmdSnapToGrid, CN_COMMAND, nullptr);
     EXPECT_TRUE(Ruler().GetSnapGrid().enabled);
 }
 

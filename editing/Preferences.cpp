@@ -1,4 +1,4 @@
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 
 #include "foundation/Profile.h"
 #include "foundation/RegKeyBase.h"

@@ -1,4 +1,4 @@
-#include "editing/TextDropHost.h"
+#include "shell/TextDropHost.h"
 
 #include "editing/DetachedDrop.h"
 #include "model/ScoreContext.h"

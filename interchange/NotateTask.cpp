@@ -1,9 +1,9 @@
-#include "editing/NotateTask.h"
+#include "interchange/NotateTask.h"
 
+#include "editing/Preferences.h"
 #include "interchange/Transcriber.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
-#include "shell/controls/Preferences.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/CmdUIFilter.h"
+#include "editing/CmdUIFilter.h"
 
 #include "platform/ui/Menu.h"
 

@@ -1,4 +1,4 @@
-#include "editing/TextTask.h"
+#include "shell/TextTask.h"
 
 #include "editing/Select.h"
 #include "model/Bar.h"
@@ -21,7 +21,7 @@
 #include "shell/TextEdit.h"
 #include "shell/TextEntries.h"
 #include "shell/ViewHost.h"
-#include "shell/controls/Preferences.h"
+#include "editing/Preferences.h"
 #include "shell/panes/PagePane.h"
 #include "shell/panes/StyleBar.h"
 

@@ -1,0 +1,3 @@
+#include "editing/ClickState.h"
+
+int16_t gClickState = 0;

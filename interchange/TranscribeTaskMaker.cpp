@@ -1,0 +1,8 @@
+#include "interchange/TranscribeTaskMaker.h"
+
+#include "interchange/NotateTask.h"
+
+CNoteToRawTask* CTranscribeTaskMaker::CreateTranscribeTask()
+{
+    return new CNotateTask;
+}
