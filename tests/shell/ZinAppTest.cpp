@@ -25,6 +25,7 @@
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/ScorePortLists.h"
 #include "shell/Assembly.h"
+#include "shell/ChordWnd.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
@@ -412,6 +413,36 @@ TEST_F(ZinAppTest, TheLanguageComesFromTheMachineSettings)
     EXPECT_EQ(CZinApp::AdjustFontSize(12), 14);
     gLanguage = 0;
     EXPECT_EQ(CZinApp::AdjustFontSize(9), 9);
+}
+
+// The keys typed into the score window go to the chord palette while it is shown, and to the
+// tool shortcuts once it is hidden again.
+TEST_F(ZinAppTest, TheChordPaletteTakesTheScoresKeysWhileShown)
+{
+    StartWindows();
+    m_assembly->CreateLibraries();
+    m_assembly->LoadLibraries(nullptr);
+    CZinDoc* doc = app.NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    QWidget* view = CZinView::FromDocument(*doc)->GetWidget();
+    auto type = [view](Qt::Key key, char c) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(view, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(view, &up);
+    };
+    Send(37003);
+    CChordWnd* palette = app.GetDesktop()->GetChordWnd();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->IsVisible());
+    type(Qt::Key_D, 'd');
+    EXPECT_EQ(palette->GetPaneValue(CChordWnd::kRootPane), 3);
+    type(Qt::Key_7, '7');
+    EXPECT_EQ(palette->GetPaneValue(CChordWnd::kSuffixPane), CChordWnd::kSeventh);
+    Send(37003);
+    ASSERT_FALSE(palette->IsVisible());
+    type(Qt::Key_E, 'e');
+    EXPECT_EQ(palette->GetPaneValue(CChordWnd::kRootPane), 3);
 }
 
 // A click on the page leaves the keyboard focus on the page pane; the keys typed then are the
