@@ -262,7 +262,8 @@ int CDialog::GetFocusedControlId() const
 
 void CDialog::GiveAnswer(const TDialogAnswer& answer)
 {
-    TDialogAnswerResult result{answer.templateId, EDialogAnswerOutcome::kCancel, 0};
+    TDialogAnswerResult result{answer.reportedId ? answer.reportedId : answer.templateId,
+                               EDialogAnswerOutcome::kCancel, 0};
     auto end = [&](EDialogAnswerOutcome outcome) {
         result.focus = GetFocusedControlId();
         if (m_result == -1)
