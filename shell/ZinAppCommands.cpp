@@ -24,6 +24,7 @@
 #include "shell/graphic/GraphicWndMgr.h"
 #include "shell/TransportRoute.h"
 #include "shell/ChordWnd.h"
+#include "foundation/Input.h"
 #include "shell/dialogs/LyricWnd.h"
 #include "shell/dialogs/MetroDlg.h"
 #include "shell/dialogs/PrefPage.h"
@@ -476,8 +477,11 @@ void CZinApp::PollTapeDeck()
 
 bool CZinApp::OnKeyChar(UINT ch, UINT)
 {
-    // The chord palette would take the key while shown (it comes with the libraries); the main
-    // tool bar's tool shortcuts.
+    // The chord palette takes the keys while it is shown; otherwise the main tool bar's tool
+    // shortcuts.
+    if (CChordWnd* palette = GetDesktop() ? GetDesktop()->GetChordWnd() : nullptr;
+        palette && palette->IsVisible())
+        return palette->HandleKey(int(ch), IsShiftDown());
     CMainToolBar* bar = GetDesktop() ? GetDesktop()->GetMainBar() : nullptr;
     return bar && bar->OnToolKey(ch);
 }
