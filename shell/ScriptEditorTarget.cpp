@@ -365,7 +365,10 @@ bool CScriptEditorTarget::SaveAs(const std::string& path, std::string& why)
         why = "no score is open";
         return false;
     }
-    doc->OnSaveDocument(path.c_str()); // a failed save shows why
+    // As Save As: the file heads the recent files; a failed save shows why.
+    if (doc->OnSaveDocument(path.c_str()))
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(doc->GetPathName());
     return true;
 }
 
