@@ -126,12 +126,13 @@ TEST_F(ScriptRunner, CommandsKeysAndQueuedAnswersGoTheUsersWay)
                   "\ncommand 37000\nopen missing.zin\nreport " + Path("report.txt") + "\nquit\n"),
               0)
         << m_errors;
-    // Tracks Window shows the track list of the active score; Transport shows and hides its bar.
+    // Tracks Window shows the track list of the active score; Transport hides its bar (shown
+    // from the start) and shows it again.
     const std::string shown = Read("shown.txt");
     EXPECT_TRUE(ReportHasLine(shown, "window Track List : Untitled shown=1")) << shown;
-    EXPECT_TRUE(ReportHasLine(shown, "window Transport shown=1")) << shown;
+    EXPECT_TRUE(ReportHasLine(shown, "window Transport shown=0")) << shown;
     const std::string report = Read("report.txt");
-    EXPECT_TRUE(ReportHasLine(report, "window Transport shown=0")) << report;
+    EXPECT_TRUE(ReportHasLine(report, "window Transport shown=1")) << report;
     EXPECT_NE(report.find("document Etude tracks=1 "), std::string::npos) << report;
     EXPECT_NE(report.find("document Untitled tracks=3 "), std::string::npos) << report;
     EXPECT_TRUE(ReportHasLine(report, "active Untitled")) << report;
@@ -299,8 +300,10 @@ TEST_F(ScriptRunner, PlayFromBeginningPlaysAndPlayAgainStops)
 TEST_F(ScriptRunner, TheBarsShowTheScoreAndKeepTheirStateFromOneRunToTheNext)
 {
     const std::string score = WriteScore("Etude.zin");
+    // The chord palette, once opened, is among the bars whose state is kept.
     ASSERT_EQ(Run("open \"" + score + "\"\nkey E\nreport " + Path("first.txt") +
-                  "\ncommand 37011\ncommand 59393\nreport " + Path("hidden.txt") + "\nquit\n"),
+                  "\ncommand 37011\ncommand 59393\ncommand 37003\nreport " + Path("hidden.txt") +
+                  "\nquit\n"),
               0)
         << m_errors;
     const std::string first = Read("first.txt");
@@ -315,12 +318,17 @@ TEST_F(ScriptRunner, TheBarsShowTheScoreAndKeepTheirStateFromOneRunToTheNext)
     EXPECT_NE(first.find("tool 901 quantize="), std::string::npos) << first;
     EXPECT_TRUE(ReportHasLine(first, "command 37010 enabled=1 checked=1 text=&Main Tool Bar"))
         << first;
-    EXPECT_TRUE(ReportHasLine(first, "command 37000 enabled=1 checked=0 text=Trans&port")) << first;
+    // The transport bar stands beside the main tool bar from the first start.
+    EXPECT_TRUE(ReportHasLine(first, "command 37000 enabled=1 checked=1 text=Trans&port")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "dock Transport top")) << first;
 
     const std::string hidden = Read("hidden.txt");
     EXPECT_TRUE(ReportHasLine(hidden, "window Standard Tool Bar shown=0")) << hidden;
     EXPECT_TRUE(ReportHasLine(hidden, "window Status Bar shown=0")) << hidden;
     EXPECT_TRUE(ReportHasLine(hidden, "command 59393 enabled=1 checked=0 text=Status &Bar"))
+        << hidden;
+    EXPECT_TRUE(ReportHasLine(
+        hidden, "command 37003 enabled=1 checked=1 text=&Chords Window\\tCtrl+Shift+C"))
         << hidden;
 
     // The next run starts with them hidden.
