@@ -258,6 +258,38 @@ TEST_F(ScriptRunner, AScoreMadeByTheToolOpensSelectsAndSavesAsInTheEditor)
     EXPECT_NE(dump.find("score tracks=2 pages=1"), std::string::npos) << dump;
 }
 
+// Save As puts the file at the head of the File menu's recent files, which the next run still
+// lists and opens; Instruments opens Assign Instruments; Close takes the score's window away.
+TEST_F(ScriptRunner, RecentFilesInstrumentsAndCloseWorkAsTheMenuSays)
+{
+    const std::string score = WriteScore("Etude.zin");
+    const std::string copy = Path("Copy.zin");
+    // The untitled score of start-up goes first.
+    ASSERT_EQ(Run("command 57602\nopen \"" + score + "\"\nsaveas \"" + copy + "\"\nreport " +
+                  Path("saved.txt") +
+                  "\nanswer 953 cancel\ncommand 36402\ncommand 57602\nreport " +
+                  Path("closed.txt") + "\nquit\n"),
+              0)
+        << m_errors;
+    const std::string saved = Read("saved.txt");
+    for (const std::string& line :
+         {"command 57616 enabled=1 checked=0 text=&1 " + copy,
+          "command 57617 enabled=1 checked=0 text=&2 " + score, std::string("active Copy"),
+          std::string("window Score : Copy shown=1")})
+        EXPECT_TRUE(ReportHasLine(saved, line)) << line << "\n" << saved;
+    const std::string closed = Read("closed.txt");
+    EXPECT_NE(closed.find("\nanswer 953 cancel "), std::string::npos) << closed;
+    EXPECT_EQ(closed.find("document "), std::string::npos) << closed;
+    EXPECT_EQ(closed.find("window Score : "), std::string::npos) << closed;
+
+    // The next run lists the two files and opens the first from the menu.
+    ASSERT_EQ(Run("command 57602\ncommand 57616\nreport " + Path("next.txt") + "\nquit\n"), 0)
+        << m_errors;
+    const std::string next = Read("next.txt");
+    EXPECT_TRUE(ReportHasLine(next, "active Copy")) << next;
+    EXPECT_TRUE(ReportHasLine(next, "command 57616 enabled=1 checked=0 text=&1 " + copy)) << next;
+}
+
 TEST_F(ScriptRunner, AMissingMasterInsIsReportedOnceAtStart)
 {
     const std::string script = "report " + Path("report.txt") + "\nquit\n";
