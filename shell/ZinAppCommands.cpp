@@ -70,6 +70,7 @@ constexpr UINT kLastTransportControl = 2599; // the transport bar's own controls
 constexpr UINT kCmdMetronomeSound = 36204;
 constexpr UINT kCmdRecordOptions = 36400;
 constexpr UINT kCmdMidiDevices = 36401;
+constexpr UINT kCmdInstruments = 36402;
 constexpr UINT kCmdPreferences = 36601;
 constexpr UINT kCmdDebugBar = 4400;
 constexpr UINT kCmdTracksWindow = 37001;
@@ -198,6 +199,11 @@ void CZinApp::OnAppCommand(UINT id)
     case kCmdMidiDevices:
         if (gMidi)
             gMidi->ConfigurePorts(true);
+        return;
+    case kCmdInstruments:
+        // Assign Instruments, and through its Define button the instrument definitions.
+        if (gMidi)
+            gMidi->AssignInstruments();
         return;
     case kCmdKeyboardThru:
         Toggle(gPreferences.keyboardThru);
@@ -381,6 +387,7 @@ void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
     if (!IsSequencerRunning()) {
         filter.EnableRange(kCmdMetronomeSound, kCmdMetronomeSound);
         filter.EnableRange(kCmdRecordOptions, kCmdMidiDevices);
+        filter.EnableRange(kCmdInstruments, kCmdInstruments);
         filter.EnableRange(kCmdPreferences, kCmdPreferences);
     }
     const TPreferences& prefs = gPreferences;

@@ -335,8 +335,9 @@ TEST_F(ZinAppTest, WhatIsEnabledWhileTheSequencerRunsOrNot)
         {57600, true, false},  {57601, true, false},  {57665, true, false}, // New, Open, Exit
         {32804, true, false},  {32801, true, false},                        // Import, Load Library
         {36100, true, true},   {36104, true, true},   {36201, true, true},   {36203, true, true},
-        {36204, true, false},  {36400, true, false},  {36601, true, false},  // Preferences
-        {36401, true, false},  {32811, false, false}, {37001, false, false}, // parts to come
+        {36204, true, false},  {36400, true, false},  {36601, true, false}, // Preferences
+        {36401, true, false},  {36402, true, false},                        // Instruments
+        {32811, false, false}, {37001, false, false},                       // parts to come
         {37010, false, false}, {900, false, false},   {2502, false, false},  {57664, true, true},
     };
     for (bool playing : {false, true}) {
