@@ -355,10 +355,12 @@ TEST_F(ShapeTools, HarpPedalDiagramIsSetInItsDialogAndGoesInAtThePress)
 
     // Where the dialog's panel puts pedal B flat, in the panel's own pixels.
     THarpPedRec blank{};
-    CHarpDlg probe(reinterpret_cast<CBarItem*>(&blank)->As<CHarpPed>());
-    ASSERT_TRUE(probe.Create(CHarpDlg::kTemplateId));
-    const QPoint flatB = probe.PedalPoint(2, -1) - probe.GetItemRect(CHarpDlg::kPanel).topLeft();
-    probe.DestroyWindow();
+    QPoint flatB;
+    {
+        CHarpDlg probe(reinterpret_cast<CBarItem*>(&blank)->As<CHarpPed>());
+        ASSERT_TRUE(probe.Create(CHarpDlg::kTemplateId));
+        flatB = probe.PedalPoint(2, -1) - probe.GetItemRect(CHarpDlg::kPanel).topLeft();
+    }
     TDialogAnswer answer{
         CHarpDlg::kTemplateId,
         {{CHarpDlg::kPanel, std::to_string(flatB.x()) + "," + std::to_string(flatB.y())},
