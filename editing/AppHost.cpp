@@ -4,29 +4,21 @@
 
 namespace {
 
-IAppHost gDefaultHost;
+// The application entry of a program without an application object.
+class CHeadlessAppHost : public IAppHost
+{
+public:
+    void OnAppCommand(unsigned) override {}
+    bool OnKeyChar(unsigned, unsigned) override { return false; }
+    bool NoteValueKey(int) override { return false; }
+    int GetToolId() const override { return gToolId; }
+    void FlashMainWindow(bool) override {}
+};
+
+CHeadlessAppHost gDefaultHost;
 IAppHost* gHost = nullptr;
 
 } // namespace
-
-void IAppHost::OnAppCommand(unsigned) {}
-
-bool IAppHost::OnKeyChar(unsigned, unsigned)
-{
-    return false;
-}
-
-bool IAppHost::NoteValueKey(int)
-{
-    return false;
-}
-
-int IAppHost::GetToolId() const
-{
-    return gToolId;
-}
-
-void IAppHost::FlashMainWindow(bool) {}
 
 IAppHost& GetAppHost()
 {

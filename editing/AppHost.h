@@ -12,17 +12,17 @@ class IAppHost
 public:
     virtual ~IAppHost() = default;
 
-    virtual void OnAppCommand(unsigned id);
+    virtual void OnAppCommand(unsigned id) = 0;
     // True when the receiver (the chord window or a tool shortcut) took the character.
-    virtual bool OnKeyChar(unsigned character, unsigned flags);
+    virtual bool OnKeyChar(unsigned character, unsigned flags) = 0;
     // True when the visible step-input window (the note-value palette of step entry) took the
     // character.
-    virtual bool NoteValueKey(int character);
+    virtual bool NoteValueKey(int character) = 0;
     // The tool box's current tool (gToolId; 900 the selection tool).
-    virtual int GetToolId() const;
+    virtual int GetToolId() const = 0;
     // The main window flashes to draw the eye (on), or stops (off): the program's visible
     // warning beside the beep. A program without a main window has nothing to flash.
-    virtual void FlashMainWindow(bool on);
+    virtual void FlashMainWindow(bool on) = 0;
 };
 
 // The installed host, or the built-in default.

@@ -2,25 +2,19 @@
 
 namespace {
 
-IPlayStateHost gDefaultHost;
+// The play state of a program without a sequencer: nothing plays.
+class CSilentPlayState : public IPlayStateHost
+{
+public:
+    bool IsPlaying() const override { return false; }
+    int GetPlayState() const override { return 0; }
+    CZinDoc* GetPlayedDocument() const override { return nullptr; }
+};
+
+CSilentPlayState gDefaultHost;
 IPlayStateHost* gHost = nullptr;
 
 } // namespace
-
-bool IPlayStateHost::IsPlaying() const
-{
-    return false;
-}
-
-int IPlayStateHost::GetPlayState() const
-{
-    return 0;
-}
-
-CZinDoc* IPlayStateHost::GetPlayedDocument() const
-{
-    return nullptr;
-}
 
 IPlayStateHost& GetPlayStateHost()
 {

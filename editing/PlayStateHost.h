@@ -10,10 +10,10 @@ class IPlayStateHost
 public:
     virtual ~IPlayStateHost() = default;
 
-    virtual bool IsPlaying() const;
-    virtual int GetPlayState() const;
+    virtual bool IsPlaying() const = 0;
+    virtual int GetPlayState() const = 0;
     // The document whose score the performer plays (null: none).
-    virtual CZinDoc* GetPlayedDocument() const;
+    virtual CZinDoc* GetPlayedDocument() const = 0;
 };
 
 // The installed host, or the built-in default.

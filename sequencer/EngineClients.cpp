@@ -18,9 +18,23 @@ IMetronomeClient* GetDefaultMetronomeClient()
     return &client;
 }
 
+namespace {
+
+// The engine's services in a program without dialogs or instrument definitions.
+class CHeadlessEngineHost : public IMidiEngineHost
+{
+public:
+    bool RunPortsDialog() override { return false; }
+    void AssignInstruments() override {}
+    void OpenNames() override {}
+    void CloseNames() override {}
+};
+
+} // namespace
+
 IMidiEngineHost* GetDefaultMidiEngineHost()
 {
-    static IMidiEngineHost host;
+    static CHeadlessEngineHost host;
     return &host;
 }
 

@@ -148,6 +148,7 @@ public:
     bool OnKeyChar(UINT ch, UINT flags) override;
     // The main window asks for attention (its task-bar entry flashes) while on.
     void FlashMainWindow(bool on) override;
+    int GetToolId() const override;
     // Page Setup without an open score: the program's own printer setup.
     void OnFilePrintSetup();
     // Gives the keyboard focus to the active score's view, else to the main window.

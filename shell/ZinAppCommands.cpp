@@ -3,6 +3,7 @@
 // program send it, and the last stop of typed keys.
 #include "shell/ZinApp.h"
 
+#include "editing/ToolState.h"
 #include "foundation/FileLocator.h"
 #include "model/HoldTiming.h"
 #include "model/NewScoreSettings.h"
@@ -16,6 +17,7 @@
 #include "sequencer/MidiPreferences.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/AboutDlg.h"
+#include "editing/ToolState.h"
 #include "editing/CmdUIFilter.h"
 #include "shell/Desktop.h"
 #include "shell/DebugWnd.h"
@@ -158,6 +160,11 @@ void CZinApp::RegisterCommands()
     AddUpdateRange(kCmdPlayFromStart + 1, kLastTransportControl, [this](CCmdUI* cmdUI) {
         cmdUI->Enable(GetDesktop() && GetDesktop()->GetTransport());
     });
+}
+
+int CZinApp::GetToolId() const
+{
+    return gToolId;
 }
 
 void CZinApp::FlashMainWindow(bool on)

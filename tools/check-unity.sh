@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that no unity batch of the program's libraries holds two file-local helpers of one name:
+# Checks that no unity batch of the program's libraries holds two file-local helpers of one name
+# (in an anonymous namespace or static):
 # in a batch, a call meant for one file's helper could take the other file's overload instead.
 # Same-named helpers of one signature already fail to compile; this finds those of different
 # signatures, from the symbols of each batch's object and the files their line tables name.
@@ -10,10 +11,12 @@ set -euo pipefail
 build="${1:?usage: tools/check-unity.sh BUILD_DIR}"
 status=0
 while IFS= read -r -d '' object; do
-    # name <tab> file of each file-local function; a name from two files of the batch clashes
-    clashes="$(nm -C -l --defined-only "$object" 2>/dev/null | grep -v ")::" |
-        sed -n 's/^[0-9a-f]* [tTdDbBrR] (anonymous namespace)::\([A-Za-z_][A-Za-z0-9_]*\)(.*\t\([^:]*\):[0-9]*$/\1\t\2/p' |
-        sort -u | cut -f1 | uniq -d || true)"
+    # name <tab> file of each file-local function (in an anonymous namespace, or static: a
+    # local text symbol without a scope); a name from two files of the batch clashes
+    clashes="$(nm -C -l --defined-only "$object" 2>/dev/null | grep -v ")::" | {
+        sed -n -e 's/^[0-9a-f]* [tT] (anonymous namespace)::\([A-Za-z_][A-Za-z0-9_]*\)(.*\t\([^:]*\):[0-9]*$/\1\t\2/p' \
+            -e 's/^[0-9a-f]* t \([A-Za-z_][A-Za-z0-9_]*\)(.*\t\([^:]*\):[0-9]*$/\1\t\2/p'
+    } | sort -u | cut -f1 | uniq -d || true)"
     if [ -n "$clashes" ]; then
         status=1
         for name in $clashes; do

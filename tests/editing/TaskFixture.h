@@ -19,6 +19,7 @@
 #include "editing/Cruise.h"
 #include "editing/EditingShell.h"
 #include "editing/Select.h"
+#include "editing/ToolState.h"
 #include "foundation/Errors.h"
 #include "model/Bar.h"
 #include "model/Line.h"
@@ -79,6 +80,9 @@ public:
         keys.push_back(int(character));
         return false;
     }
+    bool NoteValueKey(int) override { return false; }
+    int GetToolId() const override { return gToolId; }
+    void FlashMainWindow(bool) override {}
     std::vector<int> commands;
     std::vector<int> keys;
 };
