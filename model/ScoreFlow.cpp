@@ -676,13 +676,17 @@ bool CScore::RecalcLayout()
             TSystemEntry& entry = entries.back();
             if (entry.count > 1) {
                 --entry.count;
-                const int excess = sum - available;
-                if (excess > 0) {
+                // The room the system's bars leave is shared out evenly among them. (The bar
+                // that moves on takes its own width with it: counting it here would add it to
+                // the bars that stay, and the justification would squeeze the fullest of them
+                // below the room their notes need.)
+                const int room = available - (sum - w);
+                if (room > 0) {
                     for (int16_t e = int16_t(entry.first); e < b; ++e) {
                         TBarRec& shared = GetBar(e)->Rec();
                         if (!InMultiRest(*GetBar(e)))
                             shared.width = int16_t(
-                                std::clamp(shared.width + excess / entry.count, -32768, 32767));
+                                std::clamp(shared.width + room / entry.count, -32768, 32767));
                     }
                 }
                 entries.push_back({b, 1});

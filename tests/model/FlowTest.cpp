@@ -52,6 +52,21 @@ TEST(FlowTest, RecalcLayoutBalancesAShortLastSystem)
     EXPECT_TRUE(score.CheckConsistency());
 }
 
+TEST(FlowTest, RecalcLayoutSharesOutOnlyTheRoomTheStayingBarsLeave)
+{
+    CTestScore fixture({.tracks = 1, .bars = 3, .barsPerLine = 3});
+    CScore& score = fixture.Score();
+    const int available = AvailableWidth(fixture);
+    // Two bars leave 200 units of the system; the third moves on. Their widths grow by what they
+    // leave, so that together they fill the system: the moving bar's width is not shared among
+    // them (the justification would squeeze a full bar below its notes' room to fit it).
+    SetBarWidths(fixture, available / 2 - 100);
+    ASSERT_TRUE(score.RecalcLayout());
+    ASSERT_EQ(BarCounts(score), (std::vector<int>{2, 1}));
+    EXPECT_EQ(fixture.Bar(0).Rec().width, available / 2);
+    EXPECT_EQ(fixture.Bar(1).Rec().width, available / 2);
+}
+
 TEST(FlowTest, RecalcLayoutGivesEveryOverwideBarASystemAndNoEmptyOne)
 {
     struct Case {
