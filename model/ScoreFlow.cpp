@@ -113,10 +113,14 @@ int SizeFactor(const CLine& line)
     return factor == 0 ? 100 : factor;
 }
 
-// Page units: the width of the system between its left and right edges.
+// Page units: the width the system's bars have, from where its first bar begins (after the
+// opening clef, key and meter) to its right edge. (The opening signatures take room the bars'
+// widths do not count: measured from the left edge, a full system would squeeze its bars below
+// the room their notes need.)
 int AvailableWidth(const CLine& line)
 {
-    const int width = line.Rec().right - line.Rec().left;
+    const TLineRec& rec = line.Rec();
+    const int width = rec.right - std::max<int32_t>(rec.left, rec.barsX);
     const CPage* page = line.GetPage();
     return page ? page->FromDeviceUnits(width) : MulDiv(width, 20, 1);
 }

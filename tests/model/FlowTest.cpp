@@ -19,11 +19,11 @@ std::vector<int> BarCounts(CScore& score)
     return counts;
 }
 
-// Page units across system 0, as the layout pass measures it.
+// Page units across system 0 from where its first bar begins, as the layout pass measures it.
 int AvailableWidth(CTestScore& fixture)
 {
     const TLineRec& line = fixture.Line(0).Rec();
-    return fixture.Page(0).FromDeviceUnits(line.right - line.left);
+    return fixture.Page(0).FromDeviceUnits(line.right - std::max<int32_t>(line.left, line.barsX));
 }
 
 // Every bar asks for the given width (layout units) and nothing more: its minimum width makes up
