@@ -113,10 +113,14 @@ int SizeFactor(const CLine& line)
     return factor == 0 ? 100 : factor;
 }
 
-// Page units: the width of the system between its left and right edges.
+// Page units: the width the system's bars have, from where its first bar begins (after the
+// opening clef, key and meter) to its right edge. (The opening signatures take room the bars'
+// widths do not count: measured from the left edge, a full system would squeeze its bars below
+// the room their notes need.)
 int AvailableWidth(const CLine& line)
 {
-    const int width = line.Rec().right - line.Rec().left;
+    const TLineRec& rec = line.Rec();
+    const int width = rec.right - std::max<int32_t>(rec.left, rec.barsX);
     const CPage* page = line.GetPage();
     return page ? page->FromDeviceUnits(width) : MulDiv(width, 20, 1);
 }
@@ -676,13 +680,17 @@ bool CScore::RecalcLayout()
             TSystemEntry& entry = entries.back();
             if (entry.count > 1) {
                 --entry.count;
-                const int excess = sum - available;
-                if (excess > 0) {
+                // The room the system's bars leave is shared out evenly among them. (The bar
+                // that moves on takes its own width with it: counting it here would add it to
+                // the bars that stay, and the justification would squeeze the fullest of them
+                // below the room their notes need.)
+                const int room = available - (sum - w);
+                if (room > 0) {
                     for (int16_t e = int16_t(entry.first); e < b; ++e) {
                         TBarRec& shared = GetBar(e)->Rec();
                         if (!InMultiRest(*GetBar(e)))
                             shared.width = int16_t(
-                                std::clamp(shared.width + excess / entry.count, -32768, 32767));
+                                std::clamp(shared.width + room / entry.count, -32768, 32767));
                     }
                 }
                 entries.push_back({b, 1});

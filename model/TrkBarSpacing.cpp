@@ -44,6 +44,11 @@ constexpr int kLeftHeadRoom = 120;
 constexpr int kNaturalRoom = 105;
 constexpr int kAccidentalRoom = 120;
 constexpr int kParenthesesRoom = 120;
+// What the accidentals of the program's music font take left of their head, sharp to double
+// flat, plain and in parentheses: the glyph's width and the point the drawing leaves before the
+// head. An accidental is never given less, so that it cannot reach into the note or rest before.
+constexpr int kAccidentalGap = 20;
+constexpr int kAccidentalGlyphWidth[2][5] = {{132, 108, 84, 132, 186}, {276, 240, 222, 264, 318}};
 constexpr int kAfterPlainNote = 150;
 constexpr int kAfterFlaggedNote = 270;
 constexpr int kTiedNoteWidth = 300;
@@ -340,9 +345,13 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
         const int code = ShownAccidental(h);
         if (code == 0)
             continue;
-        int room = h.accDistance * 5 + (code == kAccNatural ? kNaturalRoom : kAccidentalRoom);
-        if (h.accidental & kAccParenthesised)
-            room += kParenthesesRoom;
+        const bool parenthesised = (h.accidental & kAccParenthesised) != 0;
+        int room = (code == kAccNatural ? kNaturalRoom : kAccidentalRoom) +
+                   (parenthesised ? kParenthesesRoom : 0);
+        if (code >= kAccSharp && code <= kAccDoubleFlat)
+            room = std::max(room, kAccidentalGlyphWidth[parenthesised ? 1 : 0][code - kAccSharp] +
+                                      kAccidentalGap);
+        room += h.accDistance * 5;
         if (atColumn) {
             if (item->Rec().time != 0 && previous) {
                 const CRawHead& last = HeadOf(*previous);

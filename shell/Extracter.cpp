@@ -8,8 +8,13 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
+#include "notation/BarNumber.h"
 #include "notation/EngraverSettings.h"
 #include "notation/Expression.h"
+#include "notation/NoteMark.h"
+#include "notation/RawNote.h"
+#include "notation/Rest.h"
 #include "notation/Text.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
@@ -32,6 +37,13 @@ const char kScoreExtension[] = ".zin";
 constexpr uint8_t kBracketContinuation = 7;
 // A rehearsal text placed more than an inch (in item units) below its staff stays with the staff.
 constexpr int32_t kLowestScoreText = 1440;
+// Where a part's bar numbers stand: over the staff (layout units from its middle line), in
+// 10-point type.
+constexpr int16_t kPartNumberY = -360;
+constexpr int16_t kPartNumberSize = 10;
+// Stem directions of a chord: the automatic choice, and the one its voice sets.
+constexpr int kStemsAutomatic = 0;
+constexpr int kStemsOfVoice = 3;
 
 } // namespace
 
@@ -291,9 +303,11 @@ int CExtracter::ExtractPart(const std::string& base, const std::string& name)
         m_source.Activate();
         return 100;
     }
+    KeepOnPartStaves(score);
     for (int t = score.GetTrackCount() - 1; t >= 0; --t)
         if (t >= kMaxRows || m_trackMap[t] < 0)
             score.DeleteTrack(int16_t(t));
+    ResetBars(score);
 
     for (int16_t t = 0; t < score.GetTrackCount(); ++t) {
         CTrack& track = *score.GetTrack(t);
@@ -319,6 +333,7 @@ int CExtracter::ExtractPart(const std::string& base, const std::string& name)
                     item->SetVoice(voice);
             }
             trkBar.Compact();
+            SetPartStems(trkBar);
             trkBar.RebeamMarked(3);
             trkBar.SetAccidentals();
         }
@@ -390,6 +405,103 @@ bool CExtracter::KeepScoreItems(CScore& score) const
         }
     }
     return true;
+}
+
+void CExtracter::KeepOnPartStaves(CScore& score) const
+{
+    const int16_t tracks = std::min<int16_t>(score.GetTrackCount(), kMaxRows);
+    for (int16_t t = 0; t < tracks; ++t) {
+        if (m_trackMap[t] < 0)
+            continue;
+        // An offset of staves stays true only when the staff it reaches is in the part at the
+        // same distance.
+        auto kept = [&](int offset) {
+            const int other = t + offset;
+            return offset == 0 || (other >= 0 && other < tracks && m_trackMap[other] >= 0 &&
+                                   m_trackMap[other] - m_trackMap[t] == offset);
+        };
+        for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+            CTrkBar& trkBar = *score.GetTrkBar(t, b);
+            trkBar.MakeCurrent();
+            const CLine* line = score.GetBar(b)->GetLine();
+            auto clefOf = [&](int track) {
+                const CStaff* staff = line ? line->GetStaff(int16_t(track)) : nullptr;
+                return staff ? staff->GetClef() : score.GetTrack(int16_t(track))->GetClef();
+            };
+            for (CBarItem* item = trkBar.GetItems();
+                 item && !item->IsEnd() && item->Header().length > 0; item = item->GetNext()) {
+                if (item->IsDeleted())
+                    continue;
+                if (item->IsNoteOrRawNote()) {
+                    auto& note = item->As<CRawNote>();
+                    for (int n = 0; n < note.GetHeadCount(); ++n) {
+                        const int offset = CRawNote::GetStaffOffset(note.GetHead(n));
+                        if (!kept(offset))
+                            note.MoveHeadToStaff(n, -offset, clefOf(t + offset), clefOf(t));
+                    }
+                    continue;
+                }
+                if (!kept(item->GetStaffOffset()))
+                    item->SetStaffOffset(0);
+                if (!kept(item->GetEndStaffOffset()))
+                    item->SetEndStaffOffset(0);
+                if (item->IsBeam())
+                    item->As<CBeam>().Rec().beamFlags |= kBeamRecompute;
+            }
+        }
+    }
+}
+
+void CExtracter::SetPartStems(CTrkBar& trkBar) const
+{
+    if (m_split != 1 && m_split != 2)
+        return;
+    const int direction = m_split == 1 ? kStemsAutomatic : kStemsOfVoice;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && item->Header().length > 0;
+         item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        if (item->IsRest() && m_split == 1) {
+            auto& rest = item->As<CRest>();
+            rest.Rec().line = int8_t(CRest::GetDefaultLine(rest.GetValueCode()));
+            continue;
+        }
+        if (!item->IsNoteOrRawNote())
+            continue;
+        auto& note = item->As<CRawNote>();
+        for (int m = 0; m < note.GetMarkCount(); ++m)
+            if (TNoteMark* mark = note.GetMark(m))
+                mark->flags = uint8_t(mark->flags & ~kMarkFlipped);
+        note.SetStemDirection(direction, true);
+    }
+}
+
+void CExtracter::ResetBars(CScore& score)
+{
+    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+        CBar& bar = *score.GetBar(b);
+        bar.Rec().multiRestSpan = 0;
+        bar.Rec().barFlags &= uint8_t(~kBarInMultiRest);
+        for (int16_t t = 0; t < score.GetTrackCount(); ++t) {
+            CTrkBar& trkBar = *score.GetTrkBar(t, b);
+            bool found = false;
+            for (CBarItem* item = trkBar.GetItems();
+                 item && !item->IsEnd() && item->Header().length > 0; item = item->GetNext())
+                if (!item->IsDeleted() && item->IsMultiRest()) {
+                    item->MarkDeleted();
+                    found = true;
+                }
+            if (found)
+                trkBar.Compact();
+        }
+        if (CBarItem* number = bar.GetCachedBarNumber()) {
+            TBarNumberRec& rec = number->As<CBarNumber>().Rec();
+            rec.x = 0;
+            rec.y = kPartNumberY;
+            rec.font.size = kPartNumberSize;
+        }
+        bar.RefreshItemCache();
+    }
 }
 
 bool CExtracter::FinishPart(CZinDoc& part) const

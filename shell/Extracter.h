@@ -15,6 +15,7 @@
 class CBarItem;
 class CProgressDlg;
 class CScore;
+class CTrkBar;
 class CZinDoc;
 
 class CExtracter
@@ -86,6 +87,15 @@ private:
     // Moves the score's items of the tracks the part leaves out into the part's first track;
     // false when memory runs out.
     bool KeepScoreItems(CScore& score) const;
+    // Brings back to their own staff the heads, rests, beams and ties of the part's tracks that
+    // reach a staff the part leaves out (or that stands elsewhere relative to them in the part).
+    void KeepOnPartStaves(CScore& score) const;
+    // Gives the notes of a voice group the stems of the part's voices, and the rests of a part of
+    // single voices their usual lines.
+    void SetPartStems(CTrkBar& trkBar) const;
+    // Takes apart the score's multi-bar rests and puts every bar number back in its usual place
+    // and size.
+    static void ResetBars(CScore& score);
     // Shows the part transposed, trims its brackets to its staves and spaces its bars afresh;
     // false when memory runs out.
     bool FinishPart(CZinDoc& part) const;

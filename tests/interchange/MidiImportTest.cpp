@@ -321,3 +321,57 @@ TEST_F(MidiImport, FormatOneTracksPlayOnTheirChannelsAndDrumsAreNotSoloed)
 }
 
 } // namespace
+
+
+#include "model/Bar.h"
+
+namespace {
+
+// An accompaniment's chords after eighth rests, under a drum track's sixteenths, over eight bars:
+// the systems are packed full, and every chord has a sharp.
+TMidiBytes MidiImportChordsAfterRests()
+{
+    CMidiTrackBuilder conductor;
+    conductor.Meta(0, 0x03, "Song").End();
+    CMidiTrackBuilder chords;
+    chords.Meta(0, 0x03, "Acc");
+    auto chord = [&chords](uint32_t delta, uint32_t length) {
+        chords.Add(delta, {0x90, 68, 90}).Add(0, {0x90, 72, 90}).Add(0, {0x90, 77, 90});
+        chords.Add(length, {0x80, 68, 0}).Add(0, {0x80, 72, 0}).Add(0, {0x80, 77, 0});
+    };
+    for (int bar = 0; bar < 8; ++bar) {
+        chord(240, 120);
+        chord(0, 120);
+        chord(0, 240);
+        chord(0, 240);
+        chord(0, 240);
+        chords.Note(0, 0, 77, 240);
+        chords.Add(480, {0x90, 60, 0}); // the bar's last quarter is silent
+    }
+    chords.End();
+    CMidiTrackBuilder drums;
+    drums.Meta(0, 0x03, "Drums");
+    for (int stroke = 0; stroke < 8 * 16; ++stroke)
+        drums.Note(0, 9, 42, 120);
+    drums.End();
+    return MakeMidiFile(1, 480, {conductor, chords, drums});
+}
+
+TEST_F(MidiImport, PackedSystemsKeepTheRoomTheirBarsNotesNeed)
+{
+    std::unique_ptr<CZinDoc> doc = Open(MidiImportChordsAfterRests());
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_GT(score.GetLineCount(), 1);
+    // A system holds at most half an inch more than its room: its bars may be drawn a little
+    // narrower than they ask, never so much that a chord's sharp runs into the rest before it
+    // (the opening clef, key and meter of a system are not room of its bars).
+    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+        CBar& bar = *score.GetBar(b);
+        const int space = std::max<int>(bar.GetLine()->Rec().staffSpace, 1);
+        const int asked = bar.Rec().minWidth * space / 120;
+        EXPECT_GE(bar.Rec().noteWidth * 100, asked * 92) << "bar " << b;
+    }
+}
+
+} // namespace

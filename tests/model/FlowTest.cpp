@@ -19,11 +19,11 @@ std::vector<int> BarCounts(CScore& score)
     return counts;
 }
 
-// Page units across system 0, as the layout pass measures it.
+// Page units across system 0 from where its first bar begins, as the layout pass measures it.
 int AvailableWidth(CTestScore& fixture)
 {
     const TLineRec& line = fixture.Line(0).Rec();
-    return fixture.Page(0).FromDeviceUnits(line.right - line.left);
+    return fixture.Page(0).FromDeviceUnits(line.right - std::max<int32_t>(line.left, line.barsX));
 }
 
 // Every bar asks for the given width (layout units) and nothing more: its minimum width makes up
@@ -50,6 +50,21 @@ TEST(FlowTest, RecalcLayoutBalancesAShortLastSystem)
     ASSERT_TRUE(score.RecalcLayout());
     EXPECT_EQ(BarCounts(score), (std::vector<int>{4, 3}));
     EXPECT_TRUE(score.CheckConsistency());
+}
+
+TEST(FlowTest, RecalcLayoutSharesOutOnlyTheRoomTheStayingBarsLeave)
+{
+    CTestScore fixture({.tracks = 1, .bars = 3, .barsPerLine = 3});
+    CScore& score = fixture.Score();
+    const int available = AvailableWidth(fixture);
+    // Two bars leave 200 units of the system; the third moves on. Their widths grow by what they
+    // leave, so that together they fill the system: the moving bar's width is not shared among
+    // them (the justification would squeeze a full bar below its notes' room to fit it).
+    SetBarWidths(fixture, available / 2 - 100);
+    ASSERT_TRUE(score.RecalcLayout());
+    ASSERT_EQ(BarCounts(score), (std::vector<int>{2, 1}));
+    EXPECT_EQ(fixture.Bar(0).Rec().width, available / 2);
+    EXPECT_EQ(fixture.Bar(1).Rec().width, available / 2);
 }
 
 TEST(FlowTest, RecalcLayoutGivesEveryOverwideBarASystemAndNoEmptyOne)

@@ -91,10 +91,12 @@ TEST(Spacing, AccidentalsAskForRoomBeforeTheirNote)
         bool parentheses;
         int expectedLead;
     };
+    // An accidental asks for its own room or, when the music font's glyph with the gap before
+    // the head is wider, for that: the sharp's glyph is 132 wide, the flat's in parentheses 240.
     const Case kCases[] = {
-        {"sharp", kAccSharp, false, 2 * 5 + 120 + 60 - engraverRoom},
+        {"sharp", kAccSharp, false, 2 * 5 + 132 + 20 + 60 - engraverRoom},
         {"natural", kAccNatural, false, 2 * 5 + 105 + 60 - engraverRoom},
-        {"flat in parentheses", kAccFlat, true, 2 * 5 + 240 + 60 - engraverRoom},
+        {"flat in parentheses", kAccFlat, true, 2 * 5 + 240 + 20 + 60 - engraverRoom},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -109,9 +111,9 @@ TEST(Spacing, AccidentalsAskForRoomBeforeTheirNote)
 
 TEST(Spacing, RoomBeforeALaterNoteWidensTheColumnBefore)
 {
-    // A sharp on the second quarter: 120 plus 150 after a plain quarter, less the quarter's 360,
-    // is 0 before it; after a dotted quarter 270 - 540 is nothing either; after an unbeamed
-    // eighth with its stem up the room is 120 + 270 - 240 = 150.
+    // A sharp (152 with its gap) on the second quarter: 152 plus 150 after a plain quarter, less
+    // the quarter's 360, is 0 before it; after an unbeamed eighth with its stem up the room is
+    // 152 + 270 - 240 = 182.
     struct Case
     {
         const char* name;
@@ -124,7 +126,7 @@ TEST(Spacing, RoomBeforeALaterNoteWidensTheColumnBefore)
         {"after a flagged eighth",
          {.position = 0, .valueCode = kValueEighth, .stemUp = true},
          240,
-         {240 + 150, 360}},
+         {240 + 182, 360}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

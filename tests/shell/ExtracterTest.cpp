@@ -6,6 +6,9 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "model/Bar.h"
+#include "model/KindRegistry.h"
+#include "notation/BarNumber.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
 #include "platform/MessageBox.h"
@@ -53,7 +56,7 @@ protected:
             m_doc->GetScore().GetTrack(int16_t(t++))->SetName(name);
         return *m_doc;
     }
-    void AddNote(int track, int bar, int voice, int time)
+    CRawNote& AddNote(int track, int bar, int voice, int time)
     {
         CTrkBar& trkBar = *m_doc->GetScore().GetTrkBar(int16_t(track), int16_t(bar));
         auto& note = trkBar.InsertNewItem(CNote::kKind, int16_t(time))->As<CRawNote>();
@@ -64,6 +67,16 @@ protected:
         head.pitch = 60;
         head.duration = 480;
         note.SetHead(0, head);
+        return note;
+    }
+    // The first live item of the kind in a track-bar of a part.
+    static CBarItem* FirstOf(CZinDoc& part, int track, int bar, uint8_t kind)
+    {
+        for (CBarItem* item = part.GetScore().GetTrkBar(int16_t(track), int16_t(bar))->GetItems();
+             item && !item->IsEnd() && item->Header().length > 0; item = item->GetNext())
+            if (!item->IsDeleted() && item->Header().kind == kind)
+                return item;
+        return nullptr;
     }
     std::vector<std::string> Written() const
     {
@@ -192,6 +205,96 @@ TEST_F(ExtracterTest, APartShowsWrittenPitchAndOnlyTheBracketsOfItsStaves)
         for (int slot = 0; slot < 4; ++slot)
             EXPECT_EQ(piano.GetScore().GetLine(l)->GetStaff(0)->GetBracket(slot).kind, 0)
                 << "system " << l << ", slot " << slot;
+}
+
+TEST_F(ExtracterTest, VoiceGroupsTakeThePartsStemsAndHeadsComeBackFromLeftOutStaves)
+{
+    CZinDoc& doc = Make(2, {"Piano", "Left hand"});
+    // A C below the treble staff with its stem down, drawn on the staff below, in voice 2.
+    CRawNote& low = AddNote(0, 0, 1, 0);
+    THeadRec head = low.GetHead(0);
+    head.line = -6;
+    head.trill = uint8_t(1 << 5);
+    low.SetHead(0, head);
+    low.SetStemUp(false);
+    // A note on the middle line, of voice 3, whose stem stands up.
+    AddNote(0, 0, 2, 480).SetStemUp(true);
+    CExtracter extracter(doc);
+    extracter.InitRows();
+    extracter.Rows()[0].selected = true;
+    extracter.Rows()[1].selected = false;
+
+    // Single voices: automatic stems; voices in pairs: the first up, the second down.
+    struct Case
+    {
+        int split;
+        const char* file;
+        bool stemUp;
+    };
+    const Case kCases[] = {
+        {1, "song-Piano 2.zin", true},
+        {1, "song-Piano 3.zin", false},
+        {2, "song-Piano 1&2.zin", false},
+        {2, "song-Piano 3&4.zin", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        extracter.Rows()[0].split = c.split;
+        ASSERT_TRUE(extracter.ExtractParts(Base()));
+        CZinDoc part;
+        ASSERT_TRUE(part.OnOpenDocument((m_folder / c.file).string().c_str()));
+        CBarItem* item = FirstOf(part, 0, 0, CNote::kKind);
+        ASSERT_NE(item, nullptr);
+        auto& note = item->As<CRawNote>();
+        EXPECT_EQ(note.IsStemUp(), c.stemUp);
+        // The lower staff is not in the part: the head is drawn on its own staff again, with
+        // its pitch.
+        EXPECT_EQ(CRawNote::GetStaffOffset(note.GetHead(0)), 0);
+        EXPECT_EQ(note.GetHead(0).pitch, 60);
+    }
+}
+
+TEST_F(ExtracterTest, APartsBarsLoseTheScoresMultiBarRestsAndNumberPlaces)
+{
+    TScoreShape shape;
+    shape.tracks = 1;
+    shape.bars = 6;
+    m_doc = MakeDocument(shape);
+    CZinDoc& doc = *m_doc;
+    CScore& score = doc.GetScore();
+    score.GetTrack(0)->SetName("Horn");
+    AddNote(0, 0, 0, 0);
+    score.MakeMultiRests(0, int16_t(score.GetBarCount() - 1), 2, 99, nullptr);
+    score.Renumber();
+    ASSERT_GT(score.GetBar(1)->Rec().multiRestSpan, 0);
+    // Bar 3 numbered above the staff's right end in large type.
+    unsigned char record[CBarNumber::kLength] = {};
+    auto* number = reinterpret_cast<CBarNumber*>(record);
+    number->Header().length = CBarNumber::kLength;
+    ConstructItemOfKind(CBarNumber::kKind, number);
+    number->InitDefaults();
+    number->Rec().x = 400;
+    number->Rec().y = 900;
+    number->Rec().font.size = 16;
+    score.GetBar(2)->ReplaceBarNumber(*number);
+    score.Renumber();
+
+    CExtracter extracter(doc);
+    extracter.InitRows();
+    extracter.SetMultiRests(false, 2, 99);
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    CZinDoc part;
+    ASSERT_TRUE(part.OnOpenDocument((m_folder / "song-Horn.zin").string().c_str()));
+    for (int16_t b = 0; b < part.GetScore().GetBarCount(); ++b) {
+        EXPECT_EQ(part.GetScore().GetBar(b)->Rec().multiRestSpan, 0) << b;
+        EXPECT_EQ(FirstOf(part, 0, b, 39), nullptr) << b;
+    }
+    CBarItem* partNumber = part.GetScore().GetBar(2)->GetCachedBarNumber();
+    ASSERT_NE(partNumber, nullptr);
+    const TBarNumberRec& placed = partNumber->As<CBarNumber>().Rec();
+    EXPECT_EQ(placed.x, 0);
+    EXPECT_EQ(placed.y, -360);
+    EXPECT_EQ(placed.font.size, 10);
 }
 
 TEST_F(ExtracterTest, FileNamesStayInTheFolderInUtf8WithinTheNameLimit)
