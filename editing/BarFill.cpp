@@ -1,5 +1,7 @@
 #include "editing/BarFill.h"
 
+#include "model/ScoreContext.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
 #include "notation/Durations.h"
 #include "notation/Note.h"
@@ -17,6 +19,7 @@ constexpr int kFillVelocity = 64;
 constexpr int kMaxVoice = 7;
 constexpr int kMaxValueCode = 8;
 constexpr int kMaxFillTime = 32767;
+constexpr int kHighestFret = kHeadLastFret - kHeadFirstFret;
 
 // The ticks of a plain value of the code (1 the whole note; 0, the whole-bar rest, a 4/4 bar).
 int ValueTicks(int code)
@@ -60,9 +63,35 @@ bool ReadItem(const std::string& word, std::vector<int>& pitches, int& code)
     return true;
 }
 
-CBarItem* AddNote(CTrkBar& trkBar, int time, int voice, int code, const std::vector<int>& pitches,
-                  bool asEntered)
+// On tablature each pitch, from the highest down, takes the highest string not yet used that
+// plays it (fret 0-25): the head sits on that string's line and shows its fret, and the chord has
+// no stem, as entry on tablature leaves it. False when a pitch finds no string.
+bool FretHeads(CTrack& track, CRawNote& note)
 {
+    int8_t lines[kTrackStrings];
+    const int strings = track.GetStringLines(lines);
+    int from = 0;
+    for (int n = note.GetHeadCount() - 1; n >= 0; --n) {
+        THeadRec head = note.GetHead(n);
+        int string = from;
+        while (string < strings && (head.pitch < track.GetStringPitch(string) ||
+                                    head.pitch - track.GetStringPitch(string) > kHighestFret))
+            ++string;
+        if (string >= strings)
+            return false;
+        head.line = lines[string];
+        note.SetHead(n, head);
+        note.SetHeadType(n, track.GetHeadForPitch(head.pitch, string));
+        from = string + 1;
+    }
+    note.Rec().notation |= kNotationNoStem;
+    return true;
+}
+
+CBarItem* AddNote(CTrkBar& trkBar, int time, int voice, int code, const std::vector<int>& pitches,
+                  bool asEntered, bool& unplayable)
+{
+    unplayable = false;
     CBarItem* item = trkBar.InsertNewItem(CNote::kKind, int16_t(time));
     if (!item)
         return nullptr;
@@ -77,14 +106,23 @@ CBarItem* AddNote(CTrkBar& trkBar, int time, int voice, int code, const std::vec
     note.SetValueCode(code);
     int clef = 0, key = 0;
     trkBar.GetClefAndKeyAt(position, clef, key);
+    CTrack* track = gScoreContext.track;
+    const bool tablature = asEntered && track && track->IsTablature();
     for (std::size_t n = 0; n < pitches.size(); ++n) {
         THeadRec head{};
         head.pitch = uint8_t(pitches[n]);
         head.velocity = kFillVelocity;
         head.duration = ValueTicks(code);
         note.SetHead(int(n), head);
-        if (asEntered)
+        if (asEntered && !tablature)
             note.SpellHead(int(n), clef, key);
+    }
+    if (tablature) {
+        if (FretHeads(*track, note))
+            return item;
+        item->MarkDeleted();
+        unplayable = true;
+        return nullptr;
     }
     if (asEntered)
         note.SetStemDirection(3, false);
@@ -134,8 +172,13 @@ bool FillTrkBar(CTrkBar& trkBar, const std::string& items, std::string& why, boo
             return false;
         }
         CBarItem* item = nullptr;
+        bool unplayable = false;
         if (word[0] == 'n') {
-            item = AddNote(trkBar, time, voice, code, pitches, asEntered);
+            item = AddNote(trkBar, time, voice, code, pitches, asEntered, unplayable);
+            if (unplayable) {
+                why = "\"" + word + "\" is out of reach of the strings of the tablature";
+                return false;
+            }
         } else if ((item = trkBar.InsertNewItem(CRest::kKind, int16_t(time)))) {
             auto& rest = item->As<CRest>();
             rest.SetVoice(voice);

@@ -8,7 +8,8 @@
 //   v3         the following items go to voice 3 (a line starts in voice 0)
 //   @960       the next item starts at time 960
 // Notes are spelled in the clef and key in force at their place and stemmed by their voice's
-// setting, as entered; they are not beamed; every head has velocity 64 and plays the value's
+// setting, as entered; on a tablature track each head goes to a string and shows its fret, the
+// chord without a stem, as entry on tablature makes it; they are not beamed; every head has velocity 64 and plays the value's
 // length.
 #include <string>
 

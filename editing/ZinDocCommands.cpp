@@ -5,6 +5,7 @@
 
 #include "editing/AppHost.h"
 #include "editing/CommandIds.h"
+#include "notation/DrawingContext.h"
 #include "editing/EditData.h"
 #include "editing/MeasureCommands.h"
 #include "editing/NotateAsTask.h"
@@ -105,6 +106,11 @@ bool IsCommandRouted(int id)
     case kCmdFilledRests:
     case kCmdSystemSeparations:
     case kCmdVoiceColours:
+    case kCmdTracksTransposed:
+    case kCmdChordPositions:
+    case kCmdLyricPositions:
+    case kCmdSlashPositions:
+    case kCmdBeatChartEveryBar:
     case kCmdAutoBeam:
     case kCmdAutoPosition:
     case kCmdAutoTranscribe:
@@ -498,6 +504,31 @@ void CZinDoc::OnViewCommand(int id)
     case kCmdVoiceColours:
         Toggle(switches.voicesInColours);
         break;
+    case kCmdBeatChartEveryBar:
+        ToggleBeatChart(m_cursor.trackIndex, m_cursor.barIndex, true);
+        return;
+    case kCmdTracksTransposed:
+        // Tasks recorded in the other display would undo into the wrong pitches.
+        ClearUndoList();
+        PushDrawingState();
+        m_score->ToggleTransposed();
+        EndDrawing();
+        MarkModified(true);
+        break;
+    case kCmdChordPositions:
+    case kCmdLyricPositions:
+    case kCmdSlashPositions: {
+        // One kind of position lines at a time: chord symbols, slash notes or lyric verses.
+        const int kinds[] = {kCmdChordPositions, kCmdSlashPositions, kCmdLyricPositions};
+        const uint8_t shown[] = {m_cursor.chordHandles, m_cursor.slashHandles,
+                                 m_cursor.lyricHandles};
+        const int which = int(std::find(std::begin(kinds), std::end(kinds), id) - kinds);
+        for (int other = 0; other < 3; ++other)
+            if (other != which && shown[other])
+                ShowVerticalHandles(false, other);
+        ShowVerticalHandles(shown[which] == 0, which);
+        return;
+    }
     case kCmdAutoBeam:
         Toggle(gPreferences.autoBeam);
         return;

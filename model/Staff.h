@@ -87,6 +87,8 @@ constexpr int kStaffHandleChordLine = 0; // the chord-symbol line
 constexpr int kStaffHandleStep = 1;      // the slash-note step
 constexpr int kStaffHandleVerses = 2;    // the lyric verse lines only
 
+struct TDragInfo;
+
 class CStaff : public CArrayItem
 {
 public:
@@ -178,6 +180,17 @@ public:
     RECT GetHandleRect(int index) const;
     bool HitTestHandle(int x, int y, int index) const;
     bool HitTest(int x, int y) const;
+
+    // ---- dragging by an edge (StaffDrag.cpp)
+    // Remembers the half the press was in and the staff's top.
+    void BeginDrag(TDragInfo* drag);
+    // Feedback only: where the staff would go; true when that still meets the staff.
+    bool DragBy(TDragInfo* drag);
+    void DrawDragged();
+    // Sideways: the system's left indent or right offset; up or down: the staff's distance from
+    // the staff above, or the system's top offset for its first staff. Ctrl at the press takes
+    // the change to every following system, Alt to those of the page.
+    void EndDrag(TDragInfo* drag);
 
     // ---- chunk "STAF"
     static constexpr int kChunkBodySize = 84;

@@ -23,6 +23,26 @@ bool CStaffHandler::HitTest(CScoreItem& item, int x, int y) const
     return item.As<CStaff>().HitTest(x, y);
 }
 
+void CStaffHandler::BeginDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    item.As<CStaff>().BeginDrag(drag);
+}
+
+void CStaffHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
+{
+    item.As<CStaff>().DragBy(drag);
+}
+
+void CStaffHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
+{
+    item.As<CStaff>().EndDrag(drag);
+}
+
+void CStaffHandler::DrawDragged(CScoreItem& item) const
+{
+    item.As<CStaff>().DrawDragged();
+}
+
 void CStaffHandler::GetBounds(CScoreItem& item, RECT& bounds) const
 {
     item.As<CStaff>().GetBounds(bounds);

@@ -8,6 +8,11 @@ class CStaffHandler : public CArrayItemHandler
 public:
     void Draw(CScoreItem& item) const override;
     bool HitTest(CScoreItem& item, int x, int y) const override;
+    // Dragged by its edge (CStaff::BeginDrag and the rest).
+    void BeginDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DragBy(CScoreItem& item, TDragInfo* drag) const override;
+    void EndDrag(CScoreItem& item, TDragInfo* drag) const override;
+    void DrawDragged(CScoreItem& item) const override;
     void GetBounds(CScoreItem& item, RECT& bounds) const override;
     void GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t staffIndex) const override;
     void Read(CScoreItem& item, CChunkStream& stream) const override;

@@ -359,7 +359,7 @@ void CZinDoc::ShowTrkBar(int16_t bar, int16_t track, bool flag)
     GetDocumentShell().PlaceCaretAtItem(*this, *trkBar, flag);
 }
 
-void CZinDoc::ToggleBeatChart(int16_t track, int16_t bar)
+void CZinDoc::ToggleBeatChart(int16_t track, int16_t bar, bool everyBar)
 {
     CBar* target = m_score->GetBar(bar);
     if (!target || bar >= m_score->GetBarCount())
@@ -374,7 +374,7 @@ void CZinDoc::ToggleBeatChart(int16_t track, int16_t bar)
             each.Rec().chartStaff = uint8_t(track);
     };
     apply(*target, true);
-    if (IsShiftDown())
+    if (everyBar || IsShiftDown())
         for (int16_t b = 0; b < m_score->GetBarCount(); ++b)
             apply(*m_score->GetBar(b), on);
     GetDocumentShell().RedrawPanes(*this);

@@ -181,7 +181,8 @@ public:
     void HideCursor();
     void RedrawTrkBar(int16_t bar, int16_t track, bool flag);
     void ShowTrkBar(int16_t bar, int16_t track, bool flag);
-    void ToggleBeatChart(int16_t track, int16_t bar);
+    // Shows or hides the beat chart of the bar (and of every bar with everyBar or Shift held).
+    void ToggleBeatChart(int16_t track, int16_t bar, bool everyBar = false);
     // From the cursor's bar on, shows the first bar in which a track's content does not fill the
     // meter (that track made current, the cursor in the middle of the bar), or with rangeCheck
     // the first note of the current track outside the track's range; beeps when found. True

@@ -1,5 +1,7 @@
 #include "notation/RawNote.h"
 
+#include "notation/HeadGlyphs.h"
+
 #include "model/HandlerCast.h"
 #include "model/ItemRefList.h"
 #include "model/ScoreContext.h"
@@ -97,24 +99,7 @@ void CRawNote::SetRate(int rate)
 
 int CRawNote::GetHeadGlyph(const THeadRec& head) const
 {
-    const int type = GetHeadType(head);
-    const int code = GetValueCode();
-    if (IsGrace() && type == kHeadStandard)
-        return 116;
-    if (type == kHeadStandard)
-        return code == 0 ? 64 : code == 1 ? 65 : code == 2 ? 124 : 116;
-    if (type == kHeadInvisible)
-        return 0;
-    // Types 2-23 have a glyph each; the fa shapes (14, 15) turn with the stem.
-    static const uint8_t kShapes[22][2] = {
-        {80, 80},   {81, 81},   {78, 78},   {79, 79},   {94, 94},   {95, 95},
-        {112, 112}, {120, 120}, {113, 113}, {121, 121}, {114, 114}, {122, 122},
-        {115, 119}, {123, 127}, {116, 116}, {124, 124}, {117, 117}, {125, 125},
-        {118, 118}, {126, 126}, {65, 65},   {64, 64},
-    };
-    if (type >= 2 && type <= 23)
-        return kShapes[type - 2][IsStemUp() ? 0 : 1];
-    return 116;
+    return HeadTypeGlyph(GetHeadType(head), GetValueCode(), IsStemUp(), IsGrace());
 }
 
 int CRawNote::GetStemLength() const

@@ -185,6 +185,7 @@ constexpr int kCmdSystemSeparations = 36010;
 constexpr int kCmdChordPositions = 36011;
 constexpr int kCmdLyricPositions = 36012;
 constexpr int kCmdSlashPositions = 36013;
+constexpr int kCmdBeatChartEveryBar = 36014; // Alt+? only: the beat chart of every bar
 constexpr int kCmdVoiceColours = 36015;
 constexpr int kCmdViewLast = kCmdVoiceColours;
 // The Options menu.

@@ -2,6 +2,9 @@
 
 #include "shell/PaletteBitmaps.h"
 
+#include "editing/tools/ClefTool.h"
+#include "notation/HeadGlyphs.h"
+#include "notation/PitchSpeller.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapResource.h"
 
@@ -9,8 +12,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -28,6 +34,41 @@ bool ToBitmap(const QImage& image, CBitmap& bitmap)
             bitmap.SetPixel(x, y, RGB(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
     }
     return true;
+}
+
+constexpr int kPictureSize = 16;   // pixels of a palette picture
+constexpr int kHeadPictureEm = 24; // pixels of the music font's em (a staff's height) for heads
+constexpr int kPictureMargin = 1;  // pixels kept clear round a fitted picture
+
+// A music-font character centred in the 16-pixel picture: at the em size given, or (em 0) as
+// large as fits; outlined with dots instead of filled when asked.
+void MusicGlyph(QPainter& p, int code, int emPixels, bool dotted)
+{
+    QFont font(QStringLiteral("Brevalt New"));
+    font.setPixelSize(emPixels > 0 ? emPixels : 100);
+    QPainterPath path;
+    path.addText(0, 0, font, QString(QChar(char16_t(code))));
+    const QRectF bounds = path.boundingRect();
+    if (bounds.isEmpty())
+        return;
+    const double room = kPictureSize - 2 * kPictureMargin;
+    const double scale =
+        emPixels > 0 ? 1.0 : std::min(room / bounds.width(), room / bounds.height());
+    QTransform fit;
+    fit.translate(kPictureSize / 2.0, kPictureSize / 2.0);
+    fit.scale(scale, scale);
+    fit.translate(-bounds.center().x(), -bounds.center().y());
+    path = fit.map(path);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (dotted) {
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DotLine);
+        p.strokePath(path, pen);
+    } else {
+        p.fillPath(path, Qt::black);
+    }
+    p.restore();
 }
 
 void Text(QPainter& p, const QRect& box, const QString& text, int pixelSize, bool bold = false,
@@ -379,34 +420,23 @@ void RegisterBarBitmaps()
     RegisterStrip(205, 1, 16, 16, [](QPainter& p, int) { Magnifier(p, true); });
     RegisterStrip(206, 1, 16, 16, [](QPainter& p, int) { Magnifier(p, false); });
     RegisterStrip(1000, 33, 16, 16, NotesImage);
+    // 1400: the Heads palette, image n the head type n as a quarter note with its stem up draws
+    // it; the invisible head as a dotted outline.
     RegisterStrip(1400, 22, 16, 16, [](QPainter& p, int image) {
-        // Note heads: round, hollow, diamond, cross, slash, triangle ... in turn.
-        p.setBrush(image % 2 ? Qt::NoBrush : QBrush(Qt::black));
-        switch (image % 5) {
-        case 0:
-            p.drawEllipse(QRect(4, 6, 7, 5));
-            break;
-        case 1:
-            p.drawPolygon(QPolygon({QPoint(7, 4), QPoint(11, 8), QPoint(7, 12), QPoint(3, 8)}));
-            break;
-        case 2:
-            p.drawLine(4, 5, 11, 12), p.drawLine(11, 5, 4, 12);
-            break;
-        case 3:
-            p.drawLine(3, 12, 12, 4);
-            break;
-        default:
-            p.drawPolygon(QPolygon({QPoint(7, 4), QPoint(12, 12), QPoint(2, 12)}));
-            break;
-        }
-        p.setBrush(Qt::NoBrush);
+        constexpr int kQuarter = 3;
+        constexpr int kFilledHead = 116;
+        const int glyph = HeadTypeGlyph(image, kQuarter, true, false);
+        MusicGlyph(p, glyph != 0 ? glyph : kFilledHead, kHeadPictureEm, glyph == 0);
     });
     // 1500: image n shows the number n (fret numbers, and the tuplet figure of the Notes button).
     RegisterStrip(1500, 26, 16, 16, [](QPainter& p, int image) {
         Text(p, QRect(0, 0, 16, 16), QString::number(image), image < 10 ? 10 : 8, true);
     });
     RegisterStrip(1900, 4, 16, 16, Labels({"T", "L", "C", "#"}));
-    RegisterStrip(2100, 9, 16, 16, Labels({"G", "F", "C", "G'", "F'", "C'", "G8", "||", "|"}));
+    // 2100: the Clefs palette, image n the clef its button n places.
+    RegisterStrip(2100, int(std::size(CClefTool::kButtonClefs)), 16, 16, [](QPainter& p, int n) {
+        MusicGlyph(p, CPitchSpeller::GetClefGlyph(int16_t(CClefTool::kButtonClefs[n])), 0, false);
+    });
     RegisterStrip(2300, 10, 16, 16, [](QPainter& p, int image) {
         p.drawLine(7, 2, 7, 13);
         if (image >= 1)

@@ -11,6 +11,8 @@
 #include "libraries/Suffix.h"
 #include "model/AllotTable.h"
 #include "model/DrumLib.h"
+#include "model/Track.h"
+#include "model/RecordTestSupport.h"
 #include "model/InstrumentEntry.h"
 #include "model/InstrumentHost.h"
 #include "notation/ExpressionRecord.h"
@@ -121,6 +123,50 @@ TEST_F(LibraryKindsTest, FreshDrumMapHasTheWhiteKeysAndTheGeneralMidiNames)
     EXPECT_STREQ(drums.GetRow(82)->name, "");
     EXPECT_EQ(drums.GetRow(5)->head, CDrumLib::kDefaultHead);
     EXPECT_EQ(GetDrumLib().GetNoteRow(128), nullptr);
+}
+
+// The shipped kit as a percussion track takes it: what a click on each step enters and the head
+// it draws, and the rows that place music without being entries of their own.
+TEST_F(LibraryKindsTest, ShippedKitGivesEachDrumItsOwnStepAndConventionalHeads)
+{
+    TDrumMap kit;
+    CDrumLib::MakeGeneralMidiKit(kit);
+    TDrumMap& map = *Libs().Drum().GetMap();
+    map = kit;
+    TRecordBuffer record(3, 304);
+    CTrack& track = reinterpret_cast<CTrack&>(record.Item());
+    track.Init(kTrackPercussion, 11, 0x7C0);
+    constexpr int kNormal = 0, kCross = 4, kCircled = 5;
+    struct Case
+    {
+        int step;
+        int pitch; // what a click on the step enters
+        int head;
+    };
+    const Case kCases[] = {
+        {-5, 44, kCross},  {-4, 35, kNormal}, {-3, 36, kNormal}, {-2, 41, kNormal},
+        {-1, 43, kNormal}, {0, 45, kNormal},  {1, 38, kNormal},  {2, 47, kNormal},
+        {3, 48, kNormal},  {4, 50, kNormal},  {5, 42, kCross},   {6, 49, kCross},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(track.StepToPitch(c.step, 0, 0), c.pitch) << c.step;
+        EXPECT_EQ(track.GetHeadForPitch(c.pitch, 0), c.head) << c.pitch;
+    }
+    // Sharing a step, told apart by their heads.
+    EXPECT_EQ(track.GetHeadForPitch(46, 0), kCircled);
+    EXPECT_EQ(track.GetHeadForPitch(51, 0), kCross);
+    // No two entries share both step and head.
+    for (int i = 0; i < 16; ++i)
+        for (int j = i + 1; j < 16 && track.GetDrumPitch(j) != 0; ++j)
+            EXPECT_FALSE(track.GetDrumPosition(i) == track.GetDrumPosition(j) &&
+                         track.GetDrumHead(i) == track.GetDrumHead(j))
+                << track.GetDrumPitch(i) << " and " << track.GetDrumPitch(j);
+    // Side Stick and Electric Snare place music in the snare's space without taking its clicks.
+    EXPECT_FALSE(kit.rows[37].inUse);
+    EXPECT_EQ(kit.rows[37].position, 1);
+    EXPECT_EQ(kit.rows[37].head, kCross);
+    EXPECT_FALSE(kit.rows[40].inUse);
+    EXPECT_EQ(kit.rows[40].position, 1);
 }
 
 TEST_F(LibraryKindsTest, PresetsAreTheSixtyFiveStringsWithDrumNotesFromTheMap)
