@@ -1,6 +1,7 @@
 // Encore and MusicTime scores opened through the document: the header checks, the score's shape
 // from the track records, systems, pages and bars, the events of a bar, and the public files,
 // whole and damaged.
+#include "ImportCheck.h"
 #include "interchange/EncoreImporter.h"
 #include "notation/Lyric.h"
 #include "notation/LyricLine.h"
@@ -242,7 +243,10 @@ protected:
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         m_doc = std::make_unique<CZinDoc>();
-        return m_doc->OnOpenDocument(path.string().c_str());
+        if (!m_doc->OnOpenDocument(path.string().c_str()))
+            return false;
+        ExpectSoundImport(*m_doc, name);
+        return true;
     }
     bool Open(const TEncoreFile& file) { return Open(file.Bytes()); }
     bool Shown(const char* words) const
