@@ -1,0 +1,107 @@
+// Edits through zintool edit on a new piano score (the score checker runs after every step of a
+// test run): what the steps leave in the score, where an edit once lost or misplaced music.
+#include "ToolRun.h"
+#include "editing/AddTieTask.h"
+#include "editing/CommandIds.h"
+#include "editing/notes/GlissTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/RawNote.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EditSoundness : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("zintool-sound-" + std::to_string(getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        int status = -1;
+        const std::string out = RunTool("new --type piano " + Path("piano.zin"), &status);
+        ASSERT_EQ(status, 0) << out;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+
+    // Runs the steps on the piano score; the edited score, or null (with the tool's output as a
+    // test failure) when the tool did not end well.
+    std::unique_ptr<CZinDoc> Edit(const std::string& steps)
+    {
+        int status = -1;
+        const std::string out =
+            RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") + " " + steps, &status);
+        EXPECT_EQ(status, 0) << out;
+        if (status != 0)
+            return nullptr;
+        auto doc = std::make_unique<CZinDoc>();
+        if (!doc->OnOpenDocument(Path("out.zin").c_str()))
+            return nullptr;
+        return doc;
+    }
+    // The notes of a track-bar as (time, lowest pitch), in run order.
+    static std::vector<std::pair<int, int>> Notes(CZinDoc& doc, int track, int bar)
+    {
+        std::vector<std::pair<int, int>> notes;
+        for (CBarItem* item = doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar))->GetItems();
+             item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote())
+                notes.emplace_back(item->Rec().time, item->As<CRawNote>().GetHead(0).pitch);
+        return notes;
+    }
+    static std::string Command(int id) { return " --command " + std::to_string(id); }
+
+    fs::path m_folder;
+};
+
+using TNotes = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+TEST_F(EditSoundness, AFilledItemStartsAtTheTimeTheLineGivesIt)
+{
+    auto doc = Edit("--fill '0 0: @960 n60 n62'");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Notes(*doc, 0, 0), (TNotes{{960, 60}, {1440, 62}}));
+}
+
+// Steps that once left a link pointing nowhere; the checker after each step stops the tool (status
+// 3) at the first broken rule. A clef placed before notes respells them, and their ties and
+// glissandi move to the new lines with them; parentheses on one note bracket its heads and leave
+// no line start behind.
+TEST_F(EditSoundness, EditsLeaveNoLinkPointingNowhere)
+{
+    struct Case
+    {
+        const char* name;
+        std::string steps;
+    };
+    const Case kCases[] = {
+        {"a tie within the bar, a bass clef before it",
+         "--fill '0 0: n60 n62 n64 n64' --fill '0 1: n64 n65 n67 n65' --select 0-0:0-1:960-480" +
+             Command(CAddTieTask::kTie) + " --tool 914:1 --click 0:0:480:-8"},
+        {"a glissando over two bars, a clef bars before it",
+         "--tool 903:4 --click 1:2:1440:-6 --tool 903:2 --click 1:3:960:6 "
+         "--select 1-1:1-4:480-1440" +
+             Command(CGlissTask::kStraight) + " --tool 914:7 --click 1:0:960:-3"},
+        {"parentheses on a single note",
+         "--fill '0 0: n60 n62' --select 0-0:0-0:0-240" + Command(kCmdParentheses)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Edit(c.steps));
+    }
+}
