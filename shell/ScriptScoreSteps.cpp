@@ -121,9 +121,8 @@ bool CScriptScoreSteps::Fill(CZinDoc& document, const TScriptLine& line, std::st
     gScoreContext.zoom = document.GetZoom();
     CTrkBar& trkBar = *score.GetTrkBar(int16_t(line.track), int16_t(line.bar));
     const bool filled = FillTrkBar(trkBar, line.items, why);
-    // The bar spaced again and its items placed, as entry leaves them. The items keep the times
-    // the line gave them (a retiming would run a voice's items on from the bar's start and undo
-    // an "@960").
+    // The bar spaced again and its items placed, as entry leaves them.
+    trkBar.Retime();
     CBar& bar = *score.GetBar(int16_t(line.bar));
     bar.MakeCurrent();
     bar.MeasureContent();

@@ -15,7 +15,10 @@ namespace {
 
 class ScoreCheckTest : public TaskFixture
 {
-protected:
+public:
+    // The table of broken scores below reaches the fixture through its cases' lambdas.
+    using TaskFixture::Items;
+
     // Two bars of 4/4: quarters tied across the barline and slurred, a triplet of eighths and
     // beamed eighths, all made by the program's commands.
     void BuildLinked()

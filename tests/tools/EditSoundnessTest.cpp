@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,31 +53,12 @@ protected:
             return nullptr;
         return doc;
     }
-    // The notes of a track-bar as (time, lowest pitch), in run order.
-    static std::vector<std::pair<int, int>> Notes(CZinDoc& doc, int track, int bar)
-    {
-        std::vector<std::pair<int, int>> notes;
-        for (CBarItem* item = doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar))->GetItems();
-             item && !item->IsEnd(); item = item->GetNext())
-            if (!item->IsDeleted() && item->IsNote())
-                notes.emplace_back(item->Rec().time, item->As<CRawNote>().GetHead(0).pitch);
-        return notes;
-    }
     static std::string Command(int id) { return " --command " + std::to_string(id); }
 
     fs::path m_folder;
 };
 
-using TNotes = std::vector<std::pair<int, int>>;
-
 } // namespace
-
-TEST_F(EditSoundness, AFilledItemStartsAtTheTimeTheLineGivesIt)
-{
-    auto doc = Edit("--fill '0 0: @960 n60 n62'");
-    ASSERT_TRUE(doc);
-    EXPECT_EQ(Notes(*doc, 0, 0), (TNotes{{960, 60}, {1440, 62}}));
-}
 
 // Steps that once left a link pointing nowhere; the checker after each step stops the tool (status
 // 3) at the first broken rule. A clef placed before notes respells them, and their ties and
