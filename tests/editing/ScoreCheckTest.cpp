@@ -27,7 +27,7 @@ public:
                "0 2: n60/4 n62/4 n64/4 n65/4 n67/2"});
         Settle();
         Selection().SelectSpan(0, 0, 960, 0, 1, 480);
-        Command(35300); // tie the E's
+        Command(35300); // tie the three E's
         Selection().SelectSpan(0, 0, 0, 0, 0, 960);
         Command(35301); // slur the first two
         Selection().SelectSpan(0, 1, 480, 0, 1, 1200);
@@ -39,7 +39,8 @@ public:
     std::vector<TScoreFinding> Broken()
     {
         std::vector<TScoreFinding> broken;
-        for (const TScoreFinding& finding : CScoreCheck(Score()).GetFindings())
+        const CScoreCheck check(Score());
+        for (const TScoreFinding& finding : check.GetFindings())
             if (finding.broken)
                 broken.push_back(finding);
         return broken;
@@ -67,7 +68,7 @@ public:
 TEST_F(ScoreCheckTest, ScoresTheCommandsBuildAreSound)
 {
     BuildLinked();
-    ASSERT_EQ(OfKind(0, CTie::kKind).size(), 1u);
+    ASSERT_EQ(OfKind(0, CTie::kKind).size(), 2u); // E to E, and E over the barline
     ASSERT_EQ(OfKind(1, CTuplet::kKind).size(), 1u);
     ASSERT_FALSE(OfKind(2, CBeam::kKind).empty());
     const CScoreCheck check(Score());

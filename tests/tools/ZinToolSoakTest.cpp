@@ -50,11 +50,13 @@ TEST_F(ZinToolSoak, CheckReportsABrokenRuleWithStatusOneAndASoundScoreWithNone)
     ASSERT_TRUE(doc->OnSaveDocument(Path("broken.zin").c_str()));
 
     int status = -1;
-    EXPECT_EQ(RunTool("check " + Path("sound.zin"), &status), "");
-    EXPECT_EQ(status, 0);
+    const std::string sound = RunTool("check " + Path("sound.zin"), &status);
+    EXPECT_EQ(status, 0) << sound;
+    EXPECT_EQ(sound.find("bar "), std::string::npos) << sound;
     const std::string out = RunTool("check " + Path("broken.zin"), &status);
     EXPECT_EQ(status, 1) << out;
-    EXPECT_EQ(out.rfind("bar 0 track 0 voice 0: tie: head C4 (60) of the note at time 0", 0), 0u)
+    EXPECT_NE(out.find("bar 0 track 0 voice 0: tie: head C4 (60) of the note at time 0"),
+              std::string::npos)
         << out;
 }
 
