@@ -148,12 +148,20 @@ bool HasInsSections(std::string_view bytes)
 {
     static const char* const kSections[] = {"Patch Names", "Note Names", "Controller Names",
                                             "RPN Names",   "NRPN Names", "Instrument Definitions"};
-    for (const std::string_view line : SplitInstrLines(bytes)) {
-        if (line.empty() || line[0] != '.')
-            continue;
-        for (const char* section : kSections)
-            if (EqualNoCase(line.substr(1), section))
-                return true;
+    // Only the lines that begin with "." are looked at (a section line: the rest, its CRs cut).
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        if (bytes[start] == '.') {
+            std::string_view line = bytes.substr(start + 1, end - start - 1);
+            while (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            for (const char* section : kSections)
+                if (EqualNoCase(line, section))
+                    return true;
+        }
+        start = end + 1;
     }
     return false;
 }

@@ -6,6 +6,8 @@
 #include "InstrMgr/RealNameList.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -174,6 +176,7 @@ bool CInsReader::AtSectionEnd() const
 void CInsReader::Read(const TFilters* filters)
 {
     m_next = 0;
+    m_byName.reset();
     while (m_next < m_lines.size()) {
         const EInsSection section = SectionOf(m_lines[m_next++]);
         switch (section) {
@@ -217,54 +220,89 @@ void CInsReader::Read(const TFilters* filters)
 void CInsReader::ReadNameListSection(TNameLists& lists, int size, const TFilter* filter)
 {
     CNameList* current = nullptr;
-    std::vector<std::pair<CNameList*, std::string>> pending; // parents named by "BasedOn"
-    while (!AtSectionEnd()) {
-        const std::string_view line = m_lines[m_next++];
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line[0] == '[') {
-            current = nullptr;
-            const std::string title = BracketText(line);
-            if (filter && !Holds(*filter, title))
+    // Parents named by "BasedOn", in the order first named; a later line of the same list
+    // replaces the title, and a list begun again drops it (its entry is left without a list).
+    std::vector<std::pair<CNameList*, std::string>> pending;
+    std::unordered_map<const CNameList*, std::size_t> pendingAt;
+    // The section's new lists join the collection together at its end (one by one, a file of
+    // thousands of lists in no title order would move the collection along thousands of times);
+    // until then they are found by their title folded to lower case.
+    std::vector<CNameList*> added;
+    std::unordered_map<std::string, CNameList*> addedByTitle;
+    auto find = [&](std::string_view title) -> CNameList* {
+        if (CNameList* list = FindInsList(lists, title))
+            return list;
+        const auto known = addedByTitle.find(FoldCaseText(title));
+        return known != addedByTitle.end() ? known->second : nullptr;
+    };
+    auto join = [&] {
+        if (added.empty() || AddSortedBatch(lists, added))
+            return;
+        for (CNameList*& list : added) {
+            if (AddSorted(lists, list))
                 continue;
-            CNameList* list = FindInsList(lists, title);
-            if (!list)
-                list = FindInsList(lists, NormaliseInstrName(title));
-            if (list) {
-                if (list->IsReadOnly())
-                    continue; // a generated list takes no texts
-                list->RemoveAll();
-                list->SetBasedOn(nullptr);
-                std::erase_if(pending, [list](const auto& p) { return p.first == list; });
-            } else {
-                list = new CRealNameList(size, title.c_str(), nullptr);
-                if (!AddSorted(lists, list)) {
-                    delete list;
+            if (auto known = pendingAt.find(list); known != pendingAt.end())
+                pending[known->second].first = nullptr;
+            delete list; // no room for it
+        }
+    };
+    try {
+        while (!AtSectionEnd()) {
+            const std::string_view line = m_lines[m_next++];
+            if (line.empty() || line[0] == ';')
+                continue;
+            if (line[0] == '[') {
+                current = nullptr;
+                const std::string title = BracketText(line);
+                if (filter && !Holds(*filter, title))
                     continue;
+                CNameList* list = find(title);
+                if (!list)
+                    list = find(NormaliseInstrName(title));
+                if (list) {
+                    if (list->IsReadOnly())
+                        continue; // a generated list takes no texts
+                    list->RemoveAll();
+                    list->SetBasedOn(nullptr);
+                    if (auto known = pendingAt.find(list); known != pendingAt.end()) {
+                        pending[known->second].first = nullptr;
+                        pendingAt.erase(known);
+                    }
+                } else {
+                    auto made = std::make_unique<CRealNameList>(size, title.c_str(), nullptr);
+                    added.push_back(made.get());
+                    list = made.release(); // joins the collection with the others
+                    addedByTitle.emplace(FoldCaseText(list->GetListName()), list);
+                }
+                current = list;
+            } else if (line[0] >= '0' && line[0] <= '9') {
+                const std::size_t equals = line.find('=');
+                int32_t n = 0;
+                if (!current || equals == std::string_view::npos ||
+                    !ParseInstrNumber(line.substr(0, equals), n) || n < 0 || n >= size)
+                    continue;
+                current->SetEntry(n, std::string(line.substr(equals + 1)).c_str());
+            } else if (StartsNoCase(line, "BasedOn")) {
+                const std::size_t equals = line.find('=');
+                if (!current || equals == std::string_view::npos)
+                    continue;
+                std::string title(line.substr(equals + 1));
+                if (auto known = pendingAt.find(current); known != pendingAt.end()) {
+                    pending[known->second].second = std::move(title);
+                } else {
+                    pendingAt.emplace(current, pending.size());
+                    pending.emplace_back(current, std::move(title));
                 }
             }
-            current = list;
-        } else if (line[0] >= '0' && line[0] <= '9') {
-            const std::size_t equals = line.find('=');
-            int32_t n = 0;
-            if (!current || equals == std::string_view::npos ||
-                !ParseInstrNumber(line.substr(0, equals), n) || n < 0 || n >= size)
-                continue;
-            current->SetEntry(n, std::string(line.substr(equals + 1)).c_str());
-        } else if (StartsNoCase(line, "BasedOn")) {
-            const std::size_t equals = line.find('=');
-            if (!current || equals == std::string_view::npos)
-                continue;
-            std::string title(line.substr(equals + 1));
-            auto known = std::find_if(pending.begin(), pending.end(),
-                                      [current](const auto& p) { return p.first == current; });
-            if (known != pending.end())
-                known->second = std::move(title);
-            else
-                pending.emplace_back(current, std::move(title));
         }
+    } catch (...) {
+        join(); // what was read stays in the model
+        throw;
     }
+    join();
     for (const auto& [list, title] : pending) {
+        if (!list)
+            continue;
         CNameList* parent = FindInsList(lists, title);
         if (parent && parent != list && !parent->IsReadOnly())
             list->SetBasedOn(parent);
@@ -273,6 +311,14 @@ void CInsReader::ReadNameListSection(TNameLists& lists, int size, const TFilter*
 
 void CInsReader::ReadInstrumentSection(const TFilter* filter)
 {
+    // The definitions by name, so that a file of thousands of definitions is not searched
+    // through for each one; it follows every change the reading makes to the collection.
+    if (!m_byName) {
+        m_byName.emplace();
+        const TInstruments& instruments = GetInstruments();
+        for (int i = 0; i < instruments.GetCount(); ++i)
+            m_byName->try_emplace(instruments.GetAt(i)->GetName(), instruments.GetAt(i));
+    }
     CInstrument* current = nullptr;
     while (!AtSectionEnd()) {
         const std::string_view line = m_lines[m_next++];
@@ -283,17 +329,19 @@ void CInsReader::ReadInstrumentSection(const TFilter* filter)
             const std::string name = BracketText(line);
             if (filter && !Holds(*filter, name))
                 continue;
-            CInstrument* old = nullptr;
-            if (FindByName(GetInstruments(), name.c_str(), old)) {
-                if (old == GetDefaultInstrument())
+            if (auto old = m_byName->find(name); old != m_byName->end()) {
+                if (old->second == GetDefaultInstrument())
                     continue; // "<default>" is never replaced
-                DeleteInstrument(old);
+                DeleteInstrument(old->second);
+                m_byName->erase(old);
             }
             auto* instrument = new CInstrument(name.c_str());
-            if (!AddInstrument(instrument)) {
-                delete instrument; // its normalised name is taken
+            // Its normalised name may be taken; memory may fail.
+            if (m_byName->count(instrument->GetName()) > 0 || !GetInstruments().Add(instrument)) {
+                delete instrument;
                 continue;
             }
+            m_byName->emplace(instrument->GetName(), instrument);
             current = instrument;
         } else if (current) {
             ParseInstrumentKey(*current, line);

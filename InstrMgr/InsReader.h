@@ -3,8 +3,10 @@
 // starts a section; each section reader stops at the next section line or at the end. Titles of
 // new lists and names of new definitions are normalised; every look-up uses the text as read.
 // Lists compare by title ignoring case, definitions by name exactly.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "InstrMgr/InstrMgr.h"
@@ -40,4 +42,6 @@ private:
 
     std::vector<std::string_view> m_lines;
     std::size_t m_next = 0;
+    // The definitions of the model by name, made at the first definitions section.
+    std::optional<std::unordered_map<std::string, CInstrument*>> m_byName;
 };

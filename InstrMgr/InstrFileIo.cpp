@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -28,6 +29,7 @@ bool ReadInstrFile(const std::filesystem::path& path, std::string& bytes)
 std::vector<std::string_view> SplitInstrLines(std::string_view bytes)
 {
     std::vector<std::string_view> lines;
+    lines.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);

@@ -7,15 +7,25 @@
 #include "InstrMgr/NumericNames0to16383.h"
 #include "InstrMgr/NumericNames1to128.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
+// Files of thousands of lists and definitions fill the collections: they grow in large steps,
+// so that they are not moved along for every few entries.
+constexpr int32_t kCollectionGrowth = 1024;
+
 struct TInstrMgrState
 {
-    TNameLists patches, notes, controllers, rpns, nrpns;
-    TInstruments instruments;
+    TNameLists patches{kCollectionGrowth}, notes{kCollectionGrowth},
+        controllers{kCollectionGrowth}, rpns{kCollectionGrowth}, nrpns{kCollectionGrowth};
+    TInstruments instruments{kCollectionGrowth};
     CDict<uint32_t, CInstrument*> assignments;
     std::unique_ptr<CDiatonicNoteNames> diatonic;
     std::unique_ptr<CNumericNames0to127> from0to127;
@@ -133,30 +143,83 @@ TInstruments& GetInstruments()
     return State().instruments;
 }
 
+namespace {
+
+// The position of the first list whose title is not less than the title (ignoring case): the
+// collection is sorted that way, so a halving search finds it.
+int LowerBoundByTitle(const TNameLists& lists, std::string_view title)
+{
+    int low = 0;
+    int high = lists.GetCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (CompareNoCase(lists.GetAt(middle)->GetListName(), title) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+} // namespace
+
 bool FindByTitle(const TNameLists& lists, const char* title, CNameList*& list)
 {
-    for (int i = 0; i < lists.GetCount(); ++i) {
-        if (EqualNoCase(lists.GetAt(i)->GetListName(), title)) {
-            list = lists.GetAt(i);
-            return true;
-        }
-    }
-    return false;
+    const std::string_view wanted(title ? title : "");
+    const int at = LowerBoundByTitle(lists, wanted);
+    if (at >= lists.GetCount() || !EqualNoCase(lists.GetAt(at)->GetListName(), wanted))
+        return false;
+    list = lists.GetAt(at);
+    return true;
 }
 
 bool AddSorted(TNameLists& lists, CNameList* list)
 {
-    int at = lists.GetCount();
-    for (int i = 0; i < lists.GetCount(); ++i) {
-        const int order = CompareNoCase(lists.GetAt(i)->GetListName(), list->GetListName());
-        if (order == 0)
-            return false;
-        if (order > 0) {
-            at = i;
-            break;
-        }
-    }
+    // Titles are unique ignoring case: the first title not less than the new one is either equal
+    // (refused) or the first greater one, before which the list goes.
+    const int at = LowerBoundByTitle(lists, list->GetListName());
+    if (at < lists.GetCount() && EqualNoCase(lists.GetAt(at)->GetListName(), list->GetListName()))
+        return false;
     return lists.InsertAt(at, list);
+}
+
+bool AddSortedBatch(TNameLists& lists, std::vector<CNameList*>& added)
+{
+    // Sorted by the titles folded once, which compare as plain bytes.
+    try {
+        std::vector<std::pair<std::string, CNameList*>> keyed;
+        keyed.reserve(added.size());
+        for (CNameList* list : added)
+            keyed.emplace_back(FoldCaseText(list->GetListName()), list);
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            added[i] = keyed[i].second;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    auto byTitle = [](const CNameList* a, const CNameList* b) {
+        return CompareNoCase(a->GetListName(), b->GetListName()) < 0;
+    };
+    const int oldCount = lists.GetCount();
+    int grown = 0;
+    while (grown < int(added.size()) && lists.Add(nullptr))
+        ++grown;
+    if (grown < int(added.size())) {
+        if (grown > 0)
+            lists.RemoveAt(oldCount, grown);
+        return false;
+    }
+    // Merged from the back, so that every list moves at most once.
+    int old = oldCount - 1;
+    int fresh = int(added.size()) - 1;
+    for (int to = lists.GetCount() - 1; fresh >= 0; --to) {
+        if (old >= 0 && byTitle(added[std::size_t(fresh)], lists.GetAt(old)))
+            lists.SetAt(to, lists.GetAt(old--));
+        else
+            lists.SetAt(to, added[std::size_t(fresh--)]);
+    }
+    return true;
 }
 
 void RemoveList(TNameLists& lists, const CNameList* list)

@@ -16,6 +16,7 @@
 #include "foundation/WArray.h"
 
 #include <cstdint>
+#include <vector>
 
 class CInstrument;
 class CNameList;
@@ -37,10 +38,15 @@ TNameLists& GetRpnNameLists();
 TNameLists& GetNrpnNameLists();
 TInstruments& GetInstruments();
 
-// Name-list collections.
+// Name-list collections. Both search by halving, so a collection is only ever changed through
+// AddSorted and the removals, which keep it in title order.
 bool FindByTitle(const TNameLists& lists, const char* title, CNameList*& list);
 // Inserts before the first greater title (ignoring case); false when the title is present.
 bool AddSorted(TNameLists& lists, CNameList* list);
+// Inserts lists whose titles are unique among themselves and absent from the collection, as
+// AddSorted one by one would, in one pass over the collection (the lists come back sorted by
+// title). False, the collection unchanged, when memory fails.
+bool AddSortedBatch(TNameLists& lists, std::vector<CNameList*>& added);
 void RemoveList(TNameLists& lists, const CNameList* list);
 // Removes it, then clears every parent link to it among the lists left.
 void RemoveAndUnlink(TNameLists& lists, const CNameList* list);

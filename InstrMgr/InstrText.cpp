@@ -40,6 +40,8 @@ int CompareNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue; // titles that share a long beginning compare byte by byte first
         const unsigned char x = static_cast<unsigned char>(FoldCase(a[i]));
         const unsigned char y = static_cast<unsigned char>(FoldCase(b[i]));
         if (x != y)
@@ -48,6 +50,14 @@ int CompareNoCase(std::string_view a, std::string_view b)
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
+}
+
+std::string FoldCaseText(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = FoldCase(c);
+    return folded;
 }
 
 bool StartsNoCase(std::string_view text, std::string_view prefix)

@@ -14,6 +14,9 @@ inline bool EqualNoCase(std::string_view a, std::string_view b)
 {
     return CompareNoCase(a, b) == 0;
 }
+// The text with its ASCII capitals made small: two folded texts compare byte by byte in the
+// order CompareNoCase gives the texts.
+std::string FoldCaseText(std::string_view text);
 // True when text begins with prefix, ignoring case.
 bool StartsNoCase(std::string_view text, std::string_view prefix);
 // The decimal number at the start of text (blanks and a sign allowed first, as C's strtol):

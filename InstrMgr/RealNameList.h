@@ -24,7 +24,10 @@ public:
     std::string GetEntryText(int n) const override;
 
 private:
-    static constexpr int32_t kEntryGrowth = 128; // lists of a file hold up to 16384 texts
+    // Most lists name a few dozen numbers, and files hold thousands of lists: room for 16 more
+    // entries at a time keeps a small list small (a list of 16384 names grows in large blocks,
+    // which the C heap moves without copying).
+    static constexpr int32_t kEntryGrowth = 16;
 
     int m_size;
     CDict<int32_t, const char*> m_entries; // number -> text in the pool

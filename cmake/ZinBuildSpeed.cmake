@@ -1,10 +1,12 @@
 # Shorter builds of the same program: a precompiled header for the files that include Qt, and
-# unity batches for the test programs, whose files spend most of their time parsing the same
-# headers (GoogleTest, Qt, the model). zin_build_speed(target ...) applies them to a target;
-# ZIN_PCH and ZIN_UNITY turn them off.
-# The program's own libraries are not compiled in unity batches: their files keep helpers of the
-# same names in anonymous namespaces (a batch then fails to compile, or silently calls another
-# file's helper where overloads differ), so a batch could change what the program does.
+# unity batches, whose files parse their headers (Qt, GoogleTest, the model) once for the batch:
+# a batch of seven dialogs compiles in a third of the time its files take one by one.
+# zin_build_speed(target ...) applies them to a target; ZIN_PCH and ZIN_UNITY turn them off.
+# Files of the libraries keep helpers in anonymous namespaces, often under the same names: in one
+# batch those of one signature fail to compile, and those of different signatures could take
+# each other's calls. The files where that happens are compiled on their own
+# (ZIN_LIBRARY_SKIP_UNITY in CMakeLists.txt), and tools/check-unity.sh (the UnityBatches test)
+# finds any batch whose object holds same-named helpers of two files.
 
 # The precompiled header: Qt and the standard library headers that the files including Qt use,
 # compiled once (target zin_pch) and reused by every target, the libraries, the programs and the

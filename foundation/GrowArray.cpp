@@ -71,10 +71,3 @@ bool CGrowArray::RemoveAt(int32_t index, int32_t n)
         std::memmove(m_buffer + ByteCount(index), m_buffer + ByteCount(index + n), ByteCount(behind));
     return SetCapacity(m_count - n);
 }
-
-void* CGrowArray::GetAt(int32_t index) const
-{
-    if (index < 0 || index >= m_count)
-        return nullptr;
-    return m_buffer + ByteCount(index);
-}

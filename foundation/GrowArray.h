@@ -32,7 +32,12 @@ public:
     int32_t GetGrowthStep() const { return m_growthStep; }
     int32_t GetElementSize() const { return m_elementSize; }
     // The element's address (null outside 0 <= index < count).
-    void* GetAt(int32_t index) const;
+    void* GetAt(int32_t index) const
+    {
+        if (index < 0 || index >= m_count)
+            return nullptr;
+        return m_buffer + ByteCount(index);
+    }
     void* GetData() const { return m_buffer; }
 
 private:

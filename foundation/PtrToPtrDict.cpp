@@ -5,11 +5,6 @@ CPtrToPtrDict::CPtrToPtrDict(int32_t growthStep, int32_t initialCount)
     m_array.Init(sizeof(TPtrToPtrEntry), growthStep, initialCount);
 }
 
-TPtrToPtrEntry* CPtrToPtrDict::GetEntry(int32_t index) const
-{
-    return static_cast<TPtrToPtrEntry*>(m_array.GetAt(index));
-}
-
 int32_t CPtrToPtrDict::FindIndex(TDictKey key) const
 {
     int32_t low = 0;

@@ -30,7 +30,10 @@ public:
     // False when the key is absent.
     bool Remove(TDictKey key);
     void RemoveAll() { m_array.Free(); }
-    TPtrToPtrEntry* GetEntry(int32_t index) const;
+    TPtrToPtrEntry* GetEntry(int32_t index) const
+    {
+        return static_cast<TPtrToPtrEntry*>(m_array.GetAt(index));
+    }
     int32_t GetCount() const { return m_array.GetCount(); }
     const CGrowArray& GetArray() const { return m_array; }
 

@@ -15,12 +15,6 @@ bool CWPtrArray::InsertAt(int32_t index, void* pointer)
     return true;
 }
 
-void* CWPtrArray::GetAt(int32_t index) const
-{
-    void** slot = static_cast<void**>(m_array.GetAt(index));
-    return slot ? *slot : nullptr;
-}
-
 bool CWPtrArray::SetAt(int32_t index, void* pointer)
 {
     void** slot = static_cast<void**>(m_array.GetAt(index));

@@ -16,7 +16,11 @@ public:
     bool RemoveAt(int32_t index, int32_t n = 1) { return m_array.RemoveAt(index, n); }
     void RemoveAll() { m_array.Free(); }
     // Null outside 0 <= index < count.
-    void* GetAt(int32_t index) const;
+    void* GetAt(int32_t index) const
+    {
+        void* const* slot = static_cast<void* const*>(m_array.GetAt(index));
+        return slot ? *slot : nullptr;
+    }
     bool SetAt(int32_t index, void* pointer);
     // The first index holding the pointer, or -1.
     int32_t Find(const void* pointer) const;

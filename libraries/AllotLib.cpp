@@ -22,6 +22,8 @@ void CAllotLib::CheckEntries()
     // The table is the library's one entry: a file without it has nothing to give.
     if (GetCount() < 1 || GetEntrySize() != TAllotTable::kRecordSize)
         RaiseError(kErrBadFormat);
+    if (TAllotTable* table = GetTable())
+        table->Limit();
 }
 
 TAllotTable* CAllotLib::GetTable() const

@@ -25,6 +25,12 @@ constexpr int16_t kBuiltInRows[kRows][3] = {
 };
 // Table values are in 1/20 staff space, layout units 1/120.
 constexpr int kLayoutUnitsPerValue = 120 / 20;
+// The spaces the allotment dialog accepts for the values it shows (the rows whole to 64th, the
+// plain, dotted and triplet columns), in 1/20 staff space: 0.25 to 16 staff spaces.
+constexpr int16_t kLeastSpace = 5;
+constexpr int16_t kMostSpace = 320;
+constexpr int kEditedRows = kRows - 1;
+constexpr int kEditedColumns = 3;
 
 constexpr TAllotTable MakeBuiltIn()
 {
@@ -47,6 +53,17 @@ bool TAllotTable::IsEmpty() const
     return std::all_of(std::begin(values), std::end(values), [](int16_t v) { return v == 0; });
 }
 
+void TAllotTable::Limit()
+{
+    if (IsEmpty())
+        return;
+    for (int i = 0; i < kValues; ++i) {
+        const bool edited =
+            i / kValuesPerEntry < kEditedRows && i % kValuesPerEntry < kEditedColumns;
+        values[i] = std::clamp(values[i], edited ? kLeastSpace : int16_t(0), kMostSpace);
+    }
+}
+
 constinit TAllotTable gDefaultAllotTable = MakeBuiltIn();
 
 void CopyDefaultAllotTable(TAllotTable& table)
@@ -61,6 +78,7 @@ void TAllotTable::Read(CChunkStream& stream, uint32_t tag)
     stream.ReadShorts(read, kValues);
     stream.CloseChunk();
     std::memcpy(values, read, sizeof values);
+    Limit();
 }
 
 void TAllotTable::Write(CChunkStream& stream, uint32_t tag) const
@@ -86,6 +104,7 @@ void TAllotTable::ReadOldRecord(CFile& file)
         values[i] = int16_t(ReadLittleU16(body + 2 * i));
     if (length > kept)
         file.Seek(length - kept, CFile::current);
+    Limit();
 }
 
 int TAllotTable::GetDurationSpace(int durationIndex, bool dotted, bool triplet) const

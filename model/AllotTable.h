@@ -21,6 +21,12 @@ struct TAllotTable
     static TAllotTable BuiltIn();
     // True when every value is 0: such a table spaces nothing.
     bool IsEmpty() const;
+    // Brings every value into what the allotment dialog accepts: the space of a note value from
+    // a whole to a 64th 0.25-16 staff spaces (5-320), the row of shorter values and the spare
+    // values 0-16 staff spaces. An empty table stays empty (it stands for no table of its own).
+    // Tables read from files go through it, so that a damaged table cannot put notes on one spot
+    // or behind one another.
+    void Limit();
 
     // The chunk with the tag: the 32 values, big-endian. A shorter body is bad format (101).
     void Read(CChunkStream& stream, uint32_t tag);

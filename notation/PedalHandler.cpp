@@ -77,9 +77,12 @@ void CPedalHandler::DrawShape(CTieType& curve, POINT* points, int count) const
     const POINT end = points[count - 1];
     artist->SetLineWidth(curve.ScaleSize(kPenWidth));
     if (pedal.Rec().type != kPedalHalf) {
+        // Level at the start's height whatever height the end is stored at (the task lowers the
+        // end's offset by a space into the release hook): a hook up at the start, the line, and
+        // the release hook up at the end.
         artist->DrawLine(start.x, start.y - spacing, start.x, start.y);
-        artist->DrawLine(start.x, start.y, end.x, end.y);
-        artist->DrawLine(end.x, end.y, end.x, end.y + spacing);
+        artist->DrawLine(start.x, start.y, end.x, start.y);
+        artist->DrawLine(end.x, start.y, end.x, start.y - spacing);
     } else {
         int h = std::max(2, spacing);
         if ((pedal.Rec().curve.linkFlags & kCurveUp) == 0)

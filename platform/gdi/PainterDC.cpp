@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRegion>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -294,6 +297,18 @@ struct CPainterDC::TTextFont
     // is not set again (setting it makes the painter look its glyphs up again).
     QFont onPainter;
     bool setOnPainter = false;
+    // A character drawn on its own (a score draws its music glyph by glyph) is drawn as its glyph
+    // of the font's own face, placed where the text would place it: laying out a text of one
+    // character per glyph costs more than the drawing. A character the face lacks (or one that
+    // an underline or strike-out goes with) is drawn as text, which finds it a face.
+    struct TGlyph
+    {
+        bool looked = false;
+        std::optional<QGlyphRun> run; // the glyph at the origin, when the face has it
+    };
+    QRawFont face;
+    bool faceMade = false;
+    std::array<TGlyph, 256> glyphs;
 
     TTextFont(const LOGFONT& lf, bool aa, const QPaintDevice* paintDevice)
         : logFont(lf), antialias(aa), device(paintDevice), font(MakeFont(lf, aa)),
@@ -304,6 +319,29 @@ struct CPainterDC::TTextFont
     {
         return aa == antialias && paintDevice == device &&
                std::memcmp(&lf, &logFont, sizeof(LOGFONT)) == 0;
+    }
+    // The glyph run of the character (a byte of the text), or null when it is drawn as text.
+    const QGlyphRun* GlyphOf(unsigned char byte, QChar character)
+    {
+        if (logFont.lfUnderline || logFont.lfStrikeOut || logFont.lfEscapement != 0)
+            return nullptr;
+        TGlyph& glyph = glyphs[byte];
+        if (!glyph.looked) {
+            glyph.looked = true;
+            if (!faceMade) {
+                face = QRawFont::fromFont(font);
+                faceMade = true;
+            }
+            const QList<quint32> indexes =
+                face.isValid() ? face.glyphIndexesForString(QString(character)) : QList<quint32>();
+            if (indexes.size() == 1 && indexes[0] != 0) {
+                glyph.run.emplace();
+                glyph.run->setRawFont(face);
+                glyph.run->setGlyphIndexes(indexes);
+                glyph.run->setPositions({QPointF(0, 0)});
+            }
+        }
+        return glyph.run ? &*glyph.run : nullptr;
     }
 };
 
@@ -731,9 +769,21 @@ void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT op
         m_textFont->onPainter = painter->font();
         m_textFont->setOnPainter = true;
     }
-    painter->setPen(ToQColor(s.textColor));
+    // Text takes the pen's colour and nothing else of it: a solid pen of that colour is kept, so
+    // that lines between glyphs of one colour do not change the pen back and forth.
+    const QColor color = ToQColor(s.textColor);
+    const QPen& pen = painter->pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.color() != color)
+        painter->setPen(color);
     if (!dx) {
-        painter->drawText(QPoint(x, y), string);
+        const QGlyphRun* glyph =
+            text.size() == 1 ? m_textFont->GlyphOf(static_cast<unsigned char>(text[0]), string[0])
+                             : nullptr;
+        if (glyph)
+            painter->drawGlyphRun(QPointF(x, y), *glyph);
+        else
+            painter->drawText(QPoint(x, y), string);
         return;
     }
     for (qsizetype i = 0; i < string.size(); ++i) {

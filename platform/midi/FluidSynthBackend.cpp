@@ -83,6 +83,10 @@ bool CFluidSynthBackend::OpenOutput(int output)
     fluid_settings_setnum(m_settings, "synth.sample-rate", double(kSampleRate));
     fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
     fluid_settings_setnum(m_settings, "synth.gain", kGain);
+    // Samples are read (and a compressed font's decoded) when a channel first takes their
+    // preset, not all at once: opening the synthesizer takes a fraction of a second instead of
+    // decoding the whole font.
+    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
     m_synth = new_fluid_synth(m_settings);
     if (!m_synth || fluid_synth_sfload(m_synth, soundFont.c_str(), 1) == FLUID_FAILED) {
         Release();

@@ -133,6 +133,36 @@ TEST_F(InsFiles, ReadingADefinitionAgainReplacesItAndItsAssignments)
     EXPECT_EQ(GetInstruments().GetCount(), 3);
 }
 
+TEST_F(InsFiles, ASectionsListsJoinTheCollectionInTitleOrder)
+{
+    // Lists already there, then a section in no title order: one of them begun again in other
+    // letters, a new one begun twice, and parents named before and after they come.
+    LoadInsText(InsFileText(".Patch Names\n[Bass]\n0=Old Bass\n[Drums]\n0=Kit\n"));
+    CNameList* bass = List(GetPatchNameLists(), "Bass");
+    LoadInsText(InsFileText(".Patch Names\n[Echo]\nBasedOn=alpha\n1=E\n[alpha]\n0=A\n"
+                            "[BASS]\nBasedOn=Echo\n2=New Bass\n[Cello]\nBasedOn=Drums\n3=C\n"
+                            "[cello]\n4=C again\n[Zed]\nBasedOn=Missing\n"));
+    const TNameLists& lists = GetPatchNameLists();
+    std::vector<std::string> titles;
+    for (int i = 0; i < lists.GetCount(); ++i)
+        titles.push_back(lists.GetAt(i)->GetListName());
+    EXPECT_EQ(titles, (std::vector<std::string>{"0..127", "1..128", "alpha", "Bass", "Cello",
+                                                "Drums", "Echo", "Zed"}));
+    for (const std::string& title : titles)
+        EXPECT_NE(List(lists, title.c_str()), nullptr) << title;
+
+    EXPECT_EQ(List(lists, "bass"), bass); // begun again: the same list, its texts replaced
+    EXPECT_FALSE(bass->HasEntry(0));
+    EXPECT_EQ(bass->GetName(2), "New Bass");
+    EXPECT_EQ(bass->GetBasedOn(), List(lists, "Echo"));
+    EXPECT_EQ(List(lists, "Echo")->GetBasedOn(), List(lists, "Alpha"));
+    CNameList* cello = List(lists, "Cello");
+    EXPECT_EQ(cello->GetBasedOn(), nullptr); // begun again without its parent
+    EXPECT_FALSE(cello->HasEntry(3));
+    EXPECT_EQ(cello->GetName(4), "C again");
+    EXPECT_EQ(List(lists, "Zed")->GetBasedOn(), nullptr);
+}
+
 TEST_F(InsFiles, TheWrittenLayoutIsExact)
 {
     LoadInsText(InsFileText(".Patch Names\n[General MIDI]\n0=Piano\n[Child]\nBasedOn=General "

@@ -3,6 +3,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/ui/UiDefs.h"
+#include "sequencer/TapeDeck.h"
 #include "editing/Preferences.h"
 
 namespace {
@@ -81,11 +82,14 @@ TEST_F(KeysTest, SpacePlaysFromTheCursorOrFromTheBeginning)
 
 TEST_F(KeysTest, AStartKeyWhilePlayingStopsThePlayedDocument)
 {
-    SetPlaying(2); // the transport plays the active score
+    gTapeDeck.SetDocument(&Doc()); // the transport plays the active score
+    SetPlaying(2);
     EXPECT_EQ(Doc().HandleKey(';', 0), 2502);
     EXPECT_TRUE(m_shell.Received(kWindowTransport, 2501));
     EXPECT_FALSE(m_shell.Received(kWindowTransport, 2502));
     EXPECT_EQ(Doc().HandleKey(13, 0), 2501);
+    SetPlaying(0);
+    gTapeDeck.SetDocument(nullptr);
 }
 
 TEST_F(KeysTest, ArrowsMoveTheCaretWithoutASelectionAndNudgeWithOne)

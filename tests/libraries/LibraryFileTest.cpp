@@ -103,6 +103,23 @@ TEST_F(LibraryFileTest, BlockTagAndVersionAreNotLookedAt)
     gDefaultAllotTable = TAllotTable::BuiltIn();
 }
 
+// An allotment library whose table lies outside what its dialog accepts is loaded limited to
+// it, and new scores copy the limited table: a quarter of -32768 gets a quarter of a space.
+TEST_F(LibraryFileTest, AllotmentOutsideTheDialogsRangeIsLimited)
+{
+    TLibBytes bytes = SavedBytes(Libs().Allot(), "a.lib");
+    auto* values = reinterpret_cast<int16_t*>(bytes.data() + 18);
+    values[2 * 4] = -32768; // the quarter's plain space
+    values[0] = 32767;      // the whole's
+    TLibraryFile file = FileOf("a.lib");
+    WriteBytes(file, bytes);
+    ASSERT_TRUE(Libs().Allot().LoadFile(file));
+    EXPECT_EQ(gDefaultAllotTable.values[2 * 4], 5);
+    EXPECT_EQ(gDefaultAllotTable.values[0], 320);
+    EXPECT_EQ(gDefaultAllotTable.values[3 * 4], 40) << "a value inside the range stays";
+    gDefaultAllotTable = TAllotTable::BuiltIn();
+}
+
 TEST_F(LibraryFileTest, OpeningByNameFindsOnlyTheLibrariesFolder)
 {
     TLibraryFile record{};

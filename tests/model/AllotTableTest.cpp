@@ -85,6 +85,44 @@ TEST(AllotTable, ScoreFileTableOfZerosIsNoTable)
     EXPECT_EQ(own.GetAllotment(3, 0, 0), 360);
 }
 
+// A table read from a score file keeps to what the allotment dialog accepts: a note value from
+// a whole to a 64th gets 0.25-16 staff spaces, the row of shorter values and the spare column
+// 0-16; values inside stay as they are.
+TEST(AllotTable, ScoreFileTableOutsideTheDialogsRangeIsLimited)
+{
+    struct Case
+    {
+        int index;      // into the table's values
+        int16_t stored; // 1/20 staff space, as saved
+        int16_t read;   // as read back
+    };
+    const Case kCases[] = {
+        {2 * 4, -32768, 5},  // the quarter's plain space: the least the dialog takes
+        {2 * 4 + 1, 0, 5},   // a zero among the others
+        {3 * 4 + 2, 4, 5},   // just below 0.25 spaces
+        {0, 32767, 320},     // the whole: 16 spaces at most
+        {6 * 4 + 1, 321, 320},
+        {1 * 4, 5, 5},       // the ends of the range stay
+        {5 * 4 + 2, 320, 320},
+        {4 * 4, 77, 77},
+        {7 * 4, -1, 0},      // shorter than a 64th: 0 allowed, nothing below
+        {7 * 4 + 1, 0, 0},
+        {7 * 4 + 2, 999, 320},
+        {2 * 4 + 3, -20, 0}, // the spare column
+    };
+    auto doc = MakeDocument();
+    TAllotTable& table = *doc->GetAllotTable();
+    table = TAllotTable::BuiltIn();
+    for (const Case& c : kCases)
+        table.values[c.index] = c.stored;
+    CZinDoc readBack;
+    ASSERT_EQ(LoadBytes(readBack, SaveBytes(*doc)), 0);
+    ASSERT_NE(readBack.GetAllotTable(), nullptr);
+    for (const Case& c : kCases)
+        EXPECT_EQ(readBack.GetAllotTable()->values[c.index], c.read) << c.index;
+    EXPECT_EQ(readBack.GetAllotment(3, 0, 0), 30) << "a quarter gets a quarter of a space";
+}
+
 // Eight eighths entered one after another into the first bar of a new single-staff score in 4/4:
 // respaced, every note has a place of its own, left to right, evenly.
 TEST(AllotTable, EighthsEnteredInANewScoreStandApart)

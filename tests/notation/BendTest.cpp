@@ -315,6 +315,32 @@ TEST_F(CCurveDrawing, HalfPedalDrawsANotchPerSegment)
     EXPECT_GT(flipped[2].points[1].y, flipped[2].points[0].y);
 }
 
+// A full pedal is level whatever its end's stored height (the add-pedal task stores the end a
+// space higher, the placing tool three): a hook up at the start, the line at the start's height
+// and the release hook up at the end.
+TEST_F(CCurveDrawing, FullPedalLineIsLevelWithHooksUp)
+{
+    for (const int16_t endY : {int16_t(-120), int16_t(-360), int16_t(0), int16_t(240)}) {
+        TRecordBuffer record = NewMark(CPedal::kKind, kPedalFull);
+        CPedal& pedal = record.Item().As<CPedal>();
+        pedal.Rec().curve.endY = endY;
+        m_dc.ClearRecords();
+        pedal.Draw();
+        const auto lines = Records(TDrawRecord::kLine);
+        ASSERT_EQ(lines.size(), 3u) << endY;
+        const POINT start = lines[1].points[0];
+        const POINT end = lines[1].points[1];
+        EXPECT_EQ(end.y, start.y) << endY << ": the line is level";
+        EXPECT_GT(end.x, start.x) << endY;
+        for (const auto& hook : {lines[0], lines[2]}) {
+            EXPECT_EQ(hook.points[0].x, hook.points[1].x) << endY;
+            EXPECT_EQ(std::max(hook.points[0].y, hook.points[1].y), start.y) << endY;
+            EXPECT_LT(std::min(hook.points[0].y, hook.points[1].y), start.y) << endY;
+        }
+        EXPECT_EQ(lines[2].points[0].x, end.x) << endY;
+    }
+}
+
 // ---- groups
 
 TEST_F(CCurveDrawing, GroupSizeIsDraggedWithinItsRange)
