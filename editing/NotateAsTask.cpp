@@ -4,6 +4,7 @@
 #include "editing/Select.h"
 #include "foundation/Errors.h"
 #include "model/Bar.h"
+#include "model/Line.h"
 #include "model/ItemRecord.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kBeat = 480;
 constexpr int kHalfBeat = 240;
 constexpr uint8_t kMarkVariant = 0x02;
+constexpr int16_t kTripletHook = 120; // layout units: the tuplet's bracket side above the notes
 
 int TicksOf(const CRawHead& item)
 {
@@ -169,6 +171,11 @@ void CNotateAsTask::EndVoice()
             for (std::size_t n = 0; n < m_items.size(); ++n)
                 if (Item(n).IsNote())
                     ReleaseForChord(Item(n).As<CRawNote>());
+        // Triplets change note values inside the beat: with Auto Position the bar is spaced
+        // again afterwards, and its system is kept for undo.
+        const bool respace = m_command == kTriplets && gPreferences.autoPosition;
+        if (respace && !SaveLine(m_lineIndex))
+            RaiseMemoryError();
         switch (m_command) {
         case kArpeggio:
         case kTrill:
@@ -197,6 +204,14 @@ void CNotateAsTask::EndVoice()
             break;
         }
         FinishVoice();
+        // The triplet's notes are spaced by their new values (its eighth clear of the next
+        // note).
+        if (respace) {
+            if (!m_bar->Respace(0, m_score->GetTrackCount() - 1))
+                RaiseMemoryError();
+            if (m_line)
+                m_line->ResetBarWidths(true);
+        }
     }
     m_items.clear();
     m_turnVariant = false;
@@ -494,14 +509,26 @@ void CNotateAsTask::MakeTriplets()
             item.Rec().item.position = int16_t(m_bar->TimeToPos(time));
             time += quarter ? 2 * span / 3 : span / 3;
         }
+        // The tuplet over the two takes its ends, staves and marks' heights from them.
+        TTupletSetup setup;
+        setup.first = 3;
+        setup.second = 2;
+        CBarItem* const notes[2] = {&first, &second};
+        CTuplet::InitFromNotes(notes, 2, setup);
         TTupletPlacement placement;
-        placement.voice = m_voice;
-        placement.time = int16_t(start);
-        placement.position = first.Rec().item.position;
-        placement.endPosition = second.Rec().item.position;
+        placement.voice = setup.voice;
+        placement.time = setup.time;
+        placement.position = setup.position;
+        placement.endPosition = setup.endPosition;
+        placement.hook = kTripletHook;
+        placement.startStaffOffset = setup.startStaffOffset;
+        placement.endStaffOffset = setup.endStaffOffset;
+        placement.startLine = int16_t(setup.startMark);
+        placement.endLine = int16_t(setup.endMark);
         placement.first = 3;
         placement.second = 2;
-        m_trkBar->AddTuplet(placement);
+        if (!m_trkBar->AddTuplet(placement))
+            RaiseMemoryError();
         m_trkBar->Retime();
         return;
     }

@@ -39,7 +39,9 @@ struct TChordEntry
     uint8_t guitarFrames; // "Guitar Frames": a chord frame instead of a chord symbol
     uint8_t textOnly;     // "Text Only": a frame shows its name alone
     uint16_t mask;        // the chord: its interval mask, under which the chord library keeps it
-    // The chosen frame of the guitar library, by the bytes it is found under.
+    // The chosen frame of the guitar library: its index (one chord has several fingerings), and
+    // the bytes it is found under should the library have changed since.
+    int16_t frameIndex;
     uint8_t frameRoot;
     uint8_t frameSuffix;
     uint8_t frameBass;

@@ -785,7 +785,9 @@ void CEncoreImporter::ReadHairpin(const CEncoreBytes& event)
     TCrescRec& rec = hairpin.Rec();
     rec.item.position = int16_t(ToBarPosition(event.I16(10) - m_barLeft, 0));
     rec.shape = uint8_t((rec.shape & ~3) | ((event.U8(26) & 1) ? 1 : 0));
-    rec.item.workFlags |= kWorkRelayout;
+    // The file gives a hairpin no playback levels (they stay 0), so it is shown but not played:
+    // played, it would take the staff's volume to 0.
+    rec.item.workFlags |= kWorkNoPlayback;
     const int y = LineOffset(event.S8(12));
     rec.y = int16_t(y);
     rec.upper = int16_t(std::clamp(y + (-18 - ScaleSize(event.I16(16))) * 20, -32000, 32000));
@@ -846,6 +848,9 @@ void CEncoreImporter::ReadTempoMark(const CEncoreBytes& event)
         record, int16_t(value > 0 ? value : std::max<int>(m_bar->Rec().tempo, 1)));
     tempo->Rec().item.time = int16_t(m_time);
     tempo->Rec().item.position = int16_t(ToBarPosition(event.I16(10) - m_barLeft, 0));
+    // A mark without a tempo of its own is shown only; the bar's tempo stays in force.
+    if (value <= 0)
+        tempo->Rec().item.workFlags |= kWorkNoPlayback;
     if (!m_bar->InsertItem(*tempo))
         RaiseMemoryError();
 }
@@ -1072,6 +1077,16 @@ void CEncoreImporter::AddEndings()
             RaiseMemoryError();
         if (rec.jumper.subtype == kJumpEnding)
             bar.SetEndRepeat();
+    }
+    // A bar the file ends with a repeat barline gets the repeat mark that plays it, as one set
+    // in the editor has; without it the repeat would show and never sound.
+    for (int16_t k = 0; k < m_barCount; ++k) {
+        CBar& bar = *m_score.GetBar(k);
+        if (bar.GetEndBarline() != kBarlineEndRepeat)
+            continue;
+        bar.MakeCurrent();
+        if (!bar.SetEndRepeat())
+            RaiseMemoryError();
     }
 }
 

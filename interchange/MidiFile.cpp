@@ -44,6 +44,10 @@ constexpr int kTextWorkArea = 2048;
 constexpr int kDoubleBarline = 1;
 // The text item's y offset: 24 points above its staff, in twentieths of a point.
 constexpr int32_t kTextYOffset = -480;
+// Item units (1/20 point on a full-size staff) from the staff's middle to its top line, and the
+// room left between a text's box and that line or the text below it.
+constexpr int32_t kStaffTopLine = -240;
+constexpr int32_t kTextGap = 40;
 
 // The event's text: its data bytes up to a zero byte, at most `limit` characters.
 std::string MidiFileText(const TSmfEvent& event, int limit)
@@ -395,6 +399,14 @@ int16_t CMidiFile::AddTextItem(const TSmfEvent& event, CTrkBar& trkBar, int16_t 
         rec.width = int32_t(extent.cx) * 20;
         rec.height = (int32_t(metrics.ascent) + metrics.descent + metrics.leading) * 20;
     }
+    // The text stands above the staff clear of its top line, and above the texts placed at the
+    // same time before it (a file may give several at one spot).
+    int32_t below = kStaffTopLine;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && item->Header().length > 0;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsText() && item->Rec().time == timeInBar)
+            below = std::min(below, item->As<CText>().Rec().y);
+    rec.y = std::min(kTextYOffset, below - kTextGap - rec.height);
     const int16_t stored = int16_t((chars.size() + 2) & ~std::size_t(1));
     std::memcpy(text.GetString(), chars.c_str(), chars.size() + 1);
     rec.textLength = stored;

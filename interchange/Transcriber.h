@@ -109,9 +109,9 @@ private:
     void TidySpelling(CRawNote& chord) const;
     // Writes the note record (its time counted from the start of recordBar) as the pieces, each a
     // note tied to the next; false when memory runs out. A tied chain sounds as long as the note
-    // was played: the player follows the ties to the last piece and lets it sound for its heads'
-    // durations, so the last piece keeps only what is left of the played duration after the
-    // time from the record's start to its own.
+    // was played: the player follows a head's ties to the last piece and lets it sound for that
+    // head's duration, so a head goes on only into the pieces its sound reaches, and in the
+    // piece where it stops it keeps what is left of its played duration.
     bool MakePieces(const std::vector<unsigned char>& record, int16_t recordBar,
                     const std::vector<TPiece>& pieces);
     // Ticks from `from` in fromBar to `to` in toBar (of the track being transcribed).
@@ -119,8 +119,12 @@ private:
     // What is left of a played duration (ticks) at the start of the last piece of its tied chain,
     // sinceStart ticks after the chain's first note; at least 1.
     static int32_t RemainingDuration(int32_t performed, int32_t sinceStart);
-    // Ties every head of the note in the track-bar to the piece; false when memory runs out.
-    bool MakeTie(CTrkBar& trkBar, CBarItem* note, const TPiece& target);
+    // Ties the heads of the note marked onward to the piece; false when memory runs out.
+    bool MakeTie(CTrkBar& trkBar, CBarItem* note, const TPiece& target,
+                 const std::vector<bool>& onward);
+    // Which heads of a note (their played durations counted from its time) still sound `since`
+    // ticks after its time; all of them when none does.
+    static std::vector<bool> HeadsSoundingAt(const CRawNote& note, int32_t since);
 
     // Tuplets (TranscriberTuplets.cpp).
     bool FindTuplets(int16_t bar, int voice);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 // The most heads one chord holds.
 constexpr int kMostHeads = 255;
@@ -40,4 +41,29 @@ inline int32_t TranscriberMeanEnd(const CRawNote& note)
     for (int h = 0; h < heads; ++h)
         sum += int64_t(note.GetHead(h).startOffset) + note.GetHead(h).duration;
     return note.Rec().head.item.time + int32_t(sum / heads);
+}
+
+// The note record with only the heads marked to keep (its marks stay).
+inline std::vector<unsigned char> TranscriberKeepHeads(const std::vector<unsigned char>& record,
+                                                const std::vector<bool>& keep)
+{
+    const auto& note = *reinterpret_cast<const CRawNote*>(record.data());
+    const int heads = note.GetHeadCount();
+    const std::size_t headsEnd = std::size_t(CRawNote::kFixedLength) +
+                                 std::size_t(CRawNote::kHeadSize) * std::size_t(heads);
+    std::vector<unsigned char> kept(record.begin(), record.begin() + CRawNote::kFixedLength);
+    int count = 0;
+    for (int h = 0; h < heads; ++h) {
+        if (std::size_t(h) >= keep.size() || !keep[std::size_t(h)])
+            continue;
+        const auto at = record.begin() + CRawNote::kFixedLength + CRawNote::kHeadSize * h;
+        kept.insert(kept.end(), at, at + CRawNote::kHeadSize);
+        ++count;
+    }
+    if (headsEnd < record.size())
+        kept.insert(kept.end(), record.begin() + std::ptrdiff_t(headsEnd), record.end());
+    auto& result = *reinterpret_cast<CRawNote*>(kept.data());
+    result.Header().length = int16_t(kept.size());
+    result.Rec().headCount = uint8_t(count);
+    return kept;
 }

@@ -177,7 +177,8 @@ std::vector<CTranscriber::TPiece> CTranscriber::SplitDuration(int16_t bar, int32
     return pieces;
 }
 
-bool CTranscriber::MakeTie(CTrkBar& trkBar, CBarItem* item, const TPiece& target)
+bool CTranscriber::MakeTie(CTrkBar& trkBar, CBarItem* item, const TPiece& target,
+                          const std::vector<bool>& onward)
 {
     auto& note = item->As<CRawNote>();
     const int16_t time = note.Rec().head.item.time;
@@ -187,17 +188,23 @@ bool CTranscriber::MakeTie(CTrkBar& trkBar, CBarItem* item, const TPiece& target
     const int32_t distance =
         sameBar ? target.start - time : trkBar.GetBarDuration() - time + target.start;
     const int heads = note.GetHeadCount();
+    // The ties are made for the heads that go on (marked as selected for that, as the tie
+    // maker takes them).
+    for (int h = 0; h < heads; ++h) {
+        THeadRec head = note.GetHead(h);
+        const bool on = std::size_t(h) < onward.size() && onward[std::size_t(h)];
+        head.shape = on ? uint8_t(head.shape | kHeadSelected) : uint8_t(head.shape & ~kHeadSelected);
+        if (on) {
+            head.ties |= kHeadTieStart;
+            head.duration = std::max<int32_t>(distance - 1, 1);
+        }
+        note.SetHead(h, head);
+    }
     std::vector<unsigned char> ties(std::size_t(CTie::kLength) * std::size_t(heads), 0);
     int tieCount = 0;
     trkBar.MakeCurrent();
     CTie::CreateTies(note, sameBar, endPosition, TranscriberVoicesWithNotes(trkBar), ties.data(),
-                     false, tieCount);
-    for (int h = 0; h < heads; ++h) {
-        THeadRec head = note.GetHead(h);
-        head.ties |= kHeadTieStart;
-        head.duration = std::max<int32_t>(distance - 1, 1);
-        note.SetHead(h, head);
-    }
+                     true, tieCount);
     for (int t = 0; t < tieCount; ++t) {
         auto* tie = reinterpret_cast<CBarItem*>(ties.data() + std::size_t(CTie::kLength) * t);
         tie->Rec().flags &= uint8_t(~(kItemSelected | kItemDeleted | kItemNew));
@@ -205,6 +212,22 @@ bool CTranscriber::MakeTie(CTrkBar& trkBar, CBarItem* item, const TPiece& target
             return false;
     }
     return true;
+}
+
+std::vector<bool> CTranscriber::HeadsSoundingAt(const CRawNote& note, int32_t since)
+{
+    const int heads = note.GetHeadCount();
+    std::vector<bool> sounding(std::size_t(std::max(heads, 0)), false);
+    bool any = false;
+    for (int h = 0; h < heads; ++h) {
+        sounding[std::size_t(h)] = note.GetHead(h).duration > since;
+        any = any || sounding[std::size_t(h)];
+    }
+    // A chord whose notation was rounded past all its sounds goes on whole (each head then
+    // sounds at most the rounding too long).
+    if (!any)
+        sounding.assign(sounding.size(), true);
+    return sounding;
 }
 
 int32_t CTranscriber::TicksBetween(int16_t fromBar, int32_t from, int16_t toBar, int32_t to) const
@@ -225,41 +248,67 @@ int32_t CTranscriber::RemainingDuration(int32_t performed, int32_t sinceStart)
 bool CTranscriber::MakePieces(const std::vector<unsigned char>& record, int16_t recordBar,
                               const std::vector<TPiece>& pieces)
 {
-    const bool cut = pieces.size() > 1;
-    const int32_t recordTime =
-        reinterpret_cast<const CRawNote*>(record.data())->Rec().head.item.time;
+    const auto& source = *reinterpret_cast<const CRawNote*>(record.data());
+    const int32_t recordTime = source.Rec().head.item.time;
+    const int heads = source.GetHeadCount();
+    auto since = [&](const TPiece& piece) {
+        return TicksBetween(recordBar, recordTime, piece.bar, piece.start);
+    };
+    // The heads of the chord in the piece: all of them in the first, unless it goes on from a
+    // note before; then those still sounding when the piece starts.
+    std::vector<bool> present(std::size_t(std::max(heads, 0)), true);
+    if (!pieces.empty() && pieces.front().tiedFrom)
+        present = HeadsSoundingAt(source, since(pieces.front()));
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const TPiece& piece = pieces[i];
+        const bool goesOn = piece.tiedTo && i + 1 < pieces.size();
+        // A head goes on into the next piece while its sound reaches it.
+        std::vector<bool> onward(present.size(), false);
+        if (goesOn) {
+            const std::vector<bool> sounding = HeadsSoundingAt(source, since(pieces[i + 1]));
+            bool any = false;
+            for (std::size_t h = 0; h < present.size(); ++h) {
+                onward[h] = present[h] && sounding[h];
+                any = any || onward[h];
+            }
+            if (!any)
+                onward = present;
+        }
         CTrkBar& trkBar = *m_score->GetTrkBar(m_track, piece.bar);
         trkBar.MakeCurrent();
-        std::vector<unsigned char> copy = record;
+        std::vector<unsigned char> copy = TranscriberKeepHeads(record, present);
+        std::vector<bool> onwardKept;
         auto& note = *reinterpret_cast<CRawNote*>(copy.data());
         note.Rec().head.item.flags &= uint8_t(~(kItemSelected | kItemTranscribed));
         note.Rec().head.rhythm &= uint8_t(~kRhythmBeamed);
         const int32_t value = std::max(RoundToGrid(piece.length), std::min(piece.length, +m_grid));
         SetNoteValue(note, piece.start, value);
-        for (int h = 0; h < note.GetHeadCount(); ++h) {
-            THeadRec head = note.GetHead(h);
+        const bool continued = piece.tiedFrom || i > 0;
+        for (int h = 0, kept = 0; h < heads; ++h) {
+            if (!present[std::size_t(h)])
+                continue;
+            const bool on = onward[std::size_t(h)];
+            onwardKept.push_back(on);
+            THeadRec head = note.GetHead(kept);
             head.ties &= uint8_t(~kHeadTieStart);
-            if (piece.tiedTo)
-                head.ties |= kHeadTieStart;
-            if (piece.tiedFrom)
+            head.shape &= uint8_t(~kHeadSelected);
+            if (continued)
                 head.ties |= kHeadTieEnd;
-            if (piece.tiedFrom || i > 0)
+            if (continued)
                 head.accidental &= uint8_t(~kAccShown);
-            if (cut && piece.tiedTo)
-                head.duration = value;
-            else if (cut || piece.tiedFrom)
-                head.duration = RemainingDuration(
-                    head.duration, TicksBetween(recordBar, recordTime, piece.bar, piece.start));
-            note.SetHead(h, head);
+            // A head that goes on lasts to the next piece (the tie sets that); where it stops,
+            // it keeps what is left of its played duration.
+            if (!on && continued)
+                head.duration = RemainingDuration(head.duration, since(piece));
+            note.SetHead(kept++, head);
         }
         CBarItem* inserted = trkBar.InsertItemCopy(note);
         if (!inserted)
             return false;
         inserted->LayoutHeads();
-        if (piece.tiedTo && i + 1 < pieces.size() && !MakeTie(trkBar, inserted, pieces[i + 1]))
+        if (goesOn && !MakeTie(trkBar, inserted, pieces[i + 1], onwardKept))
             return false;
+        present = onward;
     }
     return true;
 }

@@ -420,11 +420,15 @@ bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
                 head.ties &= uint8_t(~kHeadTieStart);
                 continued.SetHead(h, head);
             }
-            if (!MakeTie(trkBar, &note, pieces.front()))
+            // The heads still sounding where the continuation starts go on.
+            const std::vector<bool> onward = HeadsSoundingAt(
+                continued, TicksBetween(bar, time, pieces.front().bar, pieces.front().start));
+            if (!MakeTie(trkBar, &note, pieces.front(), onward))
                 return false;
             if (from % m_grid != 0) {
                 // The tuplet keeps its value: write the one piece as a copy of the note.
-                CRawNote& held = continued;
+                std::vector<unsigned char> heldCopy = TranscriberKeepHeads(copy, onward);
+                auto& held = *reinterpret_cast<CRawNote*>(heldCopy.data());
                 held.Rec().head.item.time = int16_t(from);
                 held.Rec().head.item.position = int16_t(trkBar.TimeToBarFraction(from));
                 held.Rec().head.rhythm &= uint8_t(~kRhythmBeamed);

@@ -56,7 +56,7 @@ public:
                                   uint8_t tuning) const override;
     TFontSpec GetNameFont() const override { return m_frameFont; }
     int CountFrames(int root, int bass, int suffix, int tuning) const;
-    CGuitarFrame* GetFrame(int index) const;
+    CGuitarFrame* GetFrame(int index) const override;
     int GetSpelling(int type) const;
     void SetSpelling(int type, int index);
     // The spellings offered for a chord quality (0 major, 1 minor, 2 diminished, 3 augmented).

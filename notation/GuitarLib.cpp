@@ -16,6 +16,11 @@ const CGuitarFrame* IGuitarLib::FindFrame(uint8_t, uint8_t, uint8_t, uint8_t) co
     return nullptr;
 }
 
+const CGuitarFrame* IGuitarLib::GetFrame(int) const
+{
+    return nullptr;
+}
+
 TFontSpec IGuitarLib::GetNameFont() const
 {
     return TFontSpec{gTextFont.font, kNameFontSize, kFontStyleBold, 0};

@@ -414,6 +414,7 @@ void CChordWnd::PublishChoice() const
         if (!frame) {
             entry.chosen = 0;
         } else {
+            entry.frameIndex = int16_t(m_choice.frame);
             entry.frameRoot = frame->Rec().root;
             entry.frameSuffix = frame->Rec().suffix;
             entry.frameBass = frame->Rec().bass;

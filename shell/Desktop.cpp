@@ -5,6 +5,7 @@
 #include "foundation/Strings.h"
 #include "platform/Screen.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DockState.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
@@ -165,12 +166,32 @@ std::string CDesktop::GetBarStateKey()
 
 void CDesktop::RestoreBarState()
 {
-    LoadBarState(GetBarStateKey());
+    const std::string key = GetBarStateKey();
+    // The chord palette is made when first used, so a state saved after that names a bar the
+    // frame does not have yet: it is made now (it takes the same bar id as then, the bars being
+    // made in the same order), or the whole state would be refused.
+    CDockState state;
+    if (!m_chordWnd && state.Load(key) &&
+        std::any_of(state.m_bars.begin(), state.m_bars.end(),
+                    [this](const CDockState::TBarInfo& info) { return !GetControlBar(info.id); }))
+        MakeChordWnd();
+    if (!LoadBarState(key))
+        return;
+    // The resizable tool windows keep their floating sizes beside the state.
+    if (m_chordWnd)
+        m_chordWnd->LoadState(key);
+    if (m_trackWnd)
+        m_trackWnd->LoadState(key);
 }
 
 void CDesktop::SaveBarState() const
 {
-    CFrameWnd::SaveBarState(GetBarStateKey());
+    const std::string key = GetBarStateKey();
+    CFrameWnd::SaveBarState(key);
+    if (m_chordWnd)
+        m_chordWnd->SaveState(key);
+    if (m_trackWnd)
+        m_trackWnd->SaveState(key);
 }
 
 CDebugWnd* CDesktop::MakeDebugWnd()
@@ -209,10 +230,15 @@ bool CDesktop::CreateBars()
     m_standardBar->Show();
     DockControlBar(m_mainBar.get(), CControlBar::kDockTop);
     m_mainBar->Show();
-    // Both start hidden; a window that cannot be made leaves its command disabled.
+    // The transport bar docks beside the main tool bar and shows; the track list window starts
+    // hidden. A window that cannot be made leaves its command disabled.
     m_transport = std::make_unique<CTransport>();
     if (!m_transport->Create(this, 0))
         m_transport.reset();
+    if (m_transport) {
+        DockControlBar(m_transport.get(), CControlBar::kDockTop);
+        ShowControlBar(m_transport.get(), true, false);
+    }
     m_trackWnd = std::make_unique<CTrackWnd>();
     if (!m_trackWnd->Create(this))
         m_trackWnd.reset();

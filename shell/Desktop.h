@@ -5,9 +5,10 @@
 // Window menu and arranges them, and passes the navigation keys that reach it to the active number
 // field.
 //
-// Its bars: the status bar at the bottom, the standard and main tool bars side by side at the top;
-// their places are saved under "Toolbars\Toolbar" when the window goes and restored at the end of
-// start-up. "Status &Bar" (59393) shows and hides the status bar.
+// Its bars: the status bar at the bottom, the standard tool bar, the main tool bar and the
+// transport bar side by side at the top; their places, and the floating sizes of the chord palette
+// and the track list window, are saved under "Toolbars\Toolbar" when the window goes and
+// restored at the end of start-up. "Status &Bar" (59393) shows and hides the status bar.
 //
 // What holds: a placement read from the settings is used only when it is sound (the record's
 // length, a rectangle of positive size that lies at least partly on a screen); a window never
@@ -57,15 +58,16 @@ public:
     // the screen, a minimised window is restored.
     static bool FitPlacement(WINDOWPLACEMENT& placement, int screenWidth, int screenHeight,
                              int iconWidth, int iconHeight);
-    // The bars' places from the settings; a damaged state, or one naming a bar that does not
-    // exist, is ignored whole.
+    // The bars' places from the settings, then the tool windows' floating sizes; a damaged
+    // state, or one naming a bar that does not exist, is ignored whole (the chord palette, made
+    // on first use, is made first when the state names a bar not made yet).
     void RestoreBarState();
     void SaveBarState() const;
     // The settings key of the bars' state.
     static std::string GetBarStateKey();
-    // Creates the standard and main tool bars and docks them side by side at the top, and the
-    // hidden transport bar and track list window; lets the status bar make its panes. False when
-    // a tool bar cannot be made.
+    // Creates the standard tool bar, the main tool bar and the transport bar, docked and shown
+    // side by side at the top, and the hidden track list window; lets the status bar make its
+    // panes. False when a tool bar cannot be made.
     bool CreateBars();
     CStatBar* GetStatBar() const { return m_statBar.get(); }
     CZinToolBar* GetStandardBar() const { return m_standardBar.get(); }

@@ -9,6 +9,8 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/EngraverSettings.h"
+#include "notation/Expression.h"
+#include "notation/Text.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Text1252.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,10 @@ constexpr int16_t kTextReplaceParts = 10017;
 constexpr int16_t kProgressTemplate = 267;
 constexpr std::size_t kNameLimit = 255; // bytes of a file name
 const char kScoreExtension[] = ".zin";
+// A bracket slot on the staves that a bracket starting higher up covers.
+constexpr uint8_t kBracketContinuation = 7;
+// A rehearsal text placed more than an inch (in item units) below its staff stays with the staff.
+constexpr int32_t kLowestScoreText = 1440;
 
 } // namespace
 
@@ -279,6 +286,11 @@ int CExtracter::ExtractPart(const std::string& base, const std::string& name)
     }
     part->Activate();
     CScore& score = part->GetScore();
+    if (!KeepScoreItems(score)) {
+        part.reset();
+        m_source.Activate();
+        return 100;
+    }
     for (int t = score.GetTrackCount() - 1; t >= 0; --t)
         if (t >= kMaxRows || m_trackMap[t] < 0)
             score.DeleteTrack(int16_t(t));
@@ -318,13 +330,18 @@ int CExtracter::ExtractPart(const std::string& base, const std::string& name)
             line.GetStaff(s)->SetSizePercent(100);
         }
     }
+    if (!FinishPart(*part)) {
+        part.reset();
+        m_source.Activate();
+        return 100;
+    }
     score.Renumber();
+    score.CountVerses();
     if (m_multiRests && score.GetBarCount() > 0)
         score.MakeMultiRests(0, int16_t(score.GetBarCount() - 1), int16_t(m_minimum),
                              int16_t(m_maximum), nullptr);
     score.Renumber();
-    score.RecalcLayout();
-    part->UpdatePages(true);
+    LayOutPages(*part);
     if (m_progress && m_progress->IsCancelPressed()) {
         part.reset();
         m_source.Activate();
@@ -334,4 +351,124 @@ int CExtracter::ExtractPart(const std::string& base, const std::string& name)
     part.reset();
     m_source.Activate();
     return saved ? 0 : -1;
+}
+
+bool CExtracter::IsScoreItem(const CBarItem& item)
+{
+    if (item.IsTextKind2() && item.As<CText>().Rec().y > kLowestScoreText)
+        return false;
+    if (!item.IsStaffAttached())
+        return true;
+    return item.IsExpression() && (item.As<CExpression>().Rec().line & kExprExtractAll) != 0;
+}
+
+bool CExtracter::KeepScoreItems(CScore& score) const
+{
+    int16_t first = -1;
+    for (int16_t t = 0; t < score.GetTrackCount() && t < kMaxRows && first < 0; ++t)
+        if (m_trackMap[t] == 0)
+            first = t;
+    if (first < 0)
+        return true;
+    for (int16_t t = 0; t < score.GetTrackCount(); ++t) {
+        if (t < kMaxRows && m_trackMap[t] >= 0)
+            continue;
+        for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+            std::vector<std::vector<unsigned char>> kept;
+            CTrkBar& from = *score.GetTrkBar(t, b);
+            for (CBarItem* item = from.GetItems();
+                 item && !item->IsEnd() && item->Header().length > 0; item = item->GetNext())
+                if (!item->IsDeleted() && IsScoreItem(*item))
+                    kept.emplace_back(item->Bytes(), item->Bytes() + item->Header().length);
+            if (kept.empty())
+                continue;
+            CTrkBar& to = *score.GetTrkBar(first, b);
+            to.MakeCurrent();
+            for (std::vector<unsigned char>& bytes : kept)
+                if (!to.InsertItemCopy(*reinterpret_cast<CBarItem*>(bytes.data())))
+                    return false;
+        }
+    }
+    return true;
+}
+
+bool CExtracter::FinishPart(CZinDoc& part) const
+{
+    CScore& score = part.GetScore();
+    const int16_t tracks = score.GetTrackCount();
+    // A part is read by its player: shown transposed whatever the score shows.
+    if (!score.Switches().transposedDisplay)
+        score.ToggleTransposed();
+    for (int16_t t = 0; t < tracks; ++t) {
+        TTrackRec& track = score.GetTrack(t)->Rec();
+        track.trackFlags = uint8_t(track.trackFlags & ~kTrackShowAbbreviation);
+        track.nameX = 0;
+        track.abbreviationX = 0;
+    }
+    // Brackets are trimmed to the part's staves: a part of one staff has none, and a bracket
+    // that reached past the part's last staff ends there.
+    if (CLine* firstLine = score.GetLine(0)) {
+        for (int16_t t = 0; t < tracks; ++t) {
+            CStaff* staff = firstLine->GetStaff(t);
+            int groupEnd = 0;
+            if (!staff || !staff->GetGroupEnd(groupEnd))
+                continue;
+            for (int slot = 3; slot >= 0; --slot) {
+                const TBracketSlot bracket = staff->GetBracket(slot);
+                if (bracket.kind == 0 || bracket.kind == kBracketContinuation)
+                    continue;
+                if (tracks == 1) {
+                    score.RemoveBracket(slot, t);
+                    continue;
+                }
+                if (t + bracket.span < tracks)
+                    continue;
+                for (int16_t l = 0; l < score.GetLineCount(); ++l) {
+                    CStaff* on = score.GetLine(l)->GetStaff(t);
+                    if (!on)
+                        continue;
+                    TBracketSlot shortened = on->GetBracket(slot);
+                    shortened.span = uint8_t(std::max(tracks - 1 - t, 0));
+                    on->SetBracket(slot, shortened);
+                }
+            }
+        }
+    }
+    for (int16_t l = 0; l < score.GetLineCount(); ++l) {
+        CLine& line = *score.GetLine(l);
+        if (l > 0)
+            line.Rec().topOffset = 0;
+        line.CalcLeftMargin();
+    }
+    // The bars are spaced again for the part's own staves.
+    for (int16_t b = 0; b < score.GetBarCount(); ++b)
+        if (!score.GetBar(b)->Respace(0, tracks - 1))
+            return false;
+    return true;
+}
+
+void CExtracter::LayOutPages(CZinDoc& part) const
+{
+    // The part is printed on the printer's paper with the score's page margins and print
+    // scale. The score's sheet holds its margins scaled by the print scale: they are taken back
+    // to the printer's size, which the part's print scale then scales again.
+    const int percent = m_source.GetPrintScale() > 0 ? m_source.GetPrintScale() : 100;
+    const RECT margins = m_source.GetScorePaper().GetMargins();
+    auto unscaled = [percent](int32_t points) {
+        return int32_t((int64_t(points) * percent + 50) / 100);
+    };
+    part.ReadPrinterPaper(true);
+    part.SetPaperMargins(unscaled(margins.left), unscaled(margins.top), unscaled(margins.right),
+                         unscaled(margins.bottom));
+    part.SetPrintScale(percent);
+    part.ArrangePanes();
+    part.ApplyPaperSize(true, false);
+    part.ResetCursor();
+    if (part.GetZoom() != 100)
+        part.SetZoom(100, false);
+    CScore& score = part.GetScore();
+    score.RecalcLayout();
+    // Systems flow over the pages afresh, so that none runs into a page's footer.
+    score.ResetPageSpacing();
+    part.UpdatePages(true);
 }

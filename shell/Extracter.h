@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+class CBarItem;
 class CProgressDlg;
+class CScore;
 class CZinDoc;
 
 class CExtracter
@@ -78,6 +80,17 @@ private:
     // 0 written, 1 cancelled or not replaced, 100 out of memory, -1 failed to save.
     int ExtractPart(const std::string& base, const std::string& name);
     bool VoiceGroupHasItems() const;
+    // Items that belong to the whole score rather than to a staff (texts and marks over the
+    // systems, not the texts placed far below them).
+    static bool IsScoreItem(const CBarItem& item);
+    // Moves the score's items of the tracks the part leaves out into the part's first track;
+    // false when memory runs out.
+    bool KeepScoreItems(CScore& score) const;
+    // Shows the part transposed, trims its brackets to its staves and spaces its bars afresh;
+    // false when memory runs out.
+    bool FinishPart(CZinDoc& part) const;
+    // The part's paper, zoom and page layout.
+    void LayOutPages(CZinDoc& part) const;
 
     CZinDoc& m_source;
     std::vector<TRow> m_rows;

@@ -12,6 +12,7 @@
 #include "shell/ScriptScoreSteps.h"
 #include "shell/ZinApp.h"
 #include "shell/graphic/GraphicWndMgr.h"
+#include "shell/graphic/PianoRollViewFrame.h"
 #include "shell/ZinView.h"
 #include "shell/dialogs/StepWnd.h"
 #include "shell/panes/PagePane.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -365,7 +368,10 @@ bool CScriptEditorTarget::SaveAs(const std::string& path, std::string& why)
         why = "no score is open";
         return false;
     }
-    doc->OnSaveDocument(path.c_str()); // a failed save shows why
+    // As Save As: the file heads the recent files; a failed save shows why.
+    if (doc->OnSaveDocument(path.c_str()))
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(doc->GetPathName());
     return true;
 }
 
@@ -462,6 +468,12 @@ std::vector<std::pair<std::string, bool>> CScriptEditorTarget::GetWindows()
     if (const CGraphicWndMgr* graphic =
             CZinApp::GetApp() ? CZinApp::GetApp()->GetGraphicWnd() : nullptr)
         windows.emplace_back("Graphic", graphic->IsVisible());
+    // Every sub-window of the MDI area but the graphic window's, by its title: a score window
+    // that was closed but stayed behind is seen here.
+    if (QMdiArea* area = frame->GetMdiArea())
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (!dynamic_cast<CPianoRollViewFrame*>(CWnd::FromWidget(sub)))
+                windows.emplace_back(sub->windowTitle().toLatin1().toStdString(), sub->isVisible());
     for (QDockWidget* dock : main->findChildren<QDockWidget*>())
         if (!isBar(dock))
             windows.emplace_back(WindowName(*dock), dock->isVisible());

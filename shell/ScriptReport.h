@@ -11,7 +11,9 @@
 //                                                         on the active score now
 //   undo TEXT / redo TEXT                                 what the Undo and Redo items say
 //   command ID enabled=0|1 checked=0|1 text=TEXT          every menu command, in menu order
-//   window NAME shown=0|1                                 every window and bar (a bar by its title)
+//   window NAME shown=0|1                                 every window and bar (a bar by its title,
+//                                                         a score window by its title as its
+//                                                         frame shows it: "Score : TITLE")
 //   status ..., dock NAME PLACE, tool ID quantize=N       the main frame's bars (BarReport.h)
 //   answer ID ok|cancel|refused focus=F                   every dialog answer the run used, in
 //                                                         order: how the dialog ended (refused:

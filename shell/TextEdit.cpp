@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,6 +30,13 @@ bool CTextEdit::Create(CWnd* parent, const RECT& rect, int borderWidth)
     m_zone = kZoneInside;
     m_resizable = false;
     SetFrame(true);
+    if (QTextEdit* edit = GetEdit()) {
+        // The text area is exactly the formatting rectangle, and a word is never broken: a word
+        // wider than the area widens the editor (the resize request) instead, so the lines the
+        // editor shows, and the text stores, break only where the user or a space broke them.
+        edit->document()->setDocumentMargin(0);
+        edit->setWordWrapMode(QTextOption::WordWrap);
+    }
     const LONG width = rect.right - rect.left;
     const LONG height = rect.bottom - rect.top;
     SetRect(RECT{m_borderWidth, m_borderWidth, width - m_borderWidth, height - m_borderWidth});
@@ -125,23 +133,49 @@ void CTextEdit::SetRequestResize(std::function<void(const RECT&)> request)
     QTextEdit* edit = GetEdit();
     if (!edit)
         return;
-    QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+    QTextDocument* document = edit->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
     QObject::disconnect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, edit, nullptr);
+    QObject::disconnect(document, &QTextDocument::contentsChanged, edit, nullptr);
     if (!m_requestResize)
         return;
-    QObject::connect(
-        layout, &QAbstractTextDocumentLayout::documentSizeChanged, edit,
-        [this](const QSizeF& size) {
-            QTextEdit* widget = GetEdit();
-            if (!widget || !m_requestResize)
-                return;
-            const int wanted =
-                int(std::ceil(size.height())) + widget->height() - widget->viewport()->height();
-            if (wanted == widget->height())
-                return;
-            const QRect at = widget->geometry();
-            m_requestResize(RECT{at.left(), at.top(), at.left() + at.width(), at.top() + wanted});
-        });
+    QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, edit,
+                     [this] { AskForFit(); });
+    QObject::connect(document, &QTextDocument::contentsChanged, edit, [this] { AskForFit(); });
+    AskForFit();
+}
+
+int CTextEdit::GetWidestLine() const
+{
+    const QTextEdit* edit = GetEdit();
+    if (!edit)
+        return 0;
+    const QTextDocument* document = edit->document();
+    (void)document->documentLayout()->documentSize();
+    qreal widest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        if (const QTextLayout* layout = block.layout())
+            for (int n = 0; n < layout->lineCount(); ++n)
+                widest = std::max(widest, layout->lineAt(n).naturalTextWidth());
+    return int(std::ceil(widest));
+}
+
+void CTextEdit::AskForFit()
+{
+    QTextEdit* widget = GetEdit();
+    if (!widget || !m_requestResize)
+        return;
+    const QSizeF size = widget->document()->documentLayout()->documentSize();
+    const int wantedHeight =
+        int(std::ceil(size.height())) + widget->height() - widget->viewport()->height();
+    // A line wider than the text area (a word that cannot be broken) widens the editor; the
+    // editor never narrows by itself.
+    const int wantedWidth = std::max(widget->width(), GetWidestLine() + 1 + widget->width() -
+                                                          widget->viewport()->width());
+    if (wantedHeight == widget->height() && wantedWidth == widget->width())
+        return;
+    const QRect at = widget->geometry();
+    m_requestResize(RECT{at.left(), at.top(), at.left() + wantedWidth, at.top() + wantedHeight});
 }
 
 int CTextEdit::GetAllText(std::string& text) const

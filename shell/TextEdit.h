@@ -82,10 +82,13 @@ public:
     int GetLineCount() const;
     int LineFromChar(int position) const;
     int LineIndex(int line) const;
-    // Called with the window rectangle (parent coordinates) the text asks for whenever the
-    // height of its laid-out lines changes: the same left, top and width, a height that shows
-    // every line inside the border.
+    // Called with the window rectangle (parent coordinates) the text asks for whenever its
+    // laid-out lines need another height, or more width than the text area has (a word is never
+    // broken): the same left and top, a height that shows every line inside the border, and a
+    // width that holds the widest line. Asked once at once.
     void SetRequestResize(std::function<void(const RECT&)> request);
+    // The width of the widest laid-out line (pixels).
+    int GetWidestLine() const;
 
     bool IsOpaque() const { return m_opaque; }
     void SetOpaque(bool opaque) { m_opaque = opaque; }
@@ -112,6 +115,8 @@ public:
 private:
     void ToggleEffect(DWORD mask, DWORD effect);
     void ShowPointer();
+    // Asks the owner for the size that fits the text (SetRequestResize) when it differs.
+    void AskForFit();
     void SetFrame(bool on);
 
     bool m_opaque = false;

@@ -152,8 +152,9 @@ bool CZinApp::InitInstance()
     CSplashWnd::ShowSplash(kSplashMinimumMs);
     if (!InitGlobals())
         return false;
-    // The registry key, profile name and recent-file list of the profile: the settings store
-    // already works under gRegistryRoot, which InitGlobals set.
+    // The registry key and profile name: the settings store already works under gRegistryRoot,
+    // which InitGlobals set. The File menu lists the last four files.
+    LoadStdProfileSettings(kRecentFiles, GetRecentFileKey());
     RegisterDocTemplate();
     if (!CreateMainFrame())
         return false;
@@ -348,7 +349,11 @@ bool CZinApp::OpenFirstDocument()
     const std::string path = std::string(gFileLocator.GetProgramFolder()) + "/" + name;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
         std::fclose(file);
-        if (CZinDoc* doc = OpenDocumentFile(path.c_str())) {
+        // Opened as a start, not as a file of the user's: the recent files do not list it.
+        CDocument* opened = DocTemplates().empty() ? nullptr
+                                                   : DocTemplates().front()->OpenDocumentFile(
+                                                         path.c_str(), m_desktop.get());
+        if (auto* doc = dynamic_cast<CZinDoc*>(opened)) {
             // The default score is a start, not the file to save into.
             doc->SetTitle(nullptr);
             return true;
@@ -585,8 +590,20 @@ CZinDoc* CZinApp::OpenDocumentFile(const char* path)
             return doc;
         }
     }
-    CDocument* doc = DocTemplates().front()->OpenDocumentFile(path, m_desktop.get());
-    return dynamic_cast<CZinDoc*>(doc);
+    auto* doc = dynamic_cast<CZinDoc*>(DocTemplates().front()->OpenDocumentFile(path, m_desktop.get()));
+    if (doc)
+        AddToRecentFileList(error ? std::string(path) : wanted.string());
+    return doc;
+}
+
+bool CZinApp::OpenRecentFile(const std::string& path)
+{
+    return OpenDocumentFile(path.c_str()) != nullptr;
+}
+
+std::string CZinApp::GetRecentFileKey()
+{
+    return std::string(gRegistryRoot) + "\\Recent File List";
 }
 
 CZinDoc* CZinApp::NewDocumentFile()

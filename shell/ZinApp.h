@@ -116,8 +116,14 @@ public:
     const std::vector<CZinDoc*>& GetDocuments() const { return m_documents; }
     CZinDoc* GetCurrentDoc() const { return m_activeDoc; }
     // The document of a score file, shown in a new score window (or the window of that file, when
-    // it is open already); null when it could not be opened (the document said why).
+    // it is open already); null when it could not be opened (the document said why). A file
+    // opened heads the recent files.
     CZinDoc* OpenDocumentFile(const char* path);
+    // A recent file chosen in the File menu, opened as OpenDocumentFile does.
+    bool OpenRecentFile(const std::string& path) override;
+    // The settings key of the recent files.
+    static std::string GetRecentFileKey();
+    static constexpr int kRecentFiles = 4;
     // A new score from gNewScoreSettings in a new score window; null when it could not be made.
     CZinDoc* NewDocumentFile();
     // Asks every changed document whether to save it; false when one must stay open.

@@ -24,6 +24,7 @@
 #include "shell/graphic/GraphicWndMgr.h"
 #include "shell/TransportRoute.h"
 #include "shell/ChordWnd.h"
+#include "foundation/Input.h"
 #include "shell/dialogs/LyricWnd.h"
 #include "shell/dialogs/MetroDlg.h"
 #include "shell/dialogs/PrefPage.h"
@@ -69,6 +70,7 @@ constexpr UINT kLastTransportControl = 2599; // the transport bar's own controls
 constexpr UINT kCmdMetronomeSound = 36204;
 constexpr UINT kCmdRecordOptions = 36400;
 constexpr UINT kCmdMidiDevices = 36401;
+constexpr UINT kCmdInstruments = 36402;
 constexpr UINT kCmdPreferences = 36601;
 constexpr UINT kCmdDebugBar = 4400;
 constexpr UINT kCmdTracksWindow = 37001;
@@ -197,6 +199,11 @@ void CZinApp::OnAppCommand(UINT id)
     case kCmdMidiDevices:
         if (gMidi)
             gMidi->ConfigurePorts(true);
+        return;
+    case kCmdInstruments:
+        // Assign Instruments, and through its Define button the instrument definitions.
+        if (gMidi)
+            gMidi->AssignInstruments();
         return;
     case kCmdKeyboardThru:
         Toggle(gPreferences.keyboardThru);
@@ -380,6 +387,7 @@ void CZinApp::OnUpdateOptions(CCmdUI* cmdUI)
     if (!IsSequencerRunning()) {
         filter.EnableRange(kCmdMetronomeSound, kCmdMetronomeSound);
         filter.EnableRange(kCmdRecordOptions, kCmdMidiDevices);
+        filter.EnableRange(kCmdInstruments, kCmdInstruments);
         filter.EnableRange(kCmdPreferences, kCmdPreferences);
     }
     const TPreferences& prefs = gPreferences;
@@ -476,8 +484,11 @@ void CZinApp::PollTapeDeck()
 
 bool CZinApp::OnKeyChar(UINT ch, UINT)
 {
-    // The chord palette would take the key while shown (it comes with the libraries); the main
-    // tool bar's tool shortcuts.
+    // The chord palette takes the keys while it is shown; otherwise the main tool bar's tool
+    // shortcuts.
+    if (CChordWnd* palette = GetDesktop() ? GetDesktop()->GetChordWnd() : nullptr;
+        palette && palette->IsVisible())
+        return palette->HandleKey(int(ch), IsShiftDown());
     CMainToolBar* bar = GetDesktop() ? GetDesktop()->GetMainBar() : nullptr;
     return bar && bar->OnToolKey(ch);
 }

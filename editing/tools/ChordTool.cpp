@@ -38,8 +38,14 @@ void CChordTool::CreateItem()
     auto& frame = BuildScratch(kClassGuitarFrame).As<CGuitarFrame>();
     const int16_t x = frame.Rec().x;
     const int16_t y = frame.Rec().y;
-    if (const CGuitarFrame* chosen = GetGuitarLib().FindFrame(entry.frameRoot, entry.frameSuffix,
-                                                              entry.frameBass, entry.frameTuning)) {
+    const IGuitarLib& library = GetGuitarLib();
+    const CGuitarFrame* chosen = library.GetFrame(entry.frameIndex);
+    if (!chosen || chosen->Rec().root != entry.frameRoot ||
+        chosen->Rec().suffix != entry.frameSuffix || chosen->Rec().bass != entry.frameBass ||
+        chosen->Rec().tuning != entry.frameTuning)
+        chosen = library.FindFrame(entry.frameRoot, entry.frameSuffix, entry.frameBass,
+                                   entry.frameTuning);
+    if (chosen) {
         const std::size_t length = std::size_t(
             std::clamp<int>(chosen->Header().length, CGuitarFrame::kLength, kScratchSize));
         std::memcpy(m_scratch, chosen, length);

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -168,7 +169,12 @@ bool CDialog::Build(const TDlgTemplate* dlg, CWnd* parent)
             static_cast<QProgressBar*>(widget)->setTextVisible(false);
             break;
         }
-        widget->setGeometry(MapDialogRect(item.x, item.y, item.cx, item.cy));
+        QRect rect = MapDialogRect(item.x, item.y, item.cx, item.cy);
+        // A combo box's height in a template is that of the box with its list dropped: the box
+        // itself is one line high (Qt sizes the list when it drops).
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            rect.setHeight(std::min(rect.height(), combo->sizeHint().height()));
+        widget->setGeometry(rect);
         widget->setVisible(!(item.group & kDlgItemHidden));
         if (mnemonicLabel && widget != mnemonicLabel) {
             mnemonicLabel->setBuddy(widget);
@@ -256,7 +262,8 @@ int CDialog::GetFocusedControlId() const
 
 void CDialog::GiveAnswer(const TDialogAnswer& answer)
 {
-    TDialogAnswerResult result{answer.templateId, EDialogAnswerOutcome::kCancel, 0};
+    TDialogAnswerResult result{answer.reportedId ? answer.reportedId : answer.templateId,
+                               EDialogAnswerOutcome::kCancel, 0};
     auto end = [&](EDialogAnswerOutcome outcome) {
         result.focus = GetFocusedControlId();
         if (m_result == -1)

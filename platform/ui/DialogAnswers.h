@@ -45,6 +45,8 @@ struct TDialogAnswer
     bool ok = true;                                  // press OK, else Cancel
     std::string source;                              // where it was queued, for messages
     std::vector<EDialogAnswerAction> actions{};      // per value; kValue where none is given
+    UINT reportedId = 0; // the id its result is reported under (a property sheet's first
+                         // answered page); 0: templateId
 };
 
 // How an answered dialog ended, and the control that had the focus then (0 none): kRefused when

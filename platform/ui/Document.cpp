@@ -5,6 +5,7 @@
 #include "platform/ResourceStrings.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 #include "resources/CommandIds.h"
 
 #include <algorithm>
@@ -113,6 +114,8 @@ bool CDocument::DoSaveAs()
     if (!OnSaveDocument(chosen->c_str()))
         return false;
     m_path = *chosen;
+    if (CWinApp* app = AfxGetApp())
+        app->AddToRecentFileList(m_path);
     return true;
 }
 

@@ -103,8 +103,10 @@ void CFrameWnd::OnInitMenuPopup(CMenu* menu)
 {
     CCmdUI state;
     state.m_pMenu = menu;
-    for (int pos = 0; pos < menu->GetMenuItemCount(); ++pos) {
-        state.m_nIndex = UINT(pos);
+    // An update handler may put several items in the place of its own (the recent files): it
+    // then leaves the request's index on the last of them, and the walk goes on after it.
+    for (state.m_nIndex = 0; int(state.m_nIndex) < menu->GetMenuItemCount(); ++state.m_nIndex) {
+        const int pos = int(state.m_nIndex);
         state.m_nIndexMax = UINT(menu->GetMenuItemCount());
         UINT id = menu->GetMenuItemID(pos);
         if (id == 0)

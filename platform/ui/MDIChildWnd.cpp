@@ -20,6 +20,13 @@ CMDIChildWnd::~CMDIChildWnd()
             doc->RemoveView(m_view.get());
         m_view.reset();
     }
+    // The sub-window belongs to the MDI area, so it would outlive the child: it is hidden at once
+    // (a maximised window is never seen restored while it goes) and deleted once the event that
+    // closed it is over. Without the area the sub-window has gone with it already.
+    if (QMdiSubWindow* sub = m_frame && m_frame->GetMdiArea() ? GetSubWindow() : nullptr) {
+        sub->hide();
+        sub->deleteLater();
+    }
 }
 
 bool CMDIChildWnd::Create(CMDIFrameWnd* frame, std::unique_ptr<CView> view, const char* title)

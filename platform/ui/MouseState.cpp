@@ -60,10 +60,14 @@ CMouseState::TWarp CMouseState::GetWarp()
 
 void CMouseState::PumpFor(int ms)
 {
+    // Events are processed once more after the time is up, so that a timer due within it has
+    // fired however late the last round ran.
     QDeadlineTimer deadline(ms);
-    do {
+    for (;;) {
+        const bool expired = deadline.hasExpired();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!deadline.hasExpired())
-            QThread::msleep(1);
-    } while (!deadline.hasExpired());
+        if (expired)
+            break;
+        QThread::msleep(1);
+    }
 }

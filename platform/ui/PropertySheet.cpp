@@ -96,7 +96,10 @@ INT_PTR CPropertySheet::DoModal()
             m_answers.emplace_back(i, std::move(*answer));
         }
     if (!m_answers.empty()) {
-        QueueDialogAnswer({kSheetTemplateId, {}, ok, m_answers.front().second.source});
+        // The sheet's result is reported under the first page answered, as the script named it.
+        TDialogAnswer sheet{kSheetTemplateId, {}, ok, m_answers.front().second.source};
+        sheet.reportedId = m_answers.front().second.templateId;
+        QueueDialogAnswer(std::move(sheet));
     } else if (AreDialogAnswersRequired()) {
         TDialogAnswer missing{m_pages.empty() ? kSheetTemplateId
                                               : m_pages.front()->GetPageTemplateId(),

@@ -1,8 +1,11 @@
 #include "platform/ui/WinApp.h"
 
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/IdleSuspension.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/RecentFileList.h"
 
 #include <QTimer>
 
@@ -18,6 +21,10 @@ CWinApp* AfxGetApp()
 CWinApp::CWinApp()
 {
     gTheApp = this;
+    AddCommandRange(CRecentFileList::kFirstCommand, CRecentFileList::kLastCommand,
+                    [this](UINT id) { OnOpenRecentFile(id); });
+    AddUpdateRange(CRecentFileList::kFirstCommand, CRecentFileList::kLastCommand,
+                   [this](CCmdUI* cmdUI) { OnUpdateRecentFileMenu(cmdUI); });
 }
 
 CWinApp::~CWinApp()
@@ -61,4 +68,52 @@ void CWinApp::StartIdleTimer(int ms)
         QObject::connect(m_idleTimer, &QTimer::timeout, [this] { RunIdle(); });
     }
     m_idleTimer->start(ms);
+}
+
+// ---- recent files ------------------------------------------------------------------------------
+
+void CWinApp::LoadStdProfileSettings(int maxRecent, const std::string& keyPath)
+{
+    m_recentFiles = std::make_unique<CRecentFileList>(maxRecent, keyPath);
+    m_recentFiles->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(const std::string& path)
+{
+    if (!m_recentFiles)
+        return;
+    m_recentFiles->Add(path);
+    m_recentFiles->WriteList();
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* cmdUI)
+{
+    if (m_recentFiles)
+        m_recentFiles->UpdateMenu(cmdUI);
+    else
+        cmdUI->Enable(false);
+}
+
+void CWinApp::OnOpenRecentFile(UINT id)
+{
+    const int index = int(id - CRecentFileList::kFirstCommand);
+    if (!m_recentFiles || index < 0 || index >= m_recentFiles->GetCount())
+        return;
+    // A copy: opening the file reorders the list.
+    const std::string path = (*m_recentFiles)[index];
+    if (!OpenRecentFile(path)) {
+        m_recentFiles->Remove(index);
+        m_recentFiles->WriteList();
+    }
+}
+
+bool CWinApp::OpenRecentFile(const std::string& path)
+{
+    if (m_templates.empty())
+        return false;
+    if (!m_templates.front()->OpenDocumentFile(path.c_str(),
+                                               dynamic_cast<CMDIFrameWnd*>(m_pMainWnd)))
+        return false;
+    AddToRecentFileList(path);
+    return true;
 }

@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
@@ -462,6 +464,34 @@ int CStdDlg::FindNumberField(int16_t id) const
     return -1;
 }
 
+namespace {
+
+// A number field takes only what its kind reads: digits, a minus sign when its range goes below
+// zero, and a point with one (tenths) or two (hundredths) digits after it. A note name (kind 1)
+// is typed freely.
+void LimitTyping(QWidget* control, int16_t kind, int16_t min)
+{
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (!edit)
+        return;
+    QString pattern;
+    if (kind != 1) {
+        pattern = min < 0 ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*");
+        if (kind == 3)
+            pattern += QStringLiteral("(\\.[0-9]?)?");
+        else if (kind == 4)
+            pattern += QStringLiteral("(\\.[0-9]{0,2})?");
+    }
+    const auto* current = qobject_cast<const QRegularExpressionValidator*>(edit->validator());
+    if (current ? current->regularExpression().pattern() == pattern : pattern.isEmpty())
+        return;
+    edit->setValidator(pattern.isEmpty()
+                           ? nullptr
+                           : new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
+
+} // namespace
+
 void CStdDlg::SetNumber(int16_t id, int16_t kind, int16_t value, int16_t min, int16_t max,
                         int16_t blank)
 {
@@ -481,6 +511,7 @@ void CStdDlg::SetNumber(int16_t id, int16_t kind, int16_t value, int16_t min, in
     field->m_min = min;
     field->m_max = max;
     field->m_blank = blank;
+    LimitTyping(GetDlgItem(id), kind, min);
     if (kind == 1) {
         SetNoteField(id, value);
         return;

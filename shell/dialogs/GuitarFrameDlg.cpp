@@ -8,6 +8,8 @@
 #include "notation/DrawingState.h"
 #include "notation/FontChoices.h"
 #include "platform/ui/MouseState.h"
+#include "resources/CommandIds.h"
+#include "shell/ChordWnd.h"
 
 #include <QLabel>
 
@@ -83,6 +85,9 @@ bool CGuitarFrameDlg::Edit()
                           libraries->GetFile(CLibraries::kGuitar)))
         return false;
     gFrameTextFont = libraries->Guitar().GetFrameFont();
+    // The chord palette shows the frames as they are now.
+    if (CChordWnd* palette = CChordWnd::Get())
+        palette->Update(kCmdScoreChanged);
     return true;
 }
 

@@ -10,22 +10,22 @@
 
 namespace {
 
-// The panel is cut into seven columns (a gap after the third, where the divider stands) and
-// three rows: above the centre line flat, on it natural, below it sharp.
-constexpr int kHarpColumns = 8;
-constexpr int kHarpDivider = 3;
-
-int HarpColumnOf(int pedal)
-{
-    return pedal < kHarpDivider ? pedal : pedal + 1;
-}
+// The panel's diagram (pixels): the pedals stand 12 apart from 10 in, with a gap of one more
+// after the third where the divider stands; a pedal is a bar 12 long above (flat), across
+// (natural) or below (sharp) the centre line, which the divider crosses by 18 each way.
+constexpr int kHarpInset = 10;
+constexpr int kPedalSpacing = 12;
+constexpr int kHalfStep = 6;
+constexpr int kPedalReach = 18;
+constexpr int kPedalsBeforeDivider = 3;
+constexpr int kThinLine = 20;  // the artist's usual line width
+constexpr int kPedalLine = 80; // four times as wide
 
 } // namespace
 
 bool CHarpDlg::Run(CHarpPed& copy)
 {
-    CHarpDlg dlg;
-    dlg.m_copy = &copy;
+    CHarpDlg dlg(copy);
     return dlg.RunModal(kTemplateId);
 }
 
@@ -38,29 +38,41 @@ void CHarpDlg::InitControls()
         SetCheck(int16_t(kFirstPedal + pedal), (rec.marked >> pedal) & 1);
 }
 
-QPoint CHarpDlg::PedalPoint(int pedal, int setting) const
+int CHarpDlg::PedalX(int pedal) const
 {
     const QRect panel = GetItemRect(kPanel);
-    const int column = HarpColumnOf(std::clamp(pedal, 0, CHarpPed::kPedals - 1));
-    const int x = panel.left() + (2 * column + 1) * panel.width() / (2 * kHarpColumns);
-    const int row = std::clamp(setting, -1, 1) + 1; // 0 above, 1 on, 2 below
-    const int y = panel.top() + (2 * row + 1) * panel.height() / 6;
-    return QPoint(x, y);
+    const int i = std::clamp(pedal, 0, CHarpPed::kPedals - 1);
+    return panel.left() + kHarpInset + kHalfStep + kPedalSpacing * i +
+           (i >= kPedalsBeforeDivider ? kPedalSpacing : 0);
+}
+
+int CHarpDlg::CentreY() const
+{
+    const QRect panel = GetItemRect(kPanel);
+    return panel.top() + panel.height() / 2;
+}
+
+QPoint CHarpDlg::PedalPoint(int pedal, int setting) const
+{
+    return QPoint(PedalX(pedal), CentreY() + std::clamp(setting, -1, 1) * kPedalSpacing);
 }
 
 void CHarpDlg::ClickPanel(QPoint point)
 {
-    const QRect panel = GetItemRect(kPanel);
-    if (!panel.contains(point) || panel.width() <= 0 || panel.height() <= 0)
+    if (!GetItemRect(kPanel).contains(point))
         return;
-    const int column = (point.x() - panel.left()) * kHarpColumns / panel.width();
-    if (column == kHarpDivider)
-        return;
-    const int pedal = column < kHarpDivider ? column : column - 1;
-    if (pedal < 0 || pedal >= CHarpPed::kPedals)
-        return;
-    const int row = std::clamp((point.y() - panel.top()) * 3 / panel.height(), 0, 2);
-    m_copy->Rec().states[pedal] = int8_t(row - 1);
+    // The first pedal whose bar reaches the click from the left, else the last.
+    int pedal = CHarpPed::kPedals - 1;
+    for (int i = 0; i < CHarpPed::kPedals; ++i)
+        if (PedalX(i) + kHalfStep >= point.x()) {
+            pedal = i;
+            break;
+        }
+    const int centre = CentreY();
+    const int setting = point.y() < centre - kHalfStep    ? -1
+                        : point.y() >= centre + kHalfStep ? 1
+                                                          : 0;
+    m_copy->Rec().states[pedal] = int8_t(setting);
     RedrawPanel(kPanel);
 }
 
@@ -91,14 +103,18 @@ void CHarpDlg::DrawPanel(int16_t id)
     CArtist* artist = gCurrentArtist;
     if (id != kPanel || !artist)
         return;
-    const QRect panel = GetItemRect(kPanel);
-    const int middle = panel.top() + panel.height() / 2;
-    artist->DrawLine(panel.left() + 2, middle, panel.right() - 2, middle);
-    const int dividerX = panel.left() + (2 * kHarpDivider + 1) * panel.width() / (2 * kHarpColumns);
-    artist->DrawLine(dividerX, panel.top() + 2, dividerX, panel.bottom() - 2);
-    const int half = std::max(2, panel.width() / (4 * kHarpColumns));
+    const int x0 = GetItemRect(kPanel).left() + kHarpInset;
+    const int centre = CentreY();
+    artist->SetLineWidth(kThinLine);
+    artist->DrawLine(x0, centre, x0 + 8 * kPedalSpacing + kHalfStep / 2, centre);
+    const int dividerX = x0 + kPedalsBeforeDivider * kPedalSpacing + kPedalSpacing - kHalfStep / 2;
+    artist->DrawLine(dividerX, centre - kPedalReach, dividerX, centre + kPedalReach);
+    artist->SetLineWidth(kPedalLine);
     for (int pedal = 0; pedal < CHarpPed::kPedals; ++pedal) {
-        const QPoint at = PedalPoint(pedal, m_copy->Rec().states[pedal]);
-        artist->DrawLine(at.x(), at.y() - half, at.x(), at.y() + half);
+        const int x = PedalX(pedal);
+        const int setting = std::clamp<int>(m_copy->Rec().states[pedal], -1, 1);
+        const int top = centre - kHalfStep + setting * kPedalSpacing;
+        artist->DrawLine(x, top, x, top + kPedalSpacing);
     }
+    artist->SetLineWidth(kThinLine);
 }

@@ -3,6 +3,8 @@
 #include "foundation/Strings.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
+#include "notation/PitchSpeller.h"
+#include "editing/Preferences.h"
 #include "platform/KeyState.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/UiDefs.h"
@@ -39,11 +41,15 @@ void CImportDlg::InitControls()
     SetText(kFileName, m_table.fileName.c_str());
     SetCheck(kMapChannels, m_table.mapChannels ? 1 : 0);
     SetCheck(kOptimize, m_table.optimize ? 1 : 0);
+    m_tableRect = GetItemRect(kTable);
     BuildGrid();
 }
 
 void CImportDlg::BuildGrid()
 {
+    // The grid is laid over the frame where the template puts it: attaching it widened the frame
+    // over the header band, which a grid built again would otherwise climb by.
+    SetItemRect(kTable, m_tableRect);
     m_grid.Create(this, kTable, kTableScroll, kColumnCount, m_table.rowCount, 40, kRowHeight, 1,
                   kHeaderHeight);
     m_grid.SetColumnWidths(kColumnWidths);
@@ -161,7 +167,6 @@ void CImportDlg::DrawGridRow(int16_t row, int16_t)
     CArtist* artist = gCurrentArtist;
     if (!artist || row < 0 || row >= m_table.rowCount)
         return;
-    const TImportRow& r = m_table.rows[row];
     artist->PushFont();
     artist->SetUIFont();
     artist->SetBackgroundMode(13); // transparent
@@ -169,30 +174,7 @@ void CImportDlg::DrawGridRow(int16_t row, int16_t)
     for (int16_t column = 0; column < kColumnCount; ++column) {
         QRect cell;
         m_grid.GetCellRect(row, column, cell);
-        std::string text;
-        switch (column) {
-        case kColumnTrack:
-            text = (r.include ? "x " : "  ") + std::to_string(row + 1);
-            break;
-        case kColumnName:
-            text = r.name;
-            break;
-        case kColumnClef:
-            text = GetResString(kTextImportClefBase + std::min<int>(r.clef, 4));
-            break;
-        case kColumnVoices:
-            text = GetResString(kTextImportSingle + (r.voices ? 1 : 0));
-            break;
-        case kColumnSplit:
-            text = r.splitKey < 0 ? std::string("None") : std::to_string(r.splitKey);
-            break;
-        case kColumnQuantize:
-            text = kQuantizeNames[std::clamp<int>(r.quantize, 0, 7)];
-            break;
-        default:
-            text = GetResString(kTextImportAuto + (r.transcribe ? 0 : 1));
-            break;
-        }
+        const std::string text = CellText(row, column);
         const int baseline = cell.bottom() - 5;
         if (column == kColumnName)
             artist->DrawText(cell.left() + 4, baseline, text.c_str());
@@ -200,6 +182,45 @@ void CImportDlg::DrawGridRow(int16_t row, int16_t)
             artist->DrawTextCentered((cell.left() + cell.right()) / 2, baseline, text.c_str());
     }
     artist->PopFont();
+}
+
+std::string CImportDlg::CellText(int16_t row, int16_t column) const
+{
+    if (row < 0 || row >= m_table.rowCount)
+        return {};
+    const TImportRow& r = m_table.rows[row];
+    std::string text;
+    switch (column) {
+    case kColumnTrack:
+        text = (r.include ? "x " : "  ") + std::to_string(row + 1);
+        break;
+    case kColumnName:
+        text = r.name;
+        break;
+    case kColumnClef:
+        text = GetResString(kTextImportClefBase + std::min<int>(r.clef, 4));
+        break;
+    case kColumnVoices:
+        text = GetResString(kTextImportSingle + (r.voices ? 1 : 0));
+        break;
+    case kColumnSplit:
+        if (r.splitKey < 0) {
+            text = "None";
+        } else {
+            char name[CPitchSpeller::kNameMax] = "";
+            CPitchSpeller::GetNoteName(int16_t(std::clamp<int>(r.splitKey, 0, 127)), 0,
+                                       gPreferences.noteNames, name);
+            text = name;
+        }
+        break;
+    case kColumnQuantize:
+        text = kQuantizeNames[std::clamp<int>(r.quantize, 0, 7)];
+        break;
+    default:
+        text = GetResString(kTextImportAuto + (r.transcribe ? 0 : 1));
+        break;
+    }
+    return text;
 }
 
 void CImportDlg::SetScrollPos(int16_t id, int16_t pos)

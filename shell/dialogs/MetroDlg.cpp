@@ -1,7 +1,6 @@
 #include "shell/dialogs/MetroDlg.h"
 
 #include "foundation/Ticks.h"
-#include "notation/PitchSpeller.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/Queue.h"
@@ -78,11 +77,12 @@ void CMetroDlg::FillPorts(const TClickControls& controls, const TMetronomeClick&
 
 void CMetroDlg::FillNotes(const TClickControls& controls, const TMetronomeClick& click)
 {
-    // The notes are named by their pitch until the port's own note names can be asked for.
+    // The names the instrument at the click's port and channel gives its notes (bank 0), its
+    // spelled pitches where it names none.
     ListReset(controls.note);
-    for (int16_t pitch = 0; pitch < 128; ++pitch) {
-        char name[CPitchSpeller::kNameMax] = "";
-        CPitchSpeller::GetNoteName(pitch, 0, gPreferences.noteNames, name);
+    for (int pitch = 0; pitch < 128; ++pitch) {
+        char name[64] = "";
+        gMidiOutPorts.GetNoteName(click.port, click.channel, 0, pitch, name);
         ListAddString(controls.note, name);
     }
     if (click.note >= 0 && click.note < 128)

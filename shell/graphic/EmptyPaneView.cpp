@@ -5,6 +5,9 @@
 #include "shell/graphic/GraphicDraw.h"
 #include "shell/graphic/PianoRollViewFrame.h"
 
+#include <string>
+#include <vector>
+
 void CEmptyPaneView::SetWindowText(const std::string& text)
 {
     m_text = text;
@@ -19,8 +22,23 @@ void CEmptyPaneView::OnDraw(CDC* dc)
     CFont* oldFont = dc->SelectObject(CPianoRollViewFrame::GetNormalFont());
     dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
     dc->SetBkMode(TRANSPARENT);
-    const SIZE extent = dc->GetTextExtent(m_text);
-    dc->TextOut((rect.right - extent.cx) / 2, (rect.bottom - extent.cy) / 2, m_text);
+    // One centred line per line of the text ("bar:beat:tick" over the value), the block centred
+    // in the pane.
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = m_text.find('\n', start);
+        lines.push_back(m_text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    const int lineHeight = dc->GetTextExtent(std::string("0")).cy;
+    int y = (rect.bottom - lineHeight * int(lines.size())) / 2;
+    for (const std::string& line : lines) {
+        const SIZE extent = dc->GetTextExtent(line);
+        dc->TextOut((rect.right - extent.cx) / 2, y, line);
+        y += lineHeight;
+    }
     Draw3dRect(dc, rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     if (oldFont)
         dc->SelectObject(oldFont);

@@ -56,13 +56,13 @@ constexpr int kRulerRows = 2;
 constexpr int kPaneRows = 12;
 constexpr int kHighestNote = 127;
 constexpr int kFirstZoomButton = kCmdRollScaleUp; // scale up, scale down, zoom in, zoom out
-constexpr int kToolBarBorder = 2;       // pixels around the tool bar's items
-constexpr int kSeparatorWidth = 8;      // pixels
-constexpr int kEventBoxChars = 12;      // box 6021
-constexpr int kControllerBoxChars = 25; // box 6022
-constexpr int kGridBoxChars = 20;       // box 6024
-constexpr int kTrackBoxChars = 30;      // box 6023
-constexpr int kBoxDropRows = 17;        // note rows at the starting scale
+constexpr int kToolBarBorder = 2;                 // pixels around the tool bar's items
+constexpr int kSeparatorWidth = 8;                // pixels
+constexpr int kEventBoxChars = 12;                // box 6021
+constexpr int kControllerBoxChars = 25;           // box 6022
+constexpr int kGridBoxChars = 20;                 // box 6024
+constexpr int kTrackBoxChars = 30;                // box 6023
+constexpr int kBoxDropRows = 17;                  // note rows at the starting scale
 
 struct TGraphicMeasures
 {
@@ -590,7 +590,12 @@ bool CPianoRollViewFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
         if (m_pianoRoll && m_pianoRoll->OnCmdMsg(id, code, cmdUI))
             return true;
     }
-    return DispatchOwn(id, code, cmdUI);
+    if (DispatchOwn(id, code, cmdUI))
+        return true;
+    // The score's own commands (Undo, Redo, Close, Save...) act on the score shown, as they do
+    // from its score window.
+    CZinDoc* document = m_pianoRoll ? m_pianoRoll->GetDocument() : nullptr;
+    return document && document->OnCmdMsg(id, code, cmdUI);
 }
 
 bool CPianoRollViewFrame::TranslateFrameKey(UINT vk, unsigned modifiers)

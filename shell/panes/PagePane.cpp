@@ -283,6 +283,20 @@ void CPagePane::OnRightClick(int x, int y, UINT flags)
     CPaneClicks(*this).OnRightClick(x, y, flags);
 }
 
+// ---- keys ------------------------------------------------------------------------------------
+
+void CPagePane::OnKeyDown(UINT vk, UINT flags)
+{
+    if (m_view)
+        m_view->OnKeyDown(vk, flags);
+}
+
+void CPagePane::OnChar(UINT ch, UINT flags)
+{
+    if (m_view)
+        m_view->OnChar(ch, flags);
+}
+
 // ---- hover -----------------------------------------------------------------------------------
 
 void CPagePane::OnMouseMove(int x, int y, UINT)

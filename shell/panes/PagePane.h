@@ -65,6 +65,9 @@ public:
     void OnRightClick(int x, int y, UINT flags) override;
     void OnMouseMove(int x, int y, UINT flags) override;
     using CPane::OnMouseMove;
+    // The keys typed while a click left the focus on the page are the score view's.
+    void OnKeyDown(UINT vk, UINT flags) override;
+    void OnChar(UINT ch, UINT flags) override;
 
     // Repaints the whole pane, or rect, through an off-screen bitmap.
     void Redraw() override;

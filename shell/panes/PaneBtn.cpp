@@ -28,6 +28,9 @@ bool CPaneBtn::Create(CWnd* parent, const QRect& rect, uint32_t commandId, int16
     m_enabled = 1;
     if (!CreateChild(parent, rect))
         return false;
+    // A click presses the button and leaves the keyboard focus where it was, so the window's
+    // keys keep reaching their handler.
+    GetWidget()->setFocusPolicy(Qt::NoFocus);
     SetImage(0);
     m_flat = 0;
     return true;

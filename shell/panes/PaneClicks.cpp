@@ -15,6 +15,7 @@
 #include "model/BarHost.h"
 #include "model/DocumentShell.h"
 #include "model/ItemRecord.h"
+#include "model/KindRegistry.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -25,6 +26,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/FontChoices.h"
+#include "notation/HarpPed.h"
 #include "notation/Ottava.h"
 #include "notation/RawNote.h"
 #include "platform/ArchiveException.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/MouseState.h"
 #include "resources/CommandIds.h"
 #include "shell/controls/PopupMenu.h"
+#include "shell/dialogs/HarpDlg.h"
 #include "shell/dialogs/SymbolDlg.h"
 #include "shell/dialogs/TitlePage.h"
 #include "shell/panes/PagePane.h"
@@ -841,8 +844,15 @@ CScoreTask* CPaneClicks::OnGroupToolClick(int x, int y, CScoreItem* item)
     m_notesChanged = true;
     const int button = GetViewHost().GetToolButton();
     if (button == pc::kHarpButton) {
-        // The harp pedal's dialog and its placing tool come together.
-        return Place(EPlacingTool::kHarp, item, pc::kNameHarpPedal);
+        // A blank diagram at the cursor is set in the harp pedal dialog first; the tool places
+        // what the dialog's OK left, Cancel places nothing.
+        alignas(8) uint8_t record[CHarpPed::kLength] = {};
+        auto& harp = ConstructItemOfClass(kClassHarpPed, record)->As<CHarpPed>();
+        harp.InitFromEntry(*m_cursor);
+        harp.Header().length = CHarpPed::kLength;
+        if (!CHarpDlg::Run(harp))
+            return nullptr;
+        return Place(EPlacingTool::kHarp, item, pc::kNameHarpPedal, record);
     }
     RubberBand(x, y, false);
     const int command = button >= 0 && button < 16 ? pc::kGroupCommands[button] : 0;

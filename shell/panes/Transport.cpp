@@ -61,6 +61,7 @@ constexpr int16_t kNoPunchOut = 32767;
 const QPoint kPunchInPlace(4, 29);
 const QPoint kPunchOutPlace(150, 29);
 const QRect kPunchTogglePlace(112, 8, 32, 12);
+constexpr int kPunchToggleGap = 4; // pixels between the Play button and the punch toggle
 const QRect kCountOffPlace(254, 5, 30, 18);
 const QRect kThruDevicePlace(4, 52, 140, 19);
 const QRect kThruPatchPlace(150, 52, 136, 19);
@@ -465,6 +466,12 @@ void CTransport::OnBarStyleChange(bool floating)
     if (floating) {
         if (QWidget* surface = GetWidget())
             surface->setFixedSize(kFloatWidth, kFloatHeight);
+        // The punch toggle stands right of the Play button, however wide the buttons are drawn.
+        if (QWidget* toggle = m_punchToggle ? m_punchToggle->GetWidget() : nullptr) {
+            const int buttonsRight = GetCount() > 0 ? int(GetItemRect(GetCount() - 1).right) : 0;
+            toggle->move(std::max(kPunchTogglePlace.left(), buttonsRight + kPunchToggleGap),
+                         kPunchTogglePlace.top());
+        }
     } else {
         SetBarBorders(3, 3, 2, 2); // lays the buttons out again at the tool bar's own size
     }

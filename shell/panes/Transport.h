@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CCmdBtn;
 class CTimePosBox;
 class CTPNumeric;
 class CTransportThruBtn;
@@ -73,6 +74,7 @@ public:
     CTimePosBox& GetPunchInBox() { return *m_punchIn; }
     CTimePosBox& GetPunchOutBox() { return *m_punchOut; }
     CTPNumeric& GetCountOffField() { return *m_countOff; }
+    CCmdBtn& GetPunchToggle() { return *m_punchToggle; }
     CTransportThruBtn& GetThruDeviceButton() { return *m_thruDevice; }
     CTransportThruBtn& GetThruPatchButton() { return *m_thruPatch; }
     // The thru buttons' texts and grey state from the preferences.

@@ -3,6 +3,7 @@
 #include "TaskFixture.h"
 
 #include "editing/NotateAsTask.h"
+#include "model/Bar.h"
 #include "notation/Tuplet.h"
 
 namespace {
@@ -87,6 +88,30 @@ TEST_F(NotateAsTest, EachCommandRewritesTheSelection)
         EXPECT_EQ(Shape(), c.shape);
         ExpectUndoRestores();
     }
+}
+
+TEST_F(NotateAsTest, TripletsAreSpacedByTheirValuesUnderOneTuplet)
+{
+    RunOn("0 0: n60/4 n62/5 n64 n65/2", CNotateAsTask::kTriplets, 0, 1, 0);
+    ASSERT_EQ(Shape(), "n3t@0 n4t@320 n3@480 n2@960");
+    std::vector<int> positions;
+    const CBarItem* tuplet = nullptr;
+    for (CBarItem* item : Items(0, 0))
+        positions.push_back(item->Rec().position);
+    for (CBarItem* item = Score().GetTrkBar(0, 0)->GetItems(); !item->IsEnd();
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->Header().kind == CTuplet::kKind)
+            tuplet = item;
+    ASSERT_NE(tuplet, nullptr);
+    EXPECT_EQ(tuplet->Rec().position, positions[0]);
+    EXPECT_EQ(tuplet->GetEndPosition(), positions[1]);
+    // The bar is spaced as its notes now are: spacing it again moves nothing.
+    ASSERT_TRUE(Score().GetBar(0)->Respace(0, 0));
+    std::vector<int> respaced;
+    for (CBarItem* item : Items(0, 0))
+        respaced.push_back(item->Rec().position);
+    EXPECT_EQ(respaced, positions);
+    ExpectUndoRestores();
 }
 
 TEST_F(NotateAsTest, ADottedQuarterSplitsIntoTiedNotesByItsPlace)

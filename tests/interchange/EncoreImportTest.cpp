@@ -404,6 +404,20 @@ TEST_F(EncoreImportTest, EndingsSpanTheirBarsAndAFirstEndingRepeats)
     EXPECT_EQ(CEncoreImporter::EndingLabel(0x05), "1.,3.");
 }
 
+TEST_F(EncoreImportTest, AnEndRepeatBarlinePlaysItsRepeat)
+{
+    TEncoreFile file;
+    file.bars.resize(3);
+    file.bars[1].endBarline = 4; // end repeat
+    file.bars[2].startBarline = 2;
+    ASSERT_TRUE(Open(file));
+    EXPECT_EQ(Score().GetBar(1)->GetEndBarline(), kBarlineEndRepeat);
+    // The repeat mark that plays it, as the editor's end repeat has; the other bars have none.
+    EXPECT_EQ(Score().GetBar(0)->CountJumpers(), 0);
+    EXPECT_EQ(Score().GetBar(1)->CountJumpers(), 1);
+    EXPECT_EQ(Score().GetBar(2)->CountJumpers(), 0);
+}
+
 TEST_F(EncoreImportTest, NotesRestsAndChordsComeFromTheEvents)
 {
     TEncoreFile file;
@@ -702,6 +716,8 @@ TEST_F(EncoreImportTest, MarksBecomeHairpinsSlursSymbolsAndTempoMarks)
             ++hairpins;
             EXPECT_EQ(item->As<CCresc>().Rec().shape & 3, 1);
             EXPECT_EQ(item->As<CCresc>().Rec().barSpan, 1);
+            // Its levels are 0: it is shown, not played.
+            EXPECT_NE(item->Rec().workFlags & kWorkNoPlayback, 0);
             break;
         case CSlur::kKind:
             ++slurs;

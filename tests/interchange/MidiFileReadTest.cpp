@@ -14,6 +14,7 @@
 #include "notation/LyricLine.h"
 #include "notation/RawNote.h"
 #include "notation/Tempo.h"
+#include "notation/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,31 @@ TEST_F(MidiFileRead, TrackMetaNamesChannelsAndPatches)
          item = item->GetNext())
         kinds.push_back(item->Rec().item.kind);
     EXPECT_EQ(kinds, (std::vector<int>{37, 174}));
+}
+
+TEST_F(MidiFileRead, TextsAtOneTimeStandAboveTheStaffOneAboveTheOther)
+{
+    CMidiTrackBuilder conductor;
+    conductor.End();
+    CMidiTrackBuilder track;
+    track.Meta(0, 0x01, "Allegro").Meta(0, 0x01, "dolce").Meta(0, 0x01, "con moto").End();
+    Open(MakeMidiFile(1, 480, {conductor, track}));
+    ASSERT_EQ(m_file.ReadTrack(1, 0, -1, -1), kErrNone);
+    std::vector<const TTextRec*> texts;
+    for (CBarItem* item = Score().GetTrkBar(0, 0)->GetItems(); item->Rec().item.kind != 255;
+         item = item->GetNext())
+        if (item->IsText() && !item->IsDeleted())
+            texts.push_back(&item->As<CText>().Rec());
+    ASSERT_EQ(texts.size(), 3u);
+    constexpr int32_t kTopLine = -240; // item units above the staff's middle
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        EXPECT_LE(texts[n]->y, -480) << n;
+        EXPECT_LT(texts[n]->y + texts[n]->height, kTopLine) << n << " reaches the top line";
+        for (std::size_t m = 0; m < n; ++m)
+            EXPECT_TRUE(texts[n]->y + texts[n]->height <= texts[m]->y ||
+                        texts[m]->y + texts[m]->height <= texts[n]->y)
+                << "texts " << m << " and " << n << " overlap";
+    }
 }
 
 TEST_F(MidiFileRead, DamagedFilesEndEarlyWithoutReadingPastTheEnd)

@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -58,15 +59,17 @@ struct TRoundTripNote
     }
 };
 
-// The notes of a file's track chunks from `firstChunk` on, each note-off (or note-on of
-// velocity 0) ending the earliest open note of its channel and key; notes left open are dropped.
-std::vector<TRoundTripNote> RoundTripNotes(const std::vector<unsigned char>& bytes, int firstChunk)
+// The notes the import reads from a file: those of chunk 0 of a format-0 file, of every chunk
+// but the conductor's of a format-1 file; each note-off (or note-on of velocity 0) ends the
+// earliest open note of its channel and key; notes left open are dropped.
+std::vector<TRoundTripNote> RoundTripNotes(const std::vector<unsigned char>& bytes)
 {
     CMidiFile reader;
     reader.Attach(bytes.data(), int32_t(bytes.size()));
+    const bool formatOne = reader.GetHeader().format == 1;
+    const int chunks = formatOne ? reader.GetHeader().trackCount : 1;
     std::vector<TRoundTripNote> notes;
-    for (int chunk = firstChunk; chunk < reader.GetHeader().trackCount && reader.FindTrack(chunk);
-         ++chunk) {
+    for (int chunk = formatOne ? 1 : 0; chunk < chunks && reader.FindTrack(chunk); ++chunk) {
         std::map<std::pair<int, int>, std::deque<int32_t>> open;
         TSmfEvent event;
         while (reader.ReadEvent(event)) {
@@ -186,13 +189,10 @@ TEST_F(MidiRoundTrip, NotesComeBackWhereAndAsLongAsTheFilePlaysThem)
             const std::vector<unsigned char> exported = ImportExport(path);
             if (exported.empty())
                 continue; // refused cleanly: the import tests look at those
-            // A format-1 file's first chunk is the conductor's; the import reads its notes
-            // only from the others.
-            const bool formatOne = original.size() > 9 && original[9] == 1;
-            const std::vector<TRoundTripNote> wanted = RoundTripNotes(original, formatOne ? 1 : 0);
+            const std::vector<TRoundTripNote> wanted = RoundTripNotes(original);
             if (wanted.empty())
                 continue;
-            const std::vector<TRoundTripNote> back = RoundTripNotes(exported, 0);
+            const std::vector<TRoundTripNote> back = RoundTripNotes(exported);
             const int good = RoundTripMatched(wanted, back);
             total += long(wanted.size());
             matched += good;
@@ -206,8 +206,14 @@ TEST_F(MidiRoundTrip, NotesComeBackWhereAndAsLongAsTheFilePlaysThem)
             std::ofstream(first, std::ios::binary)
                 .write(reinterpret_cast<const char*>(exported.data()),
                        std::streamsize(exported.size()));
-            const std::vector<unsigned char> again = ImportExport(first);
-            EXPECT_EQ(RoundTripNotes(again, 0), back) << path << ": the second round changed notes";
+            const std::vector<TRoundTripNote> again = RoundTripNotes(ImportExport(first));
+            std::vector<TRoundTripNote> changed;
+            std::set_symmetric_difference(again.begin(), again.end(), back.begin(), back.end(),
+                                          std::back_inserter(changed));
+            EXPECT_TRUE(changed.empty())
+                << path << ": the second round changed " << changed.size()
+                << " notes, the first at " << changed.front().start << " (key "
+                << changed.front().key << ", " << changed.front().length << " ticks)";
         }
         if (total > 0) {
             EXPECT_GE(1000L * matched, folder.wholePerMille * total)

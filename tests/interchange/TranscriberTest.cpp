@@ -536,4 +536,20 @@ TEST_F(TranscriberTest, ATiedChainSoundsAsLongAsItWasPlayed)
         EXPECT_EQ(pieces, c.pieces);
         ExpectBarsFilled();
     }
+
+    // A chord whose notes were let go apart: each head sounds its own length, the shorter one
+    // not tied on past its sound.
+    MakeScore(4, 4);
+    Play(0, 0, 67, 2880);
+    Play(0, 0, 64, 1440);
+    Transcribe();
+    CTrkBar& trkBar = *Score().GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    std::vector<CBarItem*> notes = ItemsOf(0, trkbar::kKindNote);
+    ASSERT_FALSE(notes.empty());
+    auto& chord = notes.front()->As<CRawNote>();
+    ASSERT_EQ(chord.GetHeadCount(), 2);
+    for (int h = 0; h < 2; ++h)
+        EXPECT_EQ(trkBar.GetTiedDuration(chord, h), chord.GetHead(h).pitch == 67 ? 2880 : 1440)
+            << "key " << int(chord.GetHead(h).pitch);
 }

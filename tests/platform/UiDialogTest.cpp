@@ -84,6 +84,21 @@ TEST(UiDialog, ControlsAreBuiltAndAddressedById)
     EXPECT_EQ(dlg.ListGetCount(5), 2);
 }
 
+// A combo box's template height is its height with the list dropped: the box is one line high,
+// where the template puts its top, and leaves the controls under it uncovered.
+TEST(UiDialog, AComboBoxIsOneLineHigh)
+{
+    CRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create(&kTemplate));
+    const QRect combo = dlg.GetItemRect(5);
+    const QRect asTemplated = dlg.MapDialogRect(80, 10, 60, 60);
+    EXPECT_EQ(combo.topLeft(), asTemplated.topLeft());
+    EXPECT_EQ(combo.width(), asTemplated.width());
+    EXPECT_GT(combo.height(), 0);
+    EXPECT_LT(combo.height(), dlg.MapDialogRect(0, 0, 0, 20).height());
+    EXPECT_FALSE(combo.intersects(dlg.MapDialogRect(80, 30, 60, 40)));
+}
+
 TEST(UiDialog, NotificationsArriveAsCommandsAndOkEndsTheDialog)
 {
     CRecordingDlg dlg;

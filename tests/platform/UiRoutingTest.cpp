@@ -10,6 +10,10 @@
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
@@ -184,6 +188,32 @@ TEST_F(RoutingFixture, ASecondDocumentBecomesTheActiveRoute)
     docTemplate->CloseDocument(second);
     EXPECT_EQ(frame.Children().size(), 1u);
     EXPECT_EQ(docTemplate->Documents().size(), 1u);
+}
+
+// A closed document's window leaves the MDI area, whether File Close or the window's close box
+// closed it: hidden at once, deleted once the closing event is over.
+TEST_F(RoutingFixture, AClosedDocumentLeavesNoWindowBehind)
+{
+    QMdiArea* area = frame.GetMdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> first = area->subWindowList().front();
+    frame.OnCommand(kCmdFileClose);
+    EXPECT_TRUE(docTemplate->Documents().empty());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+
+    // A window without a document of its own closes by its close box.
+    CMDIChildWnd* child = docTemplate->CreateNewFrame(docTemplate->OpenDocumentFile(nullptr, nullptr), &frame);
+    QPointer<QMdiSubWindow> boxed = child->GetSubWindow();
+    boxed->close();
+    EXPECT_TRUE(boxed->isHidden());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(boxed.isNull());
+    EXPECT_TRUE(frame.Children().empty());
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "resources/CommandIds.h"
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
+#include "shell/TrackWnd.h"
+#include "shell/panes/Transport.h"
 #include "shell/controls/Popup.h"
 #include "shell/controls/PopupMenu.h"
 #include "editing/Preferences.h"
@@ -250,6 +252,24 @@ TEST_F(BarsTest, BarStateComesBackAndADamagedOneIsIgnored)
     EXPECT_EQ(standard.GetPlace(), CControlBar::kFloating);
     EXPECT_GT(standard.GetFloatPoint().x(), -1000);
     EXPECT_TRUE(m_desktop.DockControlBar(&standard, CControlBar::kDockTop));
+}
+
+// The track list window's floating size is kept with the bars' state and comes back with it;
+// the transport bar starts docked beside the main tool bar.
+TEST_F(BarsTest, ToolWindowSizesComeBackWithTheBarsAndTheTransportStartsDocked)
+{
+    ASSERT_NE(m_desktop.GetTransport(), nullptr);
+    EXPECT_EQ(m_desktop.GetTransport()->GetPlace(), CControlBar::kDockTop);
+    EXPECT_TRUE(m_desktop.GetTransport()->IsBarShown());
+    CTrackWnd* tracks = m_desktop.GetTrackWnd();
+    ASSERT_NE(tracks, nullptr);
+    QWidget* window = tracks->GetBarWidget()->window();
+    ASSERT_NE(window, m_desktop.GetMainWindow());
+    window->resize(333, 222);
+    m_desktop.SaveBarState();
+    window->resize(150, 150);
+    m_desktop.RestoreBarState();
+    EXPECT_EQ(window->size(), QSize(333, 222));
 }
 
 TEST_F(BarsTest, StatusBarCommandHidesAndShowsIt)

@@ -4,7 +4,13 @@
 // offered.
 #include "libraries/LibraryFixture.h"
 
+#include "ModalAnswer.h"
+
+#include "editing/ToolState.h"
 #include "libraries/ChordLib.h"
+#include "libraries/GuitarLib.h"
+#include "notation/GuitarFrame.h"
+#include "notation/GuitarLib.h"
 #include "libraries/Suffix.h"
 #include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
@@ -12,6 +18,7 @@
 #include "shell/ChordWnd.h"
 #include "shell/Desktop.h"
 #include "shell/TonePane.h"
+#include "shell/dialogs/GuitarFrameDlg.h"
 #include "editing/Preferences.h"
 
 #include <string>
@@ -146,6 +153,39 @@ TEST_F(ChordWndTest, ArrowsStopAtTheEndsAndInvertedChordsAreNeverOffered)
     m_palette.Update(kCmdScoreChanged);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetLibraryIndex(0), -1);
+}
+
+// In guitar-frame mode the palette publishes the fingering chosen, not the first frame of its
+// chord; frames the Guitar Frames dialog added show in the palette once the dialog's OK closes it.
+TEST_F(ChordWndTest, TheChosenFingeringIsPublishedAndTheFramesDialogsChangesShow)
+{
+    m_palette.SetGuitarMode(true);
+    Type("c");
+    CChordView& list = *m_palette.GetList();
+    const int count = list.GetCount();
+    ASSERT_GE(count, 1);
+    CGuitarLib& guitar = Libs().Guitar();
+    // A second fingering of the same chord, higher up the neck.
+    const CGuitarFrame* shipped = guitar.GetFrame(list.GetLibraryIndex(0));
+    ASSERT_TRUE(shipped);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(shipped);
+    std::vector<uint8_t> higher(bytes, bytes + shipped->Header().length);
+    reinterpret_cast<CGuitarFrame*>(higher.data())->Rec().firstFret = 5;
+    ASSERT_TRUE(guitar.AppendEntry(higher.data()));
+    m_palette.Update(kCmdScoreChanged);
+    ASSERT_EQ(list.GetCount(), count + 1);
+    list.Select(count, false);
+    m_palette.Update(CChordWnd::kHintChoiceChanged);
+    EXPECT_EQ(gChordEntry.frameIndex, guitar.GetCount() - 1);
+    EXPECT_EQ(GetGuitarLib().GetFrame(gChordEntry.frameIndex)->GetFirstFret(), 5);
+
+    // The dialog's Insert appends to the library in place; its OK leaves the palette current.
+    const int rowsBefore = list.GetRows();
+    for (int n = 0; n < 4 * list.GetColumns(); ++n)
+        ASSERT_TRUE(guitar.AppendEntry(higher.data()));
+    AnswerNextModal(true);
+    ASSERT_TRUE(CGuitarFrameDlg::Edit());
+    EXPECT_GT(list.GetRows(), rowsBefore);
 }
 
 } // namespace

@@ -161,6 +161,39 @@ TEST_F(ExtracterTest, SplitPartsWriteOneFilePerVoiceGroupWithItems)
     EXPECT_EQ(CExtracter::VoiceGroupName("Choir", 4, 1), "Choir 5");
 }
 
+TEST_F(ExtracterTest, APartShowsWrittenPitchAndOnlyTheBracketsOfItsStaves)
+{
+    CZinDoc& doc = Make(3, {"Clarinet", "Piano", "Piano"});
+    doc.GetScore().GetTrack(0)->SetTransposition(2); // a B-flat instrument
+    doc.GetScore().GetLine(0)->AddBracket(kBracketBrace, 1, 2, false);
+    AddNote(0, 0, 0, 0);
+    CExtracter extracter(doc);
+    extracter.InitRows();
+    // The clarinet alone, and the piano's upper staff alone.
+    extracter.TogglePartBreak(1);
+    for (auto& row : extracter.Rows())
+        row.selected = row.track != 2;
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    EXPECT_FALSE(doc.GetScore().Switches().transposedDisplay);
+
+    CZinDoc clarinet;
+    ASSERT_TRUE(clarinet.OnOpenDocument((m_folder / "song-Clarinet.zin").string().c_str()));
+    EXPECT_TRUE(clarinet.GetScore().Switches().transposedDisplay);
+    CBarItem* note = clarinet.GetScore().GetTrkBar(0, 0)->GetItems();
+    while (note && !note->IsEnd() && !note->IsNote())
+        note = note->GetNext();
+    ASSERT_TRUE(note && note->IsNote());
+    EXPECT_EQ(note->As<CRawNote>().GetHead(0).pitch, 62); // the C sounds, the D is written
+
+    CZinDoc piano;
+    ASSERT_TRUE(piano.OnOpenDocument((m_folder / "song-Piano#2.zin").string().c_str()));
+    ASSERT_EQ(piano.GetScore().GetTrackCount(), 1);
+    for (int16_t l = 0; l < piano.GetScore().GetLineCount(); ++l)
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(piano.GetScore().GetLine(l)->GetStaff(0)->GetBracket(slot).kind, 0)
+                << "system " << l << ", slot " << slot;
+}
+
 TEST_F(ExtracterTest, FileNamesStayInTheFolderInUtf8WithinTheNameLimit)
 {
     struct Case

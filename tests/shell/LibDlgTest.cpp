@@ -83,7 +83,7 @@ TEST_F(LibDlgTest, CancelRestoresEntriesFlagAndRecordAlsoAfterALoad)
 {
     // Another allotment file to load from inside the dialog.
     TAllotTable wide = *Allot().GetTable();
-    wide.values[0] = 400;
+    wide.values[0] = 300; // within the dialog's range (16 spaces at most)
     CAllotLib other;
     *other.GetTable() = wide;
     ASSERT_TRUE(other.Save(FileOf("Wide.lib")));
@@ -96,7 +96,7 @@ TEST_F(LibDlgTest, CancelRestoresEntriesFlagAndRecordAlsoAfterALoad)
             EXPECT_TRUE(Allot().IsModified());
             QueueFileDialogAnswer(PathOf("Wide.lib"));
             EXPECT_TRUE(dialog.LoadLibraryFile());
-            EXPECT_EQ(AllotCell(Allot(), 0, 0), 400);
+            EXPECT_EQ(AllotCell(Allot(), 0, 0), 300);
             EXPECT_STREQ(dialog.GetShownName(), "Wide");
         },
         false);

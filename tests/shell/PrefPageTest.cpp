@@ -92,6 +92,16 @@ TEST_F(PrefPageFixture, RemapChannelOutOfRangeShowsTheLastChannelAndStoresIt)
     EXPECT_EQ(gPreferences.remapChannel, 15);
 }
 
+// An answered sheet is told as its page: a script's report names the page it answered.
+TEST_F(PrefPageFixture, AnAnsweredSheetIsReportedAsItsPage)
+{
+    ClearDialogAnswerResults();
+    EXPECT_TRUE(Run(CPrefPage::kGeneralPage, {}));
+    ASSERT_EQ(GetDialogAnswerResults().size(), 1u);
+    EXPECT_EQ(GetDialogAnswerResults()[0].templateId, UINT(CPrefPage::kGeneralPage));
+    EXPECT_EQ(GetDialogAnswerResults()[0].outcome, EDialogAnswerOutcome::kOK);
+}
+
 TEST_F(PrefPageFixture, EngraverNumbersAreHeldToTheirRangesAndStoredInRecordUnits)
 {
     const struct

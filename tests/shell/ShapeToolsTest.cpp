@@ -20,7 +20,9 @@
 #include "notation/Ottava.h"
 #include "notation/Pedal.h"
 #include "notation/Symbol.h"
+#include "platform/ui/DialogAnswers.h"
 #include "shell/ViewHost.h"
+#include "shell/dialogs/HarpDlg.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -339,19 +341,40 @@ TEST_F(ShapeTools, BendsAndBarresTakeThePalettesType)
     }
 }
 
-// Without the harp pedal dialog's settings the diagram goes in blank at the press; settings
-// given with the tool are placed as they are.
-TEST_F(ShapeTools, HarpPedalDiagramGoesInAtThePress)
+// The harp pedal tool runs its dialog on a blank diagram first: Cancel places nothing, OK places
+// the diagram as the dialog set it, at the press. Settings given with the tool are placed as
+// they are.
+TEST_F(ShapeTools, HarpPedalDiagramIsSetInItsDialogAndGoesInAtThePress)
 {
     Tool(kToolGroups, 13);
     const QPoint press = At(0, 1, 300, 10);
+    QueueDialogAnswer(TDialogAnswer{CHarpDlg::kTemplateId, {}, false});
+    DragAlong({press});
+    EXPECT_TRUE(Find(CHarpPed::kKind).empty());
+    EXPECT_EQ(m_doc->GetUndoCount(), 0);
+
+    // Where the dialog's panel puts pedal B flat, in the panel's own pixels.
+    THarpPedRec blank{};
+    QPoint flatB;
+    {
+        CHarpDlg probe(reinterpret_cast<CBarItem*>(&blank)->As<CHarpPed>());
+        ASSERT_TRUE(probe.Create(CHarpDlg::kTemplateId));
+        flatB = probe.PedalPoint(2, -1) - probe.GetItemRect(CHarpDlg::kPanel).topLeft();
+    }
+    TDialogAnswer answer{
+        CHarpDlg::kTemplateId,
+        {{CHarpDlg::kPanel, std::to_string(flatB.x()) + "," + std::to_string(flatB.y())},
+         {CHarpDlg::kFirstDisplay + 1, "1"}},
+        true};
+    answer.actions = {EDialogAnswerAction::kClick, EDialogAnswerAction::kValue};
+    QueueDialogAnswer(answer);
     DragAlong({press});
     CBarItem* item = Only(CHarpPed::kKind);
     ASSERT_NE(item, nullptr);
     const THarpPedRec& rec = item->As<CHarpPed>().Rec();
-    EXPECT_EQ(rec.display, kHarpDiagram);
-    EXPECT_TRUE(std::all_of(std::begin(rec.states), std::end(rec.states),
-                            [](int8_t state) { return state == 0; }));
+    EXPECT_EQ(rec.display, kHarpLetters);
+    EXPECT_EQ(rec.states[2], -1);
+    EXPECT_EQ(std::count(std::begin(rec.states), std::end(rec.states), 0), 6);
     EXPECT_EQ(rec.y, Bar(1)->GetStaff(0)->YToOffset(press.y()));
     EXPECT_EQ(item->GetPosition(), int16_t(Bar(1)->XToPos(press.x())));
     UndoToStart();

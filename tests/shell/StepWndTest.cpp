@@ -11,12 +11,16 @@
 #include "notation/Chord.h"
 #include "notation/Tuplet.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MouseState.h"
+#include "platform/ui/UiInput.h"
 #include "sequencer/Queue.h"
 #include "shell/controls/PopupMenu.h"
 #include "shell/dialogs/StepWnd.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -347,10 +351,9 @@ TEST_F(StepWndTest, DuplicatePreviousToEndCopiesNotesAndLeavesRests)
     });
     m_window.OnCommand(CStepWnd::kCmdOptions);
     EXPECT_EQ(Content(1), "0:50 480:r 960:52 1440:r");
-    EXPECT_EQ(offered, (std::vector<std::string>{"Force Stems Up", "Force Stems Down",
-                                                 "Force Accidentals to Sharps",
-                                                 "Force Accidentals to Flats",
-                                                 "Tie Previous Two Notes"}));
+    EXPECT_EQ(offered, (std::vector<std::string>{
+                           "Force Stems Up", "Force Stems Down", "Force Accidentals to Sharps",
+                           "Force Accidentals to Flats", "Tie Previous Two Notes"}));
     m_window.SetMode(CStepWnd::kModeSlashes);
     m_window.OnCommand(CStepWnd::kCmdOptions);
     EXPECT_EQ(Content(0), "0:60 480:62 960:64 1440:65");
@@ -503,4 +506,43 @@ TEST_F(StepWndTest, QuarterTripletsGetOneBracket)
     EXPECT_EQ(Content(0), "0:60 320:60 640:60");
     EXPECT_EQ(Tuplets(0), 1);
     EXPECT_NEAR(Cursor().time, 960.0, 1e-6);
+}
+
+// Keys reach the window through Qt's own focus, as a keyboard's do: a click on the Mode or the
+// Size button leaves the keys to the window, and a number field with the focus takes digits only.
+TEST_F(StepWndTest, ItsButtonsLeaveItTheKeysAndItsFieldsTakeDigitsOnly)
+{
+    Open({"tracks 1 bars 2"});
+    QWidget* window = m_window.GetWidget();
+    auto type = [](QWidget* target, Qt::Key key, char c) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(target, &up);
+    };
+    auto focused = [window] { return window->focusWidget() ? window->focusWidget() : window; };
+    // Menus and cell popups are left without a choice.
+    CPopupMenu::SetChooser([](const CMenu&, int, int) -> UINT { return 0; });
+    CMouseState::SetSource([] { return CMouseState::TSample{QPoint(-500, -500), false, false}; });
+    for (QWidget* button :
+         {m_window.GetModeButton().GetWidget(), m_window.GetSizeButton().GetWidget()}) {
+        ASSERT_NE(button, nullptr);
+        CUiInput::Click(button, QPoint(4, 4), false, false);
+        EXPECT_NE(focused(), button);
+        m_window.m_pitch = 60;
+        type(focused(), Qt::Key_E, 'e');
+        EXPECT_EQ(m_window.m_pitch, 64);
+    }
+    CMouseState::SetSource({});
+
+    auto* field = qobject_cast<QLineEdit*>(m_window.GetDlgItem(8));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->setText("75");
+    field->end(false);
+    m_window.m_pitch = 60;
+    type(field, Qt::Key_E, 'e');
+    type(field, Qt::Key_0, '0');
+    EXPECT_EQ(field->text().toStdString(), "750");
+    EXPECT_EQ(m_window.m_pitch, 60) << "the field's keys are not the window's";
 }

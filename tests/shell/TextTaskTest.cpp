@@ -450,3 +450,51 @@ TEST_F(TextTask, LongManyStyledTextsAreKeptWhole)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetText().size(), std::size_t(CTextTask::kMaxLength));
 }
+
+// The editor breaks a line only where the user did or at a space: a word wider than the new
+// editor widens it, and a text opened again and left as it was is stored byte for byte as before.
+TEST_F(TextTask, AWordIsNeverBrokenAndAnUntouchedTextStaysAsItWas)
+{
+    struct Case
+    {
+        const char* text;
+        int size;
+        int style;
+        int lines;
+    };
+    const Case kCases[] = {
+        {"Allegro", 24, kFontStyleBold, 1}, // wider than the 20 insets of a click's editor
+        {"dolce", 12, 0, 1},                // fits, with nothing to spare once stored
+        {"Tempo\rpesante", 14, kFontStyleItalic, 2},
+    };
+    int bar = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        CTextTask* task = Click(Spot(0, bar), kTextMeasure);
+        ASSERT_TRUE(task);
+        Style(*task, c.size, c.style);
+        Type(*task, c.text);
+        CText* text = End(*task);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->GetText(), c.text);
+        TTextTables tables;
+        EXPECT_EQ(text->IsSingleStyle() ? 1 : (text->GetTables(tables) ? tables.lineCount : -1),
+                  c.lines);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+        const std::vector<uint8_t> first(bytes, bytes + text->Header().length);
+
+        RECT bounds{};
+        Bar(bar)->MakeCurrent();
+        TrkBar(0, bar)->MakeCurrent();
+        text->GetBounds(bounds);
+        task = Click(QPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2),
+                     kTextMeasure);
+        ASSERT_TRUE(task);
+        EXPECT_EQ(task->GetEditor()->GetLineCount(), c.lines);
+        text = End(*task);
+        ASSERT_TRUE(text);
+        bytes = reinterpret_cast<const uint8_t*>(text);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + text->Header().length), first);
+        ++bar;
+    }
+}

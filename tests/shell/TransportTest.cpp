@@ -15,6 +15,7 @@
 #include "editing/Preferences.h"
 #include "shell/panes/TPNumeric.h"
 #include "shell/panes/TimePosBox.h"
+#include "shell/panes/CmdBtn.h"
 #include "shell/panes/Transport.h"
 #include "shell/panes/TransportThruBtn.h"
 
@@ -187,6 +188,18 @@ TEST_F(TransportTest, DockedOnlyTheFourButtonsShow)
     m_bar->Float(QPoint(560, 60));
     EXPECT_FALSE(thru->isHidden());
     EXPECT_EQ(m_bar->CalcDynamicLayout().cx, CTransport::kFloatWidth);
+}
+
+// Floating, the punch toggle stands clear of the four buttons.
+TEST_F(TransportTest, ThePunchToggleLeavesThePlayButtonUncovered)
+{
+    const QRect toggle = m_bar->GetPunchToggle().GetWidget()->geometry();
+    for (int item = 0; item < m_bar->GetCount(); ++item) {
+        const RECT button = m_bar->GetItemRect(item);
+        EXPECT_FALSE(toggle.intersects(
+            QRect(QPoint(button.left, button.top), QPoint(button.right - 1, button.bottom - 1))))
+            << "item " << item;
+    }
 }
 
 TEST_F(TransportTest, EveryControlShowsItsTip)

@@ -4,6 +4,9 @@
 #include "foundation/Profile.h"
 #include "foundation/RegKeyBase.h"
 #include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Staff.h"
 #include "model/Devices.h"
 #include "model/HoldTiming.h"
 #include "model/NewScoreSettings.h"
@@ -13,6 +16,8 @@
 #include "notation/EngraverSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/MouseState.h"
+#include "platform/ui/UiInput.h"
 #include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "sequencer/MidiPreferences.h"
@@ -20,14 +25,19 @@
 #include "sequencer/MidiOutPorts.h"
 #include "sequencer/ScorePortLists.h"
 #include "shell/Assembly.h"
+#include "shell/ChordWnd.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
+#include "shell/panes/PagePane.h"
+#include "editing/Select.h"
 #include "editing/Preferences.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -326,7 +336,8 @@ TEST_F(ZinAppTest, WhatIsEnabledWhileTheSequencerRunsOrNot)
         {32804, true, false},  {32801, true, false},                        // Import, Load Library
         {36100, true, true},   {36104, true, true},   {36201, true, true},   {36203, true, true},
         {36204, true, false},  {36400, true, false},  {36601, true, false}, // Preferences
-        {36401, true, false},  {32811, false, false}, {37001, false, false}, // parts to come
+        {36401, true, false},  {36402, true, false},                        // Instruments
+        {32811, false, false}, {37001, false, false},                       // parts to come
         {37010, false, false}, {900, false, false},   {2502, false, false},  {57664, true, true},
     };
     for (bool playing : {false, true}) {
@@ -403,4 +414,62 @@ TEST_F(ZinAppTest, TheLanguageComesFromTheMachineSettings)
     EXPECT_EQ(CZinApp::AdjustFontSize(12), 14);
     gLanguage = 0;
     EXPECT_EQ(CZinApp::AdjustFontSize(9), 9);
+}
+
+// The keys typed into the score window go to the chord palette while it is shown, and to the
+// tool shortcuts once it is hidden again.
+TEST_F(ZinAppTest, TheChordPaletteTakesTheScoresKeysWhileShown)
+{
+    StartWindows();
+    m_assembly->CreateLibraries();
+    m_assembly->LoadLibraries(nullptr);
+    CZinDoc* doc = app.NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    QWidget* view = CZinView::FromDocument(*doc)->GetWidget();
+    auto type = [view](Qt::Key key, char c) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(view, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(view, &up);
+    };
+    Send(37003);
+    CChordWnd* palette = app.GetDesktop()->GetChordWnd();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->IsVisible());
+    type(Qt::Key_D, 'd');
+    EXPECT_EQ(palette->GetPaneValue(CChordWnd::kRootPane), 3);
+    type(Qt::Key_7, '7');
+    EXPECT_EQ(palette->GetPaneValue(CChordWnd::kSuffixPane), CChordWnd::kSeventh);
+    Send(37003);
+    ASSERT_FALSE(palette->IsVisible());
+    type(Qt::Key_E, 'e');
+    EXPECT_EQ(palette->GetPaneValue(CChordWnd::kRootPane), 3);
+}
+
+// A click on the page leaves the keyboard focus on the page pane; the keys typed then are the
+// score's, as they are while the score window has the focus.
+TEST_F(ZinAppTest, KeysTypedAfterAClickOnThePageReachTheScore)
+{
+    StartWindows();
+    CZinDoc* doc = app.NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    CPagePane* pane = CZinView::FromDocument(*doc)->GetPagePane(0);
+    ASSERT_NE(pane, nullptr);
+    pane->UpdateNow();
+    CStaff* treble = doc->GetScore().GetPage(0)->GetLine(0)->GetStaff(0);
+    const QPoint spot((treble->GetLeft() + treble->GetRight()) / 2, treble->GetMiddleY());
+    const QPoint global = pane->GetWidget()->mapToGlobal(spot);
+    CMouseState::SetSource([global] { return CMouseState::TSample{global, false, false}; });
+    CUiInput::Click(pane->GetWidget(), spot, false, false);
+    CMouseState::SetSource({});
+    ASSERT_EQ(pane->GetWidget()->focusPolicy(), Qt::ClickFocus);
+    ASSERT_EQ(doc->GetSelect().GetItemCount(), 0);
+    const int before = doc->GetCursor().position;
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane->GetWidget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane->GetWidget(), &up);
+    }
+    EXPECT_GT(doc->GetCursor().position, before);
 }

@@ -126,12 +126,13 @@ TEST_F(ScriptRunner, CommandsKeysAndQueuedAnswersGoTheUsersWay)
                   "\ncommand 37000\nopen missing.zin\nreport " + Path("report.txt") + "\nquit\n"),
               0)
         << m_errors;
-    // Tracks Window shows the track list of the active score; Transport shows and hides its bar.
+    // Tracks Window shows the track list of the active score; Transport hides its bar (shown
+    // from the start) and shows it again.
     const std::string shown = Read("shown.txt");
     EXPECT_TRUE(ReportHasLine(shown, "window Track List : Untitled shown=1")) << shown;
-    EXPECT_TRUE(ReportHasLine(shown, "window Transport shown=1")) << shown;
+    EXPECT_TRUE(ReportHasLine(shown, "window Transport shown=0")) << shown;
     const std::string report = Read("report.txt");
-    EXPECT_TRUE(ReportHasLine(report, "window Transport shown=0")) << report;
+    EXPECT_TRUE(ReportHasLine(report, "window Transport shown=1")) << report;
     EXPECT_NE(report.find("document Etude tracks=1 "), std::string::npos) << report;
     EXPECT_NE(report.find("document Untitled tracks=3 "), std::string::npos) << report;
     EXPECT_TRUE(ReportHasLine(report, "active Untitled")) << report;
@@ -257,6 +258,38 @@ TEST_F(ScriptRunner, AScoreMadeByTheToolOpensSelectsAndSavesAsInTheEditor)
     EXPECT_NE(dump.find("score tracks=2 pages=1"), std::string::npos) << dump;
 }
 
+// Save As puts the file at the head of the File menu's recent files, which the next run still
+// lists and opens; Instruments opens Assign Instruments; Close takes the score's window away.
+TEST_F(ScriptRunner, RecentFilesInstrumentsAndCloseWorkAsTheMenuSays)
+{
+    const std::string score = WriteScore("Etude.zin");
+    const std::string copy = Path("Copy.zin");
+    // The untitled score of start-up goes first.
+    ASSERT_EQ(Run("command 57602\nopen \"" + score + "\"\nsaveas \"" + copy + "\"\nreport " +
+                  Path("saved.txt") +
+                  "\nanswer 953 cancel\ncommand 36402\ncommand 57602\nreport " +
+                  Path("closed.txt") + "\nquit\n"),
+              0)
+        << m_errors;
+    const std::string saved = Read("saved.txt");
+    for (const std::string& line :
+         {"command 57616 enabled=1 checked=0 text=&1 " + copy,
+          "command 57617 enabled=1 checked=0 text=&2 " + score, std::string("active Copy"),
+          std::string("window Score : Copy shown=1")})
+        EXPECT_TRUE(ReportHasLine(saved, line)) << line << "\n" << saved;
+    const std::string closed = Read("closed.txt");
+    EXPECT_NE(closed.find("\nanswer 953 cancel "), std::string::npos) << closed;
+    EXPECT_EQ(closed.find("document "), std::string::npos) << closed;
+    EXPECT_EQ(closed.find("window Score : "), std::string::npos) << closed;
+
+    // The next run lists the two files and opens the first from the menu.
+    ASSERT_EQ(Run("command 57602\ncommand 57616\nreport " + Path("next.txt") + "\nquit\n"), 0)
+        << m_errors;
+    const std::string next = Read("next.txt");
+    EXPECT_TRUE(ReportHasLine(next, "active Copy")) << next;
+    EXPECT_TRUE(ReportHasLine(next, "command 57616 enabled=1 checked=0 text=&1 " + copy)) << next;
+}
+
 TEST_F(ScriptRunner, AMissingMasterInsIsReportedOnceAtStart)
 {
     const std::string script = "report " + Path("report.txt") + "\nquit\n";
@@ -299,8 +332,10 @@ TEST_F(ScriptRunner, PlayFromBeginningPlaysAndPlayAgainStops)
 TEST_F(ScriptRunner, TheBarsShowTheScoreAndKeepTheirStateFromOneRunToTheNext)
 {
     const std::string score = WriteScore("Etude.zin");
+    // The chord palette, once opened, is among the bars whose state is kept.
     ASSERT_EQ(Run("open \"" + score + "\"\nkey E\nreport " + Path("first.txt") +
-                  "\ncommand 37011\ncommand 59393\nreport " + Path("hidden.txt") + "\nquit\n"),
+                  "\ncommand 37011\ncommand 59393\ncommand 37003\nreport " + Path("hidden.txt") +
+                  "\nquit\n"),
               0)
         << m_errors;
     const std::string first = Read("first.txt");
@@ -315,12 +350,17 @@ TEST_F(ScriptRunner, TheBarsShowTheScoreAndKeepTheirStateFromOneRunToTheNext)
     EXPECT_NE(first.find("tool 901 quantize="), std::string::npos) << first;
     EXPECT_TRUE(ReportHasLine(first, "command 37010 enabled=1 checked=1 text=&Main Tool Bar"))
         << first;
-    EXPECT_TRUE(ReportHasLine(first, "command 37000 enabled=1 checked=0 text=Trans&port")) << first;
+    // The transport bar stands beside the main tool bar from the first start.
+    EXPECT_TRUE(ReportHasLine(first, "command 37000 enabled=1 checked=1 text=Trans&port")) << first;
+    EXPECT_TRUE(ReportHasLine(first, "dock Transport top")) << first;
 
     const std::string hidden = Read("hidden.txt");
     EXPECT_TRUE(ReportHasLine(hidden, "window Standard Tool Bar shown=0")) << hidden;
     EXPECT_TRUE(ReportHasLine(hidden, "window Status Bar shown=0")) << hidden;
     EXPECT_TRUE(ReportHasLine(hidden, "command 59393 enabled=1 checked=0 text=Status &Bar"))
+        << hidden;
+    EXPECT_TRUE(ReportHasLine(
+        hidden, "command 37003 enabled=1 checked=1 text=&Chords Window\\tCtrl+Shift+C"))
         << hidden;
 
     // The next run starts with them hidden.

@@ -150,6 +150,23 @@ TEST_F(ZinToolScore, RenderAtTwiceTheZoomDrawsEverythingTwiceAsLarge)
 
     RunTool("render " + Path("piano.zin") + " " + Path("bad.png") + " --zoom 5", &status);
     EXPECT_EQ(status, 2);
+
+    // A score saved at 150 %: --zoom 100 draws it at 100 %; without --zoom it draws at 150 %.
+    out = RunTool("edit " + Path("piano.zin") + " " + Path("zoomed.zin") +
+                      " --answer '257 3=150 ok' --command 38012",
+                  &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::pair<const char*, int> kAsked[] = {{" --zoom 100", 100}, {"", 150}};
+    for (const auto& [option, percent] : kAsked) {
+        const std::string png = Path("zoomed.png");
+        out = RunTool("render " + Path("zoomed.zin") + " " + png + option, &status);
+        ASSERT_EQ(status, 0) << out;
+        QImage page;
+        ASSERT_TRUE(page.load(QString::fromStdString(png)));
+        const std::vector<int> lines = StaffLineRows(page);
+        ASSERT_GE(lines.size(), 2u) << option;
+        EXPECT_NEAR(lines[1] - lines[0], 6 * percent / 100, 1) << "a staff space at" << option;
+    }
 }
 
 TEST_F(ZinToolScore, FileThatCannotBeOpenedGivesTheProgramsMessage)

@@ -1,7 +1,7 @@
 // zintool render IN OUT.png|OUT.pdf [--page N] [--zoom Z]: draws the score's pages as the
 // editor draws them (CPagePainter): through the screen artist on an image (PNG, one page, 1 pixel
-// per point at the zoom), or through the printing artist on a PDF printer context (every page, or
-// the one asked for, at the paper's size).
+// per point at the zoom: the one given, else the score's own), or through the printing artist on a
+// PDF printer context (every page, or the one asked for, at the paper's size).
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "shell/PagePainter.h"
@@ -37,7 +37,7 @@ int RunRenderCommand(int argc, char** argv)
         return 2;
     }
     int page = 0; // 1-based; 0: every page (the first for a PNG)
-    int zoom = 100;
+    int zoom = 0; // 0: the zoom the score was saved at
     // A whole number in the range; false for anything else.
     auto number = [](const char* text, long low, long high, int& value) {
         char* end = nullptr;
@@ -71,7 +71,7 @@ int RunRenderCommand(int argc, char** argv)
         std::fprintf(stderr, "zintool render: the score has %d pages\n", pages);
         return 2;
     }
-    if (!pdf && zoom != 100)
+    if (!pdf && zoom != 0 && zoom != doc->GetZoom())
         doc->SetZoom(int16_t(zoom), false);
     const int first = page > 0 ? page - 1 : 0;
     const int last = page > 0 ? page - 1 : (pdf ? pages - 1 : 0);

@@ -2,6 +2,7 @@
 // follows the active score, its panes hear the score's cursor at idle time through the
 // document's view walk while they show that score, and it hides with the last score.
 #include "model/NewScoreSettings.h"
+#include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "platform/ui/CmdUI.h"
 #include "resources/CommandIds.h"
@@ -13,6 +14,7 @@
 #include "shell/graphic/SplitterView.h"
 #include "shell/graphic/TimeRulerView.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
@@ -39,8 +41,8 @@ protected:
         app.CloseAllDocuments();
         m_assembly.reset();
     }
-    // Whether the command is enabled and checked.
-    std::pair<bool, bool> State(UINT id)
+    // Whether the command is enabled and checked, asked of the application or of a window.
+    std::pair<bool, bool> State(UINT id, CCmdTarget* target = nullptr)
     {
         struct CProbe : CCmdUI
         {
@@ -54,7 +56,7 @@ protected:
             int checked = 0;
         } probe;
         probe.m_nID = id;
-        probe.DoUpdate(&app, true);
+        probe.DoUpdate(target ? target : &app, true);
         return {probe.enabled, probe.checked != 0};
     }
 
@@ -103,6 +105,30 @@ TEST_F(GraphicWndAppTest, ItsPanesAreInTheViewWalkOfTheScoreTheyShow)
     };
     EXPECT_EQ(panesInWalk(*shown), 6);
     EXPECT_EQ(panesInWalk(*other), 0);
+}
+
+// With the graphic window active the score's own commands act on the score it shows: an edit is
+// undone from there, and Close closes the score.
+TEST_F(GraphicWndAppTest, TheScoresCommandsWorkWhileItIsActive)
+{
+    CZinDoc* doc = app.NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    app.SetActiveDoc(doc);
+    app.OnCmdMsg(kCmdGraphicWindow, CN_COMMAND, nullptr);
+    CPianoRollViewFrame& frame = *app.GetGraphicWnd()->GetFrame();
+    frame.GetSubWindow()->mdiArea()->setActiveSubWindow(frame.GetSubWindow());
+    ASSERT_EQ(app.GetDesktop()->MDIGetActive(), &frame);
+
+    const int bars = doc->GetScore().GetBarCount();
+    app.GetDesktop()->OnCmdMsg(kCmdAppendMeasure, CN_COMMAND, nullptr);
+    ASSERT_EQ(doc->GetScore().GetBarCount(), bars + 1);
+    EXPECT_TRUE(State(kCmdUndo, app.GetDesktop()).first);
+    app.GetDesktop()->OnCmdMsg(kCmdUndo, CN_COMMAND, nullptr);
+    EXPECT_EQ(doc->GetScore().GetBarCount(), bars);
+
+    EXPECT_TRUE(State(kCmdFileClose, app.GetDesktop()).first);
+    app.GetDesktop()->OnCmdMsg(kCmdFileClose, CN_COMMAND, nullptr);
+    EXPECT_TRUE(app.GetDocuments().empty());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "GraphicWindowFixture.h"
 
 #include "platform/KeyState.h"
+#include "platform/gdi/DrawRecord.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/ui/ComboBox.h"
 #include "resources/CommandIds.h"
 #include "shell/graphic/TimeRulerView.h"
@@ -172,10 +174,22 @@ TEST_F(PianoRollViewFrameTest, TheToolBarHasTheToolsSnappingAndTheFourBoxes)
     EXPECT_TRUE(Frame().GetToolAction(kCmdSnapToGrid)->isChecked());
 }
 
-TEST_F(PianoRollViewFrameTest, TheCornerShowsItsReadOut)
+// The read-out's lines (the place over the value) are drawn one under the other, each centred.
+TEST_F(PianoRollViewFrameTest, TheCornerShowsItsReadOutLineByLine)
 {
-    Frame().SetCornerText("3:2:120");
-    EXPECT_EQ(Frame().GetCorner()->GetWindowText(), "3:2:120");
+    Frame().SetCornerText("3:2:346\n104");
+    EXPECT_EQ(Frame().GetCorner()->GetWindowText(), "3:2:346\n104");
+    CRecordingDC dc;
+    Frame().GetCorner()->OnDraw(&dc);
+    std::vector<TDrawRecord> texts;
+    for (const TDrawRecord& record : dc.GetRecords())
+        if (record.kind == TDrawRecord::kText)
+            texts.push_back(record);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "3:2:346");
+    EXPECT_EQ(texts[1].text, "104");
+    EXPECT_GT(texts[1].points[0].y, texts[0].points[0].y);
+    EXPECT_GT(texts[1].points[0].x, texts[0].points[0].x) << "each line centred";
 }
 
 } // namespace
