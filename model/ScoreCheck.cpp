@@ -790,6 +790,21 @@ void CChecker::CheckSlursAndLines(int track, int bar)
             }))
             Broken(bar, track, item->GetVoice(), "slur",
                    "the slur at " + Where(*item) + " starts on no note carrying its start");
+        // Where a note of the voice stands at its end, that note carries the end.
+        const TBarRead* endRead = Read(track, bar + item->GetBarSpan());
+        if (!endRead)
+            continue;
+        const std::vector<CBarItem*>& endRhythm = endRead->rhythm[item->GetVoice() & 7];
+        bool noteAtEnd = false;
+        bool endCarried = false;
+        for (const CBarItem* note : endRhythm)
+            if (note->Rec().position == item->GetEndPosition()) {
+                noteAtEnd = true;
+                endCarried = endCarried || note->As<CRawHead>().HasSlurEnd();
+            }
+        if (noteAtEnd && !endCarried)
+            Broken(bar, track, item->GetVoice(), "slur",
+                   "the slur at " + Where(*item) + " ends on a note not carrying its end");
     }
 }
 

@@ -2,6 +2,8 @@
 // a sound score gives no finding, and each rule reports the record that breaks it, with its place.
 #include "TaskFixture.h"
 
+#include "editing/AddSlurTask.h"
+#include "editing/AddTieTask.h"
 #include "model/ScoreCheck.h"
 #include "model/TrkBar.h"
 #include "notation/Beam.h"
@@ -27,13 +29,13 @@ public:
                "0 2: n60/4 n62/4 n64/4 n65/4 n67/2"});
         Settle();
         Selection().SelectSpan(0, 0, 960, 0, 1, 480);
-        Command(35300); // tie the three E's
+        Command(CAddTieTask::kTie); // tie the three E's
         Selection().SelectSpan(0, 0, 0, 0, 0, 960);
-        Command(35301); // slur the first two
+        Command(CAddSlurTask::kSlur); // slur the first two
         Selection().SelectSpan(0, 1, 480, 0, 1, 1200);
-        Command(35307); // a triplet of three eighths
+        Command(kCmdTuplet); // a triplet of three eighths
         SelectBars(0, 0, 2, 2);
-        Command(35200); // beam the last bar by the meter
+        Command(kCmdBeamByMeter); // beam the last bar by the meter
         Doc().ClearSelection();
     }
     std::vector<TScoreFinding> Broken()
@@ -89,7 +91,10 @@ TEST_F(ScoreCheckTest, EachBrokenRuleIsReportedAtItsPlace)
         {"a note past the bar's end",
          [](ScoreCheckTest& t) { t.Items(0, 0).back()->Rec().time = 1920; }, "time", 0},
         {"a later note left of an earlier one",
-         [](ScoreCheckTest& t) { t.Items(0, 0)[1]->Rec().position = 0; }, "position", 0},
+         [](ScoreCheckTest& t) {
+             t.Items(0, 2).back()->Rec().position = t.Items(0, 2).front()->Rec().position;
+         },
+         "position", 2},
         {"a tie end gone from the next note",
          [](ScoreCheckTest& t) { t.SetHeadBits(1, 0, 0, kHeadTieEnd); }, "tie", 0},
         {"a tie start whose tie item is gone",
@@ -134,8 +139,9 @@ TEST_F(ScoreCheckTest, EachBrokenRuleIsReportedAtItsPlace)
 
 TEST_F(ScoreCheckTest, FullVoicesAndNotesOverOthersAreNotesNotBrokenRules)
 {
-    Build({"tracks 1 bars 2", "0 0: n60/2 n62 n64/2", "0 1: n60/2 @480 n64"});
+    Build({"tracks 1 bars 2", "0 0: n60/2 n62 n64/2", "0 1: n60/2 n64"});
     Settle();
+    Items(0, 1)[1]->Rec().time = 480; // within the half note before it
     const CScoreCheck check(Score());
     EXPECT_EQ(check.CountBroken(), 0) << check.Report();
     ASSERT_EQ(check.CountNotes(), 2) << check.Report();

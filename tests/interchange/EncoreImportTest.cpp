@@ -236,8 +236,11 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
 
-    // Opens the bytes as a file of the name through the document; true when it opened.
-    bool Open(const std::vector<uint8_t>& bytes, const std::string& name = "score.enc")
+    // Opens the bytes as a file of the name through the document; true when it opened. The score
+    // checker reads what was imported unless the bytes are a damaged copy (of which only a clean
+    // refusal or a score that does not crash is asked).
+    bool Open(const std::vector<uint8_t>& bytes, const std::string& name = "score.enc",
+              bool checked = true)
     {
         const fs::path path = m_folder / name;
         std::ofstream(path, std::ios::binary)
@@ -245,7 +248,8 @@ protected:
         m_doc = std::make_unique<CZinDoc>();
         if (!m_doc->OnOpenDocument(path.string().c_str()))
             return false;
-        ExpectSoundImport(*m_doc, name);
+        if (checked)
+            ExpectSoundImport(*m_doc, name);
         return true;
     }
     bool Open(const TEncoreFile& file) { return Open(file.Bytes()); }
@@ -1026,7 +1030,7 @@ TEST_F(EncoreImportTest, DamagedCopiesOfThePublicFilesNeverCrash)
                 for (int flips = 0; flips < 20; ++flips)
                     damaged[next() % damaged.size()] ^= uint8_t(1 + next() % 255);
             }
-            Open(damaged, "damaged.enc");
+            Open(damaged, "damaged.enc", false);
         }
     }
     SUCCEED();
