@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,4 +88,48 @@ TEST_F(EditSoundness, EditsLeaveNoLinkPointingNowhere)
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(Edit(c.steps));
     }
+}
+
+// A sharp given to a tied note spells the whole chain, and only the first note of it shows the
+// sign: the notes the tie runs into sound it without one, in the bar and over the barline.
+TEST_F(EditSoundness, ASharpOnATiedNoteIsShownOnlyOnTheFirstNoteOfTheChain)
+{
+    struct Case
+    {
+        const char* name;
+        std::string selection; // what the sharp is given to
+    };
+    const Case kCases[] = {
+        {"the first note alone", "--select 0-0:0-0:960-1200"},
+        {"the whole chain", "--select 0-0:0-1:960-240"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit("--fill '0 0: r r n60 n60' --fill '0 1: n60 r r r' "
+                        "--select 0-0:0-1:960-240" +
+                        Command(CAddTieTask::kTie) + " " + c.selection + Command(kCmdSharp));
+        ASSERT_TRUE(doc);
+        std::vector<THeadRec> chain;
+        for (int bar = 0; bar < 2; ++bar)
+            for (CBarItem* item = doc->GetScore().GetTrkBar(0, int16_t(bar))->GetItems();
+                 item && !item->IsEnd(); item = item->GetNext())
+                if (!item->IsDeleted() && item->IsNote())
+                    chain.push_back(item->As<CRawNote>().GetHead(0));
+        ASSERT_EQ(chain.size(), 3u);
+        for (std::size_t n = 0; n < chain.size(); ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(chain[n].pitch, 61);
+            EXPECT_EQ(CRawNote::IsAccidentalShown(chain[n]), n == 0);
+        }
+    }
+}
+
+// A click with the selection tool on a note's head selects the note, as it does a rest.
+TEST_F(EditSoundness, AClickOnAHeadWithTheSelectionToolSelectsTheNote)
+{
+    ASSERT_TRUE(Edit("--fill '0 0: n60 n62 n64 n65' --tool 900:0 --click 0:0:480:-5 --report " +
+                     Path("report.txt")));
+    std::ifstream in(Path("report.txt"));
+    const std::string report{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(report.find("selection items=1 notes=1"), std::string::npos) << report;
 }
