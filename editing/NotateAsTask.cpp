@@ -105,8 +105,12 @@ void CNotateAsTask::DoItem()
         item.Deselect();
         return;
     }
-    if (Combines() && item.IsRest())
+    // A rest takes no part in a chord; like everything else the task passes over, it is left
+    // unselected (the task leaves no selection behind).
+    if (Combines() && item.IsRest()) {
+        item.Deselect();
         return;
+    }
     if (int(m_items.size()) >= kMaxItems)
         return;
     item.Rec().flags |= kItemNew;

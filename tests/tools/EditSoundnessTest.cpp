@@ -3,6 +3,7 @@
 #include "ToolRun.h"
 #include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
 #include "editing/notes/GlissTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -132,4 +133,44 @@ TEST_F(EditSoundness, AClickOnAHeadWithTheSelectionToolSelectsTheNote)
     std::ifstream in(Path("report.txt"));
     const std::string report{std::istreambuf_iterator<char>(in), {}};
     EXPECT_NE(report.find("selection items=1 notes=1"), std::string::npos) << report;
+}
+
+// Paste and Merge bring tied notes into another bar with their tie from the first to the second
+// (Merge puts them into a free voice and ties them there again).
+TEST_F(EditSoundness, PastedAndMergedTiedNotesStayTied)
+{
+    for (const int command : {kCmdPaste, kCmdMerge}) {
+        SCOPED_TRACE(command);
+        auto doc = Edit("--fill '0 0: n60 n60 r/2' --select 0-0:0-0:0-720" +
+                        Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-720" +
+                        Command(kCmdCopy) + " --cursor 0:1:0" + Command(command));
+        ASSERT_TRUE(doc);
+        std::vector<uint8_t> ties;
+        int tieItems = 0;
+        for (CBarItem* item = doc->GetScore().GetTrkBar(0, 1)->GetItems();
+             item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted())
+                continue;
+            if (item->IsNote())
+                ties.push_back(item->As<CRawNote>().GetHead(0).ties & (kHeadTieStart | kHeadTieEnd));
+            tieItems += item->IsTie() ? 1 : 0;
+        }
+        ASSERT_EQ(ties.size(), 2u);
+        EXPECT_EQ(ties[0], kHeadTieStart);
+        EXPECT_EQ(ties[1], kHeadTieEnd);
+        EXPECT_EQ(tieItems, 1);
+    }
+}
+
+// Notate As passes over what it does not rewrite and leaves nothing selected: a selected bit left
+// on a rest outlived the selection, and undoing a later task then gave other bytes back.
+TEST_F(EditSoundness, NotateAsLeavesNoItemSelected)
+{
+    auto doc = Edit("--tool 903:14 --click 1:3:0:5 --select 1-1:2-5" +
+                    Command(CNotateAsTask::kArpeggio));
+    ASSERT_TRUE(doc);
+    for (int bar = 2; bar <= 5; ++bar)
+        for (CBarItem* item = doc->GetScore().GetTrkBar(1, int16_t(bar))->GetItems();
+             item && !item->IsEnd(); item = item->GetNext())
+            EXPECT_EQ(item->Rec().flags & kItemSelected, 0) << "bar " << bar;
 }
