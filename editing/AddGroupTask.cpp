@@ -37,6 +37,7 @@ void CAddGroupTask::DoItem()
     if (item->IsNote() && !m_firstNote) {
         // The walk deselects the note after this: its selected heads are kept here.
         const auto& note = item->As<CRawNote>();
+        m_firstHadLineStart = note.HasLineStart();
         m_firstHeads = 0;
         for (int n = 0; n < note.GetHeadCount() && n < 64; ++n)
             if (CRawNote::IsHeadSelected(note.GetHead(n)))
@@ -53,6 +54,8 @@ void CAddGroupTask::InsertItem()
         return;
     }
     auto& note = m_firstNote->As<CRawNote>();
+    // No sign is inserted: the note keeps the line start it had before the walk marked it.
+    note.SetLineStart(m_firstHadLineStart);
     for (int n = 0; n < note.GetHeadCount() && n < 64; ++n) {
         if (!(m_firstHeads & (uint64_t(1) << n)))
             continue;

@@ -25,4 +25,6 @@ protected:
 private:
     // The heads of the first note that were selected (bit n: head n).
     uint64_t m_firstHeads = 0;
+    // Whether the first note started a line before the walk marked it as this sign's start.
+    bool m_firstHadLineStart = false;
 };

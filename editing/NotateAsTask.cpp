@@ -105,8 +105,12 @@ void CNotateAsTask::DoItem()
         item.Deselect();
         return;
     }
-    if (Combines() && item.IsRest())
+    // A rest takes no part in a chord; like everything else the task passes over, it is left
+    // unselected (the task leaves no selection behind).
+    if (Combines() && item.IsRest()) {
+        item.Deselect();
         return;
+    }
     if (int(m_items.size()) >= kMaxItems)
         return;
     item.Rec().flags |= kItemNew;
@@ -121,29 +125,56 @@ void CNotateAsTask::DoItem()
         head.shape |= kHeadSelected;
         note.SetHead(h, head);
     }
-    if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
+    if (CBeam* beam = m_trkBar->FindBeamOf(note))
         beam->CBarItem::Rec().workFlags |= kWorkRelayout;
-        if (Combines()) {
-            note.SetBeamed(false);
-            beam->MarkDeleted();
-        }
+}
+
+void CNotateAsTask::ReleaseForChord(CRawNote& note)
+{
+    if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
+        note.SetBeamed(false);
+        beam->MarkDeleted();
     }
-    if (Combines()) {
-        while (CBarItem* tuplet = m_trkBar->FindTupletAt(note, false)) {
-            tuplet->Invalidate();
-            tuplet->MarkDeleted();
+    while (CBarItem* tuplet = m_trkBar->FindTupletAt(note, false)) {
+        tuplet->Invalidate();
+        tuplet->MarkDeleted();
+    }
+    note.Rec().head.tupletDivisor = 0;
+    note.Rec().head.tupletMultiplier = 0;
+    note.Rec().head.rhythm &= uint8_t(~kRhythmInTuplet);
+}
+
+void CNotateAsTask::LeaveAsTheyAre()
+{
+    for (std::size_t n = 0; n < m_items.size(); ++n) {
+        CRawHead& item = Item(n);
+        item.Deselect();
+        item.Rec().item.flags &= uint8_t(~(kItemNew | kItemSelected));
+        if (!item.IsNote())
+            continue;
+        auto& note = item.As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            THeadRec head = note.GetHead(h);
+            head.shape &= uint8_t(~kHeadSelected);
+            note.SetHead(h, head);
         }
-        note.Rec().head.tupletDivisor = 0;
-        note.Rec().head.tupletMultiplier = 0;
-        note.Rec().head.rhythm &= uint8_t(~kRhythmInTuplet);
     }
 }
 
 void CNotateAsTask::EndVoice()
 {
     const bool anyCount = m_command == kTwoTiedNotes || m_command == kCueNotes;
-    if (!m_items.empty() && (anyCount || m_items.size() >= 2)) {
+    if (!m_items.empty() && !anyCount && m_items.size() < 2) {
+        // Too few to rewrite: the item stays as it was, no longer selected (the task leaves no
+        // selection behind).
+        LeaveAsTheyAre();
+    } else if (!m_items.empty()) {
         m_document->PrepareChange(m_barIndex, m_trkBar);
+        // The notes combined into one chord leave their beams and tuplets.
+        if (Combines())
+            for (std::size_t n = 0; n < m_items.size(); ++n)
+                if (Item(n).IsNote())
+                    ReleaseForChord(Item(n).As<CRawNote>());
         // Triplets change note values inside the beat: with Auto Position the bar is spaced
         // again afterwards, and its system is kept for undo.
         const bool respace = m_command == kTriplets && gPreferences.autoPosition;

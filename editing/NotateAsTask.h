@@ -66,6 +66,11 @@ private:
     void SplitIntoTiedNotes();
     void MakeCue();
     void FinishVoice();
+    // A note about to be combined into the chord: unbeamed (its beam deleted) and out of its
+    // tuplets.
+    void ReleaseForChord(CRawNote& note);
+    // A voice with too few items for the command: they are left as they were, deselected.
+    void LeaveAsTheyAre();
 
     int m_command = 0;
     std::vector<int32_t> m_items; // byte offsets in the track-bar's run

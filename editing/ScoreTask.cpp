@@ -115,7 +115,11 @@ void CScoreTask::Init(CZinDoc* document, int32_t nameId)
     m_lineCount = m_score->GetLineCount();
     m_barCount = m_score->GetBarCount();
     m_zoom = document->GetZoom();
+    // The page setup as the task found it: a task that lays the score out again may grow the
+    // paper (CScore::FitPaperHeight), and its undo shrinks it back.
     m_savedScoreFlag = m_score->Switches().tiledPages;
+    m_savedPaper = document->GetScorePaper();
+    m_savedSingleTrack = m_score->Switches().singleTrack;
     FreeSaved();
     m_savedSelection.reset(static_cast<CSelect*>(document->GetSelect().Clone()));
     m_savedPosition = cursor;
@@ -345,10 +349,15 @@ void CScoreTask::Undo()
     CScore& score = *m_score;
     score.MakeCurrent();
     document.ClearSelection();
-    if (m_pageSetupSaved) {
+    const bool paperMoved =
+        m_pageSetupSaved || score.Switches().tiledPages != m_savedScoreFlag ||
+        !(document.GetScorePaper() == m_savedPaper);
+    if (paperMoved) {
         std::swap(score.Switches().tiledPages, m_savedScoreFlag);
         std::swap(document.GetScorePaper(), m_savedPaper);
     }
+    // The single-track switch goes with the tracks (a track deleted down to one sets it).
+    std::swap(score.Switches().singleTrack, m_savedSingleTrack);
     const int16_t tracks = score.GetTrackCount();
     const int16_t pages = score.GetPageCount();
     const int16_t lines = score.GetLineCount();
@@ -434,7 +443,7 @@ void CScoreTask::Undo()
     document.GetCursor().pageIndex =
         std::clamp<int16_t>(m_savedPosition.pageIndex, 0, int16_t(score.GetPageCount() - 1));
     RelinkCursor(document);
-    if (!m_pageSetupSaved) {
+    if (!paperMoved) {
         if (!document.ShowBar(document.GetCursor().barIndex, true))
             Redraw();
     } else {

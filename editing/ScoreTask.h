@@ -71,7 +71,8 @@ public:
     virtual bool SaveTrackBarArrays(int16_t first, int16_t last);
     virtual bool SaveAll();
     virtual bool SavePageTextArray();
-    // The score's first switch byte and the document's paper, swapped back on undo.
+    // The score's first switch byte and the document's paper, swapped back on undo (undo also
+    // swaps them back when they changed without being saved: the paper grown by a layout).
     void SavePageSetup();
 
     // Exchanges the copies with the live score: undo, and called again, redo.
@@ -109,6 +110,7 @@ public:
 protected:
     int32_t m_nameId = 0;
     uint8_t m_savedScoreFlag = 0;
+    uint8_t m_savedSingleTrack = 0; // the score's single-track switch, swapped on undo and redo
     int16_t m_trackCount = 0;
     int16_t m_pageCount = 0;
     int16_t m_lineCount = 0;

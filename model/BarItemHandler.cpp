@@ -310,7 +310,9 @@ void CBarItemHandler::WriteHeader(const CScoreItem& item, CChunkStream& stream) 
     CScoreItemHandler::WriteHeader(item, stream);
     const TBarItemRec& rec = Bar(item).Rec();
     stream.WriteByte(ToFileBits_1_1_6(rec.workFlags));
-    stream.WriteByte(ToFileBits_1_1_1_1_1_3(rec.flags));
+    // The new bit marks what the running operation inserted, for its later steps: it is no part
+    // of the score, and a file that kept it would differ with every undo of the operation.
+    stream.WriteByte(ToFileBits_1_1_1_1_1_3(uint8_t(rec.flags & ~kItemNew)));
     stream.WriteShort(rec.time);
     stream.WriteShort(rec.position);
 }

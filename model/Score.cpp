@@ -246,6 +246,17 @@ CScore::~CScore()
 void CScore::MakeCurrent()
 {
     InstallScoreLinks();
+    // The track-bar, track, bar, staff, system and page of another score mean nothing here, and
+    // would outlive that score (a file opened over another frees the old score after the new one
+    // became current).
+    if (gScoreContext.score != this) {
+        gScoreContext.trkBar = nullptr;
+        gScoreContext.track = nullptr;
+        gScoreContext.bar = nullptr;
+        gScoreContext.staff = nullptr;
+        gScoreContext.line = nullptr;
+        gScoreContext.page = nullptr;
+    }
     gScoreContext.score = this;
     gScoreContext.document = m_document;
     SetPlaybackRouting(this);

@@ -369,15 +369,17 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
                 }
                 if (keep)
                     continue;
+                // Each head moves with what hangs on it: its ties and glissandi, and for the
+                // first head the slurs, lines and beam ends of the chord.
                 for (int n = 0; n < heads; ++n) {
-                    THeadRec head = chord.GetHead(n);
+                    const THeadRec head = chord.GetHead(n);
                     if (CRawNote::GetStaffOffset(head) != 0)
                         continue;
-                    const int line = head.line;
-                    linesSeen[std::clamp(line + kStepBias, 0, kStepCount - 1)] = true;
-                    head.line = static_cast<int8_t>(std::clamp(line + shift, -128, 127));
-                    chord.SetHead(n, head);
+                    linesSeen[std::clamp(head.line + kStepBias, 0, kStepCount - 1)] = true;
+                    chord.ShiftHeadLine(n, shift);
                 }
+                bar->MakeCurrent();
+                store->MakeCurrent();
                 if (heads > 0 && track->IsStemAuto(item.GetVoice()))
                     item.As<CRawNote>().SetStemDirection(kStemFromVoice, false);
                 if (shift != 0 && heads > 0)

@@ -215,8 +215,9 @@ bool CTrkBar::FillGap(int voice, int16_t start, int16_t end, int verticalOffset)
     const int e = end;
     while (s < e && planned < kMaxPlannedRests) {
         if (s == 0 && e == barLength) {
-            plan[planned++] =
-                TPlannedRest{static_cast<int16_t>(barLength / 2), kWholeIndex, 0, 0, 0};
+            // The whole-bar rest: it takes the bar from its start (the placement stands it in
+            // the middle of the bar); a time of half the bar would run the voice half a bar over.
+            plan[planned++] = TPlannedRest{0, kWholeIndex, 0, 0, 0};
             break;
         }
         const int k = s / beat;

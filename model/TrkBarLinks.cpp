@@ -282,7 +282,21 @@ CBarItem* CTrkBar::FindGlissandoTo(const CRawNote& note, int head)
             return glissando;
     }
     CTrkBar* previous = TrkBarAt(GetTrackIndex(), GetBarIndex() - 1);
-    return previous ? previous->FindLinked(note, head, kKindGlissando, false, true) : nullptr;
+    if (!previous)
+        return nullptr;
+    if (CBarItem* glissando = previous->FindLinked(note, head, kKindGlissando, false, true))
+        return glissando;
+    // A glissando joins the first and the last of the notes it was made over, which may lie bars
+    // apart: it starts in an earlier bar whose span reaches this one.
+    for (int back = 2; back <= kMaxBeamReach; ++back) {
+        CTrkBar* earlier = TrkBarAt(GetTrackIndex(), GetBarIndex() - back);
+        if (!earlier)
+            break;
+        CBarItem* glissando = earlier->FindLinked(note, head, kKindGlissando, false, true);
+        if (glissando && glissando->As<CTieType>().Rec().endBarOffset == back)
+            return glissando;
+    }
+    return nullptr;
 }
 
 CRawHead* CTrkBar::FindTieTarget(const CBarItem& item, int& head, bool atStart)

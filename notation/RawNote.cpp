@@ -382,8 +382,9 @@ void CRawNote::MoveHeadToStaff(int n, int staves, int fromClef, int toClef)
     if (n < 0 || n >= GetHeadCount())
         return;
     THeadRec head = GetHead(n);
+    // A head is drawn at most two staves above or below its own.
     const int offset = GetStaffOffset(head) + staves;
-    if (offset < -4 || offset > 3)
+    if (offset < -2 || offset > 2)
         return;
     head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((offset & 7) << 5));
     SetHead(n, head);

@@ -36,6 +36,7 @@ enum class EScriptVerb
     kEndText,    // end-text
     kPalette,    // palette TOOL[:INDEX]
     kMidiIn,     // midi-in BYTES
+    kRedraw,     // redraw
 };
 
 // A place of the score a click aims at: staff step `step` of track `track` in bar `bar`, where

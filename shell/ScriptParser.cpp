@@ -630,10 +630,10 @@ bool CScriptParser::Parse(const std::vector<std::string>& words, TScriptLine& li
         line.verb = EScriptVerb::kMidiIn;
         return ParseMidiIn(words, line, why);
     }
-    if (verb == "quit") {
-        line.verb = EScriptVerb::kQuit;
+    if (verb == "quit" || verb == "redraw") {
+        line.verb = verb == "quit" ? EScriptVerb::kQuit : EScriptVerb::kRedraw;
         if (words.size() != 1) {
-            why = "quit takes nothing after it";
+            why = verb + " takes nothing after it";
             return false;
         }
         return true;

@@ -3,6 +3,8 @@
 #include "editing/MeasureCommands.h"
 #include "editing/TieCommands.h"
 #include "editing/notes/NoteTaskCommands.h"
+#include "model/Score.h"
+#include "model/ScoreCheck.h"
 #include "model/ZinDoc.h"
 #include "platform/FileDialog.h"
 #include "platform/KeyState.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/DialogAnswers.h"
 #include "platform/ui/UiDefs.h"
 #include "sequencer/MidiEngine.h"
+#include "shell/PagePainter.h"
 #include "shell/ScriptParser.h"
 #include "shell/ScriptReport.h"
 #include "shell/ScriptPalette.h"
@@ -17,6 +20,8 @@
 #include "shell/ScriptTextSteps.h"
 #include "shell/ScriptTarget.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +37,8 @@ bool IsPaletteEditingCommand(int id)
 
 CScriptRunner::CScriptRunner(IScriptTarget& target) : m_target(target)
 {
+    const char* testRun = std::getenv("ZIN_TEST_MODE");
+    m_checkSteps = testRun && std::strcmp(testRun, "1") == 0;
     // A dialog that meets no answer names the line that opened it.
     SetDialogAnswerFailureHandler([this](const TDialogAnswer& answer, const std::string& why) {
         if (m_answerFailure.empty())
@@ -146,6 +153,22 @@ bool CScriptRunner::ClickSpots(const TScriptLine& line, std::string& why)
     return true;
 }
 
+bool CScriptRunner::CheckScore(const TScriptLine& line)
+{
+    if (!m_checkSteps || m_quit)
+        return true;
+    CZinDoc* document = m_target.GetActiveDocument();
+    if (!document)
+        return true;
+    const CScoreCheck check(document->GetScore());
+    const TScoreFinding* broken = check.GetFirstBroken();
+    if (!broken)
+        return true;
+    Fail(line, "the score breaks a rule after the line: " + broken->Format());
+    m_brokeRule = true;
+    return false;
+}
+
 std::string CScriptRunner::ResolvePath(const std::string& path) const
 {
     const std::filesystem::path given(path);
@@ -188,7 +211,7 @@ bool CScriptRunner::Step()
     std::string why;
     if (!Run(line, why))
         return Fail(line, why);
-    if (!CheckAnswers())
+    if (!CheckAnswers() || !CheckScore(line))
         return false;
     return !m_quit && !IsFinished();
 }
@@ -299,6 +322,17 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
                 return false;
             }
         return true;
+    case EScriptVerb::kRedraw: {
+        // Every page drawn off screen as the editor draws it: drawing refreshes what the score
+        // keeps of its staves' sizes, so a score saved after it holds what the editor saves.
+        CZinDoc* document = nullptr;
+        if (!NeedDocument(document, why))
+            return false;
+        const CPagePainter painter(*document);
+        for (int page = 0; page < document->GetScore().GetPageCount(); ++page)
+            painter.PaintImage(page);
+        return true;
+    }
     }
     why = "this line cannot be run";
     return false;

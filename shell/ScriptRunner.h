@@ -3,7 +3,8 @@
 // carries out one line at a time on its target (the editor, or a document without windows for
 // `zintool edit`). The answer, file and message lines only queue answers for the next dialog,
 // file dialog or message box; `report` writes the facts of CScriptReport; `wait` asks the driver
-// to let that many milliseconds pass before the next line. The driver (the editor's main loop, or
+// to let that many milliseconds pass before the next line; `redraw` draws every page of the active
+// score off screen, as the editor's windows draw them. The driver (the editor's main loop, or
 // zintool's loop) calls Step, lets the program process its events, and calls Step again.
 //
 // What holds: the first line that cannot be carried out (unknown, malformed, or refused by the
@@ -11,6 +12,10 @@
 // line; after a failure, or a `quit` that ended the program, Step runs nothing more. While a runner
 // exists every modal dialog, and every message box that asks a question, needs a queued answer:
 // one without is a failure of the line that opened it.
+//
+// In a test run (ZIN_TEST_MODE=1, or SetCheckSteps) the score checker (CScoreCheck) reads the
+// active score after every line that was carried out; the first broken rule it reports ends the
+// run as a failure of that line, naming the rule (BrokeRule tells such a failure apart).
 //
 // The lines that act on the score itself (cursor, select, swap-tracks, tool, and where a click
 // SPOT lies) are carried out here on the target's active document (CScriptScoreSteps), so that
@@ -58,6 +63,11 @@ public:
     const std::string& GetFailedLine() const { return m_failedLine; }
     bool WasRefused() const { return m_refused; }
     bool HasQuit() const { return m_quit; }
+    // The run ended because the checker found a broken rule after a line.
+    bool BrokeRule() const { return m_brokeRule; }
+    // Whether the checker runs after each line (at construction: in a test run).
+    void SetCheckSteps(bool on) { m_checkSteps = on; }
+    bool ChecksSteps() const { return m_checkSteps; }
     bool IsFinished() const { return m_next >= m_lines.size(); }
 
 private:
@@ -73,6 +83,8 @@ private:
     // click SPOT[,SPOT][/KEYS]: the spots found on their page, then pressed by the target; a
     // press the program answers with its warning sound was refused.
     bool ClickSpots(const TScriptLine& line, std::string& why);
+    // The checker on the active score after the line; false (the run failed) at a broken rule.
+    bool CheckScore(const TScriptLine& line);
 
     IScriptTarget& m_target;
     std::vector<TScriptLine> m_lines;
@@ -85,5 +97,7 @@ private:
     std::string m_error;
     std::string m_failedLine;
     bool m_refused = false;
+    bool m_checkSteps = false;
+    bool m_brokeRule = false;
     std::string m_answerFailure; // set by the dialogs, read after each line
 };

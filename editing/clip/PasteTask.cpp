@@ -719,6 +719,10 @@ void CPasteTask::FinishBars(int16_t track)
                             continue;
                         if (nextBar && n->Rec().position != 0)
                             continue;
+                        // The tie's own start note may follow it in the store: its end lies
+                        // on a later note.
+                        if (!nextBar && n->Rec().time <= item->Rec().time)
+                            continue;
                         auto& note = n->As<CRawNote>();
                         for (int h = 0; h < note.GetHeadCount(); ++h) {
                             THeadRec head = note.GetHead(h);
@@ -836,8 +840,11 @@ void CPasteTask::MergeVoices(int16_t track)
                 const bool tied = (head.ties & (kHeadTieStart | kHeadTieEnd)) != 0;
                 head.ties &=
                     uint8_t(~(kHeadTieStart | kHeadTieEnd | kHeadGlissEnd | kHeadGlissStart));
-                if (tied)
+                // The tie pass after the merge ties the selected heads of selected notes.
+                if (tied) {
                     head.shape |= kHeadSelected;
+                    note.Rec().head.item.flags |= kItemSelected;
+                }
                 note.SetHead(h, head);
             }
             note.Rec().links &= uint8_t(~0x03);

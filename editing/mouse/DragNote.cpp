@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -283,9 +284,24 @@ void CDragNote::DragItemEnd(TDragInfo& drag)
     const THeadRec original = reinterpret_cast<const CRawNote*>(m_copy.data())->GetHead(m_head);
     THeadRec dragged = note.GetHead(m_head);
     const int16_t newPosition = note.GetPosition();
-    // The drag changed the record only for the feedback.
+    // The drag changed the record only for the feedback. A click that did not move the note
+    // selected it (or one of its heads) at the release: that selection stays.
+    const uint8_t itemSelected = note.Rec().head.item.flags & kItemSelected;
+    std::vector<uint8_t> headSelected(std::size_t(note.GetHeadCount()));
+    for (int n = 0; n < note.GetHeadCount(); ++n)
+        headSelected[std::size_t(n)] = note.GetHead(n).shape & kHeadSelected;
     std::memcpy(note.Bytes(), m_copy.data(), m_copy.size());
-    if (!drag.moved || (vertical && note.IsRhythmSlash()))
+    if (!drag.moved) {
+        note.Rec().head.item.flags =
+            uint8_t((note.Rec().head.item.flags & ~kItemSelected) | itemSelected);
+        for (int n = 0; n < note.GetHeadCount() && n < int(headSelected.size()); ++n) {
+            THeadRec head = note.GetHead(n);
+            head.shape = uint8_t((head.shape & ~kHeadSelected) | headSelected[std::size_t(n)]);
+            note.SetHead(n, head);
+        }
+        return;
+    }
+    if (vertical && note.IsRhythmSlash())
         return;
     if (vertical && m_track && m_track->IsPercussion())
         dragged.shape = uint8_t((dragged.shape & 3) |

@@ -57,6 +57,13 @@ void CAddAcciTask::SetOn(CRawNote& note, int n, bool cautionary)
         key = own->GetKey();
     }
     note.SetAccidental(n, m_value, cautionary, clef, key);
+    // A head a tie comes into sounds the accidental of the note before it: as in the bar's
+    // accidental pass, it shows none unless it is cautionary.
+    THeadRec head = note.GetHead(n);
+    if ((head.ties & kHeadTieEnd) != 0 && (head.accidental & kAccCautionary) == 0) {
+        head.accidental &= uint8_t(~kAccShown);
+        note.SetHead(n, head);
+    }
 }
 
 void CAddAcciTask::DoItem()

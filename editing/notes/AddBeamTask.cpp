@@ -41,24 +41,33 @@ void CAddBeamTask::ForEachTrack()
         CCruise::ForEachTrack();
         return;
     }
+    // One run for each track and voice: a beam lies in one track-bar and belongs to one voice,
+    // so notes of other tracks or voices in its run would be marked beamed under no beam of
+    // their own.
     TScorePos& cursor = m_document->GetCursor();
     const int16_t voice = cursor.voice;
     const uint8_t allVoices = cursor.allVoices;
     cursor.allVoices = 0;
-    for (int v = std::clamp<int>(voice, 0, kAddBeamVoices - 1); v < kAddBeamVoices; ++v) {
-        cursor.voice = int16_t(v);
-        CCruise::ForEachTrack();
-        if (!allVoices)
-            break;
-    }
+    const int firstTrack = std::max<int>(m_range.firstTrack, 0);
+    const int lastTrack = std::min<int>(m_range.lastTrack, m_score->GetTrackCount() - 1);
+    const int16_t firstBar = std::max<int16_t>(m_range.firstBar, 0);
+    for (int track = firstTrack; track <= lastTrack; ++track)
+        for (int v = std::clamp<int>(voice, 0, kAddBeamVoices - 1); v < kAddBeamVoices; ++v) {
+            CTrkBar* first = m_score->GetTrkBar(int16_t(track), firstBar);
+            if (!first)
+                break;
+            gBeamer.Begin(first, false, m_value - kCmdBeamManually);
+            cursor.voice = int16_t(v);
+            m_trackIndex = int16_t(track);
+            ForEachBar();
+            m_trkBar = first;
+            m_trkBar->MakeCurrent();
+            gBeamer.BeamCollected(true);
+            if (!allVoices)
+                break;
+        }
     cursor.voice = voice;
     cursor.allVoices = allVoices;
-    CTrkBar* first = m_score->GetTrkBar(cursor.trackIndex, std::max<int16_t>(m_range.firstBar, 0));
-    if (!first)
-        return;
-    m_trkBar = first;
-    m_trkBar->MakeCurrent();
-    gBeamer.BeamCollected(true);
 }
 
 void CAddBeamTask::DoItem()

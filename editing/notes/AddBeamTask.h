@@ -1,8 +1,8 @@
 #pragma once
 // Beams the selected notes and rests anew: "Based on Meter" (35200) beams each voice of each bar
 // by its beat groups; "Manually" (35201) and the tremolos of eighths to sixty-fourths
-// (35202-35205) make one run of everything selected, every walked voice of every bar. Their old
-// beams go, except a fixed group whose inner notes only are beamed again.
+// (35202-35205) make one run of what is selected in each track and voice, over all its bars. Their
+// old beams go, except a fixed group whose inner notes only are beamed again.
 #include "editing/Cruise.h"
 #include "resources/CommandIds.h"
 

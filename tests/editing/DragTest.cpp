@@ -103,28 +103,40 @@ TEST_F(DragTest, NoteDraggedUpTwoStepsIsSpelledInTheKeyAndUndoes)
     EXPECT_EQ(Saved(), before);
 }
 
-TEST_F(DragTest, PressAndReleaseInsideTheDeadZoneChangesNothing)
+// A click on a head that does not leave the dead zone selects the note (a chord's clicked head)
+// and changes nothing else.
+TEST_F(DragTest, PressAndReleaseInsideTheDeadZoneSelectsTheHeadAndMovesNothing)
 {
     struct Case
     {
         const char* name;
-        POINT offset; // from the press point: where the pointer wanders and is released
+        const char* bar;
+        int head;      // the clicked head
+        POINT offset;  // from the press point: where the pointer wanders and is released
     };
-    const Case kCases[] = {{"no movement", {0, 0}}, {"one point each way", {1, 1}}};
+    const Case kCases[] = {{"no movement", "0 0: n60 n64 r r", 0, {0, 0}},
+                           {"one point each way", "0 0: n60 n64 r r", 0, {1, 1}},
+                           {"a chord's upper head", "0 0: n60 n64+67 r r", 1, {0, 0}}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Build({"0 0: n60 n64 r r"});
+        Build({c.bar});
         Settle();
         PointAt(0, 0);
         const TBytes before = Saved();
         CBarItem& note = *Items(0, 0).at(1);
         const POINT start = HeadPoint(0, 0, note);
         const POINT wander{start.x + c.offset.x, start.y + c.offset.y};
-        Drag(PressHead(note), {start, wander, start, wander});
-        EXPECT_EQ(Saved(), before);
+        Drag(PressHead(note, c.head), {start, wander, start, wander});
+        const CRawNote& clicked = Items(0, 0).at(1)->As<CRawNote>();
+        EXPECT_NE(clicked.Rec().head.item.flags & kItemSelected, 0);
+        for (int h = 0; h < clicked.GetHeadCount(); ++h)
+            EXPECT_EQ(CRawNote::IsHeadSelected(clicked.GetHead(h)), h == c.head) << h;
+        EXPECT_EQ(Doc().GetSelect().GetItemCount(), 1);
         EXPECT_EQ(Doc().GetUndoCount(), 0);
         EXPECT_EQ(gDropPos.hitObject, nullptr);
         EXPECT_FALSE(gFeedbackErased);
+        Doc().ClearSelection();
+        EXPECT_EQ(Saved(), before);
     }
 }
 

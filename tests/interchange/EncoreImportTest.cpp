@@ -1,6 +1,7 @@
 // Encore and MusicTime scores opened through the document: the header checks, the score's shape
 // from the track records, systems, pages and bars, the events of a bar, and the public files,
 // whole and damaged.
+#include "ImportCheck.h"
 #include "interchange/EncoreImporter.h"
 #include "notation/Lyric.h"
 #include "notation/LyricLine.h"
@@ -235,14 +236,21 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
 
-    // Opens the bytes as a file of the name through the document; true when it opened.
-    bool Open(const std::vector<uint8_t>& bytes, const std::string& name = "score.enc")
+    // Opens the bytes as a file of the name through the document; true when it opened. The score
+    // checker reads what was imported unless the bytes are a damaged copy (of which only a clean
+    // refusal or a score that does not crash is asked).
+    bool Open(const std::vector<uint8_t>& bytes, const std::string& name = "score.enc",
+              bool checked = true)
     {
         const fs::path path = m_folder / name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         m_doc = std::make_unique<CZinDoc>();
-        return m_doc->OnOpenDocument(path.string().c_str());
+        if (!m_doc->OnOpenDocument(path.string().c_str()))
+            return false;
+        if (checked)
+            ExpectSoundImport(*m_doc, name);
+        return true;
     }
     bool Open(const TEncoreFile& file) { return Open(file.Bytes()); }
     bool Shown(const char* words) const
@@ -1022,7 +1030,7 @@ TEST_F(EncoreImportTest, DamagedCopiesOfThePublicFilesNeverCrash)
                 for (int flips = 0; flips < 20; ++flips)
                     damaged[next() % damaged.size()] ^= uint8_t(1 + next() % 255);
             }
-            Open(damaged, "damaged.enc");
+            Open(damaged, "damaged.enc", false);
         }
     }
     SUCCEED();

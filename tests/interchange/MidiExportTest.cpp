@@ -2,6 +2,7 @@
 // file imported), written by the document's export and read back: the header and its chunks, the
 // conductor's meters and tempos, the tracks' keys, the play order, the engine put back, and the
 // public test files coming back with their notes where they were.
+#include "ImportCheck.h"
 #include "MidiBuilder.h"
 
 #include "foundation/Errors.h"
@@ -103,7 +104,10 @@ protected:
         auto doc = std::make_unique<CZinDoc>();
         const bool opened = doc->OnOpenDocument(path.string().c_str());
         ClearDialogAnswers();
-        return opened ? std::move(doc) : nullptr;
+        if (!opened)
+            return nullptr;
+        ExpectSoundImport(*doc, path.filename().string());
+        return doc;
     }
     // The bytes the document's export writes; empty when it failed.
     TMidiBytes Export(CZinDoc& doc)

@@ -1,6 +1,7 @@
 // MIDI file import through the document's open path, as the program is put together: the scan
 // and staff guess, the staves built, the title lines, and the refusal of bad files; also the
 // public test files and damaged copies of them.
+#include "ImportCheck.h"
 #include "MidiBuilder.h"
 
 #include "foundation/Errors.h"
@@ -73,7 +74,10 @@ protected:
         auto doc = std::make_unique<CZinDoc>();
         const bool opened = doc->OnOpenDocument(path.string().c_str());
         ClearDialogAnswers();
-        return opened ? std::move(doc) : nullptr;
+        if (!opened)
+            return nullptr;
+        ExpectSoundImport(*doc, path.filename().string());
+        return doc;
     }
     // The rows the staff guess proposes for the file.
     TImportTable Rows(const TMidiBytes& bytes)

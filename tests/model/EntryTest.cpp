@@ -83,7 +83,7 @@ TEST(FillGap, RestsSplitAtTheBeats)
         {"640 ticks off the beat: a triplet half", 4, 4, 320, 960, {{320, 2, 0, 3, 2}}},
         {"a compound beat: a dotted quarter", 6, 8, 0, 720, {{0, 3, 1, 0, 0}}},
         {"the second half of the bar", 4, 4, 960, 1920, {{960, 2, 0, 0, 0}}},
-        {"the whole bar: a whole rest in the middle", 3, 4, 0, 1440, {{720, 1, 0, 0, 0}}},
+        {"the whole bar: a whole rest from its start", 3, 4, 0, 1440, {{0, 1, 0, 0, 0}}},
         {"three beats from the start", 4, 4, 0, 1440, {{0, 2, 0, 0, 0}, {960, 3, 0, 0, 0}}},
         {"a triplet eighth's gap", 4, 4, 0, 320, {{0, 3, 0, 3, 2}}},
     };

@@ -213,7 +213,9 @@ TEST(Records, PlainBarItemsRoundTripAtAnyLength)
         TRecordBuffer written(c.kind, c.length);
         for (int i = 8; i < c.length; ++i)
             written.bytes[std::size_t(i)] = static_cast<unsigned char>(i * 5 + 1);
-        reinterpret_cast<CBarItem&>(written.Item()).Rec().flags &= uint8_t(~kItemDeleted);
+        // Neither the deleted bit nor the new-item mark of an edit in progress is saved.
+        reinterpret_cast<CBarItem&>(written.Item()).Rec().flags &=
+            uint8_t(~(kItemDeleted | kItemNew));
         const unsigned char kFollower[] = {0x5A, 0xA5};
         auto bytes = WriteChunk([&](CChunkStream& stream) {
             stream.BeginChunk(0);

@@ -5,7 +5,9 @@
 // the line `answer 202 3="Sonata in C" ok`); a path stays the one word it is. A step that cannot be
 // run ends the tool with status 1 and nothing saved, after "zintool edit: STEP: refused" when the
 // program refused it (a disabled command, a refused track move, a press it beeped at) or "zintool
-// edit: STEP: failed", and the reason.
+// edit: STEP: failed", and the reason. In a test run (ZIN_TEST_MODE=1) the score checker reads
+// the score after every step: the first broken rule ends the tool with status 3, after "zintool
+// edit: STEP: broke a rule" and the rule, and nothing is saved.
 #include "model/ZinDoc.h"
 #include "platform/ui/MouseState.h"
 #include "shell/ScriptParser.h"
@@ -24,6 +26,9 @@
 #include <vector>
 
 namespace {
+
+// The status of a run that the score checker stopped, as the editor's script runs end.
+constexpr int kExitBrokenRule = 3;
 
 void PrintUsage()
 {
@@ -128,9 +133,11 @@ int RunEditCommand(int argc, char** argv)
         session.PrintMessages();
         if (!runner.GetFailedLine().empty())
             std::fprintf(stderr, "zintool edit: --%s: %s\n", runner.GetFailedLine().c_str(),
-                         runner.WasRefused() ? "refused" : "failed");
+                         runner.BrokeRule()    ? "broke a rule"
+                         : runner.WasRefused() ? "refused"
+                                               : "failed");
         std::fprintf(stderr, "zintool edit: %s\n", runner.GetError().c_str());
-        return 1;
+        return runner.BrokeRule() ? kExitBrokenRule : 1;
     }
     // A text still being typed is ended and saved with the score, as the program's Save does.
     GetTextEntryState().EndTextEntry(*target.GetDocument());

@@ -29,6 +29,10 @@ int RunLibCommand(int argc, char** argv);
 int RunImportCommand(int argc, char** argv);
 // zintool export IN OUT.mid (ExportCommand.cpp).
 int RunExportCommand(int argc, char** argv);
+// zintool check FILE (CheckCommand.cpp).
+int RunCheckCommand(int argc, char** argv);
+// zintool soak IN [--seed S] [--steps N] (SoakCommand.cpp).
+int RunSoakCommand(int argc, char** argv);
 
 static void PrintHelp()
 {
@@ -55,7 +59,11 @@ static void PrintHelp()
                 "  import IN [OUT.zin] [--rows] [--map-channels on|off] [--optimize] [--manual]\n"
                 "         [--multiple] [--no-split] [--quantize 2-7]   open a file of another "
                 "program and save it as a native score\n"
-                "  export IN OUT.mid   write a score as a Standard MIDI File\n");
+                "  export IN OUT.mid   write a score as a Standard MIDI File\n"
+                "  check FILE   report the broken rules of a score (status 1) and notes on it\n"
+                "  soak IN [--seed S] [--steps N] [--chunk N]   run random editing steps on a "
+                "score,\n"
+                "         checking it after each and undoing and redoing them to the same bytes\n");
 }
 
 int main(int argc, char** argv)
@@ -103,6 +111,10 @@ int main(int argc, char** argv)
         return RunImportCommand(argc, argv);
     if (std::strcmp(argv[1], "export") == 0)
         return RunExportCommand(argc, argv);
+    if (std::strcmp(argv[1], "check") == 0)
+        return RunCheckCommand(argc, argv);
+    if (std::strcmp(argv[1], "soak") == 0)
+        return RunSoakCommand(argc, argv);
     std::fprintf(stderr, "zintool: unknown command \"%s\"\n", argv[1]);
     PrintHelp();
     return 2;

@@ -1,6 +1,7 @@
 // Display on Prev/Next Staff (35600, 35601) and Move to Prev/Next Track (35602, 35603).
 #include "editing/notes/NoteTaskFixture.h"
 
+#include "editing/notes/NewStaffTask.h"
 #include "notation/Tie.h"
 
 namespace {
@@ -35,6 +36,21 @@ TEST_F(MoveTaskTest, DisplayOnNextStaffMovesOnlyTheChosenHead)
     PickNote(1, 0, 0);
     Command(35601);
     EXPECT_EQ(CRawNote::GetStaffOffset(HeadAt(1, 0, 0)), 0);
+}
+
+// A head is drawn at most two staves from its own, however many tracks lie beyond.
+TEST_F(MoveTaskTest, AHeadStaysWithinTwoStavesOfItsOwn)
+{
+    Build({"tracks 6 bars 1", "0 0: n72", "5 0: n48"});
+    Settle();
+    for (int n = 0; n < 4; ++n) {
+        PickNote(0, 0, 0);
+        Command(CNewStaffTask::kNextStaff);
+        PickNote(5, 0, 0);
+        Command(CNewStaffTask::kPrevStaff);
+    }
+    EXPECT_EQ(CRawNote::GetStaffOffset(HeadAt(0, 0, 0)), 2);
+    EXPECT_EQ(CRawNote::GetStaffOffset(HeadAt(5, 0, 0)), -2);
 }
 
 TEST_F(MoveTaskTest, AnUntiedNoteMovesWholeAndRestsFillTheGap)

@@ -1,0 +1,176 @@
+// Edits through zintool edit on a new piano score (the score checker runs after every step of a
+// test run): what the steps leave in the score, where an edit once lost or misplaced music.
+#include "ToolRun.h"
+#include "editing/AddTieTask.h"
+#include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
+#include "editing/notes/GlissTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/RawNote.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EditSoundness : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("zintool-sound-" + std::to_string(getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        int status = -1;
+        const std::string out = RunTool("new --type piano " + Path("piano.zin"), &status);
+        ASSERT_EQ(status, 0) << out;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+
+    // Runs the steps on the piano score; the edited score, or null (with the tool's output as a
+    // test failure) when the tool did not end well.
+    std::unique_ptr<CZinDoc> Edit(const std::string& steps)
+    {
+        int status = -1;
+        const std::string out =
+            RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") + " " + steps, &status);
+        EXPECT_EQ(status, 0) << out;
+        if (status != 0)
+            return nullptr;
+        auto doc = std::make_unique<CZinDoc>();
+        if (!doc->OnOpenDocument(Path("out.zin").c_str()))
+            return nullptr;
+        return doc;
+    }
+    static std::string Command(int id) { return " --command " + std::to_string(id); }
+
+    fs::path m_folder;
+};
+
+} // namespace
+
+// Steps that once left a link pointing nowhere; the checker after each step stops the tool (status
+// 3) at the first broken rule. A clef placed before notes respells them, and their ties and
+// glissandi move to the new lines with them; parentheses on one note bracket its heads and leave
+// no line start behind.
+TEST_F(EditSoundness, EditsLeaveNoLinkPointingNowhere)
+{
+    struct Case
+    {
+        const char* name;
+        std::string steps;
+    };
+    const Case kCases[] = {
+        {"a tie within the bar, a bass clef before it",
+         "--fill '0 0: n60 n62 n64 n64' --fill '0 1: n64 n65 n67 n65' --select 0-0:0-1:960-480" +
+             Command(CAddTieTask::kTie) + " --tool 914:1 --click 0:0:480:-8"},
+        {"a glissando over two bars, a clef bars before it",
+         "--tool 903:4 --click 1:2:1440:-6 --tool 903:2 --click 1:3:960:6 "
+         "--select 1-1:1-4:480-1440" +
+             Command(CGlissTask::kStraight) + " --tool 914:7 --click 1:0:960:-3"},
+        {"parentheses on a single note",
+         "--fill '0 0: n60 n62' --select 0-0:0-0:0-240" + Command(kCmdParentheses)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Edit(c.steps));
+    }
+}
+
+// A sharp given to a tied note spells the whole chain, and only the first note of it shows the
+// sign: the notes the tie runs into sound it without one, in the bar and over the barline.
+TEST_F(EditSoundness, ASharpOnATiedNoteIsShownOnlyOnTheFirstNoteOfTheChain)
+{
+    struct Case
+    {
+        const char* name;
+        std::string selection; // what the sharp is given to
+    };
+    const Case kCases[] = {
+        {"the first note alone", "--select 0-0:0-0:960-1200"},
+        {"the whole chain", "--select 0-0:0-1:960-240"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit("--fill '0 0: r r n60 n60' --fill '0 1: n60 r r r' "
+                        "--select 0-0:0-1:960-240" +
+                        Command(CAddTieTask::kTie) + " " + c.selection + Command(kCmdSharp));
+        ASSERT_TRUE(doc);
+        std::vector<THeadRec> chain;
+        for (int bar = 0; bar < 2; ++bar)
+            for (CBarItem* item = doc->GetScore().GetTrkBar(0, int16_t(bar))->GetItems();
+                 item && !item->IsEnd(); item = item->GetNext())
+                if (!item->IsDeleted() && item->IsNote())
+                    chain.push_back(item->As<CRawNote>().GetHead(0));
+        ASSERT_EQ(chain.size(), 3u);
+        for (std::size_t n = 0; n < chain.size(); ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(chain[n].pitch, 61);
+            EXPECT_EQ(CRawNote::IsAccidentalShown(chain[n]), n == 0);
+        }
+    }
+}
+
+// A click with the selection tool on a note's head selects the note, as it does a rest.
+TEST_F(EditSoundness, AClickOnAHeadWithTheSelectionToolSelectsTheNote)
+{
+    ASSERT_TRUE(Edit("--fill '0 0: n60 n62 n64 n65' --tool 900:0 --click 0:0:480:-5 --report " +
+                     Path("report.txt")));
+    std::ifstream in(Path("report.txt"));
+    const std::string report{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(report.find("selection items=1 notes=1"), std::string::npos) << report;
+}
+
+// Paste and Merge bring tied notes into another bar with their tie from the first to the second
+// (Merge puts them into a free voice and ties them there again).
+TEST_F(EditSoundness, PastedAndMergedTiedNotesStayTied)
+{
+    for (const int command : {kCmdPaste, kCmdMerge}) {
+        SCOPED_TRACE(command);
+        auto doc = Edit("--fill '0 0: n60 n60 r/2' --select 0-0:0-0:0-720" +
+                        Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-720" +
+                        Command(kCmdCopy) + " --cursor 0:1:0" + Command(command));
+        ASSERT_TRUE(doc);
+        std::vector<uint8_t> ties;
+        int tieItems = 0;
+        for (CBarItem* item = doc->GetScore().GetTrkBar(0, 1)->GetItems();
+             item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted())
+                continue;
+            if (item->IsNote())
+                ties.push_back(item->As<CRawNote>().GetHead(0).ties & (kHeadTieStart | kHeadTieEnd));
+            tieItems += item->IsTie() ? 1 : 0;
+        }
+        ASSERT_EQ(ties.size(), 2u);
+        EXPECT_EQ(ties[0], kHeadTieStart);
+        EXPECT_EQ(ties[1], kHeadTieEnd);
+        EXPECT_EQ(tieItems, 1);
+    }
+}
+
+// Notate As passes over what it does not rewrite and leaves nothing selected: a selected bit left
+// on a rest outlived the selection, and undoing a later task then gave other bytes back.
+TEST_F(EditSoundness, NotateAsLeavesNoItemSelected)
+{
+    auto doc = Edit("--tool 903:14 --click 1:3:0:5 --select 1-1:2-5" +
+                    Command(CNotateAsTask::kArpeggio));
+    ASSERT_TRUE(doc);
+    for (int bar = 2; bar <= 5; ++bar)
+        for (CBarItem* item = doc->GetScore().GetTrkBar(1, int16_t(bar))->GetItems();
+             item && !item->IsEnd(); item = item->GetNext())
+            EXPECT_EQ(item->Rec().flags & kItemSelected, 0) << "bar " << bar;
+}
