@@ -1,6 +1,7 @@
 // A printed page draws its first beamed group where the screen does: a page whose first system
 // begins with eight beamed eighths, printed to PDF and rasterized at one pixel per point, shows
-// every stem of that beam at the place the screen shows it at 100 percent, on its head.
+// every stem of that beam at the place the screen shows it at 100 percent, on its head. File >
+// Print and `zintool render` print one and the same page.
 #include "ImageStems.h"
 #include "VisualFixture.h"
 
@@ -38,6 +39,11 @@ TEST_F(PrintedPage, FirstBeamOfThePageStandsWhereTheScreenDrawsIt)
     ASSERT_EQ(print.size(), shown.size()) << "the printed beam keeps every stem";
     for (std::size_t n = 0; n < shown.size(); ++n)
         EXPECT_NEAR(print[n], shown[n], 1.0) << "stem " << n;
+
+    const QImage rendered = Rendered("printed-beam", 72, why);
+    ASSERT_FALSE(rendered.isNull()) << why;
+    EXPECT_EQ(CountDifferingPixels(rendered, printed), 0)
+        << "zintool render prints the page File > Print prints";
 }
 
 } // namespace
