@@ -31,7 +31,7 @@ constexpr int kMixWhite = R2_WHITE; // 16
 bool SamePen(const LOGPEN& a, const LOGPEN& b)
 {
     return a.lopnStyle == b.lopnStyle && a.lopnWidth.x == b.lopnWidth.x &&
-           a.lopnColor == b.lopnColor;
+           a.lopnWidth.y == b.lopnWidth.y && a.lopnColor == b.lopnColor;
 }
 
 RECT Normalized(const RECT& r)
@@ -766,7 +766,7 @@ void CArtist::FillRectIndex(const RECT& rect, int index)
     dc->FillSolidRect(rect, m_colorTable[index]);
     if (gPrinterNeedsDots) {
         LOGPEN pen = CurrentPen();
-        pen.lopnWidth.x = 1;
+        pen.lopnWidth = POINT{1, 0};
         ChangePen(pen);
         dc->MoveTo(rect.left, rect.top);
         dc->LineTo(rect.left, rect.top + 1);
@@ -1095,7 +1095,10 @@ void CArtist::SetPenStyle(int style, int)
 void CArtist::SetLineWidth(int width)
 {
     LOGPEN pen = CurrentPen();
-    pen.lopnWidth.x = std::max(1, (width + 6) / 20);
+    // The whole units every surface can draw, and the exact width for the antialiased ones (none
+    // when it is the whole units).
+    const int units = std::max(1, (width + 6) / 20);
+    pen.lopnWidth = POINT{units, width == 20 * units ? 0 : std::max(0, width)};
     ChangePen(pen);
 }
 
@@ -1372,7 +1375,7 @@ void CArtist::DrawCurve(const POINT points[4], int thickness, bool thick, int pe
         return;
     SetPenStyle(penStyle);
     LOGPEN pen = CurrentPen();
-    pen.lopnWidth.x = 1;
+    pen.lopnWidth = POINT{1, 0};
     ChangePen(pen);
     POINT p[4] = {points[0], points[1], points[2], points[3]};
     dc->PolyBezier(p, 4);

@@ -7,9 +7,10 @@
 // units into printer dots before the same drawing happens.
 //
 // Line widths are layout widths in 1/20 unit: a width w gives a pen of (w + 6) / 20 units, at
-// least 1; 20 (one unit) is what every operation restores when it is done. Colour 1 (black) is
-// the colour every operation returns to. All stacks ignore a push when full and a pop when
-// empty. Main thread only; every drawing call runs between BeginDrawing and EndDrawing.
+// least 1, that is drawn w / 20 units wide where the surface antialiases (so a line keeps its
+// weight at every zoom); 20 (one unit) is what every operation restores when it is done. Colour
+// 1 (black) is the colour every operation returns to. All stacks ignore a push when full and a
+// pop when empty. Main thread only; every drawing call runs between BeginDrawing and EndDrawing.
 #include <memory>
 #include <string>
 

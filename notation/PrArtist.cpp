@@ -469,7 +469,7 @@ void CPrArtist::DrawBeam(int x1, int a, int x2, int b, int visibleLeft, int y1, 
         dc->RestoreDC(saved);
     if (gPrinterNeedsDots) {
         LOGPEN pen = dc->GetCurrentLogPen();
-        pen.lopnWidth.x = 1;
+        pen.lopnWidth = POINT{1, 0};
         ChangePen(pen);
         dc->MoveTo(visibleLeft + 1, y1 + 1);
         dc->LineTo(visibleLeft + 1, y1 + 1);

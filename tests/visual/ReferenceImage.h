@@ -105,15 +105,14 @@ inline QImage HalvedPicture(const QImage& picture)
     return half;
 }
 
-// How far two pictures of one page differ: the mean grey difference (0-255) over the pixels
-// that carry ink in either (paper that is white in both does not water the figure down), and
-// the difference picture when asked for (the grey difference darkening white, red where the
-// second picture has ink the first lacks, blue the other way). -1 for pictures of different
+// How far two pictures of one page differ: the mean grey difference (0-255) over the whole
+// page, and the difference picture when asked for (the grey difference darkening white, red where
+// the second picture has ink the first lacks, blue the other way). -1 for pictures of different
 // sizes.
 inline double MeanGreyDifference(const QImage& first, const QImage& second,
                                  QImage* difference = nullptr)
 {
-    if (first.size() != second.size())
+    if (first.size() != second.size() || first.isNull())
         return -1;
     const QImage a = first.convertToFormat(QImage::Format_RGB32);
     const QImage b = second.convertToFormat(QImage::Format_RGB32);
@@ -122,27 +121,23 @@ inline double MeanGreyDifference(const QImage& first, const QImage& second,
         difference->fill(Qt::white);
     }
     double total = 0;
-    long inked = 0;
     for (int y = 0; y < a.height(); ++y) {
         const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             const int ga = qGray(lineA[x]);
             const int gb = qGray(lineB[x]);
-            if (ga == 255 && gb == 255)
-                continue;
-            ++inked;
-            total += std::abs(ga - gb);
-            if (difference) {
-                const int d = std::abs(ga - gb);
+            const int d = std::abs(ga - gb);
+            total += d;
+            if (difference && (ga < 255 || gb < 255)) {
+                const int faded = 255 - (255 - ga) / 6;
                 difference->setPixel(x, y, gb < ga   ? qRgb(255, 255 - d, 255 - d)
                                            : ga < gb ? qRgb(255 - d, 255 - d, 255)
-                                                     : qRgb(255 - (255 - ga) / 6, 255 - (255 - ga) / 6,
-                                                            255 - (255 - ga) / 6));
+                                                     : qRgb(faded, faded, faded));
             }
         }
     }
-    return inked ? total / double(inked) : 0.0;
+    return total / (double(a.width()) * a.height());
 }
 
 // The picture against reference/<name>.png (or written as it, when updating).

@@ -430,8 +430,8 @@ protected:
     }
 
     // The most the page drawn at 200 percent and halved may differ from the page drawn at 100
-    // percent (mean grey levels over the inked pixels): what is left is the smoothing of edges,
-    // not music that stands elsewhere.
+    // percent (mean grey levels over the page): what is left is the smoothing of edges, not
+    // lines of another weight or music that stands elsewhere.
     static constexpr double kMaxZoomDifference = 4.0;
 
     // The page drawn at 200 percent and halved against the page drawn at 100 percent: their
@@ -455,7 +455,8 @@ protected:
     }
 
     // The scene's three pictures (100 and 200 percent on screen, printed by File > Print)
-    // against their references "<name>-100", "<name>-200" and "<name>-pdf".
+    // against their references "<name>-100", "<name>-200" and "<name>-pdf"; and the page at
+    // 200 percent, halved, close to the page at 100 percent.
     void ExpectScene(const std::string& name)
     {
         if (std::getenv("ZIN_VISUAL_SAVE"))
@@ -464,6 +465,8 @@ protected:
         const QImage atTwoHundred = Screen(200);
         EXPECT_TRUE(MatchesReference(atHundred, name + "-100"));
         EXPECT_TRUE(MatchesReference(atTwoHundred, name + "-200"));
+        EXPECT_LT(ZoomDifference(atHundred, atTwoHundred, name), kMaxZoomDifference)
+            << name << ": the page at 200 percent differs from the page at 100 percent";
         std::string why;
         const QImage printed = Printed(name, 72, why);
         ASSERT_FALSE(printed.isNull()) << why;
