@@ -1200,11 +1200,21 @@ void CArtist::DrawBeam(int x1, int, int x2, int, int visibleLeft, int y1, int vi
         y1 += h;
         y2 += h;
     }
-    int endX = x2 + (m_stemUnits + 1) / 2;
+    // One filled band over the rows y..y + thickness - 1 from column x1 to the end stem's
+    // middle column: drawn row by row, the antialiased edges of the rows would leave light
+    // bands across a sloped beam.
+    const int endX = x2 + (m_stemUnits + 1) / 2 + 1;
     SetLineWidth(20);
-    for (int i = 0; i < thickness; ++i) {
-        dc->MoveTo(x1, y1 + i);
-        dc->LineTo(endX, y2 + i);
+    const POINT band[4] = {{x1, y1}, {endX, y2}, {endX, y2 + thickness}, {x1, y1 + thickness}};
+    // The brush lives only while the saved state is in force.
+    const int saved = thickness > 0 ? dc->SaveDC() : 0;
+    if (saved) {
+        CBrush brush(CurrentPen().lopnColor);
+        dc->SelectStockObject(NULL_PEN);
+        dc->SelectObject(&brush);
+        dc->SetPolyFillMode(ALTERNATE);
+        dc->Polygon(band, 4);
+        dc->RestoreDC(saved);
     }
     if (clip)
         PopClip();
