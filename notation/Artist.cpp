@@ -1409,6 +1409,11 @@ void CArtist::DrawStem(int x, int y1, int y2, bool up)
     DrawLineWidth(x, y1, x, y2, gStemWidth);
 }
 
+void CArtist::DrawFlagGlyph(int x, int y, int code, bool)
+{
+    DrawGlyphInColumn(x, y, code, false);
+}
+
 void CArtist::DrawTieCurve(const POINT points[3], int thickness, int penStyle)
 {
     if (!points)

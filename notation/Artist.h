@@ -222,6 +222,9 @@ public:
     virtual void DrawLedgerLines(int x, int y, int step, int spacing, int headWidth);
     virtual void DrawCurve(const POINT points[4], int thickness, bool thick, int penStyle);
     virtual void DrawStem(int x, int y1, int y2, bool up);
+    // A note's flag (a music character) at y on the stem that DrawStem draws from x, up or down:
+    // the flag's own stem side on the stem's.
+    virtual void DrawFlagGlyph(int x, int y, int code, bool up);
     virtual void DrawTieCurve(const POINT points[3], int thickness, int penStyle);
     virtual void DrawArrowHead(int x1, int y1, int x2, int y2, int size, bool notched);
     virtual void DrawArrow(int x1, int y1, int x2, int y2, bool straight, int size);
