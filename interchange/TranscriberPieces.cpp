@@ -291,6 +291,10 @@ bool CTranscriber::MakePieces(const std::vector<unsigned char>& record, int16_t 
             onwardKept.push_back(on);
             THeadRec head = note.GetHead(kept);
             head.ties &= uint8_t(~kHeadTieStart);
+            // The heads that go on carry the tie's start through the insertion, which lays the
+            // chord's heads out in its own order.
+            if (on)
+                head.ties |= kHeadTieStart;
             head.shape &= uint8_t(~kHeadSelected);
             if (continued)
                 head.ties |= kHeadTieEnd;
@@ -306,6 +310,10 @@ bool CTranscriber::MakePieces(const std::vector<unsigned char>& record, int16_t 
         if (!inserted)
             return false;
         inserted->LayoutHeads();
+        const auto& laid = inserted->As<CRawNote>();
+        onwardKept.assign(std::size_t(laid.GetHeadCount()), false);
+        for (int h = 0; h < laid.GetHeadCount(); ++h)
+            onwardKept[std::size_t(h)] = (laid.GetHead(h).ties & kHeadTieStart) != 0;
         if (goesOn && !MakeTie(trkBar, inserted, pieces[i + 1], onwardKept))
             return false;
         present = onward;

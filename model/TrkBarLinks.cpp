@@ -404,6 +404,7 @@ int32_t CTrkBar::GetTiedDuration(const CRawNote& note, int head)
     const int32_t time = note.Rec().head.item.time;
     int64_t result = time + note.GetHeadDuration(head);
     THeadRec current = note.GetHead(head);
+    int currentIndex = head;
     const CRawNote* at = &note;
     CTrkBar* trkBar = this;
     int64_t barStart = 0;
@@ -437,17 +438,30 @@ int32_t CTrkBar::GetTiedDuration(const CRawNote& note, int head)
         }
         if (!next)
             break;
+        // A head ties to the head of its key in the next note; of two heads of one key (a
+        // unison), the second tied one goes on to the second.
+        const auto sameKey = [&current](const THeadRec& h) {
+            return CRawNote::GetStaffOffset(h) == CRawNote::GetStaffOffset(current) &&
+                   h.line == current.line && h.pitch == current.pitch;
+        };
+        int rank = 0;
+        for (int n = 0; n < currentIndex; ++n)
+            if (sameKey(at->GetHead(n)) && (at->GetHead(n).ties & kHeadTieStart))
+                ++rank;
         int found = -1;
-        for (int n = 0; n < next->GetHeadCount() && found < 0; ++n) {
+        for (int n = 0; n < next->GetHeadCount(); ++n) {
             const THeadRec h = next->GetHead(n);
-            if (CRawNote::GetStaffOffset(h) == CRawNote::GetStaffOffset(current) &&
-                h.line == current.line && h.pitch == current.pitch && (h.ties & kHeadTieEnd))
-                found = n;
+            if (!sameKey(h) || !(h.ties & kHeadTieEnd))
+                continue;
+            found = n;
+            if (rank-- == 0)
+                break;
         }
         if (found < 0)
             break;
         result = barStart + next->Rec().head.item.time + next->GetHeadDuration(found);
         current = next->GetHead(found);
+        currentIndex = found;
         at = next;
     }
     return static_cast<int32_t>(result - time);

@@ -581,7 +581,7 @@ bool CPianoRollViewFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
             return true;
         return (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI) && DispatchOwn(id, code, cmdUI);
     }
-    if (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI)
+    if (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI && code != CN_PROBE)
         return false; // the zoom buttons' second notification
     if (id == kCmdRollZoomIn || id == kCmdRollZoomOut || id == kCmdSnapToGrid) {
         if (m_ruler && m_ruler->OnCmdMsg(id, code, cmdUI))

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 struct TTranscribedNote
@@ -552,4 +554,47 @@ TEST_F(TranscriberTest, ATiedChainSoundsAsLongAsItWasPlayed)
     for (int h = 0; h < 2; ++h)
         EXPECT_EQ(trkBar.GetTiedDuration(chord, h), chord.GetHead(h).pitch == 67 ? 2880 : 1440)
             << "key " << int(chord.GetHead(h).pitch);
+}
+
+TEST_F(TranscriberTest, TheHeadsTiedOnAreTheOnesStillSounding)
+{
+    // A chord cut into tied pieces ties on the heads still sounding, whatever order they were
+    // played in; two heads of one key (a unison) each keep their own length.
+    struct TPlayed
+    {
+        int time;
+        int pitch;
+        int duration;
+    };
+    const std::vector<std::vector<TPlayed>> cases = {
+        // two short notes played just before a chord of two longer ones: the long ones go on
+        {{795, 44, 45}, {795, 32, 45}, {840, 33, 360}, {840, 45, 300}},
+        // a unison held on for two lengths, after a note just before it
+        {{795, 37, 45}, {840, 38, 300}, {840, 38, 360}},
+    };
+    for (const std::vector<TPlayed>& played : cases) {
+        SCOPED_TRACE(played.back().pitch);
+        MakeScore(4, 4);
+        for (const TPlayed& note : played)
+            Play(0, note.time, note.pitch, note.duration);
+        Transcribe();
+        CTrkBar& trkBar = *Score().GetTrkBar(0, 0);
+        trkBar.MakeCurrent();
+        std::vector<CBarItem*> notes = ItemsOf(0, trkbar::kKindNote);
+        ASSERT_FALSE(notes.empty());
+        auto& chord = notes.front()->As<CRawNote>();
+        ASSERT_EQ(chord.GetHeadCount(), int(played.size()));
+        // Each head sounds from where it was played (its offset from the chord's time) to where
+        // it was let go.
+        const int time = chord.Rec().head.item.time;
+        std::multiset<std::pair<int, int>> sounded;
+        std::multiset<std::pair<int, int>> expected;
+        for (int h = 0; h < chord.GetHeadCount(); ++h)
+            sounded.insert({chord.GetHead(h).pitch,
+                            chord.GetHead(h).startOffset + trkBar.GetTiedDuration(chord, h)});
+        for (const TPlayed& note : played)
+            expected.insert({note.pitch, note.time - time + note.duration});
+        EXPECT_EQ(sounded, expected);
+        ExpectBarsFilled();
+    }
 }

@@ -4,6 +4,7 @@
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/CmdUI.h"
 #include "resources/CommandIds.h"
 #include "shell/Assembly.h"
@@ -127,6 +128,7 @@ TEST_F(GraphicWndAppTest, TheScoresCommandsWorkWhileItIsActive)
     EXPECT_EQ(doc->GetScore().GetBarCount(), bars);
 
     EXPECT_TRUE(State(kCmdFileClose, app.GetDesktop()).first);
+    QueueMessageBoxAnswer(IDNO); // "Save changes?": the edit and its undo left the score changed
     app.GetDesktop()->OnCmdMsg(kCmdFileClose, CN_COMMAND, nullptr);
     EXPECT_TRUE(app.GetDocuments().empty());
 }
