@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int16_t kDefaultLineSize = 12;
+constexpr int kPointUnits = 20; // layout units (1/20 point) in a point
 
 // The length of a line's text: it is zero-ended within its field.
 int TextLength(const TTitleLine& line)
@@ -121,9 +122,11 @@ void TTitleText::Draw(RECT& rect, CPage& page)
             : kind == kCopyright ? rect.bottom - height
                                  : (rect.top + rect.bottom) / 2 - height / 2;
     const int halfWidth = (width + 1) / 2;
+    // A point off the rectangle's side at every zoom (a pixel is half a point at 200 percent).
+    const int inset = page.ToDeviceUnits(kPointUnits);
     int x = alignment == kAlignCentre  ? (rect.left + rect.right) / 2
-            : alignment == kAlignRight ? rect.right - halfWidth - 1
-                                       : rect.left + halfWidth + 1;
+            : alignment == kAlignRight ? rect.right - halfWidth - inset
+                                       : rect.left + halfWidth + inset;
     x += page.ToDeviceUnits(xOffset);
     y += page.ToDeviceUnits(yOffset);
     bounds = RECT{x - halfWidth, y, x + halfWidth, y};
@@ -198,13 +201,14 @@ void TTitleText::DrawHeaderFooter(CPage& page)
         bool left = alignment == kAlignLeft;
         if (alternate != 0 && (pageIndex - firstPage) % 2 != 0)
             left = !left;
+        const int inset = page.ToDeviceUnits(kPointUnits);
         if (left) {
-            const int x = margin.left + page.ToDeviceUnits(xOffset) + 1;
+            const int x = margin.left + page.ToDeviceUnits(xOffset) + inset;
             artist->DrawText(x, y, text);
             bounds.left = x;
             bounds.right = x + width;
         } else {
-            const int x = margin.right + page.ToDeviceUnits(xOffset) - 1;
+            const int x = margin.right + page.ToDeviceUnits(xOffset) - inset;
             artist->DrawTextRight(x, y, text);
             bounds.left = x - width;
             bounds.right = x;

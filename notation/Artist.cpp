@@ -31,7 +31,7 @@ constexpr int kMixWhite = R2_WHITE; // 16
 bool SamePen(const LOGPEN& a, const LOGPEN& b)
 {
     return a.lopnStyle == b.lopnStyle && a.lopnWidth.x == b.lopnWidth.x &&
-           a.lopnColor == b.lopnColor;
+           a.lopnWidth.y == b.lopnWidth.y && a.lopnColor == b.lopnColor;
 }
 
 RECT Normalized(const RECT& r)
@@ -766,7 +766,7 @@ void CArtist::FillRectIndex(const RECT& rect, int index)
     dc->FillSolidRect(rect, m_colorTable[index]);
     if (gPrinterNeedsDots) {
         LOGPEN pen = CurrentPen();
-        pen.lopnWidth.x = 1;
+        pen.lopnWidth = POINT{1, 0};
         ChangePen(pen);
         dc->MoveTo(rect.left, rect.top);
         dc->LineTo(rect.left, rect.top + 1);
@@ -1095,7 +1095,10 @@ void CArtist::SetPenStyle(int style, int)
 void CArtist::SetLineWidth(int width)
 {
     LOGPEN pen = CurrentPen();
-    pen.lopnWidth.x = std::max(1, (width + 6) / 20);
+    // The whole units every surface can draw, and the exact width for the antialiased ones (none
+    // when it is the whole units).
+    const int units = std::max(1, (width + 6) / 20);
+    pen.lopnWidth = POINT{units, width == 20 * units ? 0 : std::max(0, width)};
     ChangePen(pen);
 }
 
@@ -1197,11 +1200,21 @@ void CArtist::DrawBeam(int x1, int, int x2, int, int visibleLeft, int y1, int vi
         y1 += h;
         y2 += h;
     }
-    int endX = x2 + (m_stemUnits + 1) / 2;
+    // One filled band over the rows y..y + thickness - 1 from column x1 to the end stem's
+    // middle column: drawn row by row, the antialiased edges of the rows would leave light
+    // bands across a sloped beam.
+    const int endX = x2 + (m_stemUnits + 1) / 2 + 1;
     SetLineWidth(20);
-    for (int i = 0; i < thickness; ++i) {
-        dc->MoveTo(x1, y1 + i);
-        dc->LineTo(endX, y2 + i);
+    const POINT band[4] = {{x1, y1}, {endX, y2}, {endX, y2 + thickness}, {x1, y1 + thickness}};
+    // The brush lives only while the saved state is in force.
+    const int saved = thickness > 0 ? dc->SaveDC() : 0;
+    if (saved) {
+        CBrush brush(CurrentPen().lopnColor);
+        dc->SelectStockObject(NULL_PEN);
+        dc->SelectObject(&brush);
+        dc->SetPolyFillMode(ALTERNATE);
+        dc->Polygon(band, 4);
+        dc->RestoreDC(saved);
     }
     if (clip)
         PopClip();
@@ -1372,7 +1385,7 @@ void CArtist::DrawCurve(const POINT points[4], int thickness, bool thick, int pe
         return;
     SetPenStyle(penStyle);
     LOGPEN pen = CurrentPen();
-    pen.lopnWidth.x = 1;
+    pen.lopnWidth = POINT{1, 0};
     ChangePen(pen);
     POINT p[4] = {points[0], points[1], points[2], points[3]};
     dc->PolyBezier(p, 4);
@@ -1394,6 +1407,11 @@ void CArtist::DrawStem(int x, int y1, int y2, bool up)
     x += s / 2;
     y2 += up ? (s + 1) / 2 : -((s + 1) / 2);
     DrawLineWidth(x, y1, x, y2, gStemWidth);
+}
+
+void CArtist::DrawFlagGlyph(int x, int y, int code, bool)
+{
+    DrawGlyphInColumn(x, y, code, false);
 }
 
 void CArtist::DrawTieCurve(const POINT points[3], int thickness, int penStyle)

@@ -7,9 +7,10 @@
 // units into printer dots before the same drawing happens.
 //
 // Line widths are layout widths in 1/20 unit: a width w gives a pen of (w + 6) / 20 units, at
-// least 1; 20 (one unit) is what every operation restores when it is done. Colour 1 (black) is
-// the colour every operation returns to. All stacks ignore a push when full and a pop when
-// empty. Main thread only; every drawing call runs between BeginDrawing and EndDrawing.
+// least 1, that is drawn w / 20 units wide where the surface antialiases (so a line keeps its
+// weight at every zoom); 20 (one unit) is what every operation restores when it is done. Colour
+// 1 (black) is the colour every operation returns to. All stacks ignore a push when full and a
+// pop when empty. Main thread only; every drawing call runs between BeginDrawing and EndDrawing.
 #include <memory>
 #include <string>
 
@@ -221,6 +222,9 @@ public:
     virtual void DrawLedgerLines(int x, int y, int step, int spacing, int headWidth);
     virtual void DrawCurve(const POINT points[4], int thickness, bool thick, int penStyle);
     virtual void DrawStem(int x, int y1, int y2, bool up);
+    // A note's flag (a music character) at y on the stem that DrawStem draws from x, up or down:
+    // the flag's own stem side on the stem's.
+    virtual void DrawFlagGlyph(int x, int y, int code, bool up);
     virtual void DrawTieCurve(const POINT points[3], int thickness, int penStyle);
     virtual void DrawArrowHead(int x1, int y1, int x2, int y2, int size, bool notched);
     virtual void DrawArrow(int x1, int y1, int x2, int y2, bool straight, int size);

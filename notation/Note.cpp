@@ -173,7 +173,7 @@ void CNote::DrawFlags()
     const int extension = code > 5 ? MulDiv(2 * code - 10, Spacing(), 4) : 0;
     const bool up = IsStemUp();
     const int y = up ? endY + extension : endY - extension;
-    artist->DrawGlyphInColumn(x, y, (up ? 69 : 85) + code, false);
+    artist->DrawFlagGlyph(x, y, (up ? 69 : 85) + code, up);
 }
 
 // ---- heads --------------------------------------------------------------------------------------

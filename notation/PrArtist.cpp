@@ -364,26 +364,45 @@ void CPrArtist::DrawGlyphInColumn(int x, int y, int code, bool align)
     DrawMappedGlyphDots(X, Y, code);
 }
 
+int CPrArtist::StemPenDots() const
+{
+    return std::max(1, (ScaleX(gStemWidth) + 6) / 20);
+}
+
+int CPrArtist::StemLeftDots(int x, bool up) const
+{
+    if (!up)
+        return ScaleX(x);
+    return ScaleX(x + gStemPixels - gHeadWidth) + m_headWidth - StemPenDots();
+}
+
 void CPrArtist::DrawStem(int x, int y1, int y2, bool up)
 {
     CDC* dc = gCurrentDC;
     if (!dc)
         return;
-    if (up)
-        x += gStemPixels - gHeadWidth;
-    int X = ScaleX(x), Y1 = ScaleY(y1), Y2 = ScaleY(y2);
+    const int X = StemLeftDots(x, up);
+    int Y1 = ScaleY(y1), Y2 = ScaleY(y2);
     SetLineWidth(gStemWidth);
-    int p = std::max<int>(1, dc->GetCurrentLogPen().lopnWidth.x);
-    int m = (p + 1) / 2;
-    if (up) {
-        X += m_headWidth - p;
+    const int p = StemPenDots();
+    const int m = (p + 1) / 2;
+    if (up)
         Y2 += m + 1;
-    } else {
+    else
         Y2 -= m + 1;
-    }
-    dc->MoveTo(X + m, Y1 + RoundingDots());
-    dc->LineTo(X + m, Y2);
+    // The pen's middle p / 2 dots right of X: the stem covers the dots X to X + p - 1 (a device
+    // centres an odd width on its dot), where the flag's stem side is put.
+    dc->MoveTo(X + p / 2, Y1 + RoundingDots());
+    dc->LineTo(X + p / 2, Y2);
     SetLineWidth(20);
+}
+
+void CPrArtist::DrawFlagGlyph(int x, int y, int code, bool up)
+{
+    // Placed in dots from the printed stem, not from the page's rounding of the head's width (a
+    // flag a point beside its stem shows a second stem line): the flag's own piece of stem is
+    // centred on its origin, which goes on the stem's middle.
+    DrawMappedGlyphDots(StemLeftDots(x, up) + StemPenDots() / 2, ScaleY(y), code);
 }
 
 void CPrArtist::DrawLedgerLines(int x, int y, int step, int spacing, int headWidth)
@@ -469,7 +488,7 @@ void CPrArtist::DrawBeam(int x1, int a, int x2, int b, int visibleLeft, int y1, 
         dc->RestoreDC(saved);
     if (gPrinterNeedsDots) {
         LOGPEN pen = dc->GetCurrentLogPen();
-        pen.lopnWidth.x = 1;
+        pen.lopnWidth = POINT{1, 0};
         ChangePen(pen);
         dc->MoveTo(visibleLeft + 1, y1 + 1);
         dc->LineTo(visibleLeft + 1, y1 + 1);

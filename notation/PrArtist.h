@@ -79,6 +79,7 @@ public:
     void DrawGlyphInColumn(int x, int y, int code, bool align) override;
     void DrawLedgerLines(int x, int y, int step, int spacing, int headWidth) override;
     void DrawStem(int x, int y1, int y2, bool up) override;
+    void DrawFlagGlyph(int x, int y, int code, bool up) override;
     void DrawGlyphCentered(int x, int y, int code) override;
     void DrawDot(int x, int y, int diameter, int yOffset, bool filled) override;
 
@@ -92,6 +93,10 @@ public:
 private:
     // half of the converted half-space rounding, added to y of glyphs on odd half-spaces
     int RoundingDots() const;
+    // The width in dots of the stem's pen, and the dot column where the stem that DrawStem
+    // draws from x begins (up stems stand at the right of the head, by the head's width in dots).
+    int StemPenDots() const;
+    int StemLeftDots(int x, bool up) const;
 
     int m_resX = 72;
     int m_resY = 72;

@@ -84,6 +84,24 @@ QImage CPagePainter::PaintImage(int pageIndex) const
     return image;
 }
 
+void CPagePainter::PrintSheet(CDC& dc, int pageIndex, const TSheet& sheet) const
+{
+    if (pageIndex < 0 || pageIndex >= m_document.GetScore().GetPageCount())
+        return;
+    CPrArtist artist;
+    CArtistInForce inForce(artist);
+    const uint8_t savedPrinting = gPrinting;
+    gPrinting = 1;
+    BeginDrawing(&dc);
+    artist.SetResolution(sheet.dotsPerInchX, sheet.dotsPerInchY);
+    artist.SetFrameRect(0, sheet.area);
+    artist.SetWindowOrg(sheet.origin.x, sheet.origin.y);
+    DrawPage(pageIndex, sheet.area);
+    artist.SetResolution(72, 72);
+    EndDrawing();
+    gPrinting = savedPrinting;
+}
+
 bool CPagePainter::WritePdf(int first, int last, const std::string& path, int dotsPerInch) const
 {
     CScore& score = m_document.GetScore();
@@ -93,34 +111,25 @@ bool CPagePainter::WritePdf(int first, int last, const std::string& path, int do
     const int16_t zoom = m_document.GetZoom();
     if (zoom != 100)
         m_document.SetZoom(100, false);
-    const RECT sheet = m_document.GetScorePaper().GetPaperRect();
+    const RECT paper = m_document.GetScorePaper().GetPaperRect();
     std::unique_ptr<CPrinterDC> dc =
-        CPrinterDC::CreatePdf(path, dotsPerInch, int(sheet.right), int(sheet.bottom));
-    bool ok = dc && dc->StartDoc(m_document.GetPlainTitle().c_str()) > 0;
-    if (ok) {
-        CPrArtist artist;
-        CArtistInForce inForce(artist);
-        const uint8_t savedPrinting = gPrinting;
-        gPrinting = 1;
-        for (int p = first; p <= last && ok; ++p) {
-            ok = dc->StartPage() > 0;
-            if (!ok)
-                break;
-            BeginDrawing(dc.get());
-            artist.SetResolution(dotsPerInch, dotsPerInch);
-            RECT bounds;
-            score.GetPage(int16_t(p))->GetBounds(bounds);
-            DrawPage(p, bounds);
-            artist.SetResolution(72, 72);
-            EndDrawing();
-            ok = dc->EndPage() > 0;
-        }
-        gPrinting = savedPrinting;
-        if (ok)
-            ok = dc->EndDoc() > 0;
-        else
-            dc->AbortDoc();
+        CPrinterDC::CreatePdf(path, dotsPerInch, int(paper.right), int(paper.bottom));
+    const bool started = dc && dc->StartDoc(m_document.GetPlainTitle().c_str()) > 0;
+    bool ok = started;
+    for (int p = first; ok && p <= last; ++p) {
+        ok = dc->StartPage() > 0;
+        if (!ok)
+            break;
+        TSheet sheet;
+        sheet.dotsPerInchX = sheet.dotsPerInchY = dotsPerInch;
+        score.GetPage(int16_t(p))->GetBounds(sheet.area);
+        PrintSheet(*dc, p, sheet);
+        ok = dc->EndPage() > 0;
     }
+    if (ok)
+        ok = dc->EndDoc() > 0;
+    else if (started)
+        dc->AbortDoc();
     if (zoom != 100)
         m_document.SetZoom(zoom, false);
     return ok;

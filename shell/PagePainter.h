@@ -4,9 +4,10 @@
 // the page a user sees.
 //
 // On screen a page is drawn through a screen artist at the document's zoom: the page background,
-// then the page (systems, staves, bars, items, title blocks) within the area to update. Printed,
-// it is drawn through the printing artist at 100 percent, the page's 72 points per inch mapped to
-// the printer's dots.
+// then the page (systems, staves, bars, items, title blocks) within the area to update. Printed
+// (File > Print, print preview, `zintool render` to PDF), each sheet is drawn by PrintSheet
+// through the printing artist at 100 percent, the page's 72 points per inch mapped to the
+// printer's dots.
 //
 // What holds: the score context, the current artist and the printing flag are what they were
 // before every call; the document's score is made current for the drawing only.
@@ -40,9 +41,25 @@ public:
     // no such page.
     QImage PaintImage(int pageIndex) const;
 
-    // Pages first..last (0-based) through the printing artist into a PDF file of the paper's
-    // size at dotsPerInch, at 100 percent whatever the document's zoom. False when the file
-    // cannot be written.
+    // What one printed sheet shows of a page: the dots per inch the page's points are mapped to
+    // (the printer's, already reduced or enlarged by the print scale), the part of the page that
+    // lands on the sheet and the page point at the sheet's top left corner (points).
+    struct TSheet
+    {
+        int dotsPerInchX = 72;
+        int dotsPerInchY = 72;
+        RECT area{};   // points: the part of the page printed (what is drawn of the page)
+        POINT origin{}; // points: the page point at the sheet's origin
+    };
+
+    // Draws page pageIndex (0-based) on a printer's or a preview's dc through a printing artist
+    // of its own, with the printing flag set meanwhile. The document is expected at 100 percent
+    // (the print loop and WritePdf set it). Nothing when there is no such page.
+    void PrintSheet(CDC& dc, int pageIndex, const TSheet& sheet) const;
+
+    // Pages first..last (0-based), each on one sheet through PrintSheet, into a PDF file of the
+    // paper's size at dotsPerInch, at 100 percent whatever the document's zoom. False when the
+    // file cannot be written.
     bool WritePdf(int first, int last, const std::string& path, int dotsPerInch = 600) const;
 
 private:

@@ -1,19 +1,15 @@
-// Printing the score page by page through the printing artist, at 100 percent, optionally on
-// several sheets per page (tiles overlapping by half an inch), optionally only the odd or the
-// even pages.
+// Printing the score page by page through the page painter's printing path, at 100 percent,
+// optionally on several sheets per page (tiles overlapping by half an inch), optionally only the
+// odd or the even pages.
 #include "shell/ZinView.h"
 
-#include "model/BaseItem.h"
-#include "model/Page.h"
 #include "model/Score.h"
-#include "model/ScoreContextSaver.h"
 #include "model/ZinDoc.h"
-#include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/MyPrintDialog.h"
-#include "notation/PrArtist.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PrintInfo.h"
+#include "shell/PagePainter.h"
 
 #include <algorithm>
 
@@ -163,27 +159,15 @@ void CZinView::OnPrint(CDC* dc, CPrintInfo* info)
         resY = dpiY * r / 100;
     }
 
-    CPage* scorePage =
-        page >= 0 && page < m_score->GetPageCount() ? m_score->GetPage(int16_t(page)) : nullptr;
-    CPrArtist artist;
-    CArtist* screenArtist = gCurrentArtist;
-    gCurrentArtist = &artist;
-    BeginDrawing(dc);
-    artist.SetResolution(resX, resY);
-    artist.SetFrameRect(0, marginRect);
-    artist.SetWindowOrg(sx + ox, sy + oy);
-    if (scorePage) {
-        CScoreContextSaver saver;
-        m_score->MakeCurrent();
-        *CBaseItem::GetUpdateRect() = marginRect;
-        scorePage->MakeCurrent();
-        scorePage->Draw();
-    }
-    artist.SetResolution(72, 72);
-    EndDrawing();
+    // The sheet is drawn as every printed page is, by the page painter.
+    CPagePainter::TSheet sheet;
+    sheet.dotsPerInchX = resX;
+    sheet.dotsPerInchY = resY;
+    sheet.area = marginRect;
+    sheet.origin = POINT{sx + ox, sy + oy};
+    CPagePainter(*m_document).PrintSheet(*dc, page, sheet);
     gPrinting = 0;
     gPrinterNeedsDots = 0;
-    gCurrentArtist = screenArtist;
 }
 
 void CZinView::OnEndPrinting(CDC*, CPrintInfo* info)

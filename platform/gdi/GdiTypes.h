@@ -68,7 +68,10 @@ inline bool IsRectEmpty(const RECT& r)
 struct LOGPEN
 {
     UINT lopnStyle;  // PS_*
-    POINT lopnWidth; // x: width in logical units (0 means one device pixel)
+    // x: width in logical units (0 means one device pixel). y: 0, or the exact width in 1/20
+    // logical unit, which antialiased surfaces draw (a staff line of half a unit, a stem of 0.6)
+    // where every other surface draws x, its rounding to whole units.
+    POINT lopnWidth;
     COLORREF lopnColor;
 };
 

@@ -25,6 +25,9 @@
 namespace {
 
 constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
+// Device units: the thinnest line an exact pen width draws, so that a line stays in sight at a
+// small zoom.
+constexpr double kThinnestLine = 0.5;
 
 QColor ToQColor(COLORREF c)
 {
@@ -447,7 +450,11 @@ bool CPainterDC::SetupPen(QPainter& painter, bool forShape) const
         mix = TMix{}; // printers and PDF cannot read back what they print
     QPen pen(mix.fixedColor ? mix.color : ToQColor(lp.lopnColor));
     int width = std::max<int>(1, lp.lopnWidth.x);
-    pen.setWidth(width);
+    bool antialias = m_antialias && !mix.rasterOp;
+    if (antialias && lp.lopnWidth.y > 0)
+        pen.setWidthF(std::max(kThinnestLine, lp.lopnWidth.y / 20.0));
+    else
+        pen.setWidth(width);
     switch (lp.lopnStyle) {
     case PS_DASH:
         pen.setStyle(Qt::DashLine);
@@ -470,7 +477,6 @@ bool CPainterDC::SetupPen(QPainter& painter, bool forShape) const
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.setCompositionMode(mix.mode);
-    bool antialias = m_antialias && !mix.rasterOp;
     painter.setRenderHint(QPainter::Antialiasing, antialias);
     // Odd widths centred on the pixels.
     const bool shift = antialias && (width % 2) == 1 && !forShape;

@@ -14,6 +14,8 @@ bool CPen::CreatePenIndirect(const LOGPEN& logPen)
     m_logPen = logPen;
     if (m_logPen.lopnWidth.x < 0)
         m_logPen.lopnWidth.x = 0;
+    if (m_logPen.lopnWidth.y < 0)
+        m_logPen.lopnWidth.y = 0;
     MarkCreated(true);
     return true;
 }

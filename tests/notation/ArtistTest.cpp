@@ -184,12 +184,22 @@ TEST_F(ArtistTest, ThickCurveDrawnOncePerTwentieth)
     }
 }
 
-TEST_F(ArtistTest, BeamOfNoThicknessDrawsNothing)
+// A beam is one filled band over its rows, from its first column to the end stem's middle.
+TEST_F(ArtistTest, BeamIsOneFilledBandAndNothingWithoutThickness)
 {
     m_artist.DrawBeam(0, 0, 50, 0, 0, 10, 50, 20, 0, false, false);
+    EXPECT_TRUE(Records(TDrawRecord::kPolygon).empty());
     EXPECT_TRUE(Records(TDrawRecord::kLine).empty());
     m_artist.DrawBeam(0, 0, 50, 0, 0, 10, 50, 20, 3, false, false);
-    EXPECT_EQ(Records(TDrawRecord::kLine).size(), 3u);
+    const auto bands = Records(TDrawRecord::kPolygon);
+    ASSERT_EQ(bands.size(), 1u);
+    ASSERT_EQ(bands[0].points.size(), 4u);
+    EXPECT_EQ(bands[0].points[0].y, 10);
+    EXPECT_EQ(bands[0].points[1].y, 20);
+    EXPECT_EQ(bands[0].points[2].y, 23);
+    EXPECT_EQ(bands[0].points[3].y, 13);
+    EXPECT_EQ(bands[0].points[0].x, bands[0].points[3].x);
+    EXPECT_GT(bands[0].points[1].x, 50);
 }
 
 TEST_F(ArtistTest, WavyLineOfEqualEndsDrawsOneVerticalGlyph)

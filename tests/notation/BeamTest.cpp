@@ -571,9 +571,10 @@ protected:
 TEST_F(BeamDrawingTest, DrawsBothStemsAndTheLineAndHandlesWhenSelected)
 {
     Beam().DrawInContext();
-    const int plain = Count(TDrawRecord::kLine);
-    // Two stems and a line of thickness lines (3 points at the default size).
-    EXPECT_EQ(plain, 2 + 3);
+    const int plain = Count(TDrawRecord::kLine) + Count(TDrawRecord::kPolygon);
+    // Two stems and the beam, one band.
+    EXPECT_EQ(Count(TDrawRecord::kLine), 2);
+    EXPECT_EQ(Count(TDrawRecord::kPolygon), 1);
     m_dc.ClearRecords();
     Beam().Rec().item.flags |= kItemSelected;
     Beam().DrawInContext();

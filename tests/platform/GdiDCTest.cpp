@@ -67,6 +67,37 @@ TEST(GdiDC, NotMixModeAndInvertRectAreTheirOwnInverse)
     EXPECT_TRUE(image == original);
 }
 
+// A pen's exact width (1/20 unit) is what a smoothing surface draws; one that does not smooth
+// draws the whole units. The ink across a horizontal line adds up to the width drawn.
+TEST(GdiDC, ExactPenWidthsOnSmoothingSurfaces)
+{
+    struct Case
+    {
+        bool antialias;
+        POINT width; // whole units, exact width in 1/20 unit
+        double ink;  // pixels of ink across the line
+    };
+    const Case kCases[] = {
+        {true, {1, 10}, 0.5}, {true, {1, 30}, 1.5}, {true, {2, 0}, 2.0},
+        {false, {1, 10}, 1.0}, {false, {2, 30}, 2.0},
+    };
+    for (const Case& c : kCases) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CPainterDC dc(&image);
+        dc.SetAntialiasing(c.antialias);
+        CPen pen;
+        pen.CreatePenIndirect(LOGPEN{PS_SOLID, c.width, 0x000000});
+        dc.SelectObject(&pen);
+        dc.MoveTo(2, 10);
+        dc.LineTo(36, 10);
+        double ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            ink += (255 - qGray(image.pixel(20, y))) / 255.0;
+        EXPECT_NEAR(ink, c.ink, 0.1) << c.antialias << " " << c.width.x << "/" << c.width.y;
+    }
+}
+
 TEST(GdiDC, ClipSavedAndRestored)
 {
     CRecordingDC dc(200, 100);

@@ -17,7 +17,7 @@ bool HasInk(const QImage& image, const QRect& area)
 {
     for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
         for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
+            if (qGray(image.pixel(x, y)) < 192) // a half-point staff line is mid-grey
                 return true;
     return false;
 }

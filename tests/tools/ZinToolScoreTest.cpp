@@ -106,7 +106,7 @@ std::vector<int> StaffLineRows(const QImage& page)
     for (int y = 0; y < page.height(); ++y) {
         int dark = 0;
         for (int x = from; x < to; ++x)
-            dark += qGray(page.pixel(x, y)) < 128;
+            dark += qGray(page.pixel(x, y)) < 192; // a half-point line is mid-grey at 100 %
         const bool line = dark > (to - from) * 9 / 10;
         if (line && !inLine)
             rows.push_back(y);

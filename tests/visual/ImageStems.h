@@ -16,8 +16,15 @@ struct TStemScan
     int minRun = 0; // pixels: the shortest dark run taken for a stem
 };
 
-// The x of each stem found (the middle of its columns), left to right.
-inline std::vector<double> FindStems(const QImage& picture, const TStemScan& scan)
+// The columns of each stem found (first and last), left to right.
+struct TStemSpan
+{
+    int first = 0;
+    int last = 0;
+    int Width() const { return last - first + 1; }
+};
+
+inline std::vector<TStemSpan> FindStemSpans(const QImage& picture, const TStemScan& scan)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     std::vector<int> columns;
@@ -31,13 +38,22 @@ inline std::vector<double> FindStems(const QImage& picture, const TStemScan& sca
         if (longest >= scan.minRun)
             columns.push_back(x);
     }
-    std::vector<double> stems;
+    std::vector<TStemSpan> spans;
     for (std::size_t i = 0; i < columns.size();) {
         std::size_t j = i;
         while (j + 1 < columns.size() && columns[j + 1] == columns[j] + 1)
             ++j;
-        stems.push_back((columns[i] + columns[j]) / 2.0);
+        spans.push_back(TStemSpan{columns[i], columns[j]});
         i = j + 1;
     }
+    return spans;
+}
+
+// The x of each stem found (the middle of its columns), left to right.
+inline std::vector<double> FindStems(const QImage& picture, const TStemScan& scan)
+{
+    std::vector<double> stems;
+    for (const TStemSpan& span : FindStemSpans(picture, scan))
+        stems.push_back((span.first + span.last) / 2.0);
     return stems;
 }

@@ -120,6 +120,16 @@ TEST_F(StaffScenes, GrandStaff)
     ExpectScene("grandstaff");
 }
 
+// A new piano score's whole first page, as File > New makes it: the header texts, the track
+// name, four systems of braced staves with their bar numbers, whole-bar rests and the final
+// barline.
+TEST_F(StaffScenes, NewPianoPage)
+{
+    NewScore(kNewScorePiano, 12);
+    Settle();
+    ExpectScene("pianopage");
+}
+
 // On a guitar's tablature each note shows the fret that plays its pitch on its string, on the
 // string's line.
 TEST_F(StaffScenes, TablatureShowsFretNumbers)

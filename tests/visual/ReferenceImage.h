@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,62 @@ inline int CountDifferingPixels(const QImage& actual, const QImage& reference,
         }
     }
     return differing;
+}
+
+// The picture at half its width and height, each pixel the mean of the 2 x 2 pixels it covers:
+// a page drawn at 200 percent brought to the scale of 100 percent.
+inline QImage HalvedPicture(const QImage& picture)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    QImage half(source.width() / 2, source.height() / 2, QImage::Format_RGB32);
+    for (int y = 0; y < half.height(); ++y) {
+        const auto* upper = reinterpret_cast<const QRgb*>(source.constScanLine(2 * y));
+        const auto* lower = reinterpret_cast<const QRgb*>(source.constScanLine(2 * y + 1));
+        auto* out = reinterpret_cast<QRgb*>(half.scanLine(y));
+        for (int x = 0; x < half.width(); ++x) {
+            const QRgb p[4] = {upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]};
+            auto mean = [&p](int (*channel)(QRgb)) {
+                return (channel(p[0]) + channel(p[1]) + channel(p[2]) + channel(p[3]) + 2) / 4;
+            };
+            out[x] = qRgb(mean(qRed), mean(qGreen), mean(qBlue));
+        }
+    }
+    return half;
+}
+
+// How far two pictures of one page differ: the mean grey difference (0-255) over the whole
+// page, and the difference picture when asked for (the grey difference darkening white, red where
+// the second picture has ink the first lacks, blue the other way). -1 for pictures of different
+// sizes.
+inline double MeanGreyDifference(const QImage& first, const QImage& second,
+                                 QImage* difference = nullptr)
+{
+    if (first.size() != second.size() || first.isNull())
+        return -1;
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
+    if (difference) {
+        *difference = QImage(a.size(), QImage::Format_RGB32);
+        difference->fill(Qt::white);
+    }
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int ga = qGray(lineA[x]);
+            const int gb = qGray(lineB[x]);
+            const int d = std::abs(ga - gb);
+            total += d;
+            if (difference && (ga < 255 || gb < 255)) {
+                const int faded = 255 - (255 - ga) / 6;
+                difference->setPixel(x, y, gb < ga   ? qRgb(255, 255 - d, 255 - d)
+                                           : ga < gb ? qRgb(255 - d, 255 - d, 255)
+                                                     : qRgb(faded, faded, faded));
+            }
+        }
+    }
+    return total / (double(a.width()) * a.height());
 }
 
 // The picture against reference/<name>.png (or written as it, when updating).

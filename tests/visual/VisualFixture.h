@@ -3,7 +3,8 @@
 // assembly, their notes entered as the editor enters them (at the entry cursor, by pitch, as step
 // entry does), and what hangs on notes put on as the editing code leaves it (ties by the tie
 // maker, tuplets through the track-bar, marks through the note, verses in the score's lyric
-// array). The page is then drawn by the program's own page painter.
+// array). Each score is open in a score window, as a user has it: the page is drawn by the
+// program's own page painter, and printed by the window's File > Print to a PDF file.
 //
 // The text faces the program names are pinned to the Liberation families (fonts-liberation), so
 // that a picture does not depend on which stand-in the machine would choose.
@@ -18,6 +19,7 @@
 // build's visual folder), for zintool dump and render.
 #include "ReferenceImage.h"
 
+#include "editing/CommandIds.h"
 #include "model/Bar.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
@@ -42,13 +44,22 @@
 #include "notation/Tuplet.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintDialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MouseState.h"
 #include "shell/Assembly.h"
 #include "shell/PagePainter.h"
+#include "shell/ZinView.h"
+#include "shell/ZinWnd.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -65,15 +76,24 @@ protected:
         ASSERT_TRUE(m_assembly->Ready()) << GetMusicFontPath();
         SetMessageBoxTestMode(true);
         ClearRecordedMessageBoxes();
+        m_frame = std::make_unique<CMDIFrameWnd>();
+        m_frame->LoadFrame(0);
+        m_template = std::make_unique<CDocTemplate>(
+            129, [] { return std::make_unique<CZinDoc>(); }, [] { return new CZinWnd; },
+            [] { return std::make_unique<CZinView>(); });
     }
     void TearDown() override
     {
-        m_doc.reset();
+        ClearRecordedPrintDialogs();
+        m_doc = nullptr;
+        m_template.reset();
+        m_frame.reset();
+        CMouseState::PumpFor(20);
         m_assembly.reset();
     }
 
     // A new score of the type (kNewScore*) in 4/4, without tempo mark text or title texts of
-    // its own, with `bars` bars, the active document.
+    // its own, with `bars` bars, the active document, in a score window of its own.
     CZinDoc& NewScore(int scoreType, int bars = 2)
     {
         TNewScoreSettings settings{};
@@ -85,8 +105,11 @@ protected:
         std::strcpy(settings.title, "Visual");
         settings.composer[0] = 0;
         settings.copyright[0] = 0;
-        m_doc = std::make_unique<CZinDoc>();
-        EXPECT_TRUE(m_doc->CreateScore(settings));
+        const TNewScoreSettings saved = gNewScoreSettings;
+        gNewScoreSettings = settings;
+        m_doc = static_cast<CZinDoc*>(m_template->OpenDocumentFile(nullptr, m_frame.get()));
+        gNewScoreSettings = saved;
+        EXPECT_NE(m_doc, nullptr);
         m_doc->Activate();
         CScore& score = Score();
         if (score.GetBarCount() != bars) {
@@ -372,26 +395,78 @@ protected:
         return image;
     }
 
-    // The page printed to a PDF and rasterized by pdftoppm at dotsPerInch (72: one pixel per
-    // point, the screen's scale at 100 percent); a null image when that failed (`why` says).
-    QImage Printed(const std::string& name, int dotsPerInch, std::string& why, int page = 0)
+    // The first page printed as File > Print prints it, to a PDF file chosen in the print
+    // dialog, and rasterized by pdftoppm at dotsPerInch (72: one pixel per point, the screen's
+    // scale at 100 percent); a null image when that failed (`why` says).
+    QImage Printed(const std::string& name, int dotsPerInch, std::string& why)
     {
         const std::string pdf = VisualOutputFolder() + "/" + name + ".pdf";
-        if (!CPagePainter(Doc()).WritePdf(page, page, pdf)) {
-            why = "the page could not be printed to " + pdf;
+        QFile::remove(QString::fromStdString(pdf));
+        CZinView* view = CZinView::FromDocument(Doc());
+        if (!view) {
+            why = "the score has no window to print from";
+            return QImage();
+        }
+        TPrintChoice choice;
+        choice.outputFile = pdf;
+        QueuePrintDialogAnswer(choice);
+        view->OnCommand(kCmdPrint);
+        if (!QFile::exists(QString::fromStdString(pdf))) {
+            why = "File > Print wrote no " + pdf;
             return QImage();
         }
         return RasterizePdf(pdf, dotsPerInch, why);
     }
 
-    // The scene's three pictures (100 and 200 percent on screen, printed) against their
-    // references "<name>-100", "<name>-200" and "<name>-pdf".
+    // The page as `zintool render` writes it to a PDF file, rasterized as Printed does.
+    QImage Rendered(const std::string& name, int dotsPerInch, std::string& why, int page = 0)
+    {
+        const std::string pdf = VisualOutputFolder() + "/" + name + "-render.pdf";
+        if (!CPagePainter(Doc()).WritePdf(page, page, pdf)) {
+            why = "the page could not be written to " + pdf;
+            return QImage();
+        }
+        return RasterizePdf(pdf, dotsPerInch, why);
+    }
+
+    // The most the page drawn at 200 percent and halved may differ from the page drawn at 100
+    // percent (mean grey levels over the page): what is left is the smoothing of edges, not
+    // lines of another weight or music that stands elsewhere.
+    static constexpr double kMaxZoomDifference = 4.0;
+
+    // The page drawn at 200 percent and halved against the page drawn at 100 percent: their
+    // mean grey difference (MeanGreyDifference). With ZIN_VISUAL_SAVE=1 the figure is printed,
+    // and the difference picture and both pages are saved in the visual folder
+    // (<name>-zoom-difference.png, <name>-at100.png, <name>-at200.png).
+    double ZoomDifference(const QImage& atHundred, const QImage& atTwoHundred,
+                          const std::string& name)
+    {
+        QImage difference;
+        const double mean =
+            MeanGreyDifference(atHundred, HalvedPicture(atTwoHundred), &difference);
+        if (std::getenv("ZIN_VISUAL_SAVE")) {
+            std::printf("[  zoom    ] %s: %.2f grey levels\n", name.c_str(), mean);
+            const std::string stem = VisualOutputFolder() + "/" + name;
+            difference.save(QString::fromStdString(stem + "-zoom-difference.png"), "PNG");
+            atHundred.save(QString::fromStdString(stem + "-at100.png"), "PNG");
+            atTwoHundred.save(QString::fromStdString(stem + "-at200.png"), "PNG");
+        }
+        return mean;
+    }
+
+    // The scene's three pictures (100 and 200 percent on screen, printed by File > Print)
+    // against their references "<name>-100", "<name>-200" and "<name>-pdf"; and the page at
+    // 200 percent, halved, close to the page at 100 percent.
     void ExpectScene(const std::string& name)
     {
         if (std::getenv("ZIN_VISUAL_SAVE"))
             Doc().OnSaveDocument((VisualOutputFolder() + "/" + name + ".zin").c_str());
-        EXPECT_TRUE(MatchesReference(Screen(100), name + "-100"));
-        EXPECT_TRUE(MatchesReference(Screen(200), name + "-200"));
+        const QImage atHundred = Screen(100);
+        const QImage atTwoHundred = Screen(200);
+        EXPECT_TRUE(MatchesReference(atHundred, name + "-100"));
+        EXPECT_TRUE(MatchesReference(atTwoHundred, name + "-200"));
+        EXPECT_LT(ZoomDifference(atHundred, atTwoHundred, name), kMaxZoomDifference)
+            << name << ": the page at 200 percent differs from the page at 100 percent";
         std::string why;
         const QImage printed = Printed(name, 72, why);
         ASSERT_FALSE(printed.isNull()) << why;
@@ -399,7 +474,9 @@ protected:
     }
 
     std::unique_ptr<CAssembly> m_assembly;
-    std::unique_ptr<CZinDoc> m_doc;
+    std::unique_ptr<CMDIFrameWnd> m_frame;
+    std::unique_ptr<CDocTemplate> m_template;
+    CZinDoc* m_doc = nullptr; // the template's
 
 private:
     // The program's text faces drawn in the Liberation families whatever the machine would
