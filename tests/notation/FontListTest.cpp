@@ -228,12 +228,17 @@ TEST(FontList, FacesListedWithoutTheirTypeAreTypedWhenAsked)
         EXPECT_EQ(entry->type, c.type) << c.face;
     }
 
+    // On this machine every entry tells a type, the family's own for the faces it has (a face
+    // listed for the family standing in for it has that family's type).
     CFontList machineList;
     machineList.Build();
     for (int i = 0; i < machineList.GetCount(); ++i) {
         char face[LF_FACESIZE];
         machineList.GetFaceName(i, face);
-        EXPECT_EQ(machineList.GetEntry(i)->type, GetFontFaceType(face)) << face;
+        const short type = machineList.GetEntry(i)->type;
+        EXPECT_NE(type, kUnknownFontType) << face;
+        if (!EnumerateFontFaces(face).empty())
+            EXPECT_EQ(type, GetFontFaceType(face)) << face;
     }
 }
 
