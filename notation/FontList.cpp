@@ -27,14 +27,20 @@ const TFontLog* CFontList::GetEntry(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_entries.size()))
         return nullptr;
-    return &m_entries[static_cast<size_t>(index)];
+    TFontLog& entry = m_entries[static_cast<size_t>(index)];
+    if (entry.type == kUnknownFontType)
+        entry.type = GetFontFaceType(entry.face);
+    return &entry;
 }
 
 void CFontList::AddFace(const TSystemFace& face, bool musicPass, const std::string& musicFace)
 {
     if (face.face.empty())
         return;
-    if (musicPass && (face.face != musicFace || (face.type & kTrueTypeFontType) == 0))
+    // The music face is taken only as a TrueType face: its type is known before it is listed.
+    const short type =
+        musicPass && face.type == kUnknownFontType ? GetFontFaceType(face.face) : face.type;
+    if (musicPass && (face.face != musicFace || (type & kTrueTypeFontType) == 0))
         return;
     TFontLog entry{};
     std::strncpy(entry.face, face.face.c_str(), LF_FACESIZE - 1);
@@ -43,7 +49,7 @@ void CFontList::AddFace(const TSystemFace& face, bool musicPass, const std::stri
         if (std::strcmp(existing.face, entry.face) == 0)
             return;
     }
-    entry.type = face.type;
+    entry.type = type;
     std::memcpy(entry.logFont.lfFaceName, entry.face, LF_FACESIZE);
     entry.logFont.lfWeight = 400;
     entry.logFont.lfCharSet = 1; // DEFAULT_CHARSET: all character sets
@@ -85,7 +91,12 @@ void CFontList::Build(const TFaceEnumerator& enumerate, const TStandInFinder& st
             continue;
         for (const TSystemFace& found : faces(standInFace)) {
             if (found.face == standInFace) {
-                AddFace({face, found.type}, false, musicFace);
+                // Listed under the missing face's name, so its type is told now, by the family
+                // that stands in.
+                const short type = found.type == kUnknownFontType
+                                       ? GetFontFaceType(standInFace)
+                                       : found.type;
+                AddFace({face, type}, false, musicFace);
                 break;
             }
         }
@@ -126,12 +137,11 @@ void CFontList::GetFaceName(int index, char* buffer) const
 {
     if (!buffer)
         return;
-    const TFontLog* entry = GetEntry(index);
-    if (!entry) {
+    if (index < 0 || index >= static_cast<int>(m_entries.size())) {
         buffer[0] = '\0';
         return;
     }
-    std::memcpy(buffer, entry->face, LF_FACESIZE);
+    std::memcpy(buffer, m_entries[static_cast<size_t>(index)].face, LF_FACESIZE);
     buffer[LF_FACESIZE - 1] = '\0';
 }
 

@@ -64,7 +64,9 @@ public:
 private:
     void AddFace(const TSystemFace& face, bool musicPass, const std::string& musicFace);
 
-    std::vector<TFontLog> m_entries;
+    // A face's type is looked up when its entry is first asked for (GetEntry): the machine's
+    // faces are listed without opening them.
+    mutable std::vector<TFontLog> m_entries;
     CFont* m_drawingFont = nullptr;
 };
 

@@ -7,7 +7,8 @@
 
 struct TFontLog
 {
-    int16_t type;                // font-type bits of the enumerated face: 1 raster, 2 device, 4 TrueType
+    int16_t type;                // font-type bits of the face: 1 raster, 2 device, 4 TrueType
+                                 // (kUnknownFontType until CFontList::GetEntry looks it up)
     char face[LF_FACESIZE];      // zero-terminated, at most 31 characters
     LOGFONT logFont;             // template of the fonts made from this face
 };

@@ -60,7 +60,7 @@ std::vector<TSystemFace> EnumerateFontFaces()
     const QStringList families = QFontDatabase::families();
     for (const QString& family : families) {
         QByteArray name = family.toLatin1();
-        faces.push_back({std::string(name.constData(), name.size()), FaceType(family)});
+        faces.push_back({std::string(name.constData(), name.size()), kUnknownFontType});
     }
     return faces;
 }
@@ -79,6 +79,12 @@ std::vector<TSystemFace> EnumerateFontFaces(const std::string& face)
         }
     }
     return faces;
+}
+
+short GetFontFaceType(const std::string& face)
+{
+    std::vector<TSystemFace> found = EnumerateFontFaces(face);
+    return found.empty() ? short(0) : found.front().type;
 }
 
 std::string FindStandInFace(const std::string& face)

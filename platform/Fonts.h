@@ -10,6 +10,9 @@ constexpr short kRasterFontType = 1;
 constexpr short kDeviceFontType = 2;
 constexpr short kTrueTypeFontType = 4;
 
+// The type of a face not looked up yet (GetFontFaceType tells it).
+constexpr short kUnknownFontType = -1;
+
 struct TSystemFace
 {
     std::string face; // family name as the platform spells it
@@ -17,10 +20,13 @@ struct TSystemFace
 };
 
 // Every font family of the machine and of this process's registered fonts, in the platform's
-// order; each family once.
+// order; each family once. Their types are kUnknownFontType: telling a type opens the family's
+// face, which for every family of a machine costs more than the rest of starting the program.
 std::vector<TSystemFace> EnumerateFontFaces();
-// The faces named `face` exactly (case-sensitive): none or one.
+// The faces named `face` exactly (case-sensitive), with their types: none or one.
 std::vector<TSystemFace> EnumerateFontFaces(const std::string& face);
+// The type bits of the family named `face` (0 for a family the machine lacks).
+short GetFontFaceType(const std::string& face);
 
 // The family this machine draws for a face it lacks, by the system's own font matching (a
 // metric-compatible family for the usual Windows faces); "" when the face is there itself, when

@@ -6,9 +6,85 @@
 #include <mutex>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 namespace {
+
+// The synthesizer library is loaded when a synthesizer is first opened, not with the program:
+// with the sound systems it brings (some forty libraries) it would take a large share of the
+// start-up of every run, most of which never sound a note. This is the library's interface the
+// headers describe.
+constexpr const char* kFluidSynthLibrary = "libfluidsynth.so.3";
+
+// The functions of the library in use here.
+struct TFluidSynth
+{
+    decltype(&::fluid_set_log_function) setLogFunction = nullptr;
+    decltype(&::new_fluid_settings) newSettings = nullptr;
+    decltype(&::delete_fluid_settings) deleteSettings = nullptr;
+    decltype(&::fluid_settings_setint) setInt = nullptr;
+    decltype(&::fluid_settings_setnum) setNum = nullptr;
+    decltype(&::fluid_settings_setstr) setStr = nullptr;
+    decltype(&::new_fluid_synth) newSynth = nullptr;
+    decltype(&::delete_fluid_synth) deleteSynth = nullptr;
+    decltype(&::fluid_synth_sfload) loadSoundFont = nullptr;
+    decltype(&::fluid_synth_process) process = nullptr;
+    decltype(&::fluid_synth_noteon) noteOn = nullptr;
+    decltype(&::fluid_synth_noteoff) noteOff = nullptr;
+    decltype(&::fluid_synth_key_pressure) keyPressure = nullptr;
+    decltype(&::fluid_synth_cc) controlChange = nullptr;
+    decltype(&::fluid_synth_program_change) programChange = nullptr;
+    decltype(&::fluid_synth_channel_pressure) channelPressure = nullptr;
+    decltype(&::fluid_synth_pitch_bend) pitchBend = nullptr;
+    decltype(&::fluid_synth_sysex) sysex = nullptr;
+    decltype(&::new_fluid_audio_driver2) newAudioDriver = nullptr;
+    decltype(&::delete_fluid_audio_driver) deleteAudioDriver = nullptr;
+};
+
+template <class TFunction> bool Resolve(void* library, const char* name, TFunction& function)
+{
+    function = reinterpret_cast<TFunction>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library's functions, loaded on the first call; null when the library or one of its
+// functions is missing (no synthesizer then, never a crash).
+const TFluidSynth* FluidSynth()
+{
+    static const TFluidSynth* const loaded = []() -> const TFluidSynth* {
+        void* library = dlopen(kFluidSynthLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static TFluidSynth f;
+        const bool complete = Resolve(library, "fluid_set_log_function", f.setLogFunction) &&
+                              Resolve(library, "new_fluid_settings", f.newSettings) &&
+                              Resolve(library, "delete_fluid_settings", f.deleteSettings) &&
+                              Resolve(library, "fluid_settings_setint", f.setInt) &&
+                              Resolve(library, "fluid_settings_setnum", f.setNum) &&
+                              Resolve(library, "fluid_settings_setstr", f.setStr) &&
+                              Resolve(library, "new_fluid_synth", f.newSynth) &&
+                              Resolve(library, "delete_fluid_synth", f.deleteSynth) &&
+                              Resolve(library, "fluid_synth_sfload", f.loadSoundFont) &&
+                              Resolve(library, "fluid_synth_process", f.process) &&
+                              Resolve(library, "fluid_synth_noteon", f.noteOn) &&
+                              Resolve(library, "fluid_synth_noteoff", f.noteOff) &&
+                              Resolve(library, "fluid_synth_key_pressure", f.keyPressure) &&
+                              Resolve(library, "fluid_synth_cc", f.controlChange) &&
+                              Resolve(library, "fluid_synth_program_change", f.programChange) &&
+                              Resolve(library, "fluid_synth_channel_pressure", f.channelPressure) &&
+                              Resolve(library, "fluid_synth_pitch_bend", f.pitchBend) &&
+                              Resolve(library, "fluid_synth_sysex", f.sysex) &&
+                              Resolve(library, "new_fluid_audio_driver2", f.newAudioDriver) &&
+                              Resolve(library, "delete_fluid_audio_driver", f.deleteAudioDriver);
+        if (!complete) {
+            dlclose(library);
+            return nullptr;
+        }
+        return &f;
+    }();
+    return loaded;
+}
 
 // Best first: the users' full General MIDI set, then smaller ones (the last is the tests' own).
 const char* const kSoundFonts[] = {
@@ -19,6 +95,12 @@ const char* const kSoundFonts[] = {
 
 // Sound outputs tried in order; JACK is left out as it may try to start a server of its own.
 const char* const kAudioDrivers[] = {"pulseaudio", "alsa"};
+
+// The loaded library; only called once FluidSynth() has given it.
+const TFluidSynth& Fluid()
+{
+    return *FluidSynth();
+}
 
 bool IsFile(const char* path)
 {
@@ -34,7 +116,7 @@ void QuietLogs()
     std::call_once(once, [] {
         // the synthesizer's complaints (no sound device on this machine...) are not ours to show
         for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, nullptr, nullptr);
+            Fluid().setLogFunction(level, nullptr, nullptr);
     });
 }
 
@@ -73,29 +155,31 @@ bool CFluidSynthBackend::OpenOutput(int output)
         return false;
     if (m_synth)
         return true;
+    if (!FluidSynth())
+        return false;
     QuietLogs();
     const std::string soundFont = m_soundFont.empty() ? FindSoundFont() : m_soundFont;
     if (soundFont.empty())
         return false;
-    m_settings = new_fluid_settings();
+    m_settings = Fluid().newSettings();
     if (!m_settings)
         return false;
-    fluid_settings_setnum(m_settings, "synth.sample-rate", double(kSampleRate));
-    fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
-    fluid_settings_setnum(m_settings, "synth.gain", kGain);
+    Fluid().setNum(m_settings, "synth.sample-rate", double(kSampleRate));
+    Fluid().setInt(m_settings, "synth.cpu-cores", 1);
+    Fluid().setNum(m_settings, "synth.gain", kGain);
     // Samples are read (and a compressed font's decoded) when a channel first takes their
     // preset, not all at once: opening the synthesizer takes a fraction of a second instead of
     // decoding the whole font.
-    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
-    m_synth = new_fluid_synth(m_settings);
-    if (!m_synth || fluid_synth_sfload(m_synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    Fluid().setInt(m_settings, "synth.dynamic-sample-loading", 1);
+    m_synth = Fluid().newSynth(m_settings);
+    if (!m_synth || Fluid().loadSoundFont(m_synth, soundFont.c_str(), 1) == FLUID_FAILED) {
         Release();
         return false;
     }
     if (m_withAudio) {
         for (const char* driver : kAudioDrivers) {
-            fluid_settings_setstr(m_settings, "audio.driver", driver);
-            m_driver = new_fluid_audio_driver2(m_settings, &CFluidSynthBackend::PlayAudio, this);
+            Fluid().setStr(m_settings, "audio.driver", driver);
+            m_driver = Fluid().newAudioDriver(m_settings, &CFluidSynthBackend::PlayAudio, this);
             if (m_driver)
                 break;
         }
@@ -112,11 +196,11 @@ void CFluidSynthBackend::CloseOutput(int output)
 void CFluidSynthBackend::Release()
 {
     if (m_driver)
-        delete_fluid_audio_driver(m_driver);
+        Fluid().deleteAudioDriver(m_driver);
     if (m_synth)
-        delete_fluid_synth(m_synth);
+        Fluid().deleteSynth(m_synth);
     if (m_settings)
-        delete_fluid_settings(m_settings);
+        Fluid().deleteSettings(m_settings);
     m_driver = nullptr;
     m_synth = nullptr;
     m_settings = nullptr;
@@ -127,7 +211,7 @@ bool CFluidSynthBackend::Synthesize(int frames, float* left, float* right)
 {
     float* dry[2] = {left, right};
     float* effects[4] = {left, right, left, right}; // reverb and chorus into the dry sound
-    if (fluid_synth_process(m_synth, frames, 4, effects, 2, dry) != FLUID_OK)
+    if (Fluid().process(m_synth, frames, 4, effects, 2, dry) != FLUID_OK)
         return false;
     m_limiter.Process(left, right, frames);
     return true;
@@ -155,7 +239,7 @@ bool CFluidSynthBackend::SendOutput(int output, const uint8_t* bytes, int length
             --end;
         if (end <= 1)
             return true;
-        return fluid_synth_sysex(m_synth, reinterpret_cast<const char*>(bytes + 1), end - 1,
+        return Fluid().sysex(m_synth, reinterpret_cast<const char*>(bytes + 1), end - 1,
                                  nullptr, nullptr, nullptr, 0) == FLUID_OK;
     }
     if (status < 0x80 || status >= 0xF0)
@@ -165,25 +249,25 @@ bool CFluidSynthBackend::SendOutput(int output, const uint8_t* bytes, int length
     const int data2 = length > 2 ? bytes[2] & 0x7F : 0;
     switch (status & 0xF0) {
     case 0x80:
-        fluid_synth_noteoff(m_synth, channel, data1); // no note playing is no failure
+        Fluid().noteOff(m_synth, channel, data1); // no note playing is no failure
         return true;
     case 0x90:
         if (data2 == 0)
-            fluid_synth_noteoff(m_synth, channel, data1);
+            Fluid().noteOff(m_synth, channel, data1);
         else
-            fluid_synth_noteon(m_synth, channel, data1, data2);
+            Fluid().noteOn(m_synth, channel, data1, data2);
         return true;
     case 0xA0:
-        return fluid_synth_key_pressure(m_synth, channel, data1, data2) == FLUID_OK;
+        return Fluid().keyPressure(m_synth, channel, data1, data2) == FLUID_OK;
     case 0xB0:
-        return fluid_synth_cc(m_synth, channel, data1, data2) == FLUID_OK;
+        return Fluid().controlChange(m_synth, channel, data1, data2) == FLUID_OK;
     case 0xC0:
-        fluid_synth_program_change(m_synth, channel, data1); // an empty preset is no failure
+        Fluid().programChange(m_synth, channel, data1); // an empty preset is no failure
         return true;
     case 0xD0:
-        return fluid_synth_channel_pressure(m_synth, channel, data1) == FLUID_OK;
+        return Fluid().channelPressure(m_synth, channel, data1) == FLUID_OK;
     default: // 0xE0
-        return fluid_synth_pitch_bend(m_synth, channel, data1 | (data2 << 7)) == FLUID_OK;
+        return Fluid().pitchBend(m_synth, channel, data1 | (data2 << 7)) == FLUID_OK;
     }
 }
 
@@ -191,12 +275,14 @@ bool CFluidSynthBackend::Render(int frames, int16_t* samples)
 {
     if (!m_synth || frames <= 0 || !samples)
         return false;
-    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    if (!Synthesize(frames, left.data(), right.data()))
+    // The block's buffers are kept from block to block; they are added to, so they start silent.
+    m_renderLeft.assign(static_cast<size_t>(frames), 0.0f);
+    m_renderRight.assign(static_cast<size_t>(frames), 0.0f);
+    if (!Synthesize(frames, m_renderLeft.data(), m_renderRight.data()))
         return false;
     for (int n = 0; n < frames; ++n) {
-        samples[2 * n] = int16_t(std::lrint(left[size_t(n)] * 32767.0f));
-        samples[2 * n + 1] = int16_t(std::lrint(right[size_t(n)] * 32767.0f));
+        samples[2 * n] = int16_t(std::lrint(m_renderLeft[size_t(n)] * 32767.0f));
+        samples[2 * n + 1] = int16_t(std::lrint(m_renderRight[size_t(n)] * 32767.0f));
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/midi/PeakLimiter.h"
 
 #include <string>
+#include <vector>
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -64,4 +65,5 @@ private:
     fluid_synth_t* m_synth = nullptr;
     fluid_audio_driver_t* m_driver = nullptr;
     CPeakLimiter m_limiter{kSampleRate};
+    std::vector<float> m_renderLeft, m_renderRight; // Render's block, both channels
 };

@@ -201,6 +201,47 @@ TEST(FontList, MusicFontRegistersPrivatelyAndEntersTheRealList)
     EXPECT_TRUE(InitFontChoices(list));
 }
 
+TEST(FontList, FacesListedWithoutTheirTypeAreTypedWhenAsked)
+{
+    // The machine's faces come without their types: an entry tells its type when it is asked
+    // for, and the music face is typed before it is taken.
+    ASSERT_TRUE(RegisterMusicFont());
+    const std::vector<TSystemFace> machine = {
+        {"Brevalt New", kUnknownFontType},
+        {"No Such Face Here", kUnknownFontType},
+        {"Times New Roman", kTrueTypeFontType},
+    };
+    CFontList list;
+    list.Build(Machine(machine), [](const std::string&) { return std::string(); });
+    const struct
+    {
+        const char* face;
+        short type;
+    } cases[] = {
+        {"Brevalt New", kTrueTypeFontType},
+        {"No Such Face Here", 0}, // the machine lacks it: no type bits
+        {"Times New Roman", kTrueTypeFontType},
+    };
+    for (const auto& c : cases) {
+        const TFontLog* entry = list.GetEntry(list.FindFace(c.face, false));
+        ASSERT_NE(entry, nullptr) << c.face;
+        EXPECT_EQ(entry->type, c.type) << c.face;
+    }
+
+    // On this machine every entry tells a type, the family's own for the faces it has (a face
+    // listed for the family standing in for it has that family's type).
+    CFontList machineList;
+    machineList.Build();
+    for (int i = 0; i < machineList.GetCount(); ++i) {
+        char face[LF_FACESIZE];
+        machineList.GetFaceName(i, face);
+        const short type = machineList.GetEntry(i)->type;
+        EXPECT_NE(type, kUnknownFontType) << face;
+        if (!EnumerateFontFaces(face).empty())
+            EXPECT_EQ(type, GetFontFaceType(face)) << face;
+    }
+}
+
 TEST(FontList, MissingFontFileIsRefused)
 {
     EXPECT_FALSE(RegisterFontFile("/nonexistent/BrevaltNew.ttf"));

@@ -57,6 +57,34 @@ TEST(MidiFluidSynth, MiddleCIsRenderedAsSoundTheSameOnEveryRun)
     EXPECT_EQ(RenderMiddleC(), first);
 }
 
+TEST(MidiFluidSynth, TheSamplesDoNotDependOnTheBlocksTheyAreRenderedIn)
+{
+    // A chord rendered in one block, in equal blocks, and in a large block then small ones:
+    // every block starts from silence, whatever the blocks before it held.
+    const std::vector<std::vector<int>> cuts = {{12288}, {2048, 2048, 2048, 2048, 2048, 2048},
+                                                {8192, 64, 4032}};
+    std::vector<std::vector<int16_t>> rendered;
+    for (const std::vector<int>& blocks : cuts) {
+        CFluidSynthBackend synth(false, kTestSoundFont);
+        ASSERT_TRUE(synth.OpenOutput(0));
+        for (uint8_t key : {60, 64, 67}) {
+            const uint8_t on[] = {0x90, key, 100};
+            ASSERT_TRUE(synth.SendOutput(0, on, 3));
+        }
+        std::vector<int16_t> samples;
+        for (int frames : blocks) {
+            std::vector<int16_t> block(size_t(frames) * 2);
+            ASSERT_TRUE(synth.Render(frames, block.data()));
+            samples.insert(samples.end(), block.begin(), block.end());
+        }
+        rendered.push_back(std::move(samples));
+    }
+    EXPECT_TRUE(std::any_of(rendered[0].begin(), rendered[0].end(),
+                            [](int16_t s) { return std::abs(s) > 200; }));
+    for (size_t n = 1; n < rendered.size(); ++n)
+        EXPECT_EQ(rendered[n], rendered[0]) << "cut " << n;
+}
+
 TEST(MidiFluidSynth, SilenceBeforeAnyNote)
 {
     CFluidSynthBackend synth(false, kTestSoundFont);
