@@ -6,7 +6,6 @@
 namespace {
 
 const std::vector<TPrinterInfo>* gTestPrinters = nullptr;
-bool gUseSystemPrinters = true;
 
 TPrinterInfo Describe(const QPrinterInfo& info, bool isDefault)
 {
@@ -36,8 +35,6 @@ std::vector<TPrinterInfo> GetPrinters()
     if (gTestPrinters)
         return *gTestPrinters;
     std::vector<TPrinterInfo> printers;
-    if (!gUseSystemPrinters)
-        return printers;
     const QString defaultName = QPrinterInfo::defaultPrinterName();
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
         printers.push_back(Describe(info, info.printerName() == defaultName));
@@ -67,9 +64,4 @@ bool FindPrinterInfo(const std::string& name, TPrinterInfo& printer)
 void SetTestPrinters(const std::vector<TPrinterInfo>* printers)
 {
     gTestPrinters = printers;
-}
-
-void UseSystemPrinters(bool use)
-{
-    gUseSystemPrinters = use;
 }

@@ -30,8 +30,3 @@ bool GetDefaultPrinter(TPrinterInfo& printer);
 bool FindPrinterInfo(const std::string& name, TPrinterInfo& printer);
 // Replaces the system's printers with the list (null: the system's own again).
 void SetTestPrinters(const std::vector<TPrinterInfo>* printers);
-// With false, the system's printers are not asked for: the lists are empty as on a machine without
-// a printing system (the test list still applies). A run that only draws a score's pages to a file
-// is spared loading the printing system, and its new documents take the paper a machine without a
-// printer gives.
-void UseSystemPrinters(bool use);

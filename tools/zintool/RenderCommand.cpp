@@ -4,7 +4,6 @@
 // PDF printer context (every page, or the one asked for, at the paper's size).
 #include "model/Score.h"
 #include "model/ZinDoc.h"
-#include "platform/Printers.h"
 #include "shell/PagePainter.h"
 #include "tools/zintool/ToolSession.h"
 
@@ -61,9 +60,6 @@ int RunRenderCommand(int argc, char** argv)
             return 2;
         }
     }
-    // Rendering prints nothing: the printing system is never loaded, and a file of another
-    // program is laid out on the sheet of a machine without a printer, the same on every machine.
-    UseSystemPrinters(false);
     CToolSession session("render");
     if (!session.Ready())
         return 1;
