@@ -26,8 +26,8 @@ inline const TKnownImportFault* FindKnownImportFault(const std::string& file)
 {
     static const TKnownImportFault kKnown[] = {
         {"atraing.enc",
-         {"beam", "tie", "time"},
-         "beamed notes under no beam, ties ending on a later note, notes past their bar"},
+         {"beam", "tie", "position"},
+         "beamed notes under no beam, ties ending on a later note, notes placed left of their bar"},
         {"midi_artifact_cascade.enc", {"tie"}, "a head's tie bit copied from the file with no tie"},
     };
     for (const TKnownImportFault& known : kKnown)

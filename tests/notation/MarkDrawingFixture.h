@@ -56,6 +56,10 @@ protected:
     void SetUp() override
     {
         CArtistOnRecording<CArtist>::SetUp();
+        // The bar stands alone, whatever score an earlier test of the run made current: no
+        // score's links answer for it.
+        m_links = CBar::GetScoreLinks();
+        CBar::SetScoreLinks(nullptr);
         CBar* bar = CBar::Construct(m_bar.data());
         bar->Rec().left = 100;
         bar->Rec().noteWidth = 1024;
@@ -69,11 +73,13 @@ protected:
     void TearDown() override
     {
         gHitPart = 0;
+        CBar::SetScoreLinks(m_links);
         CArtistOnRecording<CArtist>::TearDown();
     }
     CStaff& Staff() { return *gScoreContext.staff; }
 
     CScoreContextSaver m_context;
+    const TBarScoreLinks* m_links = nullptr;
     CMarkDragHost m_host;
     std::vector<unsigned char> m_bar = std::vector<unsigned char>(CBar::kRecordLength, 0);
     std::vector<unsigned char> m_staff = std::vector<unsigned char>(256, 0);
