@@ -1,5 +1,5 @@
 // The user's whole job on a real file, `zintool render music001.mid OUT.pdf` (the Debian package
-// planetblupi-music-midi: 880 bars, 8 staves, 185 pages), taken apart so that each part's share
+// planetblupi-music-midi: 880 bars, 8 staves, 201 pages), taken apart so that each part's share
 // shows:
 // - start-up: the tool's own process, run from beside this program. `zintool --version` is the
 //   process and its shared libraries; `zintool new OUT.zin` adds the application object, the
