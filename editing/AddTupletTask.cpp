@@ -191,19 +191,8 @@ void CAddTupletTask::MakeTuplet()
     m_count = 0;
     m_trkBar->Retime();
 
-    TTupletPlacement placement;
-    placement.voice = setup.voice;
-    placement.time = setup.time;
-    placement.position = setup.position;
-    placement.endPosition = setup.endPosition;
-    placement.hook = kTupletHook;
-    placement.startStaffOffset = setup.startStaffOffset;
-    placement.endStaffOffset = setup.endStaffOffset;
-    placement.startLine = int16_t(setup.startMark);
-    placement.endLine = int16_t(setup.endMark);
+    TTupletPlacement placement = PlacementOfSetup(setup, kTupletHook);
     placement.bracket = gTupletSpec.bracketStyle;
-    placement.first = first;
-    placement.second = second;
     placement.ratio = gTupletSpec.showSecond != 0;
     if (m_trkBar->AddTuplet(placement)) {
         m_trkBar->Retime();

@@ -519,19 +519,7 @@ void CNotateAsTask::MakeTriplets()
         setup.second = 2;
         CBarItem* const notes[2] = {&first, &second};
         CTuplet::InitFromNotes(notes, 2, setup);
-        TTupletPlacement placement;
-        placement.voice = setup.voice;
-        placement.time = setup.time;
-        placement.position = setup.position;
-        placement.endPosition = setup.endPosition;
-        placement.hook = kTripletHook;
-        placement.startStaffOffset = setup.startStaffOffset;
-        placement.endStaffOffset = setup.endStaffOffset;
-        placement.startLine = int16_t(setup.startMark);
-        placement.endLine = int16_t(setup.endMark);
-        placement.first = 3;
-        placement.second = 2;
-        if (!m_trkBar->AddTuplet(placement))
+        if (!m_trkBar->AddTuplet(PlacementOfSetup(setup, kTripletHook)))
             RaiseMemoryError();
         m_trkBar->Retime();
         return;

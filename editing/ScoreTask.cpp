@@ -47,12 +47,7 @@ void RelinkCursor(CZinDoc& document)
         cursor.track = nullptr;
         cursor.trkBar = nullptr;
         if (gScoreContext.score == &score) {
-            gScoreContext.trkBar = nullptr;
-            gScoreContext.track = nullptr;
-            gScoreContext.bar = nullptr;
-            gScoreContext.staff = nullptr;
-            gScoreContext.line = nullptr;
-            gScoreContext.page = nullptr;
+            gScoreContext.ForgetRecords();
         }
         return;
     }

@@ -277,7 +277,6 @@ bool CTranscriber::MakePieces(const std::vector<unsigned char>& record, int16_t 
         CTrkBar& trkBar = *m_score->GetTrkBar(m_track, piece.bar);
         trkBar.MakeCurrent();
         std::vector<unsigned char> copy = TranscriberKeepHeads(record, present);
-        std::vector<bool> onwardKept;
         auto& note = *reinterpret_cast<CRawNote*>(copy.data());
         note.Rec().head.item.flags &= uint8_t(~(kItemSelected | kItemTranscribed));
         note.Rec().head.rhythm &= uint8_t(~kRhythmBeamed);
@@ -288,7 +287,6 @@ bool CTranscriber::MakePieces(const std::vector<unsigned char>& record, int16_t 
             if (!present[std::size_t(h)])
                 continue;
             const bool on = onward[std::size_t(h)];
-            onwardKept.push_back(on);
             THeadRec head = note.GetHead(kept);
             head.ties &= uint8_t(~kHeadTieStart);
             // The heads that go on carry the tie's start through the insertion, which lays the
@@ -311,7 +309,7 @@ bool CTranscriber::MakePieces(const std::vector<unsigned char>& record, int16_t 
             return false;
         inserted->LayoutHeads();
         const auto& laid = inserted->As<CRawNote>();
-        onwardKept.assign(std::size_t(laid.GetHeadCount()), false);
+        std::vector<bool> onwardKept(std::size_t(laid.GetHeadCount()), false);
         for (int h = 0; h < laid.GetHeadCount(); ++h)
             onwardKept[std::size_t(h)] = (laid.GetHead(h).ties & kHeadTieStart) != 0;
         if (goesOn && !MakeTie(trkBar, inserted, pieces[i + 1], onwardKept))

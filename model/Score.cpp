@@ -227,12 +227,7 @@ CScore::~CScore()
     m_patches.reset();
     // Nothing program-wide may go on naming the records that went with this score.
     if (gScoreContext.score == this || !gScoreContext.score) {
-        gScoreContext.trkBar = nullptr;
-        gScoreContext.track = nullptr;
-        gScoreContext.bar = nullptr;
-        gScoreContext.staff = nullptr;
-        gScoreContext.line = nullptr;
-        gScoreContext.page = nullptr;
+        gScoreContext.ForgetRecords();
         gScoreContext.score = nullptr;
         gHitItem = nullptr;
         gHitTrkBar = nullptr;
@@ -249,14 +244,8 @@ void CScore::MakeCurrent()
     // The track-bar, track, bar, staff, system and page of another score mean nothing here, and
     // would outlive that score (a file opened over another frees the old score after the new one
     // became current).
-    if (gScoreContext.score != this) {
-        gScoreContext.trkBar = nullptr;
-        gScoreContext.track = nullptr;
-        gScoreContext.bar = nullptr;
-        gScoreContext.staff = nullptr;
-        gScoreContext.line = nullptr;
-        gScoreContext.page = nullptr;
-    }
+    if (gScoreContext.score != this)
+        gScoreContext.ForgetRecords();
     gScoreContext.score = this;
     gScoreContext.document = m_document;
     SetPlaybackRouting(this);

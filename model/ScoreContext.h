@@ -29,6 +29,18 @@ struct TScoreContext
     int zoom = 100;              // the current document's zoom in percent; set with the document
     bool showInvisibles = false; // the current document's show-invisibles switch
     bool showHandles = false;    // the current document draws item handles (endings, lines)
+
+    // Names no track-bar, track, bar, staff, system or page any more (their score went, or
+    // another became current); the score, document and switches stay.
+    void ForgetRecords()
+    {
+        trkBar = nullptr;
+        track = nullptr;
+        bar = nullptr;
+        staff = nullptr;
+        line = nullptr;
+        page = nullptr;
+    }
 };
 
 extern TScoreContext gScoreContext;

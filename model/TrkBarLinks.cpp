@@ -417,13 +417,15 @@ int32_t CTrkBar::GetTiedDuration(const CRawNote& note, int head)
 {
     const int32_t time = note.Rec().head.item.time;
     int64_t result = time + note.GetHeadDuration(head);
-    THeadRec current = note.GetHead(head);
     int currentIndex = head;
     const CRawNote* at = &note;
     CTrkBar* trkBar = this;
     int64_t barStart = 0;
     const int voice = note.GetVoice();
-    for (int chain = 0; chain < kMaxChain && (current.ties & kHeadTieStart); ++chain) {
+    for (int chain = 0; chain < kMaxChain; ++chain) {
+        const THeadRec current = at->GetHead(currentIndex);
+        if (!(current.ties & kHeadTieStart))
+            break;
         // The voice's next note, in this bar or a later one.
         const CRawNote* next = nullptr;
         bool passed = false;
@@ -474,7 +476,6 @@ int32_t CTrkBar::GetTiedDuration(const CRawNote& note, int head)
         if (found < 0)
             break;
         result = barStart + next->Rec().head.item.time + next->GetHeadDuration(found);
-        current = next->GetHead(found);
         currentIndex = found;
         at = next;
     }

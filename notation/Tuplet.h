@@ -81,6 +81,26 @@ struct TTupletPlacement
     bool ratio = false;
 };
 
+// The placement of a tuplet over the notes a setup was gathered from: their voice, ends, staves,
+// marks' heights and the setup's numbers, with the hook given (bracket and ratio left to the
+// caller).
+inline TTupletPlacement PlacementOfSetup(const TTupletSetup& setup, int16_t hook)
+{
+    TTupletPlacement placement;
+    placement.voice = setup.voice;
+    placement.time = setup.time;
+    placement.position = setup.position;
+    placement.endPosition = setup.endPosition;
+    placement.hook = hook;
+    placement.startStaffOffset = setup.startStaffOffset;
+    placement.endStaffOffset = setup.endStaffOffset;
+    placement.startLine = int16_t(setup.startMark);
+    placement.endLine = int16_t(setup.endMark);
+    placement.first = setup.first;
+    placement.second = setup.second;
+    return placement;
+}
+
 class CBarItem;
 
 class CTuplet : public CTieType
