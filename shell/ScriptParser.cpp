@@ -134,6 +134,23 @@ bool ParseKey(const std::vector<std::string>& words, TScriptLine& line, std::str
     }
     bool modifiersOnly = true;
     bool shift = false, ctrl = false, alt = false;
+    // One word of modifiers and a key joined by "+" (ctrl+z, ctrl+shift+z), as click writes its
+    // keys, is the same stroke as `key z ctrl`.
+    const std::vector<std::string> joined = Fields(words[1], '+');
+    if (words.size() == 2 && joined.size() > 1 &&
+        std::all_of(joined.begin(), joined.end() - 1, IsModifier)) {
+        for (std::size_t n = 0; n + 1 < joined.size(); ++n) {
+            shift = shift || joined[n] == "shift";
+            ctrl = ctrl || joined[n] == "ctrl";
+            alt = alt || joined[n] == "alt";
+        }
+        TScriptLine::TKey key;
+        if (CScriptParser::KeyOfName(joined.back(), shift, ctrl, alt, key)) {
+            line.keys.push_back(key);
+            return true;
+        }
+        shift = ctrl = alt = false;
+    }
     for (std::size_t n = 2; n < words.size(); ++n) {
         modifiersOnly = modifiersOnly && IsModifier(words[n]);
         shift = shift || words[n] == "shift";

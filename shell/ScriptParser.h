@@ -9,6 +9,7 @@
 // at least one of shift, ctrl and alt, or a named key alone, is one stroke of that key; anything
 // else is text typed character by character, as a user types it (Shift where a US keyboard needs
 // it). So `key a` and `key A` type "a" and "A", `key A ctrl` is Ctrl+A, `key left` types a word.
+// One word of modifiers and a key name joined by "+" is a stroke too: `key ctrl+z` is `key z ctrl`.
 //
 // `click` with a first word that holds a colon is the SPOT form: SPOT[,SPOT][/KEYS], each spot
 // T:B:TIME:STEP (track, bar, ticks into the bar, staff step), the keys any of ctrl, alt and shift

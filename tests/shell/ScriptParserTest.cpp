@@ -175,6 +175,9 @@ TEST(ScriptParser, TellsKeyNamesFromTypedText)
         {"key Enter", {Qt::Key_Return}, {false}, false, "\r"},
         {"key F12 shift", {Qt::Key_F12}, {true}, false, ""},
         {"key PageDown ctrl", {Qt::Key_PageDown}, {false}, true, ""},
+        // Modifiers and a key joined by "+", as click writes its keys.
+        {"key ctrl+z", {Qt::Key_Z}, {false}, true, "\x1a"},
+        {"key ctrl+shift+z", {Qt::Key_Z}, {true}, true, "\x1a"},
         // Not a key name as written: typed as text.
         {"key left",
          {Qt::Key_L, Qt::Key_E, Qt::Key_F, Qt::Key_T},
@@ -183,6 +186,7 @@ TEST(ScriptParser, TellsKeyNamesFromTypedText)
          "left"},
         {"key \"B!\"", {Qt::Key_B, Qt::Key_Exclam}, {true, true}, false, "B!"},
         {"key a b", {Qt::Key_A, Qt::Key_Space, Qt::Key_B}, {false, false, false}, false, "a b"},
+        {"key 1+2", {Qt::Key_1, Qt::Key_Plus, Qt::Key_2}, {false, true, false}, false, "1+2"},
         {"key Left now",
          {Qt::Key_L, Qt::Key_E, Qt::Key_F, Qt::Key_T, Qt::Key_Space, Qt::Key_N, Qt::Key_O,
           Qt::Key_W},
