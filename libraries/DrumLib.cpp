@@ -20,35 +20,26 @@ struct TKitRow
     int8_t position; // staff step, middle line 0
     uint8_t head;    // head type
     uint8_t voice;
-    bool inUse; // one of the map's entries; otherwise the row only places music that has it
 };
 // The shipped General MIDI kit as drummers read it: bass drums in the lower spaces and the pedal
 // hi-hat below the staff, in voice 2; every drum with a normal head on a line or space of its own,
 // toms rising with their pitch around the snare's space; cymbals and hi-hats above with cross
-// heads (the open hi-hat circled), the ride on the high tom's line. Each step a click can meet
-// names one entry, the drum: Side Stick and Electric Snare sit in the snare's space but are no
-// entries of their own, so a click there enters the snare.
+// heads (the open hi-hat circled), the ride on the high tom's line. Side Stick (a cross) and
+// Electric Snare (a diamond) share the snare's space, each told apart by its head; a click on a
+// step enters the drum with the normal head there (CTrack::StepToPitch).
 constexpr uint8_t kNormalHead = 0;
 constexpr uint8_t kCrossHead = 4;
 constexpr uint8_t kCircledCrossHead = 5;
+constexpr uint8_t kDiamondHead = 12;
 constexpr TKitRow kKitRows[] = {
-    {35, -4, kNormalHead, 1, true},      {36, -3, kNormalHead, 1, true},
-    {37, 1, kCrossHead, 0, false},       {38, 1, kNormalHead, 0, true},
-    {40, 1, kNormalHead, 0, false},      {41, -2, kNormalHead, 0, true},
-    {42, 5, kCrossHead, 0, true},        {43, -1, kNormalHead, 0, true},
-    {44, -5, kCrossHead, 1, true},       {45, 0, kNormalHead, 0, true},
-    {46, 5, kCircledCrossHead, 0, true}, {47, 2, kNormalHead, 0, true},
-    {48, 3, kNormalHead, 0, true},       {49, 6, kCrossHead, 0, true},
-    {50, 4, kNormalHead, 0, true},       {51, 4, kCrossHead, 0, true},
+    {35, -4, kNormalHead, 1},      {36, -3, kNormalHead, 1},  {37, 1, kCrossHead, 0},
+    {38, 1, kNormalHead, 0},       {40, 1, kDiamondHead, 0},  {41, -2, kNormalHead, 0},
+    {42, 5, kCrossHead, 0},        {43, -1, kNormalHead, 0},  {44, -5, kCrossHead, 1},
+    {45, 0, kNormalHead, 0},       {46, 5, kCircledCrossHead, 0}, {47, 2, kNormalHead, 0},
+    {48, 3, kNormalHead, 0},       {49, 6, kCrossHead, 0},    {50, 4, kNormalHead, 0},
+    {51, 4, kCrossHead, 0},
 };
-constexpr std::size_t CountInUse()
-{
-    std::size_t count = 0;
-    for (const TKitRow& row : kKitRows)
-        count += row.inUse ? 1 : 0;
-    return count;
-}
-static_assert(CountInUse() <= TDrumMap::kMaxInUse);
+static_assert(std::size(kKitRows) <= TDrumMap::kMaxInUse);
 
 } // namespace
 
@@ -100,7 +91,7 @@ void CDrumLib::MakeGeneralMidiKit(TDrumMap& map)
     NameGeneralMidiNotes(map);
     for (const TKitRow& kit : kKitRows) {
         TDrumRow& row = map.rows[kit.note];
-        row.inUse = kit.inUse ? 1 : 0;
+        row.inUse = 1;
         row.position = kit.position;
         row.head = kit.head;
         row.voice = kit.voice;

@@ -706,6 +706,10 @@ void CLine::Justify()
     extra += rec.endSpace;
     extra = extra * space / 120;
     const int available = rec.right - rec.barsX - extra;
+    // Each barline stands where the needs before it put it, rounded once: rounding each bar's
+    // width instead would let the errors add up along the system, and a system drawn at another
+    // zoom would have its barlines a pixel or two elsewhere.
+    int64_t needsBefore = 0;
     int x = rec.barsX;
     CBar* lastShown = nullptr;
     for (int n = 0; n < count; ++n) {
@@ -718,11 +722,13 @@ void CLine::Justify()
             bar->SetNoteWidth(1);
             continue;
         }
-        const int need = bar->Rec().width + MulDiv(bar->Rec().prefixWidth, 120, space);
-        const int width = MulDiv(need, available, static_cast<int>(weight));
+        needsBefore += bar->Rec().width + MulDiv(bar->Rec().prefixWidth, 120, space);
+        const int right =
+            rec.barsX + MulDiv(static_cast<int>(needsBefore), available, static_cast<int>(weight));
+        const int width = right - x;
         bar->SetWidth(static_cast<int16_t>(width));
         bar->CalcPrefixWidth();
-        x += width;
+        x = right;
         lastShown = bar;
     }
     if (lastShown) {

@@ -748,10 +748,19 @@ int CTrack::PitchToStep(int pitch, int clef, int key) const
 
 // On a tablature track the fret is counted from the capo, which the string's pitch already
 // holds: the open string under the capo is fret 0.
+//
+// On a percussion track several drums may share a step, told apart by their heads (the snare with
+// its side stick, the high tom with the ride): a click on the step enters the drum drawn with the
+// normal head there, or the step's first entry when none has one.
 int CTrack::StepToPitch(int step, int clefOrFret, int key) const
 {
     if (IsPercussion()) {
-        const int entry = FindDrumPosition(step);
+        int entry = FindDrumPosition(step);
+        for (int i = entry; i >= 0 && i < kDrumEntries; ++i)
+            if (Rec().drumPositions[i] == step && Rec().drumHeads[i] == kHeadStandard) {
+                entry = i;
+                break;
+            }
         if (entry >= 0)
             return Rec().drumPitches[entry];
     } else if (IsTablature()) {

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 using namespace trkbar;
@@ -268,10 +267,10 @@ void CTrkBar::LayoutSpacing(TSpacingColumn* columns, int count)
         for (auto it = lyrics.rbegin(); it != lyrics.rend(); ++it) {
             CBarItem& lyric = **it;
             constexpr int kConnectorByte = 14; // bit 0 centred, bit 1 line to the next note
-            constexpr int kCentringShift = 20;
-            if (lyric.Header().length < kCentringShift + 2)
+            // A centred syllable (a hyphen) keeps its centring shift: the lyric task set it from
+            // the widths of the syllables on both sides, and it holds wherever the notes go.
+            if (lyric.Header().length < kConnectorByte + 1)
                 continue;
-            std::memset(lyric.Bytes() + kCentringShift, 0, 2);
             const uint8_t connector = ByteAt(lyric, kConnectorByte);
             if (connector & 0x01)
                 continue; // centred between two notes: it takes no room of its own

@@ -156,6 +156,18 @@ void CRawNote::PlaceHead(int n, const TScorePos& entry, int clef, int key)
         SetHeadType(n, track->GetHeadForPitch(head.pitch, 0));
         return;
     }
+    if (track && track->IsTablature() && !entry.entryByPitch) {
+        // On tablature the line names a string, not a pitch: the head sounds that string stopped
+        // at the fret it shows (open for a new note, the chord's fret for an added head).
+        const int string = track->FindString(head.line);
+        const int type = GetHeadType(head);
+        const int fret = IsFretType(type) ? type - kHeadFirstFret : 0;
+        head.pitch = static_cast<uint8_t>(std::clamp(track->GetStringPitch(string) + fret, 0, 127));
+        SetHead(n, head);
+        SetHeadType(n, track->GetHeadForPitch(head.pitch, string));
+        SetStemDirection(3, true);
+        return;
+    }
     if (entry.entryByPitch) {
         SpellHead(n, clef, key);
         const int spelled = GetAccidental(GetHead(n));

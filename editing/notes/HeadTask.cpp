@@ -8,6 +8,8 @@
 #include "notation/RawNote.h"
 #include "resources/CommandIds.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kHeadDrumEntries = 16;
@@ -40,10 +42,20 @@ void CHeadTask::DoItem()
         return;
     auto& note = item.As<CRawNote>();
     const bool drums = m_track && m_track->IsPercussion();
+    // A fret number on a tablature string sounds that fret: the head plays what it shows.
+    const bool fret = m_track && m_track->IsTablature() && m_value >= kHeadFirstFret &&
+                      m_value <= kHeadLastFret;
     for (int h = 0; h < note.GetHeadCount(); ++h) {
         if (!CRawNote::IsHeadSelected(note.GetHead(h)))
             continue;
         note.SetHeadType(h, m_value);
+        if (fret) {
+            THeadRec head = note.GetHead(h);
+            const int pitch = m_track->GetStringPitch(m_track->FindString(head.line)) + m_value -
+                              kHeadFirstFret;
+            head.pitch = uint8_t(std::clamp(pitch, 0, 127));
+            note.SetHead(h, head);
+        }
         if (!drums)
             continue;
         THeadRec head = note.GetHead(h);

@@ -1,7 +1,8 @@
 #pragma once
 // Note-head shapes (the Heads palette, 4903) and fret numbers (the Tablature palette, 4904) for
 // the selected heads. On a drum track the drum map names the pitch of a head shape on its line,
-// and the head takes that pitch. The notes end deselected.
+// and the head takes that pitch; on a tablature track a fret number gives the head the pitch of
+// its string stopped at that fret. The notes end deselected.
 #include "editing/Cruise.h"
 #include "resources/CommandIds.h"
 

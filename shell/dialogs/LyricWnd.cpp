@@ -8,6 +8,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/FontChoices.h"
 #include "notation/FontList.h"
 #include "notation/Lyric.h"
 #include "notation/LyricLine.h"
@@ -130,8 +131,10 @@ bool CLyricWnd::Create(CWnd* parent)
 TFontSpec CLyricWnd::DefaultStyle()
 {
     TFontSpec style = gPreferences.textStyles[kLyricStyleIndex];
+    // A lyric style the preferences never set is the program's text face at 12 points (its font
+    // index 0 would be the music font).
     if (style.size <= 0)
-        style.size = 12;
+        style = TFontSpec{gTextFont.font, 12, 0, 0};
     return style;
 }
 

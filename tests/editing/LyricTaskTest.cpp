@@ -189,8 +189,8 @@ TEST_F(LyricTaskTest, ItemsCarryTheirVerseSyllableAndConnectors)
     Build({"tracks 1 bars 2", "0 0: n60 n62 n64", "0 1: n67 n69 n71 n72"});
     Settle();
     // Syllable widths in editor pixels: the hyphen inside a bar sits shifted by a quarter of
-    // the difference of its neighbours (truncated toward zero). Spacing the bars again would
-    // clear that shift: the bars are left as they are.
+    // the difference of its neighbours (truncated toward zero), and keeps that shift through the
+    // spacing of its bars that follows.
     const int16_t line = AddVerse({{"Ky", 8},
                                    {"-", 4},
                                    {"ri", 21},
@@ -201,7 +201,7 @@ TEST_F(LyricTaskTest, ItemsCarryTheirVerseSyllableAndConnectors)
                                    {"_", 0},
                                    {"a", 4}},
                                   0, 2);
-    ASSERT_TRUE(Apply(line, 0, false));
+    ASSERT_TRUE(Apply(line));
     struct Expected
     {
         int16_t syllable;

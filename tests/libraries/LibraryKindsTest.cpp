@@ -125,9 +125,10 @@ TEST_F(LibraryKindsTest, FreshDrumMapHasTheWhiteKeysAndTheGeneralMidiNames)
     EXPECT_EQ(GetDrumLib().GetNoteRow(128), nullptr);
 }
 
-// The shipped kit as a percussion track takes it: what a click on each step enters and the head
-// it draws, and the rows that place music without being entries of their own.
-TEST_F(LibraryKindsTest, ShippedKitGivesEachDrumItsOwnStepAndConventionalHeads)
+// The shipped kit as a percussion track takes it: all sixteen drums are entries; what a click on
+// each step enters (the drum with the normal head where several share the step, else the step's
+// first), and the head each drum draws.
+TEST_F(LibraryKindsTest, ShippedKitGivesEachDrumItsOwnStepOrHeadAndAClickTheNormalHead)
 {
     TDrumMap kit;
     CDrumLib::MakeGeneralMidiKit(kit);
@@ -136,37 +137,45 @@ TEST_F(LibraryKindsTest, ShippedKitGivesEachDrumItsOwnStepAndConventionalHeads)
     TRecordBuffer record(3, 304);
     CTrack& track = reinterpret_cast<CTrack&>(record.Item());
     track.Init(kTrackPercussion, 11, 0x7C0);
-    constexpr int kNormal = 0, kCross = 4, kCircled = 5;
-    struct Case
+    ASSERT_NE(track.GetDrumPitch(15), 0) << "every drum of the kit is an entry";
+    constexpr int kNormal = 0, kCross = 4, kCircled = 5, kDiamond = 12;
+    struct Click
     {
         int step;
         int pitch; // what a click on the step enters
+    };
+    const Click kClicks[] = {
+        {-5, 44}, {-4, 35}, {-3, 36}, {-2, 41}, {-1, 43}, {0, 45},
+        {1, 38}, // before it on the step: Side Stick (37), a cross
+        {2, 47},  {3, 48},
+        {4, 50},            // the ride (51) shares the line, crossed
+        {5, 42},            // no normal head there: the first, the closed hi-hat
+        {6, 49},
+    };
+    for (const Click& c : kClicks)
+        EXPECT_EQ(track.StepToPitch(c.step, 0, 0), c.pitch) << c.step;
+    struct Drum
+    {
+        int pitch;
+        int step;
         int head;
     };
-    const Case kCases[] = {
-        {-5, 44, kCross},  {-4, 35, kNormal}, {-3, 36, kNormal}, {-2, 41, kNormal},
-        {-1, 43, kNormal}, {0, 45, kNormal},  {1, 38, kNormal},  {2, 47, kNormal},
-        {3, 48, kNormal},  {4, 50, kNormal},  {5, 42, kCross},   {6, 49, kCross},
+    const Drum kDrums[] = {
+        {35, -4, kNormal}, {36, -3, kNormal}, {37, 1, kCross},   {38, 1, kNormal},
+        {40, 1, kDiamond}, {41, -2, kNormal}, {42, 5, kCross},   {43, -1, kNormal},
+        {44, -5, kCross},  {45, 0, kNormal},  {46, 5, kCircled}, {47, 2, kNormal},
+        {48, 3, kNormal},  {49, 6, kCross},   {50, 4, kNormal},  {51, 4, kCross},
     };
-    for (const Case& c : kCases) {
-        EXPECT_EQ(track.StepToPitch(c.step, 0, 0), c.pitch) << c.step;
-        EXPECT_EQ(track.GetHeadForPitch(c.pitch, 0), c.head) << c.pitch;
+    for (const Drum& d : kDrums) {
+        EXPECT_EQ(track.PitchToStep(d.pitch, 0, 0), d.step) << d.pitch;
+        EXPECT_EQ(track.GetHeadForPitch(d.pitch, 0), d.head) << d.pitch;
     }
-    // Sharing a step, told apart by their heads.
-    EXPECT_EQ(track.GetHeadForPitch(46, 0), kCircled);
-    EXPECT_EQ(track.GetHeadForPitch(51, 0), kCross);
     // No two entries share both step and head.
     for (int i = 0; i < 16; ++i)
-        for (int j = i + 1; j < 16 && track.GetDrumPitch(j) != 0; ++j)
+        for (int j = i + 1; j < 16; ++j)
             EXPECT_FALSE(track.GetDrumPosition(i) == track.GetDrumPosition(j) &&
                          track.GetDrumHead(i) == track.GetDrumHead(j))
                 << track.GetDrumPitch(i) << " and " << track.GetDrumPitch(j);
-    // Side Stick and Electric Snare place music in the snare's space without taking its clicks.
-    EXPECT_FALSE(kit.rows[37].inUse);
-    EXPECT_EQ(kit.rows[37].position, 1);
-    EXPECT_EQ(kit.rows[37].head, kCross);
-    EXPECT_FALSE(kit.rows[40].inUse);
-    EXPECT_EQ(kit.rows[40].position, 1);
 }
 
 TEST_F(LibraryKindsTest, PresetsAreTheSixtyFiveStringsWithDrumNotesFromTheMap)

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Line, JustifySharesTheWidthAndTheLastBarTakesTheRest)
+TEST(Line, JustifySharesTheWidthRoundingEachBarlineOnce)
 {
     struct Case
     {
@@ -20,9 +20,12 @@ TEST(Line, JustifySharesTheWidthAndTheLastBarTakesTheRest)
     };
     const Case kCases[] = {
         {{1440, 1440, 1440}, 0, 600, {200, 200, 200}},
-        {{1000, 1000, 1000}, 0, 601, {200, 200, 201}},
+        {{1000, 1000, 1000}, 0, 601, {200, 201, 200}}, // barlines at 200.3 and 400.7
         {{1000, 3000}, 0, 400, {100, 300}},
         {{1000, 1000}, 30, 500, {250, 250}}, // prefixes of 30 points weigh 600 units each
+        // Each barline is rounded once where the needs before it put it (100.6, 201.2, 301.8,
+        // 402.4): rounded widths would add up to 404 and leave the last bar 99.
+        {{1000, 1000, 1000, 1000, 1000}, 0, 503, {101, 100, 101, 100, 101}},
     };
     for (const Case& c : kCases) {
         CScoreFixture score;

@@ -290,10 +290,11 @@ TEST(Spacing, SyllablesAskForHalfTheirWidthOnEachSide)
         Layout(score, columns);
         EXPECT_EQ(Widths(columns), c.widths);
         EXPECT_EQ(Leads(columns), c.leads);
-        // Measuring a syllable without a verse marks it deleted; its record stays in place.
+        // Measuring a syllable without a verse marks it deleted; its record stays in place, and
+        // spacing leaves the centring shift the lyric task gave it.
         int16_t after;
         std::memcpy(&after, lyric.Bytes() + 20, sizeof(after));
-        EXPECT_EQ(after, 0);
+        EXPECT_EQ(after, shift);
     }
 }
 

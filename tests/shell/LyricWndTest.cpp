@@ -4,6 +4,8 @@
 
 #include "editing/CommandIds.h"
 #include "editing/LyricTask.h"
+#include "editing/Preferences.h"
+#include "notation/FontChoices.h"
 #include "model/LyricArray.h"
 #include "model/TrkBar.h"
 #include "notation/Lyric.h"
@@ -165,6 +167,13 @@ protected:
 
 TEST_F(LyricWndTest, AStoredVerseKeepsItsFieldsTextAndSyllables)
 {
+    struct TStylesKept
+    {
+        TPreferences saved = gPreferences;
+        ~TStylesKept() { gPreferences = saved; }
+    } kept;
+    for (TFontSpec& style : gPreferences.textStyles)
+        style = TFontSpec{0, 0, 0, 0};
     EXPECT_EQ(Window().GetCurrentVerse(), -1);
     EXPECT_FALSE(Window().IsDlgItemVisible(CLyricWnd::kEditorFrame));
     Press(CLyricWnd::kInsertButton);
@@ -195,6 +204,12 @@ TEST_F(LyricWndTest, AStoredVerseKeepsItsFieldsTextAndSyllables)
         EXPECT_GT(syllable.width, 0) << j;
     }
     EXPECT_EQ(verse.GetSyllableText(*verse.GetSyllable(3)), "me");
+    // With no lyric style in the preferences the verse is written in the program's text face.
+    int fontCount = 0;
+    const TLyricFont* fonts = verse.GetFontTable(fontCount);
+    ASSERT_GE(fontCount, 1);
+    EXPECT_EQ(int(fonts[0].font.font), int(gTextFont.font));
+    EXPECT_EQ(int(fonts[0].font.size), 12);
     // 48 bytes of fields, the text block, six bytes a syllable.
     std::vector<uint8_t> block;
     int16_t alignment = 0;

@@ -3,9 +3,15 @@
 // slurs, tuplets, lyrics, marks, voices, several staves, tablature and handles.
 #include "VisualFixture.h"
 
+#include "editing/AddPedalTask.h"
 #include "editing/CommandIds.h"
+#include "editing/Select.h"
+#include "editing/ToolState.h"
 
 namespace {
+
+constexpr int kToolTablature = 912; // the tool of the Tablature palette, whose buttons are frets
+constexpr int kQuarterButton = 3;   // the Notes palette's quarter note
 
 // Three suites, so that ctest draws them side by side.
 using NoteScenes = VisualTest;
@@ -72,14 +78,36 @@ TEST_F(LinkScenes, Triplets)
     ExpectScene("triplets");
 }
 
-TEST_F(LinkScenes, Lyrics)
+// A verse typed into the lyric window: each hyphen stands alone between the syllables of its
+// word, in the gap between their texts, and the extender runs under the note the last syllable
+// is held over. The bars spaced again after Apply keep the hyphens where Apply put them.
+TEST_F(LinkScenes, LyricsTypedWithHyphens)
 {
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "67 67 69 71");
-    Verse(0, 0, {"Hal-", "le-", "lu-", "jah"});
-    Enter(0, 1, "72/1");
+    Enter(0, 1, "72 71 69/2");
+    Settle();
+    TypeVerse("Hal-le-lu-jah A-men_ _");
+    ASSERT_EQ(Score().GetLyricLineCount(), 1);
     Settle();
     ExpectScene("lyrics");
+}
+
+// The pedal commands on selected notes: a full pedal line level under the staff with its hooks
+// up at both ends, and a half pedal with its notch.
+TEST_F(LinkScenes, PedalLines)
+{
+    NewScore(kNewScoreSingleStaff);
+    Enter(0, 0, "60 64 67 72");
+    Enter(0, 1, "62 65 69 74");
+    Settle();
+    const int kCommands[] = {CAddPedalTask::kFullPedal, CAddPedalTask::kHalfPedal};
+    for (int bar = 0; bar < 2; ++bar) {
+        Doc().GetSelect().SelectSpan(0, int16_t(bar), 0, 0, int16_t(bar), 32767);
+        Doc().DoCommand(kCommands[bar]);
+    }
+    Doc().GetSelect().DeselectAll();
+    ExpectScene("pedals");
 }
 
 TEST_F(LinkScenes, DynamicsAndArticulations)
@@ -192,6 +220,57 @@ TEST_F(StaffScenes, TablatureShowsFretNumbers)
     }
     Settle();
     ExpectScene("tablature");
+}
+
+// Tablature entered as a guitarist enters it: the Notes palette's quarter clicked on a string's
+// line puts the open string there, and the Tablature palette's fret button, its box drawn round
+// the note, stops it at that fret; each note sounds what its number shows.
+TEST_F(StaffScenes, TablatureEnteredWithTheNoteAndFretTools)
+{
+    NewScore(kNewScoreGuitar);
+    int tab = -1;
+    for (int t = 0; t < Score().GetTrackCount(); ++t)
+        if (Score().GetTrack(int16_t(t))->IsTablature())
+            tab = t;
+    ASSERT_GE(tab, 0);
+    CTrack& track = *Score().GetTrack(int16_t(tab));
+    int8_t lines[kTrackStrings];
+    ASSERT_EQ(track.GetStringLines(lines), 6);
+    struct TFretted
+    {
+        int bar;
+        int time;   // ticks
+        int string; // 0 the highest
+        int fret;
+    };
+    // A C major arpeggio and its scale down: C (A string, 3), E (D string, 2), G (open G), C (B
+    // string, 1); B (open B), A (G string, 2), G (open G), F (D string, 3).
+    const TFretted kNotes[] = {{0, 0, 4, 3},   {0, 480, 3, 2}, {0, 960, 2, 0},
+                               {0, 1440, 1, 1}, {1, 0, 1, 0},   {1, 480, 2, 2},
+                               {1, 960, 2, 0}, {1, 1440, 3, 3}};
+    for (const TFretted& n : kNotes) {
+        const TScriptSpot spot{tab, n.bar, n.time, lines[n.string]};
+        PressTool(kToolIdNotes, kQuarterButton, spot);
+        // The fret button's tool drawn round the note from its left edge to an eighth after it.
+        const TScriptSpot from{tab, n.bar, n.time, lines[n.string] + 1};
+        const TScriptSpot to{tab, n.bar, n.time + 240, lines[n.string] - 1};
+        if (n.fret != 0)
+            PressTool(kToolTablature, n.fret, from, &to);
+    }
+    Doc().GetSelect().DeselectAll();
+    for (const TFretted& n : kNotes) {
+        SCOPED_TRACE(n.time);
+        CBarItem* found = nullptr;
+        for (CBarItem* item : Items(tab, n.bar))
+            if (item->IsNote() && item->GetTime() == n.time)
+                found = item;
+        ASSERT_NE(found, nullptr);
+        const CRawNote& note = found->As<CRawNote>();
+        ASSERT_TRUE(note.IsFretChord());
+        EXPECT_EQ(note.GetHead(0).pitch, track.GetStringPitch(n.string) + n.fret);
+    }
+    Settle();
+    ExpectScene("tabentry");
 }
 
 // Options > Show > Handles: the systems' hollow edge handles and the staves' handles show.

@@ -1,5 +1,5 @@
-// The pictures on the Heads and Clefs palettes' buttons, as the palettes show them: each button
-// draws, with the music font, the head or clef it places.
+// The pictures on the palettes' buttons, as the palettes show them: each button draws what it
+// places (the Heads and Clefs palettes with the music font).
 #include "ReferenceImage.h"
 #include "VisualFixture.h"
 
@@ -30,14 +30,20 @@ protected:
     }
 };
 
-TEST_F(PaletteButtons, HeadsAndClefsShowWhatTheyPlace)
+TEST_F(PaletteButtons, EachShowsWhatItPlaces)
 {
     struct Case
     {
         int strip;
         const char* reference;
     };
-    for (const Case& c : {Case{1400, "palette-heads"}, Case{2100, "palette-clefs"}}) {
+    const Case kCases[] = {
+        {1100, "palette-groups"},   {1200, "palette-ornaments"}, {1300, "palette-articulations"},
+        {1400, "palette-heads"},    {1500, "palette-tablature"}, {1600, "palette-guitar"},
+        {1700, "palette-jazz"},     {1800, "palette-dynamics"},  {2000, "palette-graphics"},
+        {2100, "palette-clefs"},    {2200, "palette-staves"},
+    };
+    for (const Case& c : kCases) {
         const QImage strip = Strip(c.strip);
         ASSERT_FALSE(strip.isNull()) << c.strip;
         EXPECT_TRUE(MatchesReference(strip, c.reference));

@@ -2,8 +2,8 @@
 // The kit of the visual tests: small scores built through the document in the program's headless
 // assembly, their notes entered as the editor enters them (at the entry cursor, by pitch, as step
 // entry does), and what hangs on notes put on as the editing code leaves it (ties by the tie
-// maker, tuplets through the track-bar, marks through the note, verses in the score's lyric
-// array). Each score is open in a score window, as a user has it: the page is drawn by the
+// maker, tuplets through the track-bar, marks through the note, verses typed into the lyric
+// window, tools pressed on the page as a user clicks them). Each score is open in a score window, as a user has it: the page is drawn by the
 // program's own page painter, and printed by the window's File > Print to a PDF file.
 //
 // The text faces the program names are pinned to the Liberation families (fonts-liberation), so
@@ -23,7 +23,6 @@
 #include "model/Bar.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
-#include "model/LyricArray.h"
 #include "model/NewScoreSettings.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -34,8 +33,6 @@
 #include "model/ZinDoc.h"
 #include "notation/Dynamic.h"
 #include "notation/FontChoices.h"
-#include "notation/Lyric.h"
-#include "notation/LyricLine.h"
 #include "notation/NoteMark.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
@@ -50,8 +47,13 @@
 #include "platform/ui/MouseState.h"
 #include "shell/Assembly.h"
 #include "shell/PagePainter.h"
+#include "shell/ScriptPress.h"
+#include "shell/ScriptScoreSteps.h"
+#include "shell/TextEdit.h"
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
+#include "shell/dialogs/LyricWnd.h"
+#include "shell/panes/PagePane.h"
 
 #include <QFile>
 #include <QFont>
@@ -301,52 +303,6 @@ protected:
         ASSERT_TRUE(TrkBar(t, b).AddTuplet(placement));
     }
 
-    // One verse of the syllables (a trailing '-' is part of the syllable's text), sung to the
-    // notes of track t's bar b from the first on, in the program's text face at 12 points.
-    void Verse(int t, int b, const std::vector<std::string>& syllables)
-    {
-        std::string text;
-        std::vector<TLyricSyllable> spans;
-        for (const std::string& s : syllables) {
-            spans.push_back(TLyricSyllable{int16_t(text.size()), 0, uint8_t(s.size()), 0});
-            text += s + " ";
-        }
-        const int n = int(text.size());
-        const int length = int(CLyricLine::GetLengthFor(n, 1, int(spans.size())));
-        std::vector<unsigned char> bytes(std::size_t(length), 0);
-        reinterpret_cast<TScoreItemRec*>(bytes.data())->length = int16_t(length);
-        ConstructItemOfKind(CLyricLine::kKind, bytes.data());
-        auto& verse = *reinterpret_cast<CLyricLine*>(bytes.data());
-        verse.Rec().textLength = int16_t(n);
-        verse.Rec().syllableCount = int16_t(spans.size());
-        std::memcpy(bytes.data() + CLyricLine::kFixedLength, text.data(), text.size());
-        unsigned char* p = bytes.data() + CLyricLine::kFixedLength + n;
-        const int16_t fonts = 1;
-        std::memcpy(p, &fonts, 2);
-        p += 2;
-        const TLyricFont font{0, TFontSpec{gTextFont.font, 12, 0, 0}};
-        std::memcpy(p, &font, sizeof font);
-        p += sizeof font;
-        std::memcpy(p, spans.data(), spans.size() * sizeof(TLyricSyllable));
-        const int16_t verseIndex = Score().GetLyricArray()->GetCount();
-        ASSERT_NE(Score().GetLyricArray()->Add(bytes.data()), nullptr);
-
-        CTrkBar& trkBar = TrkBar(t, b);
-        trkBar.MakeCurrent();
-        std::vector<std::pair<int16_t, int16_t>> notes; // time, position
-        for (CBarItem* item : Items(t, b))
-            if (item->IsNote())
-                notes.emplace_back(item->GetTime(), item->GetPosition());
-        for (std::size_t i = 0; i < syllables.size() && i < notes.size(); ++i) {
-            CBarItem* item = trkBar.InsertNewItem(CLyric::kKind, notes[i].first);
-            ASSERT_NE(item, nullptr);
-            item->InitAt(0, notes[i].first, notes[i].second);
-            CLyric& lyric = item->As<CLyric>();
-            lyric.Rec().verse = verseIndex;
-            lyric.Rec().syllable = int16_t(i);
-        }
-    }
-
     // An articulation (a mark code: 24 staccato, 25 tenuto, 15 marcato...) on note n of track
     // t's bar b.
     void Mark(int t, int b, int n, int code)
@@ -380,6 +336,44 @@ protected:
                 item->SetYOffset(660); // the sign's baseline 5.5 spaces below the middle line
                 item->Rec().flags &= uint8_t(~kItemNew);
             }
+    }
+
+    // A press of the tool's button `code` on the page, as a user's click: the button goes down
+    // where the spot (track, bar, time, staff step) lies and comes up there, or at `to` (a drag).
+    void PressTool(int tool, int code, const TScriptSpot& at, const TScriptSpot* to = nullptr)
+    {
+        TScriptLine line;
+        line.tool = tool;
+        line.code = code;
+        std::string why;
+        ASSERT_TRUE(CScriptScoreSteps::SetTool(line, why)) << why;
+        TScriptPress press;
+        ASSERT_TRUE(CScriptScoreSteps::LocateSpot(Doc(), at, press.page, press.from, why)) << why;
+        press.to = press.from;
+        int16_t page = 0;
+        if (to)
+            ASSERT_TRUE(CScriptScoreSteps::LocateSpot(Doc(), *to, page, press.to, why)) << why;
+        CZinView* view = CZinView::FromDocument(Doc());
+        ASSERT_NE(view, nullptr);
+        CPagePane* pane = view->GetVisiblePagePane(press.page);
+        ASSERT_NE(pane, nullptr) << "page " << press.page << " is not shown";
+        CScriptPress::Run(*pane, press);
+    }
+
+    // The verse as a user types it into the lyric window (Window > Lyrics Window) as a new verse
+    // of the first track from the first bar, and applies it: "-" joins syllables of a word, "_"
+    // holds a syllable on.
+    void TypeVerse(const std::string& text)
+    {
+        CLyricWnd window;
+        ASSERT_TRUE(window.Create(m_frame.get()));
+        window.SetDocument(m_doc);
+        window.Show();
+        CMouseState::PumpFor(20);
+        window.SendCommand(unsigned(CLyricWnd::kInsertButton), BN_CLICKED);
+        window.GetEditor()->ReplaceAll(text);
+        window.SendCommand(unsigned(CLyricWnd::kApplyButton), BN_CLICKED);
+        CMouseState::PumpFor(20);
     }
 
     // ---- pictures

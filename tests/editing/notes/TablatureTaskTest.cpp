@@ -1,6 +1,7 @@
 // Notes to Tablature (35802) and the Tablature Settings dialog (258).
 #include "editing/notes/NoteTaskFixture.h"
 
+#include "editing/ToolState.h"
 #include "editing/notes/TablatureSettings.h"
 #include "model/Staff.h"
 #include "platform/MessageBox.h"
@@ -13,6 +14,7 @@ protected:
     void TearDown() override
     {
         gTablatureOptions = TTablatureOptions{};
+        ResetToolState();
         NoteTaskFixture::TearDown();
     }
     // Track 1 becomes a six-string tablature track in standard tuning, E4 on top.
@@ -105,6 +107,33 @@ TEST_F(TablatureTaskTest, CancellingTheDialogLeavesTheTrackAsItWas)
     Answer(258, {}, false);
     Command(35802);
     EXPECT_EQ(Saved(), original);
+}
+
+// The Tablature palette's fret buttons (Set Tablature Head): the selected fret number sounds that
+// fret of its string, as the number says; Undo brings back the fret and the pitch.
+TEST_F(TablatureTaskTest, AFretButtonSoundsTheFretItShows)
+{
+    Build({"tracks 2 bars 1", "0 0: n64 r r r"});
+    Settle();
+    MakeTablature();
+    SelectBars(0, 0, 0, 0);
+    Answer(258, {});
+    Command(35802);
+    ASSERT_EQ(Frets(0, 0).size(), 1u);
+    const int line = Frets(0, 0)[0].first;
+    const int open = Score().GetTrack(1)->GetStringPitch(Score().GetTrack(1)->FindString(line));
+    const TBytes before = Saved();
+    for (int fret : {5, 0, 12}) {
+        SCOPED_TRACE(fret);
+        PickNote(1, 0, 0);
+        gToolButton = int16_t(fret);
+        Command(kCmdSetTabHead);
+        EXPECT_EQ(Frets(0, 0), (std::vector<std::pair<int, int>>{{line, fret}}));
+        EXPECT_EQ(HeadAt(1, 0, 0).pitch, open + fret);
+    }
+    for (int n = 0; n < 3; ++n)
+        Command(kCmdUndo);
+    EXPECT_EQ(Saved(), before);
 }
 
 } // namespace
