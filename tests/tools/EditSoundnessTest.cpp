@@ -285,3 +285,14 @@ TEST_F(EditSoundness, PasteClearsNothingPastThePastedMusic)
     ASSERT_TRUE(doc);
     EXPECT_EQ(NotesOf(*doc, 0, 2).size(), 4u);
 }
+
+// Tracks inserted into a full page push the systems that no longer fit onto the next pages
+// ("Auto Wrap Systems" is on): no system reaches below the paper or over the one above it.
+TEST_F(EditSoundness, InsertedTracksLeaveEverySystemOnItsPage)
+{
+    const std::string insert = " --answer 303 ok" + Command(kCmdInsertTrack);
+    ASSERT_TRUE(Edit("--cursor 0:0:0" + insert + insert + insert));
+    const std::string report = RunTool("check " + Path("out.zin"), nullptr);
+    EXPECT_EQ(report.find("outside the paper"), std::string::npos) << report;
+    EXPECT_EQ(report.find("begins above the bottom"), std::string::npos) << report;
+}
