@@ -10,6 +10,8 @@
 #include "model/ZinDoc.h"
 #include "notation/RawNote.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -295,4 +297,25 @@ TEST_F(EditSoundness, InsertedTracksLeaveEverySystemOnItsPage)
     const std::string report = RunTool("check " + Path("out.zin"), nullptr);
     EXPECT_EQ(report.find("outside the paper"), std::string::npos) << report;
     EXPECT_EQ(report.find("begins above the bottom"), std::string::npos) << report;
+}
+
+// A staff hidden with Hide/Show Staves takes its notes with it: none is drawn where the hidden
+// staff would stand, above the first system (they once stood above the page's top edge).
+TEST_F(EditSoundness, NotesOfAHiddenStaffAreNotDrawn)
+{
+    ASSERT_TRUE(Edit("--fill '0 0: n72 n76 n79 n84' --cursor 0:0:0 --answer 242 click:3@190,27 ok" +
+                     Command(kCmdHideShowStaves)));
+    int status = -1;
+    const std::string out =
+        RunTool("render " + Path("out.zin") + " " + Path("page.png") + " --page 1", &status);
+    ASSERT_EQ(status, 0) << out;
+    const QImage page(QString::fromStdString(Path("page.png")));
+    ASSERT_FALSE(page.isNull());
+    // The top of the sheet, above the title texts, holds nothing but white.
+    const int margin = page.height() * 20 / 792;
+    int dark = 0;
+    for (int y = 0; y < margin; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_EQ(dark, 0);
 }
