@@ -1,6 +1,7 @@
 #include "editing/EditingShell.h"
 
 #include "editing/PlayStateHost.h"
+#include "editing/Preferences.h"
 #include "editing/ScoreTask.h"
 #include "editing/Select.h"
 #include "model/ItemRecord.h"
@@ -82,6 +83,11 @@ bool CEditingShell::IsPlaying(const CScore& score)
 {
     const CZinDoc* played = GetPlayStateHost().GetPlayedDocument();
     return played && &played->GetScore() == &score;
+}
+
+bool CEditingShell::AutoWrapSystems()
+{
+    return gPreferences.autoWrapSystems != 0;
 }
 
 void CEditingShell::RemoveDocument(CZinDoc& document)

@@ -26,5 +26,6 @@ public:
     void AddSelectionUpdate(CZinDoc& document, const RECT& rect) override;
     void RefreshSelection(CZinDoc& document) override;
     bool IsPlaying(const CScore& score) override;
+    bool AutoWrapSystems() override;
     void RemoveDocument(CZinDoc& document) override;
 };

@@ -305,6 +305,9 @@ void CBar::DrawItems(int fromTime)
                     !(item.IsTempo() || item.IsText() || item.IsKeySig() || item.IsMultiRest()))
                     return false;
                 item.SetStaffContext();
+                // Nothing of a hidden staff is drawn: the staff has no place on the page.
+                if (gScoreContext.staff && !gScoreContext.staff->IsVisible())
+                    return false;
                 if (item.IsNoteOrRest()) {
                     const int x = PosToX(item.Rec().position);
                     if (x < update.left || x > update.right)

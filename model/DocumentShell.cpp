@@ -6,11 +6,13 @@
 
 namespace {
 
-// The shell of a program without a sequencer: no score plays.
+// The shell of a program without a sequencer or preferences: no score plays, and a page keeps
+// what it holds (its paper grows instead).
 class CBuiltInShell : public IDocumentShell
 {
 public:
     bool IsPlaying(const CScore&) override { return false; }
+    bool AutoWrapSystems() override { return false; }
 };
 
 CBuiltInShell gDefaultShell;

@@ -6,7 +6,8 @@
 // subsystems install their implementation with SetDocumentShell; the built-in default stands in
 // for a program without them (headless tools, tests): nothing is shown, no task runs, nothing is
 // selected and nothing plays. Whether a score plays has no default: a document closed while its
-// score plays must stop the playback thread first, so every shell answers it.
+// score plays must stop the playback thread first, so every shell answers it; nor has the
+// preference that re-wraps systems, which only the editing subsystem keeps.
 #include "platform/gdi/GdiTypes.h"
 #include "resources/CommandIds.h"
 
@@ -82,6 +83,10 @@ public:
     virtual CView* GetGraphicPane(CZinDoc& document, int row, int column);
     virtual CView* GetGraphicWindow(CZinDoc& document);
     virtual bool InvalidateGraphicPanes(CZinDoc& document, CView* except);
+    // The General preference "Auto &Wrap Systems": whether systems pushed below a page's bottom
+    // move on to the next page. No default: a silent "off" once left the systems of inserted
+    // tracks standing below the page.
+    virtual bool AutoWrapSystems() = 0;
 };
 
 // The installed shell, or the built-in default.

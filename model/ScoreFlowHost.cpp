@@ -5,7 +5,14 @@
 
 namespace {
 
-IScoreFlowHost gDefaultFlowHost;
+// Without a document there is no preference to ask: systems stay on their pages.
+class CDefaultFlowHost : public IScoreFlowHost
+{
+public:
+    bool AutoWrapSystems() const override { return false; }
+};
+
+CDefaultFlowHost gDefaultFlowHost;
 IScoreFlowHost* gFlowHost = nullptr;
 
 } // namespace
@@ -65,11 +72,6 @@ int IScoreFlowHost::GetPrintScale() const
 void IScoreFlowHost::SetPrintScale(int percent)
 {
     m_printScale = percent;
-}
-
-bool IScoreFlowHost::AutoWrapSystems() const
-{
-    return false;
 }
 
 void IScoreFlowHost::ShowMessageId(int) {}

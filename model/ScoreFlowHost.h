@@ -4,7 +4,8 @@
 // display of long passes and the "Auto &Wrap Systems" preference. The shell installs its own host
 // for the active document (SetScoreFlowHost); without one the built-in default stands in: it
 // keeps the current page and bar, never cancels, has no panes to arrange, zoom 100, print scale
-// 100, and the printer's printable area is the score's own (IScoreHost::GetPaper).
+// 100, the printer's printable area is the score's own (IScoreHost::GetPaper), and with no
+// preferences to ask it never re-wraps systems.
 #include "platform/gdi/GdiTypes.h"
 
 class CScore;
@@ -34,8 +35,8 @@ public:
     virtual void GetPrinterPrintable(CScore& score, RECT& printable) const;
     virtual int GetPrintScale() const;
     virtual void SetPrintScale(int percent);
-    // The General preference "Auto &Wrap Systems".
-    virtual bool AutoWrapSystems() const;
+    // The General preference "Auto &Wrap Systems" (every host answers it).
+    virtual bool AutoWrapSystems() const = 0;
     // Shows the message of the string id ("Note" caption).
     virtual void ShowMessageId(int id);
 

@@ -599,6 +599,11 @@ void CZinDoc::AddSelectionUpdate(const RECT& rect)
     GetDocumentShell().AddSelectionUpdate(*this, rect);
 }
 
+bool CZinDoc::AutoWrapSystems() const
+{
+    return GetDocumentShell().AutoWrapSystems();
+}
+
 void CZinDoc::ShowMessageId(int id)
 {
     ::ShowMessageId(kSeverityNote, int16_t(id), 0);

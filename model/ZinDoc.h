@@ -309,6 +309,7 @@ public:
     void ApplyPaperSize(CScore& score) override;
     void GetPrinterPrintable(CScore& score, RECT& printable) const override;
     void ShowMessageId(int id) override;
+    bool AutoWrapSystems() const override;
 
     // ---- editing (defined by the editing subsystem) ----
     // Command routing (ZinDocCommands.cpp): every command that changes or navigates the score.

@@ -9,6 +9,7 @@
 #include "notation/EngraverSettings.h"
 #include "notation/FontChoices.h"
 #include "notation/FontMetrics.h"
+#include "notation/HeadStaff.h"
 #include "notation/RawHeadHandler.h"
 #include "platform/MulDiv.h"
 
@@ -115,6 +116,8 @@ int FretWidth(const THeadRec& head)
 
 void CNote::GetStemEnds(int& x, int& baseY, int& endY) const
 {
+    // The stem follows the first head, on whichever staff that head is shown.
+    const CHeadStaff onStaff(GetHead(0));
     const int length = ToDeviceUnits(GetStemLength() * 30);
     const bool up = IsStemUp();
     const int chordX = gScoreContext.bar ? gScoreContext.bar->PosToX(Rec().head.item.position) : 0;
@@ -301,6 +304,7 @@ void CNote::DrawParentheses(int x)
             ++last;
         int glyphWidth = 0;
         const THeadRec first = GetHead(n);
+        const CHeadStaff onStaff(first);
         const int left = GetHeadLeft(first, x, glyphWidth);
         int accidentalSpace = 0;
         if (IsAccidentalShown(first))

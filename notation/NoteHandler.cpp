@@ -10,6 +10,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
+#include "notation/HeadStaff.h"
 #include "notation/EngraverSettings.h"
 #include "notation/FontArray.h"
 #include "notation/GlyphInfo.h"
@@ -103,7 +104,10 @@ void CNoteHandler::Draw(CScoreItem& item) const
                 artist->SetFontSize(std::max(1, MulDiv(staffSize, head.sizePercent, 100)));
             if (hidden && !CRawNote::IsHeadSelected(head))
                 artist->SetColor(kHiddenColour);
-            note.DrawHead(n, x);
+            {
+                const CHeadStaff onStaff(head);
+                note.DrawHead(n, x);
+            }
             if (hidden && !CRawNote::IsHeadSelected(head))
                 artist->SetColor(kColorBlack);
             if (head.sizePercent != 0)
@@ -142,6 +146,7 @@ void CNoteHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t staffInde
         const int percent = head.sizePercent ? head.sizePercent : 100;
         const int w = MulDiv(width, percent, 100);
         const int h = MulDiv(spacing, percent, 100);
+        const CHeadStaff onStaff(head);
         const int y = StepToY(note.IsRhythmSlash() ? 0 : head.line);
         const RECT r{left, y - h / 2, left + w, y - h / 2 + h};
         if (first) {

@@ -11,6 +11,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/GlyphInfo.h"
+#include "notation/HeadStaff.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "platform/MulDiv.h"
@@ -122,6 +123,7 @@ void CRawNoteHandler::Draw(CScoreItem& item) const
         const int start = note.Rec().head.item.time + head.startOffset;
         const int startX = TimeToX(start);
         const int endX = TimeToX(int(std::min<int64_t>(int64_t(start) + head.duration, kMaxTime)));
+        const CHeadStaff onStaff(head);
         const int y = StepToY(head.line);
         if (CRawNote::IsAccidentalShown(head))
             note.DrawAccidental(head, startX, y);
@@ -177,6 +179,7 @@ void CRawNoteHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t staffI
         int right = TimeToX(int(std::min<int64_t>(int64_t(start) + head.duration, kMaxTime)));
         if (right == left)
             right += 2;
+        const CHeadStaff onStaff(head);
         const int top = StepToY(head.line) - spacing / 2;
         const RECT r{left, top, right, top + spacing};
         if (first) {

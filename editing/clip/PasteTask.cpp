@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,7 @@ constexpr uint8_t kPasteMarker = kItemNew | kItemDeleted | kItemSelected;
 constexpr uint8_t kPasteOttavaStart = 0x10; // chain bits of an ottava's byte 14
 constexpr uint8_t kPasteOttavaEnd = 0x20;
 constexpr int kPasteMaxBeams = 255;
+constexpr int kPasteMaxChain = 256;  // notes followed along one chain of ties
 constexpr int kPasteWholeBar = 1920; // ticks of a 4/4 bar
 
 // Gives a record of the block its class again, from its kind.
@@ -61,6 +64,14 @@ int16_t PasteShortAt(const unsigned char* at)
 bool PasteIsLiveMarked(const CBarItem& item)
 {
     return !item.IsDeleted() && (item.Rec().flags & kItemNew);
+}
+
+// A note that Merge put aside in the hidden voice until a voice with room takes it.
+bool PasteIsPendingMerge(const CBarItem& item)
+{
+    return item.IsNote() &&
+           (item.Rec().flags & (kItemDeleted | kItemNew)) == (kItemDeleted | kItemNew) &&
+           (item.Rec().flags >> kVoiceShift) == kPasteMergeVoice;
 }
 
 } // namespace
@@ -288,7 +299,7 @@ void CPasteTask::ClearDestination(int32_t span)
     for (int16_t j = m_firstTrack; j <= m_lastTrack; ++j) {
         int32_t barOffset = 0;
         for (int16_t b = m_firstBar;
-             b < m_score->GetBarCount() && barOffset <= int32_t(m_startTime) + span; ++b) {
+             b < m_score->GetBarCount() && barOffset < int32_t(m_startTime) + span; ++b) {
             CTrkBar* store = Touch(j, b);
             for (CBarItem* item = store->GetItems(); item && !item->IsEnd();
                  item = item->GetNext()) {
@@ -808,62 +819,126 @@ void CPasteTask::FinishBars(int16_t track)
 
 void CPasteTask::MergeVoices(int16_t track)
 {
+    // A chain of tied notes goes into one voice, so that the tie pass can tie it again: the
+    // voice must be free in every bar the chain reaches.
+    struct TChainNote
+    {
+        int16_t bar;
+        int16_t time;
+        int pitch;     // of a head of the note: the one the tie arrives on, but for the first
+        bool tiedInto; // the head ends a tie (every note of the chain but the first)
+    };
+    auto findPending = [this, track](const TChainNote& link) -> CRawNote* {
+        CTrkBar* store = m_score->GetTrkBar(track, link.bar);
+        for (CBarItem* item = store ? store->GetItems() : nullptr; item && !item->IsEnd();
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!PasteIsPendingMerge(*item) || item->Rec().time != link.time)
+                continue;
+            auto& note = item->As<CRawNote>();
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                if (note.GetHead(h).pitch == link.pitch &&
+                    (!link.tiedInto || (note.GetHead(h).ties & kHeadTieEnd)))
+                    return &note;
+        }
+        return nullptr;
+    };
+    // The note that the first tied-on head of note (at bar) continues in: a later pending note
+    // of the same bar, else one of the next bar, with that pitch tied into it.
+    auto nextInChain = [this, track](int16_t bar,
+                                     const CRawNote& note) -> std::optional<TChainNote> {
+        int pitch = -1;
+        for (int h = 0; h < note.GetHeadCount() && pitch < 0; ++h)
+            if (note.GetHead(h).ties & kHeadTieStart)
+                pitch = note.GetHead(h).pitch;
+        if (pitch < 0)
+            return std::nullopt;
+        const int after = note.Rec().head.item.time;
+        for (int16_t b = bar; b <= bar + 1 && b <= m_lastBar && b < m_score->GetBarCount(); ++b) {
+            std::optional<TChainNote> found;
+            CTrkBar* store = m_score->GetTrkBar(track, b);
+            for (CBarItem* item = store->GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->Header().length <= 0)
+                    break;
+                if (!PasteIsPendingMerge(*item) || (b == bar && item->Rec().time <= after))
+                    continue;
+                const auto& candidate = item->As<CRawNote>();
+                for (int h = 0; h < candidate.GetHeadCount(); ++h) {
+                    const THeadRec head = candidate.GetHead(h);
+                    if (head.pitch == pitch && (head.ties & kHeadTieEnd) &&
+                        (!found || item->Rec().time < found->time))
+                        found = TChainNote{b, item->Rec().time, pitch, true};
+                }
+            }
+            if (found)
+                return found;
+        }
+        return std::nullopt;
+    };
+
+    std::vector<uint8_t> changed(std::size_t(m_score->GetBarCount()), 0); // voice bits per bar
     for (int16_t b = m_firstBar; b <= m_lastBar && b < m_score->GetBarCount(); ++b) {
         StepBusyCursor();
         CTrkBar* store = Touch(track, b);
-        bool voiceStems = false;
-        bool changed[kPasteVoices] = {};
         for (CBarItem* item = store->GetItems(); item && !item->IsEnd();) {
             if (item->Header().length <= 0)
                 break;
-            const uint8_t flags = item->Rec().flags;
-            if (!item->IsNote() ||
-                (flags & (kItemDeleted | kItemNew)) != (kItemDeleted | kItemNew) ||
-                (flags >> kVoiceShift) != kPasteMergeVoice) {
+            if (!PasteIsPendingMerge(*item)) {
                 item = item->GetNext();
                 continue;
             }
-            item->Rec().flags &= uint8_t(~kItemNew);
-            auto& note = item->As<CRawNote>();
-            const int duration = int(note.GetDuration());
+            std::vector<TChainNote> chain{
+                {b, item->Rec().time, item->As<CRawNote>().GetHead(0).pitch, false}};
+            for (const CRawNote* link = &item->As<CRawNote>();;) {
+                const std::optional<TChainNote> next = nextInChain(chain.back().bar, *link);
+                if (!next || chain.size() > std::size_t(kPasteMaxChain))
+                    break;
+                chain.push_back(*next);
+                link = findPending(*next);
+                if (!link)
+                    break;
+            }
             int found = -1;
-            for (int v = 0; v < kPasteMergeVoice && found < 0; ++v)
-                if (store->IsRangeFree(v, note.Rec().head.item.time, duration))
+            for (int v = 0; v < kPasteMergeVoice && found < 0; ++v) {
+                bool free = true;
+                for (const TChainNote& link : chain) {
+                    const CRawNote* note = findPending(link);
+                    CTrkBar* holder = m_score->GetTrkBar(track, link.bar);
+                    free =
+                        free && note && holder->IsRangeFree(v, link.time, int(note->GetDuration()));
+                }
+                if (free)
                     found = v;
+            }
             if (found < 0) {
-                // No voice has room: the note stays out.
-                item = item->GetNext();
+                // No voice has room for the whole chain: its notes stay out.
+                for (const TChainNote& link : chain)
+                    if (CRawNote* note = findPending(link))
+                        note->Rec().head.item.flags &= uint8_t(~kItemNew);
+                item = store->GetItems();
                 continue;
             }
-            for (int h = 0; h < note.GetHeadCount(); ++h) {
-                THeadRec head = note.GetHead(h);
-                const bool tied = (head.ties & (kHeadTieStart | kHeadTieEnd)) != 0;
-                head.ties &=
-                    uint8_t(~(kHeadTieStart | kHeadTieEnd | kHeadGlissEnd | kHeadGlissStart));
-                // The tie pass after the merge ties the selected heads of selected notes.
-                if (tied) {
-                    head.shape |= kHeadSelected;
-                    note.Rec().head.item.flags |= kItemSelected;
-                }
-                note.SetHead(h, head);
+            for (const TChainNote& link : chain) {
+                CRawNote* note = findPending(link);
+                if (!note)
+                    break;
+                CTrkBar* holder = Touch(track, link.bar);
+                MergeChainNote(*holder, *note, found);
+                changed[std::size_t(link.bar)] |= uint8_t(1 << found);
             }
-            note.Rec().links &= uint8_t(~0x03);
-            note.Rec().head.item.flags &= uint8_t(~kItemDeleted);
-            std::vector<unsigned char> copy(note.Bytes(), note.Bytes() + note.Header().length);
-            note.Rec().head.item.flags |= kItemDeleted;
-            const auto& record = *reinterpret_cast<const CBarItem*>(copy.data());
-            CBarItem* merged = store->MergeNote(record, duration, found);
-            if (!merged)
-                RaiseError(kErrOutOfMemory);
-            merged->Invalidate();
-            voiceStems = voiceStems || found != 0;
-            changed[found] = true;
             item = store->GetItems();
         }
-        if (voiceStems)
+        store->MakeCurrent();
+        if (changed[std::size_t(b)] & ~1u)
             store->SetVoiceStems();
         for (int v = 0; v < kPasteVoices; ++v)
-            if (changed[v]) {
+            if (changed[std::size_t(b)] & (1 << v)) {
+                // What the voice held as rests gave way to the merged notes; rests fill what
+                // is left around them, so that every note keeps its time.
+                if (!store->FillWithRests(v, false))
+                    RaiseMemoryError();
                 store->AutoBeam(v, 0);
                 AddTrkBarUpdateRect(*store);
             }
@@ -875,6 +950,48 @@ void CPasteTask::MergeVoices(int16_t track)
     range.firstBar = m_firstBar;
     range.lastBar = m_lastBar;
     TieRange(range);
+}
+
+void CPasteTask::MergeChainNote(CTrkBar& store, CRawNote& note, int voice)
+{
+    note.Rec().head.item.flags &= uint8_t(~kItemNew);
+    const int time = note.Rec().head.item.time;
+    const int duration = int(note.GetDuration());
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        THeadRec head = note.GetHead(h);
+        const bool tied = (head.ties & (kHeadTieStart | kHeadTieEnd)) != 0;
+        head.ties &= uint8_t(~(kHeadTieStart | kHeadTieEnd | kHeadGlissEnd | kHeadGlissStart));
+        // The tie pass after the merge ties the selected heads of selected notes.
+        if (tied) {
+            head.shape |= kHeadSelected;
+            note.Rec().head.item.flags |= kItemSelected;
+        }
+        note.SetHead(h, head);
+    }
+    note.Rec().links &= uint8_t(~0x03);
+    // The rests of the voice that the note sounds over give way to it.
+    const int barLength = store.GetBarDuration();
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsRest() || item->GetVoice() != voice)
+            continue;
+        const double length = item->As<CRawHead>().GetDuration();
+        const int start = length >= barLength ? 0 : item->Rec().time;
+        const double end = length >= barLength ? barLength : start + length;
+        if (start < time + duration && end > time) {
+            item->Invalidate();
+            item->MarkDeleted();
+        }
+    }
+    note.Rec().head.item.flags &= uint8_t(~kItemDeleted);
+    std::vector<unsigned char> copy(note.Bytes(), note.Bytes() + note.Header().length);
+    note.Rec().head.item.flags |= kItemDeleted;
+    const auto& record = *reinterpret_cast<const CBarItem*>(copy.data());
+    CBarItem* merged = store.MergeNote(record, duration, voice);
+    if (!merged)
+        RaiseError(kErrOutOfMemory);
+    merged->Invalidate();
 }
 
 void CPasteTask::Do()

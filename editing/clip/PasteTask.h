@@ -21,6 +21,7 @@
 
 class CBar;
 class CBarItem;
+class CRawNote;
 class CTrkBar;
 
 class CPasteTask : public CCruise
@@ -80,6 +81,9 @@ private:
     bool IsIncluded(const CBarItem& record) const;
     // The track-bar kept for undo before it changes.
     CTrkBar* Touch(int16_t track, int16_t bar);
+    // Puts one of Merge's set-aside notes into voice of its store, where the voice's rests
+    // under it give way.
+    void MergeChainNote(CTrkBar& store, CRawNote& note, int voice);
     // Appends a bar at the score's end, keeping every track from the first bar for undo first.
     bool AppendBar();
     bool PasteBarLevel();

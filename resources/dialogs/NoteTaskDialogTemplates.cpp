@@ -24,7 +24,8 @@ const TDlgItemTemplate kTransposeItems[] = {
     {2, K::kPushButton, 170, 24, 50, 14, "Cancel", 0},
 };
 
-// Quantize: the grid (radios 3-7, triplet 8), what moves (9, 10) and the four numbers (11-14).
+// Quantize: the grid (radios 3-7, triplet 8), what moves (9, 10) and the four numbers (11-14),
+// each with its spin button (15-18) beside it.
 const TDlgItemTemplate kQuantizeItems[] = {
     {-1, K::kGroupBox, 7, 4, 90, 86, "Resolution:", 0},
     {3, K::kRadioButton, 14, 15, 76, 10, "H&alf", 1},
@@ -38,16 +39,20 @@ const TDlgItemTemplate kQuantizeItems[] = {
     {10, K::kCheckBox, 111, 28, 76, 10, "Note &Durations", 0},
     {-1, K::kStatic, 104, 52, 36, 8, "Stre&ngth:", 0},
     {11, K::kEdit, 142, 50, 26, 12, "", 0},
-    {-1, K::kStatic, 172, 52, 30, 8, "percent", 0},
+    {15, K::kScrollBar, 168, 50, 9, 12, "", 0},
+    {-1, K::kStatic, 180, 52, 30, 8, "percent", 0},
     {-1, K::kStatic, 104, 66, 36, 8, "Swin&g:", 0},
     {12, K::kEdit, 142, 64, 26, 12, "", 0},
-    {-1, K::kStatic, 172, 66, 30, 8, "percent", 0},
+    {16, K::kScrollBar, 168, 64, 9, 12, "", 0},
+    {-1, K::kStatic, 180, 66, 30, 8, "percent", 0},
     {-1, K::kStatic, 104, 80, 36, 8, "&Window:", 0},
     {13, K::kEdit, 142, 78, 26, 12, "", 0},
-    {-1, K::kStatic, 172, 80, 30, 8, "percent", 0},
+    {17, K::kScrollBar, 168, 78, 9, 12, "", 0},
+    {-1, K::kStatic, 180, 80, 30, 8, "percent", 0},
     {-1, K::kStatic, 104, 94, 36, 8, "&Offset:", 0},
     {14, K::kEdit, 142, 92, 26, 12, "", 0},
-    {-1, K::kStatic, 172, 94, 30, 8, "ticks", 0},
+    {18, K::kScrollBar, 168, 92, 9, 12, "", 0},
+    {-1, K::kStatic, 180, 94, 30, 8, "ticks", 0},
     {1, K::kDefButton, 212, 7, 50, 14, "OK", 0},
     {2, K::kPushButton, 212, 24, 50, 14, "Cancel", 0},
 };

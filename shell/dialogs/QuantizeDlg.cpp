@@ -6,6 +6,29 @@ namespace {
 
 constexpr int16_t kQuantizeWhole = 0; // number field kind: whole numbers
 
+// A number of the dialog: its field, the setting it shows and its range (the spin's too).
+struct TQuantizeNumber
+{
+    int16_t field;
+    int16_t TQuantizeSettings::*setting;
+    int16_t lowest, highest;
+};
+
+constexpr TQuantizeNumber kQuantizeNumbers[] = {
+    {CQuantizeDlg::kStrength, &TQuantizeSettings::strength, 0, 100},
+    {CQuantizeDlg::kSwing, &TQuantizeSettings::swing, 50, 100},
+    {CQuantizeDlg::kWindow, &TQuantizeSettings::window, 0, 100},
+    {CQuantizeDlg::kOffset, &TQuantizeSettings::offset, 0, 100},
+};
+
+const TQuantizeNumber* FindQuantizeNumber(int field)
+{
+    for (const TQuantizeNumber& number : kQuantizeNumbers)
+        if (number.field == field)
+            return &number;
+    return nullptr;
+}
+
 } // namespace
 
 bool CQuantizeDlg::Run(TQuantizeSettings& settings)
@@ -22,10 +45,13 @@ void CQuantizeDlg::InitControls()
     SetCheck(kTriplet, s.triplet);
     SetCheck(kStartTimes, s.startTimes);
     SetCheck(kDurations, s.durations);
-    SetNumber(kStrength, kQuantizeWhole, s.strength, 0, 100, 0);
-    SetNumber(kSwing, kQuantizeWhole, s.swing, 50, 100, 0);
-    SetNumber(kWindow, kQuantizeWhole, s.window, 0, 100, 0);
-    SetNumber(kOffset, kQuantizeWhole, s.offset, 0, 100, 0);
+    for (const TQuantizeNumber& number : kQuantizeNumbers) {
+        const int16_t value = std::clamp(s.*number.setting, number.lowest, number.highest);
+        SetNumber(number.field, kQuantizeWhole, value, number.lowest, number.highest, 0);
+        const int16_t spin = int16_t(number.field + kSpinOffset);
+        SetScrollRange(spin, number.lowest, number.highest);
+        SetScrollPos(spin, value);
+    }
     GotoItem(kStrength);
 }
 
@@ -41,10 +67,38 @@ void CQuantizeDlg::OnControl(int16_t id)
     } else if (id == kDurations) {
         s.durations = IsChecked(kDurations) ? 1 : 0;
     } else if (id == IDOK) {
-        s.strength = std::clamp<int16_t>(GetNumber(kStrength), 0, 100);
-        s.swing = std::clamp<int16_t>(GetNumber(kSwing), 50, 100);
-        s.window = std::clamp<int16_t>(GetNumber(kWindow), 0, 100);
-        s.offset = std::clamp<int16_t>(GetNumber(kOffset), 0, 100);
+        for (const TQuantizeNumber& number : kQuantizeNumbers)
+            s.*number.setting = std::clamp(GetNumber(number.field), number.lowest, number.highest);
     }
     CStdDlg::OnControl(id);
+}
+
+void CQuantizeDlg::OnScrollBar(int id, int code, int pos)
+{
+    const TQuantizeNumber* number = FindQuantizeNumber(id - kSpinOffset);
+    if (!number) {
+        CStdDlg::OnScrollBar(id, code, pos);
+        return;
+    }
+    m_currentControl = int16_t(id);
+    CloseField();
+    // The upper arrow counts up, as a spin button's does.
+    int value = GetNumber(number->field);
+    switch (code) {
+    case SB_LINEUP:
+        ++value;
+        break;
+    case SB_LINEDOWN:
+        --value;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        value = pos;
+        break;
+    default:
+        return;
+    }
+    value = std::clamp<int>(value, number->lowest, number->highest);
+    SetNumber(number->field, kQuantizeWhole, int16_t(value), number->lowest, number->highest, 0);
+    SetScrollPos(int16_t(id), int16_t(value));
 }

@@ -35,6 +35,7 @@ public:
     }
     void RefreshSelection(CZinDoc&) override { ++refreshes; }
     bool IsPlaying(const CScore&) override { return false; } // no sequencer here
+    bool AutoWrapSystems() override { return false; }
 
     std::array<std::array<CView*, 3>, 2> panes{}; // [column][row]
     CView* further = nullptr;

@@ -141,11 +141,19 @@ TEST(FlowTest, FlowLinesKeepsSystemsThatFitOnOnePage)
     EXPECT_TRUE(score.CheckConsistency());
 }
 
+// A host that keeps the print scale it is given and never re-wraps systems.
+class CPlainFlowHost : public IScoreFlowHost
+{
+public:
+    bool AutoWrapSystems() const override { return false; }
+};
+
 // A cancelled progress display stops the flow.
 class CCancellingHost : public IScoreFlowHost
 {
 public:
     bool StepProgress() override { return false; }
+    bool AutoWrapSystems() const override { return false; }
 };
 
 TEST(FlowTest, FlowLinesStopsWhenCancelled)
@@ -217,7 +225,7 @@ TEST(FlowTest, FitPrintScaleShrinksUntilTheLowestSystemIsPrinted)
     const Case kCases[] = {{648, 100}, {732, 90}, {1992, 36}};
     for (const Case& c : kCases) {
         CTestScore fixture({.tracks = 1, .bars = 1, .barsPerLine = 1});
-        IScoreFlowHost host;
+        CPlainFlowHost host;
         SetScoreFlowHost(&host);
         fixture.Line(0).Rec().bottom = c.lowestBottom;
         fixture.Score().FitPrintScale();

@@ -10,6 +10,8 @@
 #include "model/ZinDoc.h"
 #include "notation/RawNote.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,17 +144,18 @@ TEST_F(EditSoundness, PastedAndMergedTiedNotesStayTied)
     for (const int command : {kCmdPaste, kCmdMerge}) {
         SCOPED_TRACE(command);
         auto doc = Edit("--fill '0 0: n60 n60 r/2' --select 0-0:0-0:0-720" +
-                        Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-720" +
-                        Command(kCmdCopy) + " --cursor 0:1:0" + Command(command));
+                        Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-720" + Command(kCmdCopy) +
+                        " --cursor 0:1:0" + Command(command));
         ASSERT_TRUE(doc);
         std::vector<uint8_t> ties;
         int tieItems = 0;
-        for (CBarItem* item = doc->GetScore().GetTrkBar(0, 1)->GetItems();
-             item && !item->IsEnd(); item = item->GetNext()) {
+        for (CBarItem* item = doc->GetScore().GetTrkBar(0, 1)->GetItems(); item && !item->IsEnd();
+             item = item->GetNext()) {
             if (item->IsDeleted())
                 continue;
             if (item->IsNote())
-                ties.push_back(item->As<CRawNote>().GetHead(0).ties & (kHeadTieStart | kHeadTieEnd));
+                ties.push_back(item->As<CRawNote>().GetHead(0).ties &
+                               (kHeadTieStart | kHeadTieEnd));
             tieItems += item->IsTie() ? 1 : 0;
         }
         ASSERT_EQ(ties.size(), 2u);
@@ -166,11 +169,153 @@ TEST_F(EditSoundness, PastedAndMergedTiedNotesStayTied)
 // on a rest outlived the selection, and undoing a later task then gave other bytes back.
 TEST_F(EditSoundness, NotateAsLeavesNoItemSelected)
 {
-    auto doc = Edit("--tool 903:14 --click 1:3:0:5 --select 1-1:2-5" +
-                    Command(CNotateAsTask::kArpeggio));
+    auto doc =
+        Edit("--tool 903:14 --click 1:3:0:5 --select 1-1:2-5" + Command(CNotateAsTask::kArpeggio));
     ASSERT_TRUE(doc);
     for (int bar = 2; bar <= 5; ++bar)
         for (CBarItem* item = doc->GetScore().GetTrkBar(1, int16_t(bar))->GetItems();
              item && !item->IsEnd(); item = item->GetNext())
             EXPECT_EQ(item->Rec().flags & kItemSelected, 0) << "bar " << bar;
+}
+
+namespace {
+
+struct TMergedNote
+{
+    int pitch;
+    int time;
+    int voice;
+    uint8_t ties; // tie start and end bits of its head
+};
+
+// The live notes of the track-bar, one per head, in store order.
+std::vector<TMergedNote> NotesOf(CZinDoc& doc, int track, int bar)
+{
+    std::vector<TMergedNote> notes;
+    for (CBarItem* item = doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar))->GetItems();
+         item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote())
+            continue;
+        const auto& note = item->As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            notes.push_back({note.GetHead(h).pitch, item->Rec().time, item->GetVoice(),
+                             uint8_t(note.GetHead(h).ties & (kHeadTieStart | kHeadTieEnd))});
+    }
+    return notes;
+}
+
+const TMergedNote* FindPitch(const std::vector<TMergedNote>& notes, int pitch)
+{
+    for (const TMergedNote& note : notes)
+        if (note.pitch == pitch)
+            return &note;
+    return nullptr;
+}
+
+} // namespace
+
+// Merged notes sound where they were copied from: a voice's rests under them give way, and a
+// voice that is empty before them is filled with rests, so that retiming the voice moves nothing
+// (a half rest once pushed the third and fourth quarter past the barline, and a quarter merged on
+// beat 3 of an empty voice went to beat 1).
+TEST_F(EditSoundness, MergedNotesKeepTheirTimes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string destination; // bar 1 before the merge
+        std::string copy;        // the selection copied from bar 0
+        int cursorTime;
+        std::vector<std::pair<int, int>> merged; // pitch, time in bar 1
+    };
+    const Case kCases[] = {
+        {"over a half chord and a half rest",
+         "n60+64/2 r/2",
+         "0-0:0-0:0-1920",
+         0,
+         {{64, 0}, {65, 480}, {67, 960}, {69, 1440}}},
+        {"on beat 3 beside a half chord", "n60+64/2 n62/2", "0-0:0-0:960-1440", 960, {{67, 960}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit("--fill '0 0: n64 n65 n67 n69' --fill '0 1: " + c.destination +
+                        "' --select " + c.copy + Command(kCmdCopy) +
+                        " --cursor 0:1:" + std::to_string(c.cursorTime) + Command(kCmdMerge));
+        ASSERT_TRUE(doc);
+        const std::vector<TMergedNote> notes = NotesOf(*doc, 0, 1);
+        for (const auto& [pitch, time] : c.merged) {
+            const TMergedNote* note = FindPitch(notes, pitch);
+            ASSERT_NE(note, nullptr) << pitch;
+            EXPECT_EQ(note->time, time) << pitch;
+        }
+        // What was there stays where it was.
+        ASSERT_NE(FindPitch(notes, 60), nullptr);
+        EXPECT_EQ(FindPitch(notes, 60)->time, 0);
+    }
+}
+
+// Two tied notes merged over a barline go into one voice, the first that is free in both bars,
+// and are tied there again: a voice free only in the first bar would have split the chain.
+TEST_F(EditSoundness, AMergedChainOfTiesStaysInOneVoice)
+{
+    auto doc = Edit("--fill '0 0: r r r n67' --fill '0 1: n67 r r r' --select 0-0:0-1:1440-240" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-1:1440-240" + Command(kCmdCopy) +
+                    " --fill '0 2: n60 n60 n60' --fill '0 3: n62/1' --cursor 0:2:1440" +
+                    Command(kCmdMerge));
+    ASSERT_TRUE(doc);
+    const std::vector<TMergedNote> first = NotesOf(*doc, 0, 2);
+    const std::vector<TMergedNote> second = NotesOf(*doc, 0, 3);
+    const TMergedNote* from = FindPitch(first, 67);
+    const TMergedNote* to = FindPitch(second, 67);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(from->time, 1440);
+    EXPECT_EQ(to->time, 0);
+    EXPECT_NE(from->voice, 0); // voice 0 holds the whole note of bar 3
+    EXPECT_EQ(from->voice, to->voice);
+    EXPECT_EQ(from->ties, kHeadTieStart);
+    EXPECT_EQ(to->ties, kHeadTieEnd);
+}
+
+// Paste clears the destination up to the end of the pasted music and no further: the first
+// note of the bar after a whole bar pasted one tick into its bar stays.
+TEST_F(EditSoundness, PasteClearsNothingPastThePastedMusic)
+{
+    auto doc = Edit("--fill '0 0: n60 n62 n64 n65' --fill '0 2: n67 n67 n67 n67' "
+                    "--select 0-0:0-0:0-1920" +
+                    Command(kCmdCopy) + " --cursor 0:1:1" + Command(kCmdPaste));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(NotesOf(*doc, 0, 2).size(), 4u);
+}
+
+// Tracks inserted into a full page push the systems that no longer fit onto the next pages
+// ("Auto Wrap Systems" is on): no system reaches below the paper or over the one above it.
+TEST_F(EditSoundness, InsertedTracksLeaveEverySystemOnItsPage)
+{
+    const std::string insert = " --answer 303 ok" + Command(kCmdInsertTrack);
+    ASSERT_TRUE(Edit("--cursor 0:0:0" + insert + insert + insert));
+    const std::string report = RunTool("check " + Path("out.zin"), nullptr);
+    EXPECT_EQ(report.find("outside the paper"), std::string::npos) << report;
+    EXPECT_EQ(report.find("begins above the bottom"), std::string::npos) << report;
+}
+
+// A staff hidden with Hide/Show Staves takes its notes with it: none is drawn where the hidden
+// staff would stand, above the first system (they once stood above the page's top edge).
+TEST_F(EditSoundness, NotesOfAHiddenStaffAreNotDrawn)
+{
+    ASSERT_TRUE(Edit("--fill '0 0: n72 n76 n79 n84' --cursor 0:0:0 --answer 242 click:3@190,27 ok" +
+                     Command(kCmdHideShowStaves)));
+    int status = -1;
+    const std::string out =
+        RunTool("render " + Path("out.zin") + " " + Path("page.png") + " --page 1", &status);
+    ASSERT_EQ(status, 0) << out;
+    const QImage page(QString::fromStdString(Path("page.png")));
+    ASSERT_FALSE(page.isNull());
+    // The top of the sheet, above the title texts, holds nothing but white.
+    const int margin = page.height() * 20 / 792;
+    int dark = 0;
+    for (int y = 0; y < margin; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_EQ(dark, 0);
 }

@@ -437,3 +437,36 @@ TEST_F(ScriptEditTool, APaletteCommandWithoutAMenuEntryRunsThroughTheDocument)
     const std::size_t end = dump.find('\n', first);
     EXPECT_EQ(dump.substr(first, end - first).find("ties=0x00"), std::string::npos) << dump;
 }
+
+// The Quantize dialog's spin buttons set the strength, swing, window and offset within each
+// number's range: the quarter G (played 400 ticks) quantized on the sixteenth grid.
+TEST_F(ScriptEditTool, QuantizeSpinButtonsSetTheirNumbers)
+{
+    struct Case
+    {
+        const char* spins;
+        const char* head; // what the dump shows of the quantized head
+    };
+    const Case kCases[] = {
+        {"", "dur=363 type=0 start=0"}, // strength 90
+        {"scroll:15=100", "dur=359 type=0 start=0"},
+        {"scroll:18=30", "dur=363 type=0 start=30"},
+        {"scroll:17=0 scroll:15=100", "dur=399 type=0 start=0"}, // no window: the end stays
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.spins);
+        int status = -1;
+        const std::string out = Edit(std::string("--select 0-0:0-0:0-480 --answer 209 ") + c.spins +
+                                         " ok --command 35002",
+                                     &status);
+        ASSERT_EQ(status, 0) << out;
+        const std::string dump = RunTool("dump '" + Path("out.zin") + "'", nullptr);
+        EXPECT_NE(dump.find(c.head), std::string::npos) << dump;
+    }
+    // A spin goes no further than its number: swing from 50.
+    int status = -1;
+    const std::string out =
+        Edit("--select 0-0:0-0:0-480 --answer 209 scroll:16=49 ok --command 35002", &status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("from 50 to 100"), std::string::npos) << out;
+}
