@@ -7,6 +7,7 @@
 #include "model/TrkBar.h"
 #include "model/TrkBarItems.h"
 #include "model/ZinDoc.h"
+#include "notation/Ending.h"
 #include "notation/RawNote.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ using trkbar::kKindClef;
 using trkbar::kKindTempo;
 constexpr uint8_t kKindSymbol = 22;
 constexpr uint8_t kKindHarpPedal = 38;
+constexpr uint8_t kKindEnding = 50;
+constexpr int kEndRepeat = 3; // the end barline kind of an end repeat
 
 class ToolPlacement : public testing::Test
 {
@@ -217,5 +220,41 @@ TEST_F(ToolPlacement, TheNoteToolsAccidentalModeSetsTheClickedHeadsAccidental)
         EXPECT_EQ(notes[1]->GetHead(0).pitch, c.pitch);
         EXPECT_EQ(CRawNote::GetAccidental(notes[1]->GetHead(0)), c.code);
         EXPECT_EQ(notes[2]->GetHead(0).pitch, 67);
+    }
+}
+
+// The barline tool's endings are drawn as endings: a bracket line with its hooks above the system
+// and the number over it. A first ending ends its bar with a repeat; a second ending leaves the
+// repeat of its bar, where the music goes back once more, as it was.
+TEST_F(ToolPlacement, EndingsOfTheBarlineToolHaveTheirBracketAndLeaveTheBarsRepeat)
+{
+    auto doc = Edit("--cursor 0:2:0 --command 2303 --tool 916:8 --click 0:1:0:12,0:1:1440:12 "
+                    "--tool 916:9 --click 0:2:0:12,0:2:1440:12");
+    ASSERT_TRUE(doc);
+    struct Case
+    {
+        int bar;
+        uint8_t subtype;
+        const char* text;
+    };
+    for (const Case c : {Case{1, 9, "1."}, Case{2, 10, "2"}}) {
+        SCOPED_TRACE(c.bar);
+        CBar& bar = *doc->GetScore().GetBar(int16_t(c.bar));
+        const CBarItem* found = nullptr;
+        CItemArray* items = bar.GetItems();
+        for (int16_t i = 0; items && i < items->GetCount(); ++i) {
+            auto* item = static_cast<CBarItem*>(items->GetAt(i));
+            if (item->Header().kind == kKindEnding)
+                found = item;
+        }
+        ASSERT_TRUE(found);
+        const TEndingRec& ending = found->As<CEnding>().Rec();
+        EXPECT_EQ(ending.jumper.subtype, c.subtype);
+        EXPECT_EQ(ending.jumper.target, 1);
+        EXPECT_EQ(ending.text.Get(), c.text);
+        EXPECT_GT(ending.lineHeight, ending.textHeight); // the line above the number
+        EXPECT_GT(ending.leftHook, 0);
+        EXPECT_GT(ending.rightHook, 0);
+        EXPECT_EQ(bar.GetEndBarline(), kEndRepeat);
     }
 }
