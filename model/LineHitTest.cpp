@@ -62,8 +62,8 @@ int CLine::FindPosition(int x, int /*y*/, TScorePos& position)
     position.trkBar = links && links->getTrkBar
                           ? links->getTrkBar(position.trackIndex, bar->GetIndex())
                           : nullptr;
-    position.position = int16_t(
-        std::clamp(SnapToHead(*bar, position, bar->XToPos(x)), -32768, 32767));
+    position.position =
+        int16_t(std::clamp(SnapToHead(*bar, position, bar->XToPos(x)), -32768, 32767));
     position.time = bar->GetPrevNoteEnd(position.trackIndex, position.voice, position.position);
     position.staffOffset = int16_t(bar->XToStaffOffset(x, position.position, position.staff));
     return 1;

@@ -448,9 +448,9 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
     int key = 0;
     CTrkBar* shownOn = this;
     if (staffOffset != 0 && gScoreContext.score)
-        if (CTrkBar* other = gScoreContext.score->GetTrkBar(
-                static_cast<int16_t>(GetTrackIndex() + staffOffset),
-                static_cast<int16_t>(GetBarIndex())))
+        if (CTrkBar* other =
+                gScoreContext.score->GetTrkBar(static_cast<int16_t>(GetTrackIndex() + staffOffset),
+                                               static_cast<int16_t>(GetBarIndex())))
             shownOn = other;
     shownOn->GetClefAndKeyAt(entry.position, clef, key);
     CRawHead* found = nullptr;

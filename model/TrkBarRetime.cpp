@@ -266,8 +266,8 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
             if (KindOf(clef) != kKindClef)
                 continue;
             const int position = clef.Rec().position;
-            const bool first = std::none_of(list, list + i,
-                                            [](const CBarItem* item) { return item->IsNoteOrRest(); });
+            const bool first = std::none_of(
+                list, list + i, [](const CBarItem* item) { return item->IsNoteOrRest(); });
             const int time = clef.Rec().time - (first ? 1 : 0);
             int found = -1;
             for (int j = i + 1; j < count && found < 0; ++j) {
