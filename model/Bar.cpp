@@ -706,7 +706,9 @@ bool CBar::SetEndRepeat()
 
 void CBar::RemoveJumper(uint8_t subtype)
 {
-    SetEndBarline(kBarlineStandard);
+    // The end-repeat mark goes with its barline; an ending or a text jump leaves the barline.
+    if (subtype == kJumpRepeatCount)
+        SetEndBarline(kBarlineStandard);
     CBarItem* jumper = FindLive(GetItems(), [&](CBarItem& item, int32_t) {
         return item.IsJumper() && item.Bytes()[kSubtypeOffset] == subtype;
     });

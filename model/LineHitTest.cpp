@@ -4,11 +4,37 @@
 #include "model/Bar.h"
 #include "model/ScoreContext.h"
 #include "model/Score.h"
+#include "model/LiveItems.h"
 #include "model/ScorePos.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 
 #include <algorithm>
+
+namespace {
+
+// A click on a note's or rest's head stands at that note, not after it: positions are finer than
+// pixels, so the position read back from the pixel of a head lies a little right of the head's own.
+// The reach is the one that adds a clicked head to a chord (one line spacing left of the click, a
+// quarter of it right).
+int SnapToHead(const CBar& bar, const TScorePos& position, int clicked)
+{
+    if (!position.trkBar || !position.staff || position.voice < 0)
+        return clicked;
+    const int reach = bar.WidthToPos(position.staff->GetLineSpacing());
+    CLiveItems items(*position.trkBar);
+    while (const CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest() || item->GetVoice() != position.voice)
+            continue;
+        const int at = item->Rec().position;
+        if (at >= clicked - reach && at <= clicked + reach / 4)
+            return at;
+    }
+    return clicked;
+}
+
+} // namespace
 
 CBar* CLine::FindBarAt(int x) const
 {
@@ -36,7 +62,8 @@ int CLine::FindPosition(int x, int /*y*/, TScorePos& position)
     position.trkBar = links && links->getTrkBar
                           ? links->getTrkBar(position.trackIndex, bar->GetIndex())
                           : nullptr;
-    position.position = int16_t(std::clamp(bar->XToPos(x), -32768, 32767));
+    position.position =
+        int16_t(std::clamp(SnapToHead(*bar, position, bar->XToPos(x)), -32768, 32767));
     position.time = bar->GetPrevNoteEnd(position.trackIndex, position.voice, position.position);
     position.staffOffset = int16_t(bar->XToStaffOffset(x, position.position, position.staff));
     return 1;

@@ -443,9 +443,16 @@ bool CTrkBar::AddRestAtCursor(TScorePos& entry)
 bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset)
 {
     MakeCurrent();
+    // The head is entered on the staff it is shown on: its line is read under that staff's clef.
     int clef = 0;
     int key = 0;
-    GetClefAndKeyAt(entry.position, clef, key);
+    CTrkBar* shownOn = this;
+    if (staffOffset != 0 && gScoreContext.score)
+        if (CTrkBar* other =
+                gScoreContext.score->GetTrkBar(static_cast<int16_t>(GetTrackIndex() + staffOffset),
+                                               static_cast<int16_t>(GetBarIndex())))
+            shownOn = other;
+    shownOn->GetClefAndKeyAt(entry.position, clef, key);
     CRawHead* found = nullptr;
     if (addToChord) {
         const CBar* bar = GetBar();
@@ -473,6 +480,7 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
         head.duration = entry.playedDuration;
         head.line = static_cast<int8_t>(entry.staffStep);
         head.pitch = static_cast<uint8_t>(entry.pitch);
+        head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((staffOffset & 7) << 5));
         CRawNote::SetAccidentalCode(head, entry.accidental);
         head.accDistance = EngraverAccidentalDistance();
         chord.SetHead(n, head);

@@ -258,14 +258,17 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
         }
     }
 
-    // A clef takes the time of the next note it governs on its staff.
+    // A clef takes the time of the next note it governs on its staff. One that stands before every
+    // note and rest of the bar governs the first of them, whose time is its own.
     if (clefMet) {
         for (int i = 0; i < count; ++i) {
             CBarItem& clef = *list[i];
             if (KindOf(clef) != kKindClef)
                 continue;
             const int position = clef.Rec().position;
-            const int time = clef.Rec().time;
+            const bool first = std::none_of(
+                list, list + i, [](const CBarItem* item) { return item->IsNoteOrRest(); });
+            const int time = clef.Rec().time - (first ? 1 : 0);
             int found = -1;
             for (int j = i + 1; j < count && found < 0; ++j) {
                 const CBarItem& item = *list[j];

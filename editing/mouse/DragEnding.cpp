@@ -54,23 +54,24 @@ void CDragEnding::BeginItemDrag(TDragInfo& drag)
         CScoreItem* built = ConstructItemOfKind(CEnding::kKind, m_buffer.data());
         if (!built)
             return;
+        // A new ending has an ending's own shape: its bracket line and hooks above the system,
+        // its number over the line.
         auto& ending = built->As<CEnding>();
+        ending.Init(kFirstEnding);
         TEndingRec& rec = ending.Rec();
-        rec.jumper.subtype = kFirstEnding;
-        rec.jumper.target = 1;
-        rec.jumper.count = 1;
         rec.rightX =
             int16_t(m_page ? m_page->FromDeviceUnits(drag.start.x - m_startBar->GetRight()) : 0);
         if (m_newEnding == 2) {
             rec.jumper.subtype = kSecondEnding;
             rec.jumper.count = 2;
             ending.SetText("2");
-        } else {
-            ending.SetText("1");
         }
         m_startBar->RemoveJumper(kFirstEnding);
         m_startBar->RemoveJumper(kSecondEnding);
-        m_startBar->RemoveJumper(kEndRepeatMark);
+        // A first ending takes the repeat to its last bar when it is dropped; a second ending
+        // leaves the bar's own repeat as it is.
+        if (m_newEnding != 2)
+            m_startBar->RemoveJumper(kEndRepeatMark);
         CBarItem* added = m_startBar->AddItem(ending);
         if (!added)
             return;

@@ -98,7 +98,8 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
     const CTrack* track = entry.track;
     if (track && !track->IsTablature()) {
         head.pitch = uint8_t(std::clamp(track->StepToPitch(head.line, clef, key), 0, 127));
-        // The voice's last note left of the click and its last rest.
+        // The voice's last note left of the click on the clicked staff, and the last rest of the
+        // voice in the bar the note goes into.
         CRawNote* before = nullptr;
         CBarItem* rest = nullptr;
         for (CBarItem* other = trkBar->GetItems(); other && !other->IsEnd();
@@ -109,7 +110,12 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
                 continue;
             if (other->IsNote() && other->GetPosition() < entry.position)
                 before = &other->As<CRawNote>();
-            else if (other->IsRest())
+        }
+        for (CBarItem* other = target->GetItems(); other && !other->IsEnd();
+             other = other->GetNext()) {
+            if (other->Header().length <= 0)
+                break;
+            if (!other->IsDeleted() && other->GetVoice() == entry.voice && other->IsRest())
                 rest = other;
         }
         // The first note of an empty bar takes the place of its bar rest.
@@ -135,7 +141,10 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
     redraw.top = std::min<int32_t>(redraw.top, stepY);
     redraw.bottom = std::max<int32_t>(redraw.bottom, stepY);
 
-    // A note of a neighbouring track is shown on the clicked staff.
+    // A note of a neighbouring track is shown on the clicked staff; it follows the music of its
+    // own track's voice.
+    if (target != trkBar)
+        entry.time = bar->GetPrevNoteEnd(int16_t(targetTrack), entry.voice, entry.position);
     target->AddNoteAtCursor(entry, true, clicked - targetTrack);
 
     if (gAutoPosition) {

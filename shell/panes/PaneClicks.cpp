@@ -292,6 +292,10 @@ void CPaneClicks::OnClick(int x, int y, UINT)
         case pc::kGuitar:
             fromHover = true;
             break;
+        case pc::kNotes:
+            // An accidental is put on the head under the mouse.
+            fromHover = host.GetEntryMode() == kEntryAccidental;
+            break;
         default:
             break;
         }

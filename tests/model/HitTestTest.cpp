@@ -55,11 +55,12 @@ TEST_F(HitTestTest, PointsFindTheirStaffTrackAndBar)
     const CStaff& upper = Staff(0, 0);
     const CStaff& lower = Staff(0, 1);
     const int gapMiddle = (upper.GetMiddleY() + lower.GetMiddleY()) / 2;
+    const int emptyInBar1 = Bar(1).PosToX(256); // left of the rest
     const Case kCases[] = {
         {"inside staff 0 of bar 0", Mid(Bar(0)), upper.GetMiddleY(), 0, 0, 0},
-        {"inside staff 1 of bar 1", Mid(Bar(1)), lower.GetTop() + 1, 0, 1, 1},
+        {"inside staff 1 of bar 1", emptyInBar1, lower.GetTop() + 1, 0, 1, 1},
         {"just under staff 0", Mid(Bar(0)), upper.GetBottom() + 3, 0, 0, 0},
-        {"nearer staff 1 than staff 0", Mid(Bar(1)), gapMiddle + 2, 0, 1, 1},
+        {"nearer staff 1 than staff 0", emptyInBar1, gapMiddle + 2, 0, 1, 1},
         {"left margin beside staff 1", int(upper.GetLeft()) - 20, lower.GetMiddleY(), 0, 1, 0},
         {"right of the system", int(upper.GetRight()) + 30, upper.GetMiddleY(), 0, 0, 1},
         {"second system", Mid(Bar(3)), Staff(1, 0).GetMiddleY(), 1, 0, 3},
@@ -75,6 +76,41 @@ TEST_F(HitTestTest, PointsFindTheirStaffTrackAndBar)
         EXPECT_EQ(position.trkBar, &m_score->TrkBar(c.track, c.bar));
         EXPECT_EQ(position.track, &m_score->Track(c.track));
         EXPECT_EQ(position.position, Bar(c.bar).XToPos(c.x));
+    }
+}
+
+// A point on a note's or rest's head stands at that note or rest, whatever the pixel reads back
+// as: the head counts as at the point, not left of it, so the time there is the one before it. A
+// point a few line spacings right of it is a place of its own.
+TEST_F(HitTestTest, APointOnAHeadStandsAtItsNoteOrRest)
+{
+    CBar& bar1 = Bar(1);
+    const CStaff& lower = Staff(0, 1);
+    const int head = bar1.PosToX(512);
+    const int spacing = lower.GetLineSpacing();
+    struct Case
+    {
+        const char* name;
+        int x;
+        bool atRest;
+    };
+    const Case kCases[] = {
+        {"the head's left edge", head, true},
+        {"inside the head", head + spacing / 2, true},
+        {"three spaces right of it", head + 3 * spacing, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TScorePos position;
+        ASSERT_EQ(m_score->Score().HitTest(c.x, lower.GetMiddleY(), position), 1);
+        ASSERT_EQ(position.trkBar, &m_score->TrkBar(1, 1));
+        if (c.atRest) {
+            EXPECT_EQ(position.position, 512);
+            EXPECT_EQ(position.time, 0);
+        } else {
+            EXPECT_EQ(position.position, bar1.XToPos(c.x));
+            EXPECT_EQ(position.time, 960); // after the quarter rest at 480
+        }
     }
 }
 
