@@ -350,8 +350,14 @@ void CPaneClicks::OnClick(int x, int y, UINT)
     QPoint now(press.x, press.y);
     if (QWidget* widget = m_pane.GetWidget())
         now = widget->mapFromGlobal(CMouseState::GetCursorPos());
-    if (now.x() == press.x && now.y() == press.y)
+    if (now.x() == press.x && now.y() == press.y) {
+        // The task may have moved the item records (a Ctrl copy-drag duplicates the one it
+        // holds, and the bar's block can grow elsewhere): what the pointer stands over is found
+        // again, so that a second click of a double-click reaches the item where it now is.
+        if (task)
+            m_pane.HoverHitTest(x, y);
         return;
+    }
     m_cursor->hitObject = nullptr;
     Hover().hitObject = nullptr;
     m_document->SetCurrentBar(m_cursor->barIndex, true);

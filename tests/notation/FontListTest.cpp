@@ -237,8 +237,9 @@ TEST(FontList, FacesListedWithoutTheirTypeAreTypedWhenAsked)
         machineList.GetFaceName(i, face);
         const short type = machineList.GetEntry(i)->type;
         EXPECT_NE(type, kUnknownFontType) << face;
-        if (!EnumerateFontFaces(face).empty())
+        if (!EnumerateFontFaces(face).empty()) {
             EXPECT_EQ(type, GetFontFaceType(face)) << face;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "editing/TaskFixture.h"
 
 #include "editing/ToolState.h"
+#include "libraries/Libraries.h"
 #include "model/LiveItems.h"
 #include "model/ScorePos.h"
 #include "model/TrkBar.h"
@@ -51,6 +52,8 @@ protected:
         TaskFixture::TearDown();
     }
     TScorePos& Cursor() { return Doc().GetCursor(); }
+    // The chords the program ships, whatever library files the program folder holds.
+    void UseShippedChords() { ASSERT_TRUE(CLibraries::Get()->BuildShippedContents()); }
     // Plays the keys as one chord into the engine's current input queue, then lets idle time
     // drain it.
     void Play(std::initializer_list<int> keys)
@@ -367,15 +370,17 @@ TEST_F(StepWndTest, DuplicatePreviousToEndCopiesNotesAndLeavesRests)
 TEST_F(StepWndTest, AChordSymbolNeedsAChordTheLibraryKnows)
 {
     Open({"tracks 1 bars 2"});
+    UseShippedChords();
     const TBytes before = Saved();
     m_window.SetMode(CStepWnd::kModeChords);
     EXPECT_FALSE(m_window.IsDlgItemVisible(CStepWnd::kOptionsText));
     EXPECT_LT(m_window.GetWidget()->height(), m_window.m_fullHeight);
-    // One note is no chord; three the library does not know are offered to its editor.
+    // One note is no chord; three the library does not know (a cluster) are offered to its
+    // editor.
     Play({60});
     EXPECT_TRUE(GetRecordedMessageBoxes().empty());
     QueueMessageBoxAnswer(IDNO);
-    Play({60, 63, 66});
+    Play({60, 61, 62});
     ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
     EXPECT_NE(GetRecordedMessageBoxes()[0].text.find("The chord was not found!"),
               std::string::npos);
@@ -446,6 +451,7 @@ TEST_F(StepWndTest, TheModeDecidesWhatAChordBecomes)
 TEST_F(StepWndTest, AKnownChordBecomesAChordSymbolAndTheCursorStepsOn)
 {
     Open({"tracks 1 bars 2"});
+    UseShippedChords();
     m_window.SetMode(CStepWnd::kModeChords);
     Play({64, 60, 67});
     std::vector<CChord*> symbols;

@@ -17,6 +17,8 @@
 #include "model/TrkBar.h"
 #include "notation/FontChoices.h"
 #include "notation/Text.h"
+#include "platform/KeyState.h"
+#include "platform/ui/UiDefs.h"
 #include "platform/ui/UiInput.h"
 #include "shell/TextEdit.h"
 #include "shell/TextEntryState.h"
@@ -387,39 +389,48 @@ TEST_F(TextTask, AnEditedTextIsReplacedAndAnEmptiedOneRemovedUntilUndo)
 }
 
 // A double click with the selection tool on a text opens it in the editor, as the text tool does.
+// With Ctrl held on the first click (a copy-drag that never moves) the double click still finds
+// the text: the first click's task may have moved the bar's item records.
 TEST_F(TextTask, ADoubleClickWithTheSelectionToolEditsTheText)
 {
-    CTextTask* task = Click(Spot(0, 0), kTextMeasure);
-    ASSERT_TRUE(task);
-    Type(*task, "dolce");
-    ASSERT_TRUE(End(*task));
-    std::vector<CText*> texts = TextTaskTrkBarTexts(*TrkBar(0, 0));
-    ASSERT_EQ(texts.size(), 1u);
-    RECT bounds{};
-    {
-        Bar(0)->MakeCurrent();
-        TrkBar(0, 0)->MakeCurrent();
-        texts[0]->GetBounds(bounds);
+    for (const bool ctrlFirst : {false, true}) {
+        SCOPED_TRACE(ctrlFirst ? "ctrl on the first click" : "plain");
+        CTextTask* task = Click(Spot(0, ctrlFirst ? 1 : 0), kTextMeasure);
+        ASSERT_TRUE(task);
+        Type(*task, "dolce");
+        ASSERT_TRUE(End(*task));
+        CTrkBar& trkBar = *TrkBar(0, ctrlFirst ? 1 : 0);
+        std::vector<CText*> texts = TextTaskTrkBarTexts(trkBar);
+        ASSERT_EQ(texts.size(), 1u);
+        RECT bounds{};
+        {
+            Bar(ctrlFirst ? 1 : 0)->MakeCurrent();
+            trkBar.MakeCurrent();
+            texts[0]->GetBounds(bounds);
+        }
+        const QPoint inside((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+        gToolId = int16_t(kToolSelect);
+        const QPoint global = m_pane->GetWidget()->mapToGlobal(inside);
+        CMouseState::SetSource([global] { return CMouseState::TSample{global, false, false}; });
+        m_pane->HoverHitTest(inside.x(), inside.y());
+        NoteKeyState(VK_CONTROL, ctrlFirst);
+        CUiInput::Click(m_pane->GetWidget(), inside, false, false);
+        NoteKeyState(VK_CONTROL, false);
+        CUiInput::Click(m_pane->GetWidget(), inside, false, true);
+        CMouseState::SetSource({});
+        void* open = m_pane->GetTextTask();
+        ASSERT_TRUE(CTextTask::Exists(open));
+        task = static_cast<CTextTask*>(open);
+        std::string shown;
+        task->GetEditor()->GetAllText(shown);
+        EXPECT_EQ(shown, "dolce");
+        task->GetEditor()->SetCaret(5);
+        Type(*task, " assai");
+        ASSERT_TRUE(End(*task));
+        texts = TextTaskTrkBarTexts(trkBar);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->GetText(), "dolce assai");
     }
-    const QPoint inside((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
-    gToolId = int16_t(kToolSelect);
-    const QPoint global = m_pane->GetWidget()->mapToGlobal(inside);
-    CMouseState::SetSource([global] { return CMouseState::TSample{global, false, false}; });
-    m_pane->HoverHitTest(inside.x(), inside.y());
-    CUiInput::Click(m_pane->GetWidget(), inside, false, false);
-    CUiInput::Click(m_pane->GetWidget(), inside, false, true);
-    void* open = m_pane->GetTextTask();
-    ASSERT_TRUE(CTextTask::Exists(open));
-    task = static_cast<CTextTask*>(open);
-    std::string shown;
-    task->GetEditor()->GetAllText(shown);
-    EXPECT_EQ(shown, "dolce");
-    task->GetEditor()->SetCaret(5);
-    Type(*task, " assai");
-    ASSERT_TRUE(End(*task));
-    texts = TextTaskTrkBarTexts(*TrkBar(0, 0));
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->GetText(), "dolce assai");
 }
 
 TEST_F(TextTask, LongManyStyledTextsAreKeptWhole)
