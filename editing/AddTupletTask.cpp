@@ -8,6 +8,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
+#include "notation/Durations.h"
 #include "notation/RawNote.h"
 #include "notation/Tuplet.h"
 #include "editing/TaskDialogs.h"
@@ -109,6 +110,7 @@ void CAddTupletTask::HandleBeam(CBeam& beam)
                 TupletSetCovered(*item, beam.Covers(*item, *m_trkBar));
         // Built again with the tuplet at the end of the voice.
         beam.CBarItem::Rec().flags |= kItemDeleted;
+        m_voiceBeams.push_back(&beam);
     }
     beam.Invalidate();
     m_lastBeam = &beam;
@@ -116,9 +118,34 @@ void CAddTupletTask::HandleBeam(CBeam& beam)
 
 void CAddTupletTask::EndVoice()
 {
-    if (m_count > 1 && !m_alt)
-        MakeTuplet();
+    if (!m_alt) {
+        if (m_count > 1 && FillsWholeNotes())
+            MakeTuplet();
+        else
+            KeepBeams();
+    }
     m_count = 0;
+    m_voiceBeams.clear();
+}
+
+bool CAddTupletTask::FillsWholeNotes() const
+{
+    if (TupletIsGrace(*m_items[0]))
+        return true;
+    const int first = std::clamp<int>(gTupletSpec.first, 1, 99);
+    const int barLength = m_trkBar->GetBarDuration();
+    int written = 0;
+    for (int n = 0; n < m_count; ++n)
+        written += m_items[n]->GetWrittenTicks(barLength);
+    return written % first == 0 && CDurations::IsNoteValue(written / first);
+}
+
+void CAddTupletTask::KeepBeams()
+{
+    for (CBeam* beam : m_voiceBeams)
+        beam->CBarItem::Rec().flags &= uint8_t(~kItemDeleted);
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        TupletSetCovered(*item, false);
 }
 
 void CAddTupletTask::MakeTuplet()

@@ -63,11 +63,11 @@ protected:
 
 } // namespace
 
-// Steps that once left a link pointing nowhere; the checker after each step stops the tool (status
-// 3) at the first broken rule. A clef placed before notes respells them, and their ties and
-// glissandi move to the new lines with them; parentheses on one note bracket its heads and leave
-// no line start behind.
-TEST_F(EditSoundness, EditsLeaveNoLinkPointingNowhere)
+// Steps that once broke a rule; the checker after each step stops the tool (status 3) at the
+// first broken rule. A clef placed before notes respells them, and their ties and glissandi move
+// to the new lines with them; parentheses on one note bracket its heads and leave no line start
+// behind; notes that do not fill whole notes of a tuplet are not grouped, and keep their beam.
+TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
     {
@@ -84,6 +84,11 @@ TEST_F(EditSoundness, EditsLeaveNoLinkPointingNowhere)
              Command(CGlissTask::kStraight) + " --tool 914:7 --click 1:0:960:-3"},
         {"parentheses on a single note",
          "--fill '0 0: n60 n62' --select 0-0:0-0:0-240" + Command(kCmdParentheses)},
+        {"a tuplet over four quarters",
+         "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(kCmdTuplet)},
+        {"a tuplet over one note of a beam",
+         "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
+             " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
