@@ -1,6 +1,7 @@
 // Edits through zintool edit on a new piano score (the score checker runs after every step of a
 // test run): what the steps leave in the score, where an edit once lost or misplaced music.
 #include "ToolRun.h"
+#include "editing/AddPedalTask.h"
 #include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
@@ -66,7 +67,9 @@ protected:
 // Steps that once broke a rule; the checker after each step stops the tool (status 3) at the
 // first broken rule. A clef placed before notes respells them, and their ties and glissandi move
 // to the new lines with them; parentheses on one note bracket its heads and leave no line start
-// behind; notes that do not fill whole notes of a tuplet are not grouped, and keep their beam.
+// behind; notes that do not fill whole notes of a tuplet are not grouped, and keep their beam; a
+// pedal under rests follows them when their bar is spaced again; a chord moved to another voice
+// takes its bracket down; a brace joins notes of one voice.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -84,6 +87,14 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
              Command(CGlissTask::kStraight) + " --tool 914:7 --click 1:0:960:-3"},
         {"parentheses on a single note",
          "--fill '0 0: n60 n62' --select 0-0:0-0:0-240" + Command(kCmdParentheses)},
+        {"a pedal under rests, a note on the other staff",
+         "--fill '0 0: n60 r r n62' --select 0-0:0-0:480-1440" +
+             Command(CAddPedalTask::kFullPedal) + " --tool 903:4 --click 1:0:480:-9"},
+        {"bracketed chords set to another voice",
+         "--fill '0 0: n60+64 n62+65 n64+67 n65+69' --select 0-0:0-0" + Command(kCmdParentheses) +
+             " --select 0-0:0-0" + Command(kCmdVoiceFirst + 4)},
+        {"a brace over notes of two voices",
+         "--fill '0 0: n60 n62 v1 n64 n65' --select 0-0:0-0" + Command(kCmdBrace)},
         {"a tuplet over four quarters",
          "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(kCmdTuplet)},
         {"a tuplet over one note of a beam",
