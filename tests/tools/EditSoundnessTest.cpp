@@ -69,7 +69,8 @@ protected:
 // to the new lines with them; parentheses on one note bracket its heads and leave no line start
 // behind; notes that do not fill whole notes of a tuplet are not grouped, and keep their beam; a
 // pedal under rests follows them when their bar is spaced again; a chord moved to another voice
-// takes its bracket down; a brace joins notes of one voice.
+// takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
+// next one of its voice.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -95,6 +96,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
              " --select 0-0:0-0" + Command(kCmdVoiceFirst + 4)},
         {"a brace over notes of two voices",
          "--fill '0 0: n60 n62 v1 n64 n65' --select 0-0:0-0" + Command(kCmdBrace)},
+        {"ties over a note of another pitch and over a rest",
+         "--fill '0 0: n64 n62 n64 n64' --fill '0 1: n64 r n64 n64' --select 0-0:0-1" +
+             Command(CAddTieTask::kTie)},
         {"a tuplet over four quarters",
          "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(kCmdTuplet)},
         {"a tuplet over one note of a beam",
