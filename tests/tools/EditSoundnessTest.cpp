@@ -194,3 +194,17 @@ TEST_F(EditSoundness, NotateAsLeavesNoItemSelected)
              item && !item->IsEnd(); item = item->GetNext())
             EXPECT_EQ(item->Rec().flags & kItemSelected, 0) << "bar " << bar;
 }
+
+// Undo of a key set at the start of the score gives back each track's own key with the bars:
+// the saved bytes are those from before.
+TEST_F(EditSoundness, UndoingAKeyAtTheScoresStartGivesTheBytesBack)
+{
+    ASSERT_TRUE(Edit("--cursor 0:0:0 --redraw --saveas " + Path("before.zin") +
+                     " --answer 238 scroll:14=3 7=1 ok" + Command(kCmdSetKey) + Command(kCmdUndo) +
+                     " --cursor 0:0:0 --redraw"));
+    auto bytes = [&](const char* name) {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    EXPECT_EQ(bytes("before.zin"), bytes("out.zin"));
+}
