@@ -100,6 +100,7 @@ void CAddTupletTask::DoItem()
 
 void CAddTupletTask::HandleBeam(CBeam& beam)
 {
+    const uint8_t workFlags = beam.CBarItem::Rec().workFlags;
     beam.CBarItem::Rec().workFlags |= kWorkRelayout;
     if (m_alt) {
         beam.Invalidate();
@@ -110,7 +111,7 @@ void CAddTupletTask::HandleBeam(CBeam& beam)
                 TupletSetCovered(*item, beam.Covers(*item, *m_trkBar));
         // Built again with the tuplet at the end of the voice.
         beam.CBarItem::Rec().flags |= kItemDeleted;
-        m_voiceBeams.push_back(&beam);
+        m_voiceBeams.push_back({&beam, workFlags});
     }
     beam.Invalidate();
     m_lastBeam = &beam;
@@ -142,8 +143,10 @@ bool CAddTupletTask::FillsWholeNotes() const
 
 void CAddTupletTask::KeepBeams()
 {
-    for (CBeam* beam : m_voiceBeams)
-        beam->CBarItem::Rec().flags &= uint8_t(~kItemDeleted);
+    for (const TTakenBeam& taken : m_voiceBeams) {
+        taken.beam->CBarItem::Rec().flags &= uint8_t(~kItemDeleted);
+        taken.beam->CBarItem::Rec().workFlags = taken.workFlags;
+    }
     for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
         TupletSetCovered(*item, false);
 }

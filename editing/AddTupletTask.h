@@ -49,7 +49,13 @@ private:
     CRawHead* m_items[kMaxItems] = {};
     int16_t m_count = 0;
     CBeam* m_lastBeam = nullptr;
-    std::vector<CBeam*> m_voiceBeams; // the beams taken down in the voice being walked
+    // The beams taken down in the voice being walked, with their work marks before.
+    struct TTakenBeam
+    {
+        CBeam* beam;
+        uint8_t workFlags;
+    };
+    std::vector<TTakenBeam> m_voiceBeams;
     bool m_alt = false;
     bool m_ctrl = false;
 };

@@ -103,16 +103,16 @@ TEST_F(AddTupletTaskTest, TheDialogsNumbersReplaceAnEqualSpanTuplet)
     Command(kCmdTuplet);
     ASSERT_EQ(Tuplets(0).size(), 1u);
     SelectFirst(0, 3);
-    QueueDialogAnswer({234, {{3, "5"}, {4, "4"}, {6, "1"}}, true, "test"});
+    QueueDialogAnswer({234, {{3, "3"}, {4, "4"}, {6, "1"}}, true, "test"});
     Command(CAddTupletTask::kTupletDialog);
     const auto tuplets = Tuplets(0);
     ASSERT_EQ(tuplets.size(), 1u);
-    EXPECT_EQ(tuplets[0]->Rec().first, 5);
+    EXPECT_EQ(tuplets[0]->Rec().first, 3);
     EXPECT_EQ(tuplets[0]->Rec().second, 4);
     EXPECT_NE(tuplets[0]->Rec().style & kTupletRatio, 0); // "Show 2nd number"
     // The played length comes from the plain eighth, not from the earlier triplet's.
-    EXPECT_EQ(Played(0, 0), 240 * 4 / 5);
-    EXPECT_EQ(gTupletSpec.first, 5);
+    EXPECT_EQ(Played(0, 0), 240 * 4 / 3);
+    EXPECT_EQ(gTupletSpec.first, 3);
     EXPECT_EQ(gTupletSpec.second, 4);
 }
 
