@@ -65,6 +65,10 @@ int CAddSlurTask::AnchorLine(CRawHead& note, CTrkBar& trkBar, bool above, bool g
 
 void CAddSlurTask::Collect(CRawHead& item)
 {
+    // A mark joins notes of one voice, that of the first note: the walk meets the bar's other
+    // voices between the first and the last notes of that one.
+    if (m_firstNote && item.GetVoice() != m_firstNote->GetVoice())
+        return;
     if (!m_firstNote) {
         m_firstNote = &item;
         m_firstTrkBar = m_trkBar;

@@ -6,8 +6,8 @@
 // they build (CreateItem) and its shape (Finish).
 //
 // What holds: the mark is built in the task's own buffer and copied into the first note's
-// track-bar only when the track's walk is done; the notes it joins carry its start and end link
-// bits.
+// track-bar only when the track's walk is done; the notes it joins, both of the first selected
+// note's voice, carry its start and end link bits.
 #include "editing/Cruise.h"
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "notation/Note.h"
 #include "notation/Tie.h"
 
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -223,10 +224,13 @@ void CAddTieTask::MatchCandidates()
                 to.staffOffset != from.staffOffset || to.line != from.line ||
                 to.pitch != from.pitch)
                 continue;
-            const bool sameBar = to.trkBar == from.trkBar;
+            // A tie joins a note to the very next one of its voice: the second starts where the
+            // first ends, in its bar or at the start of the next when the first ends the bar.
+            const bool sameBar = to.trkBar == from.trkBar && std::abs(to.time - from.endTime) <= 1;
             const bool nextBarStart = to.trkBar && from.trkBar && to.time == 0 &&
                                       to.trkBar->GetTrackIndex() == from.trkBar->GetTrackIndex() &&
-                                      to.trkBar->GetBarIndex() == from.trkBar->GetBarIndex() + 1;
+                                      to.trkBar->GetBarIndex() == from.trkBar->GetBarIndex() + 1 &&
+                                      from.endTime >= from.trkBar->GetBarDuration() - 1;
             if (sameBar || nextBarStart)
                 TiePair(from, to);
             break;

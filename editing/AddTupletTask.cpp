@@ -8,6 +8,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
+#include "notation/Durations.h"
 #include "notation/RawNote.h"
 #include "notation/Tuplet.h"
 #include "editing/TaskDialogs.h"
@@ -99,6 +100,7 @@ void CAddTupletTask::DoItem()
 
 void CAddTupletTask::HandleBeam(CBeam& beam)
 {
+    const uint8_t workFlags = beam.CBarItem::Rec().workFlags;
     beam.CBarItem::Rec().workFlags |= kWorkRelayout;
     if (m_alt) {
         beam.Invalidate();
@@ -109,6 +111,7 @@ void CAddTupletTask::HandleBeam(CBeam& beam)
                 TupletSetCovered(*item, beam.Covers(*item, *m_trkBar));
         // Built again with the tuplet at the end of the voice.
         beam.CBarItem::Rec().flags |= kItemDeleted;
+        m_voiceBeams.push_back({&beam, workFlags});
     }
     beam.Invalidate();
     m_lastBeam = &beam;
@@ -116,9 +119,36 @@ void CAddTupletTask::HandleBeam(CBeam& beam)
 
 void CAddTupletTask::EndVoice()
 {
-    if (m_count > 1 && !m_alt)
-        MakeTuplet();
+    if (!m_alt) {
+        if (m_count > 1 && FillsWholeNotes())
+            MakeTuplet();
+        else
+            KeepBeams();
+    }
     m_count = 0;
+    m_voiceBeams.clear();
+}
+
+bool CAddTupletTask::FillsWholeNotes() const
+{
+    if (TupletIsGrace(*m_items[0]))
+        return true;
+    const int first = std::clamp<int>(gTupletSpec.first, 1, 99);
+    const int barLength = m_trkBar->GetBarDuration();
+    int written = 0;
+    for (int n = 0; n < m_count; ++n)
+        written += m_items[n]->GetWrittenTicks(barLength);
+    return written % first == 0 && CDurations::IsNoteValue(written / first);
+}
+
+void CAddTupletTask::KeepBeams()
+{
+    for (const TTakenBeam& taken : m_voiceBeams) {
+        taken.beam->CBarItem::Rec().flags &= uint8_t(~kItemDeleted);
+        taken.beam->CBarItem::Rec().workFlags = taken.workFlags;
+    }
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        TupletSetCovered(*item, false);
 }
 
 void CAddTupletTask::MakeTuplet()

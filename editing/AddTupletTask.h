@@ -6,6 +6,9 @@
 // again. With Alt held the command groups nothing: each beam of the selection shows or hides its
 // tuplet number instead.
 //
+// A voice whose selected notes and rests do not fill whole notes of the tuplet (four quarters
+// under a 3:2, two eighths under a 3:2) is left as it was, its beams with it.
+//
 // What holds: at most kMaxItems items of one voice and bar are grouped; grace notes and normal
 // notes never share a tuplet (the kind of the first listed item decides, the others are left
 // out and deselected); the marks the task puts on notes while it works are gone when it ends.
@@ -13,6 +16,7 @@
 #include "resources/CommandIds.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBeam;
 class CRawHead;
@@ -35,12 +39,23 @@ private:
     // The beam of a walked item: its notes are marked as covered and the beam goes (it is built
     // again at the end of the voice), or with Alt its tuplet number is shown or hidden.
     void HandleBeam(CBeam& beam);
+    // Whether the listed items' written values add up to whole notes of the tuplet setting.
+    bool FillsWholeNotes() const;
+    // The voice is not grouped: the beams taken down for it stand again as they were.
+    void KeepBeams();
     void MakeTuplet();
     void Rebeam(int voice, int16_t startTime, bool rebuild);
 
     CRawHead* m_items[kMaxItems] = {};
     int16_t m_count = 0;
     CBeam* m_lastBeam = nullptr;
+    // The beams taken down in the voice being walked, with their work marks before.
+    struct TTakenBeam
+    {
+        CBeam* beam;
+        uint8_t workFlags;
+    };
+    std::vector<TTakenBeam> m_voiceBeams;
     bool m_alt = false;
     bool m_ctrl = false;
 };

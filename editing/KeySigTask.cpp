@@ -65,6 +65,9 @@ void CKeySigTask::Do()
     const int16_t lastBar = int16_t(m_score->GetBarCount() - 1);
     if (!SaveRange(0, m_barIndex, int16_t(tracks - 1), lastBar))
         RaiseMemoryError();
+    // A key at the score's start is also each track's own key: undo gives that back too.
+    if (m_barIndex == 0 && !SaveTrackArray())
+        RaiseMemoryError();
     TKeySigSettings& s = gKeySigSettings;
     const int16_t position = std::max<int16_t>(0, m_document->GetCursor().position);
     if (const CTrack* track = m_score->GetTrack(m_trackIndex);

@@ -102,10 +102,13 @@ void CVoiceTask::MoveNote(CRawHead& head)
     copy.Header().length = int16_t(CRawNote::kFixedLength + marksLength);
     copy.Rec().headCount = 0;
     copy.SetVoice(m_value);
-    copy.Rec().links &= uint8_t(~(kLinkSlurStart | kLinkSlurEnd));
+    // Slurs and lines stay behind: a note that leaves whole takes them down with it.
+    copy.Rec().links &= uint8_t(~(kLinkSlurStart | kLinkSlurEnd | kLinkLineStart | kLinkLineEnd));
     copy.Rec().head.rhythm &= uint8_t(~kRhythmBeamed);
     if (heads > 1)
         copy.SetMarkCount(0);
+    if (heads > 1 && selected == heads)
+        Detach(note);
 
     for (int n = heads - 1; n >= 0; --n) {
         THeadRec moved = note.GetHead(n);

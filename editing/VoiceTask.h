@@ -2,7 +2,8 @@
 // "Set to Voice 1" ... "Set to Voice 8": the selected notes, selected heads of chords and rests
 // move into the voice of the command, on the same staff. A moved head leaves its chord and joins
 // a chord of the voice that starts at the same time, or becomes a note of its own; ties and
-// glissandi on moved heads go along, and a whole note moved leaves its beams and slurs behind.
+// glissandi on moved heads go along, and a note or chord moved whole takes down its beams, slurs
+// and lines (pedals, brackets) with it; a head that leaves a chord takes none of them along.
 // Tied notes move with their whole chains. Both voices are filled with rests and beamed again.
 //
 // What holds: a note moves only where the voice has room for it (no other note of that voice

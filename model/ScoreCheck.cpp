@@ -61,21 +61,6 @@ bool IsLineItem(const CBarItem& item)
     return (kind >= 33 && kind <= 36) || kind == kKindCresc;
 }
 
-// The written length of a note or rest in ticks, with its dots but without its tuplet ratio.
-int WrittenTicks(const CRawHead& head, int barLength)
-{
-    const int code = head.GetValueCode();
-    if (code == kValueWholeBar)
-        return barLength;
-    int ticks = CDurations::GetTicks(int16_t(code));
-    int increment = ticks / 2;
-    for (int dot = 0; dot < head.GetDots(); ++dot) {
-        ticks += increment;
-        increment /= 2;
-    }
-    return head.IsHalved() ? ticks / 2 : ticks;
-}
-
 // The played length: the written one under the note's own tuplet ratio; a rest of the bar's
 // length or longer (a whole rest in 3/4) lasts the bar, as the retiming counts it.
 double PlayedTicks(const CRawHead& head, int barLength)
@@ -83,23 +68,12 @@ double PlayedTicks(const CRawHead& head, int barLength)
     const int code = head.GetValueCode();
     if (code == kValueWholeBar)
         return barLength;
-    double ticks = WrittenTicks(head, barLength);
+    double ticks = head.GetWrittenTicks(barLength);
     if (head.Rec().tupletDivisor != 0)
         ticks = ticks * head.Rec().tupletMultiplier / head.Rec().tupletDivisor;
     if (head.IsRest() && ticks >= barLength)
         return barLength;
     return ticks;
-}
-
-// A plain or once-dotted note value, in ticks.
-bool IsNoteValueTicks(int ticks)
-{
-    for (int code = 0; code < CDurations::kValueCount; ++code) {
-        const int plain = CDurations::GetTicks(int16_t(code));
-        if (plain > 0 && (ticks == plain || ticks == plain + plain / 2))
-            return true;
-    }
-    return false;
 }
 
 // Items that keep times of their own: MIDI data and performed notes the times they were played at,
@@ -844,7 +818,7 @@ void CChecker::CheckTuplets(int track, int bar)
             if (head.IsGrace())
                 continue;
             ++members;
-            written += WrittenTicks(head, read.barLength);
+            written += head.GetWrittenTicks(read.barLength);
             nested = nested || head.Rec().tupletDivisor != rec.first ||
                      head.Rec().tupletMultiplier != rec.second;
         }
@@ -854,7 +828,7 @@ void CChecker::CheckTuplets(int track, int bar)
         }
         // The members fill a whole number of the tuplet's notes: three eighths under a 3:2.
         if (!nested && rec.first != 0 &&
-            (written % rec.first != 0 || !IsNoteValueTicks(written / rec.first)))
+            (written % rec.first != 0 || !CDurations::IsNoteValue(written / rec.first)))
             Broken(bar, track, voice, "tuplet",
                    what + ": its " + std::to_string(members) + " member(s) add up to " +
                        std::to_string(written) + " written ticks, not " +

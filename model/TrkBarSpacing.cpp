@@ -463,9 +463,17 @@ void CTrkBar::PlaceItems(int voice)
             }
             if (!item.IsNoteOrRest())
                 return true;
-            // What hangs on the note is found by its position before it moves.
-            if (KindOf(item) == kKindNote)
+            // What hangs on the note is found by its position before it moves; a rest can carry
+            // the ends of slurs and lines (a pedal under rests), which follow it too.
+            if (KindOf(item) == kKindNote) {
                 HeadOf(item).CollectAttached(attached, kAllHeads);
+            } else if (KindOf(item) == kKindRest) {
+                CRawHead& rest = HeadOf(item);
+                if (rest.HasSlurEnd() || rest.HasLineEnd())
+                    attached.CollectLinked(*this, rest, -1, true);
+                if (rest.HasSlurStart() || rest.HasLineStart())
+                    attached.CollectLinked(*this, rest, -1, false);
+            }
             if (IsGraceNote(item)) {
                 if (int(graces.size()) < kMaxGraceNotes)
                     graces.push_back(&item);

@@ -98,3 +98,13 @@ int16_t CDurations::NearestPaletteSize(int16_t ticks)
     }
     return nearest;
 }
+
+bool CDurations::IsNoteValue(int ticks)
+{
+    for (int16_t index = 0; index < kValueCount; ++index) {
+        const int plain = GetTicks(index);
+        if (plain > 0 && (ticks == plain || ticks == plain + plain / 2))
+            return true;
+    }
+    return false;
+}

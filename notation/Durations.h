@@ -24,6 +24,8 @@ public:
     // Ticks of a note value with its dots (each dot adds half of what the previous one added,
     // truncating) in a tuplet of `divisor` notes in the time of `multiplier` (divisor 0: none).
     static int16_t GetDuration(int16_t index, int16_t dots, int16_t divisor, int16_t multiplier);
+    // Whether ticks are a plain or once-dotted note value.
+    static bool IsNoteValue(int ticks);
     // The largest value 0-7 that fits in ticks; 7 (sixty-fourth) when none does.
     static int16_t GetValueIndex(int16_t ticks);
     // The value that fits in ticks, dotted when ticks is exactly that value and a half.

@@ -2,6 +2,7 @@
 
 #include "model/HandlerCast.h"
 #include "model/KindRegistry.h"
+#include "notation/Durations.h"
 #include "notation/RawHeadHandler.h"
 #include "notation/RawNote.h"
 
@@ -170,6 +171,20 @@ double CRawHead::GetEndTimeExact() const
 double CRawHead::GetDuration() const
 {
     return HeadHandler().GetDuration(*this);
+}
+
+int CRawHead::GetWrittenTicks(int barLength) const
+{
+    const int code = GetValueCode();
+    if (code == kValueWholeBar)
+        return barLength;
+    int ticks = CDurations::GetTicks(int16_t(code));
+    int increment = ticks / 2;
+    for (int dot = 0; dot < GetDots(); ++dot) {
+        ticks += increment;
+        increment /= 2;
+    }
+    return IsHalved() ? ticks / 2 : ticks;
 }
 
 int CRawHead::GetFlagCount() const

@@ -111,6 +111,9 @@ public:
     bool HitTestMarks(int x, int y);
     double GetEndTimeExact() const;
     double GetDuration() const;
+    // The written length in ticks: the value with its dots, without a tuplet's ratio (a whole-bar
+    // rest counts the bar's length).
+    int GetWrittenTicks(int barLength) const;
     int GetFlagCount() const;
     // Lists the items that hang on the item (on head n, or on every head for kAllHeads) with the
     // track-bars that hold them, searched from the current track-bar.

@@ -87,8 +87,7 @@ TEST_F(AddTupletTaskTest, ThreeEighthsBecomeATripletAndUndoRestores)
 
 TEST_F(AddTupletTaskTest, ATupletOverTwoBarsIsOnePerBar)
 {
-    Build(
-        {"tracks 1 bars 2", "0 0: n60 n60 n60/4 n60/4 n60/4 n60/4", "0 1: n62/4 n62/4 n62 n62/2"});
+    Build({"tracks 1 bars 2", "0 0: n60 n60 n60", "0 1: n62/4 n62/4 n62/4"});
     Settle();
     SelectBars(0, 0, 0, 1);
     Command(kCmdTuplet);
@@ -104,16 +103,16 @@ TEST_F(AddTupletTaskTest, TheDialogsNumbersReplaceAnEqualSpanTuplet)
     Command(kCmdTuplet);
     ASSERT_EQ(Tuplets(0).size(), 1u);
     SelectFirst(0, 3);
-    QueueDialogAnswer({234, {{3, "5"}, {4, "4"}, {6, "1"}}, true, "test"});
+    QueueDialogAnswer({234, {{3, "3"}, {4, "4"}, {6, "1"}}, true, "test"});
     Command(CAddTupletTask::kTupletDialog);
     const auto tuplets = Tuplets(0);
     ASSERT_EQ(tuplets.size(), 1u);
-    EXPECT_EQ(tuplets[0]->Rec().first, 5);
+    EXPECT_EQ(tuplets[0]->Rec().first, 3);
     EXPECT_EQ(tuplets[0]->Rec().second, 4);
     EXPECT_NE(tuplets[0]->Rec().style & kTupletRatio, 0); // "Show 2nd number"
     // The played length comes from the plain eighth, not from the earlier triplet's.
-    EXPECT_EQ(Played(0, 0), 240 * 4 / 5);
-    EXPECT_EQ(gTupletSpec.first, 5);
+    EXPECT_EQ(Played(0, 0), 240 * 4 / 3);
+    EXPECT_EQ(gTupletSpec.first, 3);
     EXPECT_EQ(gTupletSpec.second, 4);
 }
 
@@ -138,11 +137,11 @@ TEST_F(AddTupletTaskTest, LongNotesScaleWithoutOverflow)
     // A whole note by 20 is more than 16 bits hold before the division.
     Build({"tracks 1 bars 1", "0 0: n60/1 n62/1"});
     Settle();
-    gTupletSpec.first = 21;
+    gTupletSpec.first = 2;
     gTupletSpec.second = 20;
     SelectFirst(0, 2);
     Command(kCmdTuplet);
-    EXPECT_EQ(Played(0, 0), 1920 * 20 / 21);
+    EXPECT_EQ(Played(0, 0), 1920 * 20 / 2);
 }
 
 TEST_F(AddTupletTaskTest, AltShowsOrHidesTheBeamsNumberOnly)
@@ -172,6 +171,33 @@ TEST_F(AddTupletTaskTest, GraceNotesStayOutOfATupletOfNormalNotes)
     EXPECT_FALSE(Items(0, 0)[1]->As<CRawHead>().IsInTuplet());
     EXPECT_EQ(Items(0, 0)[1]->Rec().flags & kItemSelected, 0);
     EXPECT_EQ(Tuplets(0).size(), 1u);
+}
+
+// Notes that do not fill whole notes of the tuplet are not grouped, and the beams the walk took
+// down for them stand again: four quarters or two eighths under a 3:2, or one note of a beam.
+TEST_F(AddTupletTaskTest, NotesThatDoNotFillWholeTupletNotesKeepTheirValuesAndBeams)
+{
+    struct Case
+    {
+        const char* name;
+        int selected; // the first notes of the bar
+    };
+    const Case kCases[] = {{"four quarters", 4}, {"two eighths", 2}, {"one eighth", 1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Build({"tracks 1 bars 1",
+               c.selected == 4 ? "0 0: n60 n62 n64 n65" : "0 0: n60/4 n62/4 n64/4 n65/4 n67/2"});
+        Score().GetTrkBar(0, 0)->AutoBeam(0, 0);
+        Settle();
+        const TBytes before = Saved();
+        SelectFirst(0, c.selected);
+        Command(kCmdTuplet);
+        EXPECT_TRUE(Tuplets(0).empty());
+        for (CBarItem* item : Items(0, 0))
+            EXPECT_FALSE(item->As<CRawHead>().IsInTuplet());
+        Selection().DeselectAll();
+        EXPECT_EQ(Saved(), before);
+    }
 }
 
 } // namespace

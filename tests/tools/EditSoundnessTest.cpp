@@ -1,6 +1,7 @@
 // Edits through zintool edit on a new piano score (the score checker runs after every step of a
 // test run): what the steps leave in the score, where an edit once lost or misplaced music.
 #include "ToolRun.h"
+#include "editing/AddPedalTask.h"
 #include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
@@ -65,11 +66,14 @@ protected:
 
 } // namespace
 
-// Steps that once left a link pointing nowhere; the checker after each step stops the tool (status
-// 3) at the first broken rule. A clef placed before notes respells them, and their ties and
-// glissandi move to the new lines with them; parentheses on one note bracket its heads and leave
-// no line start behind.
-TEST_F(EditSoundness, EditsLeaveNoLinkPointingNowhere)
+// Steps that once broke a rule; the checker after each step stops the tool (status 3) at the
+// first broken rule. A clef placed before notes respells them, and their ties and glissandi move
+// to the new lines with them; parentheses on one note bracket its heads and leave no line start
+// behind; notes that do not fill whole notes of a tuplet are not grouped, and keep their beam; a
+// pedal under rests follows them when their bar is spaced again; a chord moved to another voice
+// takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
+// next one of its voice.
+TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
     {
@@ -86,6 +90,22 @@ TEST_F(EditSoundness, EditsLeaveNoLinkPointingNowhere)
              Command(CGlissTask::kStraight) + " --tool 914:7 --click 1:0:960:-3"},
         {"parentheses on a single note",
          "--fill '0 0: n60 n62' --select 0-0:0-0:0-240" + Command(kCmdParentheses)},
+        {"a pedal under rests, a note on the other staff",
+         "--fill '0 0: n60 r r n62' --select 0-0:0-0:480-1440" +
+             Command(CAddPedalTask::kFullPedal) + " --tool 903:4 --click 1:0:480:-9"},
+        {"bracketed chords set to another voice",
+         "--fill '0 0: n60+64 n62+65 n64+67 n65+69' --select 0-0:0-0" + Command(kCmdParentheses) +
+             " --select 0-0:0-0" + Command(kCmdVoiceFirst + 4)},
+        {"a brace over notes of two voices",
+         "--fill '0 0: n60 n62 v1 n64 n65' --select 0-0:0-0" + Command(kCmdBrace)},
+        {"ties over a note of another pitch and over a rest",
+         "--fill '0 0: n64 n62 n64 n64' --fill '0 1: n64 r n64 n64' --select 0-0:0-1" +
+             Command(CAddTieTask::kTie)},
+        {"a tuplet over four quarters",
+         "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(kCmdTuplet)},
+        {"a tuplet over one note of a beam",
+         "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
+             " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -318,4 +338,18 @@ TEST_F(EditSoundness, NotesOfAHiddenStaffAreNotDrawn)
         for (int x = 0; x < page.width(); ++x)
             dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
     EXPECT_EQ(dark, 0);
+}
+
+// Undo of a key set at the start of the score gives back each track's own key with the bars:
+// the saved bytes are those from before.
+TEST_F(EditSoundness, UndoingAKeyAtTheScoresStartGivesTheBytesBack)
+{
+    ASSERT_TRUE(Edit("--cursor 0:0:0 --redraw --saveas " + Path("before.zin") +
+                     " --answer 238 scroll:14=3 7=1 ok" + Command(kCmdSetKey) + Command(kCmdUndo) +
+                     " --cursor 0:0:0 --redraw"));
+    auto bytes = [&](const char* name) {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    EXPECT_EQ(bytes("before.zin"), bytes("out.zin"));
 }
