@@ -23,6 +23,7 @@ constexpr uint8_t kKindPict = 26;
 constexpr int kFirstHeadLastField = 22 + 16 - 2; // a note's first head record, its last field
 constexpr int32_t kReadSlack = 8196;             // spare bytes beyond what a "BDAT" chunk holds
 constexpr int32_t kMinChunkRecord = 4;           // the smallest record in chunk form
+constexpr int32_t kSortFirst = 120;              // addresses the sorted list starts with
 constexpr int32_t kSortStep = 1024;              // addresses the sorted list grows by
 
 // The smallest length in memory of a new record of the kind (a zero subtype), 0 for none.
@@ -302,7 +303,9 @@ int CTrkBar::BuildSortedList(HGLOBAL& list) const
     list = nullptr;
     const int32_t end = Items().FindEnd();
     unsigned char* data = Items().GetData();
-    int32_t room = kSortStep;
+    // A bar mostly holds a few dozen items: a first list of that size comes from the allocator's
+    // quick small blocks, where one of a full step is searched for among the large ones.
+    int32_t room = kSortFirst;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(CBarItem*) * std::size_t(room));
     if (!block)
         return -1;

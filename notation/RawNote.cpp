@@ -248,10 +248,12 @@ void CRawNote::FollowStem(CTrkBar& store)
             }
         }
     }
-    auto attached = std::make_unique<TItemRefList>();
-    CollectAttached(*attached, kAllHeads);
-    for (int n = 0; n < attached->GetCount(); ++n) {
-        const TItemRef& ref = (*attached)[n];
+    // On the stack: stems follow note after note while a file is read, and a list of this size
+    // from the heap costs more than the collecting.
+    TItemRefList attached;
+    CollectAttached(attached, kAllHeads);
+    for (int n = 0; n < attached.GetCount(); ++n) {
+        const TItemRef& ref = attached[n];
         CBarItem& item = *ref.item;
         if (item.IsPedal())
             continue;

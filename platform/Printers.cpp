@@ -41,24 +41,43 @@ std::vector<TPrinterInfo> GetPrinters()
     return printers;
 }
 
+// The two look-ups below ask the printing system about one printer only: describing a printer
+// opens its device (its driver's description of sheets and margins), which every printer of a
+// busy print server would cost.
 bool GetDefaultPrinter(TPrinterInfo& printer)
 {
-    for (const TPrinterInfo& candidate : GetPrinters())
-        if (candidate.isDefault) {
-            printer = candidate;
-            return true;
-        }
-    return false;
+    if (gTestPrinters) {
+        for (const TPrinterInfo& candidate : *gTestPrinters)
+            if (candidate.isDefault) {
+                printer = candidate;
+                return true;
+            }
+        return false;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    printer = Describe(info, true);
+    return true;
 }
 
 bool FindPrinterInfo(const std::string& name, TPrinterInfo& printer)
 {
-    for (const TPrinterInfo& candidate : GetPrinters())
-        if (candidate.name == name) {
-            printer = candidate;
-            return true;
-        }
-    return false;
+    if (gTestPrinters) {
+        for (const TPrinterInfo& candidate : *gTestPrinters)
+            if (candidate.name == name) {
+                printer = candidate;
+                return true;
+            }
+        return false;
+    }
+    if (name.empty())
+        return false;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+    if (info.isNull())
+        return false;
+    printer = Describe(info, info.isDefault());
+    return true;
 }
 
 void SetTestPrinters(const std::vector<TPrinterInfo>* printers)

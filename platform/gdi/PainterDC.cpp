@@ -201,10 +201,15 @@ QFont MakeFont(const LOGFONT& lf, bool antialias)
 std::mutex gCharWidthMutex;
 std::unordered_map<std::string, std::array<int, 256>> gCharWidths;
 
-std::array<int, 5> WidthMemoDeviceValues(const QPaintDevice* device)
+// What a device's measures rest on, to notice a device that changed under the same address. A
+// picture's resolutions all follow from its dots per metre, which it answers directly; other
+// devices are asked for each resolution.
+std::array<int, 5> WidthMemoDeviceValues(const QPaintDevice* device, const QImage* picture)
 {
     if (!device)
         return {-1, 0, 0, 0, 0};
+    if (device == picture)
+        return {-2, picture->dotsPerMeterX(), picture->dotsPerMeterY(), 0, 0};
     return {device->devType(), device->logicalDpiX(), device->logicalDpiY(), device->physicalDpiX(),
             device->physicalDpiY()};
 }
@@ -240,13 +245,21 @@ void UseTransform(QPainter& painter, const QTransform& transform)
         painter.setTransform(transform);
 }
 
+// Sets a render hint only when it differs: setting one, even to what it is, marks the painter's
+// state changed, and a printer's page then writes its drawing state out again.
+void UseRenderHint(QPainter& painter, QPainter::RenderHint hint, bool on)
+{
+    if (painter.testRenderHint(hint) != on)
+        painter.setRenderHint(hint, on);
+}
+
 } // namespace
 
 // A painter for one drawing call, with the clip region applied.
 class CPainterDC::CPainterScope
 {
 public:
-    explicit CPainterScope(CPainterDC& dc) : m_dc(dc), m_painter(dc.AcquirePainter())
+    explicit CPainterScope(CPainterDC& dc) : m_dc(dc), m_painter(Begin(dc))
     {
         if (!m_painter)
             return;
@@ -276,6 +289,13 @@ public:
     explicit operator bool() const { return m_painter != nullptr; }
 
 private:
+    // Whatever waits to be drawn goes first, so that the page keeps the order of the calls.
+    static QPainter* Begin(CPainterDC& dc)
+    {
+        dc.FlushGlyphs();
+        return dc.AcquirePainter();
+    }
+
     CPainterDC& m_dc;
     QPainter* m_painter;
 };
@@ -346,6 +366,16 @@ struct CPainterDC::TTextFont
         }
         return glyph.run ? &*glyph.run : nullptr;
     }
+};
+
+struct CPainterDC::TGlyphBatch
+{
+    const TTextFont* font = nullptr; // the text font the glyphs were taken from
+    QRawFont face;
+    QColor color;
+    bool antialias = true;
+    QList<quint32> indexes;
+    QList<QPointF> positions; // device units, where each glyph's origin goes
 };
 
 CPainterDC::CPainterDC(QImage* image) : m_image(image) {}
@@ -477,7 +507,7 @@ bool CPainterDC::SetupPen(QPainter& painter, bool forShape) const
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.setCompositionMode(mix.mode);
-    painter.setRenderHint(QPainter::Antialiasing, antialias);
+    UseRenderHint(painter, QPainter::Antialiasing, antialias);
     // Odd widths centred on the pixels.
     const bool shift = antialias && (width % 2) == 1 && !forShape;
     UseTransform(painter, shift ? QTransform::fromTranslate(0.5, 0.5) : QTransform());
@@ -496,7 +526,7 @@ bool CPainterDC::SetupBrush(QPainter& painter) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(QBrush(mix.fixedColor ? mix.color : ToQColor(lb.lbColor)));
     painter.setCompositionMode(mix.mode);
-    painter.setRenderHint(QPainter::Antialiasing, m_antialias && !mix.rasterOp);
+    UseRenderHint(painter, QPainter::Antialiasing, m_antialias && !mix.rasterOp);
     return true;
 }
 
@@ -712,9 +742,97 @@ void CPainterDC::ApplyRop3(const RECT& rect, DWORD rop, const QImage* sourceImag
     }
 }
 
+bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT options,
+                            const RECT* rect, const int* dx)
+{
+    const TState& s = GetState();
+    // Only a printer's page waits: a picture (a preview's among them) has its pixels read and
+    // changed directly by calls that never go through the painter.
+    if (!IsPrinting() || GetImage() || text.size() != 1 || rect || dx || s.clipped ||
+        s.bkMode == OPAQUE || s.logFont.lfEscapement != 0)
+        return false;
+    QPaintDevice* device = GetDevice();
+    if (!m_textFont || !m_textFont->Matches(s.logFont, m_antialias, device)) {
+        FlushGlyphs();
+        m_textFont = std::make_unique<TTextFont>(s.logFont, m_antialias, device);
+    }
+    const QString string = Decode(s.logFont, text);
+    const QGlyphRun* glyph = m_textFont->GlyphOf(static_cast<unsigned char>(text[0]), string[0]);
+    if (!glyph)
+        return false;
+    QPainter* painter = AcquirePainter();
+    if (!painter)
+        return true; // nothing is drawn outside a page
+    ReleasePainter(painter);
+    const QFontMetrics& metrics = m_textFont->metrics;
+    int x = at.x;
+    int y = at.y;
+    if ((align & TA_CENTER) == TA_CENTER)
+        x -= metrics.horizontalAdvance(string) / 2;
+    else if ((align & TA_CENTER) == TA_RIGHT)
+        x -= metrics.horizontalAdvance(string);
+    if ((align & TA_BASELINE) == TA_BOTTOM)
+        y -= metrics.descent();
+    else if ((align & TA_BASELINE) != TA_BASELINE)
+        y += metrics.ascent();
+    const QColor color = ToQColor(s.textColor);
+    if (m_glyphBatch && !m_glyphBatch->indexes.empty() &&
+        (m_glyphBatch->font != m_textFont.get() || m_glyphBatch->color != color ||
+         m_glyphBatch->antialias != m_antialias))
+        FlushGlyphs();
+    if (!m_glyphBatch)
+        m_glyphBatch = std::make_unique<TGlyphBatch>();
+    if (m_glyphBatch->indexes.empty()) {
+        m_glyphBatch->font = m_textFont.get();
+        m_glyphBatch->face = glyph->rawFont();
+        m_glyphBatch->color = color;
+        m_glyphBatch->antialias = m_antialias;
+    }
+    m_glyphBatch->indexes.append(glyph->glyphIndexes().front());
+    m_glyphBatch->positions.append(glyph->positions().front() + QPointF(x, y));
+    return true;
+}
+
+void CPainterDC::FlushGlyphs()
+{
+    if (!m_glyphBatch || m_glyphBatch->indexes.empty())
+        return;
+    TGlyphBatch& batch = *m_glyphBatch;
+    if (QPainter* painter = AcquirePainter()) {
+        if (painter->hasClipping())
+            painter->setClipping(false);
+        UseTransform(*painter, QTransform());
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        UseRenderHint(*painter, QPainter::TextAntialiasing, batch.antialias);
+        UseRenderHint(*painter, QPainter::Antialiasing, batch.antialias);
+        const QPen& pen = painter->pen();
+        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+            pen.color() != batch.color)
+            painter->setPen(batch.color);
+        QGlyphRun run;
+        run.setRawFont(batch.face);
+        run.setGlyphIndexes(batch.indexes);
+        run.setPositions(batch.positions);
+        painter->drawGlyphRun(QPointF(0, 0), run);
+        ReleasePainter(painter);
+    }
+    DropGlyphs();
+}
+
+void CPainterDC::DropGlyphs()
+{
+    if (!m_glyphBatch)
+        return;
+    m_glyphBatch->indexes.clear();
+    m_glyphBatch->positions.clear();
+    m_glyphBatch->font = nullptr;
+}
+
 void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT options,
                             const RECT* rect, const int* dx)
 {
+    if (QueueGlyph(at, align, text, options, rect, dx))
+        return;
     CPainterScope painter(*this);
     if (!painter)
         return;
@@ -757,8 +875,8 @@ void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT op
         y = metrics.ascent();
 
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->setRenderHint(QPainter::TextAntialiasing, m_antialias);
-    painter->setRenderHint(QPainter::Antialiasing, m_antialias);
+    UseRenderHint(*painter, QPainter::TextAntialiasing, m_antialias);
+    UseRenderHint(*painter, QPainter::Antialiasing, m_antialias);
     // Upright text is placed by its coordinates, so that a page's painter keeps its transform.
     if (s.logFont.lfEscapement != 0) {
         painter->translate(at.x, at.y);
@@ -899,7 +1017,7 @@ int CPainterDC::DeviceTextWidth(std::string_view text) const
     if (text.size() != 1)
         return measure();
     const auto c = static_cast<unsigned char>(text[0]);
-    const std::array<int, 5> deviceValues = WidthMemoDeviceValues(device);
+    const std::array<int, 5> deviceValues = WidthMemoDeviceValues(device, GetImage());
     TWidthMemo* memo = m_widthMemo.get();
     if (memo && memo->device == device && memo->antialias == m_antialias &&
         memo->deviceValues == deviceValues && std::memcmp(&memo->logFont, &lf, sizeof lf) == 0) {

@@ -42,6 +42,11 @@ protected:
     // A memory device context, or (printers) a surface whose painter the subclass provides.
     CPainterDC();
 
+    // Draws the glyphs that wait to be drawn together (printers); a page is finished only after.
+    void FlushGlyphs();
+    // Forgets the glyphs that wait (an abandoned document).
+    void DropGlyphs();
+
     // A painter set up for the target with the clip region applied; null when nothing can be
     // drawn. Printers keep one painter for the page.
     virtual QPainter* AcquirePainter();
@@ -88,6 +93,15 @@ private:
     // glyph of one font skips building and hashing the cache key.
     struct TWidthMemo;
     mutable std::unique_ptr<TWidthMemo> m_widthMemo;
+    // Printers: glyphs drawn one after another in one font and colour, with nothing else drawn
+    // between them, wait here and go to the page as one run when anything else is drawn. Each
+    // glyph drawn alone costs the printer's whole text set-up (a PDF writes the colour, the font
+    // and the text matrix again for every notehead).
+    struct TGlyphBatch;
+    std::unique_ptr<TGlyphBatch> m_glyphBatch;
+    // Queues a one-character text as a glyph of the batch; false when it must be drawn now.
+    bool QueueGlyph(POINT at, UINT align, std::string_view text, UINT options, const RECT* rect,
+                    const int* dx);
 
     QImage* m_image = nullptr;
     bool m_antialias = true;

@@ -34,6 +34,8 @@ CPrinterDC::CPrinterDC() = default;
 
 CPrinterDC::~CPrinterDC()
 {
+    if (m_inPage)
+        FlushGlyphs();
     if (m_painter && m_painter->isActive())
         m_painter->end();
 }
@@ -100,6 +102,7 @@ int CPrinterDC::EndPage()
 {
     if (!m_inPage)
         return 0;
+    FlushGlyphs();
     m_inPage = false;
     ++m_pages;
     return 1;
@@ -122,6 +125,7 @@ int CPrinterDC::AbortDoc()
         return 0;
     if (auto* printer = dynamic_cast<QPrinter*>(m_device.get()))
         printer->abort();
+    DropGlyphs();
     m_painter->end();
     m_painter.reset();
     m_inPage = false;

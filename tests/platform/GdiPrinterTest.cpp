@@ -3,11 +3,50 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gdi/Font.h"
 #include "platform/gdi/PrinterDC.h"
 
 namespace {
+
+// The page of the PDF file as pdftoppm draws it at 72 dots per inch (1 pixel per point); a null
+// image when it cannot.
+QImage RasterisePage(const QString& pdf, int page)
+{
+    const QString stem = pdf + "-page" + QString::number(page);
+    const QString command = QString("pdftoppm -r 72 -f %1 -l %1 -singlefile -png '%2' '%3'")
+                                .arg(page)
+                                .arg(pdf, stem);
+    if (std::system(command.toLocal8Bit().constData()) != 0)
+        return QImage();
+    return QImage(stem + ".png");
+}
+
+// How many pixels of the rectangle (pixels) are near black, near red and not white.
+struct TInk
+{
+    int black = 0;
+    int red = 0;
+    int any = 0;
+};
+
+TInk InkIn(const QImage& image, QRect area)
+{
+    TInk ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink.black += c.red() < 80 && c.green() < 80 && c.blue() < 80;
+            ink.red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            ink.any += c.red() < 240 || c.green() < 240 || c.blue() < 240;
+        }
+    return ink;
+}
 
 TEST(GdiPrinter, PagesGoToAPdfFile)
 {
@@ -32,6 +71,60 @@ TEST(GdiPrinter, PagesGoToAPdfFile)
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+}
+
+// A printer's page draws one-character texts together where it can; what the page shows must not
+// change: a glyph that something later covers stays covered, each glyph keeps its colour, and the
+// last glyph of a page is on that page and not on the next.
+TEST(GdiPrinter, GlyphsKeepTheirOrderColourAndPage)
+{
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("glyphs.pdf");
+    std::unique_ptr<CPrinterDC> dc = CPrinterDC::CreatePdf(path.toStdString(), 72, 200, 200);
+    ASSERT_TRUE(dc);
+    LOGFONT lf{};
+    lf.lfHeight = -40;
+    lf.lfWeight = 700;
+    std::strcpy(lf.lfFaceName, "DejaVu Sans");
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    ASSERT_GT(dc->StartDoc("Glyphs"), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->TextOut(20, 20, "X");
+    dc->TextOut(30, 20, "X");
+    dc->FillSolidRect(RECT{10, 10, 90, 90}, RGB(255, 255, 255));
+    dc->SetTextColor(RGB(255, 0, 0));
+    dc->TextOut(120, 20, "X");
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->TextOut(20, 120, "X");
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    dc->TextOut(120, 120, "X");
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    dc.reset();
+
+    const QImage first = RasterisePage(path, 1);
+    const QImage second = RasterisePage(path, 2);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const QRect covered(10, 10, 80, 80);
+    const QRect redPlace(110, 10, 80, 80);
+    const QRect lastPlace(10, 110, 80, 80);
+    const QRect nextPagePlace(110, 110, 80, 80);
+    EXPECT_EQ(InkIn(first, covered).any, 0);
+    EXPECT_GT(InkIn(first, redPlace).red, 20);
+    EXPECT_EQ(InkIn(first, redPlace).black, 0);
+    EXPECT_GT(InkIn(first, lastPlace).black, 20);
+    EXPECT_EQ(InkIn(first, nextPagePlace).any, 0);
+    EXPECT_EQ(InkIn(second, lastPlace).any, 0);
+    EXPECT_GT(InkIn(second, nextPagePlace).black, 20);
 }
 
 TEST(GdiPrinter, RefusesBadSettingsAndUnknownPrinters)
