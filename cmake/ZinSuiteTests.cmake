@@ -8,6 +8,7 @@
 #   ZIN_SUITE_LIST   the file of add_test() calls written here, read again while the program is
 #                    older than it
 #   ZIN_SUITE_ENV    the tests' environment (a ;-list of NAME=VALUE)
+#   ZIN_SUITE_COSTS  SUITE=COST entries for suites that take much longer than their test count says
 # The suites are listed again whenever the program is rebuilt. A suite name that another program
 # already registered is registered as LABEL/Suite.
 
@@ -64,9 +65,15 @@ macro(zin_add_suite suite count)
         set(zinSuiteName "${ZIN_SUITE_LABEL}/${suite}")
     endif()
     list(APPEND ZIN_SUITE_NAMES "${zinSuiteName}")
+    set(zinSuiteCost ${count})
+    foreach(zinEntry IN LISTS ZIN_SUITE_COSTS)
+        if(zinEntry MATCHES "^${suite}=([0-9]+)$")
+            set(zinSuiteCost ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
     add_test("${zinSuiteName}" "${ZIN_SUITE_EXE}" "--gtest_filter=${suite}.*")
     set_tests_properties("${zinSuiteName}" PROPERTIES LABELS "${ZIN_SUITE_LABEL}"
-        ENVIRONMENT "${ZIN_SUITE_ENV}" COST ${count} TIMEOUT 900)
+        ENVIRONMENT "${ZIN_SUITE_ENV}" COST ${zinSuiteCost} TIMEOUT 900)
     if("${suite}" MATCHES "^DISABLED_")
         # GoogleTest runs a disabled suite only when asked to: ctest shows it as not run.
         set_tests_properties("${zinSuiteName}" PROPERTIES DISABLED TRUE)

@@ -62,7 +62,19 @@ void CZinDoc::OnUpdateEdit(CCmdUI* request)
         return;
     IScoreViewHost& view = GetScoreViewHost();
     CCmdUIFilter filter(request, -1);
+    const int count = GetUndoCount();
+    const bool undoItem = request->m_nID == UINT(kCmdUndo) || request->m_nID == UINT(kCmdRedo);
+    const bool undo = request->m_nID == UINT(kCmdUndo);
+    CScoreTask* task = nullptr; // what the Undo or Redo item would run
+    if (undo)
+        task = GetUndoTask();
+    else if (undoItem && m_undoIndex < count)
+        task = GetUndoEntry(m_undoIndex);
     if (GetPlayStateHost().IsPlaying() || view.IsPrintPreview()) {
+        // The items still name this score's last task: the menu bar is shared by every score.
+        if (undoItem)
+            SetUndoMenuText(filter, undo ? kTextUndoPrefix : kTextRedoPrefix, request->m_nID,
+                            task ? task->GetNameId() : 0);
         filter.DisableIf(request->m_nID);
         return;
     }
@@ -77,16 +89,11 @@ void CZinDoc::OnUpdateEdit(CCmdUI* request)
         filter.DisableIf(kCmdMerge);
         filter.DisableIf(kCmdPasteSpecial);
     }
-    const int count = GetUndoCount();
     if (count == 0 || m_undoIndex == 0)
         filter.DisableIf(kCmdUndo);
     if (m_undoIndex >= count)
         filter.DisableIf(kCmdRedo);
-    if (request->m_nID == UINT(kCmdUndo) || request->m_nID == UINT(kCmdRedo)) {
-        const bool undo = request->m_nID == UINT(kCmdUndo);
-        CScoreTask* task =
-            undo ? GetUndoTask()
-                 : (count > 0 && m_undoIndex < count ? GetUndoEntry(m_undoIndex) : nullptr);
+    if (undoItem) {
         if (task)
             filter.EnableIf(request->m_nID);
         SetUndoMenuText(filter, undo ? kTextUndoPrefix : kTextRedoPrefix, request->m_nID,

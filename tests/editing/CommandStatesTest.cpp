@@ -207,3 +207,18 @@ TEST_F(CommandStatesTest, TrackSettingsChangedRecomputesWhichTracksPlay)
 }
 
 } // namespace
+
+TEST_F(CommandStatesTest, DuringPlaybackTheUndoItemsStillNameThisScoresTasks)
+{
+    // The menu bar is shared by every open score: a text left from another score's update
+    // must not stay while this one plays.
+    SelectBars(0, 0, 0, 0);
+    Run(MakeTask(35000));
+    SetPlaying(1);
+    TState undo = Update(57643, &CZinDoc::OnUpdateEdit, "&Undo Paste\tCtrl+Z");
+    EXPECT_FALSE(undo.enabled);
+    EXPECT_EQ(undo.text, "&Undo Transpose\tCtrl+Z");
+    TState redo = Update(57644, &CZinDoc::OnUpdateEdit, "&Redo Paste\tCtrl+Shift+Z");
+    EXPECT_FALSE(redo.enabled);
+    EXPECT_EQ(redo.text, "&Redo \tCtrl+Shift+Z");
+}
