@@ -88,14 +88,43 @@ constexpr int kVersionOfZeroLengthNotes = 773;
 constexpr uint8_t kDynamicVelocities[CDynamic::kSignCount] = {10,  23,  36,  49,  62,  75,  88,
                                                               101, 114, 127, 110, 110, 110, 88};
 
+// The older layouts keep an x as 16 bits at byte 8 (and a tie's end x at byte 10): a bar wider
+// than 255 units holds x values past one byte.
+void PutOldX(std::vector<uint8_t>& wide, std::size_t to, const CEncoreBytes& event, std::size_t from)
+{
+    wide[to] = uint8_t(event.U8(from));
+    wide[to + 1] = uint8_t(event.U8(from + 1));
+}
+
 // A 16-byte tie widened to the 18-byte layout.
 std::vector<uint8_t> WidenTie(const CEncoreBytes& event)
 {
     std::vector<uint8_t> wide(kTieLength, 0);
     std::memcpy(wide.data(), event.Data(), std::min<std::size_t>(event.Size(), 7));
-    wide[10] = uint8_t(event.U8(8));
-    wide[12] = uint8_t(event.U8(10));
+    PutOldX(wide, 10, event, 8);
+    PutOldX(wide, 12, event, 10);
     wide[14] = uint8_t(event.U8(12));
+    return wide;
+}
+
+// The older files' beam: its 16-byte entries start at byte 12, not 14 (a beam of n entries is
+// 12 + 16 n bytes long). Widened to the later layout, the bytes before the entries kept.
+constexpr std::size_t kOldBeamEntries = 12;
+constexpr std::size_t kBeamEntries = 14;
+constexpr std::size_t kBeamEntryLength = 16;
+
+bool IsOldBeam(const CEncoreBytes& event)
+{
+    return event.Size() >= kOldBeamEntries &&
+           (event.Size() - kOldBeamEntries) % kBeamEntryLength == 0;
+}
+
+std::vector<uint8_t> WidenBeam(const CEncoreBytes& event)
+{
+    std::vector<uint8_t> wide(event.Size() + (kBeamEntries - kOldBeamEntries), 0);
+    std::memcpy(wide.data(), event.Data(), kOldBeamEntries);
+    std::memcpy(wide.data() + kBeamEntries, event.Data() + kOldBeamEntries,
+                event.Size() - kOldBeamEntries);
     return wide;
 }
 
@@ -104,7 +133,7 @@ std::vector<uint8_t> WidenNote(const CEncoreBytes& event)
 {
     std::vector<uint8_t> wide(kNoteLength, 0);
     std::memcpy(wide.data(), event.Data(), std::min<std::size_t>(event.Size(), 7));
-    wide[10] = uint8_t(event.U8(8));
+    PutOldX(wide, 10, event, 8);
     wide[12] = uint8_t(event.U8(10));
     wide[13] = uint8_t(event.U8(7));
     wide[14] = uint8_t((event.U8(12) >> 4) & 3);
@@ -365,7 +394,12 @@ void CEncoreImporter::ReadEvent(int kind, const CEncoreBytes& event)
         }
         break;
     case kKindBeam:
-        ReadBeam(event);
+        if (IsOldBeam(event)) {
+            const std::vector<uint8_t> wide = WidenBeam(event);
+            ReadBeam(CEncoreBytes(wide.data(), wide.size()));
+        } else {
+            ReadBeam(event);
+        }
         break;
     case kKindChord:
         ReadChord(event);
@@ -500,8 +534,8 @@ void CEncoreImporter::ReadBeam(const CEncoreBytes& event)
 {
     // The entries (16 bytes each from byte 14) are the beam's lines; a tuplet beam's first entry
     // is the tuplet's bracket instead.
-    constexpr std::size_t kFirstEntry = 14;
-    constexpr std::size_t kEntryLength = 16;
+    constexpr std::size_t kFirstEntry = kBeamEntries;
+    constexpr std::size_t kEntryLength = kBeamEntryLength;
     constexpr int kTupletBeam = 4;
     const int type = event.U8(6);
     const std::size_t room =
@@ -894,7 +928,7 @@ void CEncoreImporter::AppendSyllable(std::string& text, int& syllables, const st
 void CEncoreImporter::ReadRest(const CEncoreBytes& event)
 {
     const bool shortRecord = event.Size() <= 16;
-    const int x = shortRecord ? event.U8(8) : event.I16(10);
+    const int x = shortRecord ? event.U16(8) : event.I16(10);
     const int line = shortRecord ? event.S8(10) : event.S8(12);
     auto& rest = NewItem(*m_trkBar, CRest::kKind, m_time)->As<CRest>();
     rest.SetVoice(m_voice);
@@ -933,8 +967,13 @@ void CEncoreImporter::ReadNote(const CEncoreBytes& event)
     head.performance = uint8_t(event.U8(19));
     head.duration = (event.U16(16) & 0x3FF) * 2;
 
+    // A note at the place of an earlier one of its voice is another head of that chord, even
+    // when it sounds a little later (a chord recorded from a keyboard): the head keeps its own
+    // start. Where the file gives the bar no width its places say nothing, and only notes of one
+    // time make a chord.
     CRawHead* near = m_trkBar->FindNoteNear(m_voice, int16_t(position), 0);
-    if (near && near->IsNote() && near->Rec().item.time == m_time) {
+    if (near && near->IsNote() && (NoteArea(0) > 0 || near->Rec().item.time == m_time)) {
+        head.startOffset = int16_t(std::clamp(m_time - near->Rec().item.time, -32768, 32767));
         CBarItem* grown = m_trkBar->InsertHeads(near, &head, 1);
         if (!grown)
             RaiseMemoryError();
@@ -1002,6 +1041,8 @@ void CEncoreImporter::Finish()
     AddEndings();
     m_score.Renumber();
     FinishTrackBars();
+    DropBrokenTies();
+    DropUnmatchedTies();
     if (!BuildLyricLines())
         return;
     const int margin = MarginPoints(m_marginCode);
@@ -1154,6 +1195,153 @@ void CEncoreImporter::FinishTrackBars()
             trkBar.Retime();
             trkBar.SortItems();
             trkBar.SetAccidentals();
+        }
+    }
+}
+
+namespace {
+
+// The last note or rest of the voice before `before` in the track-bar (null: from its end).
+CBarItem* LastInVoice(CTrkBar& trkBar, int voice, const CBarItem* before)
+{
+    CBarItem* last = nullptr;
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (item == before)
+            break;
+        if (item->IsNoteOrRest() && item->GetVoice() == voice)
+            last = item;
+    }
+    return last;
+}
+
+bool StartsTieOfPitch(const CBarItem* item, int pitch)
+{
+    if (!item || !item->IsNote())
+        return false;
+    const CRawNote& note = item->As<CRawNote>();
+    for (int n = 0; n < note.GetHeadCount(); ++n)
+        if (note.GetHead(n).pitch == pitch && (note.GetHead(n).ties & kHeadTieStart))
+            return true;
+    return false;
+}
+
+// The note or rest of the voice that follows the note: later in its track-bar or first in the
+// next one (a grace note only after a grace note); null when none does.
+CBarItem* NextInVoice(CTrkBar& trkBar, CTrkBar* nextBar, const CBarItem& note)
+{
+    const int voice = note.GetVoice();
+    const bool grace = note.As<CRawHead>().IsGrace();
+    auto follows = [&](const CBarItem& item) {
+        return item.IsNoteOrRest() && item.GetVoice() == voice &&
+               (grace || !item.As<CRawHead>().IsGrace());
+    };
+    bool passed = false;
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (item == &note)
+            passed = true;
+        else if (passed && follows(*item))
+            return item;
+    }
+    if (!nextBar)
+        return nullptr;
+    CLiveItems later(*nextBar);
+    while (CBarItem* item = later.Next())
+        if (follows(*item))
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+void CEncoreImporter::DropBrokenTies()
+{
+    // A tie is kept when it joins a head to the head of that pitch of the voice's next note, or
+    // runs from a head off its bar, or comes in from the left onto a head of its own bar. The
+    // files also hold ties that join nothing, that pass over notes of their voice (a note held
+    // while others sound) or that meet another pitch on the same line: none of these can be
+    // drawn or played as a tie.
+    const int bars = m_score.GetBarCount();
+    for (int16_t t = 0; t < m_score.GetTrackCount(); ++t) {
+        for (int16_t b = 0; b < bars; ++b) {
+            CTrkBar& trkBar = *m_score.GetTrkBar(t, b);
+            std::vector<CBarItem*> ties;
+            CLiveItems items(trkBar);
+            while (CBarItem* item = items.Next())
+                if (item->Header().kind == CTie::kKind && item->Header().length >= CTie::kLength)
+                    ties.push_back(item);
+            for (CBarItem* item : ties) {
+                trkBar.MakeCurrent();
+                const int span = item->As<CTie>().Rec().curve.endBarOffset;
+                bool kept = false;
+                if (span == 0 || (span == 1 && b + 1 < bars)) {
+                    int startHead = -1;
+                    CRawHead* start = trkBar.FindTieTarget(*item, startHead, true);
+                    if (gFoundTrkBar != &trkBar)
+                        start = nullptr;
+                    int endHead = -1;
+                    CRawHead* end = trkBar.FindTieTarget(*item, endHead, false);
+                    trkBar.MakeCurrent();
+                    if (start && end) {
+                        CTrkBar* next = b + 1 < bars ? m_score.GetTrkBar(t, int16_t(b + 1)) : nullptr;
+                        kept = NextInVoice(trkBar, next, *start) == end &&
+                               start->As<CRawNote>().GetHead(startHead).pitch ==
+                                   end->As<CRawNote>().GetHead(endHead).pitch;
+                    } else if (start) {
+                        kept = span == 1;
+                    } else if (end) {
+                        kept = span == 0;
+                    }
+                }
+                if (!kept)
+                    item->MarkDeleted();
+            }
+        }
+    }
+}
+
+void CEncoreImporter::DropUnmatchedTies()
+{
+    // A head's tie bits come from the note's flags and the tie's curve from an event of its own;
+    // a file may set the bits where it draws no tie. A head starts a tie only where a tie item
+    // starts on it, and ends one only where a tie item ends on it or the voice's note before
+    // starts a tie of its pitch: anything else would play two notes as one that show apart.
+    for (const uint8_t bit : {kHeadTieStart, kHeadTieEnd}) {
+        for (int16_t t = 0; t < m_score.GetTrackCount(); ++t) {
+            for (int16_t b = 0; b < m_score.GetBarCount(); ++b) {
+                CTrkBar& trkBar = *m_score.GetTrkBar(t, b);
+                trkBar.MakeCurrent();
+                CLiveItems items(trkBar);
+                while (CBarItem* item = items.Next()) {
+                    if (!item->IsNote())
+                        continue;
+                    CRawNote& note = item->As<CRawNote>();
+                    for (int n = 0; n < note.GetHeadCount(); ++n) {
+                        THeadRec head = note.GetHead(n);
+                        if ((head.ties & bit) == 0)
+                            continue;
+                        bool matched = false;
+                        if (bit == kHeadTieStart) {
+                            matched = trkBar.FindTieFrom(note, n) != nullptr;
+                        } else if (trkBar.FindTieTo(note, n)) {
+                            matched = true;
+                        } else {
+                            const int voice = item->GetVoice();
+                            const CBarItem* previous = LastInVoice(trkBar, voice, item);
+                            if (!previous && b > 0)
+                                previous =
+                                    LastInVoice(*m_score.GetTrkBar(t, int16_t(b - 1)), voice, nullptr);
+                            matched = StartsTieOfPitch(previous, head.pitch);
+                        }
+                        trkBar.MakeCurrent();
+                        if (matched)
+                            continue;
+                        head.ties &= uint8_t(~bit);
+                        note.SetHead(n, head);
+                    }
+                }
+            }
         }
     }
 }

@@ -713,7 +713,7 @@ void CEncoreImporter::FinishLayout()
     m_document.UpdatePages(true);
 }
 
-int CEncoreImporter::ToBarPosition(int x, int barOffset) const
+int CEncoreImporter::NoteArea(int barOffset, int* before) const
 {
     const int b = m_barIndex + barOffset;
     if (b < 0 || b >= m_barCount)
@@ -721,9 +721,20 @@ int CEncoreImporter::ToBarPosition(int x, int barOffset) const
     const TBarGeometry& geometry = m_bars[std::size_t(b)];
     const CBar* bar = m_score.GetBar(int16_t(b));
     const bool first = bar && bar->IsFirstInLine();
-    const int width = geometry.right - geometry.left - (first ? 16 : 12);
+    // The older files place their first notes a few units from the bar's left edge, in every
+    // bar: their x counts over the bar's whole width. The later ones leave room at both ends.
+    const bool whole = m_version < kFirstLargeRecordVersion;
+    if (before)
+        *before = whole ? 0 : first ? 12 : 8;
+    return std::max(geometry.right - geometry.left - (whole ? 0 : first ? 16 : 12), 0);
+}
+
+int CEncoreImporter::ToBarPosition(int x, int barOffset) const
+{
+    int before = 0;
+    const int width = NoteArea(barOffset, &before);
     if (width == 0)
         return 0;
-    const int position = ((x - (first ? 12 : 8)) * 1024) / width;
+    const int position = ((x - before) * 1024) / width;
     return std::clamp(position, -32768, 32767);
 }

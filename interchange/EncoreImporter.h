@@ -43,6 +43,9 @@ public:
     // A file x (relative to the bar's left edge) in 1/1024 of the bar `barOffset` bars after the
     // current one; 0 where the bar's width leaves no note area.
     int ToBarPosition(int x, int barOffset) const;
+    // The width of that bar's note area in file units (0 where the file gives the bar no room
+    // for notes), and in `before` the units left of it.
+    int NoteArea(int barOffset, int* before = nullptr) const;
 
     // Clef table and barline table, file code to score code (codes without an entry give the
     // treble clef and the normal barline).
@@ -168,6 +171,10 @@ private:
     void Finish();
     void AddEndings();
     void FinishTrackBars();
+    // Removes the ties that join no two notes next to each other in their voice, then clears the
+    // tie bits of heads that no tie joins.
+    void DropBrokenTies();
+    void DropUnmatchedTies();
     // Makes a lyric line of every track's and voice's gathered syllables and places them on the
     // notes; false when the lyric task could not be made (the finishing pass then ends).
     bool BuildLyricLines();

@@ -328,7 +328,10 @@ void CBeamer::CollectUnderBeam(CBeam& beam)
         }
         CLiveItems items(*trkBar);
         while (CBarItem* item = items.Next()) {
-            if (offset == primary.endBar && item->Rec().position > primary.endPos)
+            // The first note or rest past the beam's end ends the walk; other items (a tie, a
+            // text) may lie anywhere.
+            if (offset == primary.endBar && item->IsNoteOrRest() &&
+                item->Rec().position > primary.endPos)
                 return;
             if (!beam.Covers(*item, *owner, trkBar))
                 continue;

@@ -174,6 +174,11 @@ int CBeamer::BuildBeam(unsigned char* buffer)
     beam->SetEndStaff(last.GetHeadStaffOffset(0));
     const int from = m_byMeter ? firstNote : 0;
     const int to = m_byMeter ? lastNote : m_groupCount - 1;
+    // A beam by the meter runs from its first note to its last: a rest of the group outside them
+    // (a tuplet's opening rest) is not under it.
+    for (int i = 0; i < m_groupCount; ++i)
+        if (i < from || i > to)
+            m_group[i].item->SetBeamed(false);
     rec.item.time = static_cast<int16_t>(TimeOf(from));
     rec.item.position = m_group[from].item->Rec().item.position;
     rec.primary.startPos = rec.item.position;

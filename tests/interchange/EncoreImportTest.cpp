@@ -609,6 +609,82 @@ TEST_F(EncoreImportTest, BeamsAndTupletsAreTheFilesOwn)
     EXPECT_EQ(notes[5]->Rec().time, 1120);
 }
 
+TEST_F(EncoreImportTest, AnOldFilesBeamsAndPlacesHoldItsNotesInsideTheirBar)
+{
+    // The older layout: 22-byte notes with their x at byte 8, and beams whose 16-byte entries
+    // start at byte 12. The bar is 200 units wide; its notes stand from 3 units after its left
+    // edge to 5 before its right one. Between the beamed eighths lies a tie the file draws
+    // further right, joining nothing.
+    TEncoreFile file;
+    file.version = 773;
+    std::vector<uint8_t>& events = file.bars[0].events;
+    auto eighth = [](int time, int x) {
+        return EncoreEvent(time, 0x90, 22, 0,
+                           {{5, 4}, {6, 0x10}, {8, x}, {10, 6}, {13, 72}, {14, 100}});
+    };
+    AppendEvent(events, eighth(0, 3));
+    AppendEvent(events, EncoreEvent(0, 0x40, 12 + 16, 0,
+                                    {{5, 1}, {12, 3}, {14, 40}, {16, 17}, {17, 17}, {20, 1}}));
+    AppendEvent(events, EncoreEvent(60, 0x30, 16, 0, {{8, 150}, {10, 160}, {12, 6}}));
+    AppendEvent(events, eighth(120, 40));
+    AppendEvent(events, EncoreEvent(720, 0x90, 22, 0, {{5, 3}, {8, 195}, {10, 6}, {13, 72}}));
+    ASSERT_TRUE(Open(file));
+    const auto notes = Notes(0, 0);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_GE(notes[0]->Rec().position, 0);
+    EXPECT_LT(notes[2]->Rec().position, 1024);
+    int beams = 0;
+    for (CBarItem* item : Live(0, 0)) {
+        EXPECT_FALSE(item->IsTie());
+        if (item->IsBeam()) {
+            ++beams;
+            for (int n = 0; n < 2; ++n)
+                EXPECT_TRUE(item->As<CBeam>().Covers(*notes[std::size_t(n)],
+                                                     *Score().GetTrkBar(0, 0)))
+                    << n;
+        }
+    }
+    EXPECT_EQ(beams, 1);
+}
+
+TEST_F(EncoreImportTest, AChordPlayedAcrossTicksIsOneChordAndTiesNeedTheirCurves)
+{
+    // C4 and E4 at one place, the E a few ticks late (as a keyboard records them), tied to the
+    // same chord a quarter later. Without the file's tie events the heads' tie bits tie nothing.
+    for (const bool tieEvents : {true, false}) {
+        SCOPED_TRACE(tieEvents);
+        TEncoreFile file;
+        std::vector<uint8_t>& events = file.bars[0].events;
+        const int heads[][3] = {{0, 60, 0}, {5, 64, 2}}; // file time, key, line
+        for (const auto& [time, key, line] : heads) {
+            if (tieEvents)
+                AppendEvent(events,
+                            EncoreEvent(time, 0x30, 18, 0, {{10, 20}, {12, 60}, {14, line}}));
+            AppendEvent(events, EncoreEvent(time, 0x90, 28, 0,
+                                            {{5, 3}, {6, 0x01}, {10, 20}, {12, line}, {15, key},
+                                             {16, 200}, {18, 80}}));
+        }
+        for (const auto& [time, key, line] : heads)
+            AppendEvent(events, EncoreEvent(240 + time, 0x90, 28, 0,
+                                            {{5, 3}, {6, 0x02}, {10, 60}, {12, line}, {15, key},
+                                             {16, 200}, {18, 80}}));
+        ASSERT_TRUE(Open(file));
+        const auto notes = Notes(0, 0);
+        ASSERT_EQ(notes.size(), 2u);
+        for (const CBarItem* item : notes) {
+            const auto& chord = item->As<CRawNote>();
+            ASSERT_EQ(chord.GetHeadCount(), 2);
+            for (int n = 0; n < 2; ++n) {
+                const uint8_t tie = item == notes[0] ? kHeadTieStart : kHeadTieEnd;
+                EXPECT_EQ(chord.GetHead(n).ties & tie, tieEvents ? tie : 0) << n;
+            }
+        }
+        // The late head keeps its own start: 5 file ticks are 10 of the score's.
+        const auto& first = notes[0]->As<CRawNote>();
+        EXPECT_EQ(first.GetHead(0).startOffset + first.GetHead(1).startOffset, 10);
+    }
+}
+
 TEST_F(EncoreImportTest, ThePrinterSettingsGiveTheSheetAndItsOrientation)
 {
     struct Case

@@ -454,6 +454,22 @@ TEST(Beamer, AutoBeamRebeamsTheVoiceAfterAChange)
     EXPECT_EQ(score.Dump(), "[0-384:1][512-896:1]");
 }
 
+TEST(Beamer, ARestOpeningATupletGroupStaysOutOfTheBeamByTheMeter)
+{
+    // The last beat: a triplet of an eighth rest and two eighths. The beam joins the notes, and
+    // only what it joins carries the beam bit.
+    CBeamScore score(4, 4, {2, 2, 2, 2});
+    score.Add({1440, kValueEighth, 0, true, false, 0, 3, 2});
+    score.Add({1600, kValueEighth, 0, false, false, 0, 3, 2});
+    score.Add({1760, kValueEighth, 0, false, false, 0, 3, 2});
+    ASSERT_TRUE(score.TrkBar().AutoBeam(0, 0));
+    ASSERT_EQ(score.Beams().size(), 1u);
+    const CBeam& beam = *score.Beams()[0];
+    for (CRawHead* head : score.Heads())
+        EXPECT_EQ(head->IsBeamed(), beam.Covers(*head, score.TrkBar())) << head->Rec().item.time;
+    EXPECT_FALSE(score.Heads()[0]->IsBeamed());
+}
+
 TEST(Beamer, RebuildDropsANoteThatLostItsBeamBit)
 {
     CBeamScore score(4, 4, {4, 4});
