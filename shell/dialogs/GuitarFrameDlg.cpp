@@ -98,7 +98,7 @@ bool CGuitarFrameDlg::EditFrame(CGuitarFrame& frame)
     if (!dialog.RunModal(kTemplateId))
         return false;
     dialog.UpdateFromControls();
-    std::memcpy(&frame, dialog.m_record, CGuitarFrame::kLength);
+    std::memcpy(&frame.Rec(), dialog.m_record, CGuitarFrame::kLength);
     return true;
 }
 

@@ -17,6 +17,6 @@ char* CPNumeric::FormatValue(char* buffer)
                                        name, number);
     if (!name[0])
         CPatchNames::GetGMPatchName(value, name, sizeof name);
-    std::snprintf(buffer, 32, "%s %.24s", number, name);
+    std::snprintf(buffer, 32, "%.7s %.23s", number, name);
     return buffer;
 }
