@@ -7,7 +7,11 @@
 
 CHeadStaff::CHeadStaff(const THeadRec& head) : m_saved(gScoreContext.staff)
 {
-    const int offset = CRawNote::GetStaffOffset(head);
+    UseStaffAt(CRawNote::GetStaffOffset(head));
+}
+
+void CHeadStaff::UseStaffAt(int offset)
+{
     const CLine* line = gScoreContext.line;
     const CTrkBar* trkBar = gScoreContext.trkBar;
     if (offset == 0 || !line || !trkBar)

@@ -14,6 +14,10 @@ public:
     CHeadStaff(const CHeadStaff&) = delete;
     CHeadStaff& operator=(const CHeadStaff&) = delete;
 
+    // Makes current the staff that lies the offset away from the current track-bar's own on the
+    // current system, when there is one (a rest's staff offset too); the caller saves the context.
+    static void UseStaffAt(int offset);
+
 private:
     CStaff* m_saved;
 };

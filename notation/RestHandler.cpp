@@ -16,6 +16,7 @@
 #include "notation/Beam.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
+#include "notation/HeadStaff.h"
 #include "notation/Rest.h"
 #include "notation/TieType.h"
 
@@ -43,16 +44,7 @@ const CRest& Rest(const CScoreItem& item)
 // Makes the staff that the rest's staff offset names current (the caller saves the context).
 void UseRestStaff(const CRest& rest)
 {
-    const int offset = rest.GetStaffOffset();
-    const CLine* line = gScoreContext.line;
-    const CTrkBar* trkBar = gScoreContext.trkBar;
-    if (offset == 0 || !line || !trkBar)
-        return;
-    const int index = trkBar->GetTrackIndex() + offset;
-    if (index < 0 || index >= line->GetStaffCount())
-        return;
-    if (CStaff* staff = line->GetStaff(int16_t(index)))
-        gScoreContext.staff = staff;
+    CHeadStaff::UseStaffAt(rest.GetStaffOffset());
 }
 
 int BarX(const CRest& rest)
