@@ -505,6 +505,13 @@ int CZinView::GetPaneIndex(const IPagePane& pane) const
     return -1;
 }
 
+void CZinView::Invalidate()
+{
+    for (auto& pane : m_panes)
+        pane->InvalidateRect(nullptr, true);
+    CWnd::Invalidate();
+}
+
 void CZinView::RedrawPanes()
 {
     if (m_panes.empty())

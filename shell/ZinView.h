@@ -80,7 +80,8 @@ public:
     int GetPaneIndex(const IPagePane& pane) const override;
     void RedrawPanes() override;
     void ScrollToPage(int16_t page) override;
-    void Invalidate() override { CWnd::Invalidate(); }
+    // The whole view: each page pane paints its page afresh, not only from its last picture.
+    void Invalidate() override;
     void UpdateNow() override { UpdateWindow(); }
     POINT GetMinimumPosition() const override { return POINT{0, 0}; }
     // The view's client area, where the pages show.

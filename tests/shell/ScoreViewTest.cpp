@@ -1,6 +1,7 @@
 // The score view's page layout, page groups, scrolling and keys.
 #include "ScoreWindowFixture.h"
 
+#include "model/Bar.h"
 #include "model/Score.h"
 #include "shell/ZinView.h"
 #include "shell/panes/PagePane.h"
@@ -138,4 +139,30 @@ TEST_F(ScoreWindowTest, SavedWindowRectangleOutsideTheAreaGivesTheDefaultPlaceme
             EXPECT_EQ(placed.top, std::max<int32_t>(0, c.saved.top));
         }
     }
+}
+
+// In single-page view one pane shows the cursor's page. Showing a bar of another page with the
+// whole view invalidated (as the play marker's follow does at a page turn) paints that page, not
+// the picture the pane last held.
+TEST_F(ScoreWindowTest, ShowingABarOfAnotherPagePaintsThatPage)
+{
+    CZinDoc* doc = OpenWithPages(2);
+    ASSERT_TRUE(doc);
+    doc->SetViewMode(0);
+    CZinView* view = ViewOf(doc);
+    CPagePane* pane = view->GetPagePane(0);
+    pane->Redraw();
+    const QImage first = pane->GetBackingImage().copy();
+
+    const int last = doc->GetScore().GetBarCount() - 1;
+    ASSERT_EQ(doc->GetScore().GetBar(int16_t(last))->GetPageIndex(), 1);
+    doc->ShowBar(last, false);
+    EXPECT_EQ(pane->GetPageIndex(), 1);
+    Pump();
+    EXPECT_NE(pane->GetBackingImage(), first);
+
+    doc->ShowBar(0, true);
+    Pump();
+    EXPECT_EQ(pane->GetPageIndex(), 0);
+    EXPECT_EQ(pane->GetBackingImage(), first);
 }
