@@ -258,6 +258,10 @@ public:
     void FitPaperHeight(bool showMessage);
     bool FixOverfullPages(int16_t page);
     bool ShiftLine(int16_t page, bool pull);
+    // From page `from` to the last but one, each page takes up the following systems while the
+    // next one fits with `reserve` page units to spare; `respace` first lays each page's staves
+    // out afresh.
+    void PullUpSystems(int16_t from, bool respace, int reserve);
     void FitPrintScale();
 
     // ---- playback routing (ScoreRouting.cpp) ----

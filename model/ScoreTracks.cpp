@@ -340,9 +340,37 @@ bool CScore::InsertTrack(int16_t index, int setup)
 
     Renumber();
     PropagateAttributes();
-    if (host.AutoWrapSystems())
-        FixOverfullPages(int16_t(host.GetCurrentPage()));
+    if (host.AutoWrapSystems()) {
+        // Taller systems go on to the following pages; the pages then take back what fits again,
+        // so that inserting tracks one by one does not leave a system alone on each page.
+        const int16_t page = int16_t(std::max(host.GetCurrentPage(), 0));
+        FixOverfullPages(page);
+        PullUpSystems(page, false, 0);
+    }
     return true;
+}
+
+void CScore::PullUpSystems(int16_t from, bool respace, int reserve)
+{
+    for (int16_t p = from; p < m_pageCount - 1; ++p) {
+        if (respace)
+            GetPage(p)->RespaceStaves(false);
+        for (;;) {
+            // Shifting a line can take an emptied page out, which moves the page records.
+            if (p + 1 >= m_pageCount)
+                break;
+            CPage& page = *GetPage(p);
+            const int last = page.Rec().firstLine + page.Rec().lineCount - 1;
+            if (last < 0 || last + 1 >= m_lineCount)
+                break;
+            const int bottom = GetLine(int16_t(last))->Rec().bottom;
+            const int next = page.ToDeviceUnits(GetLine(int16_t(last + 1))->CalcHeight());
+            if (bottom + next > page.Rec().marginBottom - page.ToDeviceUnits(reserve))
+                break;
+            if (!ShiftLine(p, true))
+                break;
+        }
+    }
 }
 
 bool CScore::DeleteTrack(int16_t index)
@@ -468,26 +496,8 @@ bool CScore::DeleteTrack(int16_t index)
 
     // Pages pull up the systems that now fit.
     IScoreFlowHost& host = GetScoreFlowHost();
-    if (host.AutoWrapSystems()) {
-        for (int16_t p = int16_t(std::max(host.GetCurrentPage(), 0)); p < m_pageCount - 1; ++p) {
-            GetPage(p)->RespaceStaves(false);
-            for (;;) {
-                // Shifting a line can take an emptied page out, which moves the page records.
-                if (p + 1 >= m_pageCount)
-                    break;
-                CPage& page = *GetPage(p);
-                const int last = page.Rec().firstLine + page.Rec().lineCount - 1;
-                if (last < 0 || last + 1 >= m_lineCount)
-                    break;
-                const int bottom = GetLine(int16_t(last))->Rec().bottom;
-                const int next = page.ToDeviceUnits(GetLine(int16_t(last + 1))->CalcHeight());
-                if (bottom + next >= page.Rec().marginBottom - page.ToDeviceUnits(kPullReserve))
-                    break;
-                if (!ShiftLine(p, true))
-                    break;
-            }
-        }
-    }
+    if (host.AutoWrapSystems())
+        PullUpSystems(int16_t(std::max(host.GetCurrentPage(), 0)), true, kPullReserve);
 
     m_switches.singleTrack = m_trackCount == 1;
     return true;

@@ -310,14 +310,21 @@ TEST_F(EditSoundness, PasteClearsNothingPastThePastedMusic)
 }
 
 // Tracks inserted into a full page push the systems that no longer fit onto the next pages
-// ("Auto Wrap Systems" is on): no system reaches below the paper or over the one above it.
+// ("Auto Wrap Systems" is on): no system reaches below the paper or over the one above it. Nor
+// is a system left alone on a page that has room for the next one (one insert after another
+// once pushed each system onto a page of its own).
 TEST_F(EditSoundness, InsertedTracksLeaveEverySystemOnItsPage)
 {
     const std::string insert = " --answer 303 ok" + Command(kCmdInsertTrack);
-    ASSERT_TRUE(Edit("--cursor 0:0:0" + insert + insert + insert));
+    auto doc = Edit("--cursor 0:0:0" + insert + insert + insert);
+    ASSERT_TRUE(doc);
     const std::string report = RunTool("check " + Path("out.zin"), nullptr);
     EXPECT_EQ(report.find("outside the paper"), std::string::npos) << report;
     EXPECT_EQ(report.find("begins above the bottom"), std::string::npos) << report;
+
+    // Four systems, each grown by three staves: two of them share a page again.
+    const CScore& score = doc->GetScore();
+    EXPECT_LT(score.GetPageCount(), score.GetLineCount());
 }
 
 // A staff hidden with Hide/Show Staves takes its notes with it: none is drawn where the hidden
