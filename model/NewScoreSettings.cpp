@@ -14,8 +14,9 @@ void LoadText(int16_t id, char* field)
 {
     char text[256] = {};
     LoadResString(id, text);
-    std::strncpy(field, text, kNewScoreTextSize - 1);
-    field[kNewScoreTextSize - 1] = 0;
+    // A longer string-table text is cut to the field; the rest of the field stays zero.
+    std::memset(field, 0, kNewScoreTextSize);
+    std::memcpy(field, text, strnlen(text, kNewScoreTextSize - 1));
 }
 
 } // namespace

@@ -32,6 +32,30 @@ void SetFontText(TFontText& fontText, int16_t face, int textId)
 
 } // namespace
 
+TFontChoices CurrentFontChoices()
+{
+    return {gUIFont,        gTextFont,     gUIFont2,       gMapDefaultFont, gMusicFont,
+            gItemMusicFont, gFallbackFont, gFrameTextFont, gMeterFont,      gCrescText,
+            gDecrescText,   gSymbolFont,   gGridFontSize};
+}
+
+void RestoreFontChoices(const TFontChoices& choices)
+{
+    gUIFont = choices.uiFont;
+    gTextFont = choices.textFont;
+    gUIFont2 = choices.uiFont2;
+    gMapDefaultFont = choices.mapDefaultFont;
+    gMusicFont = choices.musicFont;
+    gItemMusicFont = choices.itemMusicFont;
+    gFallbackFont = choices.fallbackFont;
+    gFrameTextFont = choices.frameTextFont;
+    gMeterFont = choices.meterFont;
+    gCrescText = choices.crescText;
+    gDecrescText = choices.decrescText;
+    gSymbolFont = choices.symbolFont;
+    gGridFontSize = choices.gridFontSize;
+}
+
 bool InitFontChoices(const CFontList& list, int16_t uiSize, int16_t textSize)
 {
     gUIFont = {list.FindFace(GetResString(kStrUIFace).c_str(), true), uiSize, 0, 0};

@@ -37,6 +37,20 @@ constexpr int kStrMusicFontNotFound = 10018;
 constexpr int kStrCrescText = 6630;
 constexpr int kStrDecrescText = 6631;
 
+// Every choice above as one record: whoever fills the choices from a font list for a while
+// (a headless assembly) takes them first and puts them back when it ends, so that no index of
+// its list outlives it.
+struct TFontChoices
+{
+    TFontSpec uiFont, textFont, uiFont2, mapDefaultFont, musicFont, itemMusicFont, fallbackFont,
+        frameTextFont, meterFont;
+    TFontText crescText, decrescText;
+    TSymbolChoice symbolFont;
+    int32_t gridFontSize;
+};
+TFontChoices CurrentFontChoices();
+void RestoreFontChoices(const TFontChoices& choices);
+
 class CFontList;
 // Fills the font choices from the built font list: faces by the string table, sizes 9, 12, 9, 24
 // (the interface sizes come from the caller, who adjusts them for the language), and the fonts

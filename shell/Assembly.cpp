@@ -198,6 +198,7 @@ void CAssembly::StartHeadless()
 {
     SetStartValues();
     m_savedFonts = gFontList;
+    m_savedFontChoices = CurrentFontChoices();
     m_savedArtist = gCurrentArtist;
     ListBuiltInPorts();
     if (!RegisterMusicFont()) {
@@ -275,8 +276,10 @@ CAssembly::~CAssembly()
     if (IsHeadless()) {
         if (m_artist && gCurrentArtist == m_artist.get())
             gCurrentArtist = m_savedArtist;
-        if (gFontList == &SystemFontList())
+        if (gFontList == &SystemFontList()) {
             gFontList = m_savedFonts;
+            RestoreFontChoices(m_savedFontChoices);
+        }
         if (m_devices) {
             gMidiOutPorts.CDevices::RemoveAll();
             if (gMidiDevices == m_devices.get())

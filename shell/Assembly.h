@@ -66,6 +66,8 @@
 //
 // What holds: at most one assembly exists at a time; everything it installed is removed by its
 // destructor, in reverse order, and only where it is still the one installed.
+#include "notation/FontChoices.h"
+
 #include <memory>
 
 class CArtist;
@@ -177,6 +179,7 @@ private:
     std::unique_ptr<CDevices> m_devices;
     CArtist* m_savedArtist = nullptr;
     CFontList* m_savedFonts = nullptr;
+    TFontChoices m_savedFontChoices{};
     CDevices* m_savedDevices = nullptr;
     bool m_ready = true;
     CAssembly* m_previous = nullptr;

@@ -52,8 +52,9 @@ const TMeterCell kMeterRow[CNewDocDlg::kMeterCells] = {{0, kGlyphCommonTime},
 
 void CopyTitle(char* field, const char* text)
 {
+    // At most the dialog's field length; the rest of the record's field stays zero.
     std::memset(field, 0, kNewScoreTextSize);
-    std::strncpy(field, text, CNewDocDlg::kTitleChars);
+    std::memcpy(field, text, strnlen(text, CNewDocDlg::kTitleChars));
 }
 
 } // namespace

@@ -102,7 +102,8 @@ bool CPercDlg::ChooseNote(int x, int y, int16_t port, int16_t channel, int32_t p
         char pitch[16] = "";
         CPitchSpeller::GetNoteName(int16_t(n), 0, gPreferences.noteNames, pitch);
         char text[64];
-        std::snprintf(text, sizeof text, "%*s: %.50s", width, pitch, name.c_str());
+        // A pitch name is a few characters; the patch's note name is cut to what the row shows.
+        std::snprintf(text, sizeof text, "%*.8s: %.50s", width, pitch, name.c_str());
         TMenuBoxItem* item = box.GetItem(count);
         item->enabled = 1;
         item->data = n;

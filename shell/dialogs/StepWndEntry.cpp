@@ -734,7 +734,8 @@ bool CStepWnd::TieNotes(int16_t firstBar, int16_t firstTime, int16_t secondBar,
     const TScorePos& cursor = *m_cursor;
     CSelect& select = m_document->GetSelect();
     select.Clear();
-    for (const auto [bar, time] : {std::pair{firstBar, firstTime}, std::pair{secondBar, secondTime}}) {
+    const std::pair<int16_t, int16_t> notes[] = {{firstBar, firstTime}, {secondBar, secondTime}};
+    for (const auto& [bar, time] : notes) {
         CTrkBar* trkBar = m_score->GetTrkBar(cursor.trackIndex, bar);
         if (!trkBar)
             return false;

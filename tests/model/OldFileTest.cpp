@@ -29,7 +29,8 @@ void PutLittle(TBytes& bytes, uint32_t value, int size)
 
 void PutTag(TBytes& bytes, const char* tag)
 {
-    bytes.insert(bytes.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(uint8_t(tag[i]));
 }
 
 // An older file of one track and no bars: the settings block, the score record and the arrays,

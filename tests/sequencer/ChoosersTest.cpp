@@ -165,8 +165,9 @@ TEST_F(ChoosersTest, PortChannelListsTheChannelsOfTheMaskFromBitFifteen)
         m_script.choice.reset();
         EXPECT_FALSE(gMidiOutPorts.ChoosePortChannel(0, 0, port, channel, c.perChannel));
         EXPECT_EQ(m_script.texts, c.texts) << c.what;
-        if (c.perChannel)
+        if (c.perChannel) {
             EXPECT_EQ(m_script.tags, c.channels) << c.what;
+        }
         EXPECT_EQ(channel, 9) << "cancelled: " << c.what;
     }
     // the last entry of the full mask is channel 16

@@ -352,4 +352,30 @@ TEST(AssemblyHeadlessTest, TheEditingHostsAndTheEngineGoWithTheAssembly)
     EXPECT_EQ(GetTranscribeTasks(), nullptr);
 }
 
+// The font choices name faces of the assembly's font list while it stands; afterwards they are
+// what they were before, so that a score made later maps no face through a list that is gone.
+TEST(AssemblyHeadlessTest, TheFontChoicesGoBackWithTheAssembly)
+{
+    const TFontChoices before = CurrentFontChoices();
+    {
+        CAssembly assembly;
+        ASSERT_TRUE(assembly.Ready());
+        EXPECT_GE(gMusicFont.font, 0);
+        EXPECT_GE(gFallbackFont.font, 0);
+    }
+    const TFontChoices after = CurrentFontChoices();
+    const auto same = [](const auto& a, const auto& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    EXPECT_TRUE(same(after.fallbackFont, before.fallbackFont));
+    EXPECT_TRUE(same(after.textFont, before.textFont));
+    EXPECT_TRUE(same(after.uiFont, before.uiFont));
+    EXPECT_TRUE(same(after.musicFont, before.musicFont));
+    EXPECT_TRUE(same(after.itemMusicFont, before.itemMusicFont));
+    EXPECT_TRUE(same(after.frameTextFont, before.frameTextFont));
+    EXPECT_TRUE(same(after.crescText, before.crescText));
+    EXPECT_TRUE(same(after.symbolFont, before.symbolFont));
+    EXPECT_EQ(after.gridFontSize, before.gridFontSize);
+}
+
 } // namespace

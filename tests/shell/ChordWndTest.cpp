@@ -35,6 +35,9 @@ protected:
         ASSERT_TRUE(Libs().BuildShippedContents());
         ASSERT_TRUE(m_desktop.LoadFrame(128));
         ASSERT_TRUE(m_palette.CreatePalette(&m_desktop));
+        // The palette comes back in the mode it was last left in; every test starts in the chord
+        // symbols' mode, as a new session does.
+        m_palette.SetGuitarMode(false);
         m_palette.Show();
         m_savedNames = gPreferences.noteNames;
     }

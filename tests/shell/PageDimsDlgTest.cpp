@@ -204,8 +204,9 @@ TEST_F(PageDimsDlgTest, DraggingTheCornersChangesTheLengthsByTwentyTwipsAPixel)
         EXPECT_EQ(Text(dialog, CPageSizeDlg::kLeft),
                   handle == "margins' top-left" ? "1.14" : "1.00")
             << c.handle;
-        if (handle == "paper itself")
+        if (handle == "paper itself") {
             EXPECT_EQ(dialog.GetPaperRect().topLeft(), paper.topLeft() + QPoint(10, 10));
+        }
         m_dialog->DestroyWindow();
         m_dialog.reset();
     }

@@ -348,7 +348,10 @@ TEST_F(ShapeTools, HarpPedalDiagramIsSetInItsDialogAndGoesInAtThePress)
 {
     Tool(kToolGroups, 13);
     const QPoint press = At(0, 1, 300, 10);
-    QueueDialogAnswer(TDialogAnswer{CHarpDlg::kTemplateId, {}, false});
+    TDialogAnswer cancel;
+    cancel.templateId = CHarpDlg::kTemplateId;
+    cancel.ok = false;
+    QueueDialogAnswer(cancel);
     DragAlong({press});
     EXPECT_TRUE(Find(CHarpPed::kKind).empty());
     EXPECT_EQ(m_doc->GetUndoCount(), 0);
@@ -361,11 +364,11 @@ TEST_F(ShapeTools, HarpPedalDiagramIsSetInItsDialogAndGoesInAtThePress)
         ASSERT_TRUE(probe.Create(CHarpDlg::kTemplateId));
         flatB = probe.PedalPoint(2, -1) - probe.GetItemRect(CHarpDlg::kPanel).topLeft();
     }
-    TDialogAnswer answer{
-        CHarpDlg::kTemplateId,
-        {{CHarpDlg::kPanel, std::to_string(flatB.x()) + "," + std::to_string(flatB.y())},
-         {CHarpDlg::kFirstDisplay + 1, "1"}},
-        true};
+    TDialogAnswer answer;
+    answer.templateId = CHarpDlg::kTemplateId;
+    answer.values = {
+        {CHarpDlg::kPanel, std::to_string(flatB.x()) + "," + std::to_string(flatB.y())},
+        {CHarpDlg::kFirstDisplay + 1, "1"}};
     answer.actions = {EDialogAnswerAction::kClick, EDialogAnswerAction::kValue};
     QueueDialogAnswer(answer);
     DragAlong({press});

@@ -351,8 +351,9 @@ protected:
         ASSERT_TRUE(CScriptScoreSteps::LocateSpot(Doc(), at, press.page, press.from, why)) << why;
         press.to = press.from;
         int16_t page = 0;
-        if (to)
+        if (to) {
             ASSERT_TRUE(CScriptScoreSteps::LocateSpot(Doc(), *to, page, press.to, why)) << why;
+        }
         CZinView* view = CZinView::FromDocument(Doc());
         ASSERT_NE(view, nullptr);
         CPagePane* pane = view->GetVisiblePagePane(press.page);

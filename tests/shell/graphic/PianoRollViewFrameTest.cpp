@@ -14,10 +14,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QWindow>
 #include "shell/graphic/EmptyPaneView.h"
 #include "shell/graphic/PianoRollLabelView.h"
 #include "shell/graphic/PianoRollView.h"
 #include "shell/graphic/ControllerView.h"
+
+// Qt's entry point for a key as the window system hands it over (its own test library declares
+// it the same way).
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers mods, const QString& text, bool autorep,
+                                    ushort count);
 
 namespace {
 
@@ -142,6 +149,13 @@ TEST_F(PianoRollViewFrameTest, LetterKeysOverAPaneChooseTheToolsAndSnapping)
     // Ctrl with a letter is not the window's.
     press(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(Frame().GetPianoRoll()->GetToolCommand(), int(kCmdLineTool));
+    // Ctrl comes up again, as on a keyboard. Qt keeps the modifiers of the last key press it was
+    // handed and learns of the release only from the window system; without it the program
+    // would read Ctrl as held for the rest of the run.
+    ASSERT_NE(roll->window()->windowHandle(), nullptr);
+    qt_handleKeyEvent(roll->window()->windowHandle(), QEvent::KeyRelease, Qt::Key_Control,
+                      Qt::NoModifier, QString(), false, 1);
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
 }
 
 TEST_F(PianoRollViewFrameTest, TheToolBarHasTheToolsSnappingAndTheFourBoxes)
