@@ -13,6 +13,7 @@
 #include "model/ScoreContextSaver.h"
 #include "model/ScoreItemHandler.h"
 #include "model/StaffArray.h"
+#include "model/StaffExtentMemo.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "notation/Artist.h"
@@ -476,37 +477,53 @@ int CLine::GetStaffExtent(int16_t index, std::vector<RECT>* collector)
         collector->clear();
         collector->push_back(RECT{Rec().left, top, Rec().right, bottom});
     }
-    const TBarScoreLinks* links = Links();
-    if (staff->IsVisible() && links && links->getTrkBar) {
-        CScoreContextSaver saver;
-        gScoreContext.line = this;
-        gScoreContext.staff = staff;
-        const int spacing = staff->GetLineSpacing();
-        for (int n = 0; n < Rec().barCount; ++n) {
-            const int16_t barIndex = int16_t(Rec().firstBar + n);
-            CTrkBar* trkBar = links->getTrkBar(staff->GetIndex(), barIndex);
-            if (!trkBar)
-                continue;
-            trkBar->MakeCurrent();
-            gScoreContext.bar = links->getBar ? links->getBar(barIndex) : nullptr;
-            AnyLiveItem(trkBar, [&](CBarItem& item) {
-                if (!item.IsShown() || !CountsForExtent(item) || item.IsCrossStaff())
-                    return false;
-                RECT bounds;
-                item.GetBounds(bounds);
-                if (bounds.right <= bounds.left && bounds.bottom <= bounds.top)
-                    return false;
-                bounds.top -= spacing;
-                bounds.bottom += spacing;
-                top = std::min<int>(top, bounds.top);
-                bottom = std::max<int>(bottom, bounds.bottom);
-                if (collector)
-                    collector->push_back(bounds);
-                return false;
-            });
+    if (staff->IsVisible()) {
+        std::vector<RECT> items;
+        CStaffExtentMemo* memo = CStaffExtentMemo::Current();
+        if (!memo || !memo->Find(*this, *staff, items)) {
+            MeasureStaffItems(*staff, items);
+            if (memo)
+                memo->Store(*this, *staff, items);
         }
+        for (const RECT& bounds : items) {
+            top = std::min<int>(top, bounds.top);
+            bottom = std::max<int>(bottom, bounds.bottom);
+        }
+        if (collector)
+            collector->insert(collector->end(), items.begin(), items.end());
     }
     return index == kFirstVisibleStaff ? top : bottom;
+}
+
+void CLine::MeasureStaffItems(CStaff& staff, std::vector<RECT>& rects)
+{
+    const TBarScoreLinks* links = Links();
+    if (!links || !links->getTrkBar)
+        return;
+    CScoreContextSaver saver;
+    gScoreContext.line = this;
+    gScoreContext.staff = &staff;
+    const int spacing = staff.GetLineSpacing();
+    for (int n = 0; n < Rec().barCount; ++n) {
+        const int16_t barIndex = int16_t(Rec().firstBar + n);
+        CTrkBar* trkBar = links->getTrkBar(staff.GetIndex(), barIndex);
+        if (!trkBar)
+            continue;
+        trkBar->MakeCurrent();
+        gScoreContext.bar = links->getBar ? links->getBar(barIndex) : nullptr;
+        AnyLiveItem(trkBar, [&](CBarItem& item) {
+            if (!item.IsShown() || !CountsForExtent(item) || item.IsCrossStaff())
+                return false;
+            RECT bounds;
+            item.GetBounds(bounds);
+            if (bounds.right <= bounds.left && bounds.bottom <= bounds.top)
+                return false;
+            bounds.top -= spacing;
+            bounds.bottom += spacing;
+            rects.push_back(bounds);
+            return false;
+        });
+    }
 }
 
 int CLine::Overlap(const std::vector<RECT>& above, const std::vector<RECT>& below)

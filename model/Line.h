@@ -173,6 +173,9 @@ public:
 
 private:
     uint32_t NewStaffArray();
+    // Appends the rectangles (points) of the items on the staff in the system's bars that count
+    // for its extent, each grown by a line spacing above and below.
+    void MeasureStaffItems(CStaff& staff, std::vector<RECT>& rects);
     // Gives every staff the size percent the function answers for it, then takes the system's
     // staff space and size and lays it out.
     void SizeStaves(const std::function<int(const CStaff&)>& sizeOf);

@@ -17,6 +17,7 @@
 #include "model/ScoreHost.h"
 #include "model/Staff.h"
 #include "model/StaffArray.h"
+#include "model/StaffExtentMemo.h"
 #include "model/Track.h"
 #include "notation/EngraverSettings.h"
 #include "platform/MulDiv.h"
@@ -459,6 +460,8 @@ bool CScore::InsertPageLike(int16_t p, bool after)
 bool CScore::FlowLines()
 {
     IScoreFlowHost& host = GetScoreFlowHost();
+    // Flowing moves systems and staves up and down only: each staff's items are measured once.
+    CStaffExtentMemo extents;
     int16_t p = 0;
     int i = 0;
     while (i < m_lineCount) {

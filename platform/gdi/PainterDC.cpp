@@ -245,6 +245,14 @@ void UseTransform(QPainter& painter, const QTransform& transform)
         painter.setTransform(transform);
 }
 
+// Sets the brush only when it differs: a painter takes every new brush as a change, even of the
+// colour it already fills with, and a printer's page then writes its fill state out again.
+void UseBrush(QPainter& painter, const QBrush& brush)
+{
+    if (painter.brush() != brush)
+        painter.setBrush(brush);
+}
+
 // Sets a render hint only when it differs: setting one, even to what it is, marks the painter's
 // state changed, and a printer's page then writes its drawing state out again.
 void UseRenderHint(QPainter& painter, QPainter::RenderHint hint, bool on)
@@ -376,6 +384,11 @@ struct CPainterDC::TGlyphBatch
     bool antialias = true;
     QList<quint32> indexes;
     QList<QPointF> positions; // device units, where each glyph's origin goes
+    // The pen the last line was drawn with. Glyphs drawn after a fill, which leaves no pen, take
+    // it when its colour is theirs (text is filled with the pen's colour; its width does not
+    // matter): the line drawn next then finds its pen set, and a printer's page does not write
+    // the pen out once for the glyphs and again for the line.
+    std::optional<QPen> linePen;
 };
 
 CPainterDC::CPainterDC(QImage* image) : m_image(image) {}
@@ -468,7 +481,7 @@ void CPainterDC::ReleasePainter(QPainter* painter)
     delete painter;
 }
 
-bool CPainterDC::SetupPen(QPainter& painter, bool forShape) const
+bool CPainterDC::SetupPen(QPainter& painter, bool forShape)
 {
     const LOGPEN& lp = GetState().logPen;
     TMix mix = MixOf(GetState().rop2);
@@ -505,6 +518,9 @@ bool CPainterDC::SetupPen(QPainter& painter, bool forShape) const
     pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
     pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
     painter.setPen(pen);
+    if (!m_glyphBatch)
+        m_glyphBatch = std::make_unique<TGlyphBatch>();
+    m_glyphBatch->linePen = pen;
     painter.setBrush(Qt::NoBrush);
     painter.setCompositionMode(mix.mode);
     UseRenderHint(painter, QPainter::Antialiasing, antialias);
@@ -524,7 +540,7 @@ bool CPainterDC::SetupBrush(QPainter& painter) const
     if (mix.rasterOp && GetImage() == nullptr)
         mix = TMix{};
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(mix.fixedColor ? mix.color : ToQColor(lb.lbColor)));
+    UseBrush(painter, QBrush(mix.fixedColor ? mix.color : ToQColor(lb.lbColor)));
     painter.setCompositionMode(mix.mode);
     UseRenderHint(painter, QPainter::Antialiasing, m_antialias && !mix.rasterOp);
     return true;
@@ -653,8 +669,19 @@ void CPainterDC::DeviceFillRects(const std::vector<RECT>& rects, COLORREF color)
     if (!painter)
         return;
     UseTransform(*painter, QTransform());
+    if (GetImage()) {
+        for (const RECT& r : rects)
+            painter->fillRect(ToQRect(r), ToQColor(color));
+        return;
+    }
+    // On a printer's page the pen and brush are set once for all the rectangles: a fill of its own
+    // sets them and puts the earlier ones back around each rectangle, and the page writes out
+    // every change of them.
+    painter->setPen(Qt::NoPen);
+    UseBrush(*painter, QBrush(ToQColor(color)));
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (const RECT& r : rects)
-        painter->fillRect(ToQRect(r), ToQColor(color));
+        painter->drawRect(ToQRect(r));
 }
 
 void CPainterDC::DeviceInvertRect(const RECT& rect)
@@ -805,10 +832,13 @@ void CPainterDC::FlushGlyphs()
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         UseRenderHint(*painter, QPainter::TextAntialiasing, batch.antialias);
         UseRenderHint(*painter, QPainter::Antialiasing, batch.antialias);
-        const QPen& pen = painter->pen();
-        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
-            pen.color() != batch.color)
-            painter->setPen(batch.color);
+        const auto fits = [&batch](const QPen& pen) {
+            return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
+                   pen.color() == batch.color;
+        };
+        if (!fits(painter->pen()))
+            painter->setPen(batch.linePen && fits(*batch.linePen) ? *batch.linePen
+                                                                  : QPen(batch.color));
         QGlyphRun run;
         run.setRawFont(batch.face);
         run.setGlyphIndexes(batch.indexes);

@@ -80,7 +80,7 @@ private:
     // Applies a ternary raster operation to the pixels of rect (device units, clipped here);
     // source pixels come from sourceImage at sourceRect (scaled by nearest neighbour) when given.
     void ApplyRop3(const RECT& rect, DWORD rop, const QImage* sourceImage, const RECT* sourceRect);
-    bool SetupPen(QPainter& painter, bool forShape) const;
+    bool SetupPen(QPainter& painter, bool forShape);
     bool SetupBrush(QPainter& painter) const;
     void StrokeOrFill(const class QPainterPath& path, bool stroke, bool fill);
 

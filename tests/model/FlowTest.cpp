@@ -1,7 +1,8 @@
-#include "ScoreFixture.h"
+#include "BarLayoutSupport.h"
 
 #include "model/ScoreFlowHost.h"
 #include "model/ScoreHost.h"
+#include "model/StaffExtentMemo.h"
 #include "notation/EngraverSettings.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,38 @@ TEST(FlowTest, FitPrintScaleShrinksUntilTheLowestSystemIsPrinted)
         SetScoreFlowHost(nullptr);
         EXPECT_EQ(host.GetPrintScale(), c.scale) << c.lowestBottom;
     }
+}
+
+// While systems flow, a staff's items are measured once: what is kept moves with the staff, and
+// a system that holds other bars is measured afresh. Either way it is what a fresh measure finds.
+TEST(FlowTest, StaffExtentsKeptWhileFlowingAreWhatAFreshMeasureFinds)
+{
+    CTestScore fixture({.tracks = 1, .bars = 2, .barsPerLine = 2});
+    AddNote(fixture, 0, 0, 0, 3);
+    AddNote(fixture, 0, 1, 0, 3);
+    fixture.Refresh();
+    CLine& line = fixture.Line(0);
+    const auto measure = [&line] {
+        std::vector<RECT> rects;
+        line.GetStaffExtent(0, &rects);
+        return rects;
+    };
+    std::vector<RECT> moved;
+    std::vector<RECT> oneBar;
+    {
+        CStaffExtentMemo memo;
+        ASSERT_EQ(measure().size(), 3u); // the strip and two notes
+        line.Rec().topOffset = int16_t(line.Rec().topOffset + 600);
+        line.LayoutStaves();
+        moved = measure();
+        line.Rec().barCount = 1;
+        oneBar = measure();
+        line.Rec().barCount = 2;
+    }
+    EXPECT_EQ(moved, measure());
+    line.Rec().barCount = 1;
+    EXPECT_EQ(oneBar, measure());
+    EXPECT_EQ(oneBar.size(), 2u);
 }
 
 } // namespace
