@@ -258,6 +258,9 @@ public:
     void FitPaperHeight(bool showMessage);
     bool FixOverfullPages(int16_t page);
     bool ShiftLine(int16_t page, bool pull);
+    // From firstPage on, each page pulls up the systems of the next pages that fit below its
+    // last one (with a reserve kept free); a page keeps its systems in order.
+    void PullUpSystems(int16_t firstPage);
     void FitPrintScale();
 
     // ---- playback routing (ScoreRouting.cpp) ----

@@ -340,9 +340,32 @@ bool CScore::InsertTrack(int16_t index, int setup)
 
     Renumber();
     PropagateAttributes();
-    if (host.AutoWrapSystems())
+    // Systems that grew push those that no longer fit onto the next pages; a page they left
+    // room on (the pushes reflow page by page) pulls back what fits again.
+    if (host.AutoWrapSystems()) {
         FixOverfullPages(int16_t(host.GetCurrentPage()));
+        PullUpSystems(int16_t(host.GetCurrentPage()));
+    }
     return true;
+}
+
+void CScore::PullUpSystems(int16_t firstPage)
+{
+    for (int16_t p = std::max<int16_t>(firstPage, 0); p < m_pageCount - 1; ++p) {
+        CPage& page = *GetPage(p);
+        page.RespaceStaves(false);
+        for (;;) {
+            const int last = page.Rec().firstLine + page.Rec().lineCount - 1;
+            if (last < 0 || last + 1 >= m_lineCount || p + 1 >= m_pageCount)
+                break;
+            const int bottom = GetLine(int16_t(last))->Rec().bottom;
+            const int next = page.ToDeviceUnits(GetLine(int16_t(last + 1))->CalcHeight());
+            if (bottom + next >= page.Rec().marginBottom - page.ToDeviceUnits(kPullReserve))
+                break;
+            if (!ShiftLine(p, true))
+                break;
+        }
+    }
 }
 
 bool CScore::DeleteTrack(int16_t index)
@@ -468,23 +491,8 @@ bool CScore::DeleteTrack(int16_t index)
 
     // Pages pull up the systems that now fit.
     IScoreFlowHost& host = GetScoreFlowHost();
-    if (host.AutoWrapSystems()) {
-        for (int16_t p = int16_t(std::max(host.GetCurrentPage(), 0)); p < m_pageCount - 1; ++p) {
-            CPage& page = *GetPage(p);
-            page.RespaceStaves(false);
-            for (;;) {
-                const int last = page.Rec().firstLine + page.Rec().lineCount - 1;
-                if (last < 0 || last + 1 >= m_lineCount || p + 1 >= m_pageCount)
-                    break;
-                const int bottom = GetLine(int16_t(last))->Rec().bottom;
-                const int next = page.ToDeviceUnits(GetLine(int16_t(last + 1))->CalcHeight());
-                if (bottom + next >= page.Rec().marginBottom - page.ToDeviceUnits(kPullReserve))
-                    break;
-                if (!ShiftLine(p, true))
-                    break;
-            }
-        }
-    }
+    if (host.AutoWrapSystems())
+        PullUpSystems(int16_t(host.GetCurrentPage()));
 
     m_switches.singleTrack = m_trackCount == 1;
     return true;
