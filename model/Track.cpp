@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -862,25 +863,39 @@ int HeadPitch(const CBarItem& chord, int head)
 
 int CTrack::BuildDrumMap(CTrkBarArray& bars)
 {
-    int pitches[kDrumEntries];
-    int count = 0;
+    // Every pitch in use, in the order the notes first use it.
+    std::vector<int> inUse;
+    bool seen[128] = {};
     ForEachChord(bars, true, [&](CBarItem& chord, int heads) {
-        for (int h = 0; h < heads && count < kDrumEntries; ++h) {
-            const int pitch = HeadPitch(chord, h);
-            if (std::find(pitches, pitches + count, pitch) == pitches + count)
-                pitches[count++] = pitch;
+        for (int h = 0; h < heads; ++h) {
+            const int pitch = HeadPitch(chord, h) & 0x7F;
+            if (!seen[pitch]) {
+                seen[pitch] = true;
+                inUse.push_back(pitch);
+            }
         }
-        return count < kDrumEntries;
+        return inUse.size() < 128;
     });
-    if (count == 0)
+    if (inUse.empty())
         return 0;
+    // The map holds 16 drums. When more are played, the drums the library defines (the kit a
+    // drummer reads: bass drum, snare, toms, hi-hats, cymbals) go in first, so that they keep
+    // their own steps and heads; the others fill what is left.
+    const IDrumLib& drums = GetDrumLib();
+    auto defined = [&drums](int pitch) {
+        const uint8_t* row = drums.GetNoteRow(pitch);
+        return row && row[kDrumRowDefined] != 0;
+    };
+    std::stable_partition(inUse.begin(), inUse.end(), defined);
+    int pitches[kDrumEntries];
+    const int count = int(std::min<std::size_t>(inUse.size(), kDrumEntries));
+    std::copy(inUse.begin(), inUse.begin() + count, pitches);
     std::sort(pitches, pitches + count, [](int a, int b) { return a > b; });
     // One mark per staff step 6 - 2k (k = 0..15) that a defined entry took.
     bool marks[kDrumEntries] = {};
     bool placed[kDrumEntries] = {};
     TTrackRec& rec = Rec();
     std::fill(rec.drumPitches, rec.drumPitches + kDrumEntries, uint8_t(0));
-    const IDrumLib& drums = GetDrumLib();
     for (int i = 0; i < count; ++i) {
         const uint8_t* row = drums.GetNoteRow(pitches[i]);
         if (row && row[kDrumRowDefined] != 0) {

@@ -231,7 +231,8 @@ public:
     int FindDrumPitch(int pitch) const;
     int FindDrumPosition(int step) const;
     // The drum map from the pitches the track's notes use (its bar array, one track-bar per
-    // bar): the entry count; 0, and the map unchanged, when there are no notes.
+    // bar): the entry count; 0, and the map unchanged, when there are no notes. Of more than 16
+    // pitches, those the drum library defines are kept first.
     int BuildDrumMap(CTrkBarArray& bars);
     // Gives every live performed chord (kind 112) the drum voice of its first head whose pitch
     // has a drum entry.

@@ -57,6 +57,12 @@ void PushDrawingState()
     Push();
 }
 
+void BeginDrawingNowhere()
+{
+    if (Push())
+        gCurrentDC = nullptr;
+}
+
 void EndDrawing()
 {
     if (gDrawingOverflow > 0) {

@@ -17,6 +17,9 @@ constexpr int kDrawingStackSize = 64;
 void BeginDrawing(CDC* dc);
 // BeginDrawing without changing gCurrentDC (the off-screen buffer and modal dialogs).
 void PushDrawingState();
+// BeginDrawing with no device context current: what runs inside draws only in contexts it opens
+// itself (idle work while a gesture holds a pane's context open).
+void BeginDrawingNowhere();
 void EndDrawing();
 // Brackets currently open (including those beyond the stack).
 int GetDrawingDepth();

@@ -12,6 +12,7 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/Artist.h"
+#include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
 #include "notation/FontChoices.h"
@@ -378,6 +379,14 @@ std::string CZinApp::GetCommandLineFile() const
 
 bool CZinApp::OnIdle(long count)
 {
+    // Idle work draws only in contexts it opens itself: while a gesture runs its loop, the pane
+    // dragged in holds its drawing context open, and a status field drawn there would stay on
+    // the page.
+    BeginDrawingNowhere();
+    struct TEndDrawing
+    {
+        ~TEndDrawing() { EndDrawing(); }
+    } endDrawing;
     const bool more = CWinApp::OnIdle(count);
     if (CStatBar* bar = m_desktop ? m_desktop->GetStatBar() : nullptr)
         bar->OnIdle();

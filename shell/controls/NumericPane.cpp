@@ -30,12 +30,14 @@ void CNumericPane::Draw(const RECT& area)
     CArtist* artist = gCurrentArtist;
     if (!artist)
         return;
+    m_painting = true;
     if (m_field->m_active)
         artist->FillRectIndex(area, kColorHighlight);
     else if (gCurrentDC)
         gCurrentDC->FillSolidRect(area, RGB(192, 192, 192));
     artist->DrawBevel(GetLocalRect(), true);
     DrawField();
+    m_painting = false;
 }
 
 void CNumericPane::DrawField()
@@ -43,10 +45,11 @@ void CNumericPane::DrawField()
     CArtist* artist = gCurrentArtist;
     if (!artist || !GetWidget())
         return;
-    // Inside a paint the pane's context is open; otherwise (the field changed while dragged or
-    // typed into) one of its own.
+    // Inside its own paint the pane's context is current; otherwise (the field changed while
+    // dragged or typed into, or by the idle update while another pane holds its context open
+    // for a drag) the field draws in a context of its own, never in whichever one is current.
     std::unique_ptr<CDC> own;
-    if (!gCurrentDC) {
+    if (!m_painting) {
         own = GetClientDC();
         BeginDrawing(own.get());
     }

@@ -49,5 +49,6 @@ public:
 
 private:
     std::unique_ptr<CPaneNumeric> m_field;
+    bool m_painting = false; // inside Draw: the pane's paint context is the current one
     static TFontSpec s_paneFont;
 };

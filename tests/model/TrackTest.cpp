@@ -548,6 +548,46 @@ TEST(Track, DrumMapIsBuiltFromThePitchesInUse)
     EXPECT_EQ(BarOf(bars, 1).GetItems()->GetVoice(), 5);
 }
 
+// A track that plays more drums than the map holds (a file that sounds every percussion key)
+// keeps the library's kit, whatever came first: those drums stay on their own steps with their
+// own heads, and the other pitches fill the rest of the map.
+TEST(Track, DrumMapOfMoreThanSixteenDrumsKeepsTheLibrarysKit)
+{
+    CFakeDrumLib library;
+    library.Use(38, 1, 0, 1);
+    library.Use(42, 5, 4, 1);
+    library.Use(36, -3, 0, 2);
+    CDrumLibScope scope(&library);
+    CTrkBarArray bars;
+    ASSERT_TRUE(bars.SetSize(1));
+    ASSERT_TRUE(BarOf(bars, 0).Init(0, 0));
+    int16_t time = 0;
+    for (int pitch = 60; pitch < 80; ++pitch, time = int16_t(time + 10))
+        AddChord(BarOf(bars, 0), 112, time, {pitch});
+    AddChord(BarOf(bars, 0), 112, time, {42, 38, 36});
+
+    TTrackBuffer buffer;
+    CTrack& track = buffer.Track();
+    track.Init(kTrackPercussion, 11, 0x07C0);
+    ASSERT_EQ(track.BuildDrumMap(bars), kDrumEntries);
+    struct Case
+    {
+        int pitch;
+        int position;
+        int head;
+    };
+    const Case kCases[] = {{42, 5, 4}, {38, 1, 0}, {36, -3, 0}};
+    for (const Case& c : kCases) {
+        const int entry = track.FindDrumPitch(c.pitch);
+        ASSERT_GE(entry, 0) << c.pitch;
+        EXPECT_EQ(track.GetDrumPosition(entry), c.position) << c.pitch;
+        EXPECT_EQ(track.GetDrumHead(entry), c.head) << c.pitch;
+    }
+    // The first 13 undefined pitches fill the map; the later ones are left out.
+    EXPECT_GE(track.FindDrumPitch(72), 0);
+    EXPECT_EQ(track.FindDrumPitch(73), -1);
+}
+
 TEST(Track, DrumMapOfATrackWithoutNotesIsKept)
 {
     CTrkBarArray bars;

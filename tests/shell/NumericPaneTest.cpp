@@ -4,10 +4,13 @@
 #include "shell/controls/PaneNumeric.h"
 
 #include "notation/Artist.h"
+#include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/UiInput.h"
 
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -56,5 +59,37 @@ TEST(NumericPane, ClickThenTypeEditsTheValue)
     pane.SetRange(7, 0, 9);
     EXPECT_EQ(pane.GetValue(), 7);
     EXPECT_EQ(pane.log.size(), 4u);
+    gCurrentArtist = saved;
+}
+
+// A field changed while another window's drawing context is current (the page pane holds its
+// own open through a drag, and the idle update sets the status bar's Bar field meanwhile) is
+// drawn in the pane's own window, never into that context.
+TEST(NumericPane, AFieldChangedOutsideItsPaintDrawsInItsOwnWindow)
+{
+    CArtist artist;
+    CArtist* saved = gCurrentArtist;
+    gCurrentArtist = &artist;
+    CWnd parent;
+    parent.Attach(new QWidget);
+    parent.GetWidget()->resize(200, 100);
+    CHookPane pane;
+    ASSERT_TRUE(pane.Create(&parent, QRect(10, 10, 60, 20), 1, 1, 999, nullptr));
+    QImage& own = pane.GetBackingImage();
+    own.fill(Qt::white);
+
+    CRecordingDC dragged;
+    dragged.SetHasDeviceHandle(true);
+    BeginDrawing(&dragged);
+    pane.SetValue(2);
+    EndDrawing();
+    EXPECT_TRUE(dragged.GetRecords().empty()) << dragged.GetRecords().size() << " records";
+
+    int dark = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            dark += qGray(own.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 0) << "the field's text is not in the pane's own picture";
+    EXPECT_EQ(pane.GetValue(), 2);
     gCurrentArtist = saved;
 }

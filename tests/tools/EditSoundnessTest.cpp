@@ -45,13 +45,13 @@ protected:
     void TearDown() override { fs::remove_all(m_folder); }
     std::string Path(const std::string& name) const { return (m_folder / name).string(); }
 
-    // Runs the steps on the piano score; the edited score, or null (with the tool's output as a
-    // test failure) when the tool did not end well.
-    std::unique_ptr<CZinDoc> Edit(const std::string& steps)
+    // Runs the steps on the piano score (or the score given); the edited score, or null (with
+    // the tool's output as a test failure) when the tool did not end well.
+    std::unique_ptr<CZinDoc> Edit(const std::string& steps, const std::string& score = "piano.zin")
     {
         int status = -1;
         const std::string out =
-            RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") + " " + steps, &status);
+            RunTool("edit " + Path(score) + " " + Path("out.zin") + " " + steps, &status);
         EXPECT_EQ(status, 0) << out;
         if (status != 0)
             return nullptr;
@@ -325,6 +325,26 @@ TEST_F(EditSoundness, InsertedTracksLeaveEverySystemOnItsPage)
     // Four systems, each grown by three staves: two of them share a page again.
     const CScore& score = doc->GetScore();
     EXPECT_LT(score.GetPageCount(), score.GetLineCount());
+}
+
+// Pages that tracks inserted on the first page pushed systems off pull back what fits again.
+// The systems all have the same staves, and a page after the first has no title texts above its
+// systems: it holds at least as many as the first page. Two tracks over the seven systems of a
+// single-staff score once left pages of 3, 2 and 2 systems.
+TEST_F(EditSoundness, InsertedTracksLeaveNoPageWithRoomForTheNextSystem)
+{
+    int status = -1;
+    const std::string out = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string insert = " --answer 303 ok" + Command(kCmdInsertTrack);
+    auto doc = Edit("--cursor 0:0:0" + insert + insert, "single.zin");
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_EQ(score.GetTrackCount(), 3);
+    ASSERT_GE(score.GetPageCount(), 2);
+    const int first = score.GetPage(0)->GetLineCount();
+    for (int16_t p = 1; p + 1 < score.GetPageCount(); ++p)
+        EXPECT_GE(score.GetPage(p)->GetLineCount(), first) << "page " << p + 1;
 }
 
 // A staff hidden with Hide/Show Staves takes its notes with it: none is drawn where the hidden
