@@ -470,11 +470,14 @@ bool CScore::DeleteTrack(int16_t index)
     IScoreFlowHost& host = GetScoreFlowHost();
     if (host.AutoWrapSystems()) {
         for (int16_t p = int16_t(std::max(host.GetCurrentPage(), 0)); p < m_pageCount - 1; ++p) {
-            CPage& page = *GetPage(p);
-            page.RespaceStaves(false);
+            GetPage(p)->RespaceStaves(false);
             for (;;) {
+                // Shifting a line can take an emptied page out, which moves the page records.
+                if (p + 1 >= m_pageCount)
+                    break;
+                CPage& page = *GetPage(p);
                 const int last = page.Rec().firstLine + page.Rec().lineCount - 1;
-                if (last < 0 || last + 1 >= m_lineCount || p + 1 >= m_pageCount)
+                if (last < 0 || last + 1 >= m_lineCount)
                     break;
                 const int bottom = GetLine(int16_t(last))->Rec().bottom;
                 const int next = page.ToDeviceUnits(GetLine(int16_t(last + 1))->CalcHeight());

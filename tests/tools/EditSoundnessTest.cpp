@@ -6,6 +6,7 @@
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
 #include "editing/notes/GlissTask.h"
+#include "model/Page.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -352,4 +353,22 @@ TEST_F(EditSoundness, UndoingAKeyAtTheScoresStartGivesTheBytesBack)
         return std::string{std::istreambuf_iterator<char>(in), {}};
     };
     EXPECT_EQ(bytes("before.zin"), bytes("out.zin"));
+}
+
+// A track deleted from a score whose last pages hold only the systems pushed there lets the first
+// page take them back, and the page left empty goes: the pages pulled up after it stay readable.
+TEST_F(EditSoundness, DeletingATrackPullsSystemsUpAndDropsTheEmptiedPage)
+{
+    auto doc = Edit("--cursor 0:0:0 --answer 233 3=2 4=1 ok" + Command(kCmdInsertPage) +
+                    " --cursor 0:0:0" + Command(kCmdDeleteTrack));
+    ASSERT_TRUE(doc);
+    const CScore& score = doc->GetScore();
+    EXPECT_EQ(score.GetTrackCount(), 1);
+    ASSERT_EQ(score.GetPageCount(), 2);
+    int systems = 0;
+    for (int16_t p = 0; p < score.GetPageCount(); ++p) {
+        EXPECT_GT(score.GetPage(p)->Rec().lineCount, 0) << "page " << p;
+        systems += score.GetPage(p)->Rec().lineCount;
+    }
+    EXPECT_EQ(systems, score.GetLineCount());
 }
