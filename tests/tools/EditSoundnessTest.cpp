@@ -73,7 +73,8 @@ protected:
 // behind; notes that do not fill whole notes of a tuplet are not grouped, and keep their beam; a
 // pedal under rests follows them when their bar is spaced again; a chord moved to another voice
 // takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
-// next one of its voice.
+// next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
+// too.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -104,6 +105,10 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
              Command(CAddTieTask::kTie)},
         {"a tuplet over four quarters",
          "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(kCmdTuplet)},
+        {"a tremolo pair over the barline into a bar of whole notes",
+         "--fill '0 0: n60/2 n62 n64' --fill '0 1: n67 n67 n67 n67' --select 0-0:1-1" +
+             Command(kCmdDurationFirst + 1) + " --select 0-0:0-1:0-480" +
+             Command(kCmdTremoloEighths)},
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
