@@ -346,18 +346,32 @@ TEST_F(EditSoundness, NotesOfAHiddenStaffAreNotDrawn)
     EXPECT_EQ(dark, 0);
 }
 
-// Undo of a key set at the start of the score gives back each track's own key with the bars:
-// the saved bytes are those from before.
+// Undo of a key set at the start of the score gives back each track's own key with the bars, and
+// what the staves show at the systems' start: the saved bytes are those from before (a tablature
+// track inserted before still showed a meter until the key's pass took it away for good).
 TEST_F(EditSoundness, UndoingAKeyAtTheScoresStartGivesTheBytesBack)
 {
-    ASSERT_TRUE(Edit("--cursor 0:0:0 --redraw --saveas " + Path("before.zin") +
-                     " --answer 238 scroll:14=3 7=1 ok" + Command(kCmdSetKey) + Command(kCmdUndo) +
-                     " --cursor 0:0:0 --redraw"));
+    struct Case
+    {
+        const char* name;
+        std::string before; // steps before the key
+    };
+    const Case kCases[] = {
+        {"the piano score", ""},
+        {"a tablature track inserted before",
+         " --cursor 0:0:0 --answer 303 6=1 8=1 ok" + Command(kCmdInsertTrack)},
+    };
     auto bytes = [&](const char* name) {
         std::ifstream in(Path(name), std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), {}};
     };
-    EXPECT_EQ(bytes("before.zin"), bytes("out.zin"));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Edit(c.before + " --cursor 0:0:0 --redraw --saveas " + Path("before.zin") +
+                         " --answer 238 scroll:14=3 7=1 ok" + Command(kCmdSetKey) +
+                         Command(kCmdUndo) + " --cursor 0:0:0 --redraw"));
+        EXPECT_EQ(bytes("before.zin"), bytes("out.zin"));
+    }
 }
 
 // A track deleted from a score whose last pages hold only the systems pushed there lets the first
