@@ -5,6 +5,7 @@
 #include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/notes/GlissTask.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -74,7 +75,7 @@ protected:
 // pedal under rests follows them when their bar is spaced again; a chord moved to another voice
 // takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
 // next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
-// too.
+// too; a note played past its bar's end becomes a raw note of the bar where it sounds.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -109,6 +110,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60/2 n62 n64' --fill '0 1: n67 n67 n67 n67' --select 0-0:1-1" +
              Command(kCmdDurationFirst + 1) + " --select 0-0:0-1:0-480" +
              Command(kCmdTremoloEighths)},
+        {"notes past the end of a bar cut to 3/8 made raw",
+         "--fill '0 0: n60 n62 n64 n65' --cursor 0:0:0 --answer 247 6=3 7=8 ok" +
+             Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(CNoteToRawTask::kNotesToRaw)},
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
