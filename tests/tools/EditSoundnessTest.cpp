@@ -75,7 +75,8 @@ protected:
 // pedal under rests follows them when their bar is spaced again; a chord moved to another voice
 // takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
 // next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
-// too; a note played past its bar's end becomes a raw note of the bar where it sounds.
+// too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
+// joins notes of one staff and voice.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -110,6 +111,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60/2 n62 n64' --fill '0 1: n67 n67 n67 n67' --select 0-0:1-1" +
              Command(kCmdDurationFirst + 1) + " --select 0-0:0-1:0-480" +
              Command(kCmdTremoloEighths)},
+        {"a glissando over the notes of both staves",
+         "--fill '0 0: n60 n62 n64 n65' --fill '1 0: n48 n50 n52 n53' --select 0-1:0-0" +
+             Command(CGlissTask::kStraight)},
         {"notes past the end of a bar cut to 3/8 made raw",
          "--fill '0 0: n60 n62 n64 n65' --cursor 0:0:0 --answer 247 6=3 7=8 ok" +
              Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(CNoteToRawTask::kNotesToRaw)},
