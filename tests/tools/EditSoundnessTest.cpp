@@ -399,3 +399,25 @@ TEST_F(EditSoundness, DeletingATrackPullsSystemsUpAndDropsTheEmptiedPage)
     }
     EXPECT_EQ(systems, score.GetLineCount());
 }
+
+// The items placed beside the notes (a guitar palette sign, a text, a hairpin) keep their order
+// with the notes when the notes' bar is spaced again after more notes came in: the sign once
+// stayed where it stood while the notes of earlier times moved past it.
+TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
+{
+    const std::string steps =
+        "--tool 903:6 --click 0:2:960:-7 --tool 903:4 --click 0:2:960:0 --tool 918:25 "
+        "--click 0:2:480:2 --tool 913:0 --click 0:0:1440:4 --type soak21 --end-text "
+        "--tool 903:5 --click 0:2:720:-6 --select 0-0:0-0" +
+        Command(kCmdMakeInvisible) +
+        " --tool 903:5 --click 0:2:1440:7 --tool 903:3 --click 0:0:1440:0 --select 0-0:0-2" +
+        Command(kCmdTuplet) +
+        " --tool 911:2 --click 0:0:0:-4 --tool 905:5 --click 0:2:1440:-8,0:2:480:-4 "
+        "--tool 903:4 --click 0:2:1440:-2";
+    int status = -1;
+    const std::string out =
+        RunTool("edit " + std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid " +
+                    Path("out.zin") + " " + steps,
+                &status);
+    EXPECT_EQ(status, 0) << out;
+}
