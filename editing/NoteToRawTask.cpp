@@ -288,6 +288,19 @@ int CNoteToRawTask::Convert(CRawNote& note, int clef, int key)
             m_range.firstBar = std::min<int16_t>(m_range.firstBar, int16_t(m_barIndex - 1));
         } else if (time < 0) {
             single.Rec().head.item.time = 0;
+        } else {
+            // Played past the bar's end (the tail of a voice fuller than its meter): it belongs
+            // in the bar where it sounds, as far as the score reaches.
+            int32_t at = time;
+            int16_t bar = m_barIndex;
+            while (at >= target->GetBarDuration() && bar + 1 < m_score->GetBarCount()) {
+                at -= target->GetBarDuration();
+                ++bar;
+                target = m_score->GetTrkBar(m_trackIndex, bar);
+                SaveTrackBar(m_trackIndex, bar);
+                m_range.lastBar = std::max(m_range.lastBar, bar);
+            }
+            single.Rec().head.item.time = int16_t(at);
         }
         target->MakeCurrent();
         single.Rec().head.item.position =

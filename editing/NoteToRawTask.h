@@ -8,8 +8,8 @@
 // makes it: editing/TranscribeTasks.h).
 //
 // What holds: a raw note made here starts where its head was played (time plus offset, offset
-// 0); one played before its bar's start moves to the end of the bar before, and the undo range
-// grows to keep that bar.
+// 0); one played before its bar's start moves to the end of the bar before, and one played past
+// its bar's end to the bar where it sounds; the undo range grows to keep those bars.
 #include "editing/Cruise.h"
 
 #include <cstdint>

@@ -174,6 +174,9 @@ void CTrackTask::Insert()
     if (!m_score->InsertTrack(m_trackIndex, setup))
         RaiseMemoryError();
     SetUpNewTracks();
+    // The new tracks' set-up (a tablature or percussion preset shows no key or meter) decides
+    // what their staves show at each system's start.
+    m_score->PropagateAttributes();
 }
 
 void CTrackTask::SetUpNewTracks()

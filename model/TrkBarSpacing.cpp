@@ -5,7 +5,8 @@
 // the bar's (the larger value wins), so that voices share the room rather than add up. Placement
 // turns times into positions through the bar (CBar::TimeToPos), sets grace notes to the left of
 // their main note, lets the items that hang on a moved note follow it through a map of old and
-// new positions, and pushes apart the notes of two voices that would print over each other.
+// new positions, keeps the voice's other items in the order of their times beside the notes they
+// stand at, and pushes apart the notes of two voices that would print over each other.
 #include "model/TrkBar.h"
 
 #include "model/Bar.h"
@@ -168,6 +169,65 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
     } else if (item.IsLyric() || item.IsDynamic()) {
         item.SetPosition(map.Map(item.Rec().position, voice));
     }
+}
+
+// A note or rest the voice's placement put somewhere: its time and its new position.
+struct TPlacedPlace
+{
+    int time;
+    int after;
+};
+
+// An item that stands in the voice's run by its own time and hangs on no note: a symbol, a text,
+// a graphic, an ottava or a hairpin placed with a tool. Clefs, beams, the items attached to notes
+// and the records that keep times of their own (MIDI data, performed notes, key signatures, a
+// tempo that is not shown) are placed otherwise or not at all.
+bool IsFreeItem(const CBarItem& item)
+{
+    if (item.IsNoteOrRest() || IsClefItem(item) || item.IsBeam() || item.IsData() ||
+        item.IsRawNote() || item.IsKeySig())
+        return false;
+    return !(item.IsTempo() && (item.Rec().flags & kItemInvisible) != 0);
+}
+
+// The voice's free items stay between the notes and rests of earlier and later times, so that
+// their places keep the order of their times when the notes move; an item already in order does
+// not move, and one out of order goes no further than to the nearest note that it passed.
+void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedPlace>& placed,
+                          const TItemRefList& attached)
+{
+    if (placed.empty())
+        return;
+    ForEachLive(trkBar, [&](CBarItem& item) {
+        if (VoiceOf(item) != voice || !IsFreeItem(item) || attached.Contains(&item))
+            return true;
+        const int time = item.Rec().time;
+        int lowest = -kPositions;     // just right of the latest earlier note or rest
+        int highest = 2 * kPositions; // the place of the earliest later one
+        for (const TPlacedPlace& place : placed) {
+            // A place outside the bar (a note being entered where the beat chart has no room
+            // for it yet) guides nothing.
+            if (place.after < 0 || place.after >= kPositions)
+                continue;
+            // Right of an earlier note or rest (at its place it would read as standing before
+            // it), at the latest at a later one's place.
+            if (place.time < time)
+                lowest = std::max(lowest, place.after + 1);
+            else if (place.time > time)
+                highest = std::min(highest, place.after);
+        }
+        const int old = item.Rec().position;
+        if (lowest > highest)
+            return true;
+        const int position = std::clamp(old, lowest, highest);
+        if (position == old)
+            return true;
+        item.SetPosition(ToShort(position));
+        // A hairpin or line that begins and ends in this bar keeps its length.
+        if ((item.IsTieType() || item.IsCresc()) && item.GetBarSpan() == 0)
+            item.SetEndPosition(ToShort(item.GetEndPosition() + position - old));
+        return true;
+    });
 }
 
 } // namespace
@@ -438,6 +498,8 @@ void CTrkBar::PlaceItems(int voice)
     std::vector<CBarItem*> graces;
     std::vector<CBarItem*> placedNotes;
     placedNotes.reserve(liveItems);
+    std::vector<TPlacedPlace> placedPlaces;
+    placedPlaces.reserve(liveItems);
     int placedCount = 0;
     for (int v = 0; v < kVoices; ++v) {
         if (voice >= 0 ? v != voice : (seenVoices & (1U << v)) == 0)
@@ -445,6 +507,7 @@ void CTrkBar::PlaceItems(int voice)
         map.Clear();
         graces.clear();
         attached.Init();
+        placedPlaces.clear();
         int placedInVoice = 0;
         ForEachLive(*this, [&](CBarItem& item) {
             const bool clef = IsClefItem(item);
@@ -484,6 +547,7 @@ void CTrkBar::PlaceItems(int voice)
                 noteCounts[std::size_t(v)] == 0)
                 p = kPositions / 2;
             map.Record(item.Rec().position, p, v);
+            placedPlaces.push_back({item.Rec().time, p});
             item.SetPosition(ToShort(p));
             ++placedInVoice;
             ++placedCount;
@@ -515,6 +579,7 @@ void CTrkBar::PlaceItems(int voice)
         // and those that end in this bar (held here or in an earlier bar) their end.
         for (int n = 0; n < attached.GetCount(); ++n)
             FollowNotes(attached[n], map, *this);
+        KeepFreeItemsInOrder(*this, v, placedPlaces, attached);
     }
 
     // A whole rest alone in the bar stands in its middle.

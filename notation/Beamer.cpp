@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 CBeamer gBeamer;
 uint8_t gBeamLayout = 0;
@@ -412,6 +413,14 @@ bool CBeamer::BeamCollected(bool redraw)
             targets[built++] = m_group[0].trkBar;
         }
     }
+    // Building a beam halves the lengths of a tremolo's notes (and gives back those of a former
+    // tremolo's): every track-bar holding one of the notes is timed again, not only the one that
+    // holds the beam, when the notes run on into the next bars.
+    std::vector<CTrkBar*> touched;
+    for (int n = 0; n < m_pendingCount; ++n)
+        if (m_pending[n].trkBar &&
+            std::find(touched.begin(), touched.end(), m_pending[n].trkBar) == touched.end())
+            touched.push_back(m_pending[n].trkBar);
     m_pendingCount = 0;
     m_cursor = 0;
 
@@ -435,6 +444,9 @@ bool CBeamer::BeamCollected(bool redraw)
         }
         trkBar->Retime();
     }
+    for (CTrkBar* trkBar : touched)
+        if (std::find(targets, targets + built, trkBar) == targets + built)
+            trkBar->Retime();
     return ok;
 }
 

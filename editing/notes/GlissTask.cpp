@@ -49,7 +49,10 @@ void CGlissTask::DoItem()
         m_first = &item.As<CRawNote>();
         m_firstStore = m_trkBar;
         m_firstBar = m_barIndex;
-    } else {
+        m_firstTrack = m_trackIndex;
+    } else if (m_trackIndex == m_firstTrack && item.GetVoice() == m_first->GetVoice()) {
+        // The line runs within the first note's staff and voice: a note of another track or
+        // voice would carry an end that no line of its own reaches.
         m_last = &item.As<CRawNote>();
         m_lastStore = m_trkBar;
         m_lastBar = m_barIndex;

@@ -1,7 +1,8 @@
 #pragma once
 // "Glissando" (35304) and "Glissando Wavy" (35305): a line from the first to the last selected
-// note, from the first chosen head of each (the first head when none is chosen). It lies in the
-// first note's bar and reaches as many bars on as the last note lies after it.
+// note of the first one's track and voice, from the first chosen head of each (the first head
+// when none is chosen). It lies in the first note's bar and reaches as many bars on as the last
+// note lies after it.
 #include "editing/Cruise.h"
 
 class CRawNote;
@@ -22,6 +23,7 @@ private:
     CRawNote* m_first = nullptr;
     CTrkBar* m_firstStore = nullptr;
     int16_t m_firstBar = 0;
+    int16_t m_firstTrack = 0;
     CRawNote* m_last = nullptr;
     CTrkBar* m_lastStore = nullptr;
     int16_t m_lastBar = 0;

@@ -97,11 +97,16 @@ void CSymbolTool::CreateItem()
         rec.flags &= uint8_t(~kSymbolBarline);
         rec.flags |= kSymbolGlyph | kSymbolCentred;
         rec.y = kRepeatY;
+        // The sign stands at its place in the bar whatever was clicked, and takes the time of
+        // that place, so that it keeps its order with the notes of the bar.
+        const int barLength = m_cursor->bar ? m_cursor->bar->GetLength() : 0;
         if (button == kSingleRepeat) {
             rec.item.position = kBarMiddle;
+            rec.item.time = int16_t(barLength / 2);
             rec.code = kSingleRepeatGlyph;
         } else {
             rec.item.position = kBarEnd;
+            rec.item.time = int16_t(std::max(barLength - 1, 0));
             rec.code = kDoubleRepeatGlyph;
             rec.x = kDoubleRepeatX;
         }

@@ -5,6 +5,7 @@
 #include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/notes/GlissTask.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -73,7 +74,9 @@ protected:
 // behind; notes that do not fill whole notes of a tuplet are not grouped, and keep their beam; a
 // pedal under rests follows them when their bar is spaced again; a chord moved to another voice
 // takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
-// next one of its voice.
+// next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
+// too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
+// joins notes of one staff and voice.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -104,6 +107,16 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
              Command(CAddTieTask::kTie)},
         {"a tuplet over four quarters",
          "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(kCmdTuplet)},
+        {"a tremolo pair over the barline into a bar of whole notes",
+         "--fill '0 0: n60/2 n62 n64' --fill '0 1: n67 n67 n67 n67' --select 0-0:1-1" +
+             Command(kCmdDurationFirst + 1) + " --select 0-0:0-1:0-480" +
+             Command(kCmdTremoloEighths)},
+        {"a glissando over the notes of both staves",
+         "--fill '0 0: n60 n62 n64 n65' --fill '1 0: n48 n50 n52 n53' --select 0-1:0-0" +
+             Command(CGlissTask::kStraight)},
+        {"notes past the end of a bar cut to 3/8 made raw",
+         "--fill '0 0: n60 n62 n64 n65' --cursor 0:0:0 --answer 247 6=3 7=8 ok" +
+             Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(CNoteToRawTask::kNotesToRaw)},
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
@@ -368,18 +381,72 @@ TEST_F(EditSoundness, NotesOfAHiddenStaffAreNotDrawn)
     EXPECT_EQ(dark, 0);
 }
 
-// Undo of a key set at the start of the score gives back each track's own key with the bars:
-// the saved bytes are those from before.
+// Undo of a key set at the start of the score gives back each track's own key with the bars, and
+// what the staves show at the systems' start: the saved bytes are those from before (a tablature
+// track inserted before still showed a meter until the key's pass took it away for good).
 TEST_F(EditSoundness, UndoingAKeyAtTheScoresStartGivesTheBytesBack)
 {
-    ASSERT_TRUE(Edit("--cursor 0:0:0 --redraw --saveas " + Path("before.zin") +
-                     " --answer 238 scroll:14=3 7=1 ok" + Command(kCmdSetKey) + Command(kCmdUndo) +
-                     " --cursor 0:0:0 --redraw"));
+    struct Case
+    {
+        const char* name;
+        std::string before; // steps before the key
+    };
+    const Case kCases[] = {
+        {"the piano score", ""},
+        {"a tablature track inserted before",
+         " --cursor 0:0:0 --answer 303 6=1 8=1 ok" + Command(kCmdInsertTrack)},
+    };
     auto bytes = [&](const char* name) {
         std::ifstream in(Path(name), std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), {}};
     };
-    EXPECT_EQ(bytes("before.zin"), bytes("out.zin"));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Edit(c.before + " --cursor 0:0:0 --redraw --saveas " + Path("before.zin") +
+                         " --answer 238 scroll:14=3 7=1 ok" + Command(kCmdSetKey) +
+                         Command(kCmdUndo) + " --cursor 0:0:0 --redraw"));
+        EXPECT_EQ(bytes("before.zin"), bytes("out.zin"));
+    }
+}
+
+// A track deleted from a score whose last pages hold only the systems pushed there lets the first
+// page take them back, and the page left empty goes: the pages pulled up after it stay readable.
+TEST_F(EditSoundness, DeletingATrackPullsSystemsUpAndDropsTheEmptiedPage)
+{
+    auto doc = Edit("--cursor 0:0:0 --answer 233 3=2 4=1 ok" + Command(kCmdInsertPage) +
+                    " --cursor 0:0:0" + Command(kCmdDeleteTrack));
+    ASSERT_TRUE(doc);
+    const CScore& score = doc->GetScore();
+    EXPECT_EQ(score.GetTrackCount(), 1);
+    ASSERT_EQ(score.GetPageCount(), 2);
+    int systems = 0;
+    for (int16_t p = 0; p < score.GetPageCount(); ++p) {
+        EXPECT_GT(score.GetPage(p)->Rec().lineCount, 0) << "page " << p;
+        systems += score.GetPage(p)->Rec().lineCount;
+    }
+    EXPECT_EQ(systems, score.GetLineCount());
+}
+
+// The items placed beside the notes (a guitar palette sign, a text, a hairpin) keep their order
+// with the notes when the notes' bar is spaced again after more notes came in: the sign once
+// stayed where it stood while the notes of earlier times moved past it.
+TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
+{
+    const std::string steps =
+        "--tool 903:6 --click 0:2:960:-7 --tool 903:4 --click 0:2:960:0 --tool 918:25 "
+        "--click 0:2:480:2 --tool 913:0 --click 0:0:1440:4 --type soak21 --end-text "
+        "--tool 903:5 --click 0:2:720:-6 --select 0-0:0-0" +
+        Command(kCmdMakeInvisible) +
+        " --tool 903:5 --click 0:2:1440:7 --tool 903:3 --click 0:0:1440:0 --select 0-0:0-2" +
+        Command(kCmdTuplet) +
+        " --tool 911:2 --click 0:0:0:-4 --tool 905:5 --click 0:2:1440:-8,0:2:480:-4 "
+        "--tool 903:4 --click 0:2:1440:-2";
+    int status = -1;
+    const std::string out =
+        RunTool("edit " + std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid " +
+                    Path("out.zin") + " " + steps,
+                &status);
+    EXPECT_EQ(status, 0) << out;
 }
 
 // A track deleted from a score whose last pages hold only the systems pushed there lets the first

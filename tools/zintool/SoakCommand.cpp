@@ -2,7 +2,8 @@
 // on a score (tools/zintool/SoakRun.h), the score checker after each, undo and redo of every
 // chunk of steps compared byte for byte. Status 0 when all held, 1 at the first failure (the
 // seed, the failure and a `zintool edit` command line that replays it are printed), 2 for a bad
-// command line or an input that cannot be opened.
+// command line or an input that cannot be opened. (--replay STEPS plays a list of steps once, in
+// a process of its own: how --shrink tries each cut.)
 #include "tools/zintool/SoakRun.h"
 #include "tools/zintool/ToolSession.h"
 
@@ -51,6 +52,8 @@ int RunSoakCommand(int argc, char** argv)
             ++n;
         } else if (std::strcmp(word, "--shrink") == 0) {
             options.shrink = true;
+        } else if (std::strcmp(word, "--replay") == 0 && hasValue) {
+            options.replay = argv[++n];
         } else if (std::strcmp(word, "--verbose") == 0) {
             options.verbose = true;
         } else {

@@ -12,11 +12,18 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -60,6 +67,13 @@ std::string Difference(const std::string& expected, const std::string& got)
     return "the saved file has " + std::to_string(got.size()) + " bytes where " +
            std::to_string(expected.size()) + " were expected; they first differ at byte " +
            std::to_string(at);
+}
+
+// A text on one line of a file.
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
 
 // The rule named in a finding line "bar B track T voice V: RULE: details".
@@ -300,10 +314,9 @@ std::vector<CSoakRun::TPlayed> CSoakRun::Shrink(std::vector<TPlayed> steps, cons
     int replays = 0;
     auto reproduces = [&](const std::vector<TPlayed>& candidate) {
         ++replays;
-        if (!Start())
-            return false;
-        std::vector<TPlayed> played;
-        return Play(&candidate, played) == failure;
+        TFailure got;
+        std::string ignored;
+        return Replay(candidate, got, ignored) && got == failure;
     };
     std::size_t parts = 2;
     while (steps.size() >= 2 && replays < kMostShrinkReplays) {
@@ -331,6 +344,109 @@ std::vector<CSoakRun::TPlayed> CSoakRun::Shrink(std::vector<TPlayed> steps, cons
     return steps;
 }
 
+bool CSoakRun::Replay(const std::vector<TPlayed>& steps, TFailure& failure,
+                      std::string& commandLine)
+{
+    // The steps, a "step CHUNK" line before each step's lines, the words of a line apart by tabs.
+    const std::string stepsPath = m_options.folder + "/soak-replay.txt";
+    const std::string resultPath = stepsPath + ".out";
+    {
+        std::ofstream out(stepsPath, std::ios::binary | std::ios::trunc);
+        for (const TPlayed& played : steps) {
+            out << "step " << played.chunk << "\n";
+            for (const std::vector<std::string>& line : played.step.lines) {
+                out << "line";
+                for (const std::string& word : line)
+                    out << '\t' << word;
+                out << "\n";
+            }
+        }
+        if (!out)
+            return false;
+    }
+    std::remove(resultPath.c_str());
+
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    if (length <= 0)
+        return false;
+    program[length] = 0;
+    std::vector<std::string> words = {program, "soak", m_options.input, "--replay", stepsPath};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!m_options.verbose) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    std::fflush(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+
+    std::ifstream in(resultPath, std::ios::binary);
+    std::string kind;
+    if (!in || !std::getline(in, kind))
+        return false;
+    failure = TFailure{};
+    failure.kind = EFailure(std::atoi(kind.c_str()));
+    std::getline(in, failure.rule);
+    std::getline(in, failure.text);
+    std::getline(in, commandLine);
+    return true;
+}
+
+int CSoakRun::RunReplay()
+{
+    std::ifstream in(m_options.replay, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "zintool soak: %s cannot be read\n", m_options.replay.c_str());
+        return 2;
+    }
+    std::vector<TPlayed> steps;
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.rfind("step ", 0) == 0) {
+            steps.push_back(TPlayed{});
+            steps.back().chunk = std::atoi(text.c_str() + 5);
+            continue;
+        }
+        if (steps.empty() || text.rfind("line\t", 0) != 0)
+            continue;
+        std::vector<std::string> line;
+        std::size_t from = 5;
+        while (true) {
+            const std::size_t tab = text.find('\t', from);
+            line.push_back(text.substr(from, tab == std::string::npos ? tab : tab - from));
+            if (tab == std::string::npos)
+                break;
+            from = tab + 1;
+        }
+        steps.back().step.lines.push_back(std::move(line));
+    }
+    if (!Start()) {
+        std::fprintf(stderr, "zintool soak: %s cannot be opened\n", m_options.input.c_str());
+        return 2;
+    }
+    std::vector<TPlayed> played;
+    const TFailure failure = Play(&steps, played);
+    std::ofstream out(m_options.replay + ".out", std::ios::binary | std::ios::trunc);
+    out << int(failure.kind) << "\n"
+        << OneLine(failure.rule) << "\n"
+        << OneLine(failure.text) << "\n"
+        << EditCommandLine(m_replay) << "\n";
+    return out ? 0 : 2;
+}
+
 std::string CSoakRun::EditCommandLine(const std::vector<std::vector<std::string>>& lines) const
 {
     std::string text = "zintool edit " + Quoted(m_options.input) + " soak-out.zin";
@@ -346,6 +462,8 @@ std::string CSoakRun::EditCommandLine(const std::vector<std::vector<std::string>
 
 int CSoakRun::Run()
 {
+    if (!m_options.replay.empty())
+        return RunReplay();
     if (!Start()) {
         std::fprintf(stderr, "zintool soak: %s cannot be opened\n", m_options.input.c_str());
         return 2;
@@ -359,17 +477,23 @@ int CSoakRun::Run()
         return 0;
     }
     std::printf("zintool soak: seed %u: %s\n", m_options.seed, failure.text.c_str());
+    std::string commandLine = EditCommandLine(m_replay);
     if (m_options.shrink) {
         const std::size_t before = played.size();
         played = Shrink(played, failure);
-        // Played once more for its lines.
-        std::vector<TPlayed> again;
-        if (Start()) {
-            const TFailure last = Play(&played, again);
+        // Played once more, on its own, for its lines.
+        TFailure last;
+        std::string lines;
+        if (Replay(played, last, lines)) {
             std::printf("zintool soak: cut from %zu to %zu steps: %s\n", before, played.size(),
-                        last == failure ? last.text.c_str() : "(it no longer fails the same way)");
+                        last == failure ? last.text.c_str()
+                                        : "(it no longer fails the same way on its own)");
+            commandLine = lines;
+        } else {
+            std::printf("zintool soak: the steps could not be replayed in a process of their "
+                        "own\n");
         }
     }
-    std::printf("zintool soak: to replay: %s\n", EditCommandLine(m_replay).c_str());
+    std::printf("zintool soak: to replay: %s\n", commandLine.c_str());
     return 1;
 }

@@ -11,7 +11,10 @@
 // the lines before it kept; an answer its command did not take is dropped. The first broken rule,
 // or the first undo or redo that does not give the bytes back, ends the run with the seed and the
 // steps that lead to it as a `zintool edit` command line; when asked, the steps are first cut down
-// to fewer that still fail the same way.
+// to fewer that still fail the same way. Each trial of the cutting, and the last play that prints
+// the lines, runs in a process of its own (`zintool soak IN --replay STEPS`): it starts from the
+// file with an empty clipboard and every remembered setting as at start, as the printed command
+// line does, so that nothing a longer run left behind makes a cut-down list fail.
 #include "tools/zintool/EditCommandTarget.h"
 #include "tools/zintool/SoakSteps.h"
 
@@ -31,6 +34,9 @@ public:
         bool shrink = false; // cut a failing run's steps down before printing them
         bool verbose = false;
         std::string folder; // where the saved copies go
+        // A file of steps to play once, in place of the seed's (how the cutting runs its
+        // trials); the result goes to the file's name with ".out" added.
+        std::string replay;
     };
 
     explicit CSoakRun(const TOptions& options);
@@ -96,6 +102,11 @@ private:
     int TasksSinceChunkStart() const;
     // The steps cut down to fewer that still fail the same way.
     std::vector<TPlayed> Shrink(std::vector<TPlayed> steps, const TFailure& failure);
+    // Plays the steps in a fresh process of this program; the failure it met and the command
+    // line that replays it, false when the process could not be run.
+    bool Replay(const std::vector<TPlayed>& steps, TFailure& failure, std::string& commandLine);
+    // The replay mode: plays the steps of the options' file and writes the outcome beside it.
+    int RunReplay();
     // The steps (with the lines the checks add) as a `zintool edit` command line.
     std::string EditCommandLine(const std::vector<std::vector<std::string>>& lines) const;
 
