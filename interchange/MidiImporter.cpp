@@ -43,6 +43,23 @@ constexpr int kNarrowPaper = 800; // points of printable width
 constexpr int16_t kWideZoom = 125;
 constexpr int kImportVoices = 8;
 
+// A program change became an expression at its time, placed where that time lay before the
+// bar was spaced; once the bar's notes have their places, it goes to the place of its time among
+// them, so that it stays between the notes it falls between.
+void PlaceExpressionsAmongNotes(CScore& score, int16_t barIndex)
+{
+    CBar& bar = *score.GetBar(barIndex);
+    for (int16_t t = 0; t < score.GetTrackCount(); ++t) {
+        CTrkBar& trkBar = *score.GetTrkBar(t, barIndex);
+        for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && item->IsExpression())
+                item->SetPosition(int16_t(bar.TimeToPos(item->Rec().time)));
+        }
+    }
+}
+
 // Whether a drum-map entry of the percussion track puts its notes in the voice.
 bool ImportDrumVoiceUsed(const CTrack& track, int voice)
 {
@@ -405,6 +422,7 @@ void CMidiImporter::LayOut()
         CBar& bar = *score.GetBar(b);
         if (!bar.Respace(0, lastTrack))
             RaiseError(kErrOutOfMemory);
+        PlaceExpressionsAmongNotes(score, b);
         if (b == score.GetBarCount() - 1)
             bar.SetEndBarline(kFinalBarline);
         if (bar.IsFirstInLine())

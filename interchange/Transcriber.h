@@ -123,7 +123,8 @@ private:
     bool MakeTie(CTrkBar& trkBar, CBarItem* note, const TPiece& target,
                  const std::vector<bool>& onward);
     // Which heads of a note (their played durations counted from its time) still sound `since`
-    // ticks after its time; all of them when none does.
+    // ticks after its time; all of them when none does. Of two heads of one key, only the
+    // longer-sounding one goes on.
     static std::vector<bool> HeadsSoundingAt(const CRawNote& note, int32_t since);
 
     // Tuplets (TranscriberTuplets.cpp).

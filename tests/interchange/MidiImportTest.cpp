@@ -379,3 +379,64 @@ TEST_F(MidiImport, PackedSystemsKeepTheRoomTheirBarsNotesNeed)
 }
 
 } // namespace
+
+namespace {
+
+// Shapes met in real songs whose imports once broke the checker's rules; each file is opened
+// as the editor opens it, and the checker looks at the score (OpenPath).
+struct TRealShape
+{
+    const char* name;
+    TMidiBytes (*make)();
+};
+
+// A drum key struck twice at once and held across the beat: one unison, tied on once.
+TMidiBytes MidiImportUnisonHeldAcrossTheBeat()
+{
+    CMidiTrackBuilder drums;
+    drums.Note(0, 9, 38, 240).Add(120, {0x99, 36, 88}).Add(0, {0x99, 36, 100});
+    drums.Add(355, {0x89, 36, 0}).Add(0, {0x89, 36, 0});
+    drums.Note(5, 9, 38, 240).End();
+    return MakeMidiFile(0, 480, {drums});
+}
+
+// A program change between short notes in a bar whose chords' accidentals push its notes right:
+// the patch's mark stays between the notes it falls between.
+TMidiBytes MidiImportPatchChangeAmongPushedNotes()
+{
+    CMidiTrackBuilder track;
+    auto chord = [&track](uint32_t delta, std::initializer_list<int> keys, uint32_t length) {
+        for (int key : keys) {
+            track.Add(delta, {0x90, key, 100});
+            delta = 0;
+        }
+        for (int key : keys) {
+            track.Add(length, {0x80, key, 0});
+            length = 0;
+        }
+    };
+    chord(0, {63, 66, 69}, 324);
+    chord(156, {63}, 108);
+    chord(12, {66}, 52);
+    track.Add(68, {0xC0, 33});
+    chord(0, {69}, 108);
+    chord(132, {62, 63, 67}, 217);
+    chord(23, {60}, 324);
+    track.End();
+    return MakeMidiFile(0, 480, {track});
+}
+
+const TRealShape kRealShapes[] = {
+    {"unison held across the beat", MidiImportUnisonHeldAcrossTheBeat},
+    {"patch change among pushed notes", MidiImportPatchChangeAmongPushedNotes},
+};
+
+TEST_F(MidiImport, ShapesOfRealSongsImportWithinTheRules)
+{
+    for (const TRealShape& shape : kRealShapes) {
+        SCOPED_TRACE(shape.name);
+        EXPECT_TRUE(Open(shape.make()));
+    }
+}
+
+} // namespace
