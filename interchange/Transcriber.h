@@ -136,6 +136,9 @@ private:
     bool BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidate);
     // Ties the marked last notes of tuplets on while they were held past their notated end.
     bool ExtendTupletNotes(int16_t bar, int voice);
+    // Writes the silent thirds of the voice's triplets as triplet rests; false when memory
+    // runs out.
+    bool FillTripletRests(CTrkBar& trkBar, int voice);
     // Where a tuplet note held on from the bar may go on to: ticks from the start of the bar
     // `from` lies in to the voice's next note there or in a later bar, or to the end of the
     // bar in which it was let go (the score's last bar at most).

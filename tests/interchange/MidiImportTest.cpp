@@ -426,7 +426,53 @@ TMidiBytes MidiImportPatchChangeAmongPushedNotes()
     return MakeMidiFile(0, 480, {track});
 }
 
+// A track of notes given by their start, key and length (ticks) on the channel.
+struct TTimedNote
+{
+    uint32_t start;
+    int key;
+    uint32_t length;
+};
+CMidiTrackBuilder TrackOfNotes(int channel, std::vector<TTimedNote> notes)
+{
+    struct TEvent
+    {
+        uint32_t time;
+        int status;
+        int key;
+    };
+    std::vector<TEvent> events;
+    for (const TTimedNote& note : notes) {
+        events.push_back({note.start, 0x90 | channel, note.key});
+        events.push_back({note.start + note.length, 0x80 | channel, note.key});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TEvent& a, const TEvent& b) { return a.time < b.time; });
+    CMidiTrackBuilder track;
+    uint32_t now = 0;
+    for (const TEvent& event : events) {
+        track.Add(event.time - now, {event.status, event.key, event.status & 0x10 ? 100 : 0});
+        now = event.time;
+    }
+    track.End();
+    return track;
+}
+
+// A bar whose notes play the middle of two triplets of eighths, the triplets' other eighths
+// silent, then straight eighths.
+TMidiBytes MidiImportTripletsWithSilentEighths()
+{
+    return MakeMidiFile(0, 480, {TrackOfNotes(0, {{282, 64, 162},
+                                                  {648, 64, 172},
+                                                  {1135, 64, 172},
+                                                  {1485, 64, 98},
+                                                  {1610, 64, 95},
+                                                  {1732, 64, 108},
+                                                  {1845, 64, 92}})});
+}
+
 const TRealShape kRealShapes[] = {
+    {"triplets with silent eighths", MidiImportTripletsWithSilentEighths},
     {"unison held across the beat", MidiImportUnisonHeldAcrossTheBeat},
     {"patch change among pushed notes", MidiImportPatchChangeAmongPushedNotes},
 };
