@@ -25,6 +25,7 @@
 #include "notation/RawHead.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -68,6 +69,19 @@ bool ImportDrumVoiceUsed(const CTrack& track, int voice)
         if (rec.drumPitches[e] != 0 && rec.drumVoices[e] == voice)
             return true;
     return false;
+}
+
+// How many voices own a note in the track-bar.
+int ImportVoicesWithNotes(CTrkBar& trkBar)
+{
+    unsigned voices = 0;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNote())
+            voices |= 1U << (item->GetVoice() & 7);
+    }
+    return std::popcount(voices);
 }
 
 // Each rest of the voice that directly follows one of its notes is offered to the note, so
@@ -400,10 +414,17 @@ int16_t CMidiImporter::ImportTracks()
         if (!track.IsPercussion())
             continue;
         track.ApplyDrumMap(*m_score->GetTrkBarArray(t));
-        for (int16_t b = 0; b < m_score->GetBarCount(); ++b)
+        for (int16_t b = 0; b < m_score->GetBarCount(); ++b) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
             for (int voice = 0; voice < kImportVoices; ++voice)
                 if (ImportDrumVoiceUsed(track, voice))
-                    ImportMergeDrumRests(*m_score->GetTrkBar(t, b), voice);
+                    ImportMergeDrumRests(trkBar, voice);
+            // Each drum voice was written alone, its stems turned by its own lines; where two
+            // voices play in the bar, the upper one's stems go up and the lower one's down, so
+            // that no stem runs through the other voice's heads.
+            if (ImportVoicesWithNotes(trkBar) > 1)
+                trkBar.SetVoiceStems();
+        }
     }
     return kErrNone;
 }

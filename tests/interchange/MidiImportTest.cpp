@@ -5,6 +5,7 @@
 #include "MidiBuilder.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileLocator.h"
 #include "interchange/ImportTable.h"
 #include "interchange/MidiImportOptions.h"
 #include "interchange/MidiImporter.h"
@@ -483,6 +484,46 @@ TEST_F(MidiImport, ShapesOfRealSongsImportWithinTheRules)
         SCOPED_TRACE(shape.name);
         EXPECT_TRUE(Open(shape.make()));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MidiImport, TwoDrumVoicesInABarStemAwayFromEachOther)
+{
+    // The shipped drum map (beside the program) deals the snare and the kick to two voices.
+    const std::string savedFolder = gFileLocator.GetProgramFolder();
+    gFileLocator.SetProgramFolder(fs::read_symlink("/proc/self/exe").parent_path().c_str());
+    m_assembly->LoadLibraries(nullptr);
+    gFileLocator.SetProgramFolder(savedFolder.c_str());
+    // A snare held a whole bar over two kicks: the kicks' stems must not run up through it.
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(
+        0, 480, {TrackOfNotes(9, {{0, 40, 1900}, {0, 36, 120}, {240, 36, 600}})}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_TRUE(score.GetTrack(0)->IsPercussion());
+    CTrkBar& trkBar = *score.GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    int snareVoice = -1;
+    std::vector<std::pair<int, bool>> kicks; // voice, stem up
+    bool snareUp = false;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote())
+            continue;
+        const auto& note = item->As<CRawNote>();
+        if (note.GetHead(0).pitch == 40) {
+            snareVoice = item->GetVoice();
+            snareUp = note.IsStemUp();
+        } else if (note.GetHead(0).pitch == 36) {
+            kicks.push_back({item->GetVoice(), note.IsStemUp()});
+        }
+    }
+    ASSERT_EQ(kicks.size(), 2u);
+    ASSERT_NE(snareVoice, kicks[0].first) << "the drum map keeps snare and kick apart";
+    EXPECT_TRUE(snareUp);
+    for (const auto& [voice, up] : kicks)
+        EXPECT_FALSE(up);
 }
 
 } // namespace
