@@ -470,9 +470,11 @@ bool CScore::DeleteTrack(int16_t index)
     IScoreFlowHost& host = GetScoreFlowHost();
     if (host.AutoWrapSystems()) {
         for (int16_t p = int16_t(std::max(host.GetCurrentPage(), 0)); p < m_pageCount - 1; ++p) {
-            CPage& page = *GetPage(p);
-            page.RespaceStaves(false);
+            GetPage(p)->RespaceStaves(false);
             for (;;) {
+                // A page emptied by the pull goes, and the page records move: the page is
+                // looked up again each time round.
+                CPage& page = *GetPage(p);
                 const int last = page.Rec().firstLine + page.Rec().lineCount - 1;
                 if (last < 0 || last + 1 >= m_lineCount || p + 1 >= m_pageCount)
                     break;
