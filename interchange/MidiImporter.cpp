@@ -25,6 +25,7 @@
 #include "notation/RawHead.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,23 @@ constexpr int kNarrowPaper = 800; // points of printable width
 constexpr int16_t kWideZoom = 125;
 constexpr int kImportVoices = 8;
 
+// A program change became an expression at its time, placed where that time lay before the
+// bar was spaced; once the bar's notes have their places, it goes to the place of its time among
+// them, so that it stays between the notes it falls between.
+void PlaceExpressionsAmongNotes(CScore& score, int16_t barIndex)
+{
+    CBar& bar = *score.GetBar(barIndex);
+    for (int16_t t = 0; t < score.GetTrackCount(); ++t) {
+        CTrkBar& trkBar = *score.GetTrkBar(t, barIndex);
+        for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && item->IsExpression())
+                item->SetPosition(int16_t(bar.TimeToPos(item->Rec().time)));
+        }
+    }
+}
+
 // Whether a drum-map entry of the percussion track puts its notes in the voice.
 bool ImportDrumVoiceUsed(const CTrack& track, int voice)
 {
@@ -51,6 +69,19 @@ bool ImportDrumVoiceUsed(const CTrack& track, int voice)
         if (rec.drumPitches[e] != 0 && rec.drumVoices[e] == voice)
             return true;
     return false;
+}
+
+// How many voices own a note in the track-bar.
+int ImportVoicesWithNotes(CTrkBar& trkBar)
+{
+    unsigned voices = 0;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNote())
+            voices |= 1U << (item->GetVoice() & 7);
+    }
+    return std::popcount(voices);
 }
 
 // Each rest of the voice that directly follows one of its notes is offered to the note, so
@@ -383,10 +414,17 @@ int16_t CMidiImporter::ImportTracks()
         if (!track.IsPercussion())
             continue;
         track.ApplyDrumMap(*m_score->GetTrkBarArray(t));
-        for (int16_t b = 0; b < m_score->GetBarCount(); ++b)
+        for (int16_t b = 0; b < m_score->GetBarCount(); ++b) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
             for (int voice = 0; voice < kImportVoices; ++voice)
                 if (ImportDrumVoiceUsed(track, voice))
-                    ImportMergeDrumRests(*m_score->GetTrkBar(t, b), voice);
+                    ImportMergeDrumRests(trkBar, voice);
+            // Each drum voice was written alone, its stems turned by its own lines; where two
+            // voices play in the bar, the upper one's stems go up and the lower one's down, so
+            // that no stem runs through the other voice's heads.
+            if (ImportVoicesWithNotes(trkBar) > 1)
+                trkBar.SetVoiceStems();
+        }
     }
     return kErrNone;
 }
@@ -405,6 +443,7 @@ void CMidiImporter::LayOut()
         CBar& bar = *score.GetBar(b);
         if (!bar.Respace(0, lastTrack))
             RaiseError(kErrOutOfMemory);
+        PlaceExpressionsAmongNotes(score, b);
         if (b == score.GetBarCount() - 1)
             bar.SetEndBarline(kFinalBarline);
         if (bar.IsFirstInLine())

@@ -294,7 +294,7 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
         for (int voice = firstVoice; voice <= lastVoice; ++voice) {
             if (!(owned & (1 << voice)))
                 continue;
-            if (!trkBar.FillWithRests(voice, false))
+            if (!FillTripletRests(trkBar, voice) || !trkBar.FillWithRests(voice, false))
                 return kErrOutOfMemory;
         }
         // Beaming retimes the bar: every voice is filled out first.

@@ -123,7 +123,8 @@ private:
     bool MakeTie(CTrkBar& trkBar, CBarItem* note, const TPiece& target,
                  const std::vector<bool>& onward);
     // Which heads of a note (their played durations counted from its time) still sound `since`
-    // ticks after its time; all of them when none does.
+    // ticks after its time; all of them when none does. Of two heads of one key, only the
+    // longer-sounding one goes on.
     static std::vector<bool> HeadsSoundingAt(const CRawNote& note, int32_t since);
 
     // Tuplets (TranscriberTuplets.cpp).
@@ -135,6 +136,9 @@ private:
     bool BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidate);
     // Ties the marked last notes of tuplets on while they were held past their notated end.
     bool ExtendTupletNotes(int16_t bar, int voice);
+    // Writes the silent thirds of the voice's triplets as triplet rests; false when memory
+    // runs out.
+    bool FillTripletRests(CTrkBar& trkBar, int voice);
     // Where a tuplet note held on from the bar may go on to: ticks from the start of the bar
     // `from` lies in to the voice's next note there or in a later bar, or to the end of the
     // bar in which it was let go (the score's last bar at most).

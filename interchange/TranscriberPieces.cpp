@@ -227,6 +227,18 @@ std::vector<bool> CTranscriber::HeadsSoundingAt(const CRawNote& note, int32_t si
     // sounds at most the rounding too long).
     if (!any)
         sounding.assign(sounding.size(), true);
+    // A key struck twice at once (a unison) goes on once, with the longer of its sounds: the
+    // other stops in this piece and keeps its own length there. Two ties from one line of one
+    // chord would print over each other and join nothing a reader can tell apart.
+    for (int h = 0; h < heads; ++h) {
+        for (int other = 0; other < h && sounding[std::size_t(h)]; ++other) {
+            if (!sounding[std::size_t(other)] ||
+                note.GetHead(other).pitch != note.GetHead(h).pitch)
+                continue;
+            const bool longer = note.GetHead(h).duration > note.GetHead(other).duration;
+            sounding[std::size_t(longer ? other : h)] = false;
+        }
+    }
     return sounding;
 }
 

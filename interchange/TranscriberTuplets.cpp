@@ -11,6 +11,7 @@
 #include "model/TrkBarItems.h"
 #include "notation/Durations.h"
 #include "notation/RawNote.h"
+#include "notation/Rest.h"
 #include "notation/Tie.h"
 #include "notation/Tuplet.h"
 
@@ -20,6 +21,7 @@
 
 using trkbar::kKindNote;
 using trkbar::kKindRawNote;
+using trkbar::kKindRest;
 
 namespace {
 
@@ -476,4 +478,76 @@ int32_t CTranscriber::ContinuationLimit(int16_t bar, int voice, int32_t from,
             break;
     }
     return read;
+}
+
+bool CTranscriber::FillTripletRests(CTrkBar& trkBar, int voice)
+{
+    // A triplet is written in the window it was found in: three thirds from a multiple of its
+    // span. The thirds no note of the voice takes are its rests, written here as thirds; left
+    // to the bar's gap filling, two silent thirds of neighbouring triplets would become one
+    // rest across them, and neither triplet would add up.
+    struct TSpan
+    {
+        double start;
+        double end;
+    };
+    struct TThird
+    {
+        int16_t time;
+        int value;
+    };
+    trkBar.MakeCurrent();
+    const int32_t barLength = trkBar.GetBarDuration();
+    std::vector<TSpan> taken;
+    std::vector<CBarItem*> triplets;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || item->GetVoice() != voice || !item->IsNoteOrRest())
+            continue;
+        const auto& head = item->As<CRawHead>();
+        if (head.IsGrace())
+            continue;
+        taken.push_back({double(item->Rec().time), item->Rec().time + head.GetDuration()});
+        if (item->IsNote() && head.Rec().tupletDivisor == 3 && head.Rec().tupletMultiplier == 2)
+            triplets.push_back(item);
+    }
+    auto isFree = [&taken](double start, double end) {
+        for (const TSpan& span : taken)
+            if (span.start < end - 0.5 && start < span.end - 0.5)
+                return false;
+        return true;
+    };
+    std::vector<TThird> rests;
+    for (CBarItem* item : triplets) {
+        const auto& head = item->As<CRawHead>();
+        const auto third = int32_t(head.GetDuration() + 0.5);
+        const int32_t time = item->Rec().time;
+        if (third <= 0 || head.GetDots() != 0)
+            continue;
+        const int32_t windowStart = time - time % (3 * third);
+        if ((time - windowStart) % third != 0)
+            continue;
+        for (int32_t at = windowStart; at < windowStart + 3 * third; at += third) {
+            if (at + third > barLength || !isFree(at, at + third))
+                continue;
+            rests.push_back({int16_t(at), head.GetValueCode()});
+            taken.push_back({double(at), double(at + third)});
+        }
+    }
+    for (const TThird& third : rests) {
+        CBarItem* item = trkBar.InsertNewItem(kKindRest, third.time);
+        if (!item)
+            return false;
+        item->InitAt(voice, third.time, int16_t(trkBar.TimeToBarFraction(third.time)));
+        item->Rec().flags |= kItemNew;
+        auto& rest = item->As<CRest>();
+        rest.SetValueCode(third.value);
+        rest.Rec().tupletDivisor = 3;
+        rest.Rec().tupletMultiplier = 2;
+        rest.Rec().line = int8_t(CRest::GetDefaultLine(third.value));
+    }
+    if (!rests.empty())
+        trkBar.SortItems();
+    return true;
 }

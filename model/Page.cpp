@@ -21,11 +21,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 const TPageScoreLinks* gPageScoreLinks = nullptr;
 constexpr int kMaxSearch = 1 << 16;
+// Page units above the bottom margin that the footer's lines take.
+constexpr int kFooterRoom = 600;
 
 bool Meets(const RECT& a, const RECT& b)
 {
@@ -379,25 +382,60 @@ void CPage::FillPage()
     int step = free / gaps;
     if (visible < 8)
         step = std::min(step, 720);
-    int shift = 0;
-    for (int n = 0; n < rec.lineCount; ++n) {
-        CLine* line = GetLine(n);
-        if (!line)
-            continue;
-        line->Rec().topOffset = static_cast<int16_t>(line->Rec().topOffset + shift);
-        const int first = line->GetFirstVisibleStaff();
-        for (int i = first + 1; i < line->GetStaffCount(); ++i) {
-            CStaff* staff = line->GetStaff(int16_t(i));
-            if (!staff->IsVisible() || staff->GetDistance() == 0)
-                continue;
-            const int h = std::min(160, MulDiv(step, staff->GetSizePercent(), 100));
-            if (staff->GetDistance() + h >= 480) {
-                line->SetStaffDistance(int16_t(i), static_cast<int16_t>(staff->GetDistance() + h));
-                shift += h;
-            }
+    int extra = step >= 0 ? 240 : 0; // more between systems than between staves
+
+    // What the spreading changes, to be put back when a try goes too far.
+    std::vector<int16_t> tops;
+    std::vector<int16_t> distances;
+    for (int n = 0; n < rec.lineCount; ++n)
+        if (CLine* line = GetLine(n)) {
+            tops.push_back(line->Rec().topOffset);
+            for (int i = 0; i < line->GetStaffCount(); ++i)
+                distances.push_back(line->GetStaff(int16_t(i))->GetDistance());
         }
-        line->LayoutStaves();
-        shift += step + (step >= 0 ? 240 : 0);
+    auto restore = [&] {
+        std::size_t t = 0;
+        std::size_t d = 0;
+        for (int n = 0; n < rec.lineCount; ++n)
+            if (CLine* line = GetLine(n)) {
+                line->Rec().topOffset = tops[t++];
+                for (int i = 0; i < line->GetStaffCount(); ++i)
+                    line->GetStaff(int16_t(i))->SetDistance(distances[d++]);
+                line->LayoutStaves();
+            }
+    };
+    // The added room between systems grows with their number: on a page of many systems the
+    // last one could reach the footer's lines (or leave the page). The room is then halved
+    // until the last staff, with the items drawn on it, ends above the footer.
+    const int footerTop = rec.marginBottom - ToDeviceUnits(kFooterRoom);
+    for (;;) {
+        int shift = 0;
+        for (int n = 0; n < rec.lineCount; ++n) {
+            CLine* line = GetLine(n);
+            if (!line)
+                continue;
+            line->Rec().topOffset = static_cast<int16_t>(line->Rec().topOffset + shift);
+            const int first = line->GetFirstVisibleStaff();
+            for (int i = first + 1; i < line->GetStaffCount(); ++i) {
+                CStaff* staff = line->GetStaff(int16_t(i));
+                if (!staff->IsVisible() || staff->GetDistance() == 0)
+                    continue;
+                const int h = std::min(160, MulDiv(step, staff->GetSizePercent(), 100));
+                if (staff->GetDistance() + h >= 480) {
+                    line->SetStaffDistance(int16_t(i),
+                                           static_cast<int16_t>(staff->GetDistance() + h));
+                    shift += h;
+                }
+            }
+            line->LayoutStaves();
+            shift += step + extra;
+        }
+        const int bottom = last->GetStaffExtent(kLastVisibleStaff, nullptr);
+        if (step < 0 || (step == 0 && extra == 0) || bottom <= footerTop)
+            return;
+        restore();
+        step /= 2;
+        extra /= 2;
     }
 }
 

@@ -52,6 +52,9 @@ constexpr int kAccidentalGlyphWidth[2][5] = {{132, 108, 84, 132, 186}, {276, 240
 constexpr int kAfterPlainNote = 150;
 constexpr int kAfterFlaggedNote = 270;
 constexpr int kTiedNoteWidth = 300;
+// From a note's place to the next item, when the note's flag stands right of its up stem: the
+// head, the flag reaching past it and a gap, so that whatever follows clears the flag.
+constexpr int kUpFlagNoteWidth = 300;
 constexpr int kStemChangeRoom = 60;
 constexpr int kBarStartRoom = 60;
 constexpr int kClefRoomAtStart = 180;
@@ -73,6 +76,15 @@ bool IsClefItem(const CBarItem& item)
 int ShownAccidental(const THeadRec& head)
 {
     return CRawNote::IsAccidentalShown(head) ? CRawNote::GetAccidental(head) : 0;
+}
+
+// A note with a flag of its own right of an up stem (an unbeamed eighth or shorter).
+bool HasUpFlag(const CBarItem& item)
+{
+    if (KindOf(item) != kKindNote || IsGraceNote(item))
+        return false;
+    const CRawHead& head = HeadOf(item);
+    return !head.IsBeamed() && head.GetValueCode() >= kValueEighth && head.IsStemUp();
 }
 
 int Allotment(const CRawHead& head)
@@ -414,10 +426,12 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
         if (atColumn) {
             if (item->Rec().time != 0 && previous) {
                 const CRawHead& last = HeadOf(*previous);
-                const bool flagged = KindOf(*previous) == kKindNote && !last.IsBeamed() &&
-                                     last.GetValueCode() == kValueEighth && last.IsStemUp();
+                const bool flagged = HasUpFlag(*previous);
+                // What the previous note takes beyond its own width reaches into this room.
+                const int lastWidth = flagged ? std::max(Allotment(last), kUpFlagNoteWidth)
+                                              : Allotment(last);
                 room += (flagged || last.GetDots() != 0 ? kAfterFlaggedNote : kAfterPlainNote) -
-                        Allotment(last);
+                        lastWidth;
             }
             before = std::max(before, room);
         } else {
@@ -437,6 +451,8 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
     if (width < kTiedNoteWidth && (first.ties & kHeadTieStart) != 0 &&
         note.GetEndTimeExact() < barLength)
         width = kTiedNoteWidth;
+    if (HasUpFlag(*item))
+        width = std::max(width, kUpFlagNoteWidth);
     here.width = ToShort(int64_t(here.width) + width + beside);
 
     if (atColumn && previous && KindOf(*previous) == kKindNote && HeadOf(*previous).IsStemUp() &&

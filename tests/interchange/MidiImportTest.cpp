@@ -5,6 +5,7 @@
 #include "MidiBuilder.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileLocator.h"
 #include "interchange/ImportTable.h"
 #include "interchange/MidiImportOptions.h"
 #include "interchange/MidiImporter.h"
@@ -376,6 +377,153 @@ TEST_F(MidiImport, PackedSystemsKeepTheRoomTheirBarsNotesNeed)
         const int asked = bar.Rec().minWidth * space / 120;
         EXPECT_GE(bar.Rec().noteWidth * 100, asked * 92) << "bar " << b;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Shapes met in real songs whose imports once broke the checker's rules; each file is opened
+// as the editor opens it, and the checker looks at the score (OpenPath).
+struct TRealShape
+{
+    const char* name;
+    TMidiBytes (*make)();
+};
+
+// A drum key struck twice at once and held across the beat: one unison, tied on once.
+TMidiBytes MidiImportUnisonHeldAcrossTheBeat()
+{
+    CMidiTrackBuilder drums;
+    drums.Note(0, 9, 38, 240).Add(120, {0x99, 36, 88}).Add(0, {0x99, 36, 100});
+    drums.Add(355, {0x89, 36, 0}).Add(0, {0x89, 36, 0});
+    drums.Note(5, 9, 38, 240).End();
+    return MakeMidiFile(0, 480, {drums});
+}
+
+// A program change between short notes in a bar whose chords' accidentals push its notes right:
+// the patch's mark stays between the notes it falls between.
+TMidiBytes MidiImportPatchChangeAmongPushedNotes()
+{
+    CMidiTrackBuilder track;
+    auto chord = [&track](uint32_t delta, std::initializer_list<int> keys, uint32_t length) {
+        for (int key : keys) {
+            track.Add(delta, {0x90, key, 100});
+            delta = 0;
+        }
+        for (int key : keys) {
+            track.Add(length, {0x80, key, 0});
+            length = 0;
+        }
+    };
+    chord(0, {63, 66, 69}, 324);
+    chord(156, {63}, 108);
+    chord(12, {66}, 52);
+    track.Add(68, {0xC0, 33});
+    chord(0, {69}, 108);
+    chord(132, {62, 63, 67}, 217);
+    chord(23, {60}, 324);
+    track.End();
+    return MakeMidiFile(0, 480, {track});
+}
+
+// A track of notes given by their start, key and length (ticks) on the channel.
+struct TTimedNote
+{
+    uint32_t start;
+    int key;
+    uint32_t length;
+};
+CMidiTrackBuilder TrackOfNotes(int channel, std::vector<TTimedNote> notes)
+{
+    struct TEvent
+    {
+        uint32_t time;
+        int status;
+        int key;
+    };
+    std::vector<TEvent> events;
+    for (const TTimedNote& note : notes) {
+        events.push_back({note.start, 0x90 | channel, note.key});
+        events.push_back({note.start + note.length, 0x80 | channel, note.key});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TEvent& a, const TEvent& b) { return a.time < b.time; });
+    CMidiTrackBuilder track;
+    uint32_t now = 0;
+    for (const TEvent& event : events) {
+        track.Add(event.time - now, {event.status, event.key, event.status & 0x10 ? 100 : 0});
+        now = event.time;
+    }
+    track.End();
+    return track;
+}
+
+// A bar whose notes play the middle of two triplets of eighths, the triplets' other eighths
+// silent, then straight eighths.
+TMidiBytes MidiImportTripletsWithSilentEighths()
+{
+    return MakeMidiFile(0, 480, {TrackOfNotes(0, {{282, 64, 162},
+                                                  {648, 64, 172},
+                                                  {1135, 64, 172},
+                                                  {1485, 64, 98},
+                                                  {1610, 64, 95},
+                                                  {1732, 64, 108},
+                                                  {1845, 64, 92}})});
+}
+
+const TRealShape kRealShapes[] = {
+    {"triplets with silent eighths", MidiImportTripletsWithSilentEighths},
+    {"unison held across the beat", MidiImportUnisonHeldAcrossTheBeat},
+    {"patch change among pushed notes", MidiImportPatchChangeAmongPushedNotes},
+};
+
+TEST_F(MidiImport, ShapesOfRealSongsImportWithinTheRules)
+{
+    for (const TRealShape& shape : kRealShapes) {
+        SCOPED_TRACE(shape.name);
+        EXPECT_TRUE(Open(shape.make()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MidiImport, TwoDrumVoicesInABarStemAwayFromEachOther)
+{
+    // The shipped drum map (beside the program) deals the snare and the kick to two voices.
+    const std::string savedFolder = gFileLocator.GetProgramFolder();
+    gFileLocator.SetProgramFolder(fs::read_symlink("/proc/self/exe").parent_path().c_str());
+    m_assembly->LoadLibraries(nullptr);
+    gFileLocator.SetProgramFolder(savedFolder.c_str());
+    // A snare held a whole bar over two kicks: the kicks' stems must not run up through it.
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(
+        0, 480, {TrackOfNotes(9, {{0, 40, 1900}, {0, 36, 120}, {240, 36, 600}})}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_TRUE(score.GetTrack(0)->IsPercussion());
+    CTrkBar& trkBar = *score.GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    int snareVoice = -1;
+    std::vector<std::pair<int, bool>> kicks; // voice, stem up
+    bool snareUp = false;
+    for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote())
+            continue;
+        const auto& note = item->As<CRawNote>();
+        if (note.GetHead(0).pitch == 40) {
+            snareVoice = item->GetVoice();
+            snareUp = note.IsStemUp();
+        } else if (note.GetHead(0).pitch == 36) {
+            kicks.push_back({item->GetVoice(), note.IsStemUp()});
+        }
+    }
+    ASSERT_EQ(kicks.size(), 2u);
+    ASSERT_NE(snareVoice, kicks[0].first) << "the drum map keeps snare and kick apart";
+    EXPECT_TRUE(snareUp);
+    for (const auto& [voice, up] : kicks)
+        EXPECT_FALSE(up);
 }
 
 } // namespace

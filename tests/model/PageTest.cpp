@@ -143,6 +143,28 @@ TEST(Page, FillPageSpreadsOnlyWhatIsWorthSpreading)
     }
 }
 
+TEST(Page, FillPageKeepsTheLastSystemOfAFullPageAboveTheFooter)
+{
+    // Nine one-staff systems with 480 page units to spare over the inch kept at the bottom: the
+    // room added between systems must not carry the last one into the footer's lines (half an
+    // inch above the bottom margin) or off the page.
+    CScoreFixture score;
+    score.AddPage();
+    for (int n = 0; n < 9; ++n)
+        score.AddLine(1);
+    CPage* page = score.Page(0);
+    for (int16_t n = 0; n < 9; ++n) {
+        score.Line(n)->Rec().topOffset = int16_t(1440 + n * 1200);
+        score.Line(n)->LayoutStaves();
+    }
+    CLine& last = *score.Line(8);
+    page->Rec().marginBottom = last.GetStaff(0)->GetBottom() + (1440 + 480) / 20;
+    page->FillPage();
+    EXPECT_LE(last.GetStaffExtent(0, nullptr), page->Rec().marginBottom - 600 / 20);
+    // The systems still spread: each lies lower than before.
+    EXPECT_GT(last.Rec().topOffset, 1440 + 8 * 1200);
+}
+
 TEST(Page, ContentBottomAndVisibleStaves)
 {
     CScoreFixture score;

@@ -140,6 +140,44 @@ TEST(Spacing, RoomBeforeALaterNoteWidensTheColumnBefore)
     }
 }
 
+TEST(Spacing, AFlagRightOfAnUpStemKeepsWhateverFollowsClearOfIt)
+{
+    // A note whose flag stands right of its up stem is at least 300 wide, whatever comes after
+    // it; a down stem's flag stays over the head, and a beamed note has no flag.
+    struct Case
+    {
+        const char* name;
+        TNoteFields first;
+        bool beamed;
+        bool restAfter;
+        int width;
+    };
+    const Case kCases[] = {
+        {"eighth, stem up, before a note", {.valueCode = kValueEighth, .stemUp = true}, false,
+         false, 300},
+        {"eighth, stem up, before a rest", {.valueCode = kValueEighth, .stemUp = true}, false,
+         true, 300},
+        {"sixteenth, stem up", {.valueCode = kValueEighth + 1, .stemUp = true}, false, false, 300},
+        {"eighth, stem down", {.valueCode = kValueEighth}, false, false, 240},
+        {"beamed eighth, stem up", {.valueCode = kValueEighth, .stemUp = true}, true, false, 240},
+        {"quarter, stem up", {.stemUp = true}, false, false, 360},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        score.AddNote(0, 0, c.first).SetBeamed(c.beamed);
+        const int next = 1920 >> (c.first.valueCode - 1);
+        if (c.restAfter)
+            score.AddRest(0, 0, next, 300, kValueEighth);
+        else
+            score.AddNote(0, 0, {.time = next, .position = 300, .stemUp = true});
+        std::vector<TSpacingColumn> columns = Columns({0, next});
+        Layout(score, columns);
+        EXPECT_EQ(columns[0].width, c.width);
+        EXPECT_EQ(Leads(columns), (Ints{0, 0}));
+    }
+}
+
 TEST(Spacing, GraceNotesAskForRoomBeforeTheirMainNote)
 {
     struct Case

@@ -120,6 +120,29 @@ TEST_F(ExtracterTest, BracedTracksStartAsOnePartOnlyTheCurrentTrackSelected)
     EXPECT_EQ(part.GetScore().GetTrackCount(), 2);
 }
 
+TEST_F(ExtracterTest, APartOfAScoreOfManyPagesPullsItsSystemsUpOntoFewerPages)
+{
+    // One system of six staves a page: a part of one staff leaves pages empty as its systems
+    // are pulled up, and the emptied pages go.
+    TScoreShape shape;
+    shape.tracks = 6;
+    shape.bars = 16;
+    shape.barsPerLine = 2;
+    shape.linesPerPage = 1;
+    m_doc = MakeDocument(shape);
+    AddNote(0, 0, 0, 0);
+    ASSERT_GT(m_doc->GetScore().GetPageCount(), 4);
+    CExtracter extracter(*m_doc);
+    extracter.InitRows();
+    extracter.Rows().front().selected = true;
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    ASSERT_EQ(Written().size(), 1u);
+    CZinDoc part;
+    ASSERT_TRUE(part.OnOpenDocument((m_folder / Written().front()).string().c_str()));
+    EXPECT_EQ(part.GetScore().GetTrackCount(), 1);
+    EXPECT_LT(part.GetScore().GetPageCount(), m_doc->GetScore().GetPageCount());
+}
+
 TEST_F(ExtracterTest, PartsOfOneNameAreNumberedAndTheSourceStaysAsItWas)
 {
     CZinDoc& doc = Make(3, {"Violin", "Violin", "Cello"});
