@@ -36,6 +36,13 @@ protected:
         return CountPdfPages(m_folder.filePath("score.pdf"));
     }
 
+    // The print dialogs a test run records are the program's, not this test's: an earlier test
+    // that printed (or walked the menus) leaves its own behind.
+    void SetUp() override
+    {
+        ClearRecordedPrintDialogs();
+        ScoreWindowTest::SetUp();
+    }
     void TearDown() override
     {
         ClearRecordedPrintDialogs();
