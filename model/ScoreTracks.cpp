@@ -352,11 +352,14 @@ bool CScore::InsertTrack(int16_t index, int setup)
 void CScore::PullUpSystems(int16_t firstPage)
 {
     for (int16_t p = std::max<int16_t>(firstPage, 0); p < m_pageCount - 1; ++p) {
-        CPage& page = *GetPage(p);
-        page.RespaceStaves(false);
+        GetPage(p)->RespaceStaves(false);
         for (;;) {
+            // A pull can add or remove page records: the page is looked up afresh each time.
+            if (p + 1 >= m_pageCount)
+                break;
+            const CPage& page = *GetPage(p);
             const int last = page.Rec().firstLine + page.Rec().lineCount - 1;
-            if (last < 0 || last + 1 >= m_lineCount || p + 1 >= m_pageCount)
+            if (last < 0 || last + 1 >= m_lineCount)
                 break;
             const int bottom = GetLine(int16_t(last))->Rec().bottom;
             const int next = page.ToDeviceUnits(GetLine(int16_t(last + 1))->CalcHeight());
