@@ -258,10 +258,9 @@ public:
     void FitPaperHeight(bool showMessage);
     bool FixOverfullPages(int16_t page);
     bool ShiftLine(int16_t page, bool pull);
-    // From page `from` to the last but one, each page takes up the following systems while the
-    // next one fits with `reserve` page units to spare; `respace` first lays each page's staves
-    // out afresh.
-    void PullUpSystems(int16_t from, bool respace, int reserve);
+    // From firstPage on, each page pulls up the systems of the next pages that fit below its
+    // last one (with a reserve kept free); a page keeps its systems in order.
+    void PullUpSystems(int16_t firstPage);
     void FitPrintScale();
 
     // ---- playback routing (ScoreRouting.cpp) ----

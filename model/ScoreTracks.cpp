@@ -340,32 +340,30 @@ bool CScore::InsertTrack(int16_t index, int setup)
 
     Renumber();
     PropagateAttributes();
+    // Systems that grew push those that no longer fit onto the next pages; a page they left
+    // room on (the pushes reflow page by page) pulls back what fits again.
     if (host.AutoWrapSystems()) {
-        // Taller systems go on to the following pages; the pages then take back what fits again,
-        // so that inserting tracks one by one does not leave a system alone on each page.
-        const int16_t page = int16_t(std::max(host.GetCurrentPage(), 0));
-        FixOverfullPages(page);
-        PullUpSystems(page, false, 0);
+        FixOverfullPages(int16_t(host.GetCurrentPage()));
+        PullUpSystems(int16_t(host.GetCurrentPage()));
     }
     return true;
 }
 
-void CScore::PullUpSystems(int16_t from, bool respace, int reserve)
+void CScore::PullUpSystems(int16_t firstPage)
 {
-    for (int16_t p = from; p < m_pageCount - 1; ++p) {
-        if (respace)
-            GetPage(p)->RespaceStaves(false);
+    for (int16_t p = std::max<int16_t>(firstPage, 0); p < m_pageCount - 1; ++p) {
+        GetPage(p)->RespaceStaves(false);
         for (;;) {
-            // Shifting a line can take an emptied page out, which moves the page records.
+            // A pull can add or remove page records: the page is looked up afresh each time.
             if (p + 1 >= m_pageCount)
                 break;
-            CPage& page = *GetPage(p);
+            const CPage& page = *GetPage(p);
             const int last = page.Rec().firstLine + page.Rec().lineCount - 1;
             if (last < 0 || last + 1 >= m_lineCount)
                 break;
             const int bottom = GetLine(int16_t(last))->Rec().bottom;
             const int next = page.ToDeviceUnits(GetLine(int16_t(last + 1))->CalcHeight());
-            if (bottom + next > page.Rec().marginBottom - page.ToDeviceUnits(reserve))
+            if (bottom + next >= page.Rec().marginBottom - page.ToDeviceUnits(kPullReserve))
                 break;
             if (!ShiftLine(p, true))
                 break;
@@ -497,7 +495,7 @@ bool CScore::DeleteTrack(int16_t index)
     // Pages pull up the systems that now fit.
     IScoreFlowHost& host = GetScoreFlowHost();
     if (host.AutoWrapSystems())
-        PullUpSystems(int16_t(std::max(host.GetCurrentPage(), 0)), true, kPullReserve);
+        PullUpSystems(int16_t(host.GetCurrentPage()));
 
     m_switches.singleTrack = m_trackCount == 1;
     return true;
