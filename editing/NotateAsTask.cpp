@@ -532,6 +532,9 @@ void CNotateAsTask::MakeTriplets()
         item.Rec().tupletMultiplier = 2;
         MoveKeepingHeads(item, start + int(n) * span / 3);
     }
+    // The notes take their triplet times before the voice is beamed again, so that the beams
+    // group the three together.
+    m_trkBar->Retime();
 }
 
 void CNotateAsTask::JoinTiedPairs()

@@ -11,6 +11,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
 #include "notation/RawNote.h"
 
 #include <QColor>
@@ -210,6 +211,29 @@ TEST_F(EditSoundness, NotateAsLeavesNoItemSelected)
         for (CBarItem* item = doc->GetScore().GetTrkBar(1, int16_t(bar))->GetItems();
              item && !item->IsEnd(); item = item->GetNext())
             EXPECT_EQ(item->Rec().flags & kItemSelected, 0) << "bar " << bar;
+}
+
+// Notate As > Triplets on three eighths: the three take their triplet times before the voice is
+// beamed again, so one beam holds the three and no other note (the third was once beamed with
+// the note after it, and the triplet's number stood over the first two).
+TEST_F(EditSoundness, TripletsFromThreeEighthsShareOneBeam)
+{
+    auto doc = Edit("--fill '0 0: n60/4 n62/4 n64/4 n65/4 n67 n69' --select 0-0:0-0:0-720" +
+                    Command(CNotateAsTask::kTriplets));
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 0);
+    std::vector<CRawHead*> notes;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            notes.push_back(&item->As<CRawHead>());
+    ASSERT_GE(notes.size(), 4u);
+    CBeam* beam = trkBar.FindBeamOf(*notes[0]);
+    ASSERT_NE(beam, nullptr);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(notes[std::size_t(n)]->Rec().item.time, n * 160) << n;
+        EXPECT_EQ(trkBar.FindBeamOf(*notes[std::size_t(n)]), beam) << n;
+    }
+    EXPECT_FALSE(notes[3]->IsBeamed());
 }
 
 namespace {
