@@ -69,22 +69,8 @@ void CPropertyPage::OnScrollBar(int id, int code, int pos)
     const std::string text = GetDlgItemText(id - 1);
     int value = it->lower;
     std::from_chars(text.data(), text.data() + text.size(), value);
-    // The upper arrow counts up, as a spin control's does.
-    switch (code) {
-    case SB_LINEUP:
-        ++value;
-        break;
-    case SB_LINEDOWN:
-        --value;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        value = pos;
-        break;
-    default:
+    if (!StepSpinValue(value, code, pos, it->lower, it->upper))
         return;
-    }
-    value = std::clamp(value, it->lower, it->upper);
     SetDlgItemText(id - 1, std::to_string(value).c_str());
     if (auto* bar = qobject_cast<QScrollBar*>(GetDlgItem(id)))
         bar->setValue(value);

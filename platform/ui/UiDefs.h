@@ -51,6 +51,29 @@ constexpr int SB_TOP = 6;
 constexpr int SB_BOTTOM = 7;
 constexpr int SB_ENDSCROLL = 8;
 
+// A spin button's step on a number: its upper arrow (SB_LINEUP) counts up and its lower one down,
+// a dragged thumb gives its position; the result is kept within lowest..highest. False, value
+// unchanged, for the other scroll codes.
+constexpr bool StepSpinValue(int& value, int code, int pos, int lowest, int highest)
+{
+    switch (code) {
+    case SB_LINEUP:
+        ++value;
+        break;
+    case SB_LINEDOWN:
+        --value;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        value = pos;
+        break;
+    default:
+        return false;
+    }
+    value = value < lowest ? lowest : value > highest ? highest : value;
+    return true;
+}
+
 // Scroll bars of a window.
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;

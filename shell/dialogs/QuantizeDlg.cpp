@@ -82,23 +82,9 @@ void CQuantizeDlg::OnScrollBar(int id, int code, int pos)
     }
     m_currentControl = int16_t(id);
     CloseField();
-    // The upper arrow counts up, as a spin button's does.
     int value = GetNumber(number->field);
-    switch (code) {
-    case SB_LINEUP:
-        ++value;
-        break;
-    case SB_LINEDOWN:
-        --value;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        value = pos;
-        break;
-    default:
+    if (!StepSpinValue(value, code, pos, number->lowest, number->highest))
         return;
-    }
-    value = std::clamp<int>(value, number->lowest, number->highest);
     SetNumber(number->field, kQuantizeWhole, int16_t(value), number->lowest, number->highest, 0);
     SetScrollPos(int16_t(id), int16_t(value));
 }

@@ -245,22 +245,8 @@ void CTitlePage::OnScrollBar(int id, int code, int pos)
         return;
     }
     int value = ReadSignedField(GetDlgItemText(spin->field));
-    // The upper arrow counts up, as a spin control's does.
-    switch (code) {
-    case SB_LINEUP:
-        ++value;
-        break;
-    case SB_LINEDOWN:
-        --value;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        value = pos;
-        break;
-    default:
+    if (!StepSpinValue(value, code, pos, spin->lower, spin->upper))
         return;
-    }
-    value = std::clamp(value, spin->lower, spin->upper);
     SetDlgItemText(spin->field, std::to_string(value).c_str());
     if (auto* bar = qobject_cast<QScrollBar*>(GetDlgItem(spin->spin)))
         bar->setValue(value);
