@@ -15,10 +15,15 @@ constexpr int kCmdSharp = 1022;
 constexpr int kCmdFlat = 1023;
 constexpr int kCmdNatural = 1024;
 constexpr int kCmdTuplet = 1106;
+constexpr int kCmdMarcato = 1300;
+constexpr int kCmdStaccato = 1309;
+constexpr int kCmdTenuto = 1310;
 constexpr int kCmdNudgeLeft = 1530;
 constexpr int kCmdNudgeRight = 1531;
 constexpr int kCmdNudgeUp = 1532;
 constexpr int kCmdNudgeDown = 1533;
+constexpr int kCmdFirstClef = 2100; // 2100-2108 the clefs
+constexpr int kCmdLastClef = 2108;
 constexpr int kCmdBarlineStandard = 2300;
 constexpr int kCmdBarlineDouble = 2301;
 constexpr int kCmdBarlineStartRepeat = 2302;
@@ -36,6 +41,10 @@ constexpr int kCmdStop = 2501;
 constexpr int kCmdPlay = 2502;
 constexpr int kCmdPause = 2503;
 constexpr int kCmdPlayFromStart = 2504;
+// The record light: the tape deck tells the transport bar.
+constexpr int kCmdRecordLightOn = 2510;
+constexpr int kCmdRecordLightOff = 2511;
+constexpr int kCmdRecordLightToggle = 2512;
 // The application hears it when a track's output port was chosen.
 constexpr int kCmdTrackPortChosen = 2550;
 
@@ -115,8 +124,11 @@ constexpr int kCmdThruFollowsTrack = 4337; // the current track or voice changed
 
 // ---- the menus ----------------------------------------------------------------------------------
 constexpr int kCmdRevert = 32800;
+constexpr int kCmdLoadLibrary = 32801;
 constexpr int kCmdExportMidi = 32802;
 constexpr int kCmdExtractParts = 32803;
+constexpr int kCmdFileImport = 32804;
+constexpr int kCmdChordSymbols = 32811;
 constexpr int kCmdMerge = 32872;
 constexpr int kCmdMakeInvisible = 32873;
 constexpr int kCmdMakeVisible = 32874;
@@ -192,17 +204,31 @@ constexpr int kCmdViewLast = kCmdVoiceColours;
 constexpr int kCmdAutoBeam = 36100;     // "Automatically beam all notes"
 constexpr int kCmdAutoPosition = 36101; // "Automatically space new notes"
 constexpr int kCmdAutoTranscribe = 36102;
-constexpr int kCmdHoldTiming = 36104;     // "Hold timing constant as notes are added and deleted"
+constexpr int kCmdKeyboardThru = 36103;
+constexpr int kCmdHoldTiming = 36104; // "Hold timing constant as notes are added and deleted"
+constexpr int kCmdClickInRecord = 36201;
+constexpr int kCmdClickInPlay = 36202;
+constexpr int kCmdClickCountOffOnly = 36203;
+constexpr int kCmdMetronomeSound = 36204;
 constexpr int kCmdPlayStyleFirst = 36300; // 36300-36304
 constexpr int kCmdAsRecorded = 36301;
 constexpr int kCmdInSwing = 36302;
 constexpr int kCmdAsWritten = 36303;
 constexpr int kCmdRepeats = 36304;
 constexpr int kCmdPlayStyleLast = kCmdRepeats;
+constexpr int kCmdRecordOptions = 36400;
+constexpr int kCmdMidiDevices = 36401;
+constexpr int kCmdInstruments = 36402;
+constexpr int kCmdPreferences = 36601;
 // The Window menu.
+constexpr int kCmdDebugBar = 4400; // the debugging bar: no menu item, an accelerator only
 constexpr int kCmdTransportBar = 37000;
+constexpr int kCmdTracksWindow = 37001;
 constexpr int kCmdGraphicWindow = 37002;
+constexpr int kCmdChordsWindow = 37003;
 constexpr int kCmdLyricsWindow = 37004;
+constexpr int kCmdStepInput = 37005;
+constexpr int kCmdMainToolBar = 37010;
 constexpr int kCmdStandardToolBar = 37011;
 // The View menu's zoom and page modes.
 constexpr int kCmdZoom250 = 38000;
@@ -223,11 +249,14 @@ constexpr int kCmdZoomFirst = kCmdZoom250;
 constexpr int kCmdZoomLast = kCmdZoom75;
 // The File and Edit menus.
 constexpr int kCmdFileNew = 57600;
+constexpr int kCmdFileOpen = 57601;
 constexpr int kCmdFileClose = 57602;
 constexpr int kCmdFileSave = 57603;
 constexpr int kCmdFileSaveAs = 57604;
 constexpr int kCmdPageSetup = 57606;
 constexpr int kCmdPrint = 57607;
+constexpr int kCmdPrintDirect = 57608;
+constexpr int kCmdPrintPreview = 57609;
 constexpr int kCmdClear = 57632; // also the undo name of a step back in step input
 constexpr int kCmdCopy = 57634;
 constexpr int kCmdCut = 57635;
@@ -236,6 +265,13 @@ constexpr int kCmdPasteSpecial = 57639;
 constexpr int kCmdSelectAll = 57642;
 constexpr int kCmdUndo = 57643;
 constexpr int kCmdRedo = 57644;
+// The Window menu's arrangements, and the Help and File menus' last commands.
+constexpr int kCmdArrangeIcons = 57649;
+constexpr int kCmdCascade = 57650;
+constexpr int kCmdTileHorizontally = 57651;
+constexpr int kCmdTileVertically = 57652;
+constexpr int kCmdAppAbout = 57664;
+constexpr int kCmdAppExit = 57665;
 // The status bar; its window has the same id.
 constexpr int kCmdStatusBar = 59393;
 

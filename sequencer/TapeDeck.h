@@ -20,10 +20,6 @@
 class CScore;
 class CZinDoc;
 
-constexpr int kCmdRecordLightOn = 2510;
-constexpr int kCmdRecordLightOff = 2511;
-constexpr int kCmdRecordLightToggle = 2512;
-
 class CTapeDeck
 {
 public:

@@ -31,11 +31,6 @@ class CZinToolBar;
 class CDesktop : public CMDIFrameWnd
 {
 public:
-    // Menu commands of the MDI frame.
-    static constexpr UINT kCmdArrangeIcons = 57649;
-    static constexpr UINT kCmdCascade = 57650;
-    static constexpr UINT kCmdTileHorizontally = 57651;
-    static constexpr UINT kCmdTileVertically = 57652;
     // The open windows listed at the end of the Window menu: the first window's command.
     static constexpr UINT kCmdFirstChild = 0xFF00;
     static constexpr int kMaxListedChildren = 9;

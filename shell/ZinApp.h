@@ -46,20 +46,11 @@ extern uint8_t gJapanese;
 class CZinApp : public CWinApp, public CEditingShell, public IViewHost, public IAppHost
 {
 public:
-    // Command ids the application handles.
-    static constexpr UINT kCmdFileOpen = 57601;
-    static constexpr UINT kCmdFileImport = 32804;
-    static constexpr UINT kCmdAppAbout = 57664;
-    static constexpr UINT kCmdAppExit = 57665;
-    static constexpr UINT kCmdKeyboardThru = 36103;
-    static constexpr UINT kCmdClickInRecord = 36201;
-    static constexpr UINT kCmdClickInPlay = 36202;
-    static constexpr UINT kCmdClickCountOffOnly = 36203;
+    // The ranges of commands the application handles.
     static constexpr UINT kFirstOption = kCmdAutoBeam;
     static constexpr UINT kLastOption = 36999;
     static constexpr UINT kFirstWindowCommand = kCmdTransportBar;
     static constexpr UINT kLastWindowCommand = kCmdStandardToolBar;
-    static constexpr UINT kCmdMainToolBar = 37010;
     // The score document template, the main frame's resources and the New Score dialog.
     static constexpr UINT kDocTemplateId = 129;
     static constexpr UINT kMainFrameId = 128;
@@ -172,7 +163,6 @@ public:
     void GetPlayPosition(CScore& score, int16_t& bar, int16_t& beat, int32_t& time) override;
     void PollTapeDeck() override;
     // ---- libraries (ZinAppLibraries.cpp)
-    static constexpr UINT kCmdLoadLibrary = 32801;
     // Opens each library named in the preferences (start-up, after the tool windows).
     void LoadLibraries();
     // Load Library: a library file chosen in the libraries folder, routed by its tag.

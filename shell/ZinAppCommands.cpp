@@ -69,14 +69,6 @@ constexpr UINT kFirstTool = 900;
 constexpr UINT kLastTool = 922;
 // The palettes' buttons: a hundred commands each, 1000 (Notes) to 2400 (Expressions).
 constexpr UINT kLastTransportControl = 2599; // the transport bar's own controls end here
-constexpr UINT kCmdMetronomeSound = 36204;
-constexpr UINT kCmdRecordOptions = 36400;
-constexpr UINT kCmdMidiDevices = 36401;
-constexpr UINT kCmdInstruments = 36402;
-constexpr UINT kCmdPreferences = 36601;
-constexpr UINT kCmdDebugBar = 4400;
-constexpr UINT kCmdTracksWindow = 37001;
-constexpr UINT kCmdStepInput = 37005;
 
 void Toggle(uint8_t& flag)
 {
@@ -138,7 +130,7 @@ void CZinApp::RegisterCommands()
     AddCommand(kCmdAppExit, [this] { OnAppExit(); });
     AddCommand(kCmdPageSetup, [this] { OnFilePrintSetup(); });
     RegisterLibraryCommands();
-    for (UINT id : {UINT(kCmdFileNew), kCmdFileOpen, kCmdFileImport, kCmdAppExit})
+    for (int id : {kCmdFileNew, kCmdFileOpen, kCmdFileImport, kCmdAppExit})
         AddUpdate(id, [this](CCmdUI* cmdUI) { OnUpdateFileCommands(cmdUI); });
 
     auto command = [this](UINT id) { OnAppCommand(id); };

@@ -38,8 +38,6 @@
 namespace {
 
 constexpr int kStrLibraryFilter = 3501;
-constexpr UINT kCmdChordsWindow = 37003;
-constexpr UINT kCmdChordSymbols = 32811;
 constexpr int16_t kStrChordNotFound = 10000;
 
 // The Edit Library commands, each running its library's dialog; a null action is a dialog that

@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr UINT kCmdPrintDirect = 57608;
-constexpr UINT kCmdPrintPreview = 57609;
-
 // Key codes the view passes on for the arrow keys and Delete.
 constexpr UINT kKeyLeft = 28;
 constexpr UINT kKeyRight = 29;

@@ -74,14 +74,6 @@ constexpr int kGuitar = 918;
 constexpr int kExpressions = 919;
 constexpr int kChords = 920;
 
-// Menu commands that only choose a palette button (the clicks' own commands:
-// resources/CommandIds.h).
-constexpr int kCmdFirstClef = 2100;
-constexpr int kCmdLastClef = 2108;
-constexpr int kCmdMarcato = 1300;
-constexpr int kCmdStaccato = 1309;
-constexpr int kCmdTenuto = 1310;
-
 // Undo names.
 constexpr int kNameNote = 6620;
 constexpr int kNameAddSymbol = 4009;
@@ -1059,15 +1051,15 @@ void CPaneClicks::OnRightClick(int x, int y, UINT)
     if (command == 0)
         return;
     IViewHost& host = GetViewHost();
-    if (command >= pc::kCmdFirstClef && command <= pc::kCmdLastClef)
-        host.SelectPaletteButton(pc::kClefs, command - pc::kCmdFirstClef);
+    if (command >= kCmdFirstClef && command <= kCmdLastClef)
+        host.SelectPaletteButton(pc::kClefs, command - kCmdFirstClef);
     else if (command >= kCmdBarlineFirst && command <= kCmdBarlineDashed)
         host.SelectPaletteButton(pc::kBarlines, command - kCmdBarlineFirst);
-    else if (command == pc::kCmdMarcato)
+    else if (command == kCmdMarcato)
         host.SelectPaletteButton(pc::kArticulations, 0);
-    else if (command == pc::kCmdStaccato)
+    else if (command == kCmdStaccato)
         host.SelectPaletteButton(pc::kArticulations, 9);
-    else if (command == pc::kCmdTenuto)
+    else if (command == kCmdTenuto)
         host.SelectPaletteButton(pc::kArticulations, 10);
     else
         Send(command);

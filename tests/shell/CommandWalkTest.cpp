@@ -71,10 +71,9 @@ const TNeverEnabled kNeverEnabled[] = {
 };
 
 // Commands that show a window of their own, which then stays.
-const std::set<UINT> kShowsWindow = {37001, 37002, 37003, 37004, 37005, 4400, 57609};
-
-// Exit ends the program: it runs once, at the end of the walk.
-constexpr UINT kCmdExit = 57665;
+const std::set<UINT> kShowsWindow = {kCmdTracksWindow, kCmdGraphicWindow, kCmdChordsWindow,
+                                     kCmdLyricsWindow, kCmdStepInput,     kCmdDebugBar,
+                                     kCmdPrintPreview};
 
 enum class EState
 {
@@ -339,7 +338,7 @@ protected:
             if (!Desktop().IsCommandEnabled(id))
                 continue;
             m_enabled.insert(id);
-            if (id == kCmdExit)
+            if (id == kCmdAppExit) // Exit ends the program: it runs once, at the end of the walk
                 continue;
             const std::string where = std::string(name) + ", command " + std::to_string(id);
             const std::set<std::string> before = ShownWindows(Desktop());
@@ -418,11 +417,11 @@ TEST_F(CommandWalk, EveryCommandRunsInEveryStateAndLeavesTheProgramStanding)
     }
 
     // Exit, last: the changed score is let go, the program ends.
-    ASSERT_TRUE(m_enabled.count(kCmdExit));
+    ASSERT_TRUE(m_enabled.count(kCmdAppExit));
     Establish(EState::kSelection);
     ClearMessageBoxAnswers();
     QueueMessageBoxAnswer(IDNO);
-    Desktop().OnCommand(kCmdExit);
+    Desktop().OnCommand(kCmdAppExit);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_app->GetDocuments().empty());

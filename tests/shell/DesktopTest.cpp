@@ -219,15 +219,15 @@ TEST_F(DesktopTest, TheWindowMenuListsTheOpenWindows)
     ASSERT_EQ(windows->GetMenuItemCount(), before + 3);
     EXPECT_EQ(windows->GetMenuText(CDesktop::kCmdFirstChild, MF_BYCOMMAND), "&1 First");
     EXPECT_EQ(windows->GetMenuText(CDesktop::kCmdFirstChild + 1, MF_BYCOMMAND), "&2 Second");
-    EXPECT_EQ(windows->GetMenuState(CDesktop::kCmdCascade, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(windows->GetMenuState(kCmdCascade, MF_BYCOMMAND) & MF_GRAYED, 0u);
 
     desktop.OnCommand(CDesktop::kCmdFirstChild);
     EXPECT_EQ(desktop.MDIGetActive(), children[0]);
-    desktop.OnCommand(CDesktop::kCmdTileVertically);
+    desktop.OnCommand(kCmdTileVertically);
     EXPECT_EQ(children[0]->GetSubWindow()->geometry().top(), 0);
     EXPECT_EQ(children[1]->GetSubWindow()->geometry().left(),
               children[0]->GetSubWindow()->geometry().right() + 1);
-    desktop.OnCommand(CDesktop::kCmdTileHorizontally);
+    desktop.OnCommand(kCmdTileHorizontally);
     EXPECT_EQ(children[1]->GetSubWindow()->geometry().top(),
               children[0]->GetSubWindow()->geometry().bottom() + 1);
 }

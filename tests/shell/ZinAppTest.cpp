@@ -292,30 +292,29 @@ TEST_F(ZinAppTest, ClickOptionsExcludeEachOther)
         uint8_t record, play, countOffOnly;
     };
     const Case kCases[] = {
-        {CZinApp::kCmdClickCountOffOnly, 0, 0, 1}, {CZinApp::kCmdClickInPlay, 0, 1, 1},
-        {CZinApp::kCmdClickInRecord, 1, 1, 0},     {CZinApp::kCmdClickInRecord, 0, 1, 0},
-        {CZinApp::kCmdClickCountOffOnly, 0, 1, 1}, {CZinApp::kCmdClickInPlay, 0, 0, 1},
+        {kCmdClickCountOffOnly, 0, 0, 1}, {kCmdClickInPlay, 0, 1, 1},
+        {kCmdClickInRecord, 1, 1, 0},     {kCmdClickInRecord, 0, 1, 0},
+        {kCmdClickCountOffOnly, 0, 1, 1}, {kCmdClickInPlay, 0, 0, 1},
     };
     for (const Case& c : kCases) {
         Send(c.command);
         EXPECT_EQ(gPreferences.clickInRecord, c.record) << c.command;
         EXPECT_EQ(gPreferences.clickInPlay, c.play) << c.command;
         EXPECT_EQ(gPreferences.clickCountOffOnly, c.countOffOnly) << c.command;
-        EXPECT_EQ(State(c.command).checked, c.command == CZinApp::kCmdClickInRecord ? c.record
-                                            : c.command == CZinApp::kCmdClickInPlay
-                                                ? c.play
-                                                : c.countOffOnly);
+        EXPECT_EQ(State(c.command).checked, c.command == kCmdClickInRecord ? c.record
+                                            : c.command == kCmdClickInPlay ? c.play
+                                                                           : c.countOffOnly);
     }
     EXPECT_EQ(gMidiPreferences.clickInPlay, false);
 }
 
 TEST_F(ZinAppTest, KeyboardThruAndHoldTimingToggle)
 {
-    Send(CZinApp::kCmdKeyboardThru);
+    Send(kCmdKeyboardThru);
     EXPECT_EQ(gPreferences.keyboardThru, 1);
     EXPECT_TRUE(gMidiPreferences.thruOn);
-    EXPECT_EQ(State(CZinApp::kCmdKeyboardThru).checked, 1);
-    Send(CZinApp::kCmdKeyboardThru);
+    EXPECT_EQ(State(kCmdKeyboardThru).checked, 1);
+    Send(kCmdKeyboardThru);
     EXPECT_FALSE(gMidiPreferences.thruOn);
     Send(kCmdHoldTiming);
     EXPECT_EQ(gHoldTiming, 1);
@@ -334,11 +333,11 @@ TEST_F(ZinAppTest, WhatIsEnabledWhileTheSequencerRunsOrNot)
     const Case kCases[] = {
         {57600, true, false},  {57601, true, false},  {57665, true, false}, // New, Open, Exit
         {32804, true, false},  {32801, true, false},                        // Import, Load Library
-        {36100, true, true},   {36104, true, true},   {36201, true, true},   {36203, true, true},
+        {36100, true, true},   {36104, true, true},   {36201, true, true},  {36203, true, true},
         {36204, true, false},  {36400, true, false},  {36601, true, false}, // Preferences
         {36401, true, false},  {36402, true, false},                        // Instruments
         {32811, false, false}, {37001, false, false},                       // parts to come
-        {37010, false, false}, {900, false, false},   {2502, false, false},  {57664, true, true},
+        {37010, false, false}, {900, false, false},   {2502, false, false}, {57664, true, true},
     };
     for (bool playing : {false, true}) {
         gMidiRunning = playing;
