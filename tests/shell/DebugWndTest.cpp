@@ -12,6 +12,7 @@
 #include "shell/DebugView.h"
 #include "shell/DebugWnd.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
