@@ -6,8 +6,13 @@
 #include "platform/KeyState.h"
 #include "platform/gdi/DrawRecord.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "resources/CommandIds.h"
+#include "shell/graphic/ControllerView.h"
+#include "shell/graphic/EmptyPaneView.h"
+#include "shell/graphic/PianoRollLabelView.h"
+#include "shell/graphic/PianoRollView.h"
 #include "shell/graphic/TimeRulerView.h"
 
 #include <QAction>
@@ -15,10 +20,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QWindow>
-#include "shell/graphic/EmptyPaneView.h"
-#include "shell/graphic/PianoRollLabelView.h"
-#include "shell/graphic/PianoRollView.h"
-#include "shell/graphic/ControllerView.h"
 
 // Qt's entry point for a key as the window system hands it over (its own test library declares
 // it the same way).
