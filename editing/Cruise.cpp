@@ -53,7 +53,9 @@ void CCruise::Execute()
     m_range = m_document->GetSelect().GetRange();
     m_range.lastBar = std::min<int16_t>(m_range.lastBar, int16_t(m_score->GetBarCount() - 1));
     m_range.lastTrack = std::min<int16_t>(m_range.lastTrack, int16_t(m_score->GetTrackCount() - 1));
-    if (!SaveRange(m_range.firstTrack, m_range.firstBar, m_range.lastTrack, m_range.lastBar))
+    // A bar is spaced across all its staves: an edit of one track that spaces its bar again
+    // moves the other tracks' items too, so the undo copy holds every track of the block's bars.
+    if (!SaveRange(0, m_range.firstBar, int16_t(m_score->GetTrackCount() - 1), m_range.lastBar))
         AskContinueWithoutUndo();
     BeginBusyCursor(true);
     ForEachTrack();

@@ -98,6 +98,9 @@ void CPageLayoutTask::Do()
     SetRedrawAll(true);
     SetChanged(true);
     SavePageSetup();
+    // Systems begin at other bars now, and what the attribute pass marks at a system's start (a
+    // key change there) follows them: undo runs the pass again for the systems it gives back.
+    SetWholeScore(true);
 
     TEngraverSettings& defaults = m_document->GetEngraver();
     CDefaultCountsKeeper keeper(defaults);

@@ -157,8 +157,12 @@ void CRebarTask::RepairBar(int16_t track, int16_t bar)
 void CRebarTask::Do()
 {
     // The first bar from the cursor's that is no pickup (or the last bar).
+    // Each bar and track-bar is kept for undo before it is measured or retimed: those passes
+    // change its record and the order of its items, and undo gives back what stood before.
     int16_t first = m_barIndex;
     for (;;) {
+        if (!SaveBar(first))
+            RaiseMemoryError();
         CBar& bar = *m_score->GetBar(first);
         bar.MakeCurrent();
         bar.MeasureContent();
@@ -182,6 +186,8 @@ void CRebarTask::Do()
     std::vector<int32_t> offsets; // ticks from the run's start to each old bar
     int32_t offset = 0;
     for (int16_t b = first;; ++b) {
+        if (!SaveBar(b))
+            RaiseMemoryError();
         CBar& bar = *m_score->GetBar(b);
         bar.MakeCurrent();
         bar.MeasureContent();
@@ -196,14 +202,12 @@ void CRebarTask::Do()
     // The old music, kept track by track, then the run's stores emptied.
     std::vector<std::vector<TOldItem>> old(static_cast<std::size_t>(tracks));
     for (int16_t b = first; b <= lastOld; ++b) {
-        if (!SaveBar(b))
-            RaiseMemoryError();
         for (int16_t t = 0; t < tracks; ++t) {
+            if (!SaveTrackBar(t, b))
+                RaiseMemoryError();
             CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
             trkBar.MakeCurrent();
             trkBar.Retime();
-            if (!SaveTrackBar(t, b))
-                RaiseMemoryError();
             KeepOldItems(t, b, offsets[std::size_t(b - first)], old[std::size_t(t)]);
         }
     }

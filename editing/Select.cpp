@@ -10,6 +10,7 @@
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
 #include "model/Line.h"
+#include "model/LiveItems.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
@@ -315,6 +316,20 @@ void CSelect::DeselectAll()
         return;
     CTaskRoutingOff routing(m_document);
     m_score->DeselectPageTexts();
+    // A click selects a bar's own item (a jump text) that the counts do not hold: it is cleared
+    // with the block's bars.
+    const int16_t lastBar = std::min<int16_t>(m_range.lastBar, int16_t(m_score->GetBarCount() - 1));
+    for (int16_t b = std::max<int16_t>(m_range.firstBar, 0); b <= lastBar; ++b) {
+        CBar* bar = m_score->GetBar(b);
+        bar->MakeCurrent();
+        ForEachLiveBarItem(bar->GetItems(), [](CBarItem& item) {
+            if (item.Rec().flags & kItemSelected) {
+                item.Invalidate();
+                item.Deselect();
+            }
+            return false;
+        });
+    }
     if (m_itemCount == 0) {
         Clear();
         Refresh();

@@ -310,9 +310,11 @@ void CBarItemHandler::WriteHeader(const CScoreItem& item, CChunkStream& stream) 
     CScoreItemHandler::WriteHeader(item, stream);
     const TBarItemRec& rec = Bar(item).Rec();
     stream.WriteByte(ToFileBits_1_1_6(rec.workFlags));
-    // The new bit marks what the running operation inserted, for its later steps: it is no part
-    // of the score, and a file that kept it would differ with every undo of the operation.
-    stream.WriteByte(ToFileBits_1_1_1_1_1_3(uint8_t(rec.flags & ~kItemNew)));
+    // The new bit marks what the running operation inserted, for its later steps, and the
+    // selected bit what the user picked: neither is part of the score, and a file that kept them
+    // would differ with every undo of the operation and every click (an item the selection does
+    // not hold, such as a jump text of the bar, keeps its bit after the selection is cleared).
+    stream.WriteByte(ToFileBits_1_1_1_1_1_3(uint8_t(rec.flags & ~(kItemNew | kItemSelected))));
     stream.WriteShort(rec.time);
     stream.WriteShort(rec.position);
 }

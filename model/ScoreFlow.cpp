@@ -163,7 +163,10 @@ CBar* CScore::InsertBarRecord(int16_t index)
     if (neighbour) {
         rec.meter = neighbour->Rec().meter;
         rec.tempo = neighbour->Rec().tempo;
-        rec.contentLength = neighbour->Rec().contentLength;
+        // The new bar is empty, and an empty bar counts as filled: the neighbour's content length
+        // would stand until a later pass measured the bar, and an undo of that pass could not
+        // give it back.
+        rec.contentLength = rec.meter.barLength;
         bar->SetBeatChart(rec.meter.numerator, true);
     }
     // The new first bar shows the meter in place of the old first bar; any other new bar

@@ -20,6 +20,7 @@
 #include "model/SpacingColumn.h"
 #include "model/Staff.h"
 #include "model/TrkBarItems.h"
+#include "model/ZinDoc.h"
 #include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
 
@@ -161,6 +162,10 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
     const bool held = ref.trkBar == &placed;
     const int holderBar = ref.trkBar ? ref.trkBar->GetBarIndex() : placed.GetBarIndex();
     const int placedBar = placed.GetBarIndex();
+    // An item held by an earlier track-bar (a slur, line or beam that ends here) changes in a
+    // store the running task may not have kept: it keeps it for undo first.
+    if (!held && ref.trkBar && gScoreContext.document)
+        gScoreContext.document->PrepareChange(int16_t(holderBar), ref.trkBar);
     if (item.IsTieType() || item.IsCresc()) {
         if (held)
             item.SetPosition(map.Map(item.Rec().position, voice));

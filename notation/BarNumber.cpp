@@ -114,7 +114,8 @@ void CBarNumber::Place(int& x, int& y, int& width)
         artist->SetFont(rec.font.font, ScaleSize(rec.font.size), rec.font.style);
         width = artist->GetTextExtent(text.c_str()).cx;
     }
-    Rec().width = ClampShort(width);
+    // The record's width field keeps what the file gave: a width remembered from drawing would
+    // make the saved bytes depend on which bars happened to be drawn, and no step reads it.
 
     const int barX = bar ? bar->Rec().numberXOffset : 0;
     const int barY = bar ? bar->Rec().numberYOffset : 0;

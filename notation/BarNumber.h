@@ -28,7 +28,7 @@ struct __attribute__((packed, may_alias)) TBarNumberRec
     int16_t x;              // page units, added to the bar's own number x offset
     int16_t y;              // layout units from the staff's middle line, added to the bar's own
     int16_t numberOffset;   // added to the bar's number
-    int16_t width;          // points: the text's width at the last drawing
+    int16_t width;          // points: a text width the file carries; drawing leaves it alone
     int16_t interval;       // bars between numbers in mode 2
     char prefix[2];         // drawn before the number; 0 none
     TFontSpec font;         // the number's style

@@ -581,6 +581,9 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
             MergeVoices(j);
     }
     for (int16_t b = cursorBar; b <= lastBar && b < m_score->GetBarCount(); ++b) {
+        // Spacing moves the items of every track in the bar: undo keeps them all.
+        if (!SaveBar(b) || !SaveBarsAllTracks(b, b))
+            RaiseMemoryError();
         m_score->GetBar(b)->MakeCurrent();
         m_score->GetBar(b)->Respace(0, m_score->GetTrackCount() - 1);
     }

@@ -3,7 +3,9 @@
 
 #include "editing/PenDefaults.h"
 #include "foundation/Input.h"
+#include "model/KindRegistry.h"
 #include "notation/Graphic.h"
+#include "notation/TextJumper.h"
 #include "platform/KeyState.h"
 #include "platform/ui/UiDefs.h"
 #include "shell/controls/StdDlg.h"
@@ -113,6 +115,24 @@ TEST_F(SelectTest, DeselectAllClearsMarksAndEmptiesTheSelection)
     EXPECT_EQ(Selection().GetItemCount(), 0);
     EXPECT_EQ(Selection().GetRange().firstBar, 32767);
     EXPECT_EQ(Items(1, 1)[0]->Rec().flags & kItemSelected, 0);
+}
+
+// A click selects a bar's own jump text, which the selection's counts do not hold: clearing the
+// selection clears it too (it stayed marked and drawn as selected).
+TEST_F(SelectTest, DeselectAllClearsABarsOwnItem)
+{
+    Build({"tracks 2 bars 2", "0 1: n60"});
+    CBar& bar = *Score().GetBar(1);
+    bar.MakeCurrent();
+    alignas(8) unsigned char buffer[CTextJumper::kLength] = {};
+    auto* made = static_cast<CScoreItem*>(ConstructItemOfClass(kClassTextJumper, buffer));
+    made->Clear();
+    CBarItem* jumper = bar.AddItem(*reinterpret_cast<const CBarItem*>(buffer));
+    ASSERT_NE(jumper, nullptr);
+    Selection().SelectItem(jumper, CSelect::kWholeItem, Score().GetTrkBar(0, 1), false);
+    ASSERT_NE(jumper->Rec().flags & kItemSelected, 0);
+    Selection().DeselectAll();
+    EXPECT_EQ(jumper->Rec().flags & kItemSelected, 0);
 }
 
 TEST_F(SelectTest, APlainClickOnEmptySpaceDeselectsUnlessCtrlIsHeld)

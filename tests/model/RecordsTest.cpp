@@ -213,9 +213,10 @@ TEST(Records, PlainBarItemsRoundTripAtAnyLength)
         TRecordBuffer written(c.kind, c.length);
         for (int i = 8; i < c.length; ++i)
             written.bytes[std::size_t(i)] = static_cast<unsigned char>(i * 5 + 1);
-        // Neither the deleted bit nor the new-item mark of an edit in progress is saved.
-        reinterpret_cast<CBarItem&>(written.Item()).Rec().flags &=
-            uint8_t(~(kItemDeleted | kItemNew));
+        // Neither the deleted bit, the new-item mark of an edit in progress nor the selected bit
+        // is saved: the record is written with the last two set and read back without them.
+        auto& flags = reinterpret_cast<CBarItem&>(written.Item()).Rec().flags;
+        flags = uint8_t((flags & ~kItemDeleted) | kItemNew | kItemSelected);
         const unsigned char kFollower[] = {0x5A, 0xA5};
         auto bytes = WriteChunk([&](CChunkStream& stream) {
             stream.BeginChunk(0);
@@ -234,6 +235,7 @@ TEST(Records, PlainBarItemsRoundTripAtAnyLength)
         ASSERT_EQ(stream.GetBytesLeft(), int(sizeof kFollower));
         EXPECT_EQ(stream.ReadByte(), kFollower[0]);
         ASSERT_EQ(read->Header().length, c.length);
+        flags = uint8_t(flags & ~(kItemNew | kItemSelected));
         EXPECT_EQ(0, std::memcmp(place.data(), written.bytes.data(), std::size_t(c.length)));
     }
 }

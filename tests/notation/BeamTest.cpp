@@ -186,7 +186,7 @@ TEST(BeamRecord, ChunkFormRoundTripsToMultiplesOfFive)
     TBeamRec& rec = written.Beam().Rec();
     rec.item.time = 240;
     rec.item.position = 128;
-    rec.item.flags = uint8_t(kItemSelected | (3 << kVoiceShift));
+    rec.item.flags = uint8_t(kItemInvisible | (3 << kVoiceShift));
     rec.beamFlags = kBeamByMeter | kBeamFeatherEnd;
     written.Beam().SetStartStaff(-1);
     written.Beam().SetEndStaff(2);

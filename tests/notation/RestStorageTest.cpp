@@ -26,7 +26,7 @@ void FillHeader(CBarItem& item)
 {
     item.Rec().time = 480;
     item.Rec().position = 512;
-    item.Rec().flags = static_cast<uint8_t>(kItemSelected | (0 << kVoiceShift));
+    item.Rec().flags = static_cast<uint8_t>(kItemInvisible | (0 << kVoiceShift));
     item.Rec().workFlags = 0x04;
     item.SetSizePercent(80);
 }

@@ -3,10 +3,15 @@
 #include "ToolRun.h"
 #include "editing/AddPedalTask.h"
 #include "editing/AddTieTask.h"
+#include "editing/FillRestTask.h"
+#include "editing/JumperTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/PageLayoutTask.h"
+#include "editing/RebarTask.h"
 #include "editing/notes/GlissTask.h"
+#include "editing/notes/GraceTask.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -464,4 +469,83 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
                     Path("out.zin") + " " + steps,
                 &status);
     EXPECT_EQ(status, 0) << out;
+}
+
+// Steps undone give the bytes saved before them back, and redone the bytes saved after them: a
+// selected bit on a jump text of the bar (the selection does not hold it, so nothing clears it)
+// was saved; an inserted bar took its neighbour's content length, which a later pass measured
+// again; a bar number remembered its width from drawing; Rebar retimed a bar and measured its
+// content before keeping it; Layout Page left the key changes marked for the old systems' starts;
+// a grace note and a merging paste spaced every track of their bar again but kept only their own
+// for undo; and a bar spaced again moved the end of a bracket held by the bar before it.
+TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
+{
+    const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/";
+    struct Case
+    {
+        const char* name;
+        std::string score;  // the piano score when empty
+        std::string before; // steps before the snapshot
+        std::string steps;  // undone and redone
+        int tasks;          // the undoable tasks the steps leave
+    };
+    const Case kCases[] = {
+        {"a jump text clicked with the selection tool", "",
+         "--tool 903:1 --click 1:1:0:0 --cursor 1:1:0 --answer 264 5=1 ok" +
+             Command(CJumperTask::kCommand),
+         "--tool 900:0 --click 0:1:720:9" + Command(CFillRestTask::kCommand), 1},
+        {"Rebar of a bar that Increase Systems added", midi + "test-karaoke-kar.mid",
+         "--select 0-0:3-3:480-1920" + Command(kCmdDurationLast) + " --cursor 0:2:0" +
+             Command(kCmdIncreaseSystems),
+         " --cursor 0:5:960" + Command(CRebarTask::kCommand), 1},
+        {"bars inserted before a numbered bar", midi + "test-karaoke-kar.mid", "",
+         "--cursor 0:0:0 --answer 237 3=1 5=1 ok" + Command(kCmdInsertMeasure), 1},
+        {"Rebar of a bar whose key came after a hairpin", "",
+         "--tool 919:5 --click 0:1:1440:-4 --tool 903:2 --click 1:0:1440:6 --tool 900:0 "
+         "--click 0:1:960:6 --answer 238 scroll:14=13 9=1 ok" +
+             Command(kCmdSetKey),
+         "--tool 900:0 --click 0:0:1680:7" + Command(CRebarTask::kCommand), 1},
+        {"Layout Page after a key change", "",
+         "--tool 915:7 --click 0:0:960:9 --cursor 2:3:0 --answer 238 scroll:14=3 7=1 ok" +
+             Command(kCmdSetKey),
+         "--tool 900:0 --click 1:2:960:4 --answer 239 3=1 4=5 5=1 6=4 7=0 ok" +
+             Command(CPageLayoutTask::kCommand),
+         1},
+        {"a grace note in a bar of several tracks", midi + "test-multichannel-chords-1.mid",
+         "--cursor 0:2:480 --answer 303 4=1 8=1 ok" + Command(kCmdInsertTrack) +
+             " --select 3-3:0-0" + Command(kCmdDurationFirst + 4),
+         "--select 2-2:0-0" + Command(kCmdGraceNote), 1},
+        {"Merge into a bar of several tracks", midi + "test-c-major-scale.mid",
+         "--select 0-0:0-1" + Command(kCmdCut) +
+             " --tool 903:2 --click 0:1:1440:-1 --tool 903:4 --click 0:1:1440:-2 "
+             "--tool 915:1 --click 0:1:480:1 --tool 915:0 --click 1:1:960:-7",
+         "--select 2-2:1-1:240-1440" + Command(kCmdMerge), 1},
+        {"grace notes in a bar a bracket ends in", midi + "test-multichannel-chords-1.mid",
+         "--select 0-0:0-2" + Command(kCmdBracket),
+         "--select 0-0:1-1:0-480" + Command(CGraceTask::kMenuCommand), 1},
+    };
+    auto bytes = [&](const char* name) {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    // The snapshots are taken as the soak takes them: the cursor at the start, the pages drawn.
+    auto save = [&](const char* name) { return " --cursor 0:0:0 --redraw --saveas " + Path(name); };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string undo, redo;
+        for (int n = 0; n < c.tasks; ++n) {
+            undo += Command(kCmdUndo);
+            redo += Command(kCmdRedo);
+        }
+        int status = -1;
+        const std::string score = c.score.empty() ? Path("piano.zin") : c.score;
+        const std::string out =
+            RunTool("edit " + score + " " + Path("out.zin") + " " + c.before + save("before.zin") +
+                        " " + c.steps + save("after.zin") + undo + save("undone.zin") + redo +
+                        " --cursor 0:0:0 --redraw",
+                    &status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(bytes("before.zin"), bytes("undone.zin"));
+        EXPECT_EQ(bytes("after.zin"), bytes("out.zin"));
+    }
 }
