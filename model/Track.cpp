@@ -731,13 +731,45 @@ int CTrack::FindString(int step) const
     return 0;
 }
 
+namespace {
+
+constexpr int kFurthestDrumStep = 10; // the furthest from the middle line a library places a drum
+constexpr int kNearDrumStep = 6;       // a drum moved onto the staff lands within a ledger line
+
+// A drum the track's map does not hold (a map holds 16, a kit may play more) still has to be
+// read from the staff: it takes its place from the drum library when the library uses it, and
+// otherwise the step of its pitch, moved by octaves onto the staff or its first ledger lines
+// when the pitch lies further out than the library ever places a drum. A step the user entered
+// within that range stays where it was clicked.
+int UnmappedDrumStep(int pitch, int clef, int key)
+{
+    if (pitch >= 0 && pitch < 128) {
+        const uint8_t* row = GetDrumLib().GetNoteRow(pitch);
+        if (row && row[kDrumRowInUse] != 0)
+            return static_cast<int8_t>(row[kDrumRowPosition]);
+    }
+    int step = CPitchSpeller::GetStaffStep(static_cast<int16_t>(pitch), static_cast<int16_t>(clef),
+                                           static_cast<int16_t>(key));
+    if (step < -kFurthestDrumStep || step > kFurthestDrumStep) {
+        while (step < -kNearDrumStep)
+            step += 7;
+        while (step > kNearDrumStep)
+            step -= 7;
+    }
+    return step;
+}
+
+} // namespace
+
 int CTrack::PitchToStep(int pitch, int clef, int key) const
 {
     if (IsPercussion()) {
         const int entry = FindDrumPitch(pitch);
         if (entry >= 0)
             return Rec().drumPositions[entry];
-    } else if (IsTablature()) {
+        return UnmappedDrumStep(pitch, clef, key);
+    }
+    if (IsTablature()) {
         int8_t steps[kTrackStrings];
         const int count = CountStrings(steps);
         if (pitch >= 0 && pitch < count)
@@ -960,10 +992,16 @@ void CTrack::ApplyDrumMap(CTrkBarArray& bars) const
             for (int n = 0; n < note.GetHeadCount(); ++n) {
                 const THeadRec head = note.GetHead(n);
                 const int entry = FindDrumPitch(head.pitch);
-                if (entry < 0)
-                    continue;
-                note.ShiftHeadLine(n, Rec().drumPositions[entry] - head.line);
-                note.SetHeadType(n, Rec().drumHeads[entry]);
+                if (entry >= 0) {
+                    note.ShiftHeadLine(n, Rec().drumPositions[entry] - head.line);
+                    note.SetHeadType(n, Rec().drumHeads[entry]);
+                } else {
+                    // A drum outside the map stands where PitchToStep puts it, and like every
+                    // drum shows no accidental.
+                    int clef = 0, key = 0;
+                    trkBar->GetClefAndKeyAt(item.Rec().position, clef, key);
+                    note.ShiftHeadLine(n, UnmappedDrumStep(head.pitch, clef, key) - head.line);
+                }
                 THeadRec placed = note.GetHead(n);
                 CRawNote::SetAccidentalCode(placed, kAccNone);
                 note.SetHead(n, placed);

@@ -161,7 +161,10 @@ int CBeam::CollectCovered(CTrkBar& beamTrkBar, TCoveredItem* out, int capacity) 
         }
         CLiveItems items(*trkBar);
         while (CBarItem* item = items.Next()) {
-            if (offset == span && item->Rec().position > Rec().primary.endPos)
+            // The first note or rest past the beam's end ends the walk. Other items are not
+            // ordered by position: a MIDI event's position field holds its data bytes.
+            if (offset == span && item->IsNoteOrRest() &&
+                item->Rec().position > Rec().primary.endPos)
                 break;
             if (!Covers(*item, beamTrkBar, trkBar))
                 continue;

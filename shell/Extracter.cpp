@@ -117,8 +117,10 @@ void CExtracter::InitRows()
     for (int t = 0; t < count; ++t) {
         TRow& row = m_rows[std::size_t(t)];
         row.track = t;
+        // An unnamed track goes by "Track n", as everywhere else a track is listed, so that no
+        // part file is named after nothing.
         char name[128] = {};
-        score.GetTrack(int16_t(t))->GetName(name, true);
+        score.GetTrack(int16_t(t))->GetName(name, false);
         row.name = name;
         row.selected = t == m_source.GetCursor().trackIndex;
     }

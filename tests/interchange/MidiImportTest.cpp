@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -489,6 +490,41 @@ TEST_F(MidiImport, ShapesOfRealSongsImportWithinTheRules)
 } // namespace
 
 namespace {
+
+TEST_F(MidiImport, DrumsBeyondTheMapStandOnOrNearTheStaffWithoutAccidentals)
+{
+    // Every key from 27 to 51, a quarter each: more drums than a map holds, and keys 27-34 that
+    // the shipped drum map does not know. Each stands on the staff or within a ledger or two of
+    // it, as a drummer reads it, and no drum shows an accidental.
+    const std::string savedFolder = gFileLocator.GetProgramFolder();
+    gFileLocator.SetProgramFolder(fs::read_symlink("/proc/self/exe").parent_path().c_str());
+    m_assembly->LoadLibraries(nullptr);
+    gFileLocator.SetProgramFolder(savedFolder.c_str());
+    std::vector<TTimedNote> notes;
+    for (int key = 27; key <= 51; ++key)
+        notes.push_back({(key - 27) * 480, key, 400});
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(0, 480, {TrackOfNotes(9, notes)}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_TRUE(score.GetTrack(0)->IsPercussion());
+    std::vector<bool> seen(128, false);
+    for (int16_t b = 0; b < score.GetBarCount(); ++b)
+        for (CBarItem* item = score.GetTrkBar(0, b)->GetItems(); !item->IsEnd();
+             item = item->GetNext()) {
+            if (item->IsDeleted() || !item->IsNote())
+                continue;
+            const auto& note = item->As<CRawNote>();
+            for (int h = 0; h < note.GetHeadCount(); ++h) {
+                const THeadRec head = note.GetHead(h);
+                seen[head.pitch] = true;
+                EXPECT_LE(std::abs(head.line), 10) << "key " << int(head.pitch);
+                EXPECT_EQ(CRawNote::GetAccidental(head), kAccNone)
+                    << "key " << int(head.pitch);
+            }
+        }
+    for (int key = 27; key <= 51; ++key)
+        EXPECT_TRUE(seen[std::size_t(key)]) << key;
+}
 
 TEST_F(MidiImport, TwoDrumVoicesInABarStemAwayFromEachOther)
 {

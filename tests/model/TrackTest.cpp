@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -586,6 +587,38 @@ TEST(Track, DrumMapOfMoreThanSixteenDrumsKeepsTheLibrarysKit)
     // The first 13 undefined pitches fill the map; the later ones are left out.
     EXPECT_GE(track.FindDrumPitch(72), 0);
     EXPECT_EQ(track.FindDrumPitch(73), -1);
+}
+
+// A drum the map does not hold is still read from the staff: where the library places it, or
+// by its pitch moved by octaves onto the staff or its first ledger lines when the pitch lies
+// further out than the library places any drum. A step clicked within that range stays.
+TEST(Track, DrumsOutsideTheMapStandOnOrNearTheStaff)
+{
+    CFakeDrumLib library;
+    library.Use(36, -3, 0, 2);
+    library.Use(30, -2, 0, 0);
+    CDrumLibScope scope(&library);
+    CTrkBarArray bars;
+    ASSERT_TRUE(bars.SetSize(1));
+    ASSERT_TRUE(BarOf(bars, 0).Init(0, 0));
+    AddChord(BarOf(bars, 0), 112, 0, {36});
+    TTrackBuffer buffer;
+    CTrack& track = buffer.Track();
+    track.Init(kTrackPercussion, 11, 0x07C0);
+    ASSERT_EQ(track.BuildDrumMap(bars), 1);
+    ASSERT_EQ(track.FindDrumPitch(30), -1);
+    EXPECT_EQ(track.PitchToStep(36, 11, 0), -3);
+    EXPECT_EQ(track.PitchToStep(30, 11, 0), -2);
+    for (int pitch : {12, 27, 28, 34, 52, 87, 100, 127}) {
+        const int byPitch = CPitchSpeller::GetStaffStep(int16_t(pitch), 11, 0);
+        const int step = track.PitchToStep(pitch, 11, 0);
+        // A library places a drum at most ten steps from the middle line; one further out moves
+        // to within a ledger line of the staff.
+        EXPECT_LE(std::abs(step), std::abs(byPitch) > 10 ? 6 : 10) << pitch;
+        EXPECT_EQ((step - byPitch) % 7, 0) << pitch;
+    }
+    for (int step : {-10, -8, -5, 3, 7, 10})
+        EXPECT_EQ(track.PitchToStep(track.StepToPitch(step, 11, 0), 11, 0), step) << step;
 }
 
 TEST(Track, DrumMapOfATrackWithoutNotesIsKept)

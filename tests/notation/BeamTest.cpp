@@ -9,6 +9,7 @@
 #include "notation/Artist.h"
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
+#include "notation/Data.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/Note.h"
@@ -595,6 +596,33 @@ TEST_F(BeamDrawingTest, DrawsBothStemsAndTheLineAndHandlesWhenSelected)
     Beam().Rec().item.flags |= kItemSelected;
     Beam().DrawInContext();
     EXPECT_GT(int(m_dc.GetRecords().size()), plain); // two handles besides
+}
+
+TEST_F(BeamDrawingTest, AMidiEventAmongTheBeamedNotesLeavesTheirStems)
+{
+    // An imported controller change before the first note: its position field holds its data
+    // bytes (here past the beam's end), which must not end the walk over the beam's notes.
+    CBeamScore score{4, 4, {2, 2, 2, 2}};
+    CBarItem* event = score.TrkBar().InsertNewItem(CData::kController, 0);
+    ASSERT_NE(event, nullptr);
+    event->As<CData>().SetBytes(10, 64);
+    score.Add({0, kValueEighth, -4});
+    score.Add({240, kValueEighth, -3});
+    ASSERT_TRUE(score.BeamAll(true));
+    ASSERT_EQ(score.Beams().size(), 1u);
+    CBarItem* item = score.TrkBar().GetItems();
+    while (item && !item->IsEnd() && !item->IsNote() && !item->IsController())
+        item = item->GetNext();
+    ASSERT_TRUE(item && item->IsController()); // it lies before the notes
+    ASSERT_GT(item->Rec().position, score.Beams()[0]->Rec().primary.endPos);
+    CBar& bar = score.Score().Bar(0);
+    bar.Rec().left = 100;
+    bar.Rec().prefixWidth = 0;
+    bar.Rec().noteWidth = 1024;
+    score.TrkBar().MakeCurrent();
+    score.Beams()[0]->DrawInContext();
+    EXPECT_EQ(Count(TDrawRecord::kLine), 2); // both stems
+    EXPECT_EQ(Count(TDrawRecord::kPolygon), 1);
 }
 
 TEST_F(BeamDrawingTest, HitsTheEndsAndTheLine)

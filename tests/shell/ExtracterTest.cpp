@@ -163,6 +163,24 @@ TEST_F(ExtracterTest, PartsOfOneNameAreNumberedAndTheSourceStaysAsItWas)
     EXPECT_EQ(GetRecordedMessageBoxes().size(), 1u);
 }
 
+TEST_F(ExtracterTest, AnUnnamedStaffGivesItsPartTheNameTheTrackGoesBy)
+{
+    // A piano's lower staff has no name of its own: taken out alone, or split into voices, its
+    // part is "Track 2", never a file named after nothing.
+    CZinDoc& doc = Make(2, {"Piano", ""});
+    doc.GetScore().GetLine(0)->AddBracket(kBracketBrace, 0, 1, false);
+    AddNote(1, 0, 1, 0);
+    CExtracter extracter(doc);
+    extracter.InitRows();
+    EXPECT_EQ(extracter.Rows()[1].name, "Track 2");
+    for (auto& row : extracter.Rows())
+        row.selected = row.track == 1;
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    extracter.Rows()[0].split = extracter.Rows()[1].split = 1;
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    EXPECT_EQ(Written(), (std::vector<std::string>{"song-Track 2 2.zin", "song-Track 2.zin"}));
+}
+
 TEST_F(ExtracterTest, SplitPartsWriteOneFilePerVoiceGroupWithItems)
 {
     CZinDoc& doc = Make(1, {"Choir"});
