@@ -76,8 +76,10 @@ protected:
 // pedal under rests follows them when their bar is spaced again; a chord moved to another voice
 // takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
 // next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
-// too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
-// joins notes of one staff and voice.
+// too; a note played past its bar's end becomes a raw note of the bar where it sounds (past the
+// score's last bar it stays a note); a glissando joins notes of one staff and voice; a tempo mark
+// set after the music that fills its bar stays inside the bar; notes split into two tied notes
+// keep their order in a bar spaced unevenly.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -118,6 +120,16 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"notes past the end of a bar cut to 3/8 made raw",
          "--fill '0 0: n60 n62 n64 n65' --cursor 0:0:0 --answer 247 6=3 7=8 ok" +
              Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(CNoteToRawTask::kNotesToRaw)},
+        {"notes past the end of the last bar cut to 3/8 made raw",
+         "--fill '0 11: n60 n62 n64 n65' --cursor 0:11:0 --answer 247 6=3 7=8 ok" +
+             Command(kCmdSetMeter) + " --select 0-0:11-11" + Command(CNoteToRawTask::kNotesToRaw)},
+        {"a tempo set after the last note of a full bar",
+         "--fill '0 0: n60 n62 n64 n65' --tool 900:0 --click 0:0:1800:0 --answer 246 ok" +
+             Command(kCmdSetTempo)},
+        {"notes of a bar fuller than its meter notated as two tied notes",
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 n72' --tool 903:14 "
+         "--click 0:1:0:1 --select 0-0:0-1" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
