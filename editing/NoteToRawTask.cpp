@@ -28,13 +28,12 @@ bool NoteToRawIsMarked(const CBarItem& item, int voice)
            (item.Rec().flags & kConversionMark) && (item.Rec().flags & kItemSelected);
 }
 
-// Whether a note or rest of the voice starts at or past the end of the track-bar's bar.
-bool VoiceRunsPastBar(CTrkBar& trkBar, int voice)
+// Whether a note or rest of the voice starts at or past the given time.
+bool VoiceReaches(CTrkBar& trkBar, int voice, int64_t time)
 {
-    const int length = trkBar.GetBarDuration();
     for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
         if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
-            item->Rec().time >= length)
+            item->Rec().time >= time)
             return true;
         if (item->Header().length <= 0)
             break;
@@ -132,9 +131,12 @@ void CNoteToRawTask::DoItem()
     if (m_track && m_track->IsTablature())
         return;
     auto& item = m_item->As<CBarItem>();
-    // The tail of a voice fuller than its meter in the score's last bar has no bar to sound in
-    // as raw notes: that voice stays notation there, rests and all.
-    if (m_barIndex == m_score->GetBarCount() - 1 && VoiceRunsPastBar(*m_trkBar, item.GetVoice()))
+    // The tail of a voice fuller than its meter that runs past the score's last bar has no bar
+    // to sound in as raw notes: that voice stays notation there, rests and all.
+    int64_t scoreEnd = 0;
+    for (int b = m_barIndex; b < m_score->GetBarCount(); ++b)
+        scoreEnd += m_score->GetTrkBar(m_trackIndex, int16_t(b))->GetBarDuration();
+    if (VoiceReaches(*m_trkBar, item.GetVoice(), scoreEnd))
         return;
     if (item.IsNote() && !item.As<CRawNote>().IsFretChord()) {
         item.Rec().flags |= kConversionMark;

@@ -7,6 +7,7 @@
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/notes/GlissTask.h"
+#include "editing/notes/GraceTask.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -79,7 +80,8 @@ protected:
 // too; a note played past its bar's end becomes a raw note of the bar where it sounds (past the
 // score's last bar it stays a note); a glissando joins notes of one staff and voice; a tempo mark
 // set after the music that fills its bar stays inside the bar; notes split into two tied notes
-// keep their order in a bar spaced unevenly.
+// keep their order in a bar spaced unevenly; grace notes crowded before their main note stay
+// inside the bar.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -130,6 +132,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 n72' --tool 903:14 "
          "--click 0:1:0:1 --select 0-0:0-1" +
              Command(CNotateAsTask::kTwoTiedNotes)},
+        {"a bar of notes made grace notes, a head added to one",
+         "--fill '0 0: n64/4 n62/4 n60/4 n62/4 n64/4 n64/4 n64/2' --select 0-0:0-0" +
+             Command(CGraceTask::kMenuCommand) + " --tool 903:6 --click 0:0:1440:9"},
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
@@ -476,4 +481,35 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
                     Path("out.zin") + " " + steps,
                 &status);
     EXPECT_EQ(status, 0) << out;
+}
+
+// Steps on imported public files that once broke a rule: grace notes left with no main note
+// after them end their voice, after its last note or rest; a staff text placed while another voice
+// is current takes the time of the music of its own voice at its place; Notes to Raw leaves as
+// notation a voice whose notes run past the score's end.
+TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
+{
+    struct Case
+    {
+        const char* file;
+        std::string steps;
+    };
+    const Case kCases[] = {
+        {"test-karaoke-kar.mid", "--select 0-0:2-2" + Command(kCmdTremoloEighths + 2) +
+                                     " --select 0-0:2-3:720-1680" +
+                                     Command(CGraceTask::kMenuCommand)},
+        {"test-c-major-scale.mid", "--select 0-0:2-2" + Command(kCmdVoiceFirst + 5) +
+                                       " --tool 913:0 --click 0:1:480:-1 --type soak30 --end-text"},
+        {"test-multichannel-chords-1.mid", "--select 1-1:1-2:0-240" + Command(kCmdDurationFirst) +
+                                               " --select 1-1:1-1" +
+                                               Command(CNoteToRawTask::kNotesToRaw)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.file) + ":" + c.steps);
+        int status = -1;
+        const std::string out = RunTool("edit " + std::string(ZIN_TESTDATA_DIR) + "/midi/" +
+                                            c.file + " " + Path("out.zin") + " " + c.steps,
+                                        &status);
+        EXPECT_EQ(status, 0) << out;
+    }
 }
