@@ -566,27 +566,31 @@ void CTrkBar::PlaceItems(int voice)
             map.Record(item.Rec().position, p, v);
             placedPlaces.push_back({item.Rec().time, p});
             item.SetPosition(ToShort(p));
+            // The grace notes before this item keep right of the voice's item before it.
+            const int graceFloor =
+                placedInVoice > 0 ? bar->PosToX(lastPlaced) + 1 : int(bar->Rec().left);
             lastPlaced = p;
             ++placedInVoice;
             ++placedCount;
             if (KindOf(item) == kKindNote)
                 placedNotes.push_back(&item);
-            if (!graces.empty() && KindOf(item) == kKindNote) {
-                // The grace notes stand left of their main note, one step apart.
+            if (!graces.empty() && item.Rec().time >= graces.front()->Rec().time) {
+                // The grace notes stand left of their main note (or of the rest that comes
+                // first), one step apart.
                 const int step = HeadOf(*graces.front()).IsBeamed() ? lineSpacing
                                                                     : lineSpacing + lineSpacing / 2;
                 int x = bar->PosToX(p);
-                const THeadRec head = FirstHead(item);
+                const THeadRec head = KindOf(item) == kKindNote ? FirstHead(item) : THeadRec{};
                 if (ShownAccidental(head) != 0)
                     x -= lineSpacing + (staff ? staff->ToDeviceUnits(head.accDistance * 5)
                                               : head.accDistance * 5 / 20);
-                // They keep inside the bar: where the room left of the main note is short, the
-                // steps shrink to share it.
+                // They keep inside the bar and after the item before: where the room left of the
+                // main note is short, the steps shrink to share it.
                 int needed = 0;
                 for (const CBarItem* grace : graces)
                     needed +=
                         step + (ShownAccidental(FirstHead(*grace)) != 0 ? lineSpacing / 2 : 0);
-                const int room = std::max(x - bar->Rec().left, 0);
+                const int room = std::max(x - graceFloor, 0);
                 const auto fit = [&](int distance) {
                     return needed > room ? int(int64_t(distance) * room / needed) : distance;
                 };

@@ -4,6 +4,7 @@
 #include "editing/AddPedalTask.h"
 #include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
+#include "editing/FillRestTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/notes/GlissTask.h"
@@ -484,7 +485,8 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
 }
 
 // Steps on imported public files that once broke a rule: grace notes left with no main note
-// after them end their voice, after its last note or rest; a staff text placed while another voice
+// after them end their voice, after its last note or rest, and grace notes before a rest stand
+// between it and the item before it; a staff text placed while another voice
 // is current takes the time of the music of its own voice at its place; Notes to Raw leaves as
 // notation a voice whose notes run past the score's end.
 TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
@@ -500,6 +502,9 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
                                      Command(CGraceTask::kMenuCommand)},
         {"test-c-major-scale.mid", "--select 0-0:2-2" + Command(kCmdVoiceFirst + 5) +
                                        " --tool 913:0 --click 0:1:480:-1 --type soak30 --end-text"},
+        {"test-c-major-scale.mid", "--select 0-0:0-2:480-720" + Command(kCmdVoiceFirst + 2) +
+                                       " --select 0-0:0-2:0-480" + Command(kCmdGraceNote) +
+                                       " --cursor 0:0:960" + Command(CFillRestTask::kCommand)},
         {"test-multichannel-chords-1.mid", "--select 1-1:1-2:0-240" + Command(kCmdDurationFirst) +
                                                " --select 1-1:1-1" +
                                                Command(CNoteToRawTask::kNotesToRaw)},
