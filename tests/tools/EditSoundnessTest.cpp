@@ -488,7 +488,8 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
 // after them end their voice, after its last note or rest, and grace notes before a rest stand
 // between it and the item before it; a staff text placed while another voice
 // is current takes the time of the music of its own voice at its place; Notes to Raw leaves as
-// notation a voice whose notes run past the score's end.
+// notation a voice whose notes run past the score's end; a clef placed before a note of one voice
+// takes that note's time though a longer rest of another voice started before it.
 TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -505,6 +506,12 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
         {"test-c-major-scale.mid", "--select 0-0:0-2:480-720" + Command(kCmdVoiceFirst + 2) +
                                        " --select 0-0:0-2:0-480" + Command(kCmdGraceNote) +
                                        " --cursor 0:0:960" + Command(CFillRestTask::kCommand)},
+        {"test-multichannel-chords-1.mid",
+         "--cursor 1:1:480 --answer 237 3=2 4=1 ok" + Command(kCmdInsertMeasure) +
+             " --select 0-0:3-3" + Command(kCmdTremoloEighths + 1) + " ctrl" +
+             Command(kCmdVoiceFirst + 3) + " --tool 903:13 --click 1:3:0:4 --click 0:2:960:-2" +
+             Command(kCmdDeleteTrack) + " --answer 236 3=1 ok" + Command(kCmdDeleteMeasure) +
+             " --tool 914:2 --click 0:2:480:-1"},
         {"test-multichannel-chords-1.mid", "--select 1-1:1-2:0-240" + Command(kCmdDurationFirst) +
                                                " --select 1-1:1-1" +
                                                Command(CNoteToRawTask::kNotesToRaw)},
