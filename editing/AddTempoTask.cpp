@@ -6,6 +6,7 @@
 #include "model/ItemArray.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Tempo.h"
 #include "editing/TaskDialogs.h"
@@ -30,6 +31,21 @@ int16_t IndexInBar(CBar& bar, const CBarItem* item)
         if (list->GetAt(i) == item)
             return i;
     return -1;
+}
+
+// The latest start inside the bar of a note or rest of the track-bar placed before the position.
+int LastStartBefore(CTrkBar& trkBar, int position, int length)
+{
+    int start = 0;
+    trkBar.MakeCurrent();
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->Rec().position < position &&
+            item->Rec().time < length)
+            start = std::max<int>(start, item->Rec().time);
+        if (item->Header().length <= 0)
+            break;
+    }
+    return start;
 }
 
 } // namespace
@@ -72,6 +88,11 @@ bool CAddTempoTask::Prepare()
         int time = 0;
         for (int voice = 0; voice < kVoices; ++voice)
             time = std::max(time, m_bar->GetPrevNoteEnd(m_trackIndex, voice, cursor.position));
+        // Where that music fills the bar (or runs past it), the mark stands on the last note or
+        // rest before the cursor: it stays inside its bar.
+        if (time >= m_bar->GetLength())
+            time = LastStartBefore(*m_score->GetTrkBar(m_trackIndex, m_barIndex), cursor.position,
+                                   m_bar->GetLength());
         if (time != rec.item.time) {
             rec.item.time = int16_t(time);
             m_bar->MakeCurrent();

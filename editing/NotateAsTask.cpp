@@ -29,7 +29,8 @@ namespace {
 constexpr int kBeat = 480;
 constexpr int kHalfBeat = 240;
 constexpr uint8_t kMarkVariant = 0x02;
-constexpr int16_t kTripletHook = 120; // layout units: the tuplet's bracket side above the notes
+constexpr int16_t kTripletHook = 120;    // layout units: the tuplet's bracket side above the notes
+constexpr int kNoteAreaPositions = 1024; // positions of a bar's note area
 
 int TicksOf(const CRawHead& item)
 {
@@ -58,6 +59,28 @@ void MoveKeepingHeads(CRawHead& item, int time)
 bool IsNewItem(const CBarItem& item)
 {
     return (item.Rec().flags & kItemNew) != 0;
+}
+
+// A place for an item put in after `before` at the time given: where the bar's spacing puts that
+// time, kept after `before` and before the next note or rest of its voice (a bar spaced unevenly,
+// or a voice fuller than its meter, would otherwise put it past its neighbours).
+int16_t PlaceAfter(CBar& bar, const CBarItem& before, CBarItem& from, int time)
+{
+    const int lower = before.Rec().position;
+    int upper = kNoteAreaPositions;
+    for (CBarItem* item = &from; item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == before.GetVoice() &&
+            item->Rec().time > before.Rec().time) {
+            upper = item->Rec().position;
+            break;
+        }
+    }
+    const int spaced = bar.TimeToPos(time);
+    if (spaced > lower && spaced < upper)
+        return int16_t(spaced);
+    return int16_t(upper > lower ? lower + (upper - lower + 1) / 2 : lower);
 }
 
 } // namespace
@@ -611,7 +634,7 @@ void CNotateAsTask::SplitIntoTiedNotes()
         SetValueOfTicks(copy, secondPart);
         const int copyTime = note.Rec().head.item.time + firstPart;
         copy.Rec().head.item.time = int16_t(copyTime);
-        copy.Rec().head.item.position = int16_t(m_bar->TimeToPosLinear(copyTime));
+        copy.Rec().head.item.position = PlaceAfter(*m_bar, note, *copy.GetNext(), copyTime);
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             if (CBarItem* tie = m_trkBar->FindTieFrom(note, h))
                 if (gFoundTrkBar == m_trkBar)

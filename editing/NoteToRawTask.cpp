@@ -28,6 +28,19 @@ bool NoteToRawIsMarked(const CBarItem& item, int voice)
            (item.Rec().flags & kConversionMark) && (item.Rec().flags & kItemSelected);
 }
 
+// Whether a note or rest of the voice starts at or past the given time.
+bool VoiceReaches(CTrkBar& trkBar, int voice, int64_t time)
+{
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
+            item->Rec().time >= time)
+            return true;
+        if (item->Header().length <= 0)
+            break;
+    }
+    return false;
+}
+
 } // namespace
 
 CNoteToRawTask* CNoteToRawTask::Create(CZinDoc& document, int command)
@@ -118,6 +131,13 @@ void CNoteToRawTask::DoItem()
     if (m_track && m_track->IsTablature())
         return;
     auto& item = m_item->As<CBarItem>();
+    // The tail of a voice fuller than its meter that runs past the score's last bar has no bar
+    // to sound in as raw notes: that voice stays notation there, rests and all.
+    int64_t scoreEnd = 0;
+    for (int b = m_barIndex; b < m_score->GetBarCount(); ++b)
+        scoreEnd += m_score->GetTrkBar(m_trackIndex, int16_t(b))->GetBarDuration();
+    if (VoiceReaches(*m_trkBar, item.GetVoice(), scoreEnd))
+        return;
     if (item.IsNote() && !item.As<CRawNote>().IsFretChord()) {
         item.Rec().flags |= kConversionMark;
         m_marked = true;
@@ -151,12 +171,34 @@ void CNoteToRawTask::EndVoice()
         if (!found)
             break;
         found->Rec().head.item.flags &= uint8_t(~kConversionMark);
+        // A note played so far past its bar's end that no bar of the score holds its time stays
+        // notation.
+        if (PlayedPastScore(*found))
+            continue;
         int clef = 0;
         int key = 0;
         m_trkBar->GetClefAndKeyAt(found->Rec().head.item.position, clef, key);
         selection.SetRawNoteCount(selection.GetRawNoteCount() + Convert(*found, clef, key));
     }
     m_trkBar->Compact();
+}
+
+bool CNoteToRawTask::PlayedPastScore(const CRawNote& note) const
+{
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        int32_t at = note.Rec().head.item.time + note.GetHead(h).startOffset;
+        int bar = m_barIndex;
+        for (;;) {
+            const int32_t length = m_score->GetTrkBar(m_trackIndex, int16_t(bar))->GetBarDuration();
+            if (at < length)
+                break;
+            if (bar + 1 >= m_score->GetBarCount())
+                return true;
+            at -= length;
+            ++bar;
+        }
+    }
+    return false;
 }
 
 int32_t CNoteToRawTask::FoldTieChain(CRawNote& note, int head)

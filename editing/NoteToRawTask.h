@@ -43,6 +43,9 @@ protected:
 private:
     // Converts one marked note; the number of raw notes made.
     int Convert(CRawNote& note, int clef, int key);
+    // Whether a head of the note is played past the end of the score's last bar, where no raw
+    // note can stand.
+    bool PlayedPastScore(const CRawNote& note) const;
     // The played end (ticks from this bar's start) of head h's chain; the notes tied on are
     // taken out of their bars.
     int32_t FoldTieChain(CRawNote& note, int head);

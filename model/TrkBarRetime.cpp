@@ -248,9 +248,11 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
         item.Rec().time = ToShort(voice.running);
         if (kind == kKindClef) {
             clefMet = true;
+            // From the start of the last note or rest placed before it (a longer one of another
+            // voice may end past notes the clef stands before).
             for (int j = i - 1; j >= 0; --j)
-                if (list[j]->IsNoteOrRest()) {
-                    item.Rec().time = ToShort(int64_t(ExactEnd(*list[j])) - 1);
+                if (list[j]->IsNoteOrRest() && list[j]->Rec().position < item.Rec().position) {
+                    item.Rec().time = list[j]->Rec().time;
                     break;
                 }
         } else if (item.IsNoteBound() && last && item.Rec().position == last->Rec().position) {
@@ -266,13 +268,14 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
             if (KindOf(clef) != kKindClef)
                 continue;
             const int position = clef.Rec().position;
-            const bool first = std::none_of(
-                list, list + i, [](const CBarItem* item) { return item->IsNoteOrRest(); });
+            const bool first = std::none_of(list, list + i, [&](const CBarItem* item) {
+                return item->IsNoteOrRest() && item->Rec().position < position;
+            });
             const int time = clef.Rec().time - (first ? 1 : 0);
             int found = -1;
-            for (int j = i + 1; j < count && found < 0; ++j) {
+            for (int j = 0; j < count && found < 0; ++j) {
                 const CBarItem& item = *list[j];
-                if (item.IsNoteOrRest() && item.Rec().position >= position &&
+                if (j != i && item.IsNoteOrRest() && item.Rec().position >= position &&
                     item.Rec().time > time && HasHeadOnStaff(item, 0))
                     found = item.Rec().time;
             }

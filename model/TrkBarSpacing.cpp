@@ -433,8 +433,8 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
                 const CRawHead& last = HeadOf(*previous);
                 const bool flagged = HasUpFlag(*previous);
                 // What the previous note takes beyond its own width reaches into this room.
-                const int lastWidth = flagged ? std::max(Allotment(last), kUpFlagNoteWidth)
-                                              : Allotment(last);
+                const int lastWidth =
+                    flagged ? std::max(Allotment(last), kUpFlagNoteWidth) : Allotment(last);
                 room += (flagged || last.GetDots() != 0 ? kAfterFlaggedNote : kAfterPlainNote) -
                         lastWidth;
             }
@@ -530,6 +530,7 @@ void CTrkBar::PlaceItems(int voice)
         attached.Init();
         placedPlaces.clear();
         int placedInVoice = 0;
+        int lastPlaced = 0; // the position of the voice's last note or rest placed
         ForEachLive(*this, [&](CBarItem& item) {
             const bool clef = IsClefItem(item);
             if (VoiceOf(item) != v && !clef)
@@ -570,31 +571,61 @@ void CTrkBar::PlaceItems(int voice)
             map.Record(item.Rec().position, p, v);
             placedPlaces.push_back({item.Rec().time, p});
             item.SetPosition(ToShort(p));
+            // The grace notes before this item keep right of the voice's item before it.
+            const int graceFloor =
+                placedInVoice > 0 ? bar->PosToX(lastPlaced) + 1 : int(bar->Rec().left);
+            lastPlaced = p;
             ++placedInVoice;
             ++placedCount;
             if (KindOf(item) == kKindNote)
                 placedNotes.push_back(&item);
-            if (!graces.empty() && KindOf(item) == kKindNote) {
-                // The grace notes stand left of their main note, one step apart.
+            if (!graces.empty() && item.Rec().time >= graces.front()->Rec().time) {
+                // The grace notes stand left of their main note (or of the rest that comes
+                // first), one step apart.
                 const int step = HeadOf(*graces.front()).IsBeamed() ? lineSpacing
                                                                     : lineSpacing + lineSpacing / 2;
                 int x = bar->PosToX(p);
-                const THeadRec head = FirstHead(item);
+                const THeadRec head = KindOf(item) == kKindNote ? FirstHead(item) : THeadRec{};
                 if (ShownAccidental(head) != 0)
                     x -= lineSpacing + (staff ? staff->ToDeviceUnits(head.accDistance * 5)
                                               : head.accDistance * 5 / 20);
+                // They keep inside the bar and after the item before: where the room left of the
+                // main note is short, the steps shrink to share it.
+                int needed = 0;
+                for (const CBarItem* grace : graces)
+                    needed +=
+                        step + (ShownAccidental(FirstHead(*grace)) != 0 ? lineSpacing / 2 : 0);
+                const int room = std::max(x - graceFloor, 0);
+                const auto fit = [&](int distance) {
+                    return needed > room ? int(int64_t(distance) * room / needed) : distance;
+                };
                 for (auto it = graces.rbegin(); it != graces.rend(); ++it) {
-                    x -= step;
+                    x -= fit(step);
                     const int position = bar->XToPos(x);
                     map.Record((*it)->Rec().position, position, v);
                     (*it)->SetPosition(ToShort(position));
                     if (ShownAccidental(FirstHead(**it)) != 0)
-                        x -= lineSpacing / 2;
+                        x -= fit(lineSpacing / 2);
                 }
                 graces.clear();
             }
             return true;
         });
+
+        // Grace notes with no main note after them end the voice: from their time's place on,
+        // after the last note or rest, one step apart.
+        if (!graces.empty()) {
+            const int step =
+                HeadOf(*graces.front()).IsBeamed() ? lineSpacing : lineSpacing + lineSpacing / 2;
+            int x = bar->PosToX(std::max(lastPlaced, bar->TimeToPos(graces.front()->Rec().time)));
+            for (CBarItem* grace : graces) {
+                x += step;
+                const int position = std::min(bar->XToPos(x), kPositions);
+                map.Record(grace->Rec().position, position, v);
+                grace->SetPosition(ToShort(position));
+            }
+            graces.clear();
+        }
 
         // The items hanging on the voice's notes follow them: those held here map their start,
         // and those that end in this bar (held here or in an earlier bar) their end.

@@ -255,7 +255,12 @@ void CTextTask::BuildNewRecord()
     } else {
         CScoreItem* item = ConstructItemOfClass(kClassText, m_record.data());
         auto& text = item->As<CText>();
-        text.InitAt(0, int16_t(cursor.time), cursor.position);
+        // A staff text stands in voice 0: its time is where that voice's music is at the place
+        // (the cursor's own time follows the cursor's voice, which may hold nothing there).
+        const int time = cursor.bar
+                             ? cursor.bar->GetPrevNoteEnd(cursor.trackIndex, 0, cursor.position)
+                             : int(cursor.time);
+        text.InitAt(0, int16_t(time), cursor.position);
         text.Header().length = CText::kFixedLength;
         if (m_kind == kTextRehearsal)
             text.Rec().style |= kTextFramed;

@@ -6,6 +6,7 @@
 #include "editing/FillRestTask.h"
 #include "editing/JumperTask.h"
 #include "editing/CommandIds.h"
+#include "editing/FillRestTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageLayoutTask.h"
@@ -81,8 +82,11 @@ protected:
 // pedal under rests follows them when their bar is spaced again; a chord moved to another voice
 // takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
 // next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
-// too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
-// joins notes of one staff and voice.
+// too; a note played past its bar's end becomes a raw note of the bar where it sounds (past the
+// score's last bar it stays a note); a glissando joins notes of one staff and voice; a tempo mark
+// set after the music that fills its bar stays inside the bar; notes split into two tied notes
+// keep their order in a bar spaced unevenly; grace notes crowded before their main note stay
+// inside the bar.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -123,6 +127,19 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"notes past the end of a bar cut to 3/8 made raw",
          "--fill '0 0: n60 n62 n64 n65' --cursor 0:0:0 --answer 247 6=3 7=8 ok" +
              Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(CNoteToRawTask::kNotesToRaw)},
+        {"notes past the end of the last bar cut to 3/8 made raw",
+         "--fill '0 11: n60 n62 n64 n65' --cursor 0:11:0 --answer 247 6=3 7=8 ok" +
+             Command(kCmdSetMeter) + " --select 0-0:11-11" + Command(CNoteToRawTask::kNotesToRaw)},
+        {"a tempo set after the last note of a full bar",
+         "--fill '0 0: n60 n62 n64 n65' --tool 900:0 --click 0:0:1800:0 --answer 246 ok" +
+             Command(kCmdSetTempo)},
+        {"notes of a bar fuller than its meter notated as two tied notes",
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 n72' --tool 903:14 "
+         "--click 0:1:0:1 --select 0-0:0-1" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"a bar of notes made grace notes, a head added to one",
+         "--fill '0 0: n64/4 n62/4 n60/4 n62/4 n64/4 n64/4 n64/2' --select 0-0:0-0" +
+             Command(CGraceTask::kMenuCommand) + " --tool 903:6 --click 0:0:1440:9"},
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
@@ -547,5 +564,47 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
         ASSERT_EQ(status, 0) << out;
         EXPECT_EQ(bytes("before.zin"), bytes("undone.zin"));
         EXPECT_EQ(bytes("after.zin"), bytes("out.zin"));
+    }
+}
+
+// Steps on imported public files that once broke a rule: grace notes left with no main note
+// after them end their voice, after its last note or rest, and grace notes before a rest stand
+// between it and the item before it; a staff text placed while another voice
+// is current takes the time of the music of its own voice at its place; Notes to Raw leaves as
+// notation a voice whose notes run past the score's end; a clef placed before a note of one voice
+// takes that note's time though a longer rest of another voice started before it.
+TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
+{
+    struct Case
+    {
+        const char* file;
+        std::string steps;
+    };
+    const Case kCases[] = {
+        {"test-karaoke-kar.mid", "--select 0-0:2-2" + Command(kCmdTremoloEighths + 2) +
+                                     " --select 0-0:2-3:720-1680" +
+                                     Command(CGraceTask::kMenuCommand)},
+        {"test-c-major-scale.mid", "--select 0-0:2-2" + Command(kCmdVoiceFirst + 5) +
+                                       " --tool 913:0 --click 0:1:480:-1 --type soak30 --end-text"},
+        {"test-c-major-scale.mid", "--select 0-0:0-2:480-720" + Command(kCmdVoiceFirst + 2) +
+                                       " --select 0-0:0-2:0-480" + Command(kCmdGraceNote) +
+                                       " --cursor 0:0:960" + Command(CFillRestTask::kCommand)},
+        {"test-multichannel-chords-1.mid",
+         "--cursor 1:1:480 --answer 237 3=2 4=1 ok" + Command(kCmdInsertMeasure) +
+             " --select 0-0:3-3" + Command(kCmdTremoloEighths + 1) + " ctrl" +
+             Command(kCmdVoiceFirst + 3) + " --tool 903:13 --click 1:3:0:4 --click 0:2:960:-2" +
+             Command(kCmdDeleteTrack) + " --answer 236 3=1 ok" + Command(kCmdDeleteMeasure) +
+             " --tool 914:2 --click 0:2:480:-1"},
+        {"test-multichannel-chords-1.mid", "--select 1-1:1-2:0-240" + Command(kCmdDurationFirst) +
+                                               " --select 1-1:1-1" +
+                                               Command(CNoteToRawTask::kNotesToRaw)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.file) + ":" + c.steps);
+        int status = -1;
+        const std::string out = RunTool("edit " + std::string(ZIN_TESTDATA_DIR) + "/midi/" +
+                                            c.file + " " + Path("out.zin") + " " + c.steps,
+                                        &status);
+        EXPECT_EQ(status, 0) << out;
     }
 }
