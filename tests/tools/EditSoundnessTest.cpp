@@ -177,9 +177,10 @@ TEST_F(EditSoundness, EveryBeamedNoteAndRestLiesUnderOneBeam)
 
 // Slurs, lines and braces keep both ends on notes that carry them: a brace whose end notes are
 // made grace notes goes with its marks, and a bracket whose last bar gets grace notes moves its
-// end with the notes and back on undo; Rebar from a bar a brace runs into moves the brace's end
-// with its note; a pedal or a brace dragged with the graphics tool leaves no mark on the notes it
-// left, and its end lands on a note of the bar it was dragged into.
+// end with the notes and back on undo; notes made two tied notes leave the bracket on their first
+// parts; Rebar from a bar a brace runs into moves the brace's end with its note; a pedal or a
+// brace dragged with the graphics tool leaves no mark on the notes it left, and its end lands on
+// a note of the bar it was dragged into.
 TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
 {
     const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
@@ -192,6 +193,9 @@ TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
          std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid",
          "--select 0-0:0-2" + Command(kCmdBracket) + " --select 0-0:1-1:0-480" +
              Command(CGraceTask::kMenuCommand) + Command(kCmdUndo)},
+        {"bracketed half notes made two tied notes", Path("piano.zin"),
+         "--fill '0 0: n60/2 n62/2' --select 0-0:0-0" + Command(kCmdBracket) + " --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
         {"Rebar from a bar a brace runs into", scale,
          "--select 0-0:0-2:720-1200" + Command(kCmdBrace) + " --select 0-0:1-2" +
              Command(kCmdTremoloEighths) + " --cursor 0:1:480" + Command(CRebarTask::kCommand)},
