@@ -240,6 +240,8 @@ void CAddTupletTask::MakeTuplet()
         }
     }
     Rebeam(voice, startTime, rebuild);
+    // The rests of a beam taken apart above that no new beam covers are beamed no more.
+    m_trkBar->ClearLostBeamMarks();
     // Grace notes between normal ones (or normal notes between grace ones) were left out.
     const CBarItem* tuplet = m_trkBar->FindItem(voice, startTime, CTuplet::kKind);
     for (CBarItem* item = m_trkBar->GetItems(); tuplet && item && !item->IsEnd();

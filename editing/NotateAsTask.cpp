@@ -635,6 +635,11 @@ void CNotateAsTask::SplitIntoTiedNotes()
         const int copyTime = note.Rec().head.item.time + firstPart;
         copy.Rec().head.item.time = int16_t(copyTime);
         copy.Rec().head.item.position = PlaceAfter(*m_bar, note, *copy.GetNext(), copyTime);
+        // The slurs and lines at the note stay with its first part.
+        copy.SetSlurStart(false);
+        copy.SetSlurEnd(false);
+        copy.SetLineStart(false);
+        copy.SetLineEnd(false);
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             if (CBarItem* tie = m_trkBar->FindTieFrom(note, h))
                 if (gFoundTrkBar == m_trkBar)

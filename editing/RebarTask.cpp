@@ -154,6 +154,68 @@ void CRebarTask::RepairBar(int16_t track, int16_t bar)
     }
 }
 
+std::vector<CRebarTask::TReachingItem>
+CRebarTask::FindReachingItems(int16_t lastOld, const std::vector<int32_t>& offsets)
+{
+    std::vector<TReachingItem> found;
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
+        for (int16_t b = 0; b < m_firstBar; ++b) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
+            int record = 0;
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
+                 item = item->GetNext(), ++record) {
+                if (item->IsDeleted() || !(item->IsTieType() || item->IsCresc()))
+                    continue;
+                const int endBar = b + item->GetBarSpan();
+                if (endBar < m_firstBar || endBar > lastOld)
+                    continue;
+                // The note or rest of the voice at the end (else the last one before it).
+                CTrkBar& endTrkBar = *m_score->GetTrkBar(t, int16_t(endBar));
+                const int voice = item->GetVoice();
+                int time = -1;
+                for (CBarItem* other = endTrkBar.GetItems(); other && !other->IsEnd();
+                     other = other->GetNext())
+                    if (!other->IsDeleted() && other->IsNoteOrRest() &&
+                        other->GetVoice() == voice &&
+                        other->Rec().position <= item->GetEndPosition())
+                        time = std::max<int>(time, other->Rec().time);
+                if (time < 0)
+                    continue;
+                if (!SaveTrackBar(t, b))
+                    RaiseMemoryError();
+                found.push_back(TReachingItem{t, b, record, voice,
+                                              offsets[std::size_t(endBar - m_firstBar)] + time});
+            }
+        }
+    return found;
+}
+
+void CRebarTask::EndReachingItem(const TReachingItem& reaching)
+{
+    CTrkBar& holder = *m_score->GetTrkBar(reaching.track, reaching.bar);
+    CBarItem* item = holder.GetItems();
+    for (int n = 0; item && !item->IsEnd() && n < reaching.record; ++n)
+        item = item->GetNext();
+    if (!item || item->IsEnd())
+        return;
+    int32_t total = 0;
+    int16_t bar = m_firstBar;
+    while (bar < m_score->GetBarCount() - 1 &&
+           reaching.endTime >= total + m_score->GetBar(bar)->GetLength())
+        total += m_score->GetBar(bar++)->GetLength();
+    const int time = reaching.endTime - total;
+    CTrkBar& endTrkBar = *m_score->GetTrkBar(reaching.track, bar);
+    int position = m_score->GetBar(bar)->TimeToPosLinear(time);
+    for (CBarItem* other = endTrkBar.GetItems(); other && !other->IsEnd(); other = other->GetNext())
+        if (!other->IsDeleted() && other->IsNoteOrRest() && other->GetVoice() == reaching.voice &&
+            other->Rec().time == time) {
+            position = other->Rec().position;
+            break;
+        }
+    holder.MakeCurrent();
+    item->SetSpanEnd(int16_t(bar - reaching.bar), int16_t(position));
+}
+
 void CRebarTask::Do()
 {
     // The first bar from the cursor's that is no pickup (or the last bar).
@@ -199,6 +261,9 @@ void CRebarTask::Do()
             break;
     }
 
+    // Slurs, lines and hairpins from earlier bars that end in the run follow their end notes.
+    const std::vector<TReachingItem> reaching = FindReachingItems(lastOld, offsets);
+
     // The old music, kept track by track, then the run's stores emptied.
     std::vector<std::vector<TOldItem>> old(static_cast<std::size_t>(tracks));
     for (int16_t b = first; b <= lastOld; ++b) {
@@ -243,6 +308,8 @@ void CRebarTask::Do()
                 RaiseMemoryError();
     }
     m_trackIndex = m_document->GetCursor().trackIndex;
+    for (const TReachingItem& item : reaching)
+        EndReachingItem(item);
 
     // Every bar filled repaired, up to the last one the music reached.
     const int16_t lastRepaired = std::min<int16_t>(m_lastFilled, m_score->GetBarCount() - 1);

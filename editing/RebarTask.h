@@ -44,6 +44,23 @@ private:
     // Splits the notes and rests of the repaired bars that run over their bar lines.
     void RepairBar(int16_t track, int16_t bar);
 
+    // A slur, line or hairpin of a bar before the run that ends on a note of the run: where it
+    // is held (its record's number in its track-bar) and the end note's time from the run's
+    // start.
+    struct TReachingItem
+    {
+        int16_t track = 0;
+        int16_t bar = 0;
+        int record = 0;
+        int voice = 0;
+        int32_t endTime = 0;
+    };
+    // The items of the bars before the run that end in its bars up to the last.
+    std::vector<TReachingItem> FindReachingItems(int16_t lastOld,
+                                                 const std::vector<int32_t>& offsets);
+    // Gives such an item the end of its note where the run's music now stands.
+    void EndReachingItem(const TReachingItem& reaching);
+
     int16_t m_firstBar = 0;
     int32_t m_newTotal = 0; // ticks from the run's start to the bar being filled
     int16_t m_newBarIndex = 0;

@@ -167,6 +167,9 @@ public:
     // Rebuilds the items marked for re-layout; the result of the retiming it may run, else 0 (0
     // also when a beam cannot be rebuilt, which sets *failed when asked).
     int RebeamMarked(int mode, bool* failed = nullptr);
+    // Notes and rests marked beamed that no beam covers any more lose the mark (and are laid
+    // out again).
+    void ClearLostBeamMarks();
     // Re-attaches the voice's tuplets to their notes.
     void RelinkTuplets(int voice);
     // Inserts a tuplet set up from the placement at its time and makes the notes and rests of
@@ -204,6 +207,8 @@ public:
     int CollectNoteLinks(CRawHead& note, CBarItem** list, int capacity, int which);
     // Clears the note's link bits whose item is gone; its beam when beamed and there, else it.
     CBarItem* CheckNoteLinks(CRawHead& note);
+    // The notes and rests of the voice lose the slur and line starts and ends whose item is gone.
+    void ClearLostLineMarks(int voice);
     // The ottava of this track-bar that belongs to the same line as the given one (live, or the
     // given record itself).
     COttava* FindOttava(const COttava& ottava);

@@ -681,6 +681,12 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         continued->Rec().position = 0;
         auto& rest = continued->As<CRawHead>();
         rest.SetBeamed(false);
+        rest.Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+        // The slurs and lines at the note stay with its first part.
+        rest.SetSlurStart(false);
+        rest.SetSlurEnd(false);
+        rest.SetLineStart(false);
+        rest.SetLineEnd(false);
         CDurations::ValueOfTicks(static_cast<int16_t>(std::min(remaining, 32767.0)), index, dotted);
         rest.SetValueCode(index);
         rest.SetDots(dotted ? 1 : 0);

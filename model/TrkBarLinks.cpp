@@ -84,7 +84,9 @@ CBeam* CTrkBar::FindBeamOf(const CRawHead& note)
                 if (!item->IsBeam() || item->GetVoice() != voice)
                     continue;
                 const TBeamSegment& primary = item->As<CBeam>().Rec().primary;
-                if (b + primary.endBar == bar && primary.endPos >= position)
+                // It ends in this bar at or after the note, or in a later bar.
+                if (b + primary.endBar > bar ||
+                    (b + primary.endBar == bar && primary.endPos >= position))
                     return &item->As<CBeam>();
             }
         }
@@ -215,6 +217,26 @@ CBarItem* CTrkBar::CheckNoteLinks(CRawHead& note)
         note.SetBeamed(false);
     }
     return &note;
+}
+
+void CTrkBar::ClearLostLineMarks(int voice)
+{
+    CTrkBar* const savedFound = gFoundTrkBar;
+    CLiveItems items(*this);
+    while (CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
+            continue;
+        auto& note = item->As<CRawHead>();
+        if (note.HasLineEnd() && !FindItemEndingAt(note, -2))
+            note.SetLineEnd(false);
+        if (note.HasLineStart() && !FindItemStartingAt(note, -2))
+            note.SetLineStart(false);
+        if (note.HasSlurEnd() && !FindItemEndingAt(note, kKindSlur))
+            note.SetSlurEnd(false);
+        if (note.HasSlurStart() && !FindItemStartingAt(note, kKindSlur))
+            note.SetSlurStart(false);
+    }
+    gFoundTrkBar = savedFound;
 }
 
 // ---- ties and glissandi -------------------------------------------------------------------------

@@ -156,23 +156,7 @@ int CTrkBar::RebeamMarked(int mode, bool* failed)
     for (int voice = 0; voice < 8; ++voice)
         if (markedVoices & (1u << voice))
             RelinkTuplets(voice);
-    {
-        CLiveItems items(*this);
-        while (CBarItem* item = items.Next()) {
-            if (!item->IsNoteOrRest())
-                continue;
-            auto& head = item->As<CRawHead>();
-            if (!head.IsBeamed())
-                continue;
-            CTrkBar* previous = gFoundTrkBar;
-            const bool found = FindBeamOf(head) != nullptr;
-            gFoundTrkBar = previous;
-            if (!found) {
-                head.SetBeamed(false);
-                head.LayoutHeads();
-            }
-        }
-    }
+    ClearLostBeamMarks();
     for (int s = slurCount - 1; s >= 0; --s) {
         CTrkBar* previous = gScoreContext.trkBar;
         MakeCurrent();
@@ -194,6 +178,26 @@ int CTrkBar::RebeamMarked(int mode, bool* failed)
             previous->MakeCurrent();
     }
     return markedVoices != 0 ? Retime() : 0;
+}
+
+void CTrkBar::ClearLostBeamMarks()
+{
+    MakeCurrent();
+    CLiveItems items(*this);
+    while (CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest())
+            continue;
+        auto& head = item->As<CRawHead>();
+        if (!head.IsBeamed())
+            continue;
+        CTrkBar* previous = gFoundTrkBar;
+        const bool found = FindBeamOf(head) != nullptr;
+        gFoundTrkBar = previous;
+        if (!found) {
+            head.SetBeamed(false);
+            head.LayoutHeads();
+        }
+    }
 }
 
 void CTrkBar::RelinkTuplets(int voice)

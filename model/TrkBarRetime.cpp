@@ -527,7 +527,9 @@ void CTrkBar::GetSpanTimes(CBarItem* item, int& start, int& end)
     const int position = item->Rec().position;
     const int endPosition = item->GetEndPosition();
     const int span = std::max<int>(item->GetBarSpan(), 0);
-    const bool tieType = item->IsTieType();
+    // A tie ends where the note it starts on ends; a slur, a line or a brace at the note of its
+    // end position.
+    const bool tieType = item->IsTie();
     start = ownBar->PosToTimeLinear(position);
     bool endSettled = false;
     int64_t sum = 0;

@@ -162,15 +162,21 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
     const bool held = ref.trkBar == &placed;
     const int holderBar = ref.trkBar ? ref.trkBar->GetBarIndex() : placed.GetBarIndex();
     const int placedBar = placed.GetBarIndex();
-    // An item held by an earlier track-bar (a slur, line or beam that ends here) changes in a
-    // store the running task may not have kept: it keeps it for undo first.
-    if (!held && ref.trkBar && gScoreContext.document)
-        gScoreContext.document->PrepareChange(int16_t(holderBar), ref.trkBar);
+    // An item held by an earlier bar is kept for the running task's undo before its end moves.
+    auto keepHolder = [&] {
+        if (!held && ref.trkBar && gScoreContext.document)
+            gScoreContext.document->PrepareChange(int16_t(holderBar), ref.trkBar);
+    };
     if (item.IsTieType() || item.IsCresc()) {
         if (held)
             item.SetPosition(map.Map(item.Rec().position, voice));
-        if (holderBar + item.GetBarSpan() == placedBar)
-            item.SetEndPosition(map.Map(item.GetEndPosition(), voice));
+        if (holderBar + item.GetBarSpan() == placedBar) {
+            const int16_t end = map.Map(item.GetEndPosition(), voice);
+            if (end != item.GetEndPosition()) {
+                keepHolder();
+                item.SetEndPosition(end);
+            }
+        }
     } else if (item.IsBeam()) {
         CBeam& beam = item.As<CBeam>();
         const int segments = beam.GetSegmentCount();
@@ -178,8 +184,12 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
             TBeamSegment& segment = beam.Segment(n);
             if (holderBar + segment.startBar == placedBar)
                 segment.startPos = map.Map(segment.startPos, voice);
-            if (holderBar + segment.endBar == placedBar)
-                segment.endPos = map.Map(segment.endPos, voice);
+            if (holderBar + segment.endBar == placedBar) {
+                const int16_t end = map.Map(segment.endPos, voice);
+                if (end != segment.endPos)
+                    keepHolder();
+                segment.endPos = end;
+            }
         }
         if (segments > 0)
             beam.SetPosition(beam.Segment(0).startPos);

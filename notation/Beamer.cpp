@@ -9,6 +9,7 @@
 #include "model/TrkBar.h"
 #include "notation/Beam.h"
 #include "notation/NoteMark.h"
+#include "notation/RawHeadHandler.h"
 #include "notation/RawNote.h"
 
 #include <algorithm>
@@ -54,6 +55,36 @@ CBarItem* RecordAt(CTrkBar& trkBar, int n)
         offset += item->Header().length;
     }
     return nullptr;
+}
+
+// The notes and rests that a beam reaching into later bars covers there leave it: they are
+// un-beamed and no longer continue it.
+void ReleaseLaterBars(const CBeam& beam, const CTrkBar& holder)
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    if (!links || !links->getTrkBar || !links->getBarCount || !gScoreContext.score)
+        return;
+    const int barCount = links->getBarCount();
+    for (int offset = 1; offset <= beam.Rec().primary.endBar; ++offset) {
+        if (holder.GetBarIndex() + offset >= barCount)
+            return;
+        CTrkBar* trkBar = links->getTrkBar(int16_t(holder.GetTrackIndex()),
+                                           int16_t(holder.GetBarIndex() + offset));
+        if (!trkBar)
+            return;
+        bool kept = false;
+        CLiveItems items(*trkBar);
+        while (CBarItem* item = items.Next())
+            if (beam.Covers(*item, holder, trkBar)) {
+                if (!kept) {
+                    PrepareLinkedStore(trkBar); // kept for undo before it changes
+                    kept = true;
+                }
+                auto& head = item->As<CRawHead>();
+                head.SetBeamed(false);
+                head.Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+            }
+    }
 }
 
 } // namespace
@@ -601,7 +632,6 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         m_byMeter = savedByMeter;
         return result != nullptr;
     };
-    bool unbeamedBefore = false;
     for (int n = 0;; ++n) {
         CBarItem* item = RecordAt(*trkBar, n);
         if (!item || item->IsEnd())
@@ -624,15 +654,18 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         if (!item->IsNoteOrRest())
             continue;
         auto& head = item->As<CRawHead>();
-        if (!head.IsBeamed()) {
-            unbeamedBefore = true;
+        if (!head.IsBeamed())
             continue;
-        }
         CBeam* beam = trkBar->FindBeamOf(head);
         CTrkBar* holder = gFoundTrkBar;
-        if ((head.Rec().rhythm & kRhythmBeamCarry) && unbeamedBefore) {
+        if (head.Rec().rhythm & kRhythmBeamCarry) {
+            // A beam of an earlier bar ends at that bar's line: its notes in this bar are beamed
+            // afresh here, and those of the bars between leave it too. (Rebuilt without the
+            // note, a manual beam would take it back: it holds every note it covers.)
             head.Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
             if (beam && holder) {
+                PrepareLinkedStore(holder);
+                ReleaseLaterBars(*beam, *holder);
                 beam->SetSpanEnd(0, 1024);
                 if (!rebuildIn(beam, holder, 0))
                     return false;

@@ -726,6 +726,15 @@ int CBeamer::BuildSegments(CBeam& beam)
             i = end;
         }
     }
+    // Rests that a primary line shortened to its last note no longer reaches are not under the
+    // beam.
+    const int primaryEnd = rec.primary.endPos + 1024 * rec.primary.endBar;
+    for (int i = 0; i < m_groupCount; ++i)
+        if (IsRest(i) && PositionOf(i) > primaryEnd) {
+            CRawHead& rest = *m_group[i].item;
+            rest.SetBeamed(false);
+            rest.Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+        }
 
     rec.beamFlags = static_cast<uint8_t>(m_byMeter ? rec.beamFlags | kBeamByMeter
                                                    : rec.beamFlags & ~kBeamByMeter);

@@ -10,8 +10,10 @@
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
 #include "model/ScorePos.h"
+#include "model/Score.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "model/ZinDoc.h"
 #include "notation/Artist.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
@@ -457,6 +459,36 @@ void CTieTypeHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
     curve.Rec().item.flags &= static_cast<uint8_t>(~kItemDeleted);
     if (!HasDragMoved(drag))
         return;
+    // The drag may have moved the item's ends before the drop: the starts and ends it leaves on
+    // notes of the bars it spanned, or spans now, go when no item is there any more.
+    struct TMarkSweep
+    {
+        CScore* score = gScoreContext.score;
+        CTrkBar* holder = gScoreContext.trkBar;
+        int voice = 0;
+        int first = 0;
+        int last = 0;
+        CTieType* placed = nullptr;
+        ~TMarkSweep()
+        {
+            if (!score || !holder)
+                return;
+            const int track = holder->GetTrackIndex();
+            if (CTrkBar* now = gScoreContext.trkBar; placed && now) {
+                first = std::min(first, now->GetBarIndex());
+                last = std::max(last, now->GetBarIndex() + std::max<int>(placed->GetBarSpan(), 0));
+            }
+            CTrkBar* current = gScoreContext.trkBar;
+            for (int b = std::max(first, 0); b <= last && b < score->GetBarCount(); ++b)
+                if (CTrkBar* trkBar = score->GetTrkBar(int16_t(track), int16_t(b)))
+                    trkBar->ClearLostLineMarks(voice);
+            if (current)
+                current->MakeCurrent();
+        }
+    } sweep;
+    sweep.voice = curve.GetVoice();
+    sweep.first = sweep.holder ? sweep.holder->GetBarIndex() : 0;
+    sweep.last = sweep.first + std::max<int>(curve.GetBarSpan(), 0);
     item.Invalidate();
     if (!item.IsMovable())
         return;
@@ -488,6 +520,7 @@ void CTieTypeHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
     TScorePos endPlace;
     CBarItem* dropped = curve.DropOnStaff(dropPlace, endPlace);
     CTieType& placed = dropped ? dropped->As<CTieType>() : curve;
+    sweep.placed = &placed;
     TTieTypeRec& place = placed.Rec();
     const CBar* bar = gScoreContext.bar;
     // The nearest notes of the item's voice become its ends.
@@ -499,14 +532,52 @@ void CTieTypeHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
             placed.SetStartStaffField(note->GetHeadStaffOffset(0));
         }
         if (placed.AttachesEndToNote()) {
-            const auto endPosition = static_cast<int16_t>(bar->XToPos(end.x));
-            if (CRawHead* note = trkBar->FindNearestNote(placed.GetVoice(), endPosition)) {
-                placed.SetEndOn(note, true, 0);
-                place.endPosition = note->Rec().item.position;
-                placed.SetEndStaffField(note->GetHeadStaffOffset(0));
-                place.endX = ClampShort(
-                    bar->XToStaffOffset(end.x, place.endPosition, placed.GetAnchorStaff(1)));
+            // The end's note is looked for in the bar the end point lies in now: the point is
+            // carried over the bars it passes.
+            const CBar* endBar = bar;
+            CTrkBar* endTrkBar = trkBar;
+            int endX = end.x - bar->GetLeft();
+            int barsOn = 0;
+            CScore* score = gScoreContext.score;
+            // (Over a system break the end keeps its bar: the points of the two systems do not
+            // line up.)
+            const int oldEndBar = bar->GetIndex() + place.endBarOffset;
+            const CBar* kept = score && place.endBarOffset > 0 && oldEndBar < score->GetBarCount()
+                                   ? score->GetBar(int16_t(oldEndBar))
+                                   : nullptr;
+            const bool overBreak = kept && kept->GetLineIndex() != bar->GetLineIndex();
+            if (overBreak) {
+                endBar = kept;
+                endTrkBar = score->GetTrkBar(int16_t(trkBar->GetTrackIndex()), int16_t(oldEndBar));
+                endX = endBar->PosToX(place.endPosition) - endBar->GetLeft();
+                barsOn = place.endBarOffset;
             }
+            while (!overBreak && score && endX > endBar->GetWidth() &&
+                   endBar->GetIndex() + 1 < score->GetBarCount()) {
+                CTrkBar* next = score->GetTrkBar(int16_t(trkBar->GetTrackIndex()),
+                                                 int16_t(endBar->GetIndex() + 1));
+                if (!next)
+                    break;
+                endX -= endBar->GetWidth();
+                endBar = score->GetBar(int16_t(endBar->GetIndex() + 1));
+                endTrkBar = next;
+                ++barsOn;
+            }
+            const auto endPosition =
+                static_cast<int16_t>(std::clamp(endBar->XToPos(endBar->GetLeft() + endX), 0, 1023));
+            CRawHead* note =
+                !endTrkBar ? nullptr : endTrkBar->FindNearestNote(placed.GetVoice(), endPosition);
+            if (note && barsOn > 0 && gScoreContext.document &&
+                !gScoreContext.document->PrepareChange(int16_t(endBar->GetIndex()), endTrkBar))
+                note = nullptr;
+            if (note) {
+                placed.SetEndOn(note, true, 0);
+                placed.SetSpanEnd(int16_t(barsOn), note->Rec().item.position);
+                placed.SetEndStaffField(note->GetHeadStaffOffset(0));
+                place.endX = ClampShort(endBar->XToStaffOffset(
+                    endBar->GetLeft() + endX, place.endPosition, placed.GetAnchorStaff(1)));
+            }
+            trkBar->MakeCurrent();
         }
     }
     if (bar)

@@ -795,6 +795,10 @@ void CPasteTask::FinishBars(int16_t track)
                 beamEnds[voice] = std::max(beamEnds[voice], item->GetEndPosition());
             }
         }
+        // Slur and line marks whose item was not pasted (or does not end there) go.
+        for (int v = 0; v < kPasteVoices; ++v)
+            store->ClearLostLineMarks(v);
+        store->MakeCurrent();
         if (!m_merge)
             store->SetAccidentals();
         bool anyRebeam = false;

@@ -59,6 +59,11 @@ void CGraceTask::DoItem()
     grace.SetMarkCount(0);
     grace.SetDots(0);
     grace.Rec().head.rhythm |= kRhythmGrace;
+    // The slurs and lines of the note stay the note's (or go with it): the grace note is new.
+    grace.SetSlurStart(false);
+    grace.SetSlurEnd(false);
+    grace.SetLineStart(false);
+    grace.SetLineEnd(false);
     grace.Header().sizePercent = uint8_t(m_document->GetEngraver().m_graceSize & 0xFF);
     for (int h = note.GetHeadCount() - 1; h >= 0; --h) {
         THeadRec head = note.GetHead(h);
@@ -154,6 +159,21 @@ void CGraceTask::EndVoice()
         grace.Invalidate();
     }
     const int lastTrack = m_score->GetTrackCount() - 1;
+    // Slurs, lines and hairpins of earlier bars that end in this bar follow its notes when it is
+    // spaced again: their bars are kept for undo.
+    for (int16_t t = 0; t <= lastTrack; ++t)
+        for (int16_t b = 0; b < m_barIndex; ++b) {
+            CTrkBar* holder = m_score->GetTrkBar(t, b);
+            for (CBarItem* item = holder ? holder->GetItems() : nullptr; item && !item->IsEnd();
+                 item = item->GetNext())
+                if (!item->IsDeleted() && (item->IsTieType() || item->IsCresc()) &&
+                    b + item->GetBarSpan() >= m_barIndex) {
+                    if (!SaveTrackBar(t, b))
+                        RaiseError(kErrOutOfMemory);
+                    break;
+                }
+        }
+    m_trkBar->MakeCurrent();
     m_trkBar->Retime();
     m_trkBar->RebeamMarked(3);
     m_bar->Respace(0, lastTrack);

@@ -348,6 +348,22 @@ TEST(Retime, SpanTimesComeFromTheNotesAtBothEnds)
     score.TrkBar(0, 0).GetSpanTimes(&hairpin, start, end);
     EXPECT_EQ(start, 960); // the end of the note before it
     EXPECT_EQ(end, 1920 + 960);
+    // A tie ends with the note it starts on; a slur or a brace at the note of its end position.
+    const struct
+    {
+        uint8_t kind;
+        int end;
+    } kCurves[] = {{30, 1920}, {27, 1920 + 480}, {36, 1920 + 480}};
+    for (const auto& curve : kCurves) {
+        SCOPED_TRACE(int(curve.kind));
+        CBarItem& item = score.AddTrackItem(0, 0, curve.kind, 960, 0);
+        item.Rec().position = 512;
+        item.SetSpanEnd(1, 256);
+        score.TrkBar(0, 0).GetSpanTimes(&item, start, end);
+        EXPECT_EQ(start, 960);
+        EXPECT_EQ(end, curve.end);
+        item.MarkDeleted();
+    }
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "ToolRun.h"
 #include "editing/AddPedalTask.h"
 #include "editing/AddTieTask.h"
-#include "editing/FillRestTask.h"
-#include "editing/JumperTask.h"
+#include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
 #include "editing/FillRestTask.h"
+#include "editing/JumperTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageLayoutTask.h"
@@ -69,6 +69,24 @@ protected:
         return doc;
     }
     static std::string Command(int id) { return " --command " + std::to_string(id); }
+
+    // Steps run on a score (the piano score's path, or a test file); each must end well.
+    struct Case
+    {
+        const char* name;
+        std::string score;
+        std::string steps;
+    };
+    template <std::size_t N> void RunCases(const Case (&cases)[N])
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            int status = -1;
+            const std::string out =
+                RunTool("edit " + c.score + " " + Path("out.zin") + " " + c.steps, &status);
+            EXPECT_EQ(status, 0) << out;
+        }
+    }
 
     fs::path m_folder;
 };
@@ -148,6 +166,66 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(Edit(c.steps));
     }
+}
+
+// Beams made, cut and taken apart leave every beamed note and rest under exactly one beam: a
+// manual beam over a note and the rests after it ends at the note and the rests are not beamed;
+// a tuplet over the note of a tremolo pair that begins with a rest un-beams the rest too; a note
+// entered in the middle bar of a manual beam over three bars cuts the beam at the barline, so
+// the notes of that bar are beamed afresh and those after it leave the old beam.
+TEST_F(EditSoundness, EveryBeamedNoteAndRestLiesUnderOneBeam)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const Case kCases[] = {
+        {"a manual beam over a note and rests", Path("piano.zin"),
+         "--fill '0 0: n60/7 r/7 r/6 r/5 r/4 r/3 r/2' --select 0-0:0-0" +
+             Command(kCmdBeamManually)},
+        {"a tuplet over a tremolo pair that begins with a rest", scale,
+         "--select 0-0:1-1:480-1680" + Command(kCmdVoiceFirst + 6) + " --select 0-0:0-2" +
+             Command(kCmdTremoloSixtyFourths) +
+             " --select 0-0:1-1:480-1200 --answer 234 3=4 4=6 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog)},
+        {"a note entered in the middle bar of a manual beam", scale,
+         "--select 0-0:2-2" + Command(kCmdVoiceFirst + 1) +
+             " --tool 903:6 --click 0:1:1440:9 --tool 903:6 --click 0:0:1440:1 --tool 903:4 "
+             "--click 0:1:1680:-7 --tool 903:5 --click 0:2:1440:9 --select 0-0:0-2" +
+             Command(kCmdBeamManually) + " --tool 903:3 --click 0:1:1680:6"},
+    };
+    RunCases(kCases);
+}
+
+// Slurs, lines and braces keep both ends on notes that carry them: a brace whose end notes are
+// made grace notes goes with its marks, and a bracket whose last bar gets grace notes moves its
+// end with the notes and back on undo; notes made two tied notes leave the bracket on their first
+// parts; Rebar from a bar a brace runs into moves the brace's end with its note; a pedal or a
+// brace dragged with the graphics tool leaves no mark on the notes it left, and its end lands on
+// a note of the bar it was dragged into.
+TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const Case kCases[] = {
+        {"a brace over notes made grace notes", scale,
+         "--select 0-0:0-2:720-480" + Command(kCmdBrace) + " --select 0-0:1-1" +
+             Command(CGraceTask::kMenuCommand)},
+        {"grace notes in the last bar of a bracket, undone",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid",
+         "--select 0-0:0-2" + Command(kCmdBracket) + " --select 0-0:1-1:0-480" +
+             Command(CGraceTask::kMenuCommand) + Command(kCmdUndo)},
+        {"bracketed half notes made two tied notes", Path("piano.zin"),
+         "--fill '0 0: n60/2 n62/2' --select 0-0:0-0" + Command(kCmdBracket) + " --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"Rebar from a bar a brace runs into", scale,
+         "--select 0-0:0-2:720-1200" + Command(kCmdBrace) + " --select 0-0:1-2" +
+             Command(kCmdTremoloEighths) + " --cursor 0:1:480" + Command(CRebarTask::kCommand)},
+        {"a pedal dragged along its bar", karaoke,
+         "--select 0-0:2-3" + Command(CAddPedalTask::kFullPedal) +
+             " --tool 909:1 --click 0:2:0:-9,0:2:960:-2"},
+        {"a brace dragged along its bar", karaoke,
+         "--select 0-0:1-3:720-1200" + Command(kCmdBrace) +
+             " --tool 909:7 --click 0:1:960:-1,0:2:0:-1"},
+    };
+    RunCases(kCases);
 }
 
 // A sharp given to a tied note spells the whole chain, and only the first note of it shows the
