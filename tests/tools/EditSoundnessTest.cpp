@@ -6,6 +6,7 @@
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
 #include "editing/notes/GlissTask.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -77,7 +78,8 @@ protected:
 // takes its bracket down; a brace joins notes of one voice; a tie joins only a note and the very
 // next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
 // too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
-// joins notes of one staff and voice.
+// joins notes of one staff and voice; Rebar keeps ties and glissandi on the notes they join, a
+// tie in from the left too.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -121,6 +123,13 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
+        {"a tie in from the left, its note poured into an earlier bar",
+         "--tool 903:6 --click 0:2:0:-6 --tool 903:5 --click 0:7:0:-4 --select 0-0:4-7:720-1920" +
+             Command(CAddTieTask::kDottedTie) + " --cursor 0:2:0" + Command(CRebarTask::kCommand)},
+        {"a glissando over a note to the next bar, its end note poured into the first bar",
+         "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
+         "--click 0:1:960:-4 --select 0-0:0-3" +
+             Command(CGlissTask::kWavy) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
