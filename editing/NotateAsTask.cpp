@@ -611,7 +611,9 @@ void CNotateAsTask::SplitIntoTiedNotes()
         SetValueOfTicks(copy, secondPart);
         const int copyTime = note.Rec().head.item.time + firstPart;
         copy.Rec().head.item.time = int16_t(copyTime);
-        copy.Rec().head.item.position = int16_t(m_bar->TimeToPosLinear(copyTime));
+        // Placed as the bar's notes are spaced, so that it stands between its note and the next
+        // one even where a fuller voice of another track stretches the bar's times.
+        copy.Rec().head.item.position = int16_t(m_bar->TimeToPos(copyTime));
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             if (CBarItem* tie = m_trkBar->FindTieFrom(note, h))
                 if (gFoundTrkBar == m_trkBar)

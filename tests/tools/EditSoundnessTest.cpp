@@ -79,7 +79,8 @@ protected:
 // next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
 // too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
 // joins notes of one staff and voice; Rebar keeps ties and glissandi on the notes they join, a
-// tie in from the left too.
+// tie in from the left too; the second of two tied notes stands between its note and the next
+// one.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -123,6 +124,10 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
+        {"two tied notes from each quarter of a bar that a fuller staff above stretches",
+         "--fill '0 0: n72 n74 n76 n77' --fill '1 0: n48 n50 n52 n53' --tool 903:2 "
+         "--click 0:0:720:-1 --select 1-1:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
         {"a tie in from the left, its note poured into an earlier bar",
          "--tool 903:6 --click 0:2:0:-6 --tool 903:5 --click 0:7:0:-4 --select 0-0:4-7:720-1920" +
              Command(CAddTieTask::kDottedTie) + " --cursor 0:2:0" + Command(CRebarTask::kCommand)},
