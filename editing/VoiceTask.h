@@ -13,7 +13,9 @@
 
 #include <cstdint>
 
+class CBarItem;
 class CRawHead;
+class CTrkBar;
 
 class CVoiceTask : public CCruise
 {
@@ -34,6 +36,10 @@ private:
     // slurs and lines that start or end on it.
     void Detach(CRawHead& item);
     void MoveNote(CRawHead& note);
+    // A glissando on a moved head (its end when endMoves) goes to the new voice when the note
+    // at its other end moves there too (selected, with room in that voice): true. Otherwise it
+    // is taken away with the bits of both its heads: false.
+    bool TakeGlissando(CBarItem& glissando, CTrkBar* holder, bool endMoves);
 
     alignas(8) unsigned char m_buffer[kBufferSize] = {};
     int32_t m_writePos = 0;

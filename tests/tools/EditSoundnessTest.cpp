@@ -13,6 +13,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
+#include "notation/Glissando.h"
 #include "notation/RawNote.h"
 
 #include <QColor>
@@ -173,6 +174,41 @@ TEST_F(EditSoundness, ASharpOnATiedNoteIsShownOnlyOnTheFirstNoteOfTheChain)
             EXPECT_EQ(chain[n].pitch, 61);
             EXPECT_EQ(CRawNote::IsAccidentalShown(chain[n]), n == 0);
         }
+    }
+}
+
+// Set to Voice takes a glissando along when the notes at both its ends go to the voice; when only
+// one of them goes, the glissando is taken away with the bits of both heads (the checker after
+// the step finds any left behind).
+TEST_F(EditSoundness, AGlissandoGoesToAnotherVoiceOnlyWithBothItsNotes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string selection; // what goes to voice 2
+        int glissandi;         // in voice 2 afterwards
+    };
+    const Case kCases[] = {
+        {"both notes", "--select 0-0:0-1:960-240", 1},
+        {"the start note alone", "--select 0-0:0-0:960-1200", 0},
+        {"the end note alone", "--select 0-0:1-1:0-240", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit("--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n65 n64 n62' "
+                        "--select 0-0:0-1:960-240" +
+                        Command(CGlissTask::kStraight) + " " + c.selection +
+                        Command(kCmdVoiceFirst + 1));
+        ASSERT_TRUE(doc);
+        int glissandi = 0;
+        for (int bar = 0; bar < 2; ++bar)
+            for (CBarItem* item = doc->GetScore().GetTrkBar(0, int16_t(bar))->GetItems();
+                 item && !item->IsEnd(); item = item->GetNext())
+                if (!item->IsDeleted() && item->Header().kind == CGlissando::kKind) {
+                    EXPECT_EQ(item->GetVoice(), 1);
+                    ++glissandi;
+                }
+        EXPECT_EQ(glissandi, c.glissandi);
     }
 }
 
