@@ -84,6 +84,37 @@ int PositionOfTime(const CTrkBar& trkBar, int time)
     return bar ? bar->TimeToPos(time) : 0;
 }
 
+// A new note or rest of the voice stands among the records of its voice by its time and, beside
+// those of the same time, by its place. One that would stand among a tuplet's members goes in
+// after the tuplet instead: at its last member's time, right of it.
+void KeepEntryBesideTuplets(CTrkBar& trkBar, TScorePos& entry)
+{
+    const int16_t entered = NarrowTime(entry.time);
+    int16_t time = entered;
+    int position = entry.position;
+    ForEachLive(trkBar, [&](CBarItem& item) {
+        if (!item.IsTuplet() || item.GetVoice() != entry.voice || item.GetBarSpan() != 0)
+            return true;
+        const CRawHead* first = trkBar.FindTieStartNote(item);
+        const CRawHead* last = trkBar.FindTieEndNote(item);
+        if (!first || !last)
+            return true;
+        const TBarItemRec& from = first->Rec().item;
+        const TBarItemRec& to = last->Rec().item;
+        const bool afterFirst = time > from.time || (time == from.time && position >= from.position);
+        const bool beforeLast = time < to.time || (time == to.time && position <= to.position);
+        if (afterFirst && beforeLast) {
+            time = to.time;
+            position = to.position + 1;
+        }
+        return true;
+    });
+    if (time != entered || position != entry.position) {
+        entry.time = time;
+        entry.position = static_cast<int16_t>(std::min(position, 32767));
+    }
+}
+
 uint8_t EngraverAccidentalDistance()
 {
     return gEngraver ? static_cast<uint8_t>(gEngraver->m_accidentalDistance) : 1;
@@ -429,6 +460,7 @@ bool CTrkBar::SplitRawNotes(CTrack& track, int splitPitch)
 bool CTrkBar::AddRestAtCursor(TScorePos& entry)
 {
     MakeCurrent();
+    KeepEntryBesideTuplets(*this, entry);
     CBarItem* rest = InsertNewItem(kKindRest, NarrowTime(entry.time));
     if (!rest)
         return false;
@@ -505,6 +537,7 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
         item->LayoutHeads();
         enteredTime = item->Rec().time;
     } else {
+        KeepEntryBesideTuplets(*this, entry);
         item = InsertNewItem(kKindNote, NarrowTime(entry.time));
         if (!item)
             return false;

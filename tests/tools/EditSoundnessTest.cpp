@@ -3,6 +3,7 @@
 #include "ToolRun.h"
 #include "editing/AddPedalTask.h"
 #include "editing/AddTieTask.h"
+#include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
@@ -81,7 +82,7 @@ protected:
 // too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
 // joins notes of one staff and voice; Rebar keeps ties and glissandi on the notes they join, a
 // tie in from the left too; the second of two tied notes stands between its note and the next
-// one.
+// one; a note or rest entered among a tuplet's members goes in after the tuplet.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -129,6 +130,10 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n72 n74 n76 n77' --fill '1 0: n48 n50 n52 n53' --tool 903:2 "
          "--click 0:0:720:-1 --select 1-1:0-0" +
              Command(CNotateAsTask::kTwoTiedNotes)},
+        {"a rest entered among the notes of a triplet",
+         "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --tool 903:15 --click 0:0:240:-3"},
         {"a tie in from the left, its note poured into an earlier bar",
          "--tool 903:6 --click 0:2:0:-6 --tool 903:5 --click 0:7:0:-4 --select 0-0:4-7:720-1920" +
              Command(CAddTieTask::kDottedTie) + " --cursor 0:2:0" + Command(CRebarTask::kCommand)},
