@@ -101,7 +101,8 @@ void KeepEntryBesideTuplets(CTrkBar& trkBar, TScorePos& entry)
             return true;
         const TBarItemRec& from = first->Rec().item;
         const TBarItemRec& to = last->Rec().item;
-        const bool afterFirst = time > from.time || (time == from.time && position >= from.position);
+        const bool afterFirst =
+            time > from.time || (time == from.time && position >= from.position);
         const bool beforeLast = time < to.time || (time == to.time && position <= to.position);
         if (afterFirst && beforeLast) {
             time = to.time;

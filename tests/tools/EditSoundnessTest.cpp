@@ -82,7 +82,8 @@ protected:
 // too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
 // joins notes of one staff and voice; Rebar keeps ties and glissandi on the notes they join, a
 // tie in from the left too; the second of two tied notes stands between its note and the next
-// one; a note or rest entered among a tuplet's members goes in after the tuplet.
+// one; a note or rest entered among a tuplet's members goes in after the tuplet; a tie between
+// slash notes lies on their heads' own lines.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -130,6 +131,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n72 n74 n76 n77' --fill '1 0: n48 n50 n52 n53' --tool 903:2 "
          "--click 0:0:720:-1 --select 1-1:0-0" +
              Command(CNotateAsTask::kTwoTiedNotes)},
+        {"a dotted tie between slash notes",
+         "--fill '0 0: n62 n62 n62 n62' --tool 903:5 --select 0-0:0-0" + Command(kCmdSetNoteHead) +
+             " --select 0-0:0-0:0-960" + Command(CAddTieTask::kDottedTie)},
         {"a rest entered among the notes of a triplet",
          "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720 "
          "--answer 234 3=3 4=2 6=0 ok" +
@@ -200,10 +204,10 @@ TEST_F(EditSoundness, AGlissandoGoesToAnotherVoiceOnlyWithBothItsNotes)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        auto doc = Edit("--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n65 n64 n62' "
-                        "--select 0-0:0-1:960-240" +
-                        Command(CGlissTask::kStraight) + " " + c.selection +
-                        Command(kCmdVoiceFirst + 1));
+        auto doc =
+            Edit("--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n65 n64 n62' "
+                 "--select 0-0:0-1:960-240" +
+                 Command(CGlissTask::kStraight) + " " + c.selection + Command(kCmdVoiceFirst + 1));
         ASSERT_TRUE(doc);
         int glissandi = 0;
         for (int bar = 0; bar < 2; ++bar)
