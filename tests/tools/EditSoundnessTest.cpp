@@ -9,6 +9,7 @@
 #include "editing/NoteToRawTask.h"
 #include "editing/RebarTask.h"
 #include "editing/notes/GlissTask.h"
+#include "editing/notes/MoveTrackTask.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -83,7 +84,7 @@ protected:
 // joins notes of one staff and voice; Rebar keeps ties and glissandi on the notes they join, a
 // tie in from the left too; the second of two tied notes stands between its note and the next
 // one; a note or rest entered among a tuplet's members goes in after the tuplet; a tie between
-// slash notes lies on their heads' own lines.
+// slash notes lies on their heads' own lines; the members of a tuplet stay in their track.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -138,6 +139,11 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720 "
          "--answer 234 3=3 4=2 6=0 ok" +
              Command(CAddTupletTask::kTupletDialog) + " --tool 903:15 --click 0:0:240:-3"},
+        {"a triplet moved to the track above",
+         "--fill '0 0: n72 n74 n76 n77' --fill '1 0: n48/4 n50/4 n52/4 r/4 r/2' "
+         "--select 1-1:0-0:0-720 --answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 1-1:0-0:0-720" +
+             Command(CMoveTrackTask::kPrevTrack)},
         {"a tie in from the left, its note poured into an earlier bar",
          "--tool 903:6 --click 0:2:0:-6 --tool 903:5 --click 0:7:0:-4 --select 0-0:4-7:720-1920" +
              Command(CAddTieTask::kDottedTie) + " --cursor 0:2:0" + Command(CRebarTask::kCommand)},
