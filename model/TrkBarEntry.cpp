@@ -16,6 +16,7 @@
 #include "notation/Beam.h"
 #include "notation/Durations.h"
 #include "notation/EngraverSettings.h"
+#include "notation/Note.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
@@ -114,6 +115,63 @@ void KeepEntryBesideTuplets(CTrkBar& trkBar, TScorePos& entry)
         entry.time = time;
         entry.position = static_cast<int16_t>(std::min(position, 32767));
     }
+}
+
+// Ties join a note to the very next one of its voice: a note or rest entered between two tied
+// notes parts them, and the tie before it goes. `next` is the item that follows `note` in the
+// voice now.
+void PartTieBefore(CTrkBar& holder, CBarItem& note, const CBarItem* next)
+{
+    if (!note.IsNote())
+        return;
+    auto& chord = note.As<CNote>();
+    for (int h = 0; h < chord.GetHeadCount(); ++h) {
+        if ((chord.GetHead(h).ties & kHeadTieStart) == 0)
+            continue;
+        holder.MakeCurrent();
+        CBarItem* tie = holder.FindTieFrom(chord, h);
+        if (!tie)
+            continue;
+        // A tie without an end note leaves the bar by its design, whatever follows.
+        int head = 0;
+        const CRawHead* end = holder.FindTieTarget(*tie, head, false);
+        if (end && end != next)
+            chord.RemoveOutgoingTie(h);
+    }
+    holder.MakeCurrent();
+}
+
+// Parts the ties that an entry into the voice came between: in the track-bar, and from the last
+// note of the bar before into it.
+void PartInterruptedTies(CTrkBar& trkBar, int voice)
+{
+    auto isMain = [voice](const CBarItem& item) {
+        return item.IsNoteOrRest() && item.GetVoice() == voice && !item.As<CRawHead>().IsGrace();
+    };
+    CBarItem* first = nullptr;
+    CBarItem* previous = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !isMain(*item))
+            continue;
+        if (!first)
+            first = item;
+        if (previous)
+            PartTieBefore(trkBar, *previous, item);
+        previous = item;
+    }
+    CScore* score = gScoreContext.score;
+    CTrkBar* before = score && trkBar.GetBarIndex() > 0
+                          ? score->GetTrkBar(static_cast<int16_t>(trkBar.GetTrackIndex()),
+                                             static_cast<int16_t>(trkBar.GetBarIndex() - 1))
+                          : nullptr;
+    CBarItem* last = nullptr;
+    for (CBarItem* item = before ? before->GetItems() : nullptr; item && !item->IsEnd();
+         item = item->GetNext())
+        if (!item->IsDeleted() && isMain(*item))
+            last = item;
+    if (last && first)
+        PartTieBefore(*before, *last, first);
+    trkBar.MakeCurrent();
 }
 
 uint8_t EngraverAccidentalDistance()
@@ -468,6 +526,7 @@ bool CTrkBar::AddRestAtCursor(TScorePos& entry)
     rest->InitFromEntry(entry);
     entry.time += rest->As<CRawHead>().GetDuration();
     Retime();
+    PartInterruptedTies(*this, entry.voice);
     if (gAutoPosition)
         PlaceItems(entry.voice);
     return true;
@@ -565,6 +624,7 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
             if (CBarItem* tuplet = FindTupletAt(chord, false))
                 tuplet->Rec().workFlags |= kWorkRelayout;
         Retime();
+        PartInterruptedTies(*this, entry.voice);
     }
     SetAccidentals();
     if (gAutoPosition)

@@ -85,7 +85,8 @@ protected:
 // tie in from the left too; the second of two tied notes stands between its note and the next
 // one; a note or rest entered among a tuplet's members goes in after the tuplet; a tie between
 // slash notes lies on their heads' own lines; the members of a tuplet stay in their track; a
-// tuplet whose members a new value leaves unfilled goes.
+// tuplet whose members a new value leaves unfilled goes; a note entered between two tied notes
+// parts them.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -136,6 +137,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"a dotted tie between slash notes",
          "--fill '0 0: n62 n62 n62 n62' --tool 903:5 --select 0-0:0-0" + Command(kCmdSetNoteHead) +
              " --select 0-0:0-0:0-960" + Command(CAddTieTask::kDottedTie)},
+        {"a note entered between two tied notes",
+         "--fill '0 0: n60 n60 r r' --select 0-0:0-0:0-720" + Command(CAddTieTask::kTie) +
+             " --tool 903:3 --click 0:0:240:2"},
         {"a rest entered among the notes of a triplet",
          "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720 "
          "--answer 234 3=3 4=2 6=0 ok" +
