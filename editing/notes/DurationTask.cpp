@@ -13,7 +13,6 @@
 #include "notation/Durations.h"
 #include "notation/Note.h"
 #include "notation/Rest.h"
-#include "notation/Tuplet.h"
 #include "editing/Preferences.h"
 #include "resources/CommandIds.h"
 
@@ -189,55 +188,10 @@ void CDurationTask::NoteToRest()
     m_item = &rest;
 }
 
-void CDurationTask::DropUnfilledTuplets()
-{
-    const int length = m_trkBar->GetBarDuration();
-    auto unfilled = [&](const CBarItem& tuplet) {
-        const TTupletRec& rec = tuplet.As<CTuplet>().Rec();
-        const int first = tuplet.Rec().position;
-        const int last = rec.curve.endPosition;
-        int members = 0;
-        int written = 0;
-        bool nested = false;
-        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
-             item = item->GetNext()) {
-            if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != m_voice ||
-                item->Rec().position < first || item->Rec().position > last)
-                continue;
-            const CRawHead& head = item->As<CRawHead>();
-            if (!head.IsInTuplet() || head.IsGrace())
-                continue;
-            ++members;
-            written += head.GetWrittenTicks(length);
-            // A member whose ratio a plain value took away takes the tuplet's again.
-            nested = nested ||
-                     (head.Rec().tupletDivisor != 0 && (head.Rec().tupletDivisor != rec.first ||
-                                                        head.Rec().tupletMultiplier != rec.second));
-        }
-        return members > 0 && !nested && rec.first != 0 &&
-               (written % rec.first != 0 || !CDurations::IsNoteValue(written / rec.first));
-    };
-    // Each removal relinks the voice's tuplets: the walk starts again after it.
-    for (bool dropped = true; dropped;) {
-        dropped = false;
-        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
-             item = item->GetNext()) {
-            if (item->IsDeleted() || !item->IsTuplet() || item->GetVoice() != m_voice ||
-                item->GetBarSpan() != 0 || !unfilled(*item))
-                continue;
-            m_trkBar->MakeCurrent();
-            item->Invalidate();
-            item->MarkDeleted();
-            dropped = true;
-            break;
-        }
-    }
-}
-
 void CDurationTask::EndVoice()
 {
     if (m_value != kToRest)
-        DropUnfilledTuplets();
+        m_trkBar->DropUnfilledTuplets(m_voice);
     gKeepStemDirections = 1;
     AddTrkBarUpdateRect(*m_trkBar);
     m_bar->RebeamTracks(0);

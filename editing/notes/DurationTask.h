@@ -33,9 +33,6 @@ public:
 private:
     void SetNoteValue(CRawNote& note);
     void NoteToRest();
-    // Takes away, as erasing it does, each tuplet of the walked voice whose members no longer
-    // fill a whole number of its notes: they keep their new values and leave it.
-    void DropUnfilledTuplets();
 
     int16_t m_index = -1;
     uint8_t m_dots = 0;

@@ -85,7 +85,7 @@ protected:
 // tie in from the left too; the second of two tied notes stands between its note and the next
 // one; a note or rest entered among a tuplet's members goes in after the tuplet; a tie between
 // slash notes lies on their heads' own lines; the members of a tuplet stay in their track; a
-// tuplet whose members a new value leaves unfilled goes; a note entered between two tied notes
+// tuplet whose members a new value or dot leaves unfilled goes; a note entered between two tied notes
 // parts them.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
@@ -154,6 +154,11 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--answer 234 3=3 4=2 6=0 ok" +
              Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-100" +
              Command(kCmdDurationFirst + 3)},
+        {"a dot on the first note of a triplet",
+         "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-100" +
+             Command(kCmdAddDot)},
         {"a tie in from the left, its note poured into an earlier bar",
          "--tool 903:6 --click 0:2:0:-6 --tool 903:5 --click 0:7:0:-4 --select 0-0:4-7:720-1920" +
              Command(CAddTieTask::kDottedTie) + " --cursor 0:2:0" + Command(CRebarTask::kCommand)},
