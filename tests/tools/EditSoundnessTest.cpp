@@ -85,8 +85,8 @@ protected:
 // tie in from the left too; the second of two tied notes stands between its note and the next
 // one; a note or rest entered among a tuplet's members goes in after the tuplet; a tie between
 // slash notes lies on their heads' own lines; the members of a tuplet stay in their track; a
-// tuplet whose members a new value or dot leaves unfilled goes; a note entered between two tied notes
-// parts them.
+// tuplet whose members a new value or dot leaves unfilled goes; a note entered between two tied
+// notes parts them.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
