@@ -65,6 +65,9 @@ void CVoiceTask::DoItem()
     auto* item = static_cast<CBarItem*>(m_item);
     if (item->GetVoice() == m_value)
         return;
+    // A tuplet's member stays with its tuplet in its voice.
+    if (item->IsNoteOrRest() && item->As<CRawHead>().IsInTuplet())
+        return;
     if (item->IsRest()) {
         item->SetVoice(m_value);
         Detach(item->As<CRawHead>());

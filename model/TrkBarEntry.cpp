@@ -252,7 +252,8 @@ int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRes
         auto& head = item.As<CRawHead>();
         if (head.IsGrace())
             return true;
-        if (replaceRests && item.IsRest()) {
+        // A tuplet's rests are its members: they stay with it.
+        if (replaceRests && item.IsRest() && !head.IsInTuplet()) {
             item.MarkDeleted();
             return true;
         }

@@ -84,9 +84,9 @@ protected:
 // joins notes of one staff and voice; Rebar keeps ties and glissandi on the notes they join, a
 // tie in from the left too; the second of two tied notes stands between its note and the next
 // one; a note or rest entered among a tuplet's members goes in after the tuplet; a tie between
-// slash notes lies on their heads' own lines; the members of a tuplet stay in their track; a
-// tuplet whose members a new value or dot leaves unfilled goes; a note entered between two tied
-// notes parts them.
+// slash notes lies on their heads' own lines; the members of a tuplet stay in their track and
+// voice, its rests too when the voice is filled again; a tuplet whose members a new value or dot
+// leaves unfilled goes; a note entered between two tied notes parts them.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -159,6 +159,16 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--answer 234 3=3 4=2 6=0 ok" +
              Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-100" +
              Command(kCmdAddDot)},
+        {"the first note of a triplet set to voice 2",
+         "--fill '0 0: n60/4 n62/4 n64/4 n65 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-100" +
+             Command(kCmdVoiceFirst + 1)},
+        {"the note after a triplet ending on a rest set to voice 2",
+         "--fill '0 0: n60/4 n62/4 r/4 n65 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:480-720" +
+             Command(kCmdVoiceFirst + 1)},
         {"a tie in from the left, its note poured into an earlier bar",
          "--tool 903:6 --click 0:2:0:-6 --tool 903:5 --click 0:7:0:-4 --select 0-0:4-7:720-1920" +
              Command(CAddTieTask::kDottedTie) + " --cursor 0:2:0" + Command(CRebarTask::kCommand)},
