@@ -9,8 +9,8 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beamer.h"
-#include "notation/RawHead.h"
 #include "notation/Glissando.h"
+#include "notation/RawHead.h"
 #include "notation/Tie.h"
 #include "notation/TieType.h"
 
@@ -88,11 +88,10 @@ std::pair<int16_t, int16_t> CRebarTask::PlaceOf(int32_t time) const
     int16_t bars = 0;
     const CBar* bar = m_newBar;
     // Past the score's last bar the bars still to be added are as long as the last one.
-    for (const CBar* next = bar; rel >= bar->GetLength() && bar->GetLength() > 0;) {
+    while (bar->GetLength() > 0 && rel >= bar->GetLength()) {
         rel -= bar->GetLength();
         ++bars;
-        next = m_score->GetBar(int16_t(m_newBarIndex + bars));
-        if (next)
+        if (const CBar* next = m_score->GetBar(int16_t(m_newBarIndex + bars)))
             bar = next;
     }
     return {bars, int16_t(bar->TimeToPosLinear(int(rel)))};
