@@ -191,6 +191,27 @@ void CRebarTask::RepairBar(int16_t track, int16_t bar)
             break;
         }
     }
+    // A tuplet whose members the new barlines parted goes, as erasing it does; its members that
+    // went on into the next bar leave it too.
+    for (int voice = 0; voice < kVoices; ++voice) {
+        for (bool dropped = true; dropped;) {
+            dropped = false;
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && !dropped;
+                 item = item->GetNext())
+                if (!item->IsDeleted() && item->IsTuplet() && item->GetVoice() == voice &&
+                    item->GetBarSpan() != 0) {
+                    trkBar.MakeCurrent();
+                    item->MarkDeleted();
+                    dropped = true;
+                }
+        }
+        trkBar.DropUnfilledTuplets(voice);
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
+                item->As<CRawHead>().IsInTuplet() &&
+                !trkBar.FindTupletAt(item->As<CRawHead>(), false))
+                item->As<CRawHead>().Rec().rhythm &= uint8_t(~kRhythmInTuplet);
+    }
     trkBar.SetAccidentals();
     if (m_rebeam.count({track, bar})) {
         gBeamer.Begin(&trkBar, true, 0);

@@ -82,11 +82,12 @@ protected:
 // next one of its voice; the halved notes of a tremolo that runs into the next bar retime that bar
 // too; a note played past its bar's end becomes a raw note of the bar where it sounds; a glissando
 // joins notes of one staff and voice; Rebar keeps ties and glissandi on the notes they join, a
-// tie in from the left too; the second of two tied notes stands between its note and the next
-// one; a note or rest entered among a tuplet's members goes in after the tuplet; a tie between
-// slash notes lies on their heads' own lines; the members of a tuplet stay in their track and
-// voice, its rests too when the voice is filled again; a tuplet whose members a new value or dot
-// leaves unfilled goes; a note entered between two tied notes parts them.
+// tie in from the left too, and takes away a tuplet whose members it parts; the second of two tied
+// notes stands between its note and the next one; a note or rest entered among a tuplet's members
+// goes in after the tuplet; a tie between slash notes lies on their heads' own lines; the members
+// of a tuplet stay in their track and voice, its rests too when the voice is filled again; a tuplet
+// whose members a new value or dot leaves unfilled goes; a note entered between two tied notes
+// parts them.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -172,6 +173,11 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"a tie in from the left, its note poured into an earlier bar",
          "--tool 903:6 --click 0:2:0:-6 --tool 903:5 --click 0:7:0:-4 --select 0-0:4-7:720-1920" +
              Command(CAddTieTask::kDottedTie) + " --cursor 0:2:0" + Command(CRebarTask::kCommand)},
+        {"a tuplet that Rebar pours over a barline",
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67/2 r/5 r/4 r/2' "
+         "--select 0-0:1-1:0-1000 --answer 234 3=3 4=5 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-240" +
+             Command(kCmdDurationFirst + 2) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
         {"a glissando over a note to the next bar, its end note poured into the first bar",
          "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
          "--click 0:1:960:-4 --select 0-0:0-3" +
