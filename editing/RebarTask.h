@@ -4,9 +4,10 @@
 // (the first after it that is no pickup). The run ends at the first bar where the surplus and the
 // shortage so far cancel out, or at the score's end; bars are appended while the music needs
 // more room. Notes that now cross a bar line are split and tied, rests cut, beams cut at the bar
-// end and built again by the meter. What holds: a bar whose content matches its meter changes
-// nothing; every failure to get memory raises the memory error, and the runner puts the score
-// back.
+// end and built again by the meter; ties, slurs and glissandi stay on the notes they join, and a
+// tuplet whose members a bar line now parts is taken away. What holds: a bar whose content matches
+// its meter changes nothing; every failure to get memory raises the memory error, and the runner
+// puts the score back.
 #include "editing/Cruise.h"
 
 #include <cstddef>
