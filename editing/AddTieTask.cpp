@@ -148,7 +148,10 @@ void CAddTieTask::DoItem()
         c.head = int16_t(n);
         c.pitch = head.pitch;
         c.valueCode = int16_t(valueCode);
-        c.line = note.GetHeadLine(n);
+        // The head's own step: the tie searches find a tie by it. A slash note's tie is drawn on
+        // the slash line by its own flag.
+        c.line = head.line;
+        c.slash = note.IsRhythmSlash() ? 1 : 0;
         c.voice = uint8_t(voice);
         c.startOffset = int16_t(120 * side + (side > 0 && valueCode <= kValueWhole ? 120 : 0) + 20);
         c.endOffset = int16_t((side < 0 ? 120 * side : 0) - 40);
@@ -184,7 +187,7 @@ void CAddTieTask::LookAhead()
     auto& note = found->As<CRawNote>();
     for (int n = 0; n < note.GetHeadCount(); ++n) {
         THeadRec head = note.GetHead(n);
-        if (note.GetHeadLine(n) != c.line || head.pitch != c.pitch)
+        if (head.line != c.line || head.pitch != c.pitch)
             continue;
         SaveTrackBar(c.track, nextBar);
         const std::ptrdiff_t offset = found->Bytes() - next->GetItems()->Bytes();
@@ -250,7 +253,7 @@ CRawNote* CAddTieTask::FindCandidateNote(const TTieCandidate& c)
         if (c.head >= note.GetHeadCount())
             continue;
         const THeadRec head = note.GetHead(c.head);
-        if (CRawNote::GetStaffOffset(head) == c.staffOffset && note.GetHeadLine(c.head) == c.line &&
+        if (CRawNote::GetStaffOffset(head) == c.staffOffset && head.line == c.line &&
             head.pitch == c.pitch)
             return &note;
     }
@@ -335,7 +338,7 @@ void CAddTieTask::FinishTie(CTrkBar& trkBar, std::ptrdiff_t offset, const TTieCa
     rec.curve.startX = startX;
     rec.curve.endX = endX;
     rec.curve.anchorFlags =
-        uint8_t((rec.curve.anchorFlags & kTieSlashNote) | ((from.pitch & 0x7F) << kTieKeyShift));
+        uint8_t((from.slash ? kTieSlashNote : 0) | ((from.pitch & 0x7F) << kTieKeyShift));
     tie.SetDotted(m_value != 0);
     if (m_value == 0)
         SelectNewItem(&tie, &trkBar);

@@ -53,12 +53,13 @@ private:
         int16_t head;        // index inside the note
         int16_t pitch;       // MIDI
         int16_t valueCode;   // of the note
-        int16_t line;        // staff step
+        int16_t line;        // the head's own staff step (a slash note's too)
         int16_t startOffset; // layout units: the start of a tie that leaves the head
         int16_t endOffset;   // layout units: the end of a tie that reaches the head
         uint8_t voice;       // 0-7
         uint8_t isShort;     // eighth note or shorter
         uint8_t curveUp;     // the tie bends above the heads
+        uint8_t slash;       // the note is drawn on the staff's slash line, and its tie there
         CTrkBar* trkBar;     // holds the note
     };
 

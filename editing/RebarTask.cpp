@@ -9,11 +9,15 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beamer.h"
+#include "notation/Glissando.h"
 #include "notation/RawHead.h"
+#include "notation/Tie.h"
+#include "notation/TieType.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -29,7 +33,7 @@ CRebarTask* CRebarTask::Create(CZinDoc& document)
 }
 
 void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
-                              std::vector<TOldItem>& kept)
+                              std::vector<TOldItem>& kept, std::vector<TJoined>& joined)
 {
     CTrkBar& trkBar = *m_score->GetTrkBar(track, bar);
     CBar& oldBar = *m_score->GetBar(bar);
@@ -44,18 +48,58 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
         TOldItem old;
         old.bytes.assign(item->Bytes(), item->Bytes() + item->Header().length);
         old.time = offset + item->Rec().time;
+        old.at = old.time;
+        if (item->IsNoteOrRawNote() && item->GetHeadCount() > 0)
+            old.at = std::max<int32_t>(old.time, offset + item->GetStartTime(0));
+        TJoined link;
+        link.item = item;
         if (item->IsBeam() || item->IsTieType()) {
             int start = 0, end = 0;
             trkBar.GetSpanTimes(item, start, end);
             old.span = std::max(0, end - start);
         }
+        if (item->IsTieType()) {
+            const uint8_t kind = item->Header().kind;
+            if (kind == CTie::kKind || kind == CGlissando::kKind) {
+                // Found by the head that carries the link's bit on the link's line.
+                int head = 0;
+                const CRawHead* start = trkBar.FindTieTarget(*item, head, true);
+                link.start = start && gFoundTrkBar == &trkBar ? start : nullptr;
+                link.end = trkBar.FindTieTarget(*item, head, false);
+            } else {
+                link.start = trkBar.FindTieStartNote(*item);
+                link.end = trkBar.FindTieEndNote(*item);
+            }
+            trkBar.MakeCurrent();
+            const TTieTypeRec& anchors = item->As<CTieType>().Rec();
+            if (!link.start && kind == CTie::kKind && anchors.endBarOffset == 0 &&
+                item->Rec().position < anchors.endPosition)
+                old.reach = int16_t(anchors.endPosition - item->Rec().position);
+        }
         kept.push_back(std::move(old));
+        joined.push_back(link);
     }
     meter.barLength = length;
 }
 
-bool CRebarTask::PlaceItem(const TOldItem& old)
+std::pair<int16_t, int16_t> CRebarTask::PlaceOf(int32_t time) const
 {
+    int32_t rel = std::max<int32_t>(0, time - m_newTotal);
+    int16_t bars = 0;
+    const CBar* bar = m_newBar;
+    // Past the score's last bar the bars still to be added are as long as the last one.
+    while (bar->GetLength() > 0 && rel >= bar->GetLength()) {
+        rel -= bar->GetLength();
+        ++bars;
+        if (const CBar* next = m_score->GetBar(int16_t(m_newBarIndex + bars)))
+            bar = next;
+    }
+    return {bars, int16_t(bar->TimeToPosLinear(int(rel)))};
+}
+
+bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
+{
+    const TOldItem& old = kept[index];
     const int32_t t = old.time;
     while (t >= m_newTotal + m_newBar->GetLength()) {
         m_newTotal += m_newBar->GetLength();
@@ -80,6 +124,19 @@ bool CRebarTask::PlaceItem(const TOldItem& old)
     if (item->IsData())
         return true;
     const int16_t length = m_newBar->GetLength();
+    if (item->IsTieType() && old.endNote >= 0) {
+        // A connecting mark ends where the note it ends on goes, and starts on its start note
+        // (a tie coming in from the left as far before its end note as it was).
+        const auto [bars, end] = PlaceOf(kept[std::size_t(old.endNote)].at);
+        item->SetSpanEnd(bars, end);
+        if (old.startNote >= 0)
+            item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)].at).second);
+        else if (old.reach > 0 && bars == 0)
+            item->SetPosition(int16_t(end - old.reach));
+        else
+            item->SetPosition(int16_t(m_newBar->TimeToPosLinear(rel)));
+        return true;
+    }
     if (item->IsBeam() || item->IsTieType()) {
         int32_t end = rel + old.span;
         int16_t bars = 0;
@@ -98,10 +155,7 @@ bool CRebarTask::PlaceItem(const TOldItem& old)
         }
         item->SetSpanEnd(bars, int16_t(m_newBar->TimeToPosLinear(int(end))));
     }
-    int time = rel;
-    if (item->IsNoteOrRawNote() && item->GetHeadCount() > 0)
-        time = std::max<int>(rel, item->GetStartTime(0));
-    item->SetPosition(int16_t(m_newBar->TimeToPosLinear(time)));
+    item->SetPosition(int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal))));
     return true;
 }
 
@@ -136,6 +190,27 @@ void CRebarTask::RepairBar(int16_t track, int16_t bar)
             split = true;
             break;
         }
+    }
+    // A tuplet whose members the new barlines parted goes, as erasing it does; its members that
+    // went on into the next bar leave it too.
+    for (int voice = 0; voice < kVoices; ++voice) {
+        for (bool dropped = true; dropped;) {
+            dropped = false;
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && !dropped;
+                 item = item->GetNext())
+                if (!item->IsDeleted() && item->IsTuplet() && item->GetVoice() == voice &&
+                    item->GetBarSpan() != 0) {
+                    trkBar.MakeCurrent();
+                    item->MarkDeleted();
+                    dropped = true;
+                }
+        }
+        trkBar.DropUnfilledTuplets(voice);
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
+                item->As<CRawHead>().IsInTuplet() &&
+                !trkBar.FindTupletAt(item->As<CRawHead>(), false))
+                item->As<CRawHead>().Rec().rhythm &= uint8_t(~kRhythmInTuplet);
     }
     trkBar.SetAccidentals();
     if (m_rebeam.count({track, bar})) {
@@ -273,7 +348,24 @@ void CRebarTask::Do()
             CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
             trkBar.MakeCurrent();
             trkBar.Retime();
-            KeepOldItems(t, b, offsets[std::size_t(b - first)], old[std::size_t(t)]);
+        }
+    }
+    // Every old bar is timed before any is read: the notes a mark joins may lie in a later bar.
+    for (int16_t t = 0; t < tracks; ++t) {
+        std::vector<TOldItem>& kept = old[std::size_t(t)];
+        std::vector<TJoined> joined;
+        for (int16_t b = first; b <= lastOld; ++b)
+            KeepOldItems(t, b, offsets[std::size_t(b - first)], kept, joined);
+        std::map<const CBarItem*, int> indices;
+        for (std::size_t i = 0; i < joined.size(); ++i)
+            indices[joined[i].item] = int(i);
+        auto indexOf = [&](const CBarItem* item) {
+            const auto found = item ? indices.find(item) : indices.end();
+            return found == indices.end() ? -1 : found->second;
+        };
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            kept[i].startNote = indexOf(joined[i].start);
+            kept[i].endNote = indexOf(joined[i].end);
         }
     }
     for (int16_t b = first; b <= lastOld; ++b)
@@ -303,8 +395,8 @@ void CRebarTask::Do()
         m_newBar = m_score->GetBar(first);
         m_newTrkBar = m_score->GetTrkBar(t, first);
         StepBusyCursor();
-        for (const TOldItem& item : old[std::size_t(t)])
-            if (!PlaceItem(item))
+        for (std::size_t i = 0; i < old[std::size_t(t)].size(); ++i)
+            if (!PlaceItem(old[std::size_t(t)], i))
                 RaiseMemoryError();
     }
     m_trackIndex = m_document->GetCursor().trackIndex;

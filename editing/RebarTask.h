@@ -4,11 +4,13 @@
 // (the first after it that is no pickup). The run ends at the first bar where the surplus and the
 // shortage so far cancel out, or at the score's end; bars are appended while the music needs
 // more room. Notes that now cross a bar line are split and tied, rests cut, beams cut at the bar
-// end and built again by the meter. What holds: a bar whose content matches its meter changes
-// nothing; every failure to get memory raises the memory error, and the runner puts the score
-// back.
+// end and built again by the meter; ties, slurs and glissandi stay on the notes they join, and a
+// tuplet whose members a bar line now parts is taken away. What holds: a bar whose content matches
+// its meter changes nothing; every failure to get memory raises the memory error, and the runner
+// puts the score back.
 #include "editing/Cruise.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -27,20 +29,38 @@ public:
     void Do() override;
 
 private:
-    // A record of the old run: its bytes, its time from the start of the run and, for a beam or
-    // a connecting mark, the ticks it spans.
+    // A record of the old run: its bytes, its time from the start of the run, the time its
+    // position stands for (a note's first head may start after the note) and, for a beam or a
+    // connecting mark, the ticks it spans. A connecting mark also knows the kept notes it joins,
+    // so that it starts and ends on them wherever they go; a tie coming in from the left (no note
+    // starts it) keeps how far before its end note it starts.
     struct TOldItem
     {
         std::vector<unsigned char> bytes;
         int32_t time = 0;
+        int32_t at = 0;
         int32_t span = 0;
+        int startNote = -1;
+        int endNote = -1;
+        int16_t reach = 0;
+    };
+    // The old records of the joined notes, while the old bars are still there.
+    struct TJoined
+    {
+        const CBarItem* item = nullptr;
+        const CBarItem* start = nullptr;
+        const CBarItem* end = nullptr;
     };
 
-    // Keeps the live records of the track's old bar, timed from the run's start.
-    void KeepOldItems(int16_t track, int16_t bar, int32_t offset, std::vector<TOldItem>& kept);
-    // Places one old record at its time of the run in the current track; false when the new
-    // track-bar cannot grow.
-    bool PlaceItem(const TOldItem& old);
+    // Keeps the live records of the track's old bar, timed from the run's start; `joined` gets
+    // the record of every kept item with the notes it joins.
+    void KeepOldItems(int16_t track, int16_t bar, int32_t offset, std::vector<TOldItem>& kept,
+                      std::vector<TJoined>& joined);
+    // Places the track's old record `index` at its time of the run in the current track; false
+    // when the new track-bar cannot grow.
+    bool PlaceItem(const std::vector<TOldItem>& kept, std::size_t index);
+    // The bar (counted from the one being filled) and position where the time of the run falls.
+    std::pair<int16_t, int16_t> PlaceOf(int32_t time) const;
     // Splits the notes and rests of the repaired bars that run over their bar lines.
     void RepairBar(int16_t track, int16_t bar);
 

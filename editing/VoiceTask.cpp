@@ -65,6 +65,9 @@ void CVoiceTask::DoItem()
     auto* item = static_cast<CBarItem*>(m_item);
     if (item->GetVoice() == m_value)
         return;
+    // A tuplet's member stays with its tuplet in its voice.
+    if (item->IsNoteOrRest() && item->As<CRawHead>().IsInTuplet())
+        return;
     if (item->IsRest()) {
         item->SetVoice(m_value);
         Detach(item->As<CRawHead>());
@@ -72,6 +75,33 @@ void CVoiceTask::DoItem()
     }
     if (item->IsNoteOrRawNote())
         MoveNote(item->As<CRawHead>());
+}
+
+bool CVoiceTask::TakeGlissando(CBarItem& glissando, CTrkBar* holder, bool endMoves)
+{
+    if (!holder)
+        holder = m_trkBar;
+    int head = 0;
+    CRawHead* other = holder->FindTieTarget(glissando, head, endMoves);
+    CTrkBar* otherBar = gFoundTrkBar ? gFoundTrkBar : holder;
+    bool goes = false;
+    if (other && other->IsNote()) {
+        const auto& note = other->As<CRawNote>();
+        goes = (note.Rec().head.item.flags & kItemSelected) != 0 &&
+               CRawNote::IsHeadSelected(note.GetHead(head)) &&
+               otherBar->IsRangeFree(m_value, note.Rec().head.item.time, int(note.GetDuration()));
+    }
+    if (goes) {
+        glissando.SetVoice(m_value);
+    } else {
+        SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+        SaveTrackBar(int16_t(otherBar->GetTrackIndex()), int16_t(otherBar->GetBarIndex()));
+        holder->MakeCurrent();
+        glissando.Invalidate();
+        glissando.MarkDeleted();
+    }
+    m_trkBar->MakeCurrent();
+    return goes;
 }
 
 void CVoiceTask::MoveNote(CRawHead& head)
@@ -114,13 +144,16 @@ void CVoiceTask::MoveNote(CRawHead& head)
         THeadRec moved = note.GetHead(n);
         if (!CRawNote::IsHeadSelected(moved))
             continue;
-        // Its ties and glissandi go to the new voice with it.
+        // Its ties and glissandi go to the new voice with it; a glissando to a note that stays
+        // behind is taken away.
         if (moved.ties & kHeadGlissEnd)
             if (CBarItem* glissando = m_trkBar->FindGlissandoTo(note, n))
-                glissando->SetVoice(m_value);
+                if (!TakeGlissando(*glissando, gFoundTrkBar, true))
+                    moved.ties &= uint8_t(~kHeadGlissEnd);
         if (moved.ties & kHeadGlissStart)
             if (CBarItem* glissando = m_trkBar->FindGlissandoFrom(note, n))
-                glissando->SetVoice(m_value);
+                if (!TakeGlissando(*glissando, gFoundTrkBar, false))
+                    moved.ties &= uint8_t(~kHeadGlissStart);
         if (moved.ties & kHeadTieEnd)
             if (CBarItem* tie = m_trkBar->FindTieTo(note, n))
                 tie->SetVoice(m_value);

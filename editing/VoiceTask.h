@@ -1,19 +1,23 @@
 #pragma once
 // "Set to Voice 1" ... "Set to Voice 8": the selected notes, selected heads of chords and rests
 // move into the voice of the command, on the same staff. A moved head leaves its chord and joins
-// a chord of the voice that starts at the same time, or becomes a note of its own; ties and
-// glissandi on moved heads go along, and a note or chord moved whole takes down its beams, slurs
-// and lines (pedals, brackets) with it; a head that leaves a chord takes none of them along.
+// a chord of the voice that starts at the same time, or becomes a note of its own; ties on moved
+// heads go along, glissandi when the notes at both their ends move (else they are taken away),
+// and a note or chord moved whole takes down its beams, slurs and lines (pedals, brackets) with
+// it; a head that leaves a chord takes none of them along.
 // Tied notes move with their whole chains. Both voices are filled with rests and beamed again.
 //
 // What holds: a note moves only where the voice has room for it (no other note of that voice
-// overlaps it); what one voice of one bar moves is kept in the task's buffer of kBufferSize bytes
-// until the voice is walked, and a note that does not fit there stays where it is.
+// overlaps it), and a tuplet's members stay in the tuplet's voice; what one voice of one bar moves
+// is kept in the task's buffer of kBufferSize bytes until the voice is walked, and a note that does
+// not fit there stays where it is.
 #include "editing/Cruise.h"
 
 #include <cstdint>
 
+class CBarItem;
 class CRawHead;
+class CTrkBar;
 
 class CVoiceTask : public CCruise
 {
@@ -34,6 +38,10 @@ private:
     // slurs and lines that start or end on it.
     void Detach(CRawHead& item);
     void MoveNote(CRawHead& note);
+    // A glissando on a moved head (its end when endMoves) goes to the new voice when the note
+    // at its other end moves there too (selected, with room in that voice): true. Otherwise it
+    // is taken away with the bits of both its heads: false.
+    bool TakeGlissando(CBarItem& glissando, CTrkBar* holder, bool endMoves);
 
     alignas(8) unsigned char m_buffer[kBufferSize] = {};
     int32_t m_writePos = 0;

@@ -16,6 +16,7 @@
 #include "notation/Beam.h"
 #include "notation/Durations.h"
 #include "notation/EngraverSettings.h"
+#include "notation/Note.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "notation/Rest.h"
@@ -82,6 +83,95 @@ int PositionOfTime(const CTrkBar& trkBar, int time)
 {
     CBar* bar = trkBar.GetBar();
     return bar ? bar->TimeToPos(time) : 0;
+}
+
+// A new note or rest of the voice stands among the records of its voice by its time and, beside
+// those of the same time, by its place. One that would stand among a tuplet's members goes in
+// after the tuplet instead: at its last member's time, right of it.
+void KeepEntryBesideTuplets(CTrkBar& trkBar, TScorePos& entry)
+{
+    const int16_t entered = NarrowTime(entry.time);
+    int16_t time = entered;
+    int position = entry.position;
+    ForEachLive(trkBar, [&](CBarItem& item) {
+        if (!item.IsTuplet() || item.GetVoice() != entry.voice || item.GetBarSpan() != 0)
+            return true;
+        const CRawHead* first = trkBar.FindTieStartNote(item);
+        const CRawHead* last = trkBar.FindTieEndNote(item);
+        if (!first || !last)
+            return true;
+        const TBarItemRec& from = first->Rec().item;
+        const TBarItemRec& to = last->Rec().item;
+        const bool afterFirst =
+            time > from.time || (time == from.time && position >= from.position);
+        const bool beforeLast = time < to.time || (time == to.time && position <= to.position);
+        if (afterFirst && beforeLast) {
+            time = to.time;
+            position = to.position + 1;
+        }
+        return true;
+    });
+    if (time != entered || position != entry.position) {
+        entry.time = time;
+        entry.position = static_cast<int16_t>(std::min(position, 32767));
+    }
+}
+
+// Ties join a note to the very next one of its voice: a note or rest entered between two tied
+// notes parts them, and the tie before it goes. `next` is the item that follows `note` in the
+// voice now.
+void PartTieBefore(CTrkBar& holder, CBarItem& note, const CBarItem* next)
+{
+    if (!note.IsNote())
+        return;
+    auto& chord = note.As<CNote>();
+    for (int h = 0; h < chord.GetHeadCount(); ++h) {
+        if ((chord.GetHead(h).ties & kHeadTieStart) == 0)
+            continue;
+        holder.MakeCurrent();
+        CBarItem* tie = holder.FindTieFrom(chord, h);
+        if (!tie)
+            continue;
+        // A tie without an end note leaves the bar by its design, whatever follows.
+        int head = 0;
+        const CRawHead* end = holder.FindTieTarget(*tie, head, false);
+        if (end && end != next)
+            chord.RemoveOutgoingTie(h);
+    }
+    holder.MakeCurrent();
+}
+
+// Parts the ties that an entry into the voice came between: in the track-bar, and from the last
+// note of the bar before into it.
+void PartInterruptedTies(CTrkBar& trkBar, int voice)
+{
+    auto isMain = [voice](const CBarItem& item) {
+        return item.IsNoteOrRest() && item.GetVoice() == voice && !item.As<CRawHead>().IsGrace();
+    };
+    CBarItem* first = nullptr;
+    CBarItem* previous = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !isMain(*item))
+            continue;
+        if (!first)
+            first = item;
+        if (previous)
+            PartTieBefore(trkBar, *previous, item);
+        previous = item;
+    }
+    CScore* score = gScoreContext.score;
+    CTrkBar* before = score && trkBar.GetBarIndex() > 0
+                          ? score->GetTrkBar(static_cast<int16_t>(trkBar.GetTrackIndex()),
+                                             static_cast<int16_t>(trkBar.GetBarIndex() - 1))
+                          : nullptr;
+    CBarItem* last = nullptr;
+    for (CBarItem* item = before ? before->GetItems() : nullptr; item && !item->IsEnd();
+         item = item->GetNext())
+        if (!item->IsDeleted() && isMain(*item))
+            last = item;
+    if (last && first)
+        PartTieBefore(*before, *last, first);
+    trkBar.MakeCurrent();
 }
 
 uint8_t EngraverAccidentalDistance()
@@ -162,7 +252,8 @@ int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRes
         auto& head = item.As<CRawHead>();
         if (head.IsGrace())
             return true;
-        if (replaceRests && item.IsRest()) {
+        // A tuplet's rests are its members: they stay with it.
+        if (replaceRests && item.IsRest() && !head.IsInTuplet()) {
             item.MarkDeleted();
             return true;
         }
@@ -429,12 +520,14 @@ bool CTrkBar::SplitRawNotes(CTrack& track, int splitPitch)
 bool CTrkBar::AddRestAtCursor(TScorePos& entry)
 {
     MakeCurrent();
+    KeepEntryBesideTuplets(*this, entry);
     CBarItem* rest = InsertNewItem(kKindRest, NarrowTime(entry.time));
     if (!rest)
         return false;
     rest->InitFromEntry(entry);
     entry.time += rest->As<CRawHead>().GetDuration();
     Retime();
+    PartInterruptedTies(*this, entry.voice);
     if (gAutoPosition)
         PlaceItems(entry.voice);
     return true;
@@ -505,6 +598,7 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
         item->LayoutHeads();
         enteredTime = item->Rec().time;
     } else {
+        KeepEntryBesideTuplets(*this, entry);
         item = InsertNewItem(kKindNote, NarrowTime(entry.time));
         if (!item)
             return false;
@@ -531,6 +625,7 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
             if (CBarItem* tuplet = FindTupletAt(chord, false))
                 tuplet->Rec().workFlags |= kWorkRelayout;
         Retime();
+        PartInterruptedTies(*this, entry.voice);
     }
     SetAccidentals();
     if (gAutoPosition)

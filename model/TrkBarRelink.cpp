@@ -8,6 +8,7 @@
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
 #include "notation/RawNote.h"
+#include "notation/Durations.h"
 #include "notation/Tuplet.h"
 
 #include <cstdint>
@@ -343,4 +344,47 @@ void CTrkBar::RelinkTies()
             item->Rec().flags |= kItemInvisible;
     }
     RebeamMarked(1);
+}
+
+void CTrkBar::DropUnfilledTuplets(int voice)
+{
+    const int length = GetBarDuration();
+    auto unfilled = [&](const CBarItem& tuplet) {
+        const TTupletRec& rec = tuplet.As<CTuplet>().Rec();
+        const int first = tuplet.Rec().position;
+        const int last = rec.curve.endPosition;
+        int members = 0;
+        int written = 0;
+        bool nested = false;
+        for (CBarItem* item = GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != voice ||
+                item->Rec().position < first || item->Rec().position > last)
+                continue;
+            const CRawHead& head = item->As<CRawHead>();
+            if (!head.IsInTuplet() || head.IsGrace())
+                continue;
+            ++members;
+            written += head.GetWrittenTicks(length);
+            // A member whose ratio a plain value took away takes the tuplet's again.
+            nested = nested ||
+                     (head.Rec().tupletDivisor != 0 && (head.Rec().tupletDivisor != rec.first ||
+                                                        head.Rec().tupletMultiplier != rec.second));
+        }
+        return members > 0 && !nested && rec.first != 0 &&
+               (written % rec.first != 0 || !CDurations::IsNoteValue(written / rec.first));
+    };
+    // Each removal relinks the voice's tuplets: the walk starts again after it.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (CBarItem* item = GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted() || !item->IsTuplet() || item->GetVoice() != voice ||
+                item->GetBarSpan() != 0 || !unfilled(*item))
+                continue;
+            MakeCurrent();
+            item->Invalidate();
+            item->MarkDeleted();
+            dropped = true;
+            break;
+        }
+    }
 }

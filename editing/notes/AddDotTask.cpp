@@ -30,6 +30,7 @@ void CAddDotTask::EndVoice()
     if (!IsChanged())
         return;
     gKeepStemDirections = 1;
+    m_trkBar->DropUnfilledTuplets(m_voice);
     m_trkBar->Retime();
     if (gPreferences.autoBeam)
         m_trkBar->AutoBeam(m_voice, 0);

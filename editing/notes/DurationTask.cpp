@@ -190,6 +190,8 @@ void CDurationTask::NoteToRest()
 
 void CDurationTask::EndVoice()
 {
+    if (m_value != kToRest)
+        m_trkBar->DropUnfilledTuplets(m_voice);
     gKeepStemDirections = 1;
     AddTrkBarUpdateRect(*m_trkBar);
     m_bar->RebeamTracks(0);

@@ -129,7 +129,10 @@ void CMoveTrackTask::DoItem()
     const int target = m_trackIndex + m_direction;
     note->Invalidate();
     m_barFlags[m_trackIndex][voice] |= kFill;
-    if (target < 0 || target >= m_score->GetTrackCount()) {
+    // A note with no track that way stays; so does a tuplet's member, which the tuplet holds in
+    // its own voice and track (without it the tuplet would no longer add up, nor the moved note
+    // find a tuplet there).
+    if (target < 0 || target >= m_score->GetTrackCount() || note->IsInTuplet()) {
         note->Deselect();
         return;
     }

@@ -4,7 +4,7 @@
 // chosen heads move, arriving in voice 0 merged with a note already there, and a head tied on
 // is tied again there to the next note of the same pitch. Each bar the notes leave is filled
 // with rests, and a voice that lost or received a beamed note is beamed again. Notes with no
-// track that way stay and are deselected.
+// track that way, and members of tuplets, stay and are deselected.
 #include "editing/NoteToRawTask.h"
 
 #include <cstdint>

@@ -13,11 +13,13 @@
 #include "editing/RebarTask.h"
 #include "editing/notes/GlissTask.h"
 #include "editing/notes/GraceTask.h"
+#include "editing/notes/MoveTrackTask.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
+#include "notation/Glissando.h"
 #include "notation/RawNote.h"
 
 #include <QColor>
@@ -103,8 +105,13 @@ protected:
 // too; a note played past its bar's end becomes a raw note of the bar where it sounds (past the
 // score's last bar it stays a note); a glissando joins notes of one staff and voice; a tempo mark
 // set after the music that fills its bar stays inside the bar; notes split into two tied notes
-// keep their order in a bar spaced unevenly; grace notes crowded before their main note stay
-// inside the bar.
+// keep their order in a bar spaced unevenly, the second standing between its note and the next
+// one; grace notes crowded before their main note stay inside the bar; Rebar keeps ties and
+// glissandi on the notes they join, a tie in from the left too, and takes away a tuplet whose
+// members it parts; a note or rest entered among a tuplet's members goes in after the tuplet; a
+// tie between slash notes lies on their heads' own lines; the members of a tuplet stay in their
+// track and voice, its rests too when the voice is filled again; a tuplet whose members a new
+// value or dot leaves unfilled goes; a note entered between two tied notes parts them.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -161,6 +168,57 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
+        {"two tied notes from each quarter of a bar that a fuller staff above stretches",
+         "--fill '0 0: n72 n74 n76 n77' --fill '1 0: n48 n50 n52 n53' --tool 903:2 "
+         "--click 0:0:720:-1 --select 1-1:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"a dotted tie between slash notes",
+         "--fill '0 0: n62 n62 n62 n62' --tool 903:5 --select 0-0:0-0" + Command(kCmdSetNoteHead) +
+             " --select 0-0:0-0:0-960" + Command(CAddTieTask::kDottedTie)},
+        {"a note entered between two tied notes",
+         "--fill '0 0: n60 n60 r r' --select 0-0:0-0:0-720" + Command(CAddTieTask::kTie) +
+             " --tool 903:3 --click 0:0:240:2"},
+        {"a rest entered among the notes of a triplet",
+         "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --tool 903:15 --click 0:0:240:-3"},
+        {"a triplet moved to the track above",
+         "--fill '0 0: n72 n74 n76 n77' --fill '1 0: n48/4 n50/4 n52/4 r/4 r/2' "
+         "--select 1-1:0-0:0-720 --answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 1-1:0-0:0-720" +
+             Command(CMoveTrackTask::kPrevTrack)},
+        {"a quarter made of the first note of a triplet",
+         "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-100" +
+             Command(kCmdDurationFirst + 3)},
+        {"a dot on the first note of a triplet",
+         "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-100" +
+             Command(kCmdAddDot)},
+        {"the first note of a triplet set to voice 2",
+         "--fill '0 0: n60/4 n62/4 n64/4 n65 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-100" +
+             Command(kCmdVoiceFirst + 1)},
+        {"the note after a triplet ending on a rest set to voice 2",
+         "--fill '0 0: n60/4 n62/4 r/4 n65 r/4 r/2' --select 0-0:0-0:0-720 "
+         "--answer 234 3=3 4=2 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:480-720" +
+             Command(kCmdVoiceFirst + 1)},
+        {"a tie in from the left, its note poured into an earlier bar",
+         "--tool 903:6 --click 0:2:0:-6 --tool 903:5 --click 0:7:0:-4 --select 0-0:4-7:720-1920" +
+             Command(CAddTieTask::kDottedTie) + " --cursor 0:2:0" + Command(CRebarTask::kCommand)},
+        {"a tuplet that Rebar pours over a barline",
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67/2 r/5 r/4 r/2' "
+         "--select 0-0:1-1:0-1000 --answer 234 3=3 4=5 6=0 ok" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-240" +
+             Command(kCmdDurationFirst + 2) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+        {"a glissando over a note to the next bar, its end note poured into the first bar",
+         "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
+         "--click 0:1:960:-4 --select 0-0:0-3" +
+             Command(CGlissTask::kWavy) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +317,41 @@ TEST_F(EditSoundness, ASharpOnATiedNoteIsShownOnlyOnTheFirstNoteOfTheChain)
             EXPECT_EQ(chain[n].pitch, 61);
             EXPECT_EQ(CRawNote::IsAccidentalShown(chain[n]), n == 0);
         }
+    }
+}
+
+// Set to Voice takes a glissando along when the notes at both its ends go to the voice; when only
+// one of them goes, the glissando is taken away with the bits of both heads (the checker after
+// the step finds any left behind).
+TEST_F(EditSoundness, AGlissandoGoesToAnotherVoiceOnlyWithBothItsNotes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string selection; // what goes to voice 2
+        int glissandi;         // in voice 2 afterwards
+    };
+    const Case kCases[] = {
+        {"both notes", "--select 0-0:0-1:960-240", 1},
+        {"the start note alone", "--select 0-0:0-0:960-1200", 0},
+        {"the end note alone", "--select 0-0:1-1:0-240", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc =
+            Edit("--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n65 n64 n62' "
+                 "--select 0-0:0-1:960-240" +
+                 Command(CGlissTask::kStraight) + " " + c.selection + Command(kCmdVoiceFirst + 1));
+        ASSERT_TRUE(doc);
+        int glissandi = 0;
+        for (int bar = 0; bar < 2; ++bar)
+            for (CBarItem* item = doc->GetScore().GetTrkBar(0, int16_t(bar))->GetItems();
+                 item && !item->IsEnd(); item = item->GetNext())
+                if (!item->IsDeleted() && item->Header().kind == CGlissando::kKind) {
+                    EXPECT_EQ(item->GetVoice(), 1);
+                    ++glissandi;
+                }
+        EXPECT_EQ(glissandi, c.glissandi);
     }
 }
 
