@@ -328,7 +328,6 @@ TEST_F(MidiImport, FormatOneTracksPlayOnTheirChannelsAndDrumsAreNotSoloed)
 
 } // namespace
 
-
 #include "model/Bar.h"
 
 namespace {
@@ -464,13 +463,14 @@ CMidiTrackBuilder TrackOfNotes(int channel, std::vector<TTimedNote> notes)
 // silent, then straight eighths.
 TMidiBytes MidiImportTripletsWithSilentEighths()
 {
-    return MakeMidiFile(0, 480, {TrackOfNotes(0, {{282, 64, 162},
-                                                  {648, 64, 172},
-                                                  {1135, 64, 172},
-                                                  {1485, 64, 98},
-                                                  {1610, 64, 95},
-                                                  {1732, 64, 108},
-                                                  {1845, 64, 92}})});
+    return MakeMidiFile(0, 480,
+                        {TrackOfNotes(0, {{282, 64, 162},
+                                          {648, 64, 172},
+                                          {1135, 64, 172},
+                                          {1485, 64, 98},
+                                          {1610, 64, 95},
+                                          {1732, 64, 108},
+                                          {1845, 64, 92}})});
 }
 
 const TRealShape kRealShapes[] = {
@@ -502,7 +502,7 @@ TEST_F(MidiImport, DrumsBeyondTheMapStandOnOrNearTheStaffWithoutAccidentals)
     gFileLocator.SetProgramFolder(savedFolder.c_str());
     std::vector<TTimedNote> notes;
     for (int key = 27; key <= 51; ++key)
-        notes.push_back({(key - 27) * 480, key, 400});
+        notes.push_back({uint32_t(key - 27) * 480, key, 400});
     std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(0, 480, {TrackOfNotes(9, notes)}));
     ASSERT_TRUE(doc);
     CScore& score = doc->GetScore();
@@ -518,8 +518,7 @@ TEST_F(MidiImport, DrumsBeyondTheMapStandOnOrNearTheStaffWithoutAccidentals)
                 const THeadRec head = note.GetHead(h);
                 seen[head.pitch] = true;
                 EXPECT_LE(std::abs(head.line), 10) << "key " << int(head.pitch);
-                EXPECT_EQ(CRawNote::GetAccidental(head), kAccNone)
-                    << "key " << int(head.pitch);
+                EXPECT_EQ(CRawNote::GetAccidental(head), kAccNone) << "key " << int(head.pitch);
             }
         }
     for (int key = 27; key <= 51; ++key)
@@ -534,8 +533,8 @@ TEST_F(MidiImport, TwoDrumVoicesInABarStemAwayFromEachOther)
     m_assembly->LoadLibraries(nullptr);
     gFileLocator.SetProgramFolder(savedFolder.c_str());
     // A snare held a whole bar over two kicks: the kicks' stems must not run up through it.
-    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(
-        0, 480, {TrackOfNotes(9, {{0, 40, 1900}, {0, 36, 120}, {240, 36, 600}})}));
+    std::unique_ptr<CZinDoc> doc = Open(
+        MakeMidiFile(0, 480, {TrackOfNotes(9, {{0, 40, 1900}, {0, 36, 120}, {240, 36, 600}})}));
     ASSERT_TRUE(doc);
     CScore& score = doc->GetScore();
     ASSERT_TRUE(score.GetTrack(0)->IsPercussion());
