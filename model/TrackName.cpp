@@ -103,8 +103,9 @@ RECT CTrack::GetNameRect(bool firstSystem) const
         width = std::max<int>(width, artist->GetTextExtent(text).cx);
     const int height = lines.count * LineHeight(*artist);
     artist->PopFont();
-    // Measured at the style's own size, then zoomed once as the name is drawn.
-    const int zoom = gScoreContext.zoom > 0 ? gScoreContext.zoom : 100;
+    // Measured at the style's own size, then zoomed once as the name is drawn, by the zoom of the
+    // document the score belongs to (as its staves are).
+    const int zoom = gScoreContext.document && gScoreContext.zoom > 0 ? gScoreContext.zoom : 100;
     width = MulDiv(width + 2, zoom, 100);
     const int zoomedHeight = MulDiv(height, zoom, 100);
 

@@ -102,8 +102,10 @@ CZinDoc::~CZinDoc()
         SetBarHost(nullptr);
     if (gEngraver == &m_engraver)
         gEngraver = gDefaultEngraver;
-    if (gScoreContext.document == this)
+    if (gScoreContext.document == this) {
         gScoreContext.document = nullptr;
+        gScoreContext.zoom = 100;
+    }
     GetDocumentShell().ClearUndoList(*this);
     GetDocumentShell().RemoveDocument(*this);
     m_score.reset();
