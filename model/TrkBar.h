@@ -213,6 +213,8 @@ public:
     CBarItem* CheckNoteLinks(CRawHead& note);
     // The notes and rests of the voice lose the slur and line starts and ends whose item is gone.
     void ClearLostLineMarks(int voice);
+    // The note loses the slur and line starts and ends whose item is gone.
+    void ClearLostCurveMarks(CRawHead& note);
     // The ottava of this track-bar that belongs to the same line as the given one (live, or the
     // given record itself).
     COttava* FindOttava(const COttava& ottava);

@@ -199,7 +199,7 @@ int CTrkBar::CollectNoteLinks(CRawHead& note, CBarItem** list, int capacity, int
     return count;
 }
 
-CBarItem* CTrkBar::CheckNoteLinks(CRawHead& note)
+void CTrkBar::ClearLostCurveMarks(CRawHead& note)
 {
     if (note.HasLineEnd() && !FindItemEndingAt(note, -2))
         note.SetLineEnd(false);
@@ -209,6 +209,11 @@ CBarItem* CTrkBar::CheckNoteLinks(CRawHead& note)
         note.SetSlurEnd(false);
     if (note.HasSlurStart() && !FindItemStartingAt(note, kKindSlur))
         note.SetSlurStart(false);
+}
+
+CBarItem* CTrkBar::CheckNoteLinks(CRawHead& note)
+{
+    ClearLostCurveMarks(note);
     if (note.IsInTuplet() && !FindTupletAt(note, false))
         note.Rec().rhythm &= static_cast<uint8_t>(~kRhythmInTuplet);
     if (note.IsBeamed()) {
@@ -226,15 +231,7 @@ void CTrkBar::ClearLostLineMarks(int voice)
     while (CBarItem* item = items.Next()) {
         if (!item->IsNoteOrRest() || item->GetVoice() != voice)
             continue;
-        auto& note = item->As<CRawHead>();
-        if (note.HasLineEnd() && !FindItemEndingAt(note, -2))
-            note.SetLineEnd(false);
-        if (note.HasLineStart() && !FindItemStartingAt(note, -2))
-            note.SetLineStart(false);
-        if (note.HasSlurEnd() && !FindItemEndingAt(note, kKindSlur))
-            note.SetSlurEnd(false);
-        if (note.HasSlurStart() && !FindItemStartingAt(note, kKindSlur))
-            note.SetSlurStart(false);
+        ClearLostCurveMarks(item->As<CRawHead>());
     }
     gFoundTrkBar = savedFound;
 }
