@@ -28,17 +28,17 @@ bool NoteToRawIsMarked(const CBarItem& item, int voice)
            (item.Rec().flags & kConversionMark) && (item.Rec().flags & kItemSelected);
 }
 
-// Whether a note or rest of the voice starts at or past the given time.
-bool VoiceReaches(CTrkBar& trkBar, int voice, int64_t time)
+// The latest start of a note or rest of the voice (-1 when it has none).
+int32_t LatestStart(CTrkBar& trkBar, int voice)
 {
+    int32_t latest = -1;
     for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
-            item->Rec().time >= time)
-            return true;
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice)
+            latest = std::max<int32_t>(latest, item->Rec().time);
         if (item->Header().length <= 0)
             break;
     }
-    return false;
+    return latest;
 }
 
 } // namespace
@@ -133,10 +133,12 @@ void CNoteToRawTask::DoItem()
     auto& item = m_item->As<CBarItem>();
     // The tail of a voice fuller than its meter that runs past the score's last bar has no bar
     // to sound in as raw notes: that voice stays notation there, rests and all.
-    int64_t scoreEnd = 0;
-    for (int b = m_barIndex; b < m_score->GetBarCount(); ++b)
-        scoreEnd += m_score->GetTrkBar(m_trackIndex, int16_t(b))->GetBarDuration();
-    if (VoiceReaches(*m_trkBar, item.GetVoice(), scoreEnd))
+    // The bars after this one are counted only as far as the voice's latest start reaches.
+    const int32_t latest = LatestStart(*m_trkBar, item.GetVoice());
+    int64_t remaining = 0;
+    for (int b = m_barIndex; b < m_score->GetBarCount() && remaining <= latest; ++b)
+        remaining += m_score->GetTrkBar(m_trackIndex, int16_t(b))->GetBarDuration();
+    if (latest >= remaining)
         return;
     if (item.IsNote() && !item.As<CRawNote>().IsFretChord()) {
         item.Rec().flags |= kConversionMark;
