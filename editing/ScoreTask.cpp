@@ -230,7 +230,12 @@ bool CScoreTask::SaveTrackBar(int16_t track, int16_t bar)
     if (HasItemBlock(*copy))
         return true;
     CTrkBar* live = m_score->GetTrkBar(track, bar);
-    if (!live || !live->CopyTo(*copy))
+    if (!live)
+        return Failed();
+    // A "new" mark that an earlier change left behind would pass for one of this task's own
+    // (Paste finishes, Notes to Raw converts, a drop settles what carries it).
+    live->ClearNewMarks();
+    if (!live->CopyTo(*copy))
         return Failed();
     return true;
 }

@@ -109,6 +109,15 @@ CBarItem* CTrkBar::InsertItemCopy(const CBarItem& item)
     return copy;
 }
 
+void CTrkBar::ClearNewMarks()
+{
+    for (CBarItem* item = GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        item->Rec().flags &= static_cast<uint8_t>(~kItemNew);
+    }
+}
+
 void CTrkBar::Compact()
 {
     unsigned char* data = Items().GetData();

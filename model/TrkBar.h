@@ -100,6 +100,9 @@ public:
     // Removes the deleted records (clearing the "new" flag of all), then sets every record's
     // length to what its content needs.
     void Compact();
+    // Clears the "new" flag of every record: it marks what the current operation inserted or
+    // means to treat, and nothing once that operation is over.
+    void ClearNewMarks();
     // Frees the block when asked and there is one, and forgets it (the length keeps its value).
     void FreeItems(bool free);
     // Makes this track-bar current (ScoreContext.h), then its track, its bar (which makes its

@@ -393,6 +393,36 @@ TEST_F(EditSoundness, PastedAndMergedTiedNotesStayTied)
     }
 }
 
+// A head entered on a whole note that overfills its bar leaves the note marked as nothing an
+// edit does: Paste and Merge after it, with the caret past the bar's end, put the music into the
+// next bar and leave the note as it is (they once took it for pasted music and tied it on into
+// the next bar, Merge then moving its own notes to another voice).
+TEST_F(EditSoundness, MusicPastedAfterAnEnteredHeadLeavesItsNoteAlone)
+{
+    for (const int command : {kCmdPaste, kCmdMerge}) {
+        SCOPED_TRACE(command);
+        auto doc = Edit("--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(kCmdCopy) +
+                        " --select 0-0:0-0:1440-1920" + Command(kCmdDurationFirst + 1) +
+                        " --tool 903:3 --click 0:0:1440:1" + Command(command));
+        ASSERT_TRUE(doc);
+        for (int bar = 0; bar <= 1; ++bar) {
+            SCOPED_TRACE(bar);
+            int notes = 0;
+            for (CBarItem* item = doc->GetScore().GetTrkBar(0, int16_t(bar))->GetItems();
+                 item && !item->IsEnd(); item = item->GetNext()) {
+                if (item->IsDeleted())
+                    continue;
+                EXPECT_FALSE(item->IsTie());
+                if (!item->IsNote())
+                    continue;
+                ++notes;
+                EXPECT_EQ(item->GetVoice(), 0);
+            }
+            EXPECT_EQ(notes, 4);
+        }
+    }
+}
+
 // Notate As passes over what it does not rewrite and leaves nothing selected: a selected bit left
 // on a rest outlived the selection, and undoing a later task then gave other bytes back.
 TEST_F(EditSoundness, NotateAsLeavesNoItemSelected)
