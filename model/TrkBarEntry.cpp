@@ -23,6 +23,7 @@
 #include "notation/Tie.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -172,6 +173,20 @@ void PartInterruptedTies(CTrkBar& trkBar, int voice)
     if (last && first)
         PartTieBefore(*before, *last, first);
     trkBar.MakeCurrent();
+}
+
+// Whether a note or rest of the voice (grace notes aside) other than `except` starts in the
+// track-bar at a time from `from` to before `to`.
+bool VoiceStartsWithin(CTrkBar& trkBar, int voice, int from, int to, const CBarItem* except)
+{
+    bool found = false;
+    ForEachLive(trkBar, [&](CBarItem& item) {
+        if (&item != except && item.IsNoteOrRest() && item.GetVoice() == voice &&
+            !item.As<CRawHead>().IsGrace() && item.Rec().time >= from && item.Rec().time < to)
+            found = true;
+        return !found;
+    });
+    return found;
 }
 
 uint8_t EngraverAccidentalDistance()
@@ -707,6 +722,14 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             break; // the last bar: the note stays as it is
         const int fits = bar->GetBarDuration() - note->Rec().time;
         if (fits <= 0)
+            break;
+        // A tie joins a note to the very next one of its voice: the note goes on into the next
+        // bar only as the last of its voice here and ahead of all its voice holds there. A voice
+        // fuller than its bar keeps the note as it is.
+        const int voice = note->GetVoice();
+        const double carried = std::min(remaining - fits, double(next->GetBarDuration()));
+        if (VoiceStartsWithin(*bar, voice, note->Rec().time, INT_MAX, note) ||
+            VoiceStartsWithin(*next, voice, 0, int(std::ceil(carried)), nullptr))
             break;
         int16_t index = 0;
         bool dotted = false;

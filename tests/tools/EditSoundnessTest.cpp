@@ -111,7 +111,8 @@ protected:
 // members it parts; a note or rest entered among a tuplet's members goes in after the tuplet; a
 // tie between slash notes lies on their heads' own lines; the members of a tuplet stay in their
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
-// value or dot leaves unfilled goes; a note entered between two tied notes parts them.
+// value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
+// ties no note on past the music after it in its voice.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -215,6 +216,10 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--select 0-0:1-1:0-1000 --answer 234 3=3 4=5 6=0 ok" +
              Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-240" +
              Command(kCmdDurationFirst + 2) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+        {"music of a bar overfilled with whole notes pasted over a barline",
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 n72' --select 0-0:0-0" +
+             Command(kCmdDurationFirst + 1) + " --select 0-0:0-1:480-480" + Command(kCmdCopy) +
+             " --cursor 0:1:480" + Command(kCmdPaste)},
         {"a glissando over a note to the next bar, its end note poured into the first bar",
          "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
          "--click 0:1:960:-4 --select 0-0:0-3" +
