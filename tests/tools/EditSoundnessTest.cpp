@@ -112,7 +112,8 @@ protected:
 // tie between slash notes lies on their heads' own lines; the members of a tuplet stay in their
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
-// ties no note on past the music after it in its voice.
+// ties no note on past the music after it in its voice; grace notes notated as two tied notes
+// stay one note each.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -220,6 +221,10 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 n72' --select 0-0:0-0" +
              Command(kCmdDurationFirst + 1) + " --select 0-0:0-1:480-480" + Command(kCmdCopy) +
              " --cursor 0:1:480" + Command(kCmdPaste)},
+        {"a grace note and the notes after it notated as two tied notes",
+         "--fill '0 0: n62/4 n60 n62 n64 r/4' --select 0-0:0-0:0-240" +
+             Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
         {"a glissando over a note to the next bar, its end note poured into the first bar",
          "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
          "--click 0:1:960:-4 --select 0-0:0-3" +
