@@ -189,6 +189,81 @@ bool VoiceStartsWithin(CTrkBar& trkBar, int voice, int from, int to, const CBarI
     return found;
 }
 
+// The voices with notes in the track-bar: how many there are (a tie curves by it).
+int VoicesWithNotes(const CTrkBar& trkBar)
+{
+    uint8_t seen = 0;
+    ForEachLive(trkBar, [&](CBarItem& item) {
+        if (item.IsNote())
+            seen |= static_cast<uint8_t>(1 << item.GetVoice());
+        return true;
+    });
+    int voices = 0;
+    for (int v = 0; v < 8; ++v)
+        voices += (seen >> v) & 1;
+    return voices;
+}
+
+// Splits the note into two tied notes of its bar, the first `part` ticks long (a note value);
+// the second takes on the note's own ties. The second, or null when memory ran out.
+CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
+{
+    CBarItem* first = trkBar.DuplicateItem(&item);
+    if (!first)
+        return nullptr;
+    auto& note = first->As<CRawNote>();
+    auto& copy = first->GetNext()->As<CRawNote>();
+    int16_t index = 0;
+    bool dotted = false;
+    CDurations::ValueOfTicks(static_cast<int16_t>(part), index, dotted);
+    note.SetValueCode(index);
+    note.SetDots(dotted ? 1 : 0);
+    CDurations::ValueOfTicks(static_cast<int16_t>(std::min(rest, 32767)), index, dotted);
+    copy.SetValueCode(index);
+    copy.SetDots(dotted ? 1 : 0);
+    const int time = note.Rec().head.item.time + part;
+    copy.Rec().head.item.time = NarrowTime(time);
+    copy.Rec().head.item.position = static_cast<int16_t>(
+        std::max<int>(PositionOfTime(trkBar, time), note.Rec().head.item.position + 1));
+    copy.SetBeamed(false);
+    copy.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+    // The slurs and lines at the note stay with its first part.
+    copy.SetSlurStart(false);
+    copy.SetSlurEnd(false);
+    copy.SetLineStart(false);
+    copy.SetLineEnd(false);
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        if (CBarItem* tie = trkBar.FindTieFrom(note, h))
+            if (gFoundTrkBar == &trkBar)
+                tie->Rec().position = copy.Rec().head.item.position;
+        THeadRec head = note.GetHead(h);
+        THeadRec later = copy.GetHead(h);
+        later.duration = std::max(head.duration - part, 1);
+        later.startOffset = 0;
+        later.ties = static_cast<uint8_t>(later.ties | kHeadTieEnd);
+        later.accidental &= static_cast<uint8_t>(~kAccShown);
+        head.duration = part;
+        head.ties = static_cast<uint8_t>(head.ties | kHeadTieStart);
+        note.SetHead(h, head);
+        copy.SetHead(h, later);
+    }
+    std::vector<unsigned char> ties(std::size_t(CTie::kLength) *
+                                    std::size_t(note.GetHeadCount()));
+    int made = 0;
+    CTie::CreateTies(note, true, copy.Rec().head.item.position, VoicesWithNotes(trkBar),
+                     ties.data(), false, made);
+    const std::ptrdiff_t offset = copy.Bytes() - trkBar.GetItems()->Bytes();
+    const uint8_t carried = note.Rec().head.item.flags & (kItemSelected | kItemNew);
+    for (int i = 0; i < made; ++i) {
+        auto* tie = reinterpret_cast<CBarItem*>(ties.data() + CTie::kLength * i);
+        tie->Rec().flags = static_cast<uint8_t>(
+            (tie->Rec().flags & ~(kItemSelected | kItemDeleted | kItemNew)) | carried);
+        if (!trkBar.InsertItemCopy(*tie))
+            return nullptr;
+    }
+    return reinterpret_cast<CBarItem*>(trkBar.GetItems()->Bytes() + offset);
+}
+
 uint8_t EngraverAccidentalDistance()
 {
     return gEngraver ? static_cast<uint8_t>(gEngraver->m_accidentalDistance) : 1;
@@ -731,6 +806,25 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         if (VoiceStartsWithin(*bar, voice, note->Rec().time, INT_MAX, note) ||
             VoiceStartsWithin(*next, voice, 0, int(std::ceil(carried)), nullptr))
             break;
+        // The part in this bar is one note value: a part that no value fills becomes tied notes
+        // of this bar first, the longest value first, so that the last one reaches the barline.
+        if (note->IsNote() && note->As<CRawHead>().Rec().tupletDivisor == 0) {
+            int16_t partIndex = 0;
+            bool partDotted = false;
+            CDurations::ValueOfTicks(static_cast<int16_t>(fits), partIndex, partDotted);
+            const int valueTicks = CDurations::GetTicks(partIndex);
+            const int part = partDotted ? valueTicks + valueTicks / 2 : valueTicks;
+            if (part > 0 && part < fits) {
+                note = SplitTiedInBar(*bar, *note, part,
+                                      int(std::min(remaining - part, 32767.0)));
+                if (!note)
+                    return false;
+                bar->MakeCurrent();
+                placed += part;
+                remaining -= part;
+                continue;
+            }
+        }
         int16_t index = 0;
         bool dotted = false;
         CDurations::ValueOfTicks(static_cast<int16_t>(fits), index, dotted);
@@ -763,16 +857,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             const int heads = chord.GetHeadCount();
             std::vector<unsigned char> ties(std::size_t(CTie::kLength) * std::size_t(heads), 0);
             int tieCount = 0;
-            int voices = 0;
-            uint8_t seen = 0;
-            ForEachLive(*bar, [&](CBarItem& item) {
-                if (item.IsNote())
-                    seen |= static_cast<uint8_t>(1 << item.GetVoice());
-                return true;
-            });
-            for (int v = 0; v < 8; ++v)
-                voices += (seen >> v) & 1;
-            CTie::CreateTies(chord, false, 0, voices, ties.data(), false, tieCount);
+            CTie::CreateTies(chord, false, 0, VoicesWithNotes(*bar), ties.data(), false, tieCount);
             for (int n = 0; n < heads; ++n) {
                 THeadRec h = chord.GetHead(n);
                 h.duration = fits;

@@ -112,8 +112,9 @@ protected:
 // tie between slash notes lies on their heads' own lines; the members of a tuplet stay in their
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
-// ties no note on past the music after it in its voice; grace notes notated as two tied notes
-// stay one note each.
+// ties no note on past the music after it in its voice; a note tied on over a barline fills its
+// bar with tied values up to the barline; grace notes notated as two tied notes stay one note
+// each.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -221,6 +222,10 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 n72' --select 0-0:0-0" +
              Command(kCmdDurationFirst + 1) + " --select 0-0:0-1:480-480" + Command(kCmdCopy) +
              " --cursor 0:1:480" + Command(kCmdPaste)},
+        {"a note over the barline from a place no single value reaches, rebarred, to voice 2",
+         "--fill '0 0: n60/2 n62 n64/5 n65/6 n67' --cursor 0:0:0" +
+             Command(CRebarTask::kCommand) + " --select 0-0:0-0:1440-1920" +
+             Command(kCmdVoiceFirst + 1)},
         {"a grace note and the notes after it notated as two tied notes",
          "--fill '0 0: n62/4 n60 n62 n64 r/4' --select 0-0:0-0:0-240" +
              Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
