@@ -801,7 +801,11 @@ void CChecker::CheckTuplets(int track, int bar)
         const TTupletRec& rec = tuplet->As<CTuplet>().Rec();
         const std::string what = "the " + std::to_string(rec.first) + ":" +
                                  std::to_string(rec.second) + " tuplet at " + Where(*tuplet);
+        // Its members are its normal notes and rests; a tuplet over grace notes alone (Tuplet
+        // groups the grace notes of a selection that starts with one, whatever their values) has
+        // those as members, and they take no time to add up.
         int members = 0;
+        int graceMembers = 0;
         int written = 0;
         bool nested = false;
         for (const CBarItem* item : read.rhythm[voice & 7]) {
@@ -815,15 +819,18 @@ void CChecker::CheckTuplets(int track, int bar)
                            " but is not its member");
                 continue;
             }
-            if (head.IsGrace())
+            if (head.IsGrace()) {
+                ++graceMembers;
                 continue;
+            }
             ++members;
             written += head.GetWrittenTicks(read.barLength);
             nested = nested || head.Rec().tupletDivisor != rec.first ||
                      head.Rec().tupletMultiplier != rec.second;
         }
         if (members == 0) {
-            Broken(bar, track, voice, "tuplet", what + " has no member");
+            if (graceMembers == 0)
+                Broken(bar, track, voice, "tuplet", what + " has no member");
             continue;
         }
         // The members fill a whole number of the tuplet's notes: three eighths under a 3:2.

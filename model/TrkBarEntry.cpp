@@ -14,6 +14,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "notation/Beam.h"
+#include "notation/Beamer.h"
 #include "notation/Durations.h"
 #include "notation/EngraverSettings.h"
 #include "notation/Note.h"
@@ -645,6 +646,7 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
     }
     bool underBeam = false;
     bool newNote = false;
+    bool leftGrace = false; // a grace chord became a normal note
     int enteredTime = 0;
     CBarItem* item;
     if (found) {
@@ -671,7 +673,18 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
         if (entry.grace) {
             MakeGrace(chord, n);
         } else {
+            // A normal head makes a grace chord a normal note: it leaves its grace beam, which is
+            // fitted again to the grace notes left under it.
+            leftGrace = chord.IsGrace();
+            CBeam* graceBeam = leftGrace && chord.IsBeamed() ? FindBeamOf(chord) : nullptr;
+            CTrkBar* beamHolder = gFoundTrkBar;
             chord.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmGrace);
+            if (graceBeam && beamHolder) {
+                chord.SetBeamed(false);
+                gBeamer.Begin(beamHolder, true, 0);
+                gBeamer.RebuildBeam(graceBeam, 0);
+                MakeCurrent();
+            }
             THeadRec added = chord.GetHead(n);
             added.sizePercent = 0;
             added.startOffset = 0;
@@ -687,6 +700,9 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
         item->Rec().flags |= kItemNew;
         item->LayoutHeads();
         enteredTime = item->Rec().time;
+        // The note it became takes time: it goes after the grace notes of its time.
+        if (leftGrace)
+            Retime();
     } else {
         KeepEntryBesideTuplets(*this, entry);
         item = InsertNewItem(kKindNote, NarrowTime(entry.time));

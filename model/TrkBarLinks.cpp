@@ -64,6 +64,13 @@ int HeadStaffOf(const CRawHead& item)
     return item.IsRest() ? item.GetStaffOffset() : item.GetHeadStaffOffset(0);
 }
 
+// A beam of the voice that beams notes of the kind: grace notes have beams of their own, which
+// may stand inside the span of a beam over the notes around them.
+bool IsBeamOfKind(const CBarItem& item, int voice, bool grace)
+{
+    return item.IsBeam() && item.GetVoice() == voice && item.As<CBeam>().IsGraceBeam() == grace;
+}
+
 } // namespace
 
 // ---- beams and tuplets --------------------------------------------------------------------------
@@ -72,6 +79,7 @@ CBeam* CTrkBar::FindBeamOf(const CRawHead& note)
 {
     const int voice = note.GetVoice();
     const int position = note.Rec().item.position;
+    const bool grace = note.IsGrace();
     if (note.Rec().rhythm & kRhythmBeamCarry) {
         const int bar = GetBarIndex();
         for (int b = bar - 1; b >= 0 && b >= bar - kMaxBeamReach; --b) {
@@ -81,7 +89,7 @@ CBeam* CTrkBar::FindBeamOf(const CRawHead& note)
             gFoundTrkBar = trkBar;
             CLiveItems items(*trkBar);
             while (CBarItem* item = items.Next()) {
-                if (!item->IsBeam() || item->GetVoice() != voice)
+                if (!IsBeamOfKind(*item, voice, grace))
                     continue;
                 const TBeamSegment& primary = item->As<CBeam>().Rec().primary;
                 // It ends in this bar at or after the note, or in a later bar.
@@ -95,7 +103,7 @@ CBeam* CTrkBar::FindBeamOf(const CRawHead& note)
     gFoundTrkBar = this;
     CLiveItems items(*this);
     while (CBarItem* item = items.Next()) {
-        if (!item->IsBeam() || item->GetVoice() != voice)
+        if (!IsBeamOfKind(*item, voice, grace))
             continue;
         const TBeamSegment& primary = item->As<CBeam>().Rec().primary;
         if (primary.startPos <= position && (primary.endPos >= position || primary.endBar > 0))

@@ -198,6 +198,19 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
     }
 }
 
+// The tuplets of the rest's voice over the rest: a tuplet may begin or end on a rest, and follows
+// it as it follows its notes.
+void CollectTupletsOver(CTrkBar& trkBar, const CBarItem& rest, TItemRefList& list)
+{
+    const int position = rest.Rec().position;
+    ForEachLive(trkBar, [&](CBarItem& item) {
+        if (item.IsTuplet() && VoiceOf(item) == VoiceOf(rest) && item.Rec().position <= position &&
+            (item.GetEndPosition() >= position || item.GetBarSpan() > 0))
+            list.Add(0, &item, &trkBar);
+        return true;
+    });
+}
+
 // A note or rest the voice's placement put somewhere: its time and its new position.
 struct TPlacedPlace
 {
@@ -559,7 +572,8 @@ void CTrkBar::PlaceItems(int voice)
             if (!item.IsNoteOrRest())
                 return true;
             // What hangs on the note is found by its position before it moves; a rest can carry
-            // the ends of slurs and lines (a pedal under rests), which follow it too.
+            // the ends of slurs and lines (a pedal under rests) and of tuplets, which follow it
+            // too.
             if (KindOf(item) == kKindNote) {
                 HeadOf(item).CollectAttached(attached, kAllHeads);
             } else if (KindOf(item) == kKindRest) {
@@ -568,6 +582,8 @@ void CTrkBar::PlaceItems(int voice)
                     attached.CollectLinked(*this, rest, -1, true);
                 if (rest.HasSlurStart() || rest.HasLineStart())
                     attached.CollectLinked(*this, rest, -1, false);
+                if (rest.IsInTuplet())
+                    CollectTupletsOver(*this, rest, attached);
             }
             if (IsGraceNote(item)) {
                 if (int(graces.size()) < kMaxGraceNotes)

@@ -161,9 +161,10 @@ int CBeam::CollectCovered(CTrkBar& beamTrkBar, TCoveredItem* out, int capacity) 
         }
         CLiveItems items(*trkBar);
         while (CBarItem* item = items.Next()) {
-            // The first note or rest past the beam's end ends the walk. Other items are not
-            // ordered by position: a MIDI event's position field holds its data bytes.
-            if (offset == span && item->IsNoteOrRest() &&
+            // The first note or rest of the beam's voice past the beam's end ends the walk.
+            // Other items are not ordered by position: a MIDI event's position field holds its
+            // data bytes, and another voice's whole-bar rest stands in the middle of the bar.
+            if (offset == span && item->IsNoteOrRest() && item->GetVoice() == GetVoice() &&
                 item->Rec().position > Rec().primary.endPos)
                 break;
             if (!Covers(*item, beamTrkBar, trkBar))

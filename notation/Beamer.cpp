@@ -360,10 +360,10 @@ void CBeamer::CollectUnderBeam(CBeam& beam)
         }
         CLiveItems items(*trkBar);
         while (CBarItem* item = items.Next()) {
-            // The first note or rest past the beam's end ends the walk; other items (a tie, a
-            // text) may lie anywhere.
+            // The first note or rest of the beam's voice past the beam's end ends the walk;
+            // other items (a tie, a text, another voice's whole-bar rest) may lie anywhere.
             if (offset == primary.endBar && item->IsNoteOrRest() &&
-                item->Rec().position > primary.endPos)
+                item->GetVoice() == beam.GetVoice() && item->Rec().position > primary.endPos)
                 return;
             if (!beam.Covers(*item, *owner, trkBar))
                 continue;
@@ -561,7 +561,9 @@ CBeam* CBeamer::RebuildBeam(CBeam* beam, int flags)
     if (!(flags & 1) && newEnd < oldEnd && oldEnd != oldStart)
         rec.endLine = static_cast<int8_t>(std::clamp<int>(
             InterpolateLinear(oldStart, oldStartLine, oldEnd, oldEndLine, newEnd), -128, 127));
-    if (BuildSegments(*copy) < 0) {
+    // A group in which no note carries a line (quarters and halves left under a beam by the
+    // meter once their values changed) is no longer a beam.
+    if (BuildSegments(*copy) <= 0) {
         for (int i = 0; i < m_groupCount; ++i)
             m_group[i].item->SetBeamed(false);
         beam->MarkDeleted();

@@ -14,6 +14,7 @@
 #include "editing/notes/GlissTask.h"
 #include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
+#include "editing/notes/StemTask.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -114,7 +115,7 @@ protected:
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
 // ties no note on past the music after it in its voice; a note tied on over a barline fills its
 // bar with tied values up to the barline; grace notes notated as two tied notes stay one note
-// each.
+// each; a tuplet that begins on a rest moves with it when its bar is spaced again.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -234,6 +235,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
          "--click 0:1:960:-4 --select 0-0:0-3" +
              Command(CGlissTask::kWavy) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+        {"a triplet of a quarter and a half rest, the staff above clicked with the Notes palette",
+         "--fill '1 0: n48 r r/2' --select 1-1:0-0:480-1440" + Command(kCmdTuplet) +
+             " --tool 903:11 --click 0:0:960:8"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +249,12 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 // manual beam over a note and the rests after it ends at the note and the rests are not beamed;
 // a tuplet over the note of a tremolo pair that begins with a rest un-beams the rest too; a note
 // entered in the middle bar of a manual beam over three bars cuts the beam at the barline, so
-// the notes of that bar are beamed afresh and those after it leave the old beam.
+// the notes of that bar are beamed afresh and those after it leave the old beam; triplets made
+// of two beamed eighths and a half rest are quarters, and their beam goes; a stem hidden on one
+// note of a beam un-beams the other notes too, though another voice's whole-bar rest stands
+// between them in the bar; a head added with the note tool to the first of three beamed grace
+// notes makes it a normal note, which leaves the grace notes' beam (a beam of grace notes within
+// a beam of normal notes is the grace notes' own).
 TEST_F(EditSoundness, EveryBeamedNoteAndRestLiesUnderOneBeam)
 {
     const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
@@ -263,6 +272,15 @@ TEST_F(EditSoundness, EveryBeamedNoteAndRestLiesUnderOneBeam)
              " --tool 903:6 --click 0:1:1440:9 --tool 903:6 --click 0:0:1440:1 --tool 903:4 "
              "--click 0:1:1680:-7 --tool 903:5 --click 0:2:1440:9 --select 0-0:0-2" +
              Command(kCmdBeamManually) + " --tool 903:3 --click 0:1:1680:6"},
+        {"triplets of two beamed eighths and a half rest", Path("piano.zin"),
+         "--fill '0 0: n60/4 n62/4 r/2 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
+             " --select 0-0:0-0:0-720" + Command(CNotateAsTask::kTriplets)},
+        {"a stem hidden on a beamed note beside another voice's whole rest", Path("piano.zin"),
+         "--fill '0 0: r/1 v1 n60/4 n62/4 r r r' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
+             " --select 0-0:0-0:0-120" + Command(CStemTask::kHideStem)},
+        {"a head added to the first of three beamed grace notes", Path("piano.zin"),
+         "--fill '0 0: n60/4 n62/4 n64/4 n65/4 n67 n69 n71' --select 0-0:0-0:0-720" +
+             Command(kCmdGraceNote) + " --tool 903:5 --click 0:0:0:-2"},
     };
     RunCases(kCases);
 }
@@ -788,7 +806,8 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 // between it and the item before it; a staff text placed while another voice
 // is current takes the time of the music of its own voice at its place; Notes to Raw leaves as
 // notation a voice whose notes run past the score's end; a clef placed before a note of one voice
-// takes that note's time though a longer rest of another voice started before it.
+// takes that note's time though a longer rest of another voice started before it; a bar's notes
+// made grace notes can be grouped as a tuplet of grace notes.
 TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -814,6 +833,10 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
         {"test-multichannel-chords-1.mid", "--select 1-1:1-2:0-240" + Command(kCmdDurationFirst) +
                                                " --select 1-1:1-1" +
                                                Command(CNoteToRawTask::kNotesToRaw)},
+        {"test-c-major-scale.mid", "--tool 903:4 --click 0:2:480:2 --tool 903:5 "
+                                   "--click 0:2:480:-2 --select 0-0:2-2" +
+                                       Command(kCmdGraceNote) + " --select 0-0:2-2" +
+                                       Command(kCmdTuplet)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.file) + ":" + c.steps);
