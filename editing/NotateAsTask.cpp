@@ -351,6 +351,19 @@ void CNotateAsTask::CombineIntoChord()
     }
     if (heads > 255 || heads == 0)
         return;
+    // The chord sounds from its first note to the end of its last: the rests of its voice between
+    // them go with the notes (left standing, they lay under the chord, and one past the bar's end
+    // no longer followed the music before it).
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        const int time = item->Rec().time;
+        if (!item->IsDeleted() && item->IsRest() && item->GetVoice() == m_voice &&
+            time > chordTime && time < chordTime + length) {
+            item->Invalidate();
+            item->MarkDeleted();
+        }
+    }
     // The ties into the group end on the chord, those out of it start there.
     for (const TTieRef& ref : m_tiesIn)
         if (CBarItem* tie = TieAt(ref))
@@ -602,7 +615,9 @@ void CNotateAsTask::SplitIntoTiedNotes()
     // From the last item back, so that a copy put after an item leaves the earlier ones in place.
     for (std::size_t k = m_items.size(); k-- > 0;) {
         CRawHead& item = Item(k);
-        if (!item.IsNote() || item.IsDeleted() || item.Rec().tupletDivisor != 0)
+        // A tuplet's member, and a note of a tremolo pair (it sounds half its written value,
+        // its partner the other half), keep their written values.
+        if (!item.IsNote() || item.IsDeleted() || item.Rec().tupletDivisor != 0 || item.IsHalved())
             continue;
         const int code = item.GetValueCode();
         const int dots = item.GetDots();

@@ -14,6 +14,8 @@
 #include "editing/notes/GlissTask.h"
 #include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
+#include "model/Bar.h"
+#include "model/ItemArray.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -111,7 +113,9 @@ protected:
 // members it parts; a note or rest entered among a tuplet's members goes in after the tuplet; a
 // tie between slash notes lies on their heads' own lines; the members of a tuplet stay in their
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
-// value or dot leaves unfilled goes; a note entered between two tied notes parts them.
+// value or dot leaves unfilled goes; a note entered between two tied notes parts them; a rest set
+// to another voice leaves rests in its place, and the notes after it keep their times; an
+// arpeggio takes the rests between its notes away.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -215,6 +219,11 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--select 0-0:1-1:0-1000 --answer 234 3=3 4=5 6=0 ok" +
              Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:0-240" +
              Command(kCmdDurationFirst + 2) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+        {"a whole rest set to another voice from a bar fuller than its meter",
+         "--fill '0 0: n60 n62 r/1 r' --select 0-0:0-0:960-1200" + Command(kCmdVoiceFirst + 6)},
+        {"an arpeggio over a rest in a bar that a shorter meter left too full",
+         "--fill '0 0: n60 n62 r n65' --cursor 0:0:0 --answer 247 6=1 7=2 ok" +
+             Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(CNotateAsTask::kArpeggio)},
         {"a glissando over a note to the next bar, its end note poured into the first bar",
          "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
          "--click 0:1:960:-4 --select 0-0:0-3" +
@@ -591,6 +600,30 @@ TEST_F(EditSoundness, NotesOfAHiddenStaffAreNotDrawn)
     EXPECT_EQ(dark, 0);
 }
 
+// A tempo change on the fourth beat of a bar cut to 1/8 goes on to the bar that now begins at its
+// time, the seventh: it stays at its place in the score's time and inside a bar (and Undo gives
+// the bytes back, as the soak checks).
+TEST_F(EditSoundness, ATempoPastTheEndOfAShortenedBarGoesToTheBarOfItsTime)
+{
+    auto doc = Edit("--fill '0 0: n60 n62 n64 n65' --tool 900:0 --click 0:0:1440:0 "
+                    "--answer 246 4=140 ok" +
+                    Command(kCmdSetTempo) + " --cursor 0:0:0 --answer 247 6=1 7=8 ok" +
+                    Command(kCmdSetMeter));
+    ASSERT_TRUE(doc);
+    std::vector<std::pair<int, int>> tempos; // bar, time
+    const CScore& score = doc->GetScore();
+    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+        CItemArray* items = score.GetBar(b)->GetItems();
+        for (int16_t i = 0; items && i < items->GetCount(); ++i) {
+            const auto* item = static_cast<const CBarItem*>(items->GetAt(i));
+            if (!item->IsDeleted() && item->IsTempo())
+                tempos.emplace_back(b, item->Rec().time);
+        }
+    }
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {6, 0}};
+    EXPECT_EQ(tempos, expected);
+}
+
 // Undo of a key set at the start of the score gives back each track's own key with the bars, and
 // what the staves show at the systems' start: the saved bytes are those from before (a tablature
 // track inserted before still showed a meter until the key's pass took it away for good).
@@ -665,7 +698,8 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
 // again; a bar number remembered its width from drawing; Rebar retimed a bar and measured its
 // content before keeping it; Layout Page left the key changes marked for the old systems' starts;
 // a grace note and a merging paste spaced every track of their bar again but kept only their own
-// for undo; and a bar spaced again moved the end of a bracket held by the bar before it.
+// for undo; a bar spaced again moved the end of a bracket held by the bar before it; and a tempo
+// that a shorter meter carries on to a later bar goes back to its own bar.
 TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 {
     const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/";
@@ -708,6 +742,9 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
              " --tool 903:2 --click 0:1:1440:-1 --tool 903:4 --click 0:1:1440:-2 "
              "--tool 915:1 --click 0:1:480:1 --tool 915:0 --click 1:1:960:-7",
          "--select 2-2:1-1:240-1440" + Command(kCmdMerge), 1},
+        {"a tempo carried on by a shorter meter", "",
+         "--tool 900:0 --click 0:0:1440:0 --answer 246 4=140 ok" + Command(kCmdSetTempo),
+         "--cursor 0:0:0 --answer 247 6=1 7=8 ok" + Command(kCmdSetMeter), 1},
         {"grace notes in a bar a bracket ends in", midi + "test-multichannel-chords-1.mid",
          "--select 0-0:0-2" + Command(kCmdBracket),
          "--select 0-0:1-1:0-480" + Command(CGraceTask::kMenuCommand), 1},
@@ -743,7 +780,9 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 // between it and the item before it; a staff text placed while another voice
 // is current takes the time of the music of its own voice at its place; Notes to Raw leaves as
 // notation a voice whose notes run past the score's end; a clef placed before a note of one voice
-// takes that note's time though a longer rest of another voice started before it.
+// takes that note's time though a longer rest of another voice started before it; the notes of a
+// tremolo pair are not made two tied notes (they sound half their written values), so the notes
+// after them in a bar a whole rest overfilled keep following on.
 TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -766,6 +805,9 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
              Command(kCmdVoiceFirst + 3) + " --tool 903:13 --click 1:3:0:4 --click 0:2:960:-2" +
              Command(kCmdDeleteTrack) + " --answer 236 3=1 ok" + Command(kCmdDeleteMeasure) +
              " --tool 914:2 --click 0:2:480:-1"},
+        {"test-karaoke-kar.mid", "--select 0-0:1-3:0-480" + Command(kCmdTremoloEighths) +
+                                     " --tool 903:12 --click 0:1:240:-5 --select 0-0:1-1" +
+                                     Command(CNotateAsTask::kTwoTiedNotes)},
         {"test-multichannel-chords-1.mid", "--select 1-1:1-2:0-240" + Command(kCmdDurationFirst) +
                                                " --select 1-1:1-1" +
                                                Command(CNoteToRawTask::kNotesToRaw)},
