@@ -404,6 +404,24 @@ TEST(Placement, ClefsStandJustBeforeTheirTime)
     EXPECT_EQ(score.Positions(0, 0, CTestScore::kKindClef), (Ints{256 - spacing / 2, 1024}));
 }
 
+// Columns closer together than half a staff space: a clef keeps right of the note before its
+// time (left of it, it would govern that note) and at most at the place of its own time.
+TEST(Placement, AClefInATightBarStaysBetweenTheColumnsAroundIt)
+{
+    CPassScore score;
+    const int spacing = score.Staff(0, 0).GetLineSpacing();
+    ASSERT_GE(spacing, 6);
+    score.AddNote(0, 0, {.time = 0, .position = 0, .valueCode = kValueEighth + 3});
+    score.AddClef(0, 0, 4, 0);
+    score.AddNote(0, 0, {.time = 4, .position = 0, .valueCode = kValueEighth + 3});
+    score.TrkBar(0, 0).PlaceItems(-1);
+    const Ints notes = score.Positions(0, 0);
+    const int clef = score.Positions(0, 0, CTestScore::kKindClef).at(0);
+    ASSERT_LT(notes.at(0), notes.at(1));
+    EXPECT_GT(clef, notes[0]);
+    EXPECT_LE(clef, notes[1]);
+}
+
 TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
 {
     struct Case
