@@ -385,6 +385,24 @@ void CNotateAsTask::CombineIntoChord()
     made.SetStemHeight(0);
     made.LayoutHeads();
     made.Rec().head.item.flags |= kItemNew;
+    // A span no note value shows whole (a whole note and a sixteenth) gets the longest value that
+    // fits, and rests for what is left: the music after the chord keeps its time.
+    const int written = TicksOf(made);
+    if (written > 0 && written < length) {
+        const int from = chordTime + written;
+        const int to = chordTime + length;
+        if (!m_trkBar->FillGap(m_voice, int16_t(from), int16_t(to), 0))
+            RaiseMemoryError();
+        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsRest() && !item->IsDeleted() && item->GetVoice() == m_voice &&
+                item->Rec().time >= from && item->Rec().time < to)
+                item->Rec().flags &= uint8_t(~kItemNew);
+        }
+        m_trkBar->SortItems();
+    }
 }
 
 void CNotateAsTask::ReduceRests()

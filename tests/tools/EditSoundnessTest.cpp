@@ -115,7 +115,7 @@ protected:
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a rest set
 // to another voice leaves rests in its place, and the notes after it keep their times; an
-// arpeggio takes the rests between its notes away.
+// arpeggio takes the rests between its notes away, and rests fill what its value cannot show.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -221,6 +221,8 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
              Command(kCmdDurationFirst + 2) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
         {"a whole rest set to another voice from a bar fuller than its meter",
          "--fill '0 0: n60 n62 r/1 r' --select 0-0:0-0:960-1200" + Command(kCmdVoiceFirst + 6)},
+        {"an arpeggio over a whole note and a sixteenth past the bar's end",
+         "--fill '0 0: n60/1 n62/5 r/5 r/4' --select 0-0:0-0" + Command(CNotateAsTask::kArpeggio)},
         {"an arpeggio over a rest in a bar that a shorter meter left too full",
          "--fill '0 0: n60 n62 r n65' --cursor 0:0:0 --answer 247 6=1 7=2 ok" +
              Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(CNotateAsTask::kArpeggio)},
