@@ -403,6 +403,9 @@ void CNotateAsTask::CombineIntoChord()
         }
         m_trkBar->SortItems();
     }
+    // A clef that stood among the combined notes now follows the chord: it takes the time of the
+    // note or rest it stands before.
+    m_trkBar->Retime();
 }
 
 void CNotateAsTask::ReduceRests()

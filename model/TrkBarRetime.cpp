@@ -286,6 +286,12 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
                     FindClefTime(TrkBarAt(GetTrackIndex() - 1, GetBarIndex()), position, time, 1);
             if (found < 0)
                 found = FindClefTime(this, position, time, 0);
+            // Nothing after it on its staff: the clef follows the music before it and takes the
+            // end of the nearest note or rest placed before it (at that note's start it would be
+            // placed before the note, and read as its clef).
+            for (int j = i - 1; found < 0 && !first && j >= 0; --j)
+                if (list[j]->IsNoteOrRest() && list[j]->Rec().position < position)
+                    found = ExactEnd(*list[j]);
             if (found >= 0)
                 clef.Rec().time = static_cast<int16_t>(found);
         }

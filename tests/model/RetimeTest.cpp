@@ -144,6 +144,18 @@ TEST(Retime, AClefBetweenNotesOfOneTimeTakesThatTime)
     EXPECT_EQ(score.Times(0, 0, CTestScore::kKindClef), (Times{480}));
 }
 
+// A clef after every note of its staff follows them: it takes the end of the last one, so that it
+// is placed after that note and not read as its clef.
+TEST(Retime, AClefAfterTheLastNoteTakesItsEnd)
+{
+    CPassScore score;
+    score.AddNote(0, 0, {.position = 0});
+    score.AddNote(0, 0, {.position = 200});
+    score.AddClef(0, 0, 0, 400, 1);
+    score.TrkBar(0, 0).Retime();
+    EXPECT_EQ(score.Times(0, 0, CTestScore::kKindClef), (Times{960}));
+}
+
 TEST(Retime, HoldTimingKeepsThePlayedStarts)
 {
     CPassScore score;

@@ -602,6 +602,25 @@ TEST_F(EditSoundness, NotesOfAHiddenStaffAreNotDrawn)
     EXPECT_EQ(dark, 0);
 }
 
+// A clef after the last note of an unfilled bar, poured by Rebar into the bar before, stays after
+// that note: it changes the clef of the notes that follow, not of the note it came after.
+TEST_F(EditSoundness, AClefAfterTheLastNoteOfABarStaysAfterItWhenRebarred)
+{
+    auto doc = Edit("--fill '0 0: n60 n62 n64' --tool 914:1 --click 0:1:0:-8 "
+                    "--fill '0 2: n60 n62 n64 n65' --cursor 0:0:0" +
+                    Command(CRebarTask::kCommand));
+    ASSERT_TRUE(doc);
+    std::vector<const CBarItem*> items;
+    for (CBarItem* item = doc->GetScore().GetTrkBar(0, 0)->GetItems(); item && !item->IsEnd();
+         item = item->GetNext())
+        if (!item->IsDeleted() && (item->IsNote() || item->IsClef()))
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_TRUE(items[3]->IsClef());
+    EXPECT_GT(items[3]->Rec().position, items[2]->Rec().position);
+    EXPECT_GE(items[3]->Rec().time, 1440);
+}
+
 // A tempo change on the fourth beat of a bar cut to 1/8 goes on to the bar that now begins at its
 // time, the seventh: it stays at its place in the score's time and inside a bar (and Undo gives
 // the bytes back, as the soak checks).
@@ -784,7 +803,8 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 // notation a voice whose notes run past the score's end; a clef placed before a note of one voice
 // takes that note's time though a longer rest of another voice started before it; the notes of a
 // tremolo pair are not made two tied notes (they sound half their written values), so the notes
-// after them in a bar a whole rest overfilled keep following on.
+// after them in a bar a whole rest overfilled keep following on; a clef among notes combined into
+// a trill takes the time of what it then stands before.
 TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -810,6 +830,9 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
         {"test-karaoke-kar.mid", "--select 0-0:1-3:0-480" + Command(kCmdTremoloEighths) +
                                      " --tool 903:12 --click 0:1:240:-5 --select 0-0:1-1" +
                                      Command(CNotateAsTask::kTwoTiedNotes)},
+        {"test-karaoke-kar.mid", "--tool 903:14 --click 0:1:960:1 --tool 914:7 --click 0:1:720:6 "
+                                 "--select 0-0:1-1" +
+                                     Command(CNotateAsTask::kTrill)},
         {"test-multichannel-chords-1.mid", "--select 1-1:1-2:0-240" + Command(kCmdDurationFirst) +
                                                " --select 1-1:1-1" +
                                                Command(CNoteToRawTask::kNotesToRaw)},
