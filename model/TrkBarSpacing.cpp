@@ -559,7 +559,10 @@ void CTrkBar::PlaceItems(int voice)
             if (VoiceOf(item) != v && !clef)
                 return true;
             if (clef) {
-                if (placedInVoice == 0 && item.Rec().time == 0)
+                // A clef at the bar's start keeps its place before the first column (one that
+                // another pass left further right is placed before that column below).
+                if (placedInVoice == 0 && item.Rec().time == 0 &&
+                    item.Rec().position <= bar->TimeToPos(0))
                     return true;
                 if (item.Rec().time >= barLength) {
                     item.SetPosition(kPositions);

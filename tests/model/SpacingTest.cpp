@@ -422,6 +422,19 @@ TEST(Placement, AClefInATightBarStaysBetweenTheColumnsAroundIt)
     EXPECT_LE(clef, notes[1]);
 }
 
+// A clef of the bar's start that an earlier pass left right of the first notes (Rebar places
+// what it pours by time alone) comes back before them.
+TEST(Placement, AClefAtTheStartStandsBeforeTheFirstNotes)
+{
+    CPassScore score;
+    score.AddClef(0, 0, 0, 300);
+    score.AddNote(0, 0, {.time = 0, .position = 0});
+    score.AddNote(0, 0, {.time = 480, .position = 100});
+    score.TrkBar(0, 0).PlaceItems(-1);
+    const int clef = score.Positions(0, 0, CTestScore::kKindClef).at(0);
+    EXPECT_LT(clef, score.Positions(0, 0).at(0));
+}
+
 TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
 {
     struct Case
