@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
+#include "model/ItemArray.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -10,7 +11,9 @@
 #include "editing/WorkingMeter.h"
 #include "resources/CommandIds.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 TMeter gWorkingMeter{};
 
@@ -68,6 +71,7 @@ void CAddMeterTask::Do()
     }
 
     const int16_t tracks = m_score->GetTrackCount();
+    int16_t end = m_barIndex; // past the last bar given the new meter
     for (int16_t b = m_barIndex; b < m_score->GetBarCount(); ++b) {
         StepBusyCursor();
         // The bar's own items too: re-spacing rebuilds its beat chart.
@@ -88,7 +92,52 @@ void CAddMeterTask::Do()
         bar.MeasureContent();
         if (changed)
             bar.Respace(0, tracks - 1);
+        end = int16_t(b + 1);
     }
+    if (changed)
+        CarryBarItemsOn(end);
     m_score->Renumber();
     m_score->PropagateAttributes();
+}
+
+void CAddMeterTask::CarryBarItemsOn(int16_t end)
+{
+    const int16_t bars = m_score->GetBarCount();
+    for (int16_t b = m_barIndex; b < end; ++b) {
+        CBar& bar = *m_score->GetBar(b);
+        CItemArray* list = bar.GetItems();
+        for (int16_t i = 0; list && i < list->GetCount(); ++i) {
+            auto* item = static_cast<CBarItem*>(list->GetAt(i));
+            if (!item || item->IsDeleted() || item->Rec().time < bar.GetLength())
+                continue;
+            // The bar the item's time falls in, counted on through the bars that follow; past the
+            // score's last bar, the end of that bar.
+            int time = item->Rec().time;
+            int16_t target = b;
+            while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
+                time -= m_score->GetBar(target)->GetLength();
+                ++target;
+            }
+            CBar& into = *m_score->GetBar(target);
+            time = std::min(time, std::max(into.GetLength() - 1, 0));
+            if (!SaveBar(target))
+                RaiseMemoryError();
+            std::vector<unsigned char> copy(item->Bytes(), item->Bytes() + item->Header().length);
+            auto& moved = *reinterpret_cast<CBarItem*>(copy.data());
+            moved.Rec().time = int16_t(time);
+            into.MakeCurrent();
+            moved.Rec().position = int16_t(into.TimeToPos(time));
+            if (target == b) {
+                item->Rec().time = moved.Rec().time;
+                item->Rec().position = moved.Rec().position;
+                continue;
+            }
+            if (!into.InsertItem(moved))
+                RaiseMemoryError();
+            bar.MakeCurrent();
+            bar.RemoveItem(static_cast<CBarItem*>(list->GetAt(i)));
+            --i;
+        }
+        bar.MakeCurrent();
+    }
 }

@@ -351,6 +351,19 @@ void CNotateAsTask::CombineIntoChord()
     }
     if (heads > 255 || heads == 0)
         return;
+    // The chord sounds from its first note to the end of its last: the rests of its voice between
+    // them go with the notes (left standing, they lay under the chord, and one past the bar's end
+    // no longer followed the music before it).
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        const int time = item->Rec().time;
+        if (!item->IsDeleted() && item->IsRest() && item->GetVoice() == m_voice &&
+            time > chordTime && time < chordTime + length) {
+            item->Invalidate();
+            item->MarkDeleted();
+        }
+    }
     // The ties into the group end on the chord, those out of it start there.
     for (const TTieRef& ref : m_tiesIn)
         if (CBarItem* tie = TieAt(ref))
@@ -372,6 +385,27 @@ void CNotateAsTask::CombineIntoChord()
     made.SetStemHeight(0);
     made.LayoutHeads();
     made.Rec().head.item.flags |= kItemNew;
+    // A span no note value shows whole (a whole note and a sixteenth) gets the longest value that
+    // fits, and rests for what is left: the music after the chord keeps its time.
+    const int written = TicksOf(made);
+    if (written > 0 && written < length) {
+        const int from = chordTime + written;
+        const int to = chordTime + length;
+        if (!m_trkBar->FillGap(m_voice, int16_t(from), int16_t(to), 0))
+            RaiseMemoryError();
+        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsRest() && !item->IsDeleted() && item->GetVoice() == m_voice &&
+                item->Rec().time >= from && item->Rec().time < to)
+                item->Rec().flags &= uint8_t(~kItemNew);
+        }
+        m_trkBar->SortItems();
+    }
+    // A clef that stood among the combined notes now follows the chord: it takes the time of the
+    // note or rest it stands before.
+    m_trkBar->Retime();
 }
 
 void CNotateAsTask::ReduceRests()
@@ -602,8 +636,11 @@ void CNotateAsTask::SplitIntoTiedNotes()
     // From the last item back, so that a copy put after an item leaves the earlier ones in place.
     for (std::size_t k = m_items.size(); k-- > 0;) {
         CRawHead& item = Item(k);
-        // A grace note takes no time of the bar to share out: it stays one note.
-        if (!item.IsNote() || item.IsDeleted() || item.Rec().tupletDivisor != 0 || item.IsGrace())
+        // A grace note takes no time of the bar to share out: it stays one note. A tuplet's
+        // member, and a note of a tremolo pair (it sounds half its written value, its partner
+        // the other half), keep their written values.
+        if (!item.IsNote() || item.IsDeleted() || item.Rec().tupletDivisor != 0 || item.IsGrace() ||
+            item.IsHalved())
             continue;
         const int code = item.GetValueCode();
         const int dots = item.GetDots();

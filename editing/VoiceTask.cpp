@@ -37,6 +37,7 @@ void CVoiceTask::Do()
 {
     m_writePos = 0;
     m_count = 0;
+    m_restMoved = false;
     Execute();
 }
 
@@ -71,6 +72,7 @@ void CVoiceTask::DoItem()
     if (item->IsRest()) {
         item->SetVoice(m_value);
         Detach(item->As<CRawHead>());
+        m_restMoved = true;
         return;
     }
     if (item->IsNoteOrRawNote())
@@ -185,7 +187,7 @@ void CVoiceTask::MoveNote(CRawHead& head)
 
 void CVoiceTask::EndVoice()
 {
-    if (m_count == 0)
+    if (m_count == 0 && !m_restMoved)
         return;
     m_trkBar->Compact();
     bool notated = false;
@@ -215,10 +217,14 @@ void CVoiceTask::EndVoice()
         placed.SetStemDirection(3, false);
         placed.Deselect();
     }
-    if (notated) {
+    // A rest that left its voice leaves a gap there: without rests in its place the notes after
+    // it would move up on the next retiming (and a rest at the end of a voice fuller than its
+    // meter would stand past the bar on its own). Rests moved alone stay in the voice they went
+    // to, with rests filled around them.
+    if (notated || m_restMoved) {
         const int walked = m_voice;
         m_trkBar->FillWithRests(walked, true);
-        m_trkBar->FillWithRests(m_value, true);
+        m_trkBar->FillWithRests(m_value, notated);
         m_trkBar->Retime();
         gBeamer.Begin(m_trkBar, true, 0);
         gBeamer.BeamRange(m_trkBar->GetTrackIndex(), walked, 0, CBeamer::kToBarEnd);
@@ -228,4 +234,5 @@ void CVoiceTask::EndVoice()
     AddTrkBarUpdateRect(*m_trkBar);
     m_writePos = 0;
     m_count = 0;
+    m_restMoved = false;
 }

@@ -46,4 +46,5 @@ private:
     alignas(8) unsigned char m_buffer[kBufferSize] = {};
     int32_t m_writePos = 0;
     int16_t m_count = 0;
+    bool m_restMoved = false; // a rest of the voice being walked went to the target voice
 };

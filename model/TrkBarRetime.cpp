@@ -260,8 +260,10 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
         }
     }
 
-    // A clef takes the time of the next note it governs on its staff. One that stands before every
-    // note and rest of the bar governs the first of them, whose time is its own.
+    // A clef takes the time of the next note it governs on its staff: the first one placed after
+    // it that does not start before the last one placed before it (a note of another voice that
+    // starts with that one but stands after the clef is the one it governs). One that stands
+    // before every note and rest of the bar governs the first of them, whose time is its own.
     if (clefMet) {
         for (int i = 0; i < count; ++i) {
             CBarItem& clef = *list[i];
@@ -276,7 +278,7 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
             for (int j = 0; j < count && found < 0; ++j) {
                 const CBarItem& item = *list[j];
                 if (j != i && item.IsNoteOrRest() && item.Rec().position >= position &&
-                    item.Rec().time > time && HasHeadOnStaff(item, 0))
+                    item.Rec().time >= time && HasHeadOnStaff(item, 0))
                     found = item.Rec().time;
             }
             if (found < 0) // heads of the track above drawn on this staff, then this track's own
@@ -284,6 +286,12 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
                     FindClefTime(TrkBarAt(GetTrackIndex() - 1, GetBarIndex()), position, time, 1);
             if (found < 0)
                 found = FindClefTime(this, position, time, 0);
+            // Nothing after it on its staff: the clef follows the music before it and takes the
+            // end of the nearest note or rest placed before it (at that note's start it would be
+            // placed before the note, and read as its clef).
+            for (int j = i - 1; found < 0 && !first && j >= 0; --j)
+                if (list[j]->IsNoteOrRest() && list[j]->Rec().position < position)
+                    found = ExactEnd(*list[j]);
             if (found >= 0)
                 clef.Rec().time = static_cast<int16_t>(found);
         }

@@ -270,6 +270,19 @@ void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedP
     });
 }
 
+// The latest time before `time` at which a note or rest of the track-bar (any voice, grace notes
+// apart) starts; -1 when none does.
+int LatestStartBefore(CTrkBar& trkBar, int time)
+{
+    int latest = -1;
+    ForEachLive(trkBar, [&](CBarItem& item) {
+        if (item.IsNoteOrRest() && !IsGraceNote(item) && item.Rec().time < time)
+            latest = std::max<int>(latest, item.Rec().time);
+        return true;
+    });
+    return latest;
+}
+
 } // namespace
 
 // ---- spacing ----
@@ -559,13 +572,27 @@ void CTrkBar::PlaceItems(int voice)
             if (VoiceOf(item) != v && !clef)
                 return true;
             if (clef) {
-                if (placedInVoice == 0 && item.Rec().time == 0)
+                // A clef at the bar's start keeps its place before the first column (one that
+                // another pass left further right is placed before that column below).
+                if (placedInVoice == 0 && item.Rec().time == 0 &&
+                    item.Rec().position <= bar->TimeToPos(0))
                     return true;
                 if (item.Rec().time >= barLength) {
                     item.SetPosition(kPositions);
                 } else if (item.Rec().position < kPositions) {
-                    const int x = bar->PosToX(bar->TimeToPos(item.Rec().time)) - lineSpacing / 2;
-                    item.SetPosition(ToShort(bar->XToPos(x)));
+                    // Half a staff space before the column of its time, and in a bar spaced
+                    // tighter than that, between that column and the one before it: a clef left
+                    // of the notes that start before it would govern them.
+                    const int here = bar->TimeToPos(item.Rec().time);
+                    const int x = bar->PosToX(here) - lineSpacing / 2;
+                    int p = bar->XToPos(x);
+                    const int before = LatestStartBefore(*this, item.Rec().time);
+                    if (before >= 0) {
+                        const int previous = bar->TimeToPos(before);
+                        if (previous < here)
+                            p = std::max(p, (previous + here + 1) / 2);
+                    }
+                    item.SetPosition(ToShort(p));
                 }
                 return true;
             }

@@ -80,6 +80,11 @@ TEST_F(NotateAsTest, EachCommandRewritesTheSelection)
         // two notes over 480 ticks, the second at 360: a triplet quarter and eighth
         {"0 0: n60/4 n62/5 n64 n65/2", CNotateAsTask::kTriplets, 0, 1, 0,
          "n3t@0 n4t@320 n3@480 n2@960"},
+        // an arpeggio over a rest: the chord sounds through to the last note, the rest goes
+        {"0 0: n60 r n64 n65", CNotateAsTask::kArpeggio, 0, 3, -1, "n1@0"},
+        // over a half and an eighth: a half chord, and an eighth rest before what follows
+        {"0 0: n60/2 n62/4 r/4 r/2", CNotateAsTask::kArpeggio, 0, 1, -1,
+         "n2@0 r4@960 r4@1200 r2@1440"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.items);

@@ -100,6 +100,22 @@ TEST_F(VoiceTaskTest, ANoteMovesOnlyWhereTheVoiceHasRoom)
     }
 }
 
+// A rest moved alone leaves rests in its place: the notes after it keep their times when the bar
+// is retimed, and the rest stands in the other voice with rests around it.
+TEST_F(VoiceTaskTest, ARestMovedAloneLeavesItsVoiceWhole)
+{
+    Build({"tracks 1 bars 1", "0 0: n60 r n62 r"});
+    Settle();
+    const TBytes before = Saved();
+    Selection().SelectItem(Items(0, 0)[1], CSelect::kWholeItem, Score().GetTrkBar(0, 0), false);
+    Command(kToVoice2);
+    Score().GetTrkBar(0, 0)->Retime();
+    EXPECT_EQ(Voice(0, 0), "0:60 480:r 960:62 1440:r");
+    EXPECT_EQ(Voice(0, 1), "0:r 480:r 960:r");
+    Command(kCmdUndo);
+    EXPECT_EQ(Saved(), before);
+}
+
 TEST_F(VoiceTaskTest, ATiedNoteMovesWithItsChain)
 {
     Build({"tracks 1 bars 2", "0 0: n60/2 n62/2", "0 1: n62/2 n64/2"});

@@ -129,6 +129,33 @@ TEST(Retime, ClefTakesTheTimeOfTheNextNoteOnItsStaff)
     EXPECT_TRUE(items[1]->IsClef());
 }
 
+// Two voices start together at places a little apart: a clef between the two governs the second,
+// and takes their time, not that of a later note.
+TEST(Retime, AClefBetweenNotesOfOneTimeTakesThatTime)
+{
+    CPassScore score;
+    score.AddNote(0, 0, {.position = 0});
+    score.AddNote(0, 0, {.position = 0, .voice = 1});
+    score.AddNote(0, 0, {.position = 200});
+    score.AddClef(0, 0, 0, 215, 1);
+    score.AddNote(0, 0, {.position = 230, .voice = 1});
+    score.AddNote(0, 0, {.position = 400});
+    score.TrkBar(0, 0).Retime();
+    EXPECT_EQ(score.Times(0, 0, CTestScore::kKindClef), (Times{480}));
+}
+
+// A clef after every note of its staff follows them: it takes the end of the last one, so that it
+// is placed after that note and not read as its clef.
+TEST(Retime, AClefAfterTheLastNoteTakesItsEnd)
+{
+    CPassScore score;
+    score.AddNote(0, 0, {.position = 0});
+    score.AddNote(0, 0, {.position = 200});
+    score.AddClef(0, 0, 0, 400, 1);
+    score.TrkBar(0, 0).Retime();
+    EXPECT_EQ(score.Times(0, 0, CTestScore::kKindClef), (Times{960}));
+}
+
 TEST(Retime, HoldTimingKeepsThePlayedStarts)
 {
     CPassScore score;

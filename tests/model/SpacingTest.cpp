@@ -404,6 +404,37 @@ TEST(Placement, ClefsStandJustBeforeTheirTime)
     EXPECT_EQ(score.Positions(0, 0, CTestScore::kKindClef), (Ints{256 - spacing / 2, 1024}));
 }
 
+// Columns closer together than half a staff space: a clef keeps right of the note before its
+// time (left of it, it would govern that note) and at most at the place of its own time.
+TEST(Placement, AClefInATightBarStaysBetweenTheColumnsAroundIt)
+{
+    CPassScore score;
+    const int spacing = score.Staff(0, 0).GetLineSpacing();
+    ASSERT_GE(spacing, 6);
+    score.AddNote(0, 0, {.time = 0, .position = 0, .valueCode = kValueEighth + 3});
+    score.AddClef(0, 0, 4, 0);
+    score.AddNote(0, 0, {.time = 4, .position = 0, .valueCode = kValueEighth + 3});
+    score.TrkBar(0, 0).PlaceItems(-1);
+    const Ints notes = score.Positions(0, 0);
+    const int clef = score.Positions(0, 0, CTestScore::kKindClef).at(0);
+    ASSERT_LT(notes.at(0), notes.at(1));
+    EXPECT_GT(clef, notes[0]);
+    EXPECT_LE(clef, notes[1]);
+}
+
+// A clef of the bar's start that an earlier pass left right of the first notes (Rebar places
+// what it pours by time alone) comes back before them.
+TEST(Placement, AClefAtTheStartStandsBeforeTheFirstNotes)
+{
+    CPassScore score;
+    score.AddClef(0, 0, 0, 300);
+    score.AddNote(0, 0, {.time = 0, .position = 0});
+    score.AddNote(0, 0, {.time = 480, .position = 100});
+    score.TrkBar(0, 0).PlaceItems(-1);
+    const int clef = score.Positions(0, 0, CTestScore::kKindClef).at(0);
+    EXPECT_LT(clef, score.Positions(0, 0).at(0));
+}
+
 TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
 {
     struct Case

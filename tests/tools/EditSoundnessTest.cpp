@@ -15,6 +15,8 @@
 #include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
 #include "editing/notes/StemTask.h"
+#include "model/Bar.h"
+#include "model/ItemArray.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -115,7 +117,9 @@ protected:
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
 // ties no note on past the music after it in its voice; a note tied on over a barline fills its
 // bar with tied values up to the barline; grace notes notated as two tied notes stay one note
-// each; a tuplet that begins on a rest moves with it when its bar is spaced again.
+// each; a tuplet that begins on a rest moves with it when its bar is spaced again; a rest set
+// to another voice leaves rests in its place, and the notes after it keep their times; an
+// arpeggio takes the rests between its notes away, and rests fill what its value cannot show.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -231,6 +235,13 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n62/4 n60 n62 n64 r/4' --select 0-0:0-0:0-240" +
              Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
              Command(CNotateAsTask::kTwoTiedNotes)},
+        {"a whole rest set to another voice from a bar fuller than its meter",
+         "--fill '0 0: n60 n62 r/1 r' --select 0-0:0-0:960-1200" + Command(kCmdVoiceFirst + 6)},
+        {"an arpeggio over a whole note and a sixteenth past the bar's end",
+         "--fill '0 0: n60/1 n62/5 r/5 r/4' --select 0-0:0-0" + Command(CNotateAsTask::kArpeggio)},
+        {"an arpeggio over a rest in a bar that a shorter meter left too full",
+         "--fill '0 0: n60 n62 r n65' --cursor 0:0:0 --answer 247 6=1 7=2 ok" +
+             Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(CNotateAsTask::kArpeggio)},
         {"a glissando over a note to the next bar, its end note poured into the first bar",
          "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
          "--click 0:1:960:-4 --select 0-0:0-3" +
@@ -654,6 +665,49 @@ TEST_F(EditSoundness, NotesOfAHiddenStaffAreNotDrawn)
     EXPECT_EQ(dark, 0);
 }
 
+// A clef after the last note of an unfilled bar, poured by Rebar into the bar before, stays after
+// that note: it changes the clef of the notes that follow, not of the note it came after.
+TEST_F(EditSoundness, AClefAfterTheLastNoteOfABarStaysAfterItWhenRebarred)
+{
+    auto doc = Edit("--fill '0 0: n60 n62 n64' --tool 914:1 --click 0:1:0:-8 "
+                    "--fill '0 2: n60 n62 n64 n65' --cursor 0:0:0" +
+                    Command(CRebarTask::kCommand));
+    ASSERT_TRUE(doc);
+    std::vector<const CBarItem*> items;
+    for (CBarItem* item = doc->GetScore().GetTrkBar(0, 0)->GetItems(); item && !item->IsEnd();
+         item = item->GetNext())
+        if (!item->IsDeleted() && (item->IsNote() || item->IsClef()))
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_TRUE(items[3]->IsClef());
+    EXPECT_GT(items[3]->Rec().position, items[2]->Rec().position);
+    EXPECT_GE(items[3]->Rec().time, 1440);
+}
+
+// A tempo change on the fourth beat of a bar cut to 1/8 goes on to the bar that now begins at its
+// time, the seventh: it stays at its place in the score's time and inside a bar (and Undo gives
+// the bytes back, as the soak checks).
+TEST_F(EditSoundness, ATempoPastTheEndOfAShortenedBarGoesToTheBarOfItsTime)
+{
+    auto doc = Edit("--fill '0 0: n60 n62 n64 n65' --tool 900:0 --click 0:0:1440:0 "
+                    "--answer 246 4=140 ok" +
+                    Command(kCmdSetTempo) + " --cursor 0:0:0 --answer 247 6=1 7=8 ok" +
+                    Command(kCmdSetMeter));
+    ASSERT_TRUE(doc);
+    std::vector<std::pair<int, int>> tempos; // bar, time
+    const CScore& score = doc->GetScore();
+    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+        CItemArray* items = score.GetBar(b)->GetItems();
+        for (int16_t i = 0; items && i < items->GetCount(); ++i) {
+            const auto* item = static_cast<const CBarItem*>(items->GetAt(i));
+            if (!item->IsDeleted() && item->IsTempo())
+                tempos.emplace_back(b, item->Rec().time);
+        }
+    }
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {6, 0}};
+    EXPECT_EQ(tempos, expected);
+}
+
 // Undo of a key set at the start of the score gives back each track's own key with the bars, and
 // what the staves show at the systems' start: the saved bytes are those from before (a tablature
 // track inserted before still showed a meter until the key's pass took it away for good).
@@ -728,7 +782,8 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
 // again; a bar number remembered its width from drawing; Rebar retimed a bar and measured its
 // content before keeping it; Layout Page left the key changes marked for the old systems' starts;
 // a grace note and a merging paste spaced every track of their bar again but kept only their own
-// for undo; and a bar spaced again moved the end of a bracket held by the bar before it.
+// for undo; a bar spaced again moved the end of a bracket held by the bar before it; and a tempo
+// that a shorter meter carries on to a later bar goes back to its own bar.
 TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 {
     const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/";
@@ -771,6 +826,9 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
              " --tool 903:2 --click 0:1:1440:-1 --tool 903:4 --click 0:1:1440:-2 "
              "--tool 915:1 --click 0:1:480:1 --tool 915:0 --click 1:1:960:-7",
          "--select 2-2:1-1:240-1440" + Command(kCmdMerge), 1},
+        {"a tempo carried on by a shorter meter", "",
+         "--tool 900:0 --click 0:0:1440:0 --answer 246 4=140 ok" + Command(kCmdSetTempo),
+         "--cursor 0:0:0 --answer 247 6=1 7=8 ok" + Command(kCmdSetMeter), 1},
         {"grace notes in a bar a bracket ends in", midi + "test-multichannel-chords-1.mid",
          "--select 0-0:0-2" + Command(kCmdBracket),
          "--select 0-0:1-1:0-480" + Command(CGraceTask::kMenuCommand), 1},
@@ -807,7 +865,10 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 // is current takes the time of the music of its own voice at its place; Notes to Raw leaves as
 // notation a voice whose notes run past the score's end; a clef placed before a note of one voice
 // takes that note's time though a longer rest of another voice started before it; a bar's notes
-// made grace notes can be grouped as a tuplet of grace notes.
+// made grace notes can be grouped as a tuplet of grace notes; the notes of a tremolo pair are not
+// made two tied notes (they sound half their written values), so the notes after them in a bar a
+// whole rest overfilled keep following on; a clef among notes combined into a trill takes the time
+// of what it then stands before.
 TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -830,6 +891,12 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
              Command(kCmdVoiceFirst + 3) + " --tool 903:13 --click 1:3:0:4 --click 0:2:960:-2" +
              Command(kCmdDeleteTrack) + " --answer 236 3=1 ok" + Command(kCmdDeleteMeasure) +
              " --tool 914:2 --click 0:2:480:-1"},
+        {"test-karaoke-kar.mid", "--select 0-0:1-3:0-480" + Command(kCmdTremoloEighths) +
+                                     " --tool 903:12 --click 0:1:240:-5 --select 0-0:1-1" +
+                                     Command(CNotateAsTask::kTwoTiedNotes)},
+        {"test-karaoke-kar.mid", "--tool 903:14 --click 0:1:960:1 --tool 914:7 --click 0:1:720:6 "
+                                 "--select 0-0:1-1" +
+                                     Command(CNotateAsTask::kTrill)},
         {"test-multichannel-chords-1.mid", "--select 1-1:1-2:0-240" + Command(kCmdDurationFirst) +
                                                " --select 1-1:1-1" +
                                                Command(CNoteToRawTask::kNotesToRaw)},
