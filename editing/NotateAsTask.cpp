@@ -602,7 +602,8 @@ void CNotateAsTask::SplitIntoTiedNotes()
     // From the last item back, so that a copy put after an item leaves the earlier ones in place.
     for (std::size_t k = m_items.size(); k-- > 0;) {
         CRawHead& item = Item(k);
-        if (!item.IsNote() || item.IsDeleted() || item.Rec().tupletDivisor != 0)
+        // A grace note takes no time of the bar: there is nothing to share between two parts.
+        if (!item.IsNote() || item.IsDeleted() || item.Rec().tupletDivisor != 0 || item.IsGrace())
             continue;
         const int code = item.GetValueCode();
         const int dots = item.GetDots();

@@ -7,10 +7,12 @@
 #include "editing/CommandIds.h"
 #include "editing/FillRestTask.h"
 #include "editing/JumperTask.h"
+#include "editing/MultiBarTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RebarTask.h"
+#include "editing/RecalcLayoutTask.h"
 #include "editing/notes/GlissTask.h"
 #include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
@@ -778,4 +780,42 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
                                         &status);
         EXPECT_EQ(status, 0) << out;
     }
+}
+
+// Items keep inside their bar and in time order however the bar is spaced and justified: grace
+// notes before a voice's first note stand inside the note area, so a bar widened later (a system
+// of its own, a longer meter) does not carry them over the barline into the bar's prefix; grace
+// notes are left as they are by Two Tied Notes, which would give them a second part at a time
+// after the notes they stand before; an item placed past the end of a system's last bar (where a
+// multi-measure rest that ends the system keeps its bars) stands at that bar's end.
+TEST_F(EditSoundness, ItemsKeepInsideTheirBarAndInTimeOrder)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const Case kCases[] = {
+        {"grace notes at a bar's start, the bar given a system of its own", Path("piano.zin"),
+         "--fill '0 1: n67 n62 r r' --select 0-0:1-1:0-240" + Command(kCmdGraceNote) +
+             " --cursor 0:0:0 --answer 239 5=1 6=1 ok" + Command(CPageLayoutTask::kCommand)},
+        {"grace notes at a bar's start, the bar given a longer meter", scale,
+         "--tool 903:4 --click 0:2:1440:1 --select 0-0:2-2" + Command(kCmdVoiceFirst + 3) +
+             " --cursor 0:0:0 --answer 233 3=1 4=1 ok" + Command(kCmdInsertPage) +
+             " --select 0-0:3-5" + Command(kCmdGraceNote) + " --tool 901:0 --click 0:4:720:4" +
+             " --cursor 0:4:480 --answer 247 6=7 7=4 ok" + Command(kCmdSetMeter) +
+             " --tool 903:5 --click 0:5:240:-4"},
+        {"a grace note and its main note made two tied notes", Path("piano.zin"),
+         "--fill '0 0: n60/4 n62/4 n64 r r' --select 0-0:0-0:0-240" +
+             Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"grace notes ending a voice made two tied notes", Path("piano.zin"),
+         "--fill '0 0: r r r n60/4 n62/4' --select 0-0:0-0:1440-1920" +
+             Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"an expression placed on a bar of a multi-measure rest that ends its system",
+         Path("piano.zin"),
+         "--tool 900:0 --click 0:5:0:5 --answer 259 3=6 ok" + Command(CMultiBarTask::kCommand) +
+             " --tool 903:6 --click 0:5:1440:-7 --cursor 0:5:0 --answer 253 3=Soak 13=1 16=65 ok" +
+             Command(kCmdSetupTrack) + " --cursor 0:1:960" +
+             Command(CRecalcLayoutTask::kRecalcLayout) + " --cursor 0:2:0 --answer 236 3=1 ok" +
+             Command(kCmdDeleteMeasure) + " --tool 919:7 --click 0:8:0:-9"},
+    };
+    RunCases(kCases);
 }
