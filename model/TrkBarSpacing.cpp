@@ -612,9 +612,13 @@ void CTrkBar::PlaceItems(int voice)
                 const auto fit = [&](int distance) {
                     return needed > room ? int(int64_t(distance) * room / needed) : distance;
                 };
+                // Each stands at a place of its own left of the one after it, however short the
+                // room: what hangs on them finds them by their places when they move again.
+                int after = p;
                 for (auto it = graces.rbegin(); it != graces.rend(); ++it) {
                     x -= fit(step);
-                    const int position = bar->XToPos(x);
+                    const int position = std::min(bar->XToPos(x), after - 1);
+                    after = position;
                     map.Record((*it)->Rec().position, position, v);
                     (*it)->SetPosition(ToShort(position));
                     if (ShownAccidental(FirstHead(**it)) != 0)
