@@ -2,6 +2,7 @@
 
 #include "editing/CommandIds.h"
 #include "editing/Select.h"
+#include "model/LiveItems.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beamer.h"
@@ -18,6 +19,26 @@ constexpr uint8_t kVoiceHeadLinks = kHeadTieStart | kHeadTieEnd | kHeadGlissStar
 CRawNote& VoiceCopyAt(unsigned char* at)
 {
     return *reinterpret_cast<CRawNote*>(at);
+}
+
+// Whether no note or rest of the voice (grace notes aside) sounds in the rest's span: a rest goes
+// only to a place its new voice leaves empty, where it stands for no other item's time.
+bool HasRoomForRest(const CTrkBar& trkBar, int voice, const CRawHead& rest)
+{
+    const double start = rest.Rec().item.time;
+    const double end = start + rest.GetDuration();
+    CLiveItems items(trkBar);
+    while (const CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
+            continue;
+        const auto& other = item->As<CRawHead>();
+        if (other.IsGrace())
+            continue;
+        const double otherStart = other.Rec().item.time;
+        if (otherStart < end && otherStart + other.GetDuration() > start)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -37,6 +58,7 @@ void CVoiceTask::Do()
 {
     m_writePos = 0;
     m_count = 0;
+    m_restsMoved = false;
     Execute();
 }
 
@@ -69,8 +91,11 @@ void CVoiceTask::DoItem()
     if (item->IsNoteOrRest() && item->As<CRawHead>().IsInTuplet())
         return;
     if (item->IsRest()) {
+        if (!HasRoomForRest(*m_trkBar, m_value, item->As<CRawHead>()))
+            return;
         item->SetVoice(m_value);
         Detach(item->As<CRawHead>());
+        m_restsMoved = true;
         return;
     }
     if (item->IsNoteOrRawNote())
@@ -185,7 +210,7 @@ void CVoiceTask::MoveNote(CRawHead& head)
 
 void CVoiceTask::EndVoice()
 {
-    if (m_count == 0)
+    if (m_count == 0 && !m_restsMoved)
         return;
     m_trkBar->Compact();
     bool notated = false;
@@ -215,10 +240,12 @@ void CVoiceTask::EndVoice()
         placed.SetStemDirection(3, false);
         placed.Deselect();
     }
-    if (notated) {
+    // Rests moved alone leave a gap behind them and may stand apart from the music of their new
+    // voice: both voices are filled too, keeping the rests that moved.
+    if (notated || m_restsMoved) {
         const int walked = m_voice;
-        m_trkBar->FillWithRests(walked, true);
-        m_trkBar->FillWithRests(m_value, true);
+        m_trkBar->FillWithRests(walked, notated);
+        m_trkBar->FillWithRests(m_value, notated);
         m_trkBar->Retime();
         gBeamer.Begin(m_trkBar, true, 0);
         gBeamer.BeamRange(m_trkBar->GetTrackIndex(), walked, 0, CBeamer::kToBarEnd);
@@ -228,4 +255,5 @@ void CVoiceTask::EndVoice()
     AddTrkBarUpdateRect(*m_trkBar);
     m_writePos = 0;
     m_count = 0;
+    m_restsMoved = false;
 }

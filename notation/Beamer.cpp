@@ -561,7 +561,8 @@ CBeam* CBeamer::RebuildBeam(CBeam* beam, int flags)
     if (!(flags & 1) && newEnd < oldEnd && oldEnd != oldStart)
         rec.endLine = static_cast<int8_t>(std::clamp<int>(
             InterpolateLinear(oldStart, oldStartLine, oldEnd, oldEndLine, newEnd), -128, 127));
-    if (BuildSegments(*copy) < 0) {
+    // A beam left without a segment joins nothing and cannot be stored: it goes.
+    if (BuildSegments(*copy) <= 0) {
         for (int i = 0; i < m_groupCount; ++i)
             m_group[i].item->SetBeamed(false);
         beam->MarkDeleted();
