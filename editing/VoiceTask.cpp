@@ -2,6 +2,7 @@
 
 #include "editing/CommandIds.h"
 #include "editing/Select.h"
+#include "model/LiveItems.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beamer.h"
@@ -18,6 +19,26 @@ constexpr uint8_t kVoiceHeadLinks = kHeadTieStart | kHeadTieEnd | kHeadGlissStar
 CRawNote& VoiceCopyAt(unsigned char* at)
 {
     return *reinterpret_cast<CRawNote*>(at);
+}
+
+// Whether no note or rest of the voice (grace notes aside) sounds in the rest's span: a rest goes
+// only to a place its new voice leaves empty, where it stands for no other item's time.
+bool HasRoomForRest(const CTrkBar& trkBar, int voice, const CRawHead& rest)
+{
+    const double start = rest.Rec().item.time;
+    const double end = start + rest.GetDuration();
+    CLiveItems items(trkBar);
+    while (const CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
+            continue;
+        const auto& other = item->As<CRawHead>();
+        if (other.IsGrace())
+            continue;
+        const double otherStart = other.Rec().item.time;
+        if (otherStart < end && otherStart + other.GetDuration() > start)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -70,6 +91,8 @@ void CVoiceTask::DoItem()
     if (item->IsNoteOrRest() && item->As<CRawHead>().IsInTuplet())
         return;
     if (item->IsRest()) {
+        if (!HasRoomForRest(*m_trkBar, m_value, item->As<CRawHead>()))
+            return;
         item->SetVoice(m_value);
         Detach(item->As<CRawHead>());
         m_restMoved = true;

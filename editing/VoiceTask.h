@@ -8,7 +8,8 @@
 // Tied notes move with their whole chains. Both voices are filled with rests and beamed again.
 //
 // What holds: a note moves only where the voice has room for it (no other note of that voice
-// overlaps it), and a tuplet's members stay in the tuplet's voice; what one voice of one bar moves
+// overlaps it), a rest only where no note or rest of the voice overlaps it, and a tuplet's
+// members stay in the tuplet's voice; what one voice of one bar moves
 // is kept in the task's buffer of kBufferSize bytes until the voice is walked, and a note that does
 // not fit there stays where it is.
 #include "editing/Cruise.h"

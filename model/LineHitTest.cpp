@@ -55,6 +55,10 @@ int CLine::FindPosition(int x, int /*y*/, TScorePos& position)
     CBar* bar = FindBarAt(x);
     if (!bar)
         return 0;
+    // A point before the first bar or past the last one (the system's prefix, the margin, the
+    // place of a bar inside a multi-measure rest) stands at that bar's edge: what is placed there
+    // stays inside its bar.
+    x = std::clamp(x, int(bar->GetLeft()), int(bar->GetRight()));
     gScoreContext.bar = bar;
     const TBarScoreLinks* links = CBar::GetScoreLinks();
     position.bar = bar;

@@ -624,9 +624,12 @@ void CTrkBar::PlaceItems(int voice)
             map.Record(item.Rec().position, p, v);
             placedPlaces.push_back({item.Rec().time, p});
             item.SetPosition(ToShort(p));
-            // The grace notes before this item keep right of the voice's item before it.
-            const int graceFloor =
-                placedInVoice > 0 ? bar->PosToX(lastPlaced) + 1 : int(bar->Rec().left);
+            // The grace notes before this item keep right of the voice's item before it, and
+            // those before a voice's first item inside the note area: a position left of it is a
+            // share of the note area's width, which grows with the bar when its system is
+            // justified again, while the prefix it would reach into does not.
+            const int graceFloor = bar->PosToX(placedInVoice > 0 ? lastPlaced : 0) +
+                                   (placedInVoice > 0 ? 1 : 0);
             lastPlaced = p;
             ++placedInVoice;
             ++placedCount;
@@ -652,9 +655,13 @@ void CTrkBar::PlaceItems(int voice)
                 const auto fit = [&](int distance) {
                     return needed > room ? int(int64_t(distance) * room / needed) : distance;
                 };
+                // Each stands at a place of its own left of the one after it, however short the
+                // room: what hangs on them finds them by their places when they move again.
+                int after = p;
                 for (auto it = graces.rbegin(); it != graces.rend(); ++it) {
                     x -= fit(step);
-                    const int position = bar->XToPos(x);
+                    const int position = std::min(bar->XToPos(x), after - 1);
+                    after = position;
                     map.Record((*it)->Rec().position, position, v);
                     (*it)->SetPosition(ToShort(position));
                     if (ShownAccidental(FirstHead(**it)) != 0)

@@ -562,7 +562,8 @@ CBeam* CBeamer::RebuildBeam(CBeam* beam, int flags)
         rec.endLine = static_cast<int8_t>(std::clamp<int>(
             InterpolateLinear(oldStart, oldStartLine, oldEnd, oldEndLine, newEnd), -128, 127));
     // A group in which no note carries a line (quarters and halves left under a beam by the
-    // meter once their values changed) is no longer a beam.
+    // meter once their values changed) is no longer a beam: a beam left without a segment joins
+    // nothing and cannot be stored, so it goes.
     if (BuildSegments(*copy) <= 0) {
         for (int i = 0; i < m_groupCount; ++i)
             m_group[i].item->SetBeamed(false);

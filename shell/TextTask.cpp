@@ -533,6 +533,9 @@ bool CTextTask::StoreText(std::vector<uint8_t>& record)
     } else if (m_bar) {
         const int position = std::clamp(m_bar->XToPos(m_editorRect.left), 0, 1023);
         rec.item.position = int16_t(position);
+        // The time goes with the place the text ends at (the editor's edge, not the click that
+        // opened it): that of voice 0's music there, as for a new text.
+        rec.item.time = int16_t(m_bar->GetPrevNoteEnd(m_trackIndex, 0, position));
         const CStaff* staff = ReferenceStaff();
         rec.x = m_bar->XToStaffOffset(m_editorRect.left, position, staff);
         if (staff)

@@ -20,8 +20,10 @@
 namespace {
 
 constexpr int kBarUnits = 1024;        // bar positions to the bar
-constexpr int kLowestPosition = -64;   // how far a note may go left of its bar's note area
-constexpr int kHighestPosition = 1024; // ... and right
+// How far a note may go: from the start of its bar's note area (a place left of it, in the
+// bar's prefix, would be carried past the barline when the bar is widened) to its end.
+constexpr int kLowestPosition = 0;
+constexpr int kHighestPosition = 1024;
 constexpr int16_t kWholeItemPart = -32767;
 constexpr int kGroupFeedbackFontSize = 24;
 constexpr int kGroupPaperColour = 0;

@@ -155,8 +155,10 @@ void CDragNote::DragItem(TDragInfo& drag)
         return;
     if (drag.horizontal) {
         int position = m_note->GetPosition() + drag.positionDelta;
+        // The note keeps inside its bar's note area: a place left of it, in the bar's prefix,
+        // would be carried past the barline when the bar is widened.
         if (!m_note->IsGrace() && !m_ctrl)
-            position = std::clamp(position, -64, 1024);
+            position = std::clamp(position, 0, 1024);
         m_note->SetPosition(int16_t(std::clamp(position, -32768, 32767)));
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -75,7 +76,10 @@ TEST_F(HitTestTest, PointsFindTheirStaffTrackAndBar)
         EXPECT_EQ(position.bar, &Bar(c.bar));
         EXPECT_EQ(position.trkBar, &m_score->TrkBar(c.track, c.bar));
         EXPECT_EQ(position.track, &m_score->Track(c.track));
-        EXPECT_EQ(position.position, Bar(c.bar).XToPos(c.x));
+        // A point beside the system stands at the edge of the bar it finds.
+        const CBar& bar = Bar(c.bar);
+        EXPECT_EQ(position.position,
+                  bar.XToPos(std::clamp(c.x, int(bar.GetLeft()), int(bar.GetRight()))));
     }
 }
 

@@ -7,10 +7,14 @@
 #include "editing/CommandIds.h"
 #include "editing/FillRestTask.h"
 #include "editing/JumperTask.h"
+#include "editing/MultiBarTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RebarTask.h"
+#include "editing/RecalcLayoutTask.h"
+#include "editing/WrapBarTask.h"
+#include "editing/notes/FlipTask.h"
 #include "editing/notes/GlissTask.h"
 #include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
@@ -913,4 +917,95 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
                                         &status);
         EXPECT_EQ(status, 0) << out;
     }
+}
+
+// Items keep inside their bar and in time order however the bar is spaced and justified: grace
+// notes before a voice's first note stand inside the note area, so a bar widened later (a system
+// of its own, a longer meter) does not carry them over the barline into the bar's prefix, and a
+// note dragged left, alone or with the notes selected with it, stops at the note area's start;
+// grace
+// notes are left as they are by Two Tied Notes, which would give them a second part at a time
+// after the notes they stand before; an item placed past the end of a system's last bar (where a
+// multi-measure rest that ends the system keeps its bars) stands at that bar's end; rests set to
+// another voice go only where that voice has no note or rest of its own, so that the voice's
+// times and places keep their order when it is timed again; a staff text takes the time of the
+// place its editor leaves it at, not that of the click that opened the editor.
+TEST_F(EditSoundness, ItemsKeepInsideTheirBarAndInTimeOrder)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const Case kCases[] = {
+        {"grace notes at a bar's start, the bar given a system of its own", Path("piano.zin"),
+         "--fill '0 1: n67 n62 r r' --select 0-0:1-1:0-240" + Command(kCmdGraceNote) +
+             " --cursor 0:0:0 --answer 239 5=1 6=1 ok" + Command(CPageLayoutTask::kCommand)},
+        {"grace notes at a bar's start, the bar given a longer meter", scale,
+         "--tool 903:4 --click 0:2:1440:1 --select 0-0:2-2" + Command(kCmdVoiceFirst + 3) +
+             " --cursor 0:0:0 --answer 233 3=1 4=1 ok" + Command(kCmdInsertPage) +
+             " --select 0-0:3-5" + Command(kCmdGraceNote) + " --tool 901:0 --click 0:4:720:4" +
+             " --cursor 0:4:480 --answer 247 6=7 7=4 ok" + Command(kCmdSetMeter) +
+             " --tool 903:5 --click 0:5:240:-4"},
+        {"a note dragged left over its barline", Path("piano.zin"),
+         "--fill '0 1: n60 n62 n64 n65' --cursor 0:0:0 --answer 239 5=1 6=2 ok" +
+             Command(CPageLayoutTask::kCommand) + " --tool 900:0 --click 0:1:0:-6,0:0:960:-6"},
+        {"selected notes dragged left over their barline", Path("piano.zin"),
+         "--fill '0 1: n60 n62 n64 n65' --cursor 0:0:0 --answer 239 5=1 6=2 ok" +
+             Command(CPageLayoutTask::kCommand) +
+             " --select 0-0:1-1:0-960 --tool 900:0 --click 0:1:0:-6,0:0:960:-6"},
+        {"a grace note and its main note made two tied notes", Path("piano.zin"),
+         "--fill '0 0: n60/4 n62/4 n64 r r' --select 0-0:0-0:0-240" +
+             Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"grace notes ending a voice made two tied notes", Path("piano.zin"),
+         "--fill '0 0: r r r n60/4 n62/4' --select 0-0:0-0:1440-1920" +
+             Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"an expression placed on a bar of a multi-measure rest that ends its system",
+         Path("piano.zin"),
+         "--tool 900:0 --click 0:5:0:5 --answer 259 3=6 ok" + Command(CMultiBarTask::kCommand) +
+             " --tool 903:6 --click 0:5:1440:-7 --cursor 0:5:0 --answer 253 3=Soak 13=1 16=65 ok" +
+             Command(kCmdSetupTrack) + " --cursor 0:1:960" +
+             Command(CRecalcLayoutTask::kRecalcLayout) + " --cursor 0:2:0 --answer 236 3=1 ok" +
+             Command(kCmdDeleteMeasure) + " --tool 919:7 --click 0:8:0:-9"},
+        {"the rests after a trill set to a voice that a note moved into first", scale,
+         "--answer 233 3=1 4=1 ok" + Command(kCmdInsertPage) +
+             " --select 0-0:0-2:0-240 --tool 903:5 --click 0:2:240:7 --tool 900:0 "
+             "--click 0:0:480:-7 --answer 236 3=2 ok" +
+             Command(kCmdDeleteMeasure) + " --cursor 0:0:960 --tool 903:2 --click 0:0:480:-5" +
+             " --select 0-0:0-0" + Command(kCmdTremoloEighths + 1) + " --select 0-0:0-0" +
+             Command(kCmdVoiceFirst + 4) + " --tool 903:5 --click 0:0:960:7 --select 0-0:0-0" +
+             Command(CNotateAsTask::kTrill) + " --select 0-0:0-1" + Command(kCmdVoiceFirst + 6)},
+        {"a staff text typed in a crowded bar of a longer meter", karaoke,
+         "--cursor 0:1:960 --answer 247 6=6 7=2 ok" + Command(kCmdSetMeter) +
+             " --select 0-0:2-3" + Command(CStemTask::kHideStem) + " --select 0-0:2-2" +
+             Command(kCmdCopy) + " --select 0-0:2-2" + Command(CFlipTask::kStemDown) +
+             " --tool 915:1 --click 0:3:2880:-6 --cursor 1:2:960 --answer 237 3=2 4=1 ok" +
+             Command(kCmdInsertMeasure) + " --select 0-0:5-5:240-960" + Command(kCmdMerge) +
+             " --cursor 0:3:4800" + Command(CWrapBarTask::kIncrease) +
+             " --select 0-0:4-4 --tool 903:6 --click 1:3:3360:-4 --tool 903:6 "
+             "--click 0:1:5280:-5 --answer 233 3=1 4=1 ok" +
+             Command(kCmdInsertPage) +
+             " --tool 903:2 --click 1:2:720:4 --tool 913:0 --click 0:5:960:-7 --tool 900:0 "
+             "--click 0:0:960:8" +
+             Command(kCmdDeleteTrack) + " --tool 913:0 --click 0:10:960:6 --type soak --end-text"},
+    };
+    RunCases(kCases);
+}
+
+// A beam that Notate As Triplets leaves with no note to join is taken away: kept, it covered
+// nothing, and the saved score could not be opened again.
+TEST_F(EditSoundness, ABeamTripletsLeaveWithoutNotesGoes)
+{
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const Case kCases[] = {
+        {"triplets over the notes of a new track", karaoke,
+         "--select 0-0:0-3 --tool 900:0 --click 0:3:480:1 --tool 915:4 --click 0:3:960:-2 "
+         "--cursor 0:0:1440" +
+             Command(kCmdIncreaseSystems) +
+             " --tool 913:0 --click 0:5:0:9 --tool 903:6 --click 1:1:1440:8 --cursor 1:3:0" +
+             Command(kCmdIncreaseSystems) + " --select 1-1:0-3:480-480" +
+             Command(CNotateAsTask::kTriplets)},
+    };
+    RunCases(kCases);
+    CZinDoc saved;
+    EXPECT_TRUE(saved.OnOpenDocument(Path("out.zin").c_str()));
 }
