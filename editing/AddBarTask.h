@@ -3,12 +3,13 @@
 // 33225 at the end of the score) and Delete Measure (34001 with dialog 236): empty bars put in,
 // or bars taken out, across all tracks, and the systems and pages wrapped again. What holds:
 // items of earlier bars that reach into the edited bars are cut back (connecting marks deleted,
-// other spans shortened); an item that reaches past inserted bars grows by their number; a score
-// never loses its last bar.
+// other spans shortened); an item that reaches past inserted bars grows by their number; the notes
+// that remain carry no start or end of a mark that went; a score never loses its last bar.
 #include "editing/Cruise.h"
 #include "resources/CommandIds.h"
 
 #include <cstdint>
+#include <vector>
 
 class CAddBarTask : public CCruise
 {
@@ -28,4 +29,9 @@ public:
 private:
     // The spans of earlier bars that reach into the edited bars.
     void CutSpans();
+    // Clears the starts and ends that the notes around the edited bars keep of marks that went
+    // with the bars or with the cut spans.
+    void ClearLostMarks();
+
+    std::vector<int16_t> m_firstCut; // per track, the earliest bar whose span was cut
 };

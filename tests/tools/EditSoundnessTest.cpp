@@ -2,6 +2,7 @@
 // test run): what the steps leave in the score, where an edit once lost or misplaced music.
 #include "ToolRun.h"
 #include "editing/AddPedalTask.h"
+#include "editing/AddSlurTask.h"
 #include "editing/AddTieTask.h"
 #include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
@@ -257,7 +258,8 @@ TEST_F(EditSoundness, EveryBeamedNoteAndRestLiesUnderOneBeam)
 // end with the notes and back on undo; notes made two tied notes leave the bracket on their first
 // parts; Rebar from a bar a brace runs into moves the brace's end with its note; a pedal or a
 // brace dragged with the graphics tool leaves no mark on the notes it left, and its end lands on
-// a note of the bar it was dragged into.
+// a note of the bar it was dragged into. A slur over one note ends in the air a quarter of the bar
+// on, whatever stands there.
 TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
 {
     const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
@@ -282,6 +284,26 @@ TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
         {"a brace dragged along its bar", karaoke,
          "--select 0-0:1-3:720-1200" + Command(kCmdBrace) +
              " --tool 909:7 --click 0:1:960:-1,0:2:0:-1"},
+        {"a dotted slur over one note before rests", Path("piano.zin"),
+         "--fill '0 0: n60 r r r' --select 0-0:0-0" + Command(CAddSlurTask::kDottedSlur)},
+    };
+    RunCases(kCases);
+}
+
+// Deleting a bar takes the slurs, lines and glissandi that start in it away from the notes they
+// end on in the bars after it.
+TEST_F(EditSoundness, MarksOfADeletedBarLeaveNoEndBehind)
+{
+    const std::string fill = "--fill '0 1: n60 n62 n64 n65' --fill '0 2: n67 n65 n64 n62' ";
+    const std::string deleteBar =
+        " --cursor 0:1:0 --answer 236 3=1 ok" + Command(kCmdDeleteMeasure);
+    const Case kCases[] = {
+        {"a slur from the deleted bar", Path("piano.zin"),
+         fill + "--select 0-0:1-2" + Command(CAddSlurTask::kSlur) + deleteBar},
+        {"a pedal from the deleted bar", Path("piano.zin"),
+         fill + "--select 0-0:1-2" + Command(CAddPedalTask::kFullPedal) + deleteBar},
+        {"a glissando from the deleted bar", Path("piano.zin"),
+         fill + "--select 0-0:1-2:1440-240" + Command(CGlissTask::kStraight) + deleteBar},
     };
     RunCases(kCases);
 }
