@@ -9,7 +9,6 @@
 #include "resources/CommandIds.h"
 
 #include <cstdint>
-#include <vector>
 
 class CAddBarTask : public CCruise
 {
@@ -25,13 +24,4 @@ public:
     uint8_t m_insert = 1;
     int16_t m_at = 0;    // where the bars go in (they take this index) or come out
     int16_t m_count = 1; // how many
-
-private:
-    // The spans of earlier bars that reach into the edited bars.
-    void CutSpans();
-    // Clears the starts and ends that the notes around the edited bars keep of marks that went
-    // with the bars or with the cut spans.
-    void ClearLostMarks();
-
-    std::vector<int16_t> m_firstCut; // per track, the earliest bar whose span was cut
 };

@@ -290,13 +290,19 @@ TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
     RunCases(kCases);
 }
 
-// Deleting a bar takes the slurs, lines and glissandi that start in it away from the notes they
-// end on in the bars after it.
-TEST_F(EditSoundness, MarksOfADeletedBarLeaveNoEndBehind)
+// Deleting bars, or the page holding them, takes the slurs, lines and glissandi that start in
+// them away from the notes they end on after them, and those that reach into them from earlier
+// bars go.
+TEST_F(EditSoundness, MarksOfDeletedBarsLeaveNoEndBehind)
 {
     const std::string fill = "--fill '0 1: n60 n62 n64 n65' --fill '0 2: n67 n65 n64 n62' ";
     const std::string deleteBar =
         " --cursor 0:1:0 --answer 236 3=1 ok" + Command(kCmdDeleteMeasure);
+    // Pages of twelve bars: a glissando from the last bar of one to the first of the next.
+    const std::string glissandoOverPages =
+        " --fill '0 11: n60 n62 n64 n65' --fill '0 12: n67 n65 n64 n62' "
+        "--fill '0 24: n67 n65 n64 n62' --select 0-0:11-12:1440-240" +
+        Command(CGlissTask::kStraight);
     const Case kCases[] = {
         {"a slur from the deleted bar", Path("piano.zin"),
          fill + "--select 0-0:1-2" + Command(CAddSlurTask::kSlur) + deleteBar},
@@ -304,6 +310,12 @@ TEST_F(EditSoundness, MarksOfADeletedBarLeaveNoEndBehind)
          fill + "--select 0-0:1-2" + Command(CAddPedalTask::kFullPedal) + deleteBar},
         {"a glissando from the deleted bar", Path("piano.zin"),
          fill + "--select 0-0:1-2:1440-240" + Command(CGlissTask::kStraight) + deleteBar},
+        {"a glissando from the deleted page", Path("piano.zin"),
+         "--cursor 0:0:0 --answer 233 3=1 4=1 ok" + Command(kCmdInsertPage) + glissandoOverPages +
+             " --cursor 0:0:0 --answer 235 3=1 ok" + Command(kCmdDeletePage)},
+        {"a glissando into the deleted page", Path("piano.zin"),
+         "--cursor 0:0:0 --answer 233 3=2 5=1 ok" + Command(kCmdInsertPage) + glissandoOverPages +
+             " --cursor 0:12:0 --answer 235 3=1 ok" + Command(kCmdDeletePage)},
     };
     RunCases(kCases);
 }
