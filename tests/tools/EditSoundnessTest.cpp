@@ -699,7 +699,9 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
 // again; a bar number remembered its width from drawing; Rebar retimed a bar and measured its
 // content before keeping it; Layout Page left the key changes marked for the old systems' starts;
 // a grace note and a merging paste spaced every track of their bar again but kept only their own
-// for undo; and a bar spaced again moved the end of a bracket held by the bar before it.
+// for undo; a bar spaced again moved the end of a bracket held by the bar before it; and a line
+// taken away with the notes it starts on cleared the mark of its end's note in the next bar,
+// which was not kept for undo.
 TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 {
     const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/";
@@ -745,6 +747,10 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
         {"grace notes in a bar a bracket ends in", midi + "test-multichannel-chords-1.mid",
          "--select 0-0:0-2" + Command(kCmdBracket),
          "--select 0-0:1-1:0-480" + Command(CGraceTask::kMenuCommand), 1},
+        {"notes under a pedal into the next bar set to another voice", "",
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n65 n64 n62' --select 0-0:0-1" +
+             Command(CAddPedalTask::kFullPedal),
+         "--select 0-0:0-0" + Command(kCmdVoiceFirst + 3), 1},
     };
     auto bytes = [&](const char* name) {
         std::ifstream in(Path(name), std::ios::binary);
@@ -770,6 +776,24 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
         EXPECT_EQ(bytes("before.zin"), bytes("undone.zin"));
         EXPECT_EQ(bytes("after.zin"), bytes("out.zin"));
     }
+}
+
+// A score saved, edited, the edit undone and saved again gives the same bytes without a redraw in
+// between: the staves' drawing marks, which tell what the last drawing reached, are not saved.
+TEST_F(EditSoundness, UndoWithoutARedrawGivesTheBytesBack)
+{
+    int status = -1;
+    const std::string out = RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") +
+                                        " --tool 903:4 --click 0:2:1440:8 --saveas " +
+                                        Path("before.zin") + " --tool 903:5 --click 0:1:0:8" +
+                                        Command(kCmdUndo) + " --saveas " + Path("undone.zin"),
+                                    &status);
+    ASSERT_EQ(status, 0) << out;
+    auto bytes = [&](const char* name) {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    EXPECT_EQ(bytes("before.zin"), bytes("undone.zin"));
 }
 
 // Steps on imported public files that once broke a rule: grace notes left with no main note
