@@ -112,7 +112,8 @@ protected:
 // members it parts; a note or rest entered among a tuplet's members goes in after the tuplet; a
 // tie between slash notes lies on their heads' own lines; the members of a tuplet stay in their
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
-// value or dot leaves unfilled goes; a note entered between two tied notes parts them.
+// value or dot leaves unfilled goes; a note entered between two tied notes parts them; a
+// glissando made again over the same notes takes the old one's place.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -124,6 +125,10 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"a tie within the bar, a bass clef before it",
          "--fill '0 0: n60 n62 n64 n64' --fill '0 1: n64 n65 n67 n65' --select 0-0:0-1:960-480" +
              Command(CAddTieTask::kTie) + " --tool 914:1 --click 0:0:480:-8"},
+        {"a glissando made again over the same notes, a key after it",
+         "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(CGlissTask::kStraight) +
+             " --select 0-0:0-0" + Command(CGlissTask::kWavy) +
+             " --cursor 0:0:0 --answer 238 scroll:14=1 8=1 ok" + Command(kCmdSetKey)},
         {"a glissando over two bars, a clef bars before it",
          "--tool 903:4 --click 1:2:1440:-6 --tool 903:2 --click 1:3:960:6 "
          "--select 1-1:1-4:480-1440" +
