@@ -310,7 +310,7 @@ TEST_F(EditSoundness, MarksOfDeletedBarsLeaveNoEndBehind)
     // Pages of twelve bars: a glissando from the last bar of one to the first of the next.
     const std::string glissandoOverPages =
         " --fill '0 11: n60 n62 n64 n65' --fill '0 12: n67 n65 n64 n62' "
-        "--fill '0 24: n67 n65 n64 n62' --select 0-0:11-12:1440-240" +
+        "--select 0-0:11-12:1440-240" +
         Command(CGlissTask::kStraight);
     const Case kCases[] = {
         {"a slur from the deleted bar", Path("piano.zin"),
@@ -322,8 +322,9 @@ TEST_F(EditSoundness, MarksOfDeletedBarsLeaveNoEndBehind)
         {"a glissando from the deleted page", Path("piano.zin"),
          "--cursor 0:0:0 --answer 233 3=1 4=1 ok" + Command(kCmdInsertPage) + glissandoOverPages +
              " --cursor 0:0:0 --answer 235 3=1 ok" + Command(kCmdDeletePage)},
-        {"a glissando into the deleted page", Path("piano.zin"),
-         "--cursor 0:0:0 --answer 233 3=2 5=1 ok" + Command(kCmdInsertPage) + glissandoOverPages +
+        {"a glissando into the deleted page, notes on the page after it", Path("piano.zin"),
+         "--cursor 0:0:0 --answer 233 3=2 5=1 ok" + Command(kCmdInsertPage) +
+             " --fill '0 24: n67 n65 n64 n62'" + glissandoOverPages +
              " --cursor 0:12:0 --answer 235 3=1 ok" + Command(kCmdDeletePage)},
     };
     RunCases(kCases);
