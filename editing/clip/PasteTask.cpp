@@ -1052,6 +1052,9 @@ void CPasteTask::Do()
     m_endTime = endTime;
     m_document->MarkModified(true);
     m_document->DoCommand(kCmdBarCountChanged);
+    // A pasted clef or key reaches every later bar of its track through the attribute pass,
+    // bars the paste does not keep: undo and redo run the pass again.
+    SetWholeScore(true);
     m_score->PropagateAttributes();
     if (cursor.pageIndex != page)
         SetRedrawAll(true);

@@ -711,7 +711,8 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
 // a grace note and a merging paste spaced every track of their bar again but kept only their own
 // for undo; a bar spaced again moved the end of a bracket held by the bar before it; and a line
 // taken away with the notes it starts on cleared the mark of its end's note in the next bar,
-// which was not kept for undo.
+// which was not kept for undo; and a pasted clef changed the clef a later key signature keeps
+// from the attribute pass, in a bar the paste did not keep.
 TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 {
     const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/";
@@ -757,6 +758,11 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
         {"grace notes in a bar a bracket ends in", midi + "test-multichannel-chords-1.mid",
          "--select 0-0:0-2" + Command(kCmdBracket),
          "--select 0-0:1-1:0-480" + Command(CGraceTask::kMenuCommand), 1},
+        {"a clef pasted before a key change", "",
+         "--fill '0 5: n60 n62 n64 n65' --tool 914:1 --click 0:5:480:-8 --cursor 0:3:0 "
+         "--answer 238 scroll:14=1 7=1 ok" +
+             Command(kCmdSetKey) + " --select 0-0:5-5" + Command(kCmdCopy),
+         "--select 0-0:1-1" + Command(kCmdPaste), 1},
         {"notes under a pedal into the next bar set to another voice", "",
          "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n65 n64 n62' --select 0-0:0-1" +
              Command(CAddPedalTask::kFullPedal),
