@@ -264,8 +264,8 @@ TEST_F(EditSoundness, EveryBeamedNoteAndRestLiesUnderOneBeam)
 // parts; Rebar from a bar a brace runs into moves the brace's end with its note; a pedal or a
 // brace dragged with the graphics tool leaves no mark on the notes it left, and its end lands on
 // a note of the bar it was dragged into. A slur over one note ends in the air a quarter of the bar
-// on, whatever stands there. Merge takes the notes without their slurs and lines, and without
-// their marks.
+// on, whatever stands there. Merge, and a move to another track, take the notes without their
+// slurs and lines, and without their marks.
 TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
 {
     const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
@@ -292,6 +292,12 @@ TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
              " --tool 909:7 --click 0:1:960:-1,0:2:0:-1"},
         {"a dotted slur over one note before rests", Path("piano.zin"),
          "--fill '0 0: n60 r r r' --select 0-0:0-0" + Command(CAddSlurTask::kDottedSlur)},
+        {"notes under a slur moved to the track above", Path("piano.zin"),
+         "--fill '1 0: n48 n50 n52 n53' --select 1-1:0-0" + Command(CAddSlurTask::kSlur) +
+             " --select 1-1:0-0:0-720" + Command(CMoveTrackTask::kPrevTrack)},
+        {"the note a pedal starts on moved to the track above", Path("piano.zin"),
+         "--fill '1 0: n48 n50 n52 n53' --select 1-1:0-0" + Command(CAddPedalTask::kFullPedal) +
+             " --select 1-1:0-0:0-240" + Command(CMoveTrackTask::kPrevTrack)},
         {"notes under a pedal copied and merged", Path("piano.zin"),
          "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(CAddPedalTask::kFullPedal) +
              " --select 0-0:0-0" + Command(kCmdCopy) + " --cursor 0:2:0" + Command(kCmdMerge)},
