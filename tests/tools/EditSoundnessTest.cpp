@@ -113,7 +113,8 @@ protected:
 // tie between slash notes lies on their heads' own lines; the members of a tuplet stay in their
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a
-// glissando made again over the same notes takes the old one's place.
+// glissando made again over the same notes takes the old one's place; a glissando ending on a
+// grace note at the bar's start keeps its end when the notes move.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -129,6 +130,10 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(CGlissTask::kStraight) +
              " --select 0-0:0-0" + Command(CGlissTask::kWavy) +
              " --cursor 0:0:0 --answer 238 scroll:14=1 8=1 ok" + Command(kCmdSetKey)},
+        {"a glissando between grace notes, the next bar spaced again",
+         "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2 r' --select 0-0:0-0" + Command(kCmdGraceNote) +
+             " --select 0-0:0-0" + Command(CGlissTask::kWavy) + " --select 0-0:1-1" +
+             Command(kCmdSharp)},
         {"a glissando over two bars, a clef bars before it",
          "--tool 903:4 --click 1:2:1440:-6 --tool 903:2 --click 1:3:960:6 "
          "--select 1-1:1-4:480-1440" +
