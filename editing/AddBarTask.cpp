@@ -1,5 +1,6 @@
 #include "editing/AddBarTask.h"
 
+#include "editing/BarSpanCut.h"
 #include "editing/CommandIds.h"
 #include "foundation/Errors.h"
 #include "foundation/Ticks.h"
@@ -8,12 +9,6 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "editing/TaskDialogs.h"
-
-namespace {
-
-constexpr int16_t kBarEndPosition = 1023; // the end of a bar, in 1/1024 of it
-
-} // namespace
 
 CAddBarTask* CAddBarTask::Create(CZinDoc& document, int command)
 {
@@ -45,41 +40,6 @@ bool CAddBarTask::Prepare()
     return m_count >= 1 && m_count <= largest;
 }
 
-void CAddBarTask::CutSpans()
-{
-    const int16_t tracks = m_score->GetTrackCount();
-    for (int16_t t = 0; t < tracks; ++t)
-        for (int16_t j = 0; j < m_at; ++j) {
-            CTrkBar& trkBar = *m_score->GetTrkBar(t, j);
-            trkBar.MakeCurrent();
-            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
-                 item = item->GetNext()) {
-                if (item->IsDeleted())
-                    continue;
-                const int span = item->GetBarSpan();
-                if (span <= 0 || j + span < m_at)
-                    continue;
-                for (int16_t b = j; b < j + span && b < m_score->GetBarCount(); ++b)
-                    if (!SaveBar(b) || !SaveTrackBar(t, b))
-                        RaiseMemoryError();
-                // The store may have been copied: the item is the same record of the live store.
-                if (item->IsTieType()) {
-                    item->MarkDeleted();
-                    continue;
-                }
-                const int lastEdited = m_at + m_count - 1;
-                if (m_insert && j + span >= m_at) {
-                    // Inserted bars push the end on: the span grows by their number.
-                    item->SetSpanEnd(int16_t(span + m_count), item->GetEndPosition());
-                } else if (j + span > lastEdited) {
-                    item->SetSpanEnd(int16_t(span - m_count), item->GetEndPosition());
-                } else {
-                    item->SetSpanEnd(int16_t(m_at - j - 1), kBarEndPosition);
-                }
-            }
-        }
-}
-
 void CAddBarTask::Do()
 {
     SetRedrawAll(true);
@@ -89,8 +49,9 @@ void CAddBarTask::Do()
                                 : SaveRange(0, 0, tracks, lastBar);
     if (!saved)
         RaiseMemoryError();
+    CBarSpanCut spans(*this, *m_score, m_at, m_count, m_insert != 0);
     if (m_at > 0)
-        CutSpans();
+        spans.CutSpans();
     for (int16_t n = 0; n < m_count; ++n) {
         StepBusyCursor();
         if (m_insert) {
@@ -104,6 +65,7 @@ void CAddBarTask::Do()
                 break;
         }
     }
+    spans.ClearLostMarks();
     if (!m_score->RewrapFrom(m_document->GetCursor().pageIndex))
         RaiseMemoryError();
     m_document->DoCommand(kCmdBarCountChanged);

@@ -3,8 +3,8 @@
 // 33225 at the end of the score) and Delete Measure (34001 with dialog 236): empty bars put in,
 // or bars taken out, across all tracks, and the systems and pages wrapped again. What holds:
 // items of earlier bars that reach into the edited bars are cut back (connecting marks deleted,
-// other spans shortened); an item that reaches past inserted bars grows by their number; a score
-// never loses its last bar.
+// other spans shortened); an item that reaches past inserted bars grows by their number; the notes
+// that remain carry no start or end of a mark that went; a score never loses its last bar.
 #include "editing/Cruise.h"
 #include "resources/CommandIds.h"
 
@@ -24,8 +24,4 @@ public:
     uint8_t m_insert = 1;
     int16_t m_at = 0;    // where the bars go in (they take this index) or come out
     int16_t m_count = 1; // how many
-
-private:
-    // The spans of earlier bars that reach into the edited bars.
-    void CutSpans();
 };

@@ -1,5 +1,6 @@
 #include "editing/AddPageTask.h"
 
+#include "editing/BarSpanCut.h"
 #include "editing/CommandIds.h"
 #include "foundation/Errors.h"
 #include "foundation/Ticks.h"
@@ -95,10 +96,16 @@ void CAddPageTask::DeletePages()
     if (firstLine && lastLine) {
         const int16_t firstBar = firstLine->Rec().firstBar;
         const int bars = lastLine->Rec().firstBar + lastLine->Rec().barCount - firstBar;
+        // Marks of earlier bars reaching into the deleted ones are cut back as Delete Measure
+        // cuts them, and those starting in them leave nothing on the notes after them.
+        CBarSpanCut spans(*this, *m_score, firstBar, int16_t(bars), false);
+        if (firstBar > 0)
+            spans.CutSpans();
         for (int n = 0; n < bars && m_score->GetBarCount() > 1; ++n) {
             StepBusyCursor();
             m_score->DeleteBar(std::min<int16_t>(firstBar, int16_t(m_score->GetBarCount() - 1)));
         }
+        spans.ClearLostMarks();
     }
     MovePageTexts(pages);
     m_document->SetCurrentBar(m_document->GetCursor().barIndex, false);

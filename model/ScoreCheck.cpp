@@ -764,9 +764,14 @@ void CChecker::CheckSlursAndLines(int track, int bar)
             }))
             Broken(bar, track, item->GetVoice(), "slur",
                    "the slur at " + Where(*item) + " starts on no note carrying its start");
-        // Where a note of the voice stands at its end, that note carries the end.
+        // Where a note of the voice stands at its end, that note carries the end. A slur made
+        // over one note ends in the air a quarter of the bar on, on its start's line and with no
+        // end offsets, whatever stands there.
+        const TTieTypeRec& curve = item->As<CTieType>().Rec();
+        const bool inTheAir = curve.endBarOffset == 0 && curve.endX == 0 && curve.endY == 0 &&
+                              curve.endLine == curve.startLine;
         const TBarRead* endRead = Read(track, bar + item->GetBarSpan());
-        if (!endRead)
+        if (!endRead || inTheAir)
             continue;
         const std::vector<CBarItem*>& endRhythm = endRead->rhythm[item->GetVoice() & 7];
         bool noteAtEnd = false;

@@ -682,8 +682,11 @@ void CStaff::WriteStaff(CChunkStream& stream) const
     stream.WriteByte(rec.clef);
     stream.WriteByte(rec.key);
     stream.WriteByte(rec.handleStep);
+    // The drawing mark tells which staves the last drawing reached: it is no part of the score,
+    // and a file that kept it would change with every redraw of another part of the page.
+    const uint8_t flagsA = uint8_t(rec.flagsA & ~kStaffAMarked);
     for (int bit = 0; bit < 4; ++bit)
-        stream.WriteByte((rec.flagsA & (1 << bit)) ? 1 : 0);
+        stream.WriteByte((flagsA & (1 << bit)) ? 1 : 0);
     for (int bit = 2; bit < 8; ++bit)
         stream.WriteByte((rec.flagsB & (1 << bit)) ? 1 : 0);
     stream.WriteShort(rec.headWidth);

@@ -304,10 +304,10 @@ CBarItem* CTrkBar::FindTieTo(const CRawNote& note, int head)
 
 CBarItem* CTrkBar::FindGlissandoTo(const CRawNote& note, int head)
 {
-    if (note.Rec().head.item.time != 0) {
-        if (CBarItem* glissando = FindLinked(note, head, kKindGlissando, false, false))
-            return glissando;
-    }
+    // A note at the bar's start may end a glissando of its own bar too: one from a grace note
+    // before it, or between grace notes.
+    if (CBarItem* glissando = FindLinked(note, head, kKindGlissando, false, false))
+        return glissando;
     CTrkBar* previous = TrkBarAt(GetTrackIndex(), GetBarIndex() - 1);
     if (!previous)
         return nullptr;

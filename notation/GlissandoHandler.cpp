@@ -7,6 +7,7 @@
 #include "notation/DrawingState.h"
 #include "notation/Glissando.h"
 #include "notation/MarkHost.h"
+#include "notation/RawHeadHandler.h"
 #include "notation/RawNote.h"
 #include "notation/StaffUnits.h"
 
@@ -110,7 +111,14 @@ void CGlissandoHandler::MarkDeleted(CBarItem& item) const
         if (CRawHead* start = trkBar->FindTieTarget(item, head, true))
             SetHeadBit(start, head, kHeadGlissStart, false);
         head = 0;
-        if (CRawHead* end = trkBar->FindTieTarget(item, head, false))
+        CRawHead* end = trkBar->FindTieTarget(item, head, false);
+        if (end && gFoundTrkBar && gFoundTrkBar != trkBar) {
+            // The end's note lies in a later bar: that bar is kept for undo before its bit goes.
+            PrepareLinkedStore(gFoundTrkBar);
+            head = 0;
+            end = trkBar->FindTieTarget(item, head, false);
+        }
+        if (end)
             SetHeadBit(end, head, kHeadGlissEnd, false);
         trkBar->MakeCurrent();
     }

@@ -19,6 +19,7 @@
 #include "notation/DrawingState.h"
 #include "notation/MarkHost.h"
 #include "notation/RawHead.h"
+#include "notation/RawHeadHandler.h"
 #include "notation/RawNote.h"
 #include "notation/StaffUnits.h"
 #include "notation/TieType.h"
@@ -411,7 +412,13 @@ void CTieTypeHandler::MarkDeleted(CBarItem& item) const
     if (CTrkBar* trkBar = gScoreContext.trkBar) {
         if (CRawHead* start = trkBar->FindTieStartNote(item))
             item.SetStartOn(start, false, 0);
-        if (CRawHead* end = trkBar->FindTieEndNote(item))
+        CRawHead* end = trkBar->FindTieEndNote(item);
+        if (end && gFoundTrkBar && gFoundTrkBar != trkBar) {
+            // The end's note lies in a later bar: that bar is kept for undo before its mark goes.
+            PrepareLinkedStore(gFoundTrkBar);
+            end = trkBar->FindTieEndNote(item);
+        }
+        if (end)
             item.SetEndOn(end, false, 0);
     }
     item.Rec().flags |= kItemDeleted;

@@ -975,7 +975,9 @@ void CPasteTask::MergeChainNote(CTrkBar& store, CRawNote& note, int voice)
         }
         note.SetHead(h, head);
     }
-    note.Rec().links &= uint8_t(~0x03);
+    // Merge takes the notes alone: the slurs and lines they carried stay out with the other
+    // items, and so do their marks.
+    note.Rec().links &= uint8_t(~(kLinkSlurEnd | kLinkSlurStart | kLinkLineEnd | kLinkLineStart));
     // The rests of the voice that the note sounds over give way to it.
     const int barLength = store.GetBarDuration();
     for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
@@ -1050,6 +1052,9 @@ void CPasteTask::Do()
     m_endTime = endTime;
     m_document->MarkModified(true);
     m_document->DoCommand(kCmdBarCountChanged);
+    // A pasted clef or key reaches every later bar of its track through the attribute pass,
+    // bars the paste does not keep: undo and redo run the pass again.
+    SetWholeScore(true);
     m_score->PropagateAttributes();
     if (cursor.pageIndex != page)
         SetRedrawAll(true);

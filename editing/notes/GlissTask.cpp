@@ -1,5 +1,6 @@
 #include "editing/notes/GlissTask.h"
 
+#include "foundation/Errors.h"
 #include "model/KindRegistry.h"
 #include "model/TrkBar.h"
 #include "notation/Glissando.h"
@@ -59,6 +60,19 @@ void CGlissTask::DoItem()
     }
 }
 
+void CGlissTask::TakeAwayGlissando(CBarItem* glissando)
+{
+    CTrkBar* holder = gFoundTrkBar;
+    if (!glissando || !holder)
+        return;
+    const int16_t bar = int16_t(holder->GetBarIndex());
+    if (!SaveBar(bar) || !SaveTrackBar(int16_t(holder->GetTrackIndex()), bar))
+        RaiseMemoryError();
+    holder->MakeCurrent();
+    glissando->Invalidate();
+    glissando->MarkDeleted();
+}
+
 void CGlissTask::Do()
 {
     m_first = m_last = nullptr;
@@ -70,6 +84,11 @@ void CGlissTask::Do()
         m_firstStore->MakeCurrent();
         const int firstHead = GlissHead(*m_first);
         const int lastHead = GlissHead(*m_last);
+        // A head starts one glissando and ends one at most: the new line takes the place of one
+        // that leaves its first head or arrives at its last.
+        TakeAwayGlissando(m_firstStore->FindGlissandoFrom(*m_first, firstHead));
+        TakeAwayGlissando(m_lastStore->FindGlissandoTo(*m_last, lastHead));
+        m_firstStore->MakeCurrent();
         THeadRec start = m_first->GetHead(firstHead);
         THeadRec end = m_last->GetHead(lastHead);
         start.ties |= kHeadGlissStart;

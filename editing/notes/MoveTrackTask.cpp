@@ -151,6 +151,15 @@ void CMoveTrackTask::DoItem()
         anyTie = anyTie || (note->GetHead(h).ties & (kHeadTieStart | kHeadTieEnd)) != 0;
     std::vector<TRetie> reties;
     auto& workNote = reinterpret_cast<CBarItem*>(work.data())->As<CRawNote>();
+    // The slurs, lines and glissandi stay in the track the note leaves: it arrives without their
+    // marks.
+    workNote.Rec().links &=
+        uint8_t(~(kLinkSlurEnd | kLinkSlurStart | kLinkLineEnd | kLinkLineStart));
+    for (int h = 0; h < workNote.GetHeadCount(); ++h) {
+        THeadRec head = workNote.GetHead(h);
+        head.ties &= uint8_t(~(kHeadGlissStart | kHeadGlissEnd));
+        workNote.SetHead(h, head);
+    }
     if (note->GetHeadCount() == 1 && !anyTie) {
         // Moves whole.
         workNote.Rec().head.item.flags &= uint8_t(~kItemSelected);
@@ -187,7 +196,7 @@ void CMoveTrackTask::DoItem()
                 lastBar = std::max(lastBar, end.barIndex);
             }
             head.trill &= uint8_t(~kMoveStaffBits);
-            head.ties &= uint8_t(~kHeadTieStart);
+            head.ties &= uint8_t(~(kHeadTieStart | kHeadGlissStart | kHeadGlissEnd));
             const std::size_t at = work.size();
             work.resize(at + std::size_t(CRawNote::kHeadSize));
             std::memcpy(work.data() + at, &head, sizeof head);

@@ -53,7 +53,9 @@ CBarItem* CNoteTool::CommitItem()
         return nullptr;
     }
     if (gAutoPosition) {
-        SaveLine(place.lineIndex);
+        // The system that holds the bar is spaced again (the cursor's system index may still
+        // name a system of another page).
+        SaveLine(int16_t(place.bar->GetLineIndex()));
         SaveBar(place.barIndex);
     } else {
         SaveTrackBar(place.trackIndex, place.barIndex);

@@ -62,9 +62,13 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
     const int clicked = entry.trackIndex;
     const int targetTrack = QuickNoteTargetTrack(score, clicked);
     CTrkBar* target = score.GetTrkBar(int16_t(targetTrack), entry.barIndex);
+    // The system spaced again is the one that holds the bar: the entry's system may still be
+    // that of a place on another page.
+    const int16_t system = entry.bar ? int16_t(entry.bar->GetLineIndex()) : entry.lineIndex;
+    CLine* systemLine = entry.bar ? score.GetLine(system) : entry.line;
     if (gAutoPosition) {
         // The whole system is spaced again, and the bar's own items (its beat chart) change.
-        SaveLine(entry.lineIndex);
+        SaveLine(system);
         SaveBar(entry.barIndex);
     } else {
         SaveTrackBar(int16_t(clicked), entry.barIndex);
@@ -148,7 +152,7 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
     target->AddNoteAtCursor(entry, true, clicked - targetTrack);
 
     if (gAutoPosition) {
-        RespaceEnteredBar(score, *bar, entry.line);
+        RespaceEnteredBar(score, *bar, systemLine);
     } else {
         AddUpdateRect(redraw, entry.pageIndex);
     }

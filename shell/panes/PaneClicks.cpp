@@ -818,6 +818,10 @@ CScoreTask* CPaneClicks::OnNoteToolClick(int, int, CScoreItem* item)
     m_notesChanged = true;
     if (!m_cursor->track || !m_cursor->track->CheckVoice(m_cursor->voice))
         return nullptr;
+    // A system whose bars all lie inside a multi-bar rest shows no bar to enter into: the cursor
+    // would still hold the bar of an earlier click, perhaps on another page.
+    if (!m_cursor->bar || m_cursor->bar->GetLineIndex() != m_cursor->lineIndex)
+        return nullptr;
     IViewHost& host = GetViewHost();
     switch (host.GetEntryMode()) {
     case kEntryNote:

@@ -116,3 +116,20 @@ TEST_F(NoteEntry, RestFollowsThePointerAndGoesInWhereItIsReleased)
     m_doc->UndoLastTask();
     EXPECT_EQ(SavedBytes(), before);
 }
+
+// A system whose bars all lie inside a multi-bar rest shows no bar to enter into: a click on it
+// enters nothing, where the note once went into the bar of the click before, on another system
+// that the entry did not keep for undo.
+TEST_F(NoteEntry, AClickOnASystemShowingNoBarEntersNothing)
+{
+    Enter(0, 0, 100, 0, 3);
+    CLine* second = Score().GetLine(1);
+    ASSERT_TRUE(second);
+    for (int n = 0; n < second->Rec().barCount; ++n)
+        second->GetBar(n)->Rec().barFlags |= kBarInMultiRest;
+    const std::vector<unsigned char> before = SavedBytes();
+    CBar* hidden = second->GetBar(0);
+    Enter(0, hidden->GetIndex(), 100, 0, 3);
+    EXPECT_EQ(Heads(0, 0).size(), 1u);
+    EXPECT_EQ(SavedBytes(), before);
+}

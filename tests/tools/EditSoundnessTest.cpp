@@ -2,6 +2,7 @@
 // test run): what the steps leave in the score, where an edit once lost or misplaced music.
 #include "ToolRun.h"
 #include "editing/AddPedalTask.h"
+#include "editing/AddSlurTask.h"
 #include "editing/AddTieTask.h"
 #include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
@@ -123,7 +124,9 @@ protected:
 // bar with tied values up to the barline; grace notes notated as two tied notes stay one note
 // each; a tuplet that begins on a rest moves with it when its bar is spaced again; a rest set
 // to another voice leaves rests in its place, and the notes after it keep their times; an
-// arpeggio takes the rests between its notes away, and rests fill what its value cannot show.
+// arpeggio takes the rests between its notes away, and rests fill what its value cannot show; a
+// glissando made again over the same notes takes the old one's place; a glissando ending on a
+// grace note at the bar's start keeps its end when the notes move.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -135,6 +138,14 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"a tie within the bar, a bass clef before it",
          "--fill '0 0: n60 n62 n64 n64' --fill '0 1: n64 n65 n67 n65' --select 0-0:0-1:960-480" +
              Command(CAddTieTask::kTie) + " --tool 914:1 --click 0:0:480:-8"},
+        {"a glissando made again over the same notes, a key after it",
+         "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(CGlissTask::kStraight) +
+             " --select 0-0:0-0" + Command(CGlissTask::kWavy) +
+             " --cursor 0:0:0 --answer 238 scroll:14=1 8=1 ok" + Command(kCmdSetKey)},
+        {"a glissando between grace notes, the next bar spaced again",
+         "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2 r' --select 0-0:0-0" + Command(kCmdGraceNote) +
+             " --select 0-0:0-0" + Command(CGlissTask::kWavy) + " --select 0-0:1-1" +
+             Command(kCmdSharp)},
         {"a glissando over two bars, a clef bars before it",
          "--tool 903:4 --click 1:2:1440:-6 --tool 903:2 --click 1:3:960:6 "
          "--select 1-1:1-4:480-1440" +
@@ -305,7 +316,9 @@ TEST_F(EditSoundness, EveryBeamedNoteAndRestLiesUnderOneBeam)
 // end with the notes and back on undo; notes made two tied notes leave the bracket on their first
 // parts; Rebar from a bar a brace runs into moves the brace's end with its note; a pedal or a
 // brace dragged with the graphics tool leaves no mark on the notes it left, and its end lands on
-// a note of the bar it was dragged into.
+// a note of the bar it was dragged into. A slur over one note ends in the air a quarter of the bar
+// on, whatever stands there. Merge, and a move to another track, take the notes without their
+// slurs and lines, and without their marks.
 TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
 {
     const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
@@ -330,6 +343,48 @@ TEST_F(EditSoundness, LinesKeepTheirEndsOnNotesThatCarryThem)
         {"a brace dragged along its bar", karaoke,
          "--select 0-0:1-3:720-1200" + Command(kCmdBrace) +
              " --tool 909:7 --click 0:1:960:-1,0:2:0:-1"},
+        {"a dotted slur over one note before rests", Path("piano.zin"),
+         "--fill '0 0: n60 r r r' --select 0-0:0-0" + Command(CAddSlurTask::kDottedSlur)},
+        {"notes under a slur moved to the track above", Path("piano.zin"),
+         "--fill '1 0: n48 n50 n52 n53' --select 1-1:0-0" + Command(CAddSlurTask::kSlur) +
+             " --select 1-1:0-0:0-720" + Command(CMoveTrackTask::kPrevTrack)},
+        {"the note a pedal starts on moved to the track above", Path("piano.zin"),
+         "--fill '1 0: n48 n50 n52 n53' --select 1-1:0-0" + Command(CAddPedalTask::kFullPedal) +
+             " --select 1-1:0-0:0-240" + Command(CMoveTrackTask::kPrevTrack)},
+        {"notes under a pedal copied and merged", Path("piano.zin"),
+         "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(CAddPedalTask::kFullPedal) +
+             " --select 0-0:0-0" + Command(kCmdCopy) + " --cursor 0:2:0" + Command(kCmdMerge)},
+    };
+    RunCases(kCases);
+}
+
+// Deleting bars, or the page holding them, takes the slurs, lines and glissandi that start in
+// them away from the notes they end on after them, and those that reach into them from earlier
+// bars go.
+TEST_F(EditSoundness, MarksOfDeletedBarsLeaveNoEndBehind)
+{
+    const std::string fill = "--fill '0 1: n60 n62 n64 n65' --fill '0 2: n67 n65 n64 n62' ";
+    const std::string deleteBar =
+        " --cursor 0:1:0 --answer 236 3=1 ok" + Command(kCmdDeleteMeasure);
+    // Pages of twelve bars: a glissando from the last bar of one to the first of the next.
+    const std::string glissandoOverPages =
+        " --fill '0 11: n60 n62 n64 n65' --fill '0 12: n67 n65 n64 n62' "
+        "--select 0-0:11-12:1440-240" +
+        Command(CGlissTask::kStraight);
+    const Case kCases[] = {
+        {"a slur from the deleted bar", Path("piano.zin"),
+         fill + "--select 0-0:1-2" + Command(CAddSlurTask::kSlur) + deleteBar},
+        {"a pedal from the deleted bar", Path("piano.zin"),
+         fill + "--select 0-0:1-2" + Command(CAddPedalTask::kFullPedal) + deleteBar},
+        {"a glissando from the deleted bar", Path("piano.zin"),
+         fill + "--select 0-0:1-2:1440-240" + Command(CGlissTask::kStraight) + deleteBar},
+        {"a glissando from the deleted page", Path("piano.zin"),
+         "--cursor 0:0:0 --answer 233 3=1 4=1 ok" + Command(kCmdInsertPage) + glissandoOverPages +
+             " --cursor 0:0:0 --answer 235 3=1 ok" + Command(kCmdDeletePage)},
+        {"a glissando into the deleted page, notes on the page after it", Path("piano.zin"),
+         "--cursor 0:0:0 --answer 233 3=2 5=1 ok" + Command(kCmdInsertPage) +
+             " --fill '0 24: n67 n65 n64 n62'" + glissandoOverPages +
+             " --cursor 0:12:0 --answer 235 3=1 ok" + Command(kCmdDeletePage)},
     };
     RunCases(kCases);
 }
@@ -786,8 +841,11 @@ TEST_F(EditSoundness, ItemsBesideTheNotesKeepTheirOrderWhenTheBarIsSpacedAgain)
 // again; a bar number remembered its width from drawing; Rebar retimed a bar and measured its
 // content before keeping it; Layout Page left the key changes marked for the old systems' starts;
 // a grace note and a merging paste spaced every track of their bar again but kept only their own
-// for undo; a bar spaced again moved the end of a bracket held by the bar before it; and a tempo
-// that a shorter meter carries on to a later bar goes back to its own bar.
+// for undo; a bar spaced again moved the end of a bracket held by the bar before it; a tempo
+// that a shorter meter carries on to a later bar goes back to its own bar; a line taken away
+// with the notes it starts on cleared the mark of its end's note in the next bar, which was not
+// kept for undo; and a pasted clef changed the clef a later key signature keeps from the
+// attribute pass, in a bar the paste did not keep.
 TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
 {
     const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/";
@@ -836,6 +894,15 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
         {"grace notes in a bar a bracket ends in", midi + "test-multichannel-chords-1.mid",
          "--select 0-0:0-2" + Command(kCmdBracket),
          "--select 0-0:1-1:0-480" + Command(CGraceTask::kMenuCommand), 1},
+        {"a clef pasted before a key change", "",
+         "--fill '0 5: n60 n62 n64 n65' --tool 914:1 --click 0:5:480:-8 --cursor 0:3:0 "
+         "--answer 238 scroll:14=1 7=1 ok" +
+             Command(kCmdSetKey) + " --select 0-0:5-5" + Command(kCmdCopy),
+         "--select 0-0:1-1" + Command(kCmdPaste), 1},
+        {"notes under a pedal into the next bar set to another voice", "",
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n65 n64 n62' --select 0-0:0-1" +
+             Command(CAddPedalTask::kFullPedal),
+         "--select 0-0:0-0" + Command(kCmdVoiceFirst + 3), 1},
     };
     auto bytes = [&](const char* name) {
         std::ifstream in(Path(name), std::ios::binary);
@@ -861,6 +928,24 @@ TEST_F(EditSoundness, UndoAndRedoGiveTheBytesBack)
         EXPECT_EQ(bytes("before.zin"), bytes("undone.zin"));
         EXPECT_EQ(bytes("after.zin"), bytes("out.zin"));
     }
+}
+
+// A score saved, edited, the edit undone and saved again gives the same bytes without a redraw in
+// between: the staves' drawing marks, which tell what the last drawing reached, are not saved.
+TEST_F(EditSoundness, UndoWithoutARedrawGivesTheBytesBack)
+{
+    int status = -1;
+    const std::string out = RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") +
+                                        " --tool 903:4 --click 0:2:1440:8 --saveas " +
+                                        Path("before.zin") + " --tool 903:5 --click 0:1:0:8" +
+                                        Command(kCmdUndo) + " --saveas " + Path("undone.zin"),
+                                    &status);
+    ASSERT_EQ(status, 0) << out;
+    auto bytes = [&](const char* name) {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    EXPECT_EQ(bytes("before.zin"), bytes("undone.zin"));
 }
 
 // Steps on imported public files that once broke a rule: grace notes left with no main note

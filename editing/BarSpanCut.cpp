@@ -1,0 +1,106 @@
+#include "editing/BarSpanCut.h"
+
+#include "editing/ScoreTask.h"
+#include "foundation/Errors.h"
+#include "model/LiveItems.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawNote.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t kBarEndPosition = 1023; // the end of a bar, in 1/1024 of it
+constexpr int kMaxMarkReach = 255;        // bars a mark's end may lie from its start
+
+// Clears the tie and glissando bits of the note's heads whose item is gone.
+void ClearLostHeadLinks(CTrkBar& trkBar, CRawNote& note)
+{
+    struct TLink
+    {
+        uint8_t bit;
+        CBarItem* (CTrkBar::*find)(const CRawNote&, int);
+    };
+    const TLink kLinks[] = {{kHeadTieStart, &CTrkBar::FindTieFrom},
+                            {kHeadTieEnd, &CTrkBar::FindTieTo},
+                            {kHeadGlissStart, &CTrkBar::FindGlissandoFrom},
+                            {kHeadGlissEnd, &CTrkBar::FindGlissandoTo}};
+    for (int n = 0; n < note.GetHeadCount(); ++n)
+        for (const TLink& link : kLinks) {
+            THeadRec head = note.GetHead(n);
+            if ((head.ties & link.bit) == 0 || (trkBar.*link.find)(note, n))
+                continue;
+            head.ties = uint8_t(head.ties & ~link.bit);
+            note.SetHead(n, head);
+        }
+}
+
+} // namespace
+
+CBarSpanCut::CBarSpanCut(CScoreTask& task, CScore& score, int16_t at, int16_t count, bool insert)
+    : m_task(task), m_score(score), m_at(at), m_count(count), m_insert(insert)
+{
+}
+
+void CBarSpanCut::CutSpans()
+{
+    const int16_t tracks = m_score.GetTrackCount();
+    m_firstCut.assign(std::size_t(tracks), m_at);
+    for (int16_t t = 0; t < tracks; ++t)
+        for (int16_t j = 0; j < m_at; ++j) {
+            CTrkBar& trkBar = *m_score.GetTrkBar(t, j);
+            trkBar.MakeCurrent();
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->IsDeleted())
+                    continue;
+                const int span = item->GetBarSpan();
+                if (span <= 0 || j + span < m_at)
+                    continue;
+                for (int16_t b = j; b < j + span && b < m_score.GetBarCount(); ++b)
+                    if (!m_task.SaveBar(b) || !m_task.SaveTrackBar(t, b))
+                        RaiseMemoryError();
+                m_firstCut[std::size_t(t)] = std::min(m_firstCut[std::size_t(t)], j);
+                // The store may have been copied: the item is the same record of the live store.
+                if (item->IsTieType()) {
+                    item->MarkDeleted();
+                    continue;
+                }
+                const int lastEdited = m_at + m_count - 1;
+                if (m_insert && j + span >= m_at) {
+                    // Inserted bars push the end on: the span grows by their number.
+                    item->SetSpanEnd(int16_t(span + m_count), item->GetEndPosition());
+                } else if (j + span > lastEdited) {
+                    item->SetSpanEnd(int16_t(span - m_count), item->GetEndPosition());
+                } else {
+                    item->SetSpanEnd(int16_t(m_at - j - 1), kBarEndPosition);
+                }
+            }
+        }
+}
+
+void CBarSpanCut::ClearLostMarks()
+{
+    // Every bar swept is in the task's snapshot: a track's bars from its first cut span on, and
+    // all bars from the edited ones on.
+    const int last =
+        std::min<int>(m_score.GetBarCount() - 1, m_at + (m_insert ? m_count : 0) + kMaxMarkReach);
+    CTrkBar* const savedFound = gFoundTrkBar;
+    for (int16_t t = 0; t < m_score.GetTrackCount(); ++t) {
+        const std::size_t track = std::size_t(t);
+        for (int b = track < m_firstCut.size() ? m_firstCut[track] : m_at; b <= last; ++b) {
+            CTrkBar* trkBar = m_score.GetTrkBar(t, int16_t(b));
+            if (!trkBar)
+                continue;
+            trkBar->MakeCurrent();
+            for (int voice = 0; voice < 8; ++voice)
+                trkBar->ClearLostLineMarks(voice);
+            CLiveItems items(*trkBar);
+            while (CBarItem* item = items.Next())
+                if (item->IsNote())
+                    ClearLostHeadLinks(*trkBar, item->As<CRawNote>());
+        }
+    }
+    gFoundTrkBar = savedFound;
+}
