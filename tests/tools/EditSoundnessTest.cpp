@@ -114,7 +114,8 @@ protected:
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a
 // glissando made again over the same notes takes the old one's place; a glissando ending on a
-// grace note at the bar's start keeps its end when the notes move.
+// grace note at the bar's start keeps its end when the notes move; a head taken back to its own
+// staff takes its glissando's end along.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -134,6 +135,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2 r' --select 0-0:0-0" + Command(kCmdGraceNote) +
              " --select 0-0:0-0" + Command(CGlissTask::kWavy) + " --select 0-0:1-1" +
              Command(kCmdSharp)},
+        {"a glissando to a note shown on the staff below, a tablature staff put in between",
+         "--tool 903:6 --click 0:1:0:7 --tool 903:4 --click 1:1:960:7/alt --select 0-1:1-1" +
+             Command(CGlissTask::kWavy) + " --tool 915:5 --click 1:0:480:2"},
         {"a glissando over two bars, a clef bars before it",
          "--tool 903:4 --click 1:2:1440:-6 --tool 903:2 --click 1:3:960:6 "
          "--select 1-1:1-4:480-1440" +
