@@ -11,6 +11,7 @@
 #include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
 #include "notation/PitchSpeller.h"
+#include "notation/RawHeadHandler.h"
 #include "notation/RawNoteHandler.h"
 #include "notation/TieType.h"
 #include "platform/MulDiv.h"
@@ -388,10 +389,40 @@ void CRawNote::MoveHeadToStaff(int n, int staves, int fromClef, int toClef)
     const int offset = GetStaffOffset(head) + staves;
     if (offset < -2 || offset > 2)
         return;
-    head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((offset & 7) << 5));
-    SetHead(n, head);
+    // The head's ties and glissandi are found by its line and staff: the line moves first, with
+    // them, and then they take the new staff with the head.
     ShiftHeadLine(n, CPitchSpeller::ClefStepDifference(static_cast<int16_t>(toClef),
                                                        static_cast<int16_t>(fromClef)));
+    head = GetHead(n);
+    if (CTrkBar* store = CRawHeadHandler::StoreOf(*this)) {
+        CTrkBar* const savedFound = gFoundTrkBar;
+        struct TLink
+        {
+            uint8_t bit;
+            bool start;
+            CBarItem* (CTrkBar::*find)(const CRawNote&, int);
+        };
+        const TLink kLinks[] = {{kHeadTieStart, true, &CTrkBar::FindTieFrom},
+                                {kHeadTieEnd, false, &CTrkBar::FindTieTo},
+                                {kHeadGlissStart, true, &CTrkBar::FindGlissandoFrom},
+                                {kHeadGlissEnd, false, &CTrkBar::FindGlissandoTo}};
+        for (const TLink& link : kLinks) {
+            if ((head.ties & link.bit) == 0)
+                continue;
+            CBarItem* item = (store->*link.find)(*this, n);
+            if (!item)
+                continue;
+            PrepareLinkedStore(gFoundTrkBar);
+            auto& curve = item->As<CTieType>();
+            if (link.start)
+                curve.SetStartStaffField(offset);
+            else
+                curve.SetEndStaffField(offset);
+        }
+        gFoundTrkBar = savedFound;
+    }
+    head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((offset & 7) << 5));
+    SetHead(n, head);
 }
 
 bool CRawNote::StepHeadPitch(int n, bool up, bool chromatic, int clef, int key)

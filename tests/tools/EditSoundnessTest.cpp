@@ -126,7 +126,8 @@ protected:
 // to another voice leaves rests in its place, and the notes after it keep their times; an
 // arpeggio takes the rests between its notes away, and rests fill what its value cannot show; a
 // glissando made again over the same notes takes the old one's place; a glissando ending on a
-// grace note at the bar's start keeps its end when the notes move.
+// grace note at the bar's start keeps its end when the notes move; a head taken back to its own
+// staff takes its glissando's end along.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -146,6 +147,9 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2 r' --select 0-0:0-0" + Command(kCmdGraceNote) +
              " --select 0-0:0-0" + Command(CGlissTask::kWavy) + " --select 0-0:1-1" +
              Command(kCmdSharp)},
+        {"a glissando to a note shown on the staff below, a tablature staff put in between",
+         "--tool 903:6 --click 0:1:0:7 --tool 903:4 --click 1:1:960:7/alt --select 0-1:1-1" +
+             Command(CGlissTask::kWavy) + " --tool 915:5 --click 1:0:480:2"},
         {"a glissando over two bars, a clef bars before it",
          "--tool 903:4 --click 1:2:1440:-6 --tool 903:2 --click 1:3:960:6 "
          "--select 1-1:1-4:480-1440" +
