@@ -300,8 +300,19 @@ bool FollowsOn(const TBarRead& read, const CBarItem& item)
                     item.Rec().time) <= 1;
 }
 
+// A whole rest alone in its voice: it stands in the middle of the bar whatever its time.
+bool IsCentredRest(const TBarRead& read, const CBarItem& item)
+{
+    if (!item.IsRest() || item.As<CRawHead>().GetValueCode() > kValueWhole)
+        return false;
+    const auto& voice = read.rhythm[item.GetVoice() & 7];
+    return std::none_of(voice.begin(), voice.end(),
+                        [](const CBarItem* other) { return other->IsNote(); });
+}
+
 // The time a clef takes: that of the first note or rest (any voice, on the clef's own staff)
-// placed at or after it; -1 when none is (a clef at the bar's end).
+// placed at or after it; -1 when none is (a clef at the bar's end). A whole rest alone in its
+// voice stands in the middle of the bar by its layout, not by its time: it does not count.
 int ClefTimeAt(const TBarRead& read, int position)
 {
     const CBarItem* first = nullptr;
@@ -309,6 +320,8 @@ int ClefTimeAt(const TBarRead& read, int position)
         if (!item->IsNoteOrRest() || item->Rec().position < position)
             continue;
         if (item->IsNote() && item->GetHeadStaffOffset(0) != 0)
+            continue;
+        if (IsCentredRest(read, *item))
             continue;
         if (!first || item->Rec().position < first->Rec().position)
             first = item;

@@ -572,11 +572,16 @@ void CTrkBar::PlaceItems(int voice)
             if (VoiceOf(item) != v && !clef)
                 return true;
             if (clef) {
-                // A clef at the bar's start keeps its place before the first column (one that
-                // another pass left further right is placed before that column below).
-                if (placedInVoice == 0 && item.Rec().time == 0 &&
-                    item.Rec().position <= bar->TimeToPos(0))
+                // A clef at the bar's start keeps its place before the first column; one that
+                // another pass left right of it comes back before that column, inside the bar.
+                if (placedInVoice == 0 && item.Rec().time == 0) {
+                    const int first = bar->TimeToPos(0);
+                    if (item.Rec().position > first) {
+                        const int x = bar->PosToX(first) - lineSpacing / 2;
+                        item.SetPosition(ToShort(std::clamp(bar->XToPos(x), 0, first)));
+                    }
                     return true;
+                }
                 if (item.Rec().time >= barLength) {
                     item.SetPosition(kPositions);
                 } else if (item.Rec().position < kPositions) {

@@ -11,6 +11,7 @@
 #include "notation/Tie.h"
 #include "notation/Tuplet.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -153,6 +154,30 @@ TEST_F(ScoreCheckTest, FullVoicesAndNotesOverOthersAreNotesNotBrokenRules)
                   std::to_string(Items(0, 1)[1]->Rec().position) +
                   " starts before Note at time 0 pos " +
                   std::to_string(Items(0, 1)[0]->Rec().position) + " ends\n");
+}
+
+// A whole rest alone in its voice stands in the middle of the bar whatever its time: a clef after
+// the last notes of another voice, left of that rest, follows those notes and governs no rest.
+TEST_F(ScoreCheckTest, AClefLeftOfAWholeRestInTheMiddleFollowsTheNotesBeforeIt)
+{
+    Build({"tracks 1 bars 1", "0 0: n60 n62 v1 r/1"});
+    Settle();
+    CBarItem* rest = nullptr;
+    int lastNote = -1; // the position of the notes' last column
+    for (CBarItem* item : Items(0, 0)) {
+        if (item->IsRest() && item->GetVoice() == 1)
+            rest = item;
+        else if (item->IsNote())
+            lastNote = std::max<int>(lastNote, item->Rec().position);
+    }
+    ASSERT_NE(rest, nullptr);
+    // Right of the notes, as a narrow first half of the bar leaves it.
+    rest->Rec().position = int16_t(lastNote + 100);
+    CBarItem* clef = Score().GetTrkBar(0, 0)->InsertNewItem(18, 960);
+    ASSERT_NE(clef, nullptr);
+    clef->Rec().position = int16_t(lastNote + 50);
+    const CScoreCheck check(Score());
+    EXPECT_EQ(check.CountBroken(), 0) << check.Report();
 }
 
 TEST_F(ScoreCheckTest, ASyllableOfAVerseThatIsGoneBreaksARule)

@@ -423,7 +423,7 @@ TEST(Placement, AClefInATightBarStaysBetweenTheColumnsAroundIt)
 }
 
 // A clef of the bar's start that an earlier pass left right of the first notes (Rebar places
-// what it pours by time alone) comes back before them.
+// what it pours by time alone) comes back before them, inside the bar.
 TEST(Placement, AClefAtTheStartStandsBeforeTheFirstNotes)
 {
     CPassScore score;
@@ -432,7 +432,8 @@ TEST(Placement, AClefAtTheStartStandsBeforeTheFirstNotes)
     score.AddNote(0, 0, {.time = 480, .position = 100});
     score.TrkBar(0, 0).PlaceItems(-1);
     const int clef = score.Positions(0, 0, CTestScore::kKindClef).at(0);
-    EXPECT_LT(clef, score.Positions(0, 0).at(0));
+    EXPECT_LE(clef, score.Positions(0, 0).at(0));
+    EXPECT_GE(clef, 0); // inside the bar
 }
 
 TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
