@@ -127,6 +127,8 @@ struct TPositionMove
     int16_t oldPosition;
     int16_t newPosition;
     int voice;
+    bool beamed; // under a beam: a beam's ends follow only such items
+    bool grace;
 };
 
 class CPositionMap
@@ -134,9 +136,11 @@ class CPositionMap
 public:
     void Clear() { m_moves.clear(); }
     void Reserve(std::size_t moves) { m_moves.reserve(moves); }
-    void Record(int oldPosition, int newPosition, int voice)
+    void Record(const CBarItem& item, int newPosition, int voice)
     {
-        m_moves.push_back({ToShort(oldPosition), ToShort(newPosition), voice});
+        const CRawHead& head = HeadOf(item);
+        m_moves.push_back({item.Rec().position, ToShort(newPosition), voice, head.IsBeamed(),
+                           head.IsGrace()});
     }
     // The new position of an old one in the voice; the old one when nothing moved from there.
     int16_t Map(int16_t position, int voice) const
@@ -145,6 +149,24 @@ public:
             if (move.oldPosition == position && move.voice == voice)
                 return move.newPosition;
         return position;
+    }
+    // The new place of a beam's start (or end) at an old position: the leftmost (rightmost) of
+    // the beamed notes of its kind that stood there. Several may have shared the place (grace
+    // notes squeezed where a full bar left them no room, a note put in where another stood), and
+    // the beam then spans them all.
+    int16_t MapBeamEnd(int16_t position, int voice, bool grace, bool start) const
+    {
+        bool found = false;
+        int16_t mapped = position;
+        for (const TPositionMove& move : m_moves) {
+            if (move.oldPosition != position || move.voice != voice || !move.beamed ||
+                move.grace != grace)
+                continue;
+            if (!found || (start ? move.newPosition < mapped : move.newPosition > mapped))
+                mapped = move.newPosition;
+            found = true;
+        }
+        return found ? mapped : Map(position, voice);
     }
 
 private:
@@ -180,12 +202,13 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
     } else if (item.IsBeam()) {
         CBeam& beam = item.As<CBeam>();
         const int segments = beam.GetSegmentCount();
+        const bool grace = beam.IsGraceBeam();
         for (int n = 0; n < segments; ++n) {
             TBeamSegment& segment = beam.Segment(n);
             if (holderBar + segment.startBar == placedBar)
-                segment.startPos = map.Map(segment.startPos, voice);
+                segment.startPos = map.MapBeamEnd(segment.startPos, voice, grace, true);
             if (holderBar + segment.endBar == placedBar) {
-                const int16_t end = map.Map(segment.endPos, voice);
+                const int16_t end = map.MapBeamEnd(segment.endPos, voice, grace, false);
                 if (end != segment.endPos)
                     keepHolder();
                 segment.endPos = end;
@@ -604,8 +627,8 @@ void CTrkBar::PlaceItems(int voice)
             if (!item.IsNoteOrRest())
                 return true;
             // What hangs on the note is found by its position before it moves; a rest can carry
-            // the ends of slurs and lines (a pedal under rests) and of tuplets, which follow it
-            // too.
+            // the ends of slurs and lines (a pedal under rests), of tuplets and of beams, which
+            // follow it too.
             if (KindOf(item) == kKindNote) {
                 HeadOf(item).CollectAttached(attached, kAllHeads);
             } else if (KindOf(item) == kKindRest) {
@@ -616,6 +639,9 @@ void CTrkBar::PlaceItems(int voice)
                     attached.CollectLinked(*this, rest, -1, false);
                 if (rest.IsInTuplet())
                     CollectTupletsOver(*this, rest, attached);
+                if (rest.IsBeamed())
+                    if (CBeam* beam = FindBeamOf(rest))
+                        attached.Add(0, beam, gFoundTrkBar);
             }
             if (IsGraceNote(item)) {
                 if (int(graces.size()) < kMaxGraceNotes)
@@ -626,7 +652,7 @@ void CTrkBar::PlaceItems(int voice)
             if (KindOf(item) == kKindRest && HeadOf(item).GetValueCode() <= kValueWhole &&
                 noteCounts[std::size_t(v)] == 0)
                 p = kPositions / 2;
-            map.Record(item.Rec().position, p, v);
+            map.Record(item, p, v);
             placedPlaces.push_back({item.Rec().time, p});
             item.SetPosition(ToShort(p));
             // The grace notes before this item keep right of the voice's item before it, and
@@ -667,7 +693,7 @@ void CTrkBar::PlaceItems(int voice)
                     x -= fit(step);
                     const int position = std::min(bar->XToPos(x), after - 1);
                     after = position;
-                    map.Record((*it)->Rec().position, position, v);
+                    map.Record(**it, position, v);
                     (*it)->SetPosition(ToShort(position));
                     if (ShownAccidental(FirstHead(**it)) != 0)
                         x -= fit(lineSpacing / 2);
@@ -686,7 +712,7 @@ void CTrkBar::PlaceItems(int voice)
             for (CBarItem* grace : graces) {
                 x += step;
                 const int position = std::min(bar->XToPos(x), kPositions);
-                map.Record(grace->Rec().position, position, v);
+                map.Record(*grace, position, v);
                 grace->SetPosition(ToShort(position));
             }
             graces.clear();

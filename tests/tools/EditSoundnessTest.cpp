@@ -961,7 +961,9 @@ TEST_F(EditSoundness, UndoWithoutARedrawGivesTheBytesBack)
 // made grace notes can be grouped as a tuplet of grace notes; the notes of a tremolo pair are not
 // made two tied notes (they sound half their written values), so the notes after them in a bar a
 // whole rest overfilled keep following on; a clef among notes combined into a trill takes the time
-// of what it then stands before.
+// of what it then stands before; tremolo pairs pasted after a note that stood where they were put
+// keep their beams on their own notes when the bar is spaced; a tremolo beam that begins on a rest
+// moves with the rest.
 TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -997,6 +999,14 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
                                    "--click 0:2:480:-2 --select 0-0:2-2" +
                                        Command(kCmdGraceNote) + " --select 0-0:2-2" +
                                        Command(kCmdTuplet)},
+        {"test-multichannel-chords-1.mid",
+         "--select 0-0:0-2" + Command(kCmdTremoloEighths + 1) + " --select 0-1:0-0" +
+             Command(kCmdCut) + " --tool 903:5 --click 1:2:0:-2 --select 1-1:2-2:0-0" +
+             Command(kCmdPaste) + " --select 1-1:2-2:0-240" + Command(kCmdTremoloEighths)},
+        {"test-multichannel-chords-1.mid",
+         "--tool 903:5 --click 0:2:720:6 --tool 903:12 --click 0:2:960:4 --tool 903:14 "
+         "--click 0:2:0:9 --tool 903:2 --click 0:2:1440:8 --select 0-0:2-2" +
+             Command(kCmdTremoloEighths + 2) + " --tool 903:4 --click 0:2:1440:4"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.file) + ":" + c.steps);
