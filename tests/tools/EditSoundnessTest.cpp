@@ -12,6 +12,7 @@
 #include "editing/PageLayoutTask.h"
 #include "editing/RebarTask.h"
 #include "editing/notes/GlissTask.h"
+#include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
 #include "model/Page.h"
@@ -113,8 +114,8 @@ protected:
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
 // ties no note on past the music after it in its voice; a note tied on over a barline fills its
-// bar with tied values up to the barline; grace notes notated as two tied notes stay one note
-// each.
+// bar with tied values up to the barline; of two heads on one line, each tied on, a tie leads
+// to the head of its own pitch; grace notes notated as two tied notes stay one note each.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -226,6 +227,12 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60/2 n62 n64/5 n65/6 n67' --cursor 0:0:0" +
              Command(CRebarTask::kCommand) + " --select 0-0:0-0:1440-1920" +
              Command(kCmdVoiceFirst + 1)},
+        {"B and B sharp of a chord tied on, the chord they reach set to voice 8",
+         "--fill '0 0: n71+72/1' --fill '0 1: n71+72/1' --select 0-0:0-1" +
+             Command(CAddTieTask::kTie) + " --select 0-0:0-1" +
+             Command(CEnharmonicTask::kEnharmonic) + " --select 0-0:0-1" +
+             Command(CEnharmonicTask::kFlatsToSharps) + " --select 0-0:1-1" +
+             Command(kCmdVoiceLast)},
         {"a grace note and the notes after it notated as two tied notes",
          "--fill '0 0: n62/4 n60 n62 n64 r/4' --select 0-0:0-0:0-240" +
              Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
