@@ -363,13 +363,25 @@ CRawHead* CTrkBar::FindTieTarget(const CBarItem& item, int& head, bool atStart)
             if (kind == kKindTie || kind == kKindGlissando) {
                 const uint8_t bit = kind == kKindTie ? (atStart ? kHeadTieStart : kHeadTieEnd)
                                                      : (atStart ? kHeadGlissStart : kHeadGlissEnd);
+                // Two heads of a chord may share a line (B and B sharp): a tie keeps the pitch
+                // it joins, and its head is the one of that pitch.
+                const int key = kind == kKindTie ? anchors.anchorFlags >> 1 : 0;
+                int first = -1;
                 for (int n = 0; n < note.GetHeadCount(); ++n) {
                     const THeadRec h = note.GetHead(n);
-                    if (h.line == line && CRawNote::GetStaffOffset(h) == staffOffset &&
-                        (h.ties & bit) != 0) {
-                        head = n;
-                        return &note;
+                    if (h.line != line || CRawNote::GetStaffOffset(h) != staffOffset ||
+                        (h.ties & bit) == 0)
+                        continue;
+                    if (first < 0)
+                        first = n;
+                    if (key == 0 || h.pitch == key) {
+                        first = n;
+                        break;
                     }
+                }
+                if (first >= 0) {
+                    head = first;
+                    return &note;
                 }
             } else if (note.GetHeadStaffOffset(0) == staffOffset &&
                        (atStart ? item.IsStartOn(&note, 0) : item.IsEndOn(&note, 0))) {

@@ -16,6 +16,7 @@
 #include "editing/RecalcLayoutTask.h"
 #include "editing/WrapBarTask.h"
 #include "editing/notes/FlipTask.h"
+#include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/GlissTask.h"
 #include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
@@ -121,13 +122,14 @@ protected:
 // track and voice, its rests too when the voice is filled again; a tuplet whose members a new
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
 // ties no note on past the music after it in its voice; a note tied on over a barline fills its
-// bar with tied values up to the barline; grace notes notated as two tied notes stay one note
-// each; a tuplet that begins on a rest moves with it when its bar is spaced again; a rest set
-// to another voice leaves rests in its place, and the notes after it keep their times; an
-// arpeggio takes the rests between its notes away, and rests fill what its value cannot show; a
-// glissando made again over the same notes takes the old one's place; a glissando ending on a
-// grace note at the bar's start keeps its end when the notes move; a head taken back to its own
-// staff takes its glissando's end along.
+// bar with tied values up to the barline; of two heads on one line, each tied on, a tie leads
+// to the head of its own pitch; grace notes notated as two tied notes stay one note each; a
+// tuplet that begins on a rest moves with it when its bar is spaced again; a rest set to another
+// voice leaves rests in its place, and the notes after it keep their times; an arpeggio takes the
+// rests between its notes away, and rests fill what its value cannot show; a glissando made again
+// over the same notes takes the old one's place; a glissando ending on a grace note at the bar's
+// start keeps its end when the notes move; a head taken back to its own staff takes its
+// glissando's end along.
 TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -250,6 +252,12 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '0 0: n60/2 n62 n64/5 n65/6 n67' --cursor 0:0:0" +
              Command(CRebarTask::kCommand) + " --select 0-0:0-0:1440-1920" +
              Command(kCmdVoiceFirst + 1)},
+        {"B and B sharp of a chord tied on, the chord they reach set to voice 8",
+         "--fill '0 0: n71+72/1' --fill '0 1: n71+72/1' --select 0-0:0-1" +
+             Command(CAddTieTask::kTie) + " --select 0-0:0-1" +
+             Command(CEnharmonicTask::kEnharmonic) + " --select 0-0:0-1" +
+             Command(CEnharmonicTask::kFlatsToSharps) + " --select 0-0:1-1" +
+             Command(kCmdVoiceLast)},
         {"a grace note and the notes after it notated as two tied notes",
          "--fill '0 0: n62/4 n60 n62 n64 r/4' --select 0-0:0-0:0-240" +
              Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
