@@ -788,7 +788,8 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 // Items keep inside their bar and in time order however the bar is spaced and justified: grace
 // notes before a voice's first note stand inside the note area, so a bar widened later (a system
 // of its own, a longer meter) does not carry them over the barline into the bar's prefix, and a
-// note dragged left, alone or with the notes selected with it, stops at the note area's start;
+// note dragged left, alone or with the notes selected with it, stops at the note area's start,
+// and of two notes of two voices pushed apart at the bar's start the one pushed left stays;
 // grace
 // notes are left as they are by Two Tied Notes, which would give them a second part at a time
 // after the notes they stand before; an item placed past the end of a system's last bar (where a
@@ -810,6 +811,10 @@ TEST_F(EditSoundness, ItemsKeepInsideTheirBarAndInTimeOrder)
              " --select 0-0:3-5" + Command(kCmdGraceNote) + " --tool 901:0 --click 0:4:720:4" +
              " --cursor 0:4:480 --answer 247 6=7 7=4 ok" + Command(kCmdSetMeter) +
              " --tool 903:5 --click 0:5:240:-4"},
+        {"a quarter and a whole note of another voice a step apart at a bar's start",
+         Path("piano.zin"),
+         "--fill '0 1: n67 r r r v1 n65/1' --cursor 0:0:0 --answer 239 5=1 6=1 ok" +
+             Command(CPageLayoutTask::kCommand)},
         {"a note dragged left over its barline", Path("piano.zin"),
          "--fill '0 1: n60 n62 n64 n65' --cursor 0:0:0 --answer 239 5=1 6=2 ok" +
              Command(CPageLayoutTask::kCommand) + " --tool 900:0 --click 0:1:0:-6,0:0:960:-6"},
