@@ -775,8 +775,29 @@ void CTrkBar::PlaceItems(int voice)
                 continue;
             if (codeA <= kValueWhole || codeB <= kValueWhole)
                 shift *= 2;
-            first.Nudge(shift, 0);
-            second.Nudge(-shift, 0);
+            // Neither leaves the note area (a place left of it would be carried past the barline
+            // when the bar is widened) nor passes an item of its own voice that comes later or
+            // earlier in time: the push stops short of them.
+            const auto within = [&](const CBarItem& note, int by) {
+                const int at = note.Rec().position;
+                int low = std::min(at, 0);
+                int high = std::max(at, kPositions);
+                ForEachLive(*this, [&](CBarItem& other) {
+                    if (&other == &note || VoiceOf(other) != VoiceOf(note) || !other.IsNoteOrRest())
+                        return true;
+                    const int place = other.Rec().position;
+                    if (other.Rec().time > note.Rec().time && place > at)
+                        high = std::min(high, place - 1);
+                    else if (other.Rec().time < note.Rec().time && place < at)
+                        low = std::max(low, place + 1);
+                    return true;
+                });
+                return std::clamp(at + by, low, high) - at;
+            };
+            if (const int by = within(first, shift); by != 0)
+                first.Nudge(by, 0);
+            if (const int by = within(second, -shift); by != 0)
+                second.Nudge(by, 0);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "editing/Select.h"
 #include "model/Bar.h"
 #include "model/KindRegistry.h"
+#include "model/LiveItems.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/PageText.h"
@@ -30,6 +31,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <string>
@@ -48,6 +50,29 @@ std::set<const void*>& LiveTextTasks()
 {
     static std::set<const void*> tasks;
     return tasks;
+}
+
+// The time of a text at its place: the time it was given (that of the click, or its own), kept
+// between the times of voice 0's items left and right of the place the editor leaves it at, so
+// that a later place in the voice never holds an earlier time. Items that keep a time of their own
+// (data, raw notes, key signatures, clefs, hidden tempo marks) take no part.
+int KeepTimeInOrder(const CTrkBar& trkBar, int position, int time)
+{
+    int lowest = 0;
+    int highest = INT_MAX;
+    CLiveItems items(trkBar);
+    while (const CBarItem* item = items.Next()) {
+        if ((item->GetVoice() & 7) != 0 || item->IsData() || item->IsRawNote() ||
+            item->IsKeySig() || item->IsClef() ||
+            (item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0))
+            continue;
+        const int at = item->Rec().position;
+        if (at < position)
+            lowest = std::max<int>(lowest, item->Rec().time);
+        else if (at > position || item->IsNoteOrRest())
+            highest = std::min<int>(highest, item->Rec().time);
+    }
+    return std::clamp(time, lowest, std::max(lowest, highest));
 }
 
 RECT Normalized(POINT a, POINT b)
@@ -533,9 +558,8 @@ bool CTextTask::StoreText(std::vector<uint8_t>& record)
     } else if (m_bar) {
         const int position = std::clamp(m_bar->XToPos(m_editorRect.left), 0, 1023);
         rec.item.position = int16_t(position);
-        // The time goes with the place the text ends at (the editor's edge, not the click that
-        // opened it): that of voice 0's music there, as for a new text.
-        rec.item.time = int16_t(m_bar->GetPrevNoteEnd(m_trackIndex, 0, position));
+        if (m_trkBar)
+            rec.item.time = int16_t(KeepTimeInOrder(*m_trkBar, position, rec.item.time));
         const CStaff* staff = ReferenceStaff();
         rec.x = m_bar->XToStaffOffset(m_editorRect.left, position, staff);
         if (staff)

@@ -1029,7 +1029,9 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 // Items keep inside their bar and in time order however the bar is spaced and justified: grace
 // notes before a voice's first note stand inside the note area, so a bar widened later (a system
 // of its own, a longer meter) does not carry them over the barline into the bar's prefix, and a
-// note dragged left, alone or with the notes selected with it, stops at the note area's start;
+// note dragged left, alone or with the notes selected with it, stops at the note area's start,
+// and of two notes of two voices pushed apart at the bar's start the one pushed left stays, and
+// neither passes a note of its own voice;
 // grace
 // notes are left as they are by Two Tied Notes, which would give them a second part at a time
 // after the notes they stand before; an item placed past the end of a system's last bar (where a
@@ -1051,6 +1053,34 @@ TEST_F(EditSoundness, ItemsKeepInsideTheirBarAndInTimeOrder)
              " --select 0-0:3-5" + Command(kCmdGraceNote) + " --tool 901:0 --click 0:4:720:4" +
              " --cursor 0:4:480 --answer 247 6=7 7=4 ok" + Command(kCmdSetMeter) +
              " --tool 903:5 --click 0:5:240:-4"},
+        {"a quarter and a whole note of another voice a step apart at a bar's start",
+         Path("piano.zin"),
+         "--fill '0 1: n67 r r r v1 n65/1' --cursor 0:0:0 --answer 239 5=1 6=1 ok" +
+             Command(CPageLayoutTask::kCommand)},
+        {"a trill chord pushed off the grace notes of another voice by Rebar", karaoke,
+         "--cursor 0:1:960 --answer 247 6=6 7=2 ok" + Command(kCmdSetMeter) +
+             " --tool 903:4 --click 0:2:2880:2/alt --tool 915:1 --click 0:3:2880:-6 "
+             "--cursor 1:2:1440" +
+             Command(CRecalcLayoutTask::kRecalcLayout) + " --cursor 1:2:960 --answer 237 3=2 4=1 ok" +
+             Command(kCmdInsertMeasure) + " --select 0-0:4-4 --tool 903:3 --click 0:2:4800:8 " +
+             "--cursor 0:2:0" + Command(CFillRestTask::kCommand) + " --answer 237 3=2 5=1 ok" +
+             Command(kCmdInsertMeasure) + " --tool 900:0 --click 1:4:1440:0 --answer 237 3=2 4=1 ok" +
+             Command(kCmdInsertMeasure) + Command(CRecalcLayoutTask::kRecalcLayout) +
+             " --select 1-1:6-9:0-4560" + Command(CNotateAsTask::kTrill) + " --select 1-1:8-8" +
+             Command(kCmdTremoloSixtyFourths) + " --select 0-0:4-4:240-480" +
+             Command(kCmdVoiceFirst + 3) +
+             " --tool 903:6 --click 1:4:4800:-2 --tool 903:12 --click 1:5:3600:-6 --tool 903:6 "
+             "--click 1:7:2880:-5 --select 1-1:2-5:480-240" +
+             Command(kCmdVoiceFirst) +
+             " --select 0-0:4-4 --tool 903:6 --click 1:3:3360:-4 --tool 903:5 --click 1:6:960:-3 "
+             "--tool 915:0 --click 1:1:2880:3 --tool 903:2 --click 1:2:720:4" +
+             Command(CWrapBarTask::kIncrease) + " --tool 913:0 --click 0:5:960:-7 --tool 900:0 "
+             "--click 0:0:960:8" +
+             Command(kCmdDeleteTrack) + " --select 0-0:2-5" + Command(CNotateAsTask::kTwoTiedNotes) +
+             " --tool 903:12 --click 0:6:1680:-2 --cursor 0:0:960 --answer 259 3=6 ok" +
+             Command(CMultiBarTask::kCommand) + " --cursor 0:1:0 --answer 236 3=1 ok" +
+             Command(kCmdDeleteMeasure) + " --tool 903:6 --click 0:5:1440:2 --cursor 0:1:960" +
+             Command(CRebarTask::kCommand)},
         {"a note dragged left over its barline", Path("piano.zin"),
          "--fill '0 1: n60 n62 n64 n65' --cursor 0:0:0 --answer 239 5=1 6=2 ok" +
              Command(CPageLayoutTask::kCommand) + " --tool 900:0 --click 0:1:0:-6,0:0:960:-6"},
