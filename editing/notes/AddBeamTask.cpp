@@ -78,9 +78,14 @@ void CAddBeamTask::DoItem()
     auto& head = item.As<CRawHead>();
     if (head.IsBeamed()) {
         if (CBeam* beam = m_trkBar->FindBeamOf(head)) {
+            // A tremolo pair that begins at an earlier note keeps this note, its second: taking
+            // it into the new run too would put it under two beams.
             const bool fixed = (beam->Rec().beamFlags & kBeamTremolo) != 0;
-            if (!fixed || head.Rec().item.position == beam->Rec().primary.startPos)
-                beam->MarkDeleted();
+            const bool startsHere = gFoundTrkBar == m_trkBar &&
+                                    head.Rec().item.position == beam->Rec().primary.startPos;
+            if (fixed && !startsHere)
+                return;
+            beam->MarkDeleted();
         }
     }
     gBeamer.AddNote(&head, m_trkBar);

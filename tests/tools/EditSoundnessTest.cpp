@@ -971,7 +971,8 @@ TEST_F(EditSoundness, UndoWithoutARedrawGivesTheBytesBack)
 // whole rest overfilled keep following on; a clef among notes combined into a trill takes the time
 // of what it then stands before; tremolo pairs pasted after a note that stood where they were put
 // keep their beams on their own notes when the bar is spaced; a tremolo beam that begins on a rest
-// moves with the rest.
+// moves with the rest; the second note of a tremolo pair begun in the bar before stays in that
+// pair when its own bar is made tremolos.
 TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -994,6 +995,9 @@ TEST_F(EditSoundness, StepsOnImportedFilesThatOnceBrokeARuleLeaveTheScoreSound)
              Command(kCmdVoiceFirst + 3) + " --tool 903:13 --click 1:3:0:4 --click 0:2:960:-2" +
              Command(kCmdDeleteTrack) + " --answer 236 3=1 ok" + Command(kCmdDeleteMeasure) +
              " --tool 914:2 --click 0:2:480:-1"},
+        {"test-karaoke-kar.mid", "--tool 903:14 --click 0:1:960:1 --select 0-0:1-3:480-480" +
+                                     Command(kCmdTremoloEighths + 2) + " --select 0-0:2-2" +
+                                     Command(kCmdTremoloEighths + 1)},
         {"test-karaoke-kar.mid", "--select 0-0:1-3:0-480" + Command(kCmdTremoloEighths) +
                                      " --tool 903:12 --click 0:1:240:-5 --select 0-0:1-1" +
                                      Command(CNotateAsTask::kTwoTiedNotes)},
