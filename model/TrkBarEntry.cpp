@@ -205,6 +205,30 @@ int VoicesWithNotes(const CTrkBar& trkBar)
     return voices;
 }
 
+// Inserts the ties made for a note into the track-bar, each taking the note's selected, new and
+// deleted marks given in `carried`. False when memory ran out.
+bool InsertTiesCarrying(CTrkBar& trkBar, std::vector<unsigned char>& ties, int count,
+                        uint8_t carried)
+{
+    for (int i = 0; i < count; ++i) {
+        auto* tie = reinterpret_cast<CBarItem*>(ties.data() + CTie::kLength * i);
+        tie->Rec().flags = static_cast<uint8_t>(
+            (tie->Rec().flags & ~(kItemSelected | kItemDeleted | kItemNew)) | carried);
+        if (!trkBar.InsertItemCopy(*tie))
+            return false;
+    }
+    return true;
+}
+
+// The slurs and lines at a note stay with its first part: its later part carries none of them.
+void DropCurveMarks(CRawHead& later)
+{
+    later.SetSlurStart(false);
+    later.SetSlurEnd(false);
+    later.SetLineStart(false);
+    later.SetLineEnd(false);
+}
+
 // Splits the note into two tied notes of its bar, the first `part` ticks long (a note value);
 // the second takes on the note's own ties. The second, or null when memory ran out.
 CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
@@ -228,11 +252,7 @@ CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
         std::max<int>(PositionOfTime(trkBar, time), note.Rec().head.item.position + 1));
     copy.SetBeamed(false);
     copy.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
-    // The slurs and lines at the note stay with its first part.
-    copy.SetSlurStart(false);
-    copy.SetSlurEnd(false);
-    copy.SetLineStart(false);
-    copy.SetLineEnd(false);
+    DropCurveMarks(copy);
     for (int h = 0; h < note.GetHeadCount(); ++h) {
         if (CBarItem* tie = trkBar.FindTieFrom(note, h))
             if (gFoundTrkBar == &trkBar)
@@ -248,20 +268,14 @@ CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
         note.SetHead(h, head);
         copy.SetHead(h, later);
     }
-    std::vector<unsigned char> ties(std::size_t(CTie::kLength) *
-                                    std::size_t(note.GetHeadCount()));
+    std::vector<unsigned char> ties(std::size_t(CTie::kLength) * std::size_t(note.GetHeadCount()));
     int made = 0;
     CTie::CreateTies(note, true, copy.Rec().head.item.position, VoicesWithNotes(trkBar),
                      ties.data(), false, made);
     const std::ptrdiff_t offset = copy.Bytes() - trkBar.GetItems()->Bytes();
     const uint8_t carried = note.Rec().head.item.flags & (kItemSelected | kItemNew);
-    for (int i = 0; i < made; ++i) {
-        auto* tie = reinterpret_cast<CBarItem*>(ties.data() + CTie::kLength * i);
-        tie->Rec().flags = static_cast<uint8_t>(
-            (tie->Rec().flags & ~(kItemSelected | kItemDeleted | kItemNew)) | carried);
-        if (!trkBar.InsertItemCopy(*tie))
-            return nullptr;
-    }
+    if (!InsertTiesCarrying(trkBar, ties, made, carried))
+        return nullptr;
     return reinterpret_cast<CBarItem*>(trkBar.GetItems()->Bytes() + offset);
 }
 
@@ -831,8 +845,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             const int valueTicks = CDurations::GetTicks(partIndex);
             const int part = partDotted ? valueTicks + valueTicks / 2 : valueTicks;
             if (part > 0 && part < fits) {
-                note = SplitTiedInBar(*bar, *note, part,
-                                      int(std::min(remaining - part, 32767.0)));
+                note = SplitTiedInBar(*bar, *note, part, int(std::min(remaining - part, 32767.0)));
                 if (!note)
                     return false;
                 bar->MakeCurrent();
@@ -882,13 +895,8 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             }
             const uint8_t carried = note->Rec().flags & (kItemSelected | kItemDeleted | kItemNew);
             const auto offset = note->Bytes() - bar->GetItems()->Bytes();
-            for (int i = 0; i < tieCount; ++i) {
-                auto* tie = reinterpret_cast<CBarItem*>(ties.data() + CTie::kLength * i);
-                tie->Rec().flags = static_cast<uint8_t>(
-                    (tie->Rec().flags & ~(kItemSelected | kItemDeleted | kItemNew)) | carried);
-                if (!bar->InsertItemCopy(*tie))
-                    return false;
-            }
+            if (!InsertTiesCarrying(*bar, ties, tieCount, carried))
+                return false;
             note = reinterpret_cast<CBarItem*>(bar->GetItems()->Bytes() + offset);
         }
         // The rest of the note starts the next bar, tied from this one.
@@ -901,11 +909,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         auto& rest = continued->As<CRawHead>();
         rest.SetBeamed(false);
         rest.Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
-        // The slurs and lines at the note stay with its first part.
-        rest.SetSlurStart(false);
-        rest.SetSlurEnd(false);
-        rest.SetLineStart(false);
-        rest.SetLineEnd(false);
+        DropCurveMarks(rest);
         CDurations::ValueOfTicks(static_cast<int16_t>(std::min(remaining, 32767.0)), index, dotted);
         rest.SetValueCode(index);
         rest.SetDots(dotted ? 1 : 0);
