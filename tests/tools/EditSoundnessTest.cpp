@@ -1,5 +1,6 @@
 // Edits through zintool edit on a new piano score (the score checker runs after every step of a
 // test run): what the steps leave in the score, where an edit once lost or misplaced music.
+#include "EditSoundnessFixture.h"
 #include "ToolRun.h"
 #include "editing/AddPedalTask.h"
 #include "editing/AddSlurTask.h"
@@ -47,59 +48,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EditSoundness : public testing::Test
+class EditSoundness : public EditSoundnessFixture
 {
-protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() /
-                   ("zintool-sound-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        int status = -1;
-        const std::string out = RunTool("new --type piano " + Path("piano.zin"), &status);
-        ASSERT_EQ(status, 0) << out;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
-
-    // Runs the steps on the piano score (or the score given); the edited score, or null (with
-    // the tool's output as a test failure) when the tool did not end well.
-    std::unique_ptr<CZinDoc> Edit(const std::string& steps, const std::string& score = "piano.zin")
-    {
-        int status = -1;
-        const std::string out =
-            RunTool("edit " + Path(score) + " " + Path("out.zin") + " " + steps, &status);
-        EXPECT_EQ(status, 0) << out;
-        if (status != 0)
-            return nullptr;
-        auto doc = std::make_unique<CZinDoc>();
-        if (!doc->OnOpenDocument(Path("out.zin").c_str()))
-            return nullptr;
-        return doc;
-    }
-    static std::string Command(int id) { return " --command " + std::to_string(id); }
-
-    // Steps run on a score (the piano score's path, or a test file); each must end well.
-    struct Case
-    {
-        const char* name;
-        std::string score;
-        std::string steps;
-    };
-    template <std::size_t N> void RunCases(const Case (&cases)[N])
-    {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            int status = -1;
-            const std::string out =
-                RunTool("edit " + c.score + " " + Path("out.zin") + " " + c.steps, &status);
-            EXPECT_EQ(status, 0) << out;
-        }
-    }
-
-    fs::path m_folder;
 };
 
 } // namespace
