@@ -661,6 +661,8 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
     bool underBeam = false;
     bool newNote = false;
     bool leftGrace = false; // a grace chord became a normal note
+    CBeam* graceBeam = nullptr; // the grace beam it left, and the track-bar that holds it
+    CTrkBar* beamHolder = nullptr;
     int enteredTime = 0;
     CBarItem* item;
     if (found) {
@@ -690,15 +692,11 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
             // A normal head makes a grace chord a normal note: it leaves its grace beam, which is
             // fitted again to the grace notes left under it.
             leftGrace = chord.IsGrace();
-            CBeam* graceBeam = leftGrace && chord.IsBeamed() ? FindBeamOf(chord) : nullptr;
-            CTrkBar* beamHolder = gFoundTrkBar;
+            graceBeam = leftGrace && chord.IsBeamed() ? FindBeamOf(chord) : nullptr;
+            beamHolder = gFoundTrkBar;
             chord.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmGrace);
-            if (graceBeam && beamHolder) {
+            if (graceBeam && beamHolder)
                 chord.SetBeamed(false);
-                gBeamer.Begin(beamHolder, true, 0);
-                gBeamer.RebuildBeam(graceBeam, 0);
-                MakeCurrent();
-            }
             THeadRec added = chord.GetHead(n);
             added.sizePercent = 0;
             added.startOffset = 0;
@@ -714,6 +712,13 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
         item->Rec().flags |= kItemNew;
         item->LayoutHeads();
         enteredTime = item->Rec().time;
+        // The grace beam is fitted again last: it may grow in this track-bar's block, which
+        // then moves, and the chord is not reached through its old address after that.
+        if (graceBeam && beamHolder) {
+            gBeamer.Begin(beamHolder, true, 0);
+            gBeamer.RebuildBeam(graceBeam, 0);
+            MakeCurrent();
+        }
         // The note it became takes time: it goes after the grace notes of its time.
         if (leftGrace)
             Retime();
