@@ -9,6 +9,7 @@
 #include "editing/CommandIds.h"
 #include "editing/notes/GraceTask.h"
 #include "model/Score.h"
+#include "model/ScoreCheck.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
 
@@ -137,4 +138,30 @@ TEST_F(TieSoundness, SetToVoiceMovesATiedChainWholeOrNotAtAll)
     EXPECT_EQ(start->GetVoice(), end->GetVoice());
     EXPECT_TRUE(start->GetHead(0).ties & kHeadTieStart);
     EXPECT_TRUE(end->GetHead(0).ties & kHeadTieEnd);
+}
+
+// A chord that holds a pitch twice (an arpeggio or a trill made of notes that repeat one) ends
+// the tie that comes in on either of the two heads: the checker looks for the one carrying the
+// tie's end, not the first of the pitch.
+TEST_F(TieSoundness, ATieEndsOnEitherHeadOfAPitchTheChordHoldsTwice)
+{
+    auto doc = Edit("--fill '0 0: n60 n62 n64 n67' --fill '0 1: n67+67 r/2 r' "
+                    "--select 0-0:0-1:1440-480" +
+                    Command(CAddTieTask::kTie));
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 1);
+    trkBar.MakeCurrent();
+    CRawNote* chord = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && !chord;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            chord = &item->As<CRawNote>();
+    ASSERT_TRUE(chord && chord->GetHeadCount() == 2);
+    for (int h = 0; h < 2; ++h) {
+        THeadRec head = chord->GetHead(h);
+        head.ties = uint8_t(h == 1 ? head.ties | kHeadTieEnd : head.ties & ~kHeadTieEnd);
+        chord->SetHead(h, head);
+    }
+    const CScoreCheck check(doc->GetScore());
+    EXPECT_EQ(check.CountBroken(), 0) << check.Report();
 }
