@@ -437,26 +437,61 @@ void CNotateAsTask::HoldTied(CBarItem& chord, int to)
         copy.SetSlurEnd(false);
         copy.SetLineStart(false);
         copy.SetLineEnd(false);
-        const int time = note.Rec().head.item.time;
-        for (int h = 0; h < note.GetHeadCount(); ++h) {
-            // The tie leaving the chord now leaves its last copy.
-            if (CBarItem* tie = m_trkBar->FindTieFrom(note, h))
-                if (gFoundTrkBar == m_trkBar)
-                    tie->Rec().position = copy.Rec().head.item.position;
-            THeadRec head = note.GetHead(h);
-            THeadRec later = copy.GetHead(h);
-            const int soundsTo = time + head.startOffset + head.duration;
-            later.duration = std::max(soundsTo - at, 1);
-            later.startOffset = 0;
-            later.ties = uint8_t((head.ties & kHeadTieStart) | kHeadTieEnd);
-            later.accidental &= uint8_t(~kAccShown);
-            head.ties = uint8_t(head.ties | kHeadTieStart);
-            note.SetHead(h, head);
-            copy.SetHead(h, later);
+        // The ties leaving the chord now leave its last copy.
+        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && item->IsTie() && item->GetVoice() == m_voice &&
+                item->Rec().position == note.Rec().head.item.position)
+                item->Rec().position = copy.Rec().head.item.position;
         }
-        std::vector<uint8_t> memory(std::size_t(CTie::kLength) * std::size_t(note.GetHeadCount()));
+        // One head a line and staff goes on: a pitch the chord holds twice (a note repeated in
+        // the arpeggio) is held by its first head, as a tie is found by its line.
+        const int heads = note.GetHeadCount();
+        std::vector<int> holder(static_cast<std::size_t>(heads));
+        for (int h = 0; h < heads; ++h) {
+            holder[std::size_t(h)] = h;
+            for (int k = 0; k < h; ++k)
+                if (note.GetHead(k).line == note.GetHead(h).line &&
+                    CRawNote::GetStaffOffset(note.GetHead(k)) ==
+                        CRawNote::GetStaffOffset(note.GetHead(h))) {
+                    holder[std::size_t(h)] = k;
+                    break;
+                }
+        }
+        const int time = note.Rec().head.item.time;
+        for (int h = 0; h < heads; ++h) {
+            THeadRec head = note.GetHead(h);
+            const int kept = holder[std::size_t(h)];
+            THeadRec later = copy.GetHead(kept);
+            const int soundsTo = time + head.startOffset + head.duration;
+            if (kept == h) {
+                later.duration = std::max(soundsTo - at, 1);
+                later.startOffset = 0;
+                later.ties = uint8_t((head.ties & kHeadTieStart) | kHeadTieEnd);
+                later.accidental &= uint8_t(~kAccShown);
+                head.ties = uint8_t(head.ties | kHeadTieStart);
+                head.shape |= kHeadSelected;
+            } else {
+                later.duration = std::max<int>(later.duration, soundsTo - at);
+                later.ties = uint8_t(later.ties | (head.ties & kHeadTieStart));
+                head.ties = uint8_t(head.ties & ~kHeadTieStart);
+            }
+            note.SetHead(h, head);
+            copy.SetHead(kept, later);
+        }
+        for (int h = heads - 1; h >= 0; --h)
+            if (holder[std::size_t(h)] != h) {
+                // Its links went to the head of its line: deleting it takes none of them.
+                THeadRec gone = copy.GetHead(h);
+                gone.ties = 0;
+                copy.SetHead(h, gone);
+                copy.DeleteHead(h);
+            }
+        std::vector<uint8_t> memory(std::size_t(CTie::kLength) * std::size_t(heads));
         int made = 0;
-        CTie::CreateTies(note, true, copy.Rec().head.item.position, 1, memory.data(), false, made);
+        CTie::CreateTies(note, true, copy.Rec().head.item.position, 1, memory.data(), true, made);
         memory.resize(std::size_t(CTie::kLength) * std::size_t(std::max(made, 0)));
         ties.insert(ties.end(), memory.begin(), memory.end());
         piece = original->GetNext();

@@ -82,7 +82,9 @@ TEST_F(TieSoundness, ArpeggioTiedOverTheBarlineHoldsToItsEnd)
     EXPECT_EQ(rests, 0);
     EXPECT_EQ(lastNoteEnd, 1920);
 
-    // Also with a tie inside the span (its notes join in one head), and on a song rebarred.
+    // Also with a tie inside the span (its notes join in one head), with a pitch the chord holds
+    // twice (one tie a line, which spacing the bar again moves with the chord), and on a song
+    // rebarred.
     const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
     const std::string notes = " --tool " + std::to_string(kToolIdNotes);
     const Case kCases[] = {
@@ -92,6 +94,11 @@ TEST_F(TieSoundness, ArpeggioTiedOverTheBarlineHoldsToItsEnd)
              Command(CAddTieTask::kTie) + " --select 0-0:0-1:1680-480" +
              Command(CAddTieTask::kTie) + " --select 0-0:0-0:240-1920" +
              Command(CNotateAsTask::kArpeggio)},
+        {"a pitch repeated in the span, the bar spaced again", Path("piano.zin"),
+         "--fill '0 0: n60/4 n64 n67 n64 n67/4' --fill '0 1: n67 r/2 r' "
+         "--select 0-0:0-1:1680-480" +
+             Command(CAddTieTask::kTie) + " --select 0-0:0-0:240-1920" +
+             Command(CNotateAsTask::kArpeggio) + notes + ":3 --click 1:0:0:0"},
         {"bars of a rebarred song", karaoke,
          notes + ":12 --click 0:2:0:4" + notes + ":4 --click 0:2:1440:-2 --tool " +
              std::to_string(kToolIdSelect) + ":0 --click 0:2:0:9" + Command(CRebarTask::kCommand) +
