@@ -252,7 +252,9 @@ void CTrackTask::Delete()
 {
     const auto lastTrack = int16_t(m_score->GetTrackCount() - 1);
     const auto lastBar = int16_t(m_score->GetBarCount() - 1);
-    if (!SaveTrackBarArrays(0, lastTrack) || !SaveTrackBarRange(0, 0, lastTrack, lastBar))
+    // The bars too: their lengths and carried spans go by the tracks that stay.
+    if (!SaveTrackBarArrays(0, lastTrack) || !SaveTrackBarRange(0, 0, lastTrack, lastBar) ||
+        !SaveBarRange(0, lastBar))
         RaiseMemoryError();
     if (m_trackIndex < 0 || m_trackIndex >= m_score->GetTrackCount())
         return;

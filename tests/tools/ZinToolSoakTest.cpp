@@ -1,6 +1,7 @@
 // zintool check and zintool soak, run as separate processes: the checker's report and status on a
 // sound and a broken score, and fixed soak seeds on a new piano score and on imports of public
-// test files (the score checked after every step, undo and redo giving the bytes back).
+// test files (the score checked after every step, undo and redo giving the bytes back, each save
+// opened again to the same bytes).
 #include "ToolRun.h"
 #include "model/DocTestSupport.h"
 #include "notation/Note.h"
@@ -81,5 +82,20 @@ TEST_F(ZinToolSoak, FixedSeedsKeepTheScoreSoundAndUndoAndRedoGiveTheBytesBack)
         const std::string out = RunTool(
             "soak " + c.file + " --seed " + std::to_string(c.seed) + " --steps 40", &status);
         EXPECT_EQ(status, 0) << out;
+    }
+}
+
+// An import names its texts in no font until it is saved; the saved file, opened and saved again,
+// is the same file.
+TEST_F(ZinToolSoak, AnImportSavedOpensAgainToTheSameBytes)
+{
+    for (const char* name : {"midi/test-c-major-scale.mid", "midi/test-karaoke-kar.mid"}) {
+        SCOPED_TRACE(name);
+        int status = -1;
+        const std::string out = RunTool("save " + TestFile(name) + " " + Path("a.zin"), &status);
+        ASSERT_EQ(status, 0) << out;
+        RunTool("save " + Path("a.zin") + " " + Path("b.zin"), &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(ReadAll(Path("a.zin")), ReadAll(Path("b.zin")));
     }
 }
