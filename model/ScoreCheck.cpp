@@ -652,10 +652,20 @@ void CChecker::CheckTieItems(int track, int bar)
                        std::to_string(rec.startLine) + ") or its end (" + endPlace + ")");
         } else if (!start) {
             // A tie coming in from the left ends on the first note of its bar.
-            if (rec.endBarOffset != 0)
+            if (rec.endBarOffset != 0) {
                 Broken(bar, track, voice, "tie",
                        what + " starts on no head carrying its start (line " +
                            std::to_string(rec.startLine) + ")");
+            } else {
+                const std::vector<CBarItem*>& own = Read(track, bar)->rhythm[voice & 7];
+                const auto first = std::find_if(own.begin(), own.end(), [](CBarItem* item) {
+                    return !item->As<CRawHead>().IsGrace();
+                });
+                if (first == own.end() || *first != end)
+                    Broken(bar, track, voice, "tie",
+                           what + " comes in from the left to a note that is not the first of " +
+                               "its voice");
+            }
         } else if (!end) {
             // A tie without an end note runs off the bar, into the next one.
             if (rec.endBarOffset != 1)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class TieSoundness : public EditSoundnessFixture
 {
@@ -171,4 +172,23 @@ TEST_F(TieSoundness, ATieEndsOnEitherHeadOfAPitchTheChordHoldsTwice)
     }
     const CScoreCheck check(doc->GetScore());
     EXPECT_EQ(check.CountBroken(), 0) << check.Report();
+}
+
+// Copy and Paste of a bar whose first note a tie comes in to from the left: the pasted tie comes
+// in to the pasted first note again, not to a later note of its pitch.
+TEST_F(TieSoundness, PastedTieFromTheLeftEndsOnThePastedFirstNote)
+{
+    auto doc =
+        Edit("--fill '0 1: n67 n64 n67 r' --select 0-0:1-1:0-240" + Command(CAddTieTask::kTie) +
+             " --select 0-0:1-1" + Command(kCmdCopy) + " --cursor 0:3:480" + Command(kCmdPaste));
+    ASSERT_TRUE(doc);
+    CTrkBar& pasted = *doc->GetScore().GetTrkBar(0, 3);
+    pasted.MakeCurrent();
+    std::vector<uint8_t> ties; // of the pasted G's, in time order
+    for (CBarItem* item = pasted.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->As<CRawNote>().GetHead(0).pitch == 67)
+            ties.push_back(item->As<CRawNote>().GetHead(0).ties);
+    ASSERT_EQ(ties.size(), 2u);
+    EXPECT_TRUE(ties[0] & kHeadTieEnd);
+    EXPECT_FALSE(ties[1] & kHeadTieEnd);
 }
