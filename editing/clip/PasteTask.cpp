@@ -749,8 +749,8 @@ void CPasteTask::FinishBars(int16_t track)
                             continue;
                         // The tie's own start note may stand on either side of it in the store:
                         // its end lies on a later note. At the tie's own time stands its start
-                        // note, or the note a tie that comes in from the left ends on (its head
-                        // ends a tie and starts none).
+                        // note, or the note a tie that comes in from the left ends on (the tie
+                        // stands before it, or its head ends a tie and starts none).
                         if (!nextBar && n->Rec().time < item->Rec().time)
                             continue;
                         const bool sameTime = !nextBar && n->Rec().time == item->Rec().time;
@@ -759,8 +759,10 @@ void CPasteTask::FinishBars(int16_t track)
                             THeadRec head = note.GetHead(h);
                             if (head.line != step || head.pitch != pitch)
                                 continue;
-                            if (sameTime &&
-                                ((head.ties & kHeadTieStart) || !(head.ties & kHeadTieEnd)))
+                            const bool fromLeft =
+                                item->Rec().position < n->Rec().position ||
+                                ((head.ties & kHeadTieEnd) && !(head.ties & kHeadTieStart));
+                            if (sameTime && !fromLeft)
                                 break;
                             // Pasted after other music of its voice, the note is no longer
                             // where a tie can come in from the left: the tie goes.
