@@ -252,9 +252,7 @@ void CTrackTask::Delete()
 {
     const auto lastTrack = int16_t(m_score->GetTrackCount() - 1);
     const auto lastBar = int16_t(m_score->GetBarCount() - 1);
-    // The bars too: their lengths and carried spans go by the tracks that stay.
-    if (!SaveTrackBarArrays(0, lastTrack) || !SaveTrackBarRange(0, 0, lastTrack, lastBar) ||
-        !SaveBarRange(0, lastBar))
+    if (!SaveTrackBarArrays(0, lastTrack) || !SaveTrackBarRange(0, 0, lastTrack, lastBar))
         RaiseMemoryError();
     if (m_trackIndex < 0 || m_trackIndex >= m_score->GetTrackCount())
         return;

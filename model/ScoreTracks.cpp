@@ -492,11 +492,6 @@ bool CScore::DeleteTrack(int16_t index)
         if (CTrkBar* trkBar = GetTrkBar(t, b))
             trkBar->RebeamMarked(1);
 
-    // Music that ran a bar past its meter may have gone with the track: each bar is as long as
-    // what the tracks left hold.
-    for (int16_t b = 0; b < m_barCount; ++b)
-        GetBar(b)->MeasureContent();
-
     // Pages pull up the systems that now fit.
     IScoreFlowHost& host = GetScoreFlowHost();
     if (host.AutoWrapSystems())

@@ -99,3 +99,19 @@ TEST_F(ZinToolSoak, AnImportSavedOpensAgainToTheSameBytes)
         EXPECT_EQ(ReadAll(Path("a.zin")), ReadAll(Path("b.zin")));
     }
 }
+
+// What is selected is not part of the score: a score saved with its notes and heads selected is
+// the file saved with nothing selected.
+TEST_F(ZinToolSoak, ASelectionIsNotSaved)
+{
+    int status = -1;
+    RunTool("new --type piano " + Path("piano.zin"), &status);
+    ASSERT_EQ(status, 0);
+    const std::string out =
+        RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") +
+                    " --fill '0 0: n60+64 n62' --select 0-0:0-0 --saveas " + Path("selected.zin") +
+                    " --cursor 0:0:0 --saveas " + Path("plain.zin"),
+                &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(ReadAll(Path("selected.zin")), ReadAll(Path("plain.zin")));
+}
