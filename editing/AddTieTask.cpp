@@ -24,6 +24,21 @@ int TieSideOf(const THeadRec& head)
     return column >= 2 ? column - 4 : column;
 }
 
+// Whether no note or rest of the voice follows the time in the track-bar: only then is the next
+// note of the voice the first of the next bar (a voice fuller than its meter goes on past the
+// bar's end in its own bar).
+bool EndsItsVoice(CTrkBar& trkBar, int voice, int time)
+{
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
+            item->Rec().time > time)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CAddTieTask* CAddTieTask::Create(CZinDoc& document, int command)
@@ -168,7 +183,8 @@ void CAddTieTask::LookAhead()
     if (m_candidates.empty())
         return;
     const TTieCandidate c = m_candidates.front();
-    if (c.time == 0 || !c.trkBar || c.trkBar->IsLastBar())
+    if (c.time == 0 || !c.trkBar || c.trkBar->IsLastBar() ||
+        !EndsItsVoice(*c.trkBar, c.voice, c.time))
         return;
     const auto nextBar = int16_t(c.trkBar->GetBarIndex() + 1);
     CTrkBar* next = m_score->GetTrkBar(c.track, nextBar);
@@ -233,7 +249,8 @@ void CAddTieTask::MatchCandidates()
             const bool nextBarStart = to.trkBar && from.trkBar && to.time == 0 &&
                                       to.trkBar->GetTrackIndex() == from.trkBar->GetTrackIndex() &&
                                       to.trkBar->GetBarIndex() == from.trkBar->GetBarIndex() + 1 &&
-                                      from.endTime >= from.trkBar->GetBarDuration() - 1;
+                                      from.endTime >= from.trkBar->GetBarDuration() - 1 &&
+                                      EndsItsVoice(*from.trkBar, from.voice, from.time);
             if (sameBar || nextBarStart)
                 TiePair(from, to);
             break;

@@ -368,9 +368,12 @@ void CNotateAsTask::CombineIntoChord()
     for (const TTieRef& ref : m_tiesIn)
         if (CBarItem* tie = TieAt(ref))
             tie->As<CTieType>().Rec().endPosition = chordPosition;
+    bool tiedOn = false;
     for (const TTieRef& ref : m_tiesOut)
-        if (CBarItem* tie = TieAt(ref))
+        if (CBarItem* tie = TieAt(ref)) {
             tie->Rec().position = chordPosition;
+            tiedOn = true;
+        }
     auto& record = *reinterpret_cast<TRawNoteRec*>(chord.data());
     record.headCount = uint8_t(heads);
     record.head.value = uint8_t(record.head.value & ~(7 << kValueMarkShift));
@@ -386,9 +389,13 @@ void CNotateAsTask::CombineIntoChord()
     made.LayoutHeads();
     made.Rec().head.item.flags |= kItemNew;
     // A span no note value shows whole (a whole note and a sixteenth) gets the longest value that
-    // fits, and rests for what is left: the music after the chord keeps its time.
+    // fits, and rests for what is left: the music after the chord keeps its time. A chord whose
+    // heads are tied on past the span holds on to its end in tied chords instead: a rest would
+    // stand between its ties and the notes they lead to.
     const int written = TicksOf(made);
-    if (written > 0 && written < length) {
+    if (written > 0 && written < length && tiedOn) {
+        HoldTied(*inserted, chordTime + length);
+    } else if (written > 0 && written < length) {
         const int from = chordTime + written;
         const int to = chordTime + length;
         if (!m_trkBar->FillGap(m_voice, int16_t(from), int16_t(to), 0))
@@ -406,6 +413,93 @@ void CNotateAsTask::CombineIntoChord()
     // A clef that stood among the combined notes now follows the chord: it takes the time of the
     // note or rest it stands before.
     m_trkBar->Retime();
+}
+
+void CNotateAsTask::HoldTied(CBarItem& chord, int to)
+{
+    std::vector<uint8_t> ties;
+    CBarItem* piece = &chord;
+    for (int guard = 0; guard < 16; ++guard) {
+        const int at = EndOf(piece->As<CRawHead>());
+        if (at >= to)
+            break;
+        CBarItem* original = m_trkBar->DuplicateItem(piece);
+        if (!original)
+            RaiseMemoryError();
+        auto& note = original->As<CRawNote>();
+        auto& copy = original->GetNext()->As<CRawNote>();
+        // Only the chord itself is new (its mark and beaming follow); the copies are plain.
+        copy.Rec().head.item.flags &= uint8_t(~(kItemNew | kItemSelected));
+        SetValueOfTicks(copy, to - at);
+        copy.Rec().head.item.time = int16_t(at);
+        copy.Rec().head.item.position = PlaceAfter(*m_bar, note, *copy.GetNext(), at);
+        copy.SetSlurStart(false);
+        copy.SetSlurEnd(false);
+        copy.SetLineStart(false);
+        copy.SetLineEnd(false);
+        // The ties leaving the chord now leave its last copy.
+        for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && item->IsTie() && item->GetVoice() == m_voice &&
+                item->Rec().position == note.Rec().head.item.position)
+                item->Rec().position = copy.Rec().head.item.position;
+        }
+        // One head a line and staff goes on: a pitch the chord holds twice (a note repeated in
+        // the arpeggio) is held by its first head, as a tie is found by its line.
+        const int heads = note.GetHeadCount();
+        std::vector<int> holder(static_cast<std::size_t>(heads));
+        for (int h = 0; h < heads; ++h) {
+            holder[std::size_t(h)] = h;
+            for (int k = 0; k < h; ++k)
+                if (note.GetHead(k).line == note.GetHead(h).line &&
+                    CRawNote::GetStaffOffset(note.GetHead(k)) ==
+                        CRawNote::GetStaffOffset(note.GetHead(h))) {
+                    holder[std::size_t(h)] = k;
+                    break;
+                }
+        }
+        const int time = note.Rec().head.item.time;
+        for (int h = 0; h < heads; ++h) {
+            THeadRec head = note.GetHead(h);
+            const int kept = holder[std::size_t(h)];
+            THeadRec later = copy.GetHead(kept);
+            const int soundsTo = time + head.startOffset + head.duration;
+            if (kept == h) {
+                later.duration = std::max(soundsTo - at, 1);
+                later.startOffset = 0;
+                later.ties = uint8_t((head.ties & kHeadTieStart) | kHeadTieEnd);
+                later.accidental &= uint8_t(~kAccShown);
+                head.ties = uint8_t(head.ties | kHeadTieStart);
+                head.shape |= kHeadSelected;
+            } else {
+                later.duration = std::max<int>(later.duration, soundsTo - at);
+                later.ties = uint8_t(later.ties | (head.ties & kHeadTieStart));
+                head.ties = uint8_t(head.ties & ~kHeadTieStart);
+            }
+            note.SetHead(h, head);
+            copy.SetHead(kept, later);
+        }
+        for (int h = heads - 1; h >= 0; --h)
+            if (holder[std::size_t(h)] != h) {
+                // Its links went to the head of its line: deleting it takes none of them.
+                THeadRec gone = copy.GetHead(h);
+                gone.ties = 0;
+                copy.SetHead(h, gone);
+                copy.DeleteHead(h);
+            }
+        std::vector<uint8_t> memory(std::size_t(CTie::kLength) * std::size_t(heads));
+        int made = 0;
+        CTie::CreateTies(note, true, copy.Rec().head.item.position, 1, memory.data(), true, made);
+        memory.resize(std::size_t(CTie::kLength) * std::size_t(std::max(made, 0)));
+        ties.insert(ties.end(), memory.begin(), memory.end());
+        piece = original->GetNext();
+    }
+    for (std::size_t at = 0; at + CTie::kLength <= ties.size(); at += CTie::kLength)
+        if (!m_trkBar->InsertItemCopy(*reinterpret_cast<CBarItem*>(ties.data() + at)))
+            RaiseMemoryError();
+    m_trkBar->SortItems();
 }
 
 void CNotateAsTask::ReduceRests()

@@ -59,6 +59,9 @@ private:
     bool MergeTiedPair(CRawNote& first, CRawNote& second);
     CRawHead& Item(std::size_t n);
     void CombineIntoChord();
+    // The combined chord holds on to `to` (ticks) in tied copies of itself, each of the longest
+    // value that fits what is left; the ties that left the chord leave its last copy.
+    void HoldTied(CBarItem& chord, int to);
     void ReduceRests();
     void SwingEighths();
     void MakeTriplets();

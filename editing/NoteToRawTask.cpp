@@ -324,14 +324,20 @@ int CNoteToRawTask::Convert(CRawNote& note, int clef, int key)
         auto& single = *reinterpret_cast<CRawNote*>(bytes.data());
         const int32_t time = single.Rec().head.item.time;
         CTrkBar* target = m_trkBar;
-        if (time < 0 && m_barIndex > 0) {
-            // Played before the bar: it belongs at the end of the bar before.
-            target = m_score->GetTrkBar(m_trackIndex, int16_t(m_barIndex - 1));
-            SaveTrackBar(m_trackIndex, int16_t(m_barIndex - 1));
-            single.Rec().head.item.time = int16_t(time + target->GetBarDuration());
-            m_range.firstBar = std::min<int16_t>(m_range.firstBar, int16_t(m_barIndex - 1));
-        } else if (time < 0) {
-            single.Rec().head.item.time = 0;
+        if (time < 0) {
+            // Played before the bar (a grace note's lead-in may reach back over several bars):
+            // it belongs in the bar where it sounds, and one played before the score's start
+            // begins the first bar.
+            int32_t at = time;
+            int16_t bar = m_barIndex;
+            while (at < 0 && bar > 0) {
+                --bar;
+                target = m_score->GetTrkBar(m_trackIndex, bar);
+                SaveTrackBar(m_trackIndex, bar);
+                m_range.firstBar = std::min(m_range.firstBar, bar);
+                at += target->GetBarDuration();
+            }
+            single.Rec().head.item.time = int16_t(std::max<int32_t>(at, 0));
         } else {
             // Played past the bar's end (the tail of a voice fuller than its meter): it belongs
             // in the bar where it sounds, as far as the score reaches.

@@ -8,8 +8,9 @@
 // makes it: editing/TranscribeTasks.h).
 //
 // What holds: a raw note made here starts where its head was played (time plus offset, offset
-// 0); one played before its bar's start moves to the end of the bar before, and one played past
-// its bar's end to the bar where it sounds; the undo range grows to keep those bars.
+// 0); one played before its bar's start or past its bar's end moves to the bar where it sounds
+// (one played before the score's start begins the first bar); the undo range grows to keep
+// those bars.
 #include "editing/Cruise.h"
 
 #include <cstdint>

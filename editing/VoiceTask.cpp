@@ -3,13 +3,16 @@
 #include "editing/CommandIds.h"
 #include "editing/Select.h"
 #include "model/LiveItems.h"
+#include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beamer.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -65,7 +68,88 @@ void CVoiceTask::Do()
 void CVoiceTask::ForEachTrack()
 {
     SelectTieChains();
+    HoldBackBlockedChains();
     CCruise::ForEachTrack();
+}
+
+bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
+{
+    if (note.IsInTuplet())
+        return false;
+    const int time = note.Rec().head.item.time;
+    const int length = int(note.GetDuration());
+    if (!trkBar.IsRangeFree(m_value, time, length))
+        return false;
+    // The notes of other voices that go to the voice too take the room they overlap.
+    CLiveItems items(trkBar);
+    while (const CBarItem* item = items.Next()) {
+        if (!item->IsNote() || !(item->Rec().flags & kItemSelected) ||
+            item->GetVoice() == note.GetVoice() || item->GetVoice() == m_value)
+            continue;
+        const auto& other = item->As<CRawNote>();
+        if (other.IsGrace() || other.IsInTuplet())
+            continue;
+        const int otherTime = other.Rec().head.item.time;
+        if (otherTime < time + length && otherTime + int(other.GetDuration()) > time)
+            return false;
+    }
+    return true;
+}
+
+void CVoiceTask::HoldBackBlockedChains()
+{
+    struct TPlace
+    {
+        CTrkBar* trkBar;
+        CRawNote* note;
+    };
+    std::vector<TPlace> held;
+    const int firstTrack = std::max<int>(m_range.firstTrack, 0);
+    const int lastTrack = std::min<int>(m_range.lastTrack, m_score->GetTrackCount() - 1);
+    const int firstBar = std::max<int>(m_range.firstBar, 0);
+    const int lastBar = std::min<int>(m_range.lastBar, m_score->GetBarCount() - 1);
+    for (int t = firstTrack; t <= lastTrack; ++t)
+        for (int b = firstBar; b <= lastBar; ++b) {
+            CTrkBar* trkBar = m_score->GetTrkBar(int16_t(t), int16_t(b));
+            if (!trkBar)
+                continue;
+            trkBar->MakeCurrent();
+            CLiveItems items(*trkBar);
+            while (CBarItem* item = items.Next()) {
+                if (!item->IsNote() || !(item->Rec().flags & kItemSelected) ||
+                    item->GetVoice() == m_value)
+                    continue;
+                auto& note = item->As<CRawNote>();
+                bool tied = false;
+                for (int h = 0; h < note.GetHeadCount(); ++h)
+                    tied = tied || (note.GetHead(h).ties & (kHeadTieStart | kHeadTieEnd));
+                if (tied && !CanMove(*trkBar, note))
+                    held.push_back({trkBar, &note});
+            }
+        }
+    // Each held note keeps its chains where they are: their notes are no longer selected.
+    const std::size_t limit = std::size_t(8 * m_score->GetBarCount() + 8) * 8;
+    for (std::size_t n = 0; n < held.size() && n < limit; ++n) {
+        CRawNote& note = *held[n].note;
+        note.Rec().head.item.flags &= uint8_t(~kItemSelected);
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            THeadRec head = note.GetHead(h);
+            const uint8_t ties = head.ties;
+            head.shape &= uint8_t(~kHeadSelected);
+            note.SetHead(h, head);
+            for (const bool forwards : {false, true}) {
+                if (!(ties & (forwards ? kHeadTieStart : kHeadTieEnd)))
+                    continue;
+                held[n].trkBar->MakeCurrent();
+                gFoundTrkBar = nullptr;
+                int linked = h;
+                CRawNote* next = forwards ? held[n].trkBar->GetTiedNext(note, linked)
+                                          : held[n].trkBar->GetTiedPrevious(note, linked);
+                if (next && gFoundTrkBar && (next->Rec().head.item.flags & kItemSelected))
+                    held.push_back({gFoundTrkBar, next});
+            }
+        }
+    }
 }
 
 void CVoiceTask::Detach(CRawHead& item)

@@ -5,7 +5,8 @@
 // heads go along, glissandi when the notes at both their ends move (else they are taken away),
 // and a note or chord moved whole takes down its beams, slurs and lines (pedals, brackets) with
 // it; a head that leaves a chord takes none of them along.
-// Tied notes move with their whole chains. Both voices are filled with rests and beamed again.
+// Tied notes move with their whole chains, or not at all when a note of a chain cannot. Both
+// voices are filled with rests and beamed again.
 //
 // What holds: a note moves only where the voice has room for it (no other note of that voice
 // overlaps it), a rest only where no note or rest of the voice overlaps it, and a tuplet's
@@ -18,6 +19,7 @@
 
 class CBarItem;
 class CRawHead;
+class CRawNote;
 class CTrkBar;
 
 class CVoiceTask : public CCruise
@@ -39,6 +41,11 @@ private:
     // slurs and lines that start or end on it.
     void Detach(CRawHead& item);
     void MoveNote(CRawHead& note);
+    // A tied chain moves whole or not at all: a tied note that cannot move (a tuplet's member,
+    // or no room in the voice beside the notes of other voices that go there too) keeps every
+    // note of its chains where it is, no longer selected.
+    void HoldBackBlockedChains();
+    bool CanMove(const CTrkBar& trkBar, const CRawNote& note) const;
     // A glissando on a moved head (its end when endMoves) goes to the new voice when the note
     // at its other end moves there too (selected, with room in that voice): true. Otherwise it
     // is taken away with the bits of both its heads: false.

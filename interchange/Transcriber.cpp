@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -466,7 +467,15 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
 {
     CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
     trkBar.MakeCurrent();
-    // A performed note at the time of a note already written joins that note.
+    // A performed note at the time of a note already written joins that note; so does one that
+    // starts while a written note of the voice still sounds (a note played before or past its
+    // own bar lands among notation that is not transcribed): written on its own it would push
+    // the notes after it on, out of their bar and between the notes of a tie.
+    auto sounding = [](const CRawNote& written, int32_t time) {
+        const int32_t start = written.Rec().head.item.time;
+        return start == time || (!written.IsGrace() && start < time &&
+                                 time < int32_t(std::trunc(written.GetEndTimeExact())));
+    };
     for (bool merged = true; merged;) {
         merged = false;
         const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
@@ -474,16 +483,22 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
             CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
             if (note.Header().kind != kKindRawNote)
                 continue;
+            const int32_t time = note.Rec().head.item.time;
+            long host = -1;
             for (std::size_t j = 0; j < offsets.size(); ++j) {
                 CRawNote& other = TranscriberNoteAt(trkBar, offsets[j]);
-                if (other.Header().kind == kKindNote &&
-                    other.Rec().head.item.time == note.Rec().head.item.time &&
-                    other.GetHeadCount() + note.GetHeadCount() <= kMostHeads) {
-                    if (!MergeNotes(trkBar, offsets[i], offsets[j]))
-                        return false;
-                    merged = true;
+                if (other.Header().kind != kKindNote ||
+                    other.GetHeadCount() + note.GetHeadCount() > kMostHeads ||
+                    !sounding(other, time))
+                    continue;
+                host = offsets[j];
+                if (other.Rec().head.item.time == time)
                     break;
-                }
+            }
+            if (host >= 0) {
+                if (!MergeNotes(trkBar, offsets[i], host))
+                    return false;
+                merged = true;
             }
         }
     }

@@ -529,12 +529,19 @@ CRawNote* CChecker::NoteWithHeadAt(int track, int bar, int voice, int position, 
 }
 
 // The head of the note with the pitch, or -1.
-int HeadWithPitch(const CRawNote& note, int pitch)
+// The head of the pitch, the one carrying the tie bit when the chord holds the pitch twice (an
+// arpeggio or a trill written as one chord keeps each note it was made of); -1 when it has none.
+int HeadWithPitch(const CRawNote& note, int pitch, uint8_t tieBit)
 {
+    int found = -1;
     for (int n = 0; n < note.GetHeadCount(); ++n)
-        if (note.GetHead(n).pitch == pitch)
-            return n;
-    return -1;
+        if (note.GetHead(n).pitch == pitch) {
+            if (note.GetHead(n).ties & tieBit)
+                return n;
+            if (found < 0)
+                found = n;
+        }
+    return found;
 }
 
 // The tie item that ends at the head: in this bar, or in the one before with its end in this
@@ -586,7 +593,7 @@ void CChecker::CheckTies(int track, int bar)
                     int nextBar = bar;
                     const CBarItem* next = NextInVoice(track, bar, *item, nextBar);
                     const int h = next && next->IsNote()
-                                      ? HeadWithPitch(next->As<CRawNote>(), head.pitch)
+                                      ? HeadWithPitch(next->As<CRawNote>(), head.pitch, kHeadTieEnd)
                                       : -1;
                     if (h >= 0 && (next->As<CRawNote>().GetHead(h).ties & kHeadTieEnd) == 0)
                         Broken(bar, track, voice, "tie",
@@ -597,9 +604,10 @@ void CChecker::CheckTies(int track, int bar)
                 if (head.ties & kHeadTieEnd) {
                     int previousBar = bar;
                     const CBarItem* previous = PreviousInVoice(track, bar, *item, previousBar);
-                    const int h = previous && previous->IsNote()
-                                      ? HeadWithPitch(previous->As<CRawNote>(), head.pitch)
-                                      : -1;
+                    const int h =
+                        previous && previous->IsNote()
+                            ? HeadWithPitch(previous->As<CRawNote>(), head.pitch, kHeadTieStart)
+                            : -1;
                     const bool fromPrevious =
                         h >= 0 && (previous->As<CRawNote>().GetHead(h).ties & kHeadTieStart);
                     // A tie that no head starts comes in from the left (a tie made on the first
@@ -644,10 +652,20 @@ void CChecker::CheckTieItems(int track, int bar)
                        std::to_string(rec.startLine) + ") or its end (" + endPlace + ")");
         } else if (!start) {
             // A tie coming in from the left ends on the first note of its bar.
-            if (rec.endBarOffset != 0)
+            if (rec.endBarOffset != 0) {
                 Broken(bar, track, voice, "tie",
                        what + " starts on no head carrying its start (line " +
                            std::to_string(rec.startLine) + ")");
+            } else {
+                const std::vector<CBarItem*>& own = Read(track, bar)->rhythm[voice & 7];
+                const auto first = std::find_if(own.begin(), own.end(), [](CBarItem* item) {
+                    return !item->As<CRawHead>().IsGrace();
+                });
+                if (first == own.end() || *first != end)
+                    Broken(bar, track, voice, "tie",
+                           what + " comes in from the left to a note that is not the first of " +
+                               "its voice");
+            }
         } else if (!end) {
             // A tie without an end note runs off the bar, into the next one.
             if (rec.endBarOffset != 1)

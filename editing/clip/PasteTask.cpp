@@ -66,6 +66,20 @@ bool PasteIsLiveMarked(const CBarItem& item)
     return !item.IsDeleted() && (item.Rec().flags & kItemNew);
 }
 
+// Whether no note or rest of the note's voice (grace notes aside) comes before it in its bar: only
+// such a note can end a tie that comes in from the left.
+bool PasteOpensItsVoice(CTrkBar& store, const CBarItem& note)
+{
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == note.GetVoice() &&
+            item->Rec().time < note.Rec().time && !item->As<CRawHead>().IsGrace())
+            return false;
+    }
+    return true;
+}
+
 // A note that Merge put aside in the hidden voice until a voice with room takes it.
 bool PasteIsPendingMerge(const CBarItem& item)
 {
@@ -733,15 +747,29 @@ void CPasteTask::FinishBars(int16_t track)
                             continue;
                         if (nextBar && n->Rec().position != 0)
                             continue;
-                        // The tie's own start note may follow it in the store: its end lies
-                        // on a later note.
-                        if (!nextBar && n->Rec().time <= item->Rec().time)
+                        // The tie's own start note may stand on either side of it in the store:
+                        // its end lies on a later note. At the tie's own time stands its start
+                        // note, or the note a tie that comes in from the left ends on (the tie
+                        // stands before it, or its head ends a tie and starts none).
+                        if (!nextBar && n->Rec().time < item->Rec().time)
                             continue;
+                        const bool sameTime = !nextBar && n->Rec().time == item->Rec().time;
                         auto& note = n->As<CRawNote>();
                         for (int h = 0; h < note.GetHeadCount(); ++h) {
                             THeadRec head = note.GetHead(h);
                             if (head.line != step || head.pitch != pitch)
                                 continue;
+                            const bool fromLeft =
+                                item->Rec().position < n->Rec().position ||
+                                ((head.ties & kHeadTieEnd) && !(head.ties & kHeadTieStart));
+                            if (sameTime && !fromLeft)
+                                break;
+                            // Pasted after other music of its voice, the note is no longer
+                            // where a tie can come in from the left: the tie goes.
+                            if (sameTime && !PasteOpensItsVoice(*store, *n)) {
+                                item->MarkDeleted();
+                                return true;
+                            }
                             head.ties |= kHeadTieEnd;
                             note.SetHead(h, head);
                             tie.endPosition = n->Rec().position;
@@ -753,7 +781,7 @@ void CPasteTask::FinishBars(int16_t track)
                     }
                     return false;
                 };
-                if (!attach(store, item->GetNext(), false) && !lastBarOfScore)
+                if (!attach(store, store->GetItems(), false) && !lastBarOfScore)
                     attach(m_score->GetTrkBar(track, int16_t(b + 1)),
                            m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(), true);
             }

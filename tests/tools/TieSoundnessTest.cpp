@@ -1,0 +1,194 @@
+// Edits through zintool edit that once left ties pointing past the next note of their voice, or
+// raw notes outside their bar (the score checker runs after every step of a test run).
+#include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
+#include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
+#include "editing/ToolState.h"
+#include "editing/CommandIds.h"
+#include "editing/notes/GraceTask.h"
+#include "model/Score.h"
+#include "model/ScoreCheck.h"
+#include "model/TrkBar.h"
+#include "notation/RawNote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class TieSoundness : public EditSoundnessFixture
+{
+};
+
+// Grace notes made of the notes of a bar lead in from far back (more than a bar before it):
+// Notes to Raw puts them in the bar where they sound (never before the score's start), and
+// Transcribe writes those that sound while a written note of the bar before holds into that
+// note, rather than between it and the note it is tied to.
+TEST_F(TieSoundness, GraceNotesPlayedBeforeTheirBarBecomeRawAndNotationAmongTiedNotes)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string graces = " --tool " + std::to_string(kToolIdEraser) +
+                               ":0 --click 0:1:480:-2 --tool " + std::to_string(kToolIdNotes) +
+                               ":1 --click 0:1:1440:-1 --select 0-0:1-1" +
+                               Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
+                               Command(CNotateAsTask::kTwoTiedNotes) + " --select 0-0:1-1";
+    const Case kCases[] = {
+        {"Notes to Raw", scale, graces + Command(CNoteToRawTask::kNotesToRaw)},
+        {"Transcribe", scale, graces + Command(CNoteToRawTask::kTranscribe)},
+    };
+    RunCases(kCases);
+
+    // Transcribed, the bar before keeps its tied eighths where they were, the grace notes
+    // sounding in chords with them.
+    auto doc = Edit(graces + Command(CNoteToRawTask::kTranscribe), scale);
+    ASSERT_TRUE(doc);
+    CTrkBar& first = *doc->GetScore().GetTrkBar(0, 0);
+    first.MakeCurrent();
+    int notes = 0;
+    int heads = 0;
+    for (CBarItem* item = first.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote())
+            continue;
+        EXPECT_EQ(item->Rec().time, notes * 240) << "note " << notes;
+        ++notes;
+        heads += item->As<CRawNote>().GetHeadCount();
+    }
+    EXPECT_EQ(notes, 8);
+    EXPECT_EQ(heads, 8 + 4);
+}
+
+// An arpeggio over a span no one note value shows, whose last note is tied over the barline:
+// the chord holds on to the span's end in tied chords (a rest after it stood between the tie and
+// the note it leads to).
+TEST_F(TieSoundness, ArpeggioTiedOverTheBarlineHoldsToItsEnd)
+{
+    const std::string tied = "--fill '0 0: n60/4 n64 n67 n72 n76/4' --fill '0 1: n76 r/2 r' "
+                             "--select 0-0:0-1:1680-480" +
+                             Command(CAddTieTask::kTie);
+    auto doc = Edit(tied + " --select 0-0:0-0:240-1920" + Command(CNotateAsTask::kArpeggio));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    int rests = 0;
+    int lastNoteEnd = 0;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || item->GetVoice() != 0)
+            continue;
+        rests += item->IsRest();
+        if (item->IsNote())
+            lastNoteEnd = int(item->As<CRawHead>().GetEndTimeExact());
+    }
+    EXPECT_EQ(rests, 0);
+    EXPECT_EQ(lastNoteEnd, 1920);
+
+    // Also with a tie inside the span (its notes join in one head), with a pitch the chord holds
+    // twice (one tie a line, which spacing the bar again moves with the chord), and on a song
+    // rebarred.
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const std::string notes = " --tool " + std::to_string(kToolIdNotes);
+    const Case kCases[] = {
+        {"a tie inside the span", Path("piano.zin"),
+         "--fill '0 0: n60/4 n62 n62 n64 n65/4' --fill '0 1: n65 r/2 r' "
+         "--select 0-0:0-0:240-1200" +
+             Command(CAddTieTask::kTie) + " --select 0-0:0-1:1680-480" +
+             Command(CAddTieTask::kTie) + " --select 0-0:0-0:240-1920" +
+             Command(CNotateAsTask::kArpeggio)},
+        {"a pitch repeated in the span, the bar spaced again", Path("piano.zin"),
+         "--fill '0 0: n60/4 n64 n67 n64 n67/4' --fill '0 1: n67 r/2 r' "
+         "--select 0-0:0-1:1680-480" +
+             Command(CAddTieTask::kTie) + " --select 0-0:0-0:240-1920" +
+             Command(CNotateAsTask::kArpeggio) + notes + ":3 --click 1:0:0:0"},
+        {"bars of a rebarred song", karaoke,
+         notes + ":12 --click 0:2:0:4" + notes + ":4 --click 0:2:1440:-2 --tool " +
+             std::to_string(kToolIdSelect) + ":0 --click 0:2:0:9" + Command(CRebarTask::kCommand) +
+             " --select 0-0:1-4" + Command(CNotateAsTask::kArpeggio)},
+    };
+    RunCases(kCases);
+}
+
+// Tie on a voice fuller than its meter: the note that ends the bar's length is not the last of
+// its voice there, so it is not tied to the same pitch opening the next bar.
+TEST_F(TieSoundness, TieSkipsTheNextBarWhileTheVoiceGoesOnPastTheBarline)
+{
+    const std::string overfull = "--fill '0 0: n60 n62 n64 n65 n67' --fill '0 1: n65 r/2 r' ";
+    const Case kCases[] = {
+        {"both notes selected", Path("piano.zin"),
+         overfull + "--select 0-0:0-1" + Command(CAddTieTask::kTie)},
+        {"the note before the barline alone", Path("piano.zin"),
+         overfull + "--select 0-0:0-0:1440-1920" + Command(CAddTieTask::kTie)},
+    };
+    RunCases(kCases);
+}
+
+// Set to Voice on a bar whose first note ends a tie from the bar before, where a note of another
+// voice takes the target voice's room first: the tied chain stays whole in its voice (its first
+// note once went on alone, its tie leading nowhere).
+TEST_F(TieSoundness, SetToVoiceMovesATiedChainWholeOrNotAtAll)
+{
+    auto doc =
+        Edit("--fill '0 0: n60/1 v3 n60 n62 n64 n65' --fill '0 1: n76/2 r/2 v3 n65 n67 n69 n71' "
+             "--select 0-0:0-1" +
+             Command(CAddTieTask::kTie) + " --select 0-0:1-1" + Command(kCmdVoiceFirst + 5));
+    ASSERT_TRUE(doc);
+    auto tiedF = [&](int bar) -> const CRawNote* {
+        CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, int16_t(bar));
+        trkBar.MakeCurrent();
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote() && item->As<CRawNote>().GetHead(0).pitch == 65)
+                return &item->As<CRawNote>();
+        return nullptr;
+    };
+    const CRawNote* start = tiedF(0);
+    const CRawNote* end = tiedF(1);
+    ASSERT_TRUE(start && end);
+    EXPECT_EQ(start->GetVoice(), end->GetVoice());
+    EXPECT_TRUE(start->GetHead(0).ties & kHeadTieStart);
+    EXPECT_TRUE(end->GetHead(0).ties & kHeadTieEnd);
+}
+
+// A chord that holds a pitch twice (an arpeggio or a trill made of notes that repeat one) ends
+// the tie that comes in on either of the two heads: the checker looks for the one carrying the
+// tie's end, not the first of the pitch.
+TEST_F(TieSoundness, ATieEndsOnEitherHeadOfAPitchTheChordHoldsTwice)
+{
+    auto doc = Edit("--fill '0 0: n60 n62 n64 n67' --fill '0 1: n67+67 r/2 r' "
+                    "--select 0-0:0-1:1440-480" +
+                    Command(CAddTieTask::kTie));
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 1);
+    trkBar.MakeCurrent();
+    CRawNote* chord = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && !chord;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            chord = &item->As<CRawNote>();
+    ASSERT_TRUE(chord && chord->GetHeadCount() == 2);
+    for (int h = 0; h < 2; ++h) {
+        THeadRec head = chord->GetHead(h);
+        head.ties = uint8_t(h == 1 ? head.ties | kHeadTieEnd : head.ties & ~kHeadTieEnd);
+        chord->SetHead(h, head);
+    }
+    const CScoreCheck check(doc->GetScore());
+    EXPECT_EQ(check.CountBroken(), 0) << check.Report();
+}
+
+// Copy and Paste of a bar whose first note a tie comes in to from the left: the pasted tie comes
+// in to the pasted first note again, not to a later note of its pitch.
+TEST_F(TieSoundness, PastedTieFromTheLeftEndsOnThePastedFirstNote)
+{
+    auto doc =
+        Edit("--fill '0 1: n67 n64 n67 r' --select 0-0:1-1:0-240" + Command(CAddTieTask::kTie) +
+             " --select 0-0:1-1" + Command(kCmdCopy) + " --cursor 0:3:480" + Command(kCmdPaste));
+    ASSERT_TRUE(doc);
+    CTrkBar& pasted = *doc->GetScore().GetTrkBar(0, 3);
+    pasted.MakeCurrent();
+    std::vector<uint8_t> ties; // of the pasted G's, in time order
+    for (CBarItem* item = pasted.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->As<CRawNote>().GetHead(0).pitch == 67)
+            ties.push_back(item->As<CRawNote>().GetHead(0).ties);
+    ASSERT_EQ(ties.size(), 2u);
+    EXPECT_TRUE(ties[0] & kHeadTieEnd);
+    EXPECT_FALSE(ties[1] & kHeadTieEnd);
+}
