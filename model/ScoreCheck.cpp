@@ -300,14 +300,13 @@ bool FollowsOn(const TBarRead& read, const CBarItem& item)
                     item.Rec().time) <= 1;
 }
 
-// A whole rest alone in its voice: it stands in the middle of the bar whatever its time.
+// A whole rest alone in its voice: it stands in the middle of the bar whatever its time (beside
+// other rests of its voice it stands at its time like them).
 bool IsCentredRest(const TBarRead& read, const CBarItem& item)
 {
     if (!item.IsRest() || item.As<CRawHead>().GetValueCode() > kValueWhole)
         return false;
-    const auto& voice = read.rhythm[item.GetVoice() & 7];
-    return std::none_of(voice.begin(), voice.end(),
-                        [](const CBarItem* other) { return other->IsNote(); });
+    return read.rhythm[item.GetVoice() & 7].size() == 1;
 }
 
 // The time a clef takes: that of the first note or rest (any voice, on the clef's own staff)
