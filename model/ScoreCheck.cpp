@@ -62,12 +62,13 @@ bool IsLineItem(const CBarItem& item)
 }
 
 // The played length: the written one under the note's own tuplet ratio; a rest of the bar's
-// length or longer (a whole rest in 3/4) lasts the bar, as the retiming counts it.
+// length or longer (a whole rest in 3/4) lasts the bar, as the retiming counts it. A note of the
+// bar's length in a tremolo pair lasts half the bar.
 double PlayedTicks(const CRawHead& head, int barLength)
 {
     const int code = head.GetValueCode();
     if (code == kValueWholeBar)
-        return barLength;
+        return head.GetWrittenTicks(barLength);
     double ticks = head.GetWrittenTicks(barLength);
     if (head.Rec().tupletDivisor != 0)
         ticks = ticks * head.Rec().tupletMultiplier / head.Rec().tupletDivisor;

@@ -545,6 +545,19 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
 
 // ---- placement ----
 
+void CTrkBar::OrderFreeItems(int voice)
+{
+    std::vector<TPlacedPlace> placed;
+    ForEachLive(*this, [&](CBarItem& item) {
+        if (VoiceOf(item) == voice && item.IsNoteOrRest() && !IsGraceNote(item))
+            placed.push_back({item.Rec().time, item.Rec().position});
+        return true;
+    });
+    TItemRefList none;
+    none.Init();
+    KeepFreeItemsInOrder(*this, voice, placed, none);
+}
+
 void CTrkBar::PlaceItems(int voice)
 {
     CScoreContextSaver saver;

@@ -114,3 +114,31 @@ TEST_F(TimePositionSoundness, AWholeRestBesideOtherRestsStandsAtItsTime)
     };
     RunCases(kCases);
 }
+
+// Notes of the bar's length made tremolo pairs last half the bar each: the second pair of a voice
+// fuller than its meter follows the first past the barline.
+TEST_F(TimePositionSoundness, TremoloPairsOfBarLengthNotesLastHalfTheBarEach)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string pairs =
+        Command(kCmdDurationFirst) + " --select 0-0:1-1" + Command(kCmdTremoloEighths + 1);
+    const Case kCases[] = {
+        {"four quarters", Path("piano.zin"),
+         "--fill '0 1: n60 n62 n64 n65' --select 0-0:1-1" + pairs},
+        {"the soak's steps: two bars of the scale", scale, "--select 0-0:1-2" + pairs},
+    };
+    RunCases(kCases);
+}
+
+// Nudged left, a note and an expression a step right of it on the same pixel come to one place;
+// the expression, later in time, stays right of the note.
+TEST_F(TimePositionSoundness, NudgedItemsKeepTheOrderOfTheirTimes)
+{
+    EXPECT_TRUE(Edit("--tool 900:0 --click 0:1:0:-2 --answer 237 3=3 4=1 ok" +
+                         Command(kCmdInsertMeasure) +
+                         " --tool 903:5 --click 0:3:0:2 --tool 903:5 --click 0:3:1440:5 "
+                         "--tool 919:15 --click 0:3:240:6 --tool 900:0 --click 0:3:480:-3 "
+                         "--answer 247 6=1 7=8 ok" +
+                         Command(kCmdSetMeter) + " --select 0-0:3-3" + Command(kCmdNudgeLeft),
+                     std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid"));
+}
