@@ -6,6 +6,7 @@
 #include "editing/CommandIds.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/WrapBarTask.h"
+#include "editing/notes/StemTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -141,4 +142,21 @@ TEST_F(TimePositionSoundness, NudgedItemsKeepTheOrderOfTheirTimes)
                          "--answer 247 6=1 7=8 ok" +
                          Command(kCmdSetMeter) + " --select 0-0:3-3" + Command(kCmdNudgeLeft),
                      std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid"));
+}
+
+// A stem hidden on a note of a tremolo pair takes the tremolo away: its notes sound their whole
+// values again and the voice is retimed after them, past the barline too.
+TEST_F(TimePositionSoundness, HidingAStemOnATremoloRetimesItsNotes)
+{
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const Case kCases[] = {
+        {"three pairs of half notes", Path("piano.zin"),
+         "--fill '0 0: n60/2 n62/2 n64/2 n65/2 n67/2 n69/2' --select 0-0:0-0" +
+             Command(kCmdTremoloEighths) + " --select 0-0:0-0" + Command(CStemTask::kHideStem)},
+        {"the soak's steps: pairs of half notes over several bars", karaoke,
+         "--select 0-0:0-2" + Command(kCmdDurationFirst + 2) + " --cursor 0:3:1440" +
+             Command(kCmdIncreaseSystems) + " --select 0-0:0-3" + Command(kCmdTremoloEighths) +
+             " --select 0-0:1-4" + Command(CStemTask::kHideStem) + " ctrl"},
+    };
+    RunCases(kCases);
 }
