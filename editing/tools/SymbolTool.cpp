@@ -50,16 +50,15 @@ bool KeepsVoiceOrder(const CBarItem& item)
     return !(item.IsTempo() && (item.Rec().flags & kItemInvisible) != 0);
 }
 
-// Gives a sign placed at a fixed place of the bar the time of that place in its voice: no earlier
-// than an item of the voice standing left of it, no later than one standing right of it (at one
-// place a sign stands before the notes), else the bar's time at that place. The time stays inside
-// the bar: in a voice fuller than its meter the sign comes left to the first item past the bar's
-// end.
-void TimeSignAtPlace(CTrkBar* trkBar, const CBar& bar, CBarItem& sign)
+// Gives a symbol the time of its place in its voice: no earlier than an item of the voice standing
+// left of it, no later than one standing right of it (at one place a symbol stands before the
+// notes), else the time it has. A measure repeat sign stays inside the bar: in a voice fuller
+// than its meter it comes left to the first item past the bar's end.
+void TimeAtPlace(CTrkBar* trkBar, const CBar* bar, CBarItem& symbol, bool insideBar)
 {
-    const int voice = sign.GetVoice();
-    const int place = sign.Rec().position;
-    int earliest = 0;     // the latest time placed left of the sign
+    const int voice = symbol.GetVoice();
+    const int place = symbol.Rec().position;
+    int earliest = 0;     // the latest time placed left of the symbol
     int latest = INT_MAX; // the earliest time placed right of it
     ForEachLiveItem(trkBar, [&](CBarItem& item) {
         if (item.GetVoice() != voice || !KeepsVoiceOrder(item))
@@ -71,10 +70,10 @@ void TimeSignAtPlace(CTrkBar* trkBar, const CBar& bar, CBarItem& sign)
             latest = std::min<int>(latest, item.Rec().time);
         return false;
     });
-    const int barLength = bar.GetLength();
-    int time = std::clamp(bar.PosToTimeLinear(place), earliest, std::max(earliest, latest));
+    int time = std::clamp<int>(symbol.Rec().time, earliest, std::max(earliest, latest));
     int position = place;
-    if (barLength > 0 && time >= barLength) {
+    const int barLength = bar ? bar->GetLength() : 0;
+    if (insideBar && barLength > 0 && time >= barLength) {
         time = barLength - 1;
         ForEachLiveItem(trkBar, [&](CBarItem& item) {
             if (item.GetVoice() == voice && KeepsVoiceOrder(item) && item.Rec().time > time)
@@ -82,8 +81,8 @@ void TimeSignAtPlace(CTrkBar* trkBar, const CBar& bar, CBarItem& sign)
             return false;
         });
     }
-    sign.Rec().time = int16_t(time);
-    sign.Rec().position = int16_t(position);
+    symbol.Rec().time = int16_t(time);
+    symbol.Rec().position = int16_t(position);
 }
 
 } // namespace
@@ -155,7 +154,8 @@ void CSymbolTool::CreateItem()
             rec.x = kDoubleRepeatX;
         }
         if (m_cursor->bar)
-            TimeSignAtPlace(m_trkBar, *m_cursor->bar, symbol);
+            rec.item.time = int16_t(m_cursor->bar->PosToTimeLinear(rec.item.position));
+        TimeAtPlace(m_trkBar, m_cursor->bar, symbol, true);
     } else if (button == kDottedBarline) {
         rec.flags |= kSymbolBarline;
         rec.flags &= uint8_t(~kSymbolGlyph);
@@ -169,6 +169,7 @@ CBarItem* CSymbolTool::CommitItem()
         return nullptr;
     SaveTrackBar(m_trackIndex, m_barIndex);
     m_trkBar->MakeCurrent();
+    TimeAtPlace(m_trkBar, m_trkBar->GetBar(), *m_created, false);
     CBarItem* inserted = m_trkBar->InsertItemCopy(*m_created);
     m_created = inserted ? &inserted->As<CSymbol>() : nullptr;
     if (!inserted)

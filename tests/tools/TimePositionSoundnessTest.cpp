@@ -4,6 +4,7 @@
 #include "EditSoundnessFixture.h"
 #include "ToolRun.h"
 #include "editing/CommandIds.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/WrapBarTask.h"
 #include "editing/notes/StemTask.h"
@@ -159,4 +160,15 @@ TEST_F(TimePositionSoundness, HidingAStemOnATremoloRetimesItsNotes)
              " --select 0-0:1-4" + Command(CStemTask::kHideStem) + " ctrl"},
     };
     RunCases(kCases);
+}
+
+// A symbol clicked right of another item of its voice takes no earlier time than that item: in a
+// bar of performed notes (no notes to take a time from), a guitar mark clicked just right of a
+// pedal line's start stands after it in time too.
+TEST_F(TimePositionSoundness, AClickedSymbolTakesNoEarlierTimeThanWhatStandsLeftOfIt)
+{
+    EXPECT_TRUE(Edit("--tool 905:10 --click 0:1:240:-6,0:1:960:0 --select 0-0:1-1" +
+                         Command(CNoteToRawTask::kNotesToRaw) +
+                         " --tool 903:14 --click 0:0:1440:-8 --tool 918:22 --click 0:1:240:0",
+                     std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid"));
 }
