@@ -62,12 +62,13 @@ bool IsLineItem(const CBarItem& item)
 }
 
 // The played length: the written one under the note's own tuplet ratio; a rest of the bar's
-// length or longer (a whole rest in 3/4) lasts the bar, as the retiming counts it.
+// length or longer (a whole rest in 3/4) lasts the bar, as the retiming counts it. A note of the
+// bar's length in a tremolo pair lasts half the bar.
 double PlayedTicks(const CRawHead& head, int barLength)
 {
     const int code = head.GetValueCode();
     if (code == kValueWholeBar)
-        return barLength;
+        return head.GetWrittenTicks(barLength);
     double ticks = head.GetWrittenTicks(barLength);
     if (head.Rec().tupletDivisor != 0)
         ticks = ticks * head.Rec().tupletMultiplier / head.Rec().tupletDivisor;
@@ -300,14 +301,13 @@ bool FollowsOn(const TBarRead& read, const CBarItem& item)
                     item.Rec().time) <= 1;
 }
 
-// A whole rest alone in its voice: it stands in the middle of the bar whatever its time.
+// A whole rest alone in its voice: it stands in the middle of the bar whatever its time (beside
+// other rests of its voice it stands at its time like them).
 bool IsCentredRest(const TBarRead& read, const CBarItem& item)
 {
     if (!item.IsRest() || item.As<CRawHead>().GetValueCode() > kValueWhole)
         return false;
-    const auto& voice = read.rhythm[item.GetVoice() & 7];
-    return std::none_of(voice.begin(), voice.end(),
-                        [](const CBarItem* other) { return other->IsNote(); });
+    return read.rhythm[item.GetVoice() & 7].size() == 1;
 }
 
 // The time a clef takes: that of the first note or rest (any voice, on the clef's own staff)

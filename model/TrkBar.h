@@ -264,6 +264,10 @@ public:
     // chart: grace notes left of their main notes, attached items after their notes, and notes
     // of two voices that would collide pushed apart.
     void PlaceItems(int voice);
+    // Moves the voice's symbols, texts, graphics, ottavas, hairpins and expressions that stand out
+    // of the order of their times beside its notes and rests back to the nearest note they passed
+    // (as placing the voice does), after its items were moved by hand.
+    void OrderFreeItems(int voice);
 
     // Entry, rests and performed notes (TrkBarEntry.cpp).
     static constexpr int kMaxGaps = 64;

@@ -545,6 +545,19 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
 
 // ---- placement ----
 
+void CTrkBar::OrderFreeItems(int voice)
+{
+    std::vector<TPlacedPlace> placed;
+    ForEachLive(*this, [&](CBarItem& item) {
+        if (VoiceOf(item) == voice && item.IsNoteOrRest() && !IsGraceNote(item))
+            placed.push_back({item.Rec().time, item.Rec().position});
+        return true;
+    });
+    TItemRefList none;
+    none.Init();
+    KeepFreeItemsInOrder(*this, voice, placed, none);
+}
+
 void CTrkBar::PlaceItems(int voice)
 {
     CScoreContextSaver saver;
@@ -559,14 +572,17 @@ void CTrkBar::PlaceItems(int voice)
     const int barLength = GetBarDuration();
     const int lineSpacing = staff ? staff->GetLineSpacing() : 6;
 
-    // Notes per voice, and the voices there are.
+    // Notes and rests per voice, and the voices there are.
     std::array<int, kVoices> noteCounts{};
+    std::array<int, kVoices> restCounts{};
     unsigned seenVoices = 0;
     std::size_t liveItems = 0;
     ForEachLive(*this, [&](CBarItem& item) {
         seenVoices |= 1U << VoiceOf(item);
         if (KindOf(item) == kKindNote)
             ++noteCounts[std::size_t(VoiceOf(item))];
+        else if (KindOf(item) == kKindRest)
+            ++restCounts[std::size_t(VoiceOf(item))];
         ++liveItems;
         return true;
     });
@@ -648,9 +664,12 @@ void CTrkBar::PlaceItems(int voice)
                     graces.push_back(&item);
                 return true;
             }
+            // A whole or breve rest alone in its voice stands in the middle of the bar; beside
+            // other rests of its voice (in a bar longer than it) it keeps to the order of their
+            // times like them.
             int p = bar->TimeToPos(item.Rec().time);
             if (KindOf(item) == kKindRest && HeadOf(item).GetValueCode() <= kValueWhole &&
-                noteCounts[std::size_t(v)] == 0)
+                noteCounts[std::size_t(v)] == 0 && restCounts[std::size_t(v)] == 1)
                 p = kPositions / 2;
             map.Record(item, p, v);
             placedPlaces.push_back({item.Rec().time, p});

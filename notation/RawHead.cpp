@@ -176,8 +176,10 @@ double CRawHead::GetDuration() const
 int CRawHead::GetWrittenTicks(int barLength) const
 {
     const int code = GetValueCode();
+    // A note of a tremolo pair is written at the pair's value and lasts half of it, a note of
+    // the bar's length too.
     if (code == kValueWholeBar)
-        return barLength;
+        return IsHalved() ? barLength / 2 : barLength;
     int ticks = CDurations::GetTicks(int16_t(code));
     int increment = ticks / 2;
     for (int dot = 0; dot < GetDots(); ++dot) {

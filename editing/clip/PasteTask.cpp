@@ -333,6 +333,8 @@ void CPasteTask::ClearDestination(int32_t span)
                 if (!item->IsData())
                     item->Invalidate();
                 item->MarkDeleted();
+                if (item->IsNoteOrRest())
+                    m_clearedLastBar = std::max(m_clearedLastBar, b);
             }
             barOffset += store->GetBarDuration();
         }
@@ -594,7 +596,7 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
         if (m_merge)
             MergeVoices(j);
     }
-    for (int16_t b = cursorBar; b <= lastBar && b < m_score->GetBarCount(); ++b) {
+    for (int16_t b = cursorBar; b <= FinishedLastBar() && b < m_score->GetBarCount(); ++b) {
         // Spacing moves the items of every track in the bar: undo keeps them all.
         if (!SaveBar(b) || !SaveBarsAllTracks(b, b))
             RaiseMemoryError();
@@ -672,7 +674,7 @@ void CPasteTask::FinishBars(int16_t track)
     const int cursorVoice = m_document->GetCursor().voice;
     CBarItem* previousOttava = nullptr;
     int16_t previousOttavaBar = -1;
-    for (int16_t b = m_firstBar; b <= m_lastBar && b < m_score->GetBarCount(); ++b) {
+    for (int16_t b = m_firstBar; b <= FinishedLastBar() && b < m_score->GetBarCount(); ++b) {
         StepBusyCursor();
         CTrkBar* store = Touch(track, b);
         store->SortItems();
@@ -1067,6 +1069,7 @@ void CPasteTask::Do()
         RaiseMemoryError();
     }
     const bool clears = m_value == kPaste || (m_special && gPasteOptions[kPasteNotes]);
+    m_clearedLastBar = -1;
     if (clears && m_header.firstNoteTime != TClipHeader::kNone)
         ClearDestination(m_header.noteSpan);
     m_lastBar = m_firstBar;

@@ -16,6 +16,7 @@
 #include "editing/clip/ClipHeader.h"
 #include "platform/GlobalMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     bool PasteItem(const CBarItem& record, int16_t track, int voice, int time, CTrkBar*& store);
     void ApplyClefChanges(int16_t track);
     void FinishBars(int16_t track);
+    // The last bar the paste finishes: the last one it pasted into, or a later one whose notes
+    // the clearing took (a pasted note tied on into it takes their place, and what followed them
+    // there follows it).
+    int16_t FinishedLastBar() const { return std::max(m_lastBar, m_clearedLastBar); }
     void MergeVoices(int16_t track);
     static void ShiftPosition(CBarItem& item, int delta);
 
@@ -99,6 +104,7 @@ private:
     int16_t m_startTime = 0;
     int16_t m_lastTrack = 0;
     int16_t m_lastBar = 0;
+    int16_t m_clearedLastBar = -1; // the last bar the clearing took music from
     int16_t m_lastVoice = 0;
     int16_t m_endTime = 0;
     int16_t m_sourceClef = 0;

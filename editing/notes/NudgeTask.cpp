@@ -77,4 +77,8 @@ void CNudgeTask::EndVoice()
 {
     m_trkBar->RebeamMarked(m_value == kCmdNudgeUp || m_value == kCmdNudgeDown ? 1 : 0);
     m_trkBar->SetAccidentals();
+    // Items a step apart on one pixel come to one place when they are nudged: those beside the
+    // notes keep the order of their times.
+    if (m_value == kCmdNudgeLeft || m_value == kCmdNudgeRight)
+        m_trkBar->OrderFreeItems(m_voice);
 }

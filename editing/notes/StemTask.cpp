@@ -36,6 +36,9 @@ void CStemTask::DoItem()
     CBeam* beam = note.IsBeamed() ? m_trkBar->FindBeamOf(note) : nullptr;
     switch (m_value) {
     case kHideStem:
+        // A tremolo's notes leave it at their full values: the voice is retimed after them.
+        if (beam && beam->IsTremolo())
+            SetChanged(true);
         if (beam)
             beam->MarkDeleted();
         note.Rec().notation |= kNotationNoStem;

@@ -8,7 +8,9 @@
 //
 // What holds: a glyph symbol is played only when it is the sustain pedal's down or up sign (208,
 // 209) or a fermata; every other one is marked not to play. A measure repeat stands in the
-// middle of the bar (one bar) or on its end barline (two bars), whatever the drag did.
+// middle of the bar (one bar) or on its end barline (two bars), whatever the drag did (in a voice
+// fuller than its meter, before the first note past the barline, inside the bar). A symbol's time
+// keeps the order of its place among the items of its voice.
 #include "editing/tools/EditTool.h"
 
 class CSymbol;
