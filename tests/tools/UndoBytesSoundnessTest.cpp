@@ -1,0 +1,74 @@
+#include "EditSoundnessFixture.h"
+#include "ToolRun.h"
+#include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class UndoBytesSoundness : public EditSoundnessFixture
+{
+protected:
+    struct UndoCase
+    {
+        const char* name;
+        std::string score;  // the piano score when empty
+        std::string before; // steps before the first snapshot
+        std::string steps;  // undone and redone
+        int tasks;          // the undoable tasks the steps leave
+    };
+
+    std::string Bytes(const char* name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Saves the score before and after the steps, after undoing their tasks and after redoing
+    // them (each snapshot taken as the soak takes it: the cursor at the start, the pages drawn),
+    // and expects the undone bytes to be those before and the redone bytes those after.
+    template <std::size_t N> void ExpectBytesBack(const UndoCase (&cases)[N])
+    {
+        auto save = [&](const char* name) {
+            return " --cursor 0:0:0 --redraw --saveas " + Path(name);
+        };
+        for (const UndoCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::string undo, redo;
+            for (int n = 0; n < c.tasks; ++n) {
+                undo += Command(kCmdUndo);
+                redo += Command(kCmdRedo);
+            }
+            int status = -1;
+            const std::string score = c.score.empty() ? Path("piano.zin") : c.score;
+            const std::string out = RunTool("edit " + score + " " + Path("out.zin") + " " +
+                                                c.before + save("before.zin") + " " + c.steps +
+                                                save("after.zin") + undo + save("undone.zin") +
+                                                redo + " --cursor 0:0:0 --redraw",
+                                            &status);
+            ASSERT_EQ(status, 0) << out;
+            EXPECT_EQ(Bytes("before.zin"), Bytes("undone.zin"));
+            EXPECT_EQ(Bytes("after.zin"), Bytes("out.zin"));
+        }
+    }
+};
+
+// A Notate As command on notes whose beam was carried over from the bar before marks that beam
+// for layout again, or takes it apart: the bar before is kept for undo first (a cross-bar
+// tremolo beam kept the mark after undo).
+TEST_F(UndoBytesSoundness, NotateAsOnANoteOfABeamFromTheBarBefore)
+{
+    const std::string kar = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const std::string tremolo = "--select 0-0:2-3" + Command(kCmdTremoloEighths);
+    const UndoCase kCases[] = {
+        {"two tied notes", kar, tremolo, "--select 0-0:3-3" + Command(CNotateAsTask::kTwoTiedNotes),
+         1},
+        {"an arpeggio", kar, tremolo, "--select 0-0:3-3" + Command(CNotateAsTask::kArpeggio), 1},
+        {"triplets", kar, tremolo, "--select 0-0:3-3" + Command(CNotateAsTask::kTriplets), 1},
+        {"cue notes", kar, tremolo, "--select 0-0:3-3" + Command(CNotateAsTask::kCueNotes), 1},
+    };
+    ExpectBytesBack(kCases);
+}
