@@ -72,3 +72,28 @@ TEST_F(UndoBytesSoundness, NotateAsOnANoteOfABeamFromTheBarBefore)
     };
     ExpectBytesBack(kCases);
 }
+
+// What the file keeps of a track and a head does not change behind the undo list's back: the
+// string count of a tablature track follows its lines as soon as they are set (drawing its first
+// note stored it, in a track no task had kept), and a head's selected bit, the user's pick as an
+// item's is, is not saved (a head entered before bars were inserted kept it after the selection
+// was cleared, and the next task's deselection cleared it without keeping it).
+TEST_F(UndoBytesSoundness, StateOutsideTheKeptBarsIsNotSaved)
+{
+    const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/";
+    const UndoCase kCases[] = {
+        {"notes nudged onto an inserted tablature track",
+         midi + "test-multichannel-chords-1.mid",
+         "--tool 915:5 --click 1:1:720:2 --tool 900:0 --click 2:0:480:-9" +
+             Command(kCmdIncreaseSystems) + " --tool 903:4 --click 1:1:480:-4",
+         "--select 1-1:1-3" + Command(kCmdNudgeDown), 1},
+        {"a value set after bars were inserted before an entered note",
+         midi + "test-multichannel-chords-1.mid",
+         "--tool 900:0 --click 1:1:480:3" + Command(kCmdIncreaseSystems) +
+             " --tool 903:2 --click 0:4:480:9 --tool 900:0 --click 0:4:0:8 --answer 237 3=1 4=1 "
+             "ok" +
+             Command(kCmdInsertMeasure),
+         "--select 1-1:3-3" + Command(kCmdDurationFirst + 2), 1},
+    };
+    ExpectBytesBack(kCases);
+}
