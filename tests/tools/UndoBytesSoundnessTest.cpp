@@ -1,5 +1,6 @@
 #include "EditSoundnessFixture.h"
 #include "ToolRun.h"
+#include "editing/BarNumTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
 
@@ -96,4 +97,25 @@ TEST_F(UndoBytesSoundness, StateOutsideTheKeptBarsIsNotSaved)
          "--select 1-1:3-3" + Command(kCmdDurationFirst + 2), 1},
     };
     ExpectBytesBack(kCases);
+}
+
+// A click on a bar number that a later bar shows (numbers every ten bars, the tenth bar's drawn
+// from the first bar's item) without moving it changes nothing: while the number was hidden for
+// the drag, drawing made the later bars forget where their number stands, and it stayed away from
+// them until something renumbered the score.
+TEST_F(UndoBytesSoundness, AClickOnABarNumberChangesNothing)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string save = " --cursor 0:0:0 --redraw --saveas ";
+    int status = -1;
+    const std::string out = RunTool(
+        "edit " + scale + " " + Path("out.zin") + " --cursor 0:0:0 --answer 236 3=2 ok" +
+            Command(kCmdDeleteMeasure) + " --answer 251 3=10 5=1 ok" +
+            Command(CBarNumTask::kCommand) + " --cursor 0:0:960" + Command(kCmdIncreaseSystems) +
+            " --answer 233 3=2 5=1 ok" + Command(kCmdInsertPage) +
+            " --cursor 0:3:480 --answer 242 5=1 6=2 ok" + Command(kCmdHideShowStaves) + save +
+            Path("before.zin") + " --tool 903:4 --click 0:10:0:9" + save + Path("after.zin"),
+        &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(Bytes("before.zin"), Bytes("after.zin"));
 }
