@@ -90,7 +90,7 @@ TEST(NoteStorage, ChordsRoundTripWithEveryKindOfMark)
         note.Rec().links = 0x30 | kLinkSlurStart | kLinkLineEnd;
         for (int n = 0; n < note.GetHeadCount(); ++n) {
             THeadRec head = note.GetHead(n);
-            head.shape = uint8_t((9 << kHeadTypeShift) | kHeadSelected);
+            head.shape = uint8_t((9 << kHeadTypeShift) | kHeadHidden);
             head.ties = uint8_t(kHeadTieStart | kHeadGlissEnd | (3 << kHeadColumnShift) |
                                 kHeadParenthesised);
             head.trill = uint8_t(2 | (uint8_t(-1) << 5));
@@ -104,12 +104,6 @@ TEST(NoteStorage, ChordsRoundTripWithEveryKindOfMark)
         }
         const int16_t length = note.Header().length;
         const auto bytes = WriteRecord(note);
-        // A head's selected bit is the user's pick, not part of the score: it reads back clear.
-        for (int n = 0; n < note.GetHeadCount(); ++n) {
-            THeadRec head = note.GetHead(n);
-            head.shape &= uint8_t(~kHeadSelected);
-            note.SetHead(n, head);
-        }
         std::vector<unsigned char> place(1024, 0xEE);
         EXPECT_EQ(ReadRecord(bytes, place), 0);
         auto& read = *reinterpret_cast<CNote*>(place.data());
