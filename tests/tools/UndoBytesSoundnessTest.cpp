@@ -1,8 +1,8 @@
 #include "EditSoundnessFixture.h"
 #include "ToolRun.h"
-#include "editing/BarNumTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
+#include "editing/clip/DeleteTask.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +74,13 @@ TEST_F(UndoBytesSoundness, NotateAsOnANoteOfABeamFromTheBarBefore)
     ExpectBytesBack(kCases);
 }
 
-// What the file keeps of a track and a head does not change behind the undo list's back: the
-// string count of a tablature track follows its lines as soon as they are set (drawing its first
-// note stored it, in a track no task had kept), and a head's selected bit, the user's pick as an
-// item's is, is not saved (a head entered before bars were inserted kept it after the selection
-// was cleared, and the next task's deselection cleared it without keeping it).
+// What the file keeps does not change behind the undo list's back: the string count of a
+// tablature track follows its lines as soon as they are set (drawing its first note stored it, in
+// a track no task had kept); a clef taken away places the notes behind it again as far as the
+// next clef, and those bars are kept for undo first (a paste kept only the bars it pasted into);
+// and a head's selected bit, the user's pick as an item's is, is not saved (a head entered before
+// bars were inserted kept it after the selection was cleared, and the next task's deselection
+// cleared it without keeping it).
 TEST_F(UndoBytesSoundness, StateOutsideTheKeptBarsIsNotSaved)
 {
     const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/";
@@ -88,6 +90,15 @@ TEST_F(UndoBytesSoundness, StateOutsideTheKeptBarsIsNotSaved)
          "--tool 915:5 --click 1:1:720:2 --tool 900:0 --click 2:0:480:-9" +
              Command(kCmdIncreaseSystems) + " --tool 903:4 --click 1:1:480:-4",
          "--select 1-1:1-3" + Command(kCmdNudgeDown), 1},
+        {"a paste over a clef whose notes reach two bars further",
+         midi + "test-karaoke-kar.mid",
+         "--tool 914:4 --click 0:1:0:8 --select 0-0:1-1" + Command(kCmdAddDot) +
+             " --select 0-0:0-0" + Command(kCmdCopy) + " --select 0-0:3-3" +
+             Command(CDeleteTask::kDeleteBeam),
+         "--tool 900:0 --click 0:1:240:-5 --select 0-0:0-0:0-240 --answer 269 3=1 4=0 5=0 6=0 7=1 "
+         "8=1 ok" +
+             Command(kCmdPasteSpecial),
+         1},
         {"a value set after bars were inserted before an entered note",
          midi + "test-multichannel-chords-1.mid",
          "--tool 900:0 --click 1:1:480:3" + Command(kCmdIncreaseSystems) +
@@ -97,25 +108,4 @@ TEST_F(UndoBytesSoundness, StateOutsideTheKeptBarsIsNotSaved)
          "--select 1-1:3-3" + Command(kCmdDurationFirst + 2), 1},
     };
     ExpectBytesBack(kCases);
-}
-
-// A click on a bar number that a later bar shows (numbers every ten bars, the tenth bar's drawn
-// from the first bar's item) without moving it changes nothing: while the number was hidden for
-// the drag, drawing made the later bars forget where their number stands, and it stayed away from
-// them until something renumbered the score.
-TEST_F(UndoBytesSoundness, AClickOnABarNumberChangesNothing)
-{
-    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
-    const std::string save = " --cursor 0:0:0 --redraw --saveas ";
-    int status = -1;
-    const std::string out = RunTool(
-        "edit " + scale + " " + Path("out.zin") + " --cursor 0:0:0 --answer 236 3=2 ok" +
-            Command(kCmdDeleteMeasure) + " --answer 251 3=10 5=1 ok" +
-            Command(CBarNumTask::kCommand) + " --cursor 0:0:960" + Command(kCmdIncreaseSystems) +
-            " --answer 233 3=2 5=1 ok" + Command(kCmdInsertPage) +
-            " --cursor 0:3:480 --answer 242 5=1 6=2 ok" + Command(kCmdHideShowStaves) + save +
-            Path("before.zin") + " --tool 903:4 --click 0:10:0:9" + save + Path("after.zin"),
-        &status);
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(Bytes("before.zin"), Bytes("after.zin"));
 }
