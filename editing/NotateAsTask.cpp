@@ -95,6 +95,16 @@ CNotateAsTask* CNotateAsTask::Create(CZinDoc& document, int command)
     return task;
 }
 
+CBeam* CNotateAsTask::BeamToChange(const CRawHead& note)
+{
+    CBeam* beam = m_trkBar->FindBeamOf(note);
+    CTrkBar* holder = gFoundTrkBar;
+    if (beam && holder && holder != m_trkBar &&
+        !SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex())))
+        RaiseMemoryError();
+    return beam;
+}
+
 bool CNotateAsTask::Combines() const
 {
     return m_command == kArpeggio || m_command == kTrill || m_command == kTurn;
@@ -148,13 +158,13 @@ void CNotateAsTask::DoItem()
         head.shape |= kHeadSelected;
         note.SetHead(h, head);
     }
-    if (CBeam* beam = m_trkBar->FindBeamOf(note))
+    if (CBeam* beam = BeamToChange(note))
         beam->CBarItem::Rec().workFlags |= kWorkRelayout;
 }
 
 void CNotateAsTask::ReleaseForChord(CRawNote& note)
 {
-    if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
+    if (CBeam* beam = BeamToChange(note)) {
         note.SetBeamed(false);
         beam->MarkDeleted();
     }
@@ -642,7 +652,7 @@ void CNotateAsTask::MakeTriplets()
         return;
     for (std::size_t n = 0; n < count; ++n)
         if (Item(n).IsBeamed() && Item(n).IsNote())
-            if (CBeam* beam = m_trkBar->FindBeamOf(Item(n)))
+            if (CBeam* beam = BeamToChange(Item(n)))
                 beam->CBarItem::Rec().workFlags |= kWorkRelayout;
     if (count == 2) {
         if (span != kBeat)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class CBeam;
 class CBarItem;
 class CRawHead;
 class CRawNote;
@@ -58,6 +59,9 @@ private:
     // that left the second start from the note that stays, which takes the second's tie-starts.
     bool MergeTiedPair(CRawNote& first, CRawNote& second);
     CRawHead& Item(std::size_t n);
+    // The beam of a note, about to be changed: a beam carried over from an earlier bar is kept
+    // for undo with that bar's track-bar first.
+    CBeam* BeamToChange(const CRawHead& note);
     void CombineIntoChord();
     // The combined chord holds on to `to` (ticks) in tied copies of itself, each of the longest
     // value that fits what is left; the ties that left the chord leave its last copy.

@@ -257,7 +257,7 @@ bool CScore::ChooseTrackInstrument(int x, int y, int16_t t)
         rec.staffFlags = uint8_t((rec.staffFlags | kShownAgain) & ~kStaffFlatBeams);
 
     if (entry.kind == kTrackTablature) {
-        rec.lineMask = kSixLines;
+        track->SetLineMask(kSixLines);
         rec.staffFlags = uint8_t(
             (rec.staffFlags & ~(kStaffKeySignature | kStaffTimeSignature | kStaffFilledRests)) |
             kStaffHideClefs);
@@ -265,7 +265,7 @@ bool CScore::ChooseTrackInstrument(int x, int y, int16_t t)
         if (oldKind != kTrackTablature)
             track->SetDefaultTuning(); // for the six strings, not the lines it had before
     } else {
-        rec.lineMask = kFiveLines;
+        track->SetLineMask(kFiveLines);
         if (entry.kind == kTrackPercussion) {
             rec.staffFlags = uint8_t((rec.staffFlags & ~kStaffKeySignature) | kStaffFlatBeams);
             track->SetHighNote(127);

@@ -103,7 +103,7 @@ void CTrack::Init(int kind, int clef, uint16_t lineMask)
     rec.nameY = kNameOffsetY;
     rec.abbreviationX = kNameOffsetX;
     rec.abbreviationY = kNameOffsetY;
-    rec.lineMask = lineMask;
+    SetLineMask(lineMask);
     rec.staffSize = 100;
     rec.staffFlags = static_cast<uint8_t>((rec.staffFlags | 0x3F) & ~kStaffFlatBeams);
     rec.clef = static_cast<uint8_t>(clef);
@@ -674,6 +674,12 @@ int CTrack::GetStringLines(int8_t* steps)
     const int count = CountStrings(steps);
     Rec().strings = static_cast<uint8_t>((Rec().strings & 0x0F) | (count << 4));
     return count;
+}
+
+void CTrack::SetLineMask(uint16_t mask)
+{
+    Rec().lineMask = mask;
+    GetStringLines(nullptr);
 }
 
 void CTrack::SetDefaultTuning()

@@ -213,6 +213,10 @@ public:
     // The staff step of each string into a buffer of 8, top string first; the string count,
     // which is also stored.
     int GetStringLines(int8_t* steps);
+    // The staff's lines; the stored string count follows them at once, so that a later
+    // GetStringLines (drawing a tablature note) finds it already right and changes nothing
+    // outside what an edit keeps for undo.
+    void SetLineMask(uint16_t mask);
     int GetStringCount() const { return Rec().strings >> 4; }
     int GetCapo() const { return Rec().strings & 0x0F; }
     void SetDefaultTuning();

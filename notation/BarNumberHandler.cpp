@@ -3,7 +3,9 @@
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
 #include "model/DragInfo.h"
+#include "model/ItemArray.h"
 #include "model/Line.h"
+#include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
 #include "notation/Artist.h"
@@ -157,9 +159,27 @@ void CBarNumberHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
     rec.numberYOffset = ClampShort(int64_t(rec.numberYOffset) + LayoutStep(item, dy));
 }
 
+// The number shows again. While it was hidden for the drag, a bar made current (any drawing of
+// it) found no number in its list, and the later bars that show it forgot their source when they
+// were drawn: the bar takes its number back and numbering links the later bars to it again.
 void CBarNumberHandler::EndDrag(CScoreItem& item, TDragInfo*) const
 {
     item.As<CBarItem>().Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+    CScore* score = gScoreContext.score;
+    if (!score)
+        return;
+    for (int16_t b = 0; b < score->GetBarCount(); ++b) {
+        CBar* bar = score->GetBar(b);
+        const CItemArray* list = bar ? bar->GetItems() : nullptr;
+        if (!list)
+            continue;
+        const auto* first = static_cast<const unsigned char*>(list->GetData());
+        if (item.Bytes() >= first && item.Bytes() < first + list->GetDataSize()) {
+            bar->RefreshItemCache();
+            break;
+        }
+    }
+    score->Renumber();
 }
 
 // ---- stored form ----

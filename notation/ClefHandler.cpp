@@ -223,9 +223,16 @@ void CClefHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
 void CClefHandler::MarkDeleted(CBarItem& item) const
 {
     CBarItemHandler::MarkDeleted(item);
-    // The notes behind the clef are placed again for the clef now in force there.
-    if (CTrkBar* trkBar = gScoreContext.trkBar)
+    // The notes behind the clef are placed again for the clef now in force there, up to the
+    // track's next clef: the running task keeps those bars for undo first (a paste that clears a
+    // clef keeps only the bars it pastes into).
+    if (CTrkBar* trkBar = gScoreContext.trkBar) {
+        if (gScoreContext.document && gScoreContext.score)
+            PrepareBars(*gScoreContext.document, *gScoreContext.score, trkBar->GetTrackIndex(),
+                        trkBar->GetBarIndex(), FindAttributeRangeEnd(item, *trkBar));
+        trkBar->MakeCurrent();
         trkBar->RespellNotes(item.Rec().position, Clef(item).Rec().clef);
+    }
 }
 
 int CClefHandler::GetBarRange(CBarItem& item, int& first, int& last, const CTrkBar& trkBar) const
