@@ -1,0 +1,48 @@
+// Edits through zintool edit on a new piano score (the score checker runs after every step of a
+// test run): slurs, lines and glissandi stay bound to the notes they join, or go with both of
+// their ends' marks.
+#include "EditSoundnessFixture.h"
+#include "editing/AddSlurTask.h"
+#include "editing/CommandIds.h"
+#include "editing/NoteToRawTask.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LineSoundness : public EditSoundnessFixture
+{
+protected:
+    // Steps setting the key that spells C as B sharp (seven sharps) from the first bar on.
+    static std::string SevenSharps()
+    {
+        return " --cursor 0:0:0 --answer 238 scroll:14=0 8=1 ok" + Command(kCmdSetKey);
+    }
+};
+
+} // namespace
+
+// A slur made over one note ends in the air on its start's line: when a key respells the note
+// onto another line, the whole slur moves with it instead of ending on the rest after the note.
+TEST_F(LineSoundness, SlurOverOneNoteFollowsItsRespelledNote)
+{
+    const std::string slurOverC = "--fill '0 0: n72 r r r' --select 0-0:0-0:0-240";
+    const Case kCases[] = {
+        {"a slur, then a key", Path("piano.zin"),
+         slurOverC + Command(CAddSlurTask::kSlur) + SevenSharps()},
+        {"a dotted slur, then a key", Path("piano.zin"),
+         slurOverC + Command(CAddSlurTask::kDottedSlur) + SevenSharps()},
+    };
+    RunCases(kCases);
+}
+
+// A note made raw takes the lines it ends with it: the note in an earlier bar where a bracket
+// starts loses its start mark too.
+TEST_F(LineSoundness, NoteMadeRawTakesTheStartMarkOfItsBracketFromTheBarBefore)
+{
+    EXPECT_TRUE(Edit("--fill '0 0: n62 r r r' --fill '0 1: n57 r r r' --select 0-0:0-1" +
+                     Command(kCmdBracket) + " --select 0-0:1-1" +
+                     Command(CNoteToRawTask::kNotesToRaw)));
+}
