@@ -2,9 +2,12 @@
 // test run): slurs, lines and glissandi stay bound to the notes they join, or go with both of
 // their ends' marks.
 #include "EditSoundnessFixture.h"
+#include "editing/AddPedalTask.h"
 #include "editing/AddSlurTask.h"
 #include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +48,23 @@ TEST_F(LineSoundness, NoteMadeRawTakesTheStartMarkOfItsBracketFromTheBarBefore)
     EXPECT_TRUE(Edit("--fill '0 0: n62 r r r' --fill '0 1: n57 r r r' --select 0-0:0-1" +
                      Command(kCmdBracket) + " --select 0-0:1-1" +
                      Command(CNoteToRawTask::kNotesToRaw)));
+}
+
+// Rebar pours a slur or line's end to where its end note goes: the bar of the note's time, even
+// when the note's first head is played later (a rolled chord) and that time falls in the next bar.
+TEST_F(LineSoundness, RebarEndsASlurOrLineOnARolledChordInItsOwnBar)
+{
+    // A bar fuller than its meter by three quarters, then a chord rolled from four quarters: its
+    // lowest head is played third.
+    const std::string rolledChordAfterFullBar =
+        "--fill '0 0: n60/1 n62/2 n64' --fill '0 1: n64 n62 n60 n65' --select 0-0:1-1" +
+        Command(CNotateAsTask::kArpeggio) + " --select 0-0:0-1:0-240";
+    const std::string rebar = " --cursor 0:0:0" + Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"a slur", Path("piano.zin"),
+         rolledChordAfterFullBar + Command(CAddSlurTask::kSlur) + rebar},
+        {"a pedal line", Path("piano.zin"),
+         rolledChordAfterFullBar + Command(CAddPedalTask::kHalfPedal) + rebar},
+    };
+    RunCases(kCases);
 }
