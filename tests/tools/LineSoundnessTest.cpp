@@ -8,6 +8,7 @@
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/RebarTask.h"
+#include "editing/notes/GlissTask.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,26 @@ TEST_F(LineSoundness, RebarEndsASlurOrLineOnARolledChordInItsOwnBar)
          rolledChordAfterFullBar + Command(CAddSlurTask::kSlur) + rebar},
         {"a pedal line", Path("piano.zin"),
          rolledChordAfterFullBar + Command(CAddPedalTask::kHalfPedal) + rebar},
+    };
+    RunCases(kCases);
+}
+
+// Notes combined into one trilled or rolled chord keep their glissandi on the chord: one between
+// two of the notes goes with its heads' marks, one from outside ends on the chord, one leaving
+// from a later note starts there.
+TEST_F(LineSoundness, GlissandiOfNotesCombinedIntoAChordStayOnTheChord)
+{
+    const std::string twoBars = "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 r' ";
+    const Case kCases[] = {
+        {"a glissando between the trilled notes", Path("piano.zin"),
+         "--fill '0 0: n60 n67 r r' --select 0-0:0-0:0-720" + Command(CGlissTask::kStraight) +
+             " --select 0-0:0-0" + Command(CNotateAsTask::kTrill)},
+        {"a glissando from the bar before to the second rolled note", Path("piano.zin"),
+         twoBars + "--select 0-0:0-1:1440-720" + Command(CGlissTask::kStraight) +
+             " --select 0-0:1-1:0-720" + Command(CNotateAsTask::kArpeggio)},
+        {"a glissando from the second rolled note on", Path("piano.zin"),
+         twoBars + "--select 0-0:1-1:480-1200" + Command(CGlissTask::kStraight) +
+             " --select 0-0:1-1:0-720" + Command(CNotateAsTask::kArpeggio)},
     };
     RunCases(kCases);
 }
