@@ -9,6 +9,7 @@
 #include "editing/NoteToRawTask.h"
 #include "editing/RebarTask.h"
 #include "editing/notes/GlissTask.h"
+#include "editing/notes/TablatureTask.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,29 @@ TEST_F(LineSoundness, GlissandiOfNotesCombinedIntoAChordStayOnTheChord)
         {"a glissando from the second rolled note on", Path("piano.zin"),
          twoBars + "--select 0-0:1-1:480-1200" + Command(CGlissTask::kStraight) +
              " --select 0-0:1-1:0-720" + Command(CNotateAsTask::kArpeggio)},
+    };
+    RunCases(kCases);
+}
+
+// Notes to Tablature copies a glissando onto the copied fret numbers it joins, within a bar and
+// over a barline; one whose end note is left out of the copy is not copied.
+TEST_F(LineSoundness, NotesToTablatureCopiesGlissandiOntoTheFretNumbers)
+{
+    const std::string glissandoOverBarline =
+        "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 r r r' --select 0-0:0-1:1440-240" +
+        Command(CGlissTask::kStraight);
+    // A tablature staff after the treble staff, then the copy with its ties, slurs and glissandi.
+    const std::string tablature = " --tool 915:5 --click 1:0:480:2";
+    const std::string copyWithLinks =
+        " --answer 258 33=1 34=0 ok" + Command(CTablatureTask::kCommand);
+    const Case kCases[] = {
+        {"within a bar", Path("piano.zin"),
+         "--fill '0 0: n60 n67 r r' --select 0-0:0-0:0-720" + Command(CGlissTask::kStraight) +
+             tablature + " --select 0-0:0-0" + copyWithLinks},
+        {"over a barline", Path("piano.zin"),
+         glissandoOverBarline + tablature + " --select 0-0:0-1" + copyWithLinks},
+        {"its end note left out", Path("piano.zin"),
+         glissandoOverBarline + tablature + " --select 0-0:0-0" + copyWithLinks},
     };
     RunCases(kCases);
 }
