@@ -113,3 +113,18 @@ TEST_F(LineSoundness, NotesToTablatureCopiesGlissandiOntoTheFretNumbers)
     };
     RunCases(kCases);
 }
+
+// A note where two slurs start keeps its slur mark when one of them goes with its end note (set
+// to another voice, or cleared): the other slur still starts there.
+TEST_F(LineSoundness, SlurGoingWithItsEndNoteLeavesTheMarkOfAnotherSlurOnItsStart)
+{
+    // A slur over the first note alone and one from it to the third note.
+    const std::string twoSlurs = "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0:0-240" +
+                                 Command(CAddSlurTask::kSlur) + " --select 0-0:0-0:0-1200" +
+                                 Command(CAddSlurTask::kSlur) + " --select 0-0:0-0:960-1200";
+    const Case kCases[] = {
+        {"the end note set to voice 2", Path("piano.zin"), twoSlurs + Command(kCmdVoiceFirst + 1)},
+        {"the end note cleared", Path("piano.zin"), twoSlurs + Command(kCmdClear)},
+    };
+    RunCases(kCases);
+}
