@@ -13,6 +13,7 @@
 #include "notation/Beamer.h"
 #include "notation/Durations.h"
 #include "notation/NoteMark.h"
+#include "notation/RawHeadHandler.h"
 #include "notation/RawNote.h"
 #include "notation/Tie.h"
 #include "notation/TieType.h"
@@ -327,9 +328,76 @@ void CNotateAsTask::GatherTies()
     }
 }
 
+void CNotateAsTask::GatherGlissandi()
+{
+    m_glissandiIn.clear();
+    m_glissandiOut.clear();
+    const std::size_t count = m_items.size();
+    // The group note at a position of the bar with a head on the line that carries the bit.
+    auto groupHeadAt = [&](int16_t position, int line, uint8_t bit, int& head) -> CRawNote* {
+        for (std::size_t m = 0; m < count; ++m) {
+            auto& note = Item(m).As<CRawNote>();
+            if (note.Rec().head.item.position != position)
+                continue;
+            for (int k = 0; k < note.GetHeadCount(); ++k)
+                if (note.GetHead(k).line == line && (note.GetHead(k).ties & bit)) {
+                    head = k;
+                    return &note;
+                }
+        }
+        return nullptr;
+    };
+    auto clearBit = [](CRawNote& note, int h, uint8_t bit) {
+        THeadRec head = note.GetHead(h);
+        head.ties &= uint8_t(~bit);
+        note.SetHead(h, head);
+    };
+    for (std::size_t n = 0; n < count; ++n) {
+        auto& note = Item(n).As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            const uint8_t ties = note.GetHead(h).ties;
+            if (ties & kHeadGlissStart) {
+                gFoundTrkBar = nullptr;
+                CBarItem* glissando = m_trkBar->FindGlissandoFrom(note, h);
+                if (!glissando) {
+                    clearBit(note, h, kHeadGlissStart);
+                } else {
+                    const TTieTypeRec& rec = glissando->As<CTieType>().Rec();
+                    int endHead = -1;
+                    CRawNote* end = rec.endBarOffset == 0
+                                        ? groupHeadAt(rec.endPosition, rec.endLine,
+                                                      kHeadGlissEnd, endHead)
+                                        : nullptr;
+                    if (end && end != &note) {
+                        // Both its notes become the one chord: it goes.
+                        glissando->Invalidate();
+                        glissando->Rec().flags |= kItemDeleted;
+                        clearBit(note, h, kHeadGlissStart);
+                        clearBit(*end, endHead, kHeadGlissEnd);
+                    } else if (m_glissandiOut.size() < std::size_t(kMaxItems)) {
+                        m_glissandiOut.push_back(RefOf(*glissando));
+                    }
+                }
+            }
+            if (note.GetHead(h).ties & kHeadGlissEnd) {
+                gFoundTrkBar = nullptr;
+                CBarItem* glissando = m_trkBar->FindGlissandoTo(note, h);
+                if (!glissando) {
+                    clearBit(note, h, kHeadGlissEnd);
+                } else if (m_glissandiIn.size() < std::size_t(kMaxItems)) {
+                    const TTieRef ref = RefOf(*glissando);
+                    PrepareLinkedStore(ref.trkBar);
+                    m_glissandiIn.push_back(ref);
+                }
+            }
+        }
+    }
+}
+
 void CNotateAsTask::CombineIntoChord()
 {
     GatherTies();
+    GatherGlissandi();
     CRawNote& first = Item(0).As<CRawNote>();
     const int chordTime = first.Rec().head.item.time;
     const int16_t chordPosition = first.Rec().head.item.position;
@@ -384,6 +452,13 @@ void CNotateAsTask::CombineIntoChord()
             tie->Rec().position = chordPosition;
             tiedOn = true;
         }
+    // So do the glissandi into and out of it.
+    for (const TTieRef& ref : m_glissandiIn)
+        if (CBarItem* glissando = TieAt(ref))
+            glissando->As<CTieType>().Rec().endPosition = chordPosition;
+    for (const TTieRef& ref : m_glissandiOut)
+        if (CBarItem* glissando = TieAt(ref))
+            glissando->Rec().position = chordPosition;
     auto& record = *reinterpret_cast<TRawNoteRec*>(chord.data());
     record.headCount = uint8_t(heads);
     record.head.value = uint8_t(record.head.value & ~(7 << kValueMarkShift));

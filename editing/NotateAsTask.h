@@ -54,6 +54,9 @@ private:
     // Before notes are combined: the ties that end on the group and those that leave it; a tie
     // inside the group is taken up by the later of its heads.
     void GatherTies();
+    // Before notes are combined: the glissandi that end on the group and those that leave it;
+    // one between two notes of the group goes with the marks of its heads.
+    void GatherGlissandi();
     bool Combines() const;
     // MergeNoteAndRest on two tied notes of the track-bar: the ties that joined them go, those
     // that left the second start from the note that stays, which takes the second's tie-starts.
@@ -84,4 +87,6 @@ private:
     bool m_turnVariant = false;
     std::vector<TTieRef> m_tiesIn;  // ties that end on the collected notes from outside
     std::vector<TTieRef> m_tiesOut; // ties that start in the collected notes and leave them
+    std::vector<TTieRef> m_glissandiIn;  // glissandi that end on the collected notes from outside
+    std::vector<TTieRef> m_glissandiOut; // glissandi that start in the collected notes and leave
 };

@@ -203,6 +203,21 @@ bool CNoteToRawTask::PlayedPastScore(const CRawNote& note) const
     return false;
 }
 
+void CNoteToRawTask::DeleteAttached(TItemRefList& attached, CTrkBar& noteBar)
+{
+    for (int i = 0; i < attached.GetCount(); ++i) {
+        // Each item goes from its own bar, which finds the notes at its ends and takes their
+        // marks away (a slur or line from an earlier bar leaves no start there).
+        CTrkBar& holder = attached[i].trkBar ? *attached[i].trkBar : noteBar;
+        if (&holder != m_trkBar)
+            SaveTrackBar(int16_t(holder.GetTrackIndex()), int16_t(holder.GetBarIndex()));
+        holder.MakeCurrent();
+        attached[i].item->Invalidate();
+        attached[i].item->MarkDeleted();
+    }
+    noteBar.MakeCurrent();
+}
+
 int32_t CNoteToRawTask::FoldTieChain(CRawNote& note, int head)
 {
     const THeadRec first = note.GetHead(head);
@@ -244,10 +259,7 @@ int32_t CNoteToRawTask::FoldTieChain(CRawNote& note, int head)
         link.holder->MakeCurrent();
         TItemRefList attached;
         link.note->CollectAttached(attached, link.head);
-        for (int i = 0; i < attached.GetCount(); ++i) {
-            attached[i].item->Invalidate();
-            attached[i].item->MarkDeleted();
-        }
+        DeleteAttached(attached, *link.holder);
         link.note->Invalidate();
         if (link.note->GetHeadCount() <= 1)
             link.note->MarkDeleted();
@@ -271,13 +283,7 @@ int CNoteToRawTask::Convert(CRawNote& note, int clef, int key)
     }
     TItemRefList attached;
     note.CollectAttached(attached, kAllHeads);
-    for (int i = 0; i < attached.GetCount(); ++i) {
-        if (attached[i].trkBar && attached[i].trkBar != m_trkBar)
-            SaveTrackBar(int16_t(attached[i].trkBar->GetTrackIndex()),
-                         int16_t(attached[i].trkBar->GetBarIndex()));
-        attached[i].item->Invalidate();
-        attached[i].item->MarkDeleted();
-    }
+    DeleteAttached(attached, *m_trkBar);
     m_trkBar->MakeCurrent();
     for (int h = 0; h < note.GetHeadCount(); ++h) {
         THeadRec head = note.GetHead(h);

@@ -17,6 +17,7 @@
 
 class CRawNote;
 class CTrkBar;
+class TItemRefList;
 
 class CNoteToRawTask : public CCruise
 {
@@ -50,6 +51,8 @@ private:
     // The played end (ticks from this bar's start) of head h's chain; the notes tied on are
     // taken out of their bars.
     int32_t FoldTieChain(CRawNote& note, int head);
+    // Deletes the items attached to a note of the bar, each from its own bar.
+    void DeleteAttached(TItemRefList& attached, CTrkBar& noteBar);
     // The last bar a chord reaches through its ties or its played length.
     int LastBarReached(CTrkBar& trkBar, CRawNote& note);
 

@@ -82,9 +82,9 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
     meter.barLength = length;
 }
 
-std::pair<int16_t, int16_t> CRebarTask::PlaceOf(int32_t time) const
+std::pair<int16_t, int16_t> CRebarTask::PlaceOf(const TOldItem& note) const
 {
-    int32_t rel = std::max<int32_t>(0, time - m_newTotal);
+    int32_t rel = std::max<int32_t>(0, note.time - m_newTotal);
     int16_t bars = 0;
     const CBar* bar = m_newBar;
     // Past the score's last bar the bars still to be added are as long as the last one.
@@ -94,7 +94,7 @@ std::pair<int16_t, int16_t> CRebarTask::PlaceOf(int32_t time) const
         if (const CBar* next = m_score->GetBar(int16_t(m_newBarIndex + bars)))
             bar = next;
     }
-    return {bars, int16_t(bar->TimeToPosLinear(int(rel)))};
+    return {bars, int16_t(bar->TimeToPosLinear(int(rel + note.at - note.time)))};
 }
 
 bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
@@ -127,10 +127,10 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
     if (item->IsTieType() && old.endNote >= 0) {
         // A connecting mark ends where the note it ends on goes, and starts on its start note
         // (a tie coming in from the left as far before its end note as it was).
-        const auto [bars, end] = PlaceOf(kept[std::size_t(old.endNote)].at);
+        const auto [bars, end] = PlaceOf(kept[std::size_t(old.endNote)]);
         item->SetSpanEnd(bars, end);
         if (old.startNote >= 0)
-            item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)].at).second);
+            item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)]).second);
         else if (old.reach > 0 && bars == 0)
             item->SetPosition(int16_t(end - old.reach));
         else

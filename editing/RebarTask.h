@@ -59,8 +59,10 @@ private:
     // Places the track's old record `index` at its time of the run in the current track; false
     // when the new track-bar cannot grow.
     bool PlaceItem(const std::vector<TOldItem>& kept, std::size_t index);
-    // The bar (counted from the one being filled) and position where the time of the run falls.
-    std::pair<int16_t, int16_t> PlaceOf(int32_t time) const;
+    // The bar (counted from the one being filled) and position where a kept note goes: the bar
+    // where its time falls and the position there of the time its position stands for, as
+    // PlaceItem places it.
+    std::pair<int16_t, int16_t> PlaceOf(const TOldItem& note) const;
     // Splits the notes and rests of the repaired bars that run over their bar lines.
     void RepairBar(int16_t track, int16_t bar);
 

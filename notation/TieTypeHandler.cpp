@@ -6,6 +6,7 @@
 #include "model/Bar.h"
 #include "model/BitOrder.h"
 #include "model/ChunkStream.h"
+#include "model/LiveItems.h"
 #include "model/DragInfo.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
@@ -407,18 +408,61 @@ void CTieTypeHandler::ConvertRaw(CScoreItem& item) const
 
 // ---- deletion, nudge and drop ------------------------------------------------------------------
 
+namespace {
+
+// Whether the note is met by a live slur (a line, for a line) of its voice other than the item:
+// one starting at it (atEnd false) or ending at it. The note lies in the store. A note carries
+// one slur mark and one line mark of each end for all such items.
+bool OtherCurveMeets(const CBarItem& item, CTrkBar& store, const CRawHead& note, bool atEnd)
+{
+    constexpr int kMaxReach = 255; // an end bar offset is one byte
+    auto isLine = [](const CBarItem& curve) {
+        const uint8_t kind = curve.Header().kind;
+        return curve.IsBendType() || (kind >= 33 && kind <= 36) || curve.IsCresc();
+    };
+    const bool slur = item.IsSlur();
+    if (!slur && !isLine(item))
+        return false;
+    const int bar = store.GetBarIndex();
+    const int16_t position = note.Rec().item.position;
+    const int first = atEnd ? std::max(0, bar - kMaxReach) : bar;
+    for (int b = bar; b >= first; --b) {
+        CTrkBar* holder =
+            b == bar ? &store
+                     : (gScoreContext.score ? gScoreContext.score->GetTrkBar(
+                                                  int16_t(store.GetTrackIndex()), int16_t(b))
+                                            : nullptr);
+        if (!holder)
+            break;
+        CLiveItems items(*holder);
+        while (CBarItem* other = items.Next()) {
+            if (other == &item || other->GetVoice() != note.GetVoice() ||
+                (slur ? !other->IsSlur() : !isLine(*other)))
+                continue;
+            if (atEnd ? b + other->GetBarSpan() == bar && other->GetEndPosition() == position
+                      : other->Rec().position == position)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void CTieTypeHandler::MarkDeleted(CBarItem& item) const
 {
     if (CTrkBar* trkBar = gScoreContext.trkBar) {
         if (CRawHead* start = trkBar->FindTieStartNote(item))
-            item.SetStartOn(start, false, 0);
+            if (!OtherCurveMeets(item, *trkBar, *start, false))
+                item.SetStartOn(start, false, 0);
         CRawHead* end = trkBar->FindTieEndNote(item);
         if (end && gFoundTrkBar && gFoundTrkBar != trkBar) {
             // The end's note lies in a later bar: that bar is kept for undo before its mark goes.
             PrepareLinkedStore(gFoundTrkBar);
             end = trkBar->FindTieEndNote(item);
         }
-        if (end)
+        CTrkBar* endStore = gFoundTrkBar ? gFoundTrkBar : trkBar;
+        if (end && !OtherCurveMeets(item, *endStore, *end, true))
             item.SetEndOn(end, false, 0);
     }
     item.Rec().flags |= kItemDeleted;

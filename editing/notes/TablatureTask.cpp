@@ -37,6 +37,31 @@ TTieTypeRec& TabCurve(std::vector<unsigned char>& record)
     return *reinterpret_cast<TTieTypeRec*>(record.data());
 }
 
+// The note of the voice at the position with a head on the line, and that head; null when the
+// store holds none.
+CRawNote* TabNoteWithHeadOn(CTrkBar& store, int voice, int16_t position, int line, int& head)
+{
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || item->Header().kind != kTabKindNote ||
+            item->GetVoice() != voice || item->Rec().position != position)
+            continue;
+        auto& note = item->As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            if (note.GetHead(h).line == line) {
+                head = h;
+                return &note;
+            }
+    }
+    return nullptr;
+}
+
+void SetHeadBit(CRawNote& note, int h, uint8_t bit, bool on)
+{
+    THeadRec head = note.GetHead(h);
+    head.ties = on ? uint8_t(head.ties | bit) : uint8_t(head.ties & ~bit);
+    note.SetHead(h, head);
+}
+
 } // namespace
 
 CTablatureTask* CTablatureTask::Create(CZinDoc& document)
@@ -138,7 +163,36 @@ void CTablatureTask::Do()
         if (!made)
             RaiseError(kErrOutOfMemory);
         made->Deselect();
+        AnchorGlissando(*made, *gliss.store);
     }
+}
+
+void CTablatureTask::AnchorGlissando(CBarItem& glissando, CTrkBar& store)
+{
+    // The copied notes' glissando marks went while the glissandi waited to be made (a bar's
+    // notes that move keep only the marks whose items they find): they go back on the heads the
+    // glissando joins, or the glissando goes when the copy of its end note is not there.
+    const TTieTypeRec& rec = glissando.As<CTieType>().Rec();
+    const int voice = glissando.GetVoice();
+    const int endBar = store.GetBarIndex() + rec.endBarOffset;
+    CTrkBar* endStore = rec.endBarOffset >= 0 && endBar <= m_range.lastBar
+                            ? m_score->GetTrkBar(int16_t(store.GetTrackIndex()), int16_t(endBar))
+                            : nullptr;
+    int startHead = -1;
+    int endHead = -1;
+    CRawNote* start =
+        TabNoteWithHeadOn(store, voice, glissando.Rec().position, rec.startLine, startHead);
+    CRawNote* end = endStore ? TabNoteWithHeadOn(*endStore, voice, rec.endPosition, rec.endLine,
+                                                 endHead)
+                             : nullptr;
+    if (start && end) {
+        SetHeadBit(*start, startHead, kHeadGlissStart, true);
+        SetHeadBit(*end, endHead, kHeadGlissEnd, true);
+        return;
+    }
+    if (start)
+        SetHeadBit(*start, startHead, kHeadGlissStart, false);
+    glissando.Rec().flags |= kItemDeleted;
 }
 
 void CTablatureTask::ForEachVoice()

@@ -10,7 +10,9 @@
 
 #include <vector>
 
+class CBarItem;
 class CRawNote;
+class CTrkBar;
 
 class CTablatureTask : public CCruise
 {
@@ -30,6 +32,8 @@ public:
     const TTablatureSettings& GetSettings() const { return m_settings; }
 
 private:
+    // Puts the marks of a glissando made in the store on the copied heads it joins.
+    void AnchorGlissando(CBarItem& glissando, CTrkBar& store);
     // The string for a pitch from string `from` on, or -1; the fret found.
     int FindString(int pitch, int from, int& fret) const;
 

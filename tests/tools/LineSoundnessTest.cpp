@@ -1,0 +1,130 @@
+// Edits through zintool edit on a new piano score (the score checker runs after every step of a
+// test run): slurs, lines and glissandi stay bound to the notes they join, or go with both of
+// their ends' marks.
+#include "EditSoundnessFixture.h"
+#include "editing/AddPedalTask.h"
+#include "editing/AddSlurTask.h"
+#include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
+#include "editing/notes/GlissTask.h"
+#include "editing/notes/TablatureTask.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LineSoundness : public EditSoundnessFixture
+{
+protected:
+    // Steps setting the key that spells C as B sharp (seven sharps) from the first bar on.
+    static std::string SevenSharps()
+    {
+        return " --cursor 0:0:0 --answer 238 scroll:14=0 8=1 ok" + Command(kCmdSetKey);
+    }
+};
+
+} // namespace
+
+// A slur made over one note ends in the air on its start's line: when a key respells the note
+// onto another line, the whole slur moves with it instead of ending on the rest after the note.
+TEST_F(LineSoundness, SlurOverOneNoteFollowsItsRespelledNote)
+{
+    const std::string slurOverC = "--fill '0 0: n72 r r r' --select 0-0:0-0:0-240";
+    const Case kCases[] = {
+        {"a slur, then a key", Path("piano.zin"),
+         slurOverC + Command(CAddSlurTask::kSlur) + SevenSharps()},
+        {"a dotted slur, then a key", Path("piano.zin"),
+         slurOverC + Command(CAddSlurTask::kDottedSlur) + SevenSharps()},
+    };
+    RunCases(kCases);
+}
+
+// A note made raw takes the lines it ends with it: the note in an earlier bar where a bracket
+// starts loses its start mark too.
+TEST_F(LineSoundness, NoteMadeRawTakesTheStartMarkOfItsBracketFromTheBarBefore)
+{
+    EXPECT_TRUE(Edit("--fill '0 0: n62 r r r' --fill '0 1: n57 r r r' --select 0-0:0-1" +
+                     Command(kCmdBracket) + " --select 0-0:1-1" +
+                     Command(CNoteToRawTask::kNotesToRaw)));
+}
+
+// Rebar pours a slur or line's end to where its end note goes: the bar of the note's time, even
+// when the note's first head is played later (a rolled chord) and that time falls in the next bar.
+TEST_F(LineSoundness, RebarEndsASlurOrLineOnARolledChordInItsOwnBar)
+{
+    // A bar fuller than its meter by three quarters, then a chord rolled from four quarters: its
+    // lowest head is played third.
+    const std::string rolledChordAfterFullBar =
+        "--fill '0 0: n60/1 n62/2 n64' --fill '0 1: n64 n62 n60 n65' --select 0-0:1-1" +
+        Command(CNotateAsTask::kArpeggio) + " --select 0-0:0-1:0-240";
+    const std::string rebar = " --cursor 0:0:0" + Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"a slur", Path("piano.zin"),
+         rolledChordAfterFullBar + Command(CAddSlurTask::kSlur) + rebar},
+        {"a pedal line", Path("piano.zin"),
+         rolledChordAfterFullBar + Command(CAddPedalTask::kHalfPedal) + rebar},
+    };
+    RunCases(kCases);
+}
+
+// Notes combined into one trilled or rolled chord keep their glissandi on the chord: one between
+// two of the notes goes with its heads' marks, one from outside ends on the chord, one leaving
+// from a later note starts there.
+TEST_F(LineSoundness, GlissandiOfNotesCombinedIntoAChordStayOnTheChord)
+{
+    const std::string twoBars = "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 r' ";
+    const Case kCases[] = {
+        {"a glissando between the trilled notes", Path("piano.zin"),
+         "--fill '0 0: n60 n67 r r' --select 0-0:0-0:0-720" + Command(CGlissTask::kStraight) +
+             " --select 0-0:0-0" + Command(CNotateAsTask::kTrill)},
+        {"a glissando from the bar before to the second rolled note", Path("piano.zin"),
+         twoBars + "--select 0-0:0-1:1440-720" + Command(CGlissTask::kStraight) +
+             " --select 0-0:1-1:0-720" + Command(CNotateAsTask::kArpeggio)},
+        {"a glissando from the second rolled note on", Path("piano.zin"),
+         twoBars + "--select 0-0:1-1:480-1200" + Command(CGlissTask::kStraight) +
+             " --select 0-0:1-1:0-720" + Command(CNotateAsTask::kArpeggio)},
+    };
+    RunCases(kCases);
+}
+
+// Notes to Tablature copies a glissando onto the copied fret numbers it joins, within a bar and
+// over a barline; one whose end note is left out of the copy is not copied.
+TEST_F(LineSoundness, NotesToTablatureCopiesGlissandiOntoTheFretNumbers)
+{
+    const std::string glissandoOverBarline =
+        "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 r r r' --select 0-0:0-1:1440-240" +
+        Command(CGlissTask::kStraight);
+    // A tablature staff after the treble staff, then the copy with its ties, slurs and glissandi.
+    const std::string tablature = " --tool 915:5 --click 1:0:480:2";
+    const std::string copyWithLinks =
+        " --answer 258 33=1 34=0 ok" + Command(CTablatureTask::kCommand);
+    const Case kCases[] = {
+        {"within a bar", Path("piano.zin"),
+         "--fill '0 0: n60 n67 r r' --select 0-0:0-0:0-720" + Command(CGlissTask::kStraight) +
+             tablature + " --select 0-0:0-0" + copyWithLinks},
+        {"over a barline", Path("piano.zin"),
+         glissandoOverBarline + tablature + " --select 0-0:0-1" + copyWithLinks},
+        {"its end note left out", Path("piano.zin"),
+         glissandoOverBarline + tablature + " --select 0-0:0-0" + copyWithLinks},
+    };
+    RunCases(kCases);
+}
+
+// A note where two slurs start keeps its slur mark when one of them goes with its end note (set
+// to another voice, or cleared): the other slur still starts there.
+TEST_F(LineSoundness, SlurGoingWithItsEndNoteLeavesTheMarkOfAnotherSlurOnItsStart)
+{
+    // A slur over the first note alone and one from it to the third note.
+    const std::string twoSlurs = "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0:0-240" +
+                                 Command(CAddSlurTask::kSlur) + " --select 0-0:0-0:0-1200" +
+                                 Command(CAddSlurTask::kSlur) + " --select 0-0:0-0:960-1200";
+    const Case kCases[] = {
+        {"the end note set to voice 2", Path("piano.zin"), twoSlurs + Command(kCmdVoiceFirst + 1)},
+        {"the end note cleared", Path("piano.zin"), twoSlurs + Command(kCmdClear)},
+    };
+    RunCases(kCases);
+}
