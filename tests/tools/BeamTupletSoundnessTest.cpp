@@ -115,3 +115,23 @@ TEST_F(BeamTupletSoundness, PastedBeamsEndOnTheirNotes)
         }
     EXPECT_EQ(first, 1440);
 }
+
+// A tremolo's beam is no rhythm beam: a tuplet over tremolo notes keeps them under their tremolo
+// beams, halved, instead of beaming them again by the meter as plain notes.
+TEST_F(BeamTupletSoundness, TupletOverTremoloNotesKeepsTheTremolos)
+{
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const Case cases[] = {
+        {"a tremolo pair and a quarter off the beat", Path("piano.zin"),
+         "--fill '0 0: n60/4 n62/4 n64/4 n65 n67/4 n69' --select 0-0:0-0:240-720" +
+             Command(kCmdTremoloEighths) +
+             " --select 0-0:0-0:240-960 --answer '234 3=3 4=2 6=0 ok'" +
+             Command(CAddTupletTask::kTupletDialog)},
+        {"tremolos of an imported track", karaoke,
+         "--tool 915:6 --click 0:1:960:-7 --select 2-2:0-0" + Command(kCmdTremoloEighths) +
+             " --tool 903:5 --click 0:0:480:-7 --tool 903:2 --click 2:0:960:0"
+             " --select 1-2:0-1:480-1680" +
+             Command(kCmdTuplet)},
+    };
+    RunCases(cases);
+}
