@@ -4,8 +4,10 @@
 #include "foundation/RegKeyBase.h"
 #include "foundation/Strings.h"
 #include "foundation/Units.h"
+#include "model/Score.h"
 #include "notation/Background.h"
 #include "notation/FontList.h"
+#include "notation/GuitarLib.h"
 #include "notation/NoteNamePrefs.h"
 #include "notation/PitchSpeller.h"
 
@@ -203,4 +205,14 @@ void UsePreferencesEngraver()
 {
     gEngraver = &gPreferences.engraver;
     gDefaultEngraver = &gPreferences.engraver;
+}
+
+void TPreferences::CopyTextStylesToNewScores() const
+{
+    constexpr int kBarNumberStyle = 5;
+    constexpr int kTrackNameStyle = 6;
+    gNewScoreTextStyles.barNumber = textStyles[kBarNumberStyle];
+    gNewScoreTextStyles.trackName = textStyles[kTrackNameStyle];
+    gNewScoreTextStyles.trackName2 = textStyles[kTrackNameStyle];
+    gNewScoreTextStyles.guitarFrame = GetGuitarLib().GetNameFont();
 }

@@ -105,6 +105,10 @@ struct TPreferences
     // True when every value that is used as an index, a divisor or a text is usable.
     bool IsSound() const;
 
+    // New scores take the bar-number style, the track-name style (twice) and the guitar frames'
+    // name font from here on.
+    void CopyTextStylesToNewScores() const;
+
     // The value names of the text styles' face names.
     static const char* const kStyleNames[kTextStyles];
 };

@@ -42,6 +42,9 @@ void CFontArray::SetCount(int count)
 
 void CFontArray::MapToSystemFont(int16_t& index)
 {
+    // A style of no font (-1) is stored as the fallback font, the face it is read back as.
+    if (index < 0 && gFontsForSaving)
+        index = gFallbackFont.font;
     for (TFontEntry& entry : m_elements) {
         if (entry.font != index)
             continue;
@@ -63,7 +66,7 @@ void CFontArray::MapToSystemFont(int16_t& index)
     }
     TFontEntry added{};
     int count = gFontList ? gFontList->GetCount() : 0;
-    if (index < count && gFontsForSaving)
+    if (index >= 0 && index < count && gFontsForSaving)
         added.font = index;
     else
         added.font = index = gFallbackFont.font;

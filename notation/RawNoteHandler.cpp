@@ -299,7 +299,9 @@ void CRawNoteHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) co
     stream.WriteByte(static_cast<uint8_t>(heads));
     for (int n = 0; n < heads; ++n) {
         const THeadRec head = note.GetHead(n);
-        stream.WriteByte(ToFileBits_1_1_6(head.shape));
+        // A selected head is the user's pick, not part of the score (as with the record's own
+        // selected bit).
+        stream.WriteByte(ToFileBits_1_1_6(uint8_t(head.shape & ~kHeadSelected)));
         stream.WriteByte(ToFileBits_1_1_1_1_2_1_1(head.ties));
         stream.WriteByte(ToFileBits_5_3(head.trill));
         stream.WriteByte(ToFileBits_2_1_1_1_3(head.accidental));

@@ -315,6 +315,8 @@ bool CZinApp::CreateToolWindows()
         m_noteSize = std::make_unique<CNoteSize>(m_desktop.get());
         m_noteSize->Refresh();
         LoadLibraries();
+        // New scores take their text styles from the preferences and the guitar frames' library.
+        gPreferences.CopyTextStylesToNewScores();
     } catch (...) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "libraries/GuitarLib.h"
 #include "libraries/Libraries.h"
 #include "model/KindRegistry.h"
+#include "model/Score.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/FontChoices.h"
@@ -85,6 +86,7 @@ bool CGuitarFrameDlg::Edit()
                           libraries->GetFile(CLibraries::kGuitar)))
         return false;
     gFrameTextFont = libraries->Guitar().GetFrameFont();
+    gNewScoreTextStyles.guitarFrame = gFrameTextFont;
     // The chord palette shows the frames as they are now.
     if (CChordWnd* palette = CChordWnd::Get())
         palette->Update(kCmdScoreChanged);

@@ -565,8 +565,10 @@ bool RunPreferences()
     static_assert(sizeof(TPreferences) == TPreferences::kSize);
     auto saved = std::make_unique<TPreferences>(gPreferences);
     sheet.SetActivePage(gPrefPageIndex);
-    if (sheet.DoModal() == IDOK)
+    if (sheet.DoModal() == IDOK) {
+        gPreferences.CopyTextStylesToNewScores();
         return true;
+    }
     std::memcpy(&gPreferences, saved.get(), sizeof gPreferences);
     return false;
 }

@@ -107,6 +107,7 @@ TEST_F(FontArrayTest, IndexWithoutAnElementGetsOne)
         {true, 0, 0, "Arial"}, // collecting: a valid index stays
         {true, 1, 1, "Brevalt New"},
         {true, 9, 2, "Times New Roman"}, // beyond the list: the fallback
+        {true, -1, 2, "Times New Roman"}, // a style of no font: the fallback it reads back as
         {false, 0, 2, "Times New Roman"}, // reading: an unknown index is the fallback
     };
     // clang-format on
@@ -119,8 +120,9 @@ TEST_F(FontArrayTest, IndexWithoutAnElementGetsOne)
         ASSERT_EQ(table.GetCount(), 1);
         EXPECT_EQ(table.GetElement(0)->font, c.expected);
         EXPECT_EQ(FaceOf(table.GetElement(0)), c.face);
-        // An element that kept its index is found the next time.
-        if (c.expected == c.index) {
+        // An element that kept its index (or that a style of no font took) is found the next
+        // time.
+        if (c.expected == c.index || c.index < 0) {
             int16_t again = c.index;
             table.MapToSystemFont(again);
             EXPECT_EQ(table.GetCount(), 1);

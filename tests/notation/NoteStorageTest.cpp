@@ -90,7 +90,7 @@ TEST(NoteStorage, ChordsRoundTripWithEveryKindOfMark)
         note.Rec().links = 0x30 | kLinkSlurStart | kLinkLineEnd;
         for (int n = 0; n < note.GetHeadCount(); ++n) {
             THeadRec head = note.GetHead(n);
-            head.shape = uint8_t((9 << kHeadTypeShift) | kHeadSelected);
+            head.shape = uint8_t((9 << kHeadTypeShift) | kHeadHidden);
             head.ties = uint8_t(kHeadTieStart | kHeadGlissEnd | (3 << kHeadColumnShift) |
                                 kHeadParenthesised);
             head.trill = uint8_t(2 | (uint8_t(-1) << 5));

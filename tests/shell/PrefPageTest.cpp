@@ -7,6 +7,7 @@
 #include "platform/ui/DialogAnswers.h"
 #include "platform/ui/PropertySheet.h"
 #include "editing/Preferences.h"
+#include "model/Score.h"
 #include "shell/dialogs/PrefPage.h"
 
 #include <QApplication>
@@ -147,8 +148,10 @@ TEST_F(PrefPageFixture, SpinControlsStepTheirNumberWithinTheirRange)
 TEST_F(PrefPageFixture, FontsChosenOnTheFontsPageStayOnOkAndGoBackOnCancel)
 {
     CFontListScope fonts({"Arial", "Brevalt New", "Times New Roman"});
+    const TScoreTextStyles newScoreStyles = gNewScoreTextStyles;
     for (const bool ok : {false, true}) {
         std::memcpy(&gPreferences, saved.get(), sizeof gPreferences);
+        gNewScoreTextStyles = newScoreStyles;
         const TFontSpec before = gPreferences.textStyles[6];
         QueueFontDialogAnswer(TFontDialogAnswer{"Arial", 170, true, false, false});
         // The user goes to the Fonts page, picks the track names' font, then closes the sheet.
@@ -180,11 +183,21 @@ TEST_F(PrefPageFixture, FontsChosenOnTheFontsPageStayOnOkAndGoBackOnCancel)
             EXPECT_EQ(styles[6].size, 17);
             EXPECT_EQ(styles[6].style, 1);
             EXPECT_EQ(std::memcmp(&styles[7], &styles[6], sizeof styles[6]), 0); // TrackAbbr
+            // New scores name their tracks in the chosen font, in both track-name styles.
+            EXPECT_EQ(std::memcmp(&gNewScoreTextStyles.trackName, &styles[6], sizeof styles[6]),
+                      0);
+            EXPECT_EQ(std::memcmp(&gNewScoreTextStyles.trackName2, &styles[6], sizeof styles[6]),
+                      0);
+            EXPECT_EQ(std::memcmp(&gNewScoreTextStyles.barNumber, &styles[5], sizeof styles[5]),
+                      0);
         } else {
             EXPECT_EQ(std::memcmp(&styles[6], &before, sizeof before), 0);
             EXPECT_EQ(std::memcmp(&gPreferences, saved.get(), sizeof gPreferences), 0);
+            EXPECT_EQ(std::memcmp(&gNewScoreTextStyles, &newScoreStyles, sizeof newScoreStyles),
+                      0);
         }
     }
+    gNewScoreTextStyles = newScoreStyles;
 }
 
 TEST_F(PrefPageFixture, LibraryNamesAndAutoSaveChangeOnlyThroughTheLibrariesPage)

@@ -1,6 +1,7 @@
 // zintool check and zintool soak, run as separate processes: the checker's report and status on a
 // sound and a broken score, and fixed soak seeds on a new piano score and on imports of public
-// test files (the score checked after every step, undo and redo giving the bytes back).
+// test files (the score checked after every step, undo and redo giving the bytes back, each save
+// opened again to the same bytes).
 #include "ToolRun.h"
 #include "model/DocTestSupport.h"
 #include "notation/Note.h"
@@ -82,4 +83,35 @@ TEST_F(ZinToolSoak, FixedSeedsKeepTheScoreSoundAndUndoAndRedoGiveTheBytesBack)
             "soak " + c.file + " --seed " + std::to_string(c.seed) + " --steps 40", &status);
         EXPECT_EQ(status, 0) << out;
     }
+}
+
+// An import names its texts in no font until it is saved; the saved file, opened and saved again,
+// is the same file.
+TEST_F(ZinToolSoak, AnImportSavedOpensAgainToTheSameBytes)
+{
+    for (const char* name : {"midi/test-c-major-scale.mid", "midi/test-karaoke-kar.mid"}) {
+        SCOPED_TRACE(name);
+        int status = -1;
+        const std::string out = RunTool("save " + TestFile(name) + " " + Path("a.zin"), &status);
+        ASSERT_EQ(status, 0) << out;
+        RunTool("save " + Path("a.zin") + " " + Path("b.zin"), &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(ReadAll(Path("a.zin")), ReadAll(Path("b.zin")));
+    }
+}
+
+// What is selected is not part of the score: a score saved with its notes and heads selected is
+// the file saved with nothing selected.
+TEST_F(ZinToolSoak, ASelectionIsNotSaved)
+{
+    int status = -1;
+    RunTool("new --type piano " + Path("piano.zin"), &status);
+    ASSERT_EQ(status, 0);
+    const std::string out =
+        RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") +
+                    " --fill '0 0: n60+64 n62' --select 0-0:0-0 --saveas " + Path("selected.zin") +
+                    " --cursor 0:0:0 --saveas " + Path("plain.zin"),
+                &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(ReadAll(Path("selected.zin")), ReadAll(Path("plain.zin")));
 }

@@ -226,8 +226,35 @@ CSoakRun::TFailure CSoakRun::CheckUndo(std::vector<std::vector<std::string>>& li
             EFailure::kRedo, "",
             "redoing " + std::to_string(tasks) +
                 " task(s) does not give the bytes after them back: " + Difference(after, redone)};
+    failure = CheckReopen(redone);
+    if (failure.kind != EFailure::kNone)
+        return failure;
     ++m_checks;
     BeginChunk(lines, &redone);
+    return failure;
+}
+
+CSoakRun::TFailure CSoakRun::CheckReopen(const std::string& saved)
+{
+    CZinDoc reopened;
+    if (!reopened.OnOpenDocument(m_savePath.c_str()))
+        return {EFailure::kReopen, "", "the saved score cannot be opened again"};
+    reopened.Activate();
+    TFailure failure;
+    const CScoreCheck check(reopened.GetScore());
+    const std::string again = m_savePath + ".again.zin";
+    std::string bytes;
+    if (const TScoreFinding* broken = check.GetFirstBroken())
+        failure = {EFailure::kReopen, broken->rule,
+                   "the saved score, opened again, breaks a rule: " + broken->Format()};
+    else if (!reopened.OnSaveDocument(again.c_str()) || !ReadFile(again, bytes))
+        failure = {EFailure::kRefused, "", "the saved score, opened again, could not be saved"};
+    else if (bytes != saved)
+        failure = {EFailure::kReopen, "",
+                   "the saved score, opened again and saved, does not give its bytes back: " +
+                       Difference(saved, bytes)};
+    std::remove(again.c_str());
+    m_target.GetDocument()->Activate();
     return failure;
 }
 
@@ -472,7 +499,8 @@ int CSoakRun::Run()
     TFailure failure = Play(nullptr, played);
     if (failure.kind == EFailure::kNone) {
         std::printf("zintool soak: seed %u: %d steps (%d refused), %d undo and redo checks: no "
-                    "broken rule, undo and redo gave the bytes back\n",
+                    "broken rule, undo and redo gave the bytes back, every save opened again "
+                    "as it was\n",
                     m_options.seed, m_options.steps, m_refusedSteps, m_checks);
         return 0;
     }

@@ -4,8 +4,10 @@
 // windows (CEditCommandTarget, the target of `zintool edit`), with the score checker after every
 // line. The steps go in chunks of at most `chunk` steps (and fewer undoable tasks than the undo
 // list keeps): after each chunk the score is saved, every task of the chunk is undone (the saved
-// bytes must equal those before the chunk) and redone (they must equal those after it). The
-// selection is cleared (a caret line) before each save, as it is not part of the edit.
+// bytes must equal those before the chunk) and redone (they must equal those after it); the
+// saved file is then opened as a score of its own, which must break no rule and save to the same
+// bytes. The selection is cleared (a caret line) before each save, as it is not part of the
+// edit.
 //
 // A step the program refuses (a disabled command, a beep) is left out of what is replayed, with
 // the lines before it kept; an answer its command did not take is dropped. The first broken rule,
@@ -59,6 +61,7 @@ private:
         kUndo,       // undoing a chunk did not give the bytes before it back
         kRedo,       // redoing it did not give the bytes after it
         kRefused,    // an undo or redo, or the save, could not be run
+        kReopen,     // the saved score, opened again, broke a rule or saved other bytes
     };
     struct TFailure
     {
@@ -95,6 +98,9 @@ private:
     bool Snapshot(std::string& bytes, std::vector<std::vector<std::string>>& lines);
     // Undoes and redoes the tasks since the chunk began, comparing the saved bytes.
     TFailure CheckUndo(std::vector<std::vector<std::string>>& lines);
+    // Opens the saved bytes as the editor opens a file: the score must break no rule and save
+    // to the same bytes again.
+    TFailure CheckReopen(const std::string& saved);
     // Starts a chunk where the score now stands (saved as the bytes, when given).
     bool BeginChunk(std::vector<std::vector<std::string>>& lines,
                     const std::string* bytes = nullptr);
