@@ -4,6 +4,8 @@
 #include "EditSoundnessFixture.h"
 #include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
+#include "editing/MultiBarTask.h"
+#include "editing/NotateAsTask.h"
 #include "editing/PageLayoutTask.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
@@ -132,6 +134,41 @@ TEST_F(BeamTupletSoundness, TupletOverTremoloNotesKeepsTheTremolos)
              " --tool 903:5 --click 0:0:480:-7 --tool 903:2 --click 2:0:960:0"
              " --select 1-2:0-1:480-1680" +
              Command(kCmdTuplet)},
+    };
+    RunCases(cases);
+}
+
+// Beaming a voice again by the meter (as entering a note does) leaves a tremolo's notes under
+// their tremolo beam, halved, and beams the notes around it each side by itself; a tremolo beam
+// whose notes went to another voice goes.
+TEST_F(BeamTupletSoundness, BeamingByTheMeterKeepsTremolos)
+{
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const Case cases[] = {
+        {"a note entered before a tuplet over tremolos", karaoke,
+         "--select 0-0:1-1" + Command(kCmdBeamGroupFirst + 6) +
+             " --tool 903:16 --click 0:3:960:2 --tool 915:6 --click 0:1:960:-7 --cursor 1:0:960"
+             " --answer '259 3=6 ok'" +
+             Command(CMultiBarTask::kCommand) +
+             " --tool 903:6 --click 2:1:480:9 --tool 900:0 --click 0:3:960:-5"
+             " --answer '242 5=1 6=1 cancel'" +
+             Command(kCmdHideShowStaves) + " --select 2-2:0-0" + Command(kCmdTremoloEighths) +
+             " --select 0-0:1-1" + Command(kCmdGraceNote) +
+             " --tool 903:3 --click 0:1:480:5 --tool 900:0 --click 2:0:1440:6" +
+             Command(kCmdJustify) + " --tool 900:0 --click 2:3:1680:-6 --answer '246 4=168 ok'" +
+             Command(kCmdSetTempo) + " --tool 903:5 --click 0:0:480:-7 --select 0-0:1-1" +
+             Command(kCmdBeamManually) + " --tool 914:0 --click 1:3:480:4 --select 2-2:1-1" +
+             Command(kCmdSetNoteHead) +
+             " --tool 903:2 --click 2:0:960:0 --tool 912:9 --click 1:2:960:-9 --tool 903:2"
+             " --click 2:3:480:-4 --tool 903:4 --click 0:1:0:0 --select 1-2:0-1:480-1680" +
+             Command(kCmdTuplet) +
+             " --tool 911:0 --click 2:1:960:8 --tool 908:16 --tool 900:0 --click 1:0:960:-5"
+             " --answer '303 3=1 8=1 ok'" +
+             Command(kCmdInsertTrack) + " --tool 903:5 --click 3:2:960:9 --select 3-3:2-2:0-480" +
+             Command(CNotateAsTask::kTwoTiedNotes) + " --tool 903:4 --click 3:0:240:8"},
+        {"tremolo notes set to another voice", karaoke,
+         "--select 0-0:3-3" + Command(kCmdTremoloEighths + 1) + " --select 0-0:3-3" +
+             Command(kCmdVoiceFirst + 3)},
     };
     RunCases(cases);
 }
