@@ -93,7 +93,10 @@ void CAddTupletTask::DoItem()
         if (!m_alt && m_count < kMaxItems)
             m_items[m_count++] = &head;
     }
-    if (beam && beam != m_lastBeam)
+    // A tremolo's beam is no rhythm beam: its notes stay under it, in the tuplet too.
+    if (beam && beam->IsTremolo() && !m_alt)
+        m_tremolo = true;
+    else if (beam && beam != m_lastBeam)
         HandleBeam(*beam);
     item->Deselect();
 }
@@ -127,6 +130,7 @@ void CAddTupletTask::EndVoice()
     }
     m_count = 0;
     m_voiceBeams.clear();
+    m_tremolo = false;
 }
 
 bool CAddTupletTask::FillsWholeNotes() const
@@ -201,6 +205,9 @@ void CAddTupletTask::MakeTuplet()
     const int beat = m_trkBar->GetBarMeter().pulseLength;
     const auto endTime = int32_t(m_items[m_count - 1]->GetEndTimeExact());
     if (beat > 0 && startTime % beat == 0 && endTime % beat == 0)
+        rebuild = false;
+    // Beaming the voice by the meter again would take the tremolos apart.
+    if (m_tremolo)
         rebuild = false;
 
     TTupletSetup setup;
@@ -282,8 +289,10 @@ void CAddTupletTask::Rebeam(int voice, int16_t startTime, bool rebuild)
             const bool covered = TupletIsCovered(*item);
             TupletSetCovered(*item, false);
             item->Rec().flags &= uint8_t(~kItemSelected);
-            if (item->IsNote() && (listed || covered))
-                gBeamer.AddNote(&item->As<CRawHead>(), m_trkBar);
+            auto& head = item->As<CRawHead>();
+            const CBeam* kept = head.IsBeamed() ? m_trkBar->FindBeamOf(head) : nullptr;
+            if (item->IsNote() && (listed || covered) && !(kept && kept->IsTremolo()))
+                gBeamer.AddNote(&head, m_trkBar);
         }
         gBeamer.BeamCollected(true);
     }

@@ -56,6 +56,7 @@ private:
         uint8_t workFlags;
     };
     std::vector<TTakenBeam> m_voiceBeams;
+    bool m_tremolo = false; // the voice's selection holds notes of a tremolo beam, kept
     bool m_alt = false;
     bool m_ctrl = false;
 };

@@ -94,12 +94,18 @@ void CBarSpanCut::ClearLostMarks()
             if (!trkBar)
                 continue;
             trkBar->MakeCurrent();
-            for (int voice = 0; voice < 8; ++voice)
-                trkBar->ClearLostLineMarks(voice);
             CLiveItems items(*trkBar);
-            while (CBarItem* item = items.Next())
+            while (CBarItem* item = items.Next()) {
+                if (!item->IsNoteOrRest())
+                    continue;
+                // Slur and line marks, and the tuplet and beam the item belonged to.
+                CRawHead& head = item->As<CRawHead>();
+                trkBar->CheckNoteLinks(head);
+                if (!head.IsBeamed())
+                    head.Rec().rhythm &= uint8_t(~kRhythmBeamCarry);
                 if (item->IsNote())
                     ClearLostHeadLinks(*trkBar, item->As<CRawNote>());
+            }
         }
     }
     gFoundTrkBar = savedFound;

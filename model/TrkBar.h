@@ -281,8 +281,9 @@ public:
     bool AddRestAtCursor(TScorePos& entry);
     // Inserts a copy of the item, initialised from the entry, marked new.
     bool AddItemAtCursor(const TScorePos& entry, CBarItem& item);
-    // Fills the voice's gaps with rests split at beats (the voice's rests replaced when asked).
-    bool FillWithRests(int voice, bool replaceRests);
+    // Fills the voice's gaps with rests split at beats (the voice's rests replaced when asked);
+    // without toBarEnd the gap after the voice's last note or rest stays open.
+    bool FillWithRests(int voice, bool replaceRests, bool toBarEnd = true);
     // The voice's gaps (at most kMaxGaps) as start and end times; their number.
     int FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRests);
     // Fills one gap of the voice with rests, their lines raised by the vertical offset.

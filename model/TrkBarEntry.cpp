@@ -788,7 +788,7 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
     return true;
 }
 
-bool CTrkBar::FillWithRests(int voice, bool replaceRests)
+bool CTrkBar::FillWithRests(int voice, bool replaceRests, bool toBarEnd)
 {
     int16_t starts[kMaxGaps];
     int16_t ends[kMaxGaps];
@@ -800,10 +800,15 @@ bool CTrkBar::FillWithRests(int voice, bool replaceRests)
         offset = average > 2 ? 8 : average < 2 ? -8 : 0;
     }
     const int count = FindGaps(voice, starts, ends, replaceRests);
-    for (int i = 0; i < count; ++i)
+    int filled = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!toBarEnd && ends[i] >= GetBarDuration())
+            continue;
         if (!FillGap(voice, starts[i], ends[i], offset))
             return false;
-    if (count > 0) {
+        ++filled;
+    }
+    if (filled > 0) {
         SortItems();
         PlaceItems(voice);
     }

@@ -647,6 +647,16 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         if (time > to)
             break;
         if (item->Header().kind == kKindBeam) {
+            // A tremolo's beam is no rhythm beam: it stays, over its notes (while it has some).
+            const CBeam& beam = item->As<CBeam>();
+            if (beam.IsTremolo()) {
+                bool holds = beam.Rec().primary.endBar > 0;
+                CLiveItems notes(*trkBar);
+                while (CBarItem* note = notes.Next())
+                    holds = holds || beam.Covers(*note, *trkBar, trkBar);
+                if (holds)
+                    continue;
+            }
             if (to < kToBarEnd) {
                 const int limit = item->GetBarSpan() > 0 ? 1024 : item->GetEndPosition();
                 to = std::max(to, trkBar->GetEndBefore(voice, limit));
@@ -661,6 +671,8 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
             continue;
         CBeam* beam = trkBar->FindBeamOf(head);
         CTrkBar* holder = gFoundTrkBar;
+        if (beam && beam->IsTremolo())
+            continue;
         if (head.Rec().rhythm & kRhythmBeamCarry) {
             // A beam of an earlier bar ends at that bar's line: its notes in this bar are beamed
             // afresh here, and those of the bars between leave it too. (Rebuilt without the
@@ -680,21 +692,36 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
             return false;
     }
 
-    // The notes of the range beamed afresh.
-    m_pendingCount = 0;
-    m_cursor = 0;
+    // The notes of the range beamed afresh. The notes of a tremolo keep their beam: the runs
+    // of notes between tremolos are beamed each by itself, so that no new beam reaches over one.
+    auto underTremolo = [&](const CRawHead& head) {
+        if (!head.IsBeamed())
+            return false;
+        const CBeam* beam = trkBar->FindBeamOf(head);
+        return beam && beam->IsTremolo();
+    };
     bool tupletMarked = false;
-    {
+    bool result = true;
+    for (int runFrom = start; runFrom >= 0;) {
+        m_pendingCount = 0;
+        m_cursor = 0;
+        int tremoloAt = -1;
         CLiveItems items(*trkBar);
         while (CBarItem* item = items.Next()) {
             if (!item->IsNoteOrRest() || item->GetVoice() != voice)
                 continue;
             const int time = item->Rec().time;
-            if (time < start)
+            if (time < runFrom)
                 continue;
             if (time > to)
                 break;
             auto& head = item->As<CRawHead>();
+            if (underTremolo(head)) {
+                if (m_pendingCount == 0)
+                    continue;
+                tremoloAt = time;
+                break;
+            }
             AddNote(&head, trkBar);
             head.SetBeamed(false);
             if (head.IsInTuplet() && FlagCount(head) > 0) {
@@ -704,12 +731,13 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 }
             }
         }
+        if (m_pendingCount >= 2) {
+            result = BeamCollected(false) && result;
+        } else {
+            m_pendingCount = 0;
+        }
+        runFrom = tremoloAt < 0 ? -1 : tremoloAt + 1;
     }
-    bool result = true;
-    if (m_pendingCount >= 2)
-        result = BeamCollected(false);
-    else
-        m_pendingCount = 0;
     if (tupletMarked) {
         bool failed = false;
         MakeCurrent(trkBar);

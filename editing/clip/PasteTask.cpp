@@ -417,6 +417,66 @@ void CPasteTask::ShiftPosition(CBarItem& item, int delta)
     item.Rec().position = int16_t(item.Rec().position + delta);
 }
 
+bool CPasteTask::RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar& store,
+                             int time) const
+{
+    // The realigned notes stand at the linear positions of their new times, and the block's bar
+    // was spaced otherwise: a shift by the beam's own start would leave its ends between notes,
+    // or in the next bar. Each end goes to the new place of the note or rest it ends on (an end
+    // whose note the block lacks keeps the shift). A beam that now reaches over other barlines
+    // than it did goes.
+    auto place = [&](uint8_t sourceOffset, int16_t sourcePosition, uint8_t& barOffset,
+                     int16_t& position) {
+        const int sourceBar = m_pastingBar + sourceOffset;
+        const TSourceStore* records = SourceStore(m_pastingTrack, sourceBar);
+        int sourceTime = -1;
+        for (int32_t at = 0; records && at < records->length;) {
+            const auto& item = *reinterpret_cast<const CBarItem*>(records->records + at);
+            if (item.IsEnd() || item.Header().length <= 0)
+                break;
+            at += item.Header().length;
+            if (item.IsNoteOrRest() && item.GetVoice() == record.GetVoice() &&
+                item.Rec().position == sourcePosition) {
+                sourceTime = item.Rec().time;
+                break;
+            }
+        }
+        if (sourceTime < 0)
+            return;
+        for (int b = m_pastingBar; b < sourceBar; ++b)
+            sourceTime += SourceBarLength(b);
+        int destTime = time + sourceTime - record.Rec().time;
+        int destBar = store.GetBarIndex();
+        while (destBar < m_score->GetBarCount() - 1 &&
+               destTime >= m_score->GetBar(int16_t(destBar))->GetLength()) {
+            destTime -= m_score->GetBar(int16_t(destBar))->GetLength();
+            ++destBar;
+        }
+        const CBar* bar = m_score->GetBar(int16_t(destBar));
+        if (destTime < 0 || destTime >= bar->GetLength())
+            return;
+        barOffset = uint8_t(destBar - store.GetBarIndex());
+        position = int16_t(bar->TimeToPosLinear(destTime));
+    };
+    const CBeam& source = record.As<CBeam>();
+    for (int n = 0; n < copy.GetSegmentCount() && n < source.GetSegmentCount(); ++n) {
+        const TBeamSegment& from = source.Segment(n);
+        TBeamSegment to = copy.Segment(n);
+        uint8_t startBar = to.startBar;
+        int16_t startPos = to.startPos;
+        uint8_t endBar = to.endBar;
+        int16_t endPos = to.endPos;
+        place(from.startBar, from.startPos, startBar, startPos);
+        place(from.endBar, from.endPos, endBar, endPos);
+        to.startBar = startBar;
+        to.startPos = startPos;
+        to.endBar = endBar;
+        to.endPos = endPos;
+        copy.Segment(n) = to;
+    }
+    return copy.Rec().primary.endBar == source.Rec().primary.endBar;
+}
+
 bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int time,
                            CTrkBar*& store)
 {
@@ -439,8 +499,14 @@ bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int
     copy->SetVoice(voice);
     copy->SetTime(int16_t(time));
     CBar* bar = m_score->GetBar(int16_t(store->GetBarIndex()));
-    if (m_realign && !copy->IsData())
+    if (m_realign && !copy->IsData()) {
         ShiftPosition(*copy, bar->TimeToPosLinear(time) - copy->Rec().position);
+        if (copy->IsBeam() && !RealignBeam(copy->As<CBeam>(), record, *store, time)) {
+            // Its notes are beamed again where they now stand.
+            copy->MarkDeleted();
+            return true;
+        }
+    }
     if (copy->IsTempo()) {
         // The pasted tempo mark is the only tempo mark at its time.
         for (CBarItem* other = store->GetItems(); other && !other->IsEnd();
@@ -548,6 +614,8 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
                     m_relayout = 1;
                 if (record.IsClef())
                     m_sourceClef = record.Bytes()[kSubtypeOffset];
+                m_pastingTrack = s;
+                m_pastingBar = k;
                 const int32_t abs = sourceOffset + record.Rec().time;
                 t += abs - previous;
                 previous = abs;
@@ -687,6 +755,7 @@ void CPasteTask::FinishBars(int16_t track)
         }
         const int barLength = m_score->GetBar(b)->GetLength();
         const bool lastBarOfScore = b >= m_score->GetBarCount() - 1;
+        unsigned pastedVoices = 0; // voices that took pasted notes or rests
         for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
             if (item->Header().length <= 0)
                 break;
@@ -699,6 +768,8 @@ void CPasteTask::FinishBars(int16_t track)
             if (!(item->Rec().flags & kItemNew))
                 continue;
             item->Rec().flags &= uint8_t(~kItemNew);
+            if (item->IsNoteOrRest())
+                pastedVoices |= 1u << (item->GetVoice() & 7);
             item->Deselect();
             if (item->IsNoteOrRest() && !lastBarOfScore &&
                 item->Rec().time + item->As<CRawHead>().GetDuration() > barLength &&
@@ -790,6 +861,14 @@ void CPasteTask::FinishBars(int16_t track)
             if (m_merge)
                 item->Rec().flags |= kItemNew | kItemDeleted;
         }
+        // The timing pass lays a voice's notes and rests end to end from the bar's start: music
+        // pasted into a voice that holds nothing before it (or between its parts) keeps its
+        // time only when rests fill what lies open before it.
+        if (!m_merge)
+            for (int v = 0; v < kPasteVoices; ++v)
+                if ((pastedVoices & (1u << v)) && !store->FillWithRests(v, false, false))
+                    RaiseMemoryError();
+        store->MakeCurrent();
         // Links that lost their partner.
         bool rebeam[kPasteVoices] = {};
         int16_t beamEnds[kPasteVoices];
@@ -1005,9 +1084,10 @@ void CPasteTask::MergeChainNote(CTrkBar& store, CRawNote& note, int voice)
         }
         note.SetHead(h, head);
     }
-    // Merge takes the notes alone: the slurs and lines they carried stay out with the other
-    // items, and so do their marks.
+    // Merge takes the notes alone: the slurs, lines and tuplets they carried stay out with the
+    // other items, and so do their marks.
     note.Rec().links &= uint8_t(~(kLinkSlurEnd | kLinkSlurStart | kLinkLineEnd | kLinkLineStart));
+    note.Rec().head.rhythm &= uint8_t(~kRhythmInTuplet);
     // The rests of the voice that the note sounds over give way to it.
     const int barLength = store.GetBarDuration();
     for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {

@@ -22,6 +22,7 @@
 
 class CBar;
 class CBarItem;
+class CBeam;
 class CRawNote;
 class CTrkBar;
 
@@ -89,6 +90,9 @@ private:
     // Puts one of Merge's set-aside notes into voice of its store, where the voice's rests
     // under it give way.
     void MergeChainNote(CTrkBar& store, CRawNote& note, int voice);
+    // Puts the ends of a realigned beam's lines where the notes they end on now stand; false
+    // when the beam would reach over other barlines than it did.
+    bool RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar& store, int time) const;
     // Appends a bar at the score's end, keeping every track from the first bar for undo first.
     bool AppendBar();
     bool PasteBarLevel();
@@ -116,4 +120,6 @@ private:
     std::vector<TSourceBar> m_sourceBars; // from the block's first bar of the range
     int m_sourceFirstBar = 0;
     std::vector<TSourceStore> m_sourceStores;
+    int m_pastingTrack = 0; // the block's track and bar of the record being pasted
+    int m_pastingBar = 0;
 };

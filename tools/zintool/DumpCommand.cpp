@@ -2,7 +2,7 @@
 // values, the tracks, pages, systems and bars, and every item of every bar and track-bar with its
 // kind name, time, position, voice and main fields; under each note or rest its heads (pitch,
 // staff step, accidental, velocity, played ticks, head type, start offset, tie bits) and its
-// marks.
+// marks; under each beam its lines (level, bars and positions of their ends, tuplet number).
 #include "model/Bar.h"
 #include "model/BarItem.h"
 #include "model/ItemArray.h"
@@ -12,6 +12,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
 #include "notation/NoteMark.h"
 #include "notation/RawNote.h"
 #include "tools/zintool/ToolSession.h"
@@ -46,6 +47,15 @@ void PrintItem(CBarItem& item)
             std::printf("%02X", item.Bytes()[i]);
     }
     std::printf("\n");
+    if (item.IsBeam()) {
+        auto& beam = item.As<CBeam>();
+        for (int n = 0; n < beam.GetSegmentCount(); ++n) {
+            const TBeamSegment segment = beam.Segment(n);
+            std::printf("      segment %d level=%d bars=%d-%d pos=%d-%d tuplet=%d\n", n,
+                        segment.flags >> kSegmentLevelShift, segment.startBar, segment.endBar,
+                        segment.startPos, segment.endPos, segment.tupletNumber);
+        }
+    }
     if (!item.IsRawHead())
         return;
     const auto& head = reinterpret_cast<const CRawHead&>(item);
