@@ -17,17 +17,8 @@ constexpr int kMaxMarkReach = 255;        // bars a mark's end may lie from its 
 // Clears the tie and glissando bits of the note's heads whose item is gone.
 void ClearLostHeadLinks(CTrkBar& trkBar, CRawNote& note)
 {
-    struct TLink
-    {
-        uint8_t bit;
-        CBarItem* (CTrkBar::*find)(const CRawNote&, int);
-    };
-    const TLink kLinks[] = {{kHeadTieStart, &CTrkBar::FindTieFrom},
-                            {kHeadTieEnd, &CTrkBar::FindTieTo},
-                            {kHeadGlissStart, &CTrkBar::FindGlissandoFrom},
-                            {kHeadGlissEnd, &CTrkBar::FindGlissandoTo}};
     for (int n = 0; n < note.GetHeadCount(); ++n)
-        for (const TLink& link : kLinks) {
+        for (const THeadLink& link : kHeadLinks) {
             THeadRec head = note.GetHead(n);
             if ((head.ties & link.bit) == 0 || (trkBar.*link.find)(note, n))
                 continue;

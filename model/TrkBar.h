@@ -308,6 +308,17 @@ public:
 // or later bars of the track); the drag code also keeps the drag's track-bar here.
 extern CTrkBar* gFoundTrkBar;
 
+// A head's tie and glissando bits: whether the head starts or ends the item each names, and the
+// search that finds it from the head.
+struct THeadLink
+{
+    uint8_t bit;
+    bool start;
+    CBarItem* (CTrkBar::*find)(const CRawNote&, int);
+};
+// Tie start, tie end, glissando start, glissando end.
+extern const THeadLink kHeadLinks[4];
+
 // Spreads the played starts of a run of grace notes before their main note, whose first head
 // starts `mainOffset` ticks after its time; a run whose played starts already rise is left alone.
 void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset);

@@ -15,6 +15,11 @@
 
 CTrkBar* gFoundTrkBar = nullptr;
 
+const THeadLink kHeadLinks[4] = {{kHeadTieStart, true, &CTrkBar::FindTieFrom},
+                                 {kHeadTieEnd, false, &CTrkBar::FindTieTo},
+                                 {kHeadGlissStart, true, &CTrkBar::FindGlissandoFrom},
+                                 {kHeadGlissEnd, false, &CTrkBar::FindGlissandoTo}};
+
 namespace {
 
 constexpr uint8_t kKindCresc = 19;

@@ -219,18 +219,8 @@ void CNoteHandler::MoveToPosition(CBarItem& item, int16_t position) const
             PreparePreviousStore(*store);
         // Ties and glissandi: an end at a head takes the new end position, a start the new
         // position. A head bit whose item is gone is cleared.
-        struct TLink
-        {
-            uint8_t bit;
-            bool ending;
-            CBarItem* (CTrkBar::*find)(const CRawNote&, int);
-        };
-        const TLink kLinks[] = {{kHeadTieEnd, true, &CTrkBar::FindTieTo},
-                                {kHeadTieStart, false, &CTrkBar::FindTieFrom},
-                                {kHeadGlissEnd, true, &CTrkBar::FindGlissandoTo},
-                                {kHeadGlissStart, false, &CTrkBar::FindGlissandoFrom}};
         for (int n = 0; n < note.GetHeadCount(); ++n) {
-            for (const TLink& link : kLinks) {
+            for (const THeadLink& link : kHeadLinks) {
                 THeadRec head = note.GetHead(n);
                 if ((head.ties & link.bit) == 0)
                     continue;
@@ -241,10 +231,10 @@ void CNoteHandler::MoveToPosition(CBarItem& item, int16_t position) const
                     continue;
                 }
                 PrepareLinkedStore(FoundIn(store));
-                if (link.ending)
-                    linked->SetEndPosition(position);
-                else
+                if (link.start)
                     linked->SetPosition(position);
+                else
+                    linked->SetEndPosition(position);
             }
         }
         // The chord's lyrics (those selected move by themselves).

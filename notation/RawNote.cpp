@@ -396,17 +396,7 @@ void CRawNote::MoveHeadToStaff(int n, int staves, int fromClef, int toClef)
     head = GetHead(n);
     if (CTrkBar* store = CRawHeadHandler::StoreOf(*this)) {
         CTrkBar* const savedFound = gFoundTrkBar;
-        struct TLink
-        {
-            uint8_t bit;
-            bool start;
-            CBarItem* (CTrkBar::*find)(const CRawNote&, int);
-        };
-        const TLink kLinks[] = {{kHeadTieStart, true, &CTrkBar::FindTieFrom},
-                                {kHeadTieEnd, false, &CTrkBar::FindTieTo},
-                                {kHeadGlissStart, true, &CTrkBar::FindGlissandoFrom},
-                                {kHeadGlissEnd, false, &CTrkBar::FindGlissandoTo}};
-        for (const TLink& link : kLinks) {
+        for (const THeadLink& link : kHeadLinks) {
             if ((head.ties & link.bit) == 0)
                 continue;
             CBarItem* item = (store->*link.find)(*this, n);
