@@ -4,6 +4,7 @@
 #include "editing/TrkBarWalk.h"
 #include "foundation/Errors.h"
 #include "model/ItemRecord.h"
+#include "model/LiveItems.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -30,6 +31,30 @@ int MoveClefOf(CScore& score, CLine* line, int track)
             return staff->GetClef();
     const CTrack* own = score.GetTrack(int16_t(std::clamp(track, 0, score.GetTrackCount() - 1)));
     return own ? own->GetClef() : 0;
+}
+
+// Whether a moved note may go into the voice of the target bar at its time: no note of the voice
+// sounds there over any of its own span, unless one starts at its very time to take its heads as
+// a chord (one of its value, or one lasting the whole length moved).
+bool MoveVoiceTakes(CTrkBar& store, int voice, const CRawNote& moving, int32_t length)
+{
+    const double start = moving.Rec().head.item.time;
+    const double end = start + moving.GetDuration();
+    bool takes = true;
+    ForEachLiveItem(&store, [&](CBarItem& item) {
+        if (!item.IsNote() || item.GetVoice() != voice)
+            return false;
+        const auto& other = item.As<CRawNote>();
+        const double otherStart = item.Rec().time;
+        const double otherEnd = other.GetEndTimeExact();
+        if (otherStart >= end || otherEnd <= start)
+            return false;
+        const bool chord = otherStart == start && (other.GetValueCode() == moving.GetValueCode() ||
+                                                   otherEnd >= start + length);
+        takes = chord;
+        return !takes;
+    });
+    return takes;
 }
 
 } // namespace
@@ -223,9 +248,15 @@ void CMoveTrackTask::DoItem()
     CTrkBar* store = m_score->GetTrkBar(int16_t(target), m_barIndex);
     if (!store)
         return;
-    const int workVoice = VoiceOf(moving);
-    const int hint = m_mergeHints[target][workVoice] - 1;
+    // The hint sends the rest of a chain of tied notes to the voice its start went to. It is
+    // kept under the voice the notes come from (the heads moved out of a chord all travel in
+    // voice 0, whatever their voice): the notes of two voices moved together keep apart. A note
+    // that the hinted voice has no room for at its time goes to a free voice instead (it would
+    // stand over the notes there, and the voice's retiming would push it between a tie's notes).
+    int hint = m_mergeHints[target][voice] - 1;
     store->MakeCurrent();
+    if (hint >= 0 && !MoveVoiceTakes(*store, hint, moving, length))
+        hint = -1;
     CBarItem* merged = store->MergeNote(moving, length, hint);
     m_trkBar->MakeCurrent();
     if (!merged)
@@ -235,10 +266,18 @@ void CMoveTrackTask::DoItem()
     m_barFlags[target][mergedVoice] |= kFill;
     if (beamed || merged->As<CRawHead>().IsBeamed())
         m_barFlags[target][mergedVoice] |= kBeam;
-    m_mergeHints[target][workVoice] =
+    m_mergeHints[target][voice] =
         uint8_t(std::lround(merged->As<CRawHead>().GetDuration()) != length ? mergedVoice + 1 : 0);
+    // The heads arrive spelled for the target's clef and key: the tie is made again from the
+    // line the head stands on there.
+    const auto& arrived = merged->As<CRawNote>();
     for (TRetie& retie : reties) {
         retie.time = merged->Rec().time;
+        for (int h = 0; h < arrived.GetHeadCount(); ++h)
+            if (arrived.GetHead(h).pitch == retie.pitch) {
+                retie.line = arrived.GetHead(h).line;
+                break;
+            }
         m_reties.push_back(retie);
     }
 }

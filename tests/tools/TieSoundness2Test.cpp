@@ -1,0 +1,83 @@
+// Edits through zintool edit that once left a tie ending past the next note of its voice, or
+// dropped a tie its notes still needed (the score checker runs after every step of a test run).
+#include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
+#include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
+#include "editing/RebarTask.h"
+#include "editing/ToolState.h"
+#include "editing/notes/MoveTrackTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawNote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class TieSoundness2 : public EditSoundnessFixture
+{
+protected:
+    // The live notes of one voice of a track-bar, in time order, each with its first head.
+    struct TVoiceNote
+    {
+        int time;
+        int pitch;
+        uint8_t ties;
+    };
+    static std::vector<TVoiceNote> VoiceNotes(CZinDoc& doc, int track, int bar, int voice)
+    {
+        std::vector<TVoiceNote> notes;
+        CTrkBar& trkBar = *doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar));
+        trkBar.MakeCurrent();
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == voice) {
+                const THeadRec head = item->As<CRawNote>().GetHead(0);
+                notes.push_back({item->Rec().time, head.pitch, head.ties});
+            }
+        return notes;
+    }
+};
+
+// Move to Prev Track with the tied notes of two voices: the rest of each tied chain follows its
+// start into the voice that took it, and never into a voice whose notes stand there already
+// (voice 0, where the heads moved out of their notes travel, once took a note over a tied pair,
+// and its retiming pushed the note between the tie's two notes). The ties are made again on
+// the lines the heads stand on in the target's clef.
+TEST_F(TieSoundness2, MoveToTrackKeepsEachVoicesTiedNotesTogether)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string notes = " --tool " + std::to_string(kToolIdNotes);
+    const std::string twoVoices =
+        "--fill '1 0: n52/4 n52/4 r r/2 v3 n59 n59 r/2' --select 1-1:0-0" +
+        Command(CAddTieTask::kTie) + " --select 1-1:0-0" + Command(CMoveTrackTask::kPrevTrack);
+    const Case kCases[] = {
+        {"two voices, tied notes in each, from the bass to the treble", Path("piano.zin"),
+         twoVoices},
+        {"a tied chain in voice 4 moved with a tied pair of voice 1", scale,
+         notes + ":4 --click 0:2:960:0 --click 0:2:1440:-2 --select 0-0:1-2:720-1920" +
+             Command(kCmdVoiceFirst + 3) + notes +
+             ":2 --click 0:2:1440:-4 --answer 303 5=1 8=1 ok" + Command(kCmdInsertTrack) +
+             " --tool 915:4 --click 1:2:960:-5 --select 2-2:0-2:480-720" +
+             Command(CNotateAsTask::kTwoTiedNotes) + " --select 2-2:0-2:720-1920" +
+             Command(CMoveTrackTask::kPrevTrack)},
+    };
+    RunCases(kCases);
+
+    // In the treble, E3's eighths and B3's quarters each stay tied in a voice of their own.
+    auto doc = Edit(twoVoices);
+    ASSERT_TRUE(doc);
+    int tiedPairs = 0;
+    for (int voice = 0; voice < 8; ++voice) {
+        const std::vector<TVoiceNote> voiceNotes = VoiceNotes(*doc, 0, 0, voice);
+        if (voiceNotes.size() < 2)
+            continue;
+        SCOPED_TRACE("voice " + std::to_string(voice));
+        EXPECT_EQ(voiceNotes[0].pitch, voiceNotes[1].pitch);
+        EXPECT_TRUE(voiceNotes[0].ties & kHeadTieStart);
+        EXPECT_TRUE(voiceNotes[1].ties & kHeadTieEnd);
+        ++tiedPairs;
+    }
+    EXPECT_EQ(tiedPairs, 2);
+}
