@@ -4,6 +4,8 @@
 #include "notation/RawNote.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,7 @@ CRawNote* CTie::CreateTies(CRawNote& note, bool sameBar, int16_t endPosition, in
         kInnerAllUp
     } inner = kInnerFree;
     auto* out = static_cast<unsigned char*>(memory);
+    std::vector<std::pair<int, int>> tiedLines; // line and staff offset of each tie written
     for (int i = 0; i < heads; ++i) {
         THeadRec head = note.GetHead(i);
         const int column = SignedColumn(head);
@@ -94,6 +97,14 @@ CRawNote* CTie::CreateTies(CRawNote& note, bool sameBar, int16_t endPosition, in
             head.shape &= static_cast<uint8_t>(~kHeadSelected);
             note.SetHead(i, head);
         }
+        // A tie is found by its line and staff: a pitch the chord holds twice on one line (a
+        // note repeated in an arpeggio) is held by one tie, which both heads share.
+        bool lineTied = false;
+        for (const auto& [line, staff] : tiedLines)
+            lineTied = lineTied || (line == head.line && staff == CRawNote::GetStaffOffset(head));
+        if (lineTied)
+            continue;
+        tiedLines.emplace_back(head.line, CRawNote::GetStaffOffset(head));
         std::memset(out, 0, kLength);
         auto& tie = ConstructItemOfClass(kClassTie, out)->As<CTie>();
         tie.Setup(CRawNote::GetStaffOffset(head), note.Rec().head.item.time,

@@ -145,6 +145,28 @@ TEST(Tie, DottedChordOfThreeStartsAfterItsDots)
     EXPECT_EQ(TieAt(memory, 0).Rec().curvature, -120);
 }
 
+// A chord holding a pitch twice on one line (a note repeated in an arpeggio) gets one tie for
+// the line, which both heads share: a tie is found by its line and staff, and a second one
+// there would be found by neither head. Heads on another staff keep their own tie.
+TEST(Tie, OneTieForEachLineAndStaffOfAChord)
+{
+    TChordSpec spec;
+    spec.lines = {-2, 1, 1, 4, 1};
+    CChordRecord chord(spec);
+    THeadRec across = chord.Note().GetHead(4);
+    across.trill = uint8_t((across.trill & 0x1F) | (1 << 5)); // one staff down
+    chord.Note().SetHead(4, across);
+    auto memory = TieMemory(5);
+    int count = 0;
+    CTie::CreateTies(chord.Note(), true, 600, 1, memory.data(), false, count);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(TieAt(memory, 0).Rec().curve.startLine, -2);
+    EXPECT_EQ(TieAt(memory, 1).Rec().curve.startLine, 1);
+    EXPECT_EQ(TieAt(memory, 2).Rec().curve.startLine, 4);
+    EXPECT_EQ(TieAt(memory, 3).Rec().curve.startLine, 1);
+    EXPECT_EQ(TieAt(memory, 3).GetStartStaffField(), 1);
+}
+
 class TieDrawing : public CCurveDrawing
 {
 protected:

@@ -81,3 +81,19 @@ TEST_F(TieSoundness2, MoveToTrackKeepsEachVoicesTiedNotesTogether)
     }
     EXPECT_EQ(tiedPairs, 2);
 }
+
+// Rebar carries an arpeggio's chord, which holds a pitch twice on one line, over a barline: the
+// chord is tied on with one tie a line, which the heads of the line share (a tie for each head
+// left two on a line, and spacing the bar again moved only the first of them with the chord).
+TEST_F(TieSoundness2, RebarTiesAChordHoldingAPitchTwiceOnceALine)
+{
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const int tremoloThirtySeconds = kCmdTremoloEighths + 2;
+    const Case kCases[] = {
+        {"an arpeggio rebarred after a tremolo", karaoke,
+         "--select 0-0:0-0:0-1200" + Command(tremoloThirtySeconds) + " --select 0-0:3-3" +
+             Command(CNotateAsTask::kArpeggio) + " --cursor 0:0:480" +
+             Command(CRebarTask::kCommand)},
+    };
+    RunCases(kCases);
+}
