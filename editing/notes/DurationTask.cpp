@@ -160,8 +160,16 @@ void CDurationTask::NoteToRest()
         ref.item->Invalidate();
         if (ref.item->IsTuplet() || ref.item->IsBeam())
             ref.item->Rec().workFlags |= kWorkRelayout;
-        else if (ref.item->IsTie() || ref.item->IsGlissando() || ref.item->IsBend())
+        else if (ref.item->IsTie() || ref.item->IsGlissando() || ref.item->IsBend()) {
+            // Deleting it takes its mark off the note it ends on, which can stand in a later
+            // bar: that bar is kept for undo too.
+            const int endBar = ref.trkBar->GetBarIndex() + ref.item->GetBarSpan();
+            if (endBar != ref.trkBar->GetBarIndex() && endBar < m_score->GetBarCount()) {
+                SaveTrackBar(int16_t(ref.trkBar->GetTrackIndex()), int16_t(endBar));
+                ref.trkBar->MakeCurrent();
+            }
             ref.item->MarkDeleted();
+        }
     }
     m_trkBar->MakeCurrent();
     const THeadRec first = note.GetHead(0);

@@ -97,3 +97,20 @@ TEST_F(TieSoundness2, RebarTiesAChordHoldingAPitchTwiceOnceALine)
     };
     RunCases(kCases);
 }
+
+// Notes to Rests on a note tied over the barline takes the tie end off the note in the next bar:
+// undo gives that bar back with the tie end too (the bar was not kept, and the restored tie
+// led to a note without its end).
+TEST_F(TieSoundness2, UndoOfNotesToRestsGivesTheTiedNoteOfTheNextBarItsEndBack)
+{
+    const std::string tied = "--fill '0 0: n62/2 n62/2' --fill '0 1: n62/2 r/2' --select 0-0:0-1" +
+                             Command(CAddTieTask::kTie);
+    const Case kCases[] = {
+        {"the bar", Path("piano.zin"),
+         tied + " --select 0-0:0-0" + Command(kCmdNotesToRests) + Command(kCmdUndo)},
+        {"the tied note alone, undone and done again", Path("piano.zin"),
+         tied + " --select 0-0:0-0:960-1920" + Command(kCmdNotesToRests) + Command(kCmdUndo) +
+             Command(kCmdRedo) + Command(kCmdUndo)},
+    };
+    RunCases(kCases);
+}
