@@ -229,6 +229,27 @@ void CRebarTask::RepairBar(int16_t track, int16_t bar)
     }
 }
 
+void CRebarTask::DropPartedTies(int16_t first, int16_t last)
+{
+    // A voice fuller than its bar lasts bars on in the new barlines, and the notes the other
+    // voices had in the next old bar come after it: a tie into such a note can no longer join it
+    // to the note before, with the bars of silence between them.
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
+        for (int16_t b = first; b <= last; ++b) {
+            CTrkBar* trkBar = m_score->GetTrkBar(t, b);
+            if (!trkBar)
+                continue;
+            trkBar->MakeCurrent();
+            for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd();
+                 item = item->GetNext())
+                if (!item->IsDeleted() && item->Header().kind == CTie::kKind &&
+                    item->GetBarSpan() > 1) {
+                    item->MarkDeleted();
+                    trkBar->MakeCurrent();
+                }
+        }
+}
+
 std::vector<CRebarTask::TReachingItem>
 CRebarTask::FindReachingItems(int16_t lastOld, const std::vector<int32_t>& offsets)
 {
@@ -399,6 +420,7 @@ void CRebarTask::Do()
             if (!PlaceItem(old[std::size_t(t)], i))
                 RaiseMemoryError();
     }
+    DropPartedTies(first, std::min<int16_t>(m_lastFilled, m_score->GetBarCount() - 1));
     m_trackIndex = m_document->GetCursor().trackIndex;
     for (const TReachingItem& item : reaching)
         EndReachingItem(item);

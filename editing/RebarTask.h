@@ -65,6 +65,9 @@ private:
     std::pair<int16_t, int16_t> PlaceOf(const TOldItem& note) const;
     // Splits the notes and rests of the repaired bars that run over their bar lines.
     void RepairBar(int16_t track, int16_t bar);
+    // Takes away each tie of the bars whose notes the new barlines set more than a bar apart,
+    // with its marks on their heads.
+    void DropPartedTies(int16_t first, int16_t last);
 
     // A slur, line or hairpin of a bar before the run that ends on a note of the run: where it
     // is held (its record's number in its track-bar) and the end note's time from the run's

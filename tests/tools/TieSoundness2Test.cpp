@@ -114,3 +114,33 @@ TEST_F(TieSoundness2, UndoOfNotesToRestsGivesTheTiedNoteOfTheNextBarItsEndBack)
     };
     RunCases(kCases);
 }
+
+// Rebar after a bar whose second voice lasts three bars: the first voice's note tied over the
+// old barline and the note it was tied to now stand bars apart, with silence between them, and
+// the tie goes with its marks on both heads (it once spanned the bars between).
+TEST_F(TieSoundness2, RebarDropsATieWhoseNotesTheNewBarsSetApart)
+{
+    const std::string overfull =
+        "--fill '0 0: n60/2 n62/2 v1 n64/1 n64/1 n64/1' --fill '0 1: n62/2 r/2' "
+        "--select 0-0:0-1:960-480" +
+        Command(CAddTieTask::kTie) + " --cursor 0:0:0" + Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"the voice of three bars on a new score", Path("piano.zin"), overfull},
+        {"a song's voice made fuller by a paste",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid",
+         "--select 0-0:2-2" + Command(kCmdVoiceFirst + 1) + " --select 0-0:0-3:480-480" +
+             Command(kCmdCopy) + " --select 0-0:2-2" + Command(kCmdDurationFirst + 1) + " --tool " +
+             std::to_string(kToolIdNotes) + ":12 --select 0-0:1-1:0-480" +
+             Command(kCmdTremoloEighths) + " --click 0:1:0:-3 --click 0:0:480:-9 --cursor 0:1:480" +
+             Command(kCmdPaste) + " --cursor 0:0:480" + Command(CRebarTask::kCommand) +
+             Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(overfull);
+    ASSERT_TRUE(doc);
+    for (int bar = 0; bar < 4; ++bar)
+        for (const TVoiceNote& note : VoiceNotes(*doc, 0, bar, 0))
+            EXPECT_EQ(note.ties & (kHeadTieStart | kHeadTieEnd), 0)
+                << "bar " << bar << " time " << note.time;
+}
