@@ -364,10 +364,10 @@ void CNotateAsTask::GatherGlissandi()
                 } else {
                     const TTieTypeRec& rec = glissando->As<CTieType>().Rec();
                     int endHead = -1;
-                    CRawNote* end = rec.endBarOffset == 0
-                                        ? groupHeadAt(rec.endPosition, rec.endLine,
-                                                      kHeadGlissEnd, endHead)
-                                        : nullptr;
+                    CRawNote* end =
+                        rec.endBarOffset == 0
+                            ? groupHeadAt(rec.endPosition, rec.endLine, kHeadGlissEnd, endHead)
+                            : nullptr;
                     if (end && end != &note) {
                         // Both its notes become the one chord: it goes.
                         glissando->Invalidate();
@@ -771,6 +771,35 @@ void CNotateAsTask::MakeTriplets()
     // The notes take their triplet times before the voice is beamed again, so that the beams
     // group the three together.
     m_trkBar->Retime();
+    DropTiesOverSilence();
+}
+
+void CNotateAsTask::DropTiesOverSilence()
+{
+    // Triplets of a value shorter than a third of their span end the voice earlier: its last
+    // note, once tied over the barline, would be joined to the next bar's note across silence
+    // (and rests filled in there later would stand between the tie's two notes).
+    CRawNote* last = nullptr;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == m_voice &&
+            !item->As<CRawHead>().IsGrace() &&
+            (!last || item->Rec().time >= last->Rec().head.item.time))
+            last = &item->As<CRawNote>();
+    if (!last || EndOf(*last) >= m_trkBar->GetBarDuration())
+        return;
+    for (int h = 0; h < last->GetHeadCount(); ++h) {
+        if ((last->GetHead(h).ties & kHeadTieStart) == 0)
+            continue;
+        CBarItem* tie = m_trkBar->FindTieFrom(*last, h);
+        if (!tie || tie->GetBarSpan() == 0)
+            continue;
+        if (!SaveTrackBar(int16_t(m_trkBar->GetTrackIndex()),
+                          int16_t(m_trkBar->GetBarIndex() + tie->GetBarSpan())))
+            RaiseMemoryError();
+        m_trkBar->MakeCurrent();
+        tie->MarkDeleted();
+        m_trkBar->MakeCurrent();
+    }
 }
 
 void CNotateAsTask::JoinTiedPairs()

@@ -72,6 +72,9 @@ private:
     void ReduceRests();
     void SwingEighths();
     void MakeTriplets();
+    // Takes away the ties from the voice's last note into the next bar when the note no longer
+    // reaches the barline (the next bar kept for undo).
+    void DropTiesOverSilence();
     void JoinTiedPairs();
     void SplitIntoTiedNotes();
     void MakeCue();
@@ -85,8 +88,8 @@ private:
     int m_command = 0;
     std::vector<int32_t> m_items; // byte offsets in the track-bar's run
     bool m_turnVariant = false;
-    std::vector<TTieRef> m_tiesIn;  // ties that end on the collected notes from outside
-    std::vector<TTieRef> m_tiesOut; // ties that start in the collected notes and leave them
+    std::vector<TTieRef> m_tiesIn;       // ties that end on the collected notes from outside
+    std::vector<TTieRef> m_tiesOut;      // ties that start in the collected notes and leave them
     std::vector<TTieRef> m_glissandiIn;  // glissandi that end on the collected notes from outside
     std::vector<TTieRef> m_glissandiOut; // glissandi that start in the collected notes and leave
 };

@@ -144,3 +144,28 @@ TEST_F(TieSoundness2, RebarDropsATieWhoseNotesTheNewBarsSetApart)
             EXPECT_EQ(note.ties & (kHeadTieStart | kHeadTieEnd), 0)
                 << "bar " << bar << " time " << note.time;
 }
+
+// Notate As Triplets on three quarters from beat 2: triplet quarters end the voice before the
+// barline, and the last one's tie into the next bar goes (it joined the notes across silence,
+// and Set to Voice on the next bar then filled a rest in between).
+TEST_F(TieSoundness2, TripletsEndingBeforeTheBarlineDropTheirTieIntoTheNextBar)
+{
+    const std::string triplets = "--fill '0 0: r n60 n62 n64' --fill '0 1: n64/2 r/2' "
+                                 "--select 0-0:0-1:1440-480" +
+                                 Command(CAddTieTask::kTie) + " --select 0-0:0-0:480-1920" +
+                                 Command(CNotateAsTask::kTriplets);
+    const Case kCases[] = {
+        {"the next bar set to another voice", Path("piano.zin"),
+         triplets + " --select 0-0:1-1" + Command(kCmdVoiceFirst + 5) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+        {"the triplets undone", Path("piano.zin"), triplets + Command(kCmdUndo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(triplets);
+    ASSERT_TRUE(doc);
+    for (int bar = 0; bar < 2; ++bar)
+        for (const TVoiceNote& note : VoiceNotes(*doc, 0, bar, 0))
+            EXPECT_EQ(note.ties & (kHeadTieStart | kHeadTieEnd), 0)
+                << "bar " << bar << " time " << note.time;
+}
