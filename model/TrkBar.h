@@ -167,9 +167,8 @@ public:
     void LayoutHeadsFrom(int voice, int16_t position);
     // Beams the voice by the meter from the time to the end of the bar.
     bool AutoBeam(int voice, int16_t fromTime);
-    // Rebuilds the items marked for re-layout; the result of the retiming it may run, else 0 (0
-    // also when a beam cannot be rebuilt, which sets *failed when asked).
-    int RebeamMarked(int mode, bool* failed = nullptr);
+    // Rebuilds the items marked for re-layout; the result of the retiming it may run, else 0.
+    int RebeamMarked(int mode);
     // Notes and rests marked beamed that no beam covers any more lose the mark (and are laid
     // out again).
     void ClearLostBeamMarks();

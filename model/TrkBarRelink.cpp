@@ -117,7 +117,7 @@ bool CTrkBar::AutoBeam(int voice, int16_t fromTime)
     return gBeamer.BeamRange(GetTrackIndex(), voice, fromTime, CBeamer::kToBarEnd);
 }
 
-int CTrkBar::RebeamMarked(int mode, bool* failed)
+int CTrkBar::RebeamMarked(int mode)
 {
     MakeCurrent();
     gBeamer.Begin(this, true, 0);
@@ -140,11 +140,9 @@ int CTrkBar::RebeamMarked(int mode, bool* failed)
             }
             if (beam.GetStartStaff() != beam.GetEndStaff())
                 flags = 0;
-            if (!gBeamer.RebuildBeam(&beam, flags)) {
-                if (failed)
-                    *failed = true;
-                return 0;
-            }
+            // A beam that rebuilds into none has gone and unbeamed its notes; the beams marked
+            // after it are rebuilt all the same.
+            gBeamer.RebuildBeam(&beam, flags);
             MakeCurrent();
         } else if (item->Header().kind == kKindSlur) {
             if (slurCount < kMaxRemembered)

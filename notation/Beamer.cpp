@@ -739,10 +739,8 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         runFrom = tremoloAt < 0 ? -1 : tremoloAt + 1;
     }
     if (tupletMarked) {
-        bool failed = false;
         MakeCurrent(trkBar);
-        trkBar->RebeamMarked(1, &failed);
-        return !failed;
+        trkBar->RebeamMarked(1);
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
 #include "notation/RawHead.h"
+#include "notation/RawNote.h"
 #include "resources/CommandIds.h"
 
 #include <algorithm>
@@ -87,6 +88,12 @@ void CAddBeamTask::DoItem()
                 return;
             beam->MarkDeleted();
         }
+    }
+    // A beam joins stems: a note beamed by hand shows its stem again (a tremolo's strokes stand
+    // between stemless notes, and the meter's groups leave stemless notes out).
+    if (m_value == kCmdBeamManually && head.IsNoteOrRawNote() && head.As<CRawNote>().HasNoStem()) {
+        head.As<CRawNote>().Rec().notation &= uint8_t(~kNotationNoStem);
+        head.Invalidate();
     }
     gBeamer.AddNote(&head, m_trkBar);
 }
