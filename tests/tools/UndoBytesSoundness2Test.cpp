@@ -1,0 +1,55 @@
+// Edits through zintool edit that once left a bar's measure of its content behind an undo, or let
+// a nudged note pass another note of its voice (the score checker runs after every step of a test
+// run).
+#include "UndoBytesFixture.h"
+#include "editing/CommandIds.h"
+#include "editing/ToolState.h"
+#include "model/Bar.h"
+#include "model/Score.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class UndoBytesSoundness2 : public UndoBytesFixture
+{
+protected:
+    static std::string Tool(int tool, int value)
+    {
+        return " --tool " + std::to_string(tool) + ":" + std::to_string(value);
+    }
+};
+
+// A bar's content is measured across its tracks. Delete Track measures every bar again (the
+// deleted track may be the one that filled a bar past its meter) and keeps the bars for undo;
+// a task that keeps a track-bar keeps its bar's record with it, since retiming the track-bar
+// measures the bar again (undo left the new measure: the bytes before differed).
+TEST_F(UndoBytesSoundness2, ABarsMeasureGoesBackWithItsTrackBars)
+{
+    const std::string chords = std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid";
+    // A long note at the start of the first track fills its first bar past the meter; the cursor
+    // then stands on that track.
+    const std::string overfull = Tool(kToolIdNotes, 15) + " --click 0:0:0:9" +
+                                 Tool(kToolIdSelect, 0) + " --click 0:1:0:6";
+    // A 2/8 meter from bar 2 on, notes entered into two tracks there, then the first track
+    // deleted.
+    const std::string shortBars = "--cursor 1:2:0 --answer 247 6=2 7=8 ok" + Command(kCmdSetMeter) +
+                                  " --tool 915:0 --click 0:5:0:2" + Tool(kToolIdNotes, 11) +
+                                  " --click 2:1:480:-4 --tool 915:6 --click 2:2:0:0" +
+                                  Tool(kToolIdNotes, 11) + " --click 0:4:0:4 --select 0-0:4-4" +
+                                  Command(kCmdDeleteTrack);
+    const UndoCase kCases[] = {
+        {"Delete Track of the overfull track", chords, overfull, Command(kCmdDeleteTrack), 1},
+        {"an expression placed after the overfull track was deleted", chords,
+         overfull + Command(kCmdDeleteTrack), Tool(kToolIdExpressions, 3) + " --click 0:0:0:8", 1},
+        {"a clef placed after a track was deleted", "", shortBars, " --tool 914:4 --click 3:1:240:-7",
+         1},
+    };
+    ExpectBytesBack(kCases);
+
+    // What is left of the bar fills it exactly.
+    auto doc = Edit(overfull + Command(kCmdDeleteTrack), chords);
+    ASSERT_TRUE(doc);
+    const CBar& first = *doc->GetScore().GetBar(0);
+    EXPECT_EQ(first.Rec().contentLength, first.GetLength());
+}
