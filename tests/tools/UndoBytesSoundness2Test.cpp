@@ -4,8 +4,11 @@
 #include "UndoBytesFixture.h"
 #include "editing/CommandIds.h"
 #include "editing/ToolState.h"
+#include "editing/notes/MoveTrackTask.h"
 #include "model/Bar.h"
+#include "model/BarItem.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,13 @@ protected:
     static std::string Tool(int tool, int value)
     {
         return " --tool " + std::to_string(tool) + ":" + std::to_string(value);
+    }
+    static std::string Repeat(int id, int times)
+    {
+        std::string steps;
+        for (int n = 0; n < times; ++n)
+            steps += Command(id);
+        return steps;
     }
 };
 
@@ -52,4 +62,44 @@ TEST_F(UndoBytesSoundness2, ABarsMeasureGoesBackWithItsTrackBars)
     ASSERT_TRUE(doc);
     const CBar& first = *doc->GetScore().GetBar(0);
     EXPECT_EQ(first.Rec().contentLength, first.GetLength());
+}
+
+// Nudged sideways, a note stops at the nearest note of its voice that it would pass: Move to Next
+// Track merged a bar's eighths into the quarters of the next track, leaving notes of different
+// times at one place (the note at 480 and the chord at 720), and a nudge put the later one left
+// of the earlier.
+TEST_F(UndoBytesSoundness2, ANudgedNoteStopsAtTheNotesOfItsVoice)
+{
+    const std::string chords = std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid";
+    const std::string merged =
+        "--answer 233 3=2 4=1 ok" + Command(kCmdInsertPage) + Tool(kToolIdNotes, 6) +
+        " --click 1:2:1440:2 --cursor 1:4:0 --answer 233 3=2 4=1 ok" + Command(kCmdInsertPage) +
+        " --select 0-0:12-14" + Command(kCmdDurationFirst + 4) + " --select 0-0:11-13" +
+        Command(CMoveTrackTask::kNextTrack);
+    const Case kCases[] = {
+        {"left, the later of two notes at one place", chords,
+         merged + " --select 1-1:12-12:720-1920" + Command(kCmdNudgeLeft)},
+        {"right, the earlier of two notes at one place", chords,
+         merged + " --select 1-1:12-12:480-720" + Command(kCmdNudgeRight)},
+    };
+    RunCases(kCases);
+
+    // Nudged left step after step, the note at 1200 comes to the place of the notes at 480 and
+    // 720 and stays there.
+    auto doc = Edit(merged + " --select 1-1:12-12:1200-1680" + Repeat(kCmdNudgeLeft, 30), chords);
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(1, 12);
+    trkBar.MakeCurrent();
+    int placeAt720 = -1;
+    int placeAt1200 = -1;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote() || item->GetVoice() != 0)
+            continue;
+        if (item->Rec().time == 720)
+            placeAt720 = item->Rec().position;
+        if (item->Rec().time == 1200)
+            placeAt1200 = item->Rec().position;
+    }
+    ASSERT_GE(placeAt720, 0);
+    EXPECT_EQ(placeAt1200, placeAt720);
 }
