@@ -36,11 +36,12 @@ protected:
 // measures the bar again (undo left the new measure: the bytes before differed).
 TEST_F(UndoBytesSoundness2, ABarsMeasureGoesBackWithItsTrackBars)
 {
-    const std::string chords = std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid";
+    const std::string chords =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid";
     // A long note at the start of the first track fills its first bar past the meter; the cursor
     // then stands on that track.
-    const std::string overfull = Tool(kToolIdNotes, 15) + " --click 0:0:0:9" +
-                                 Tool(kToolIdSelect, 0) + " --click 0:1:0:6";
+    const std::string overfull =
+        Tool(kToolIdNotes, 15) + " --click 0:0:0:9" + Tool(kToolIdSelect, 0) + " --click 0:1:0:6";
     // A 2/8 meter from bar 2 on, notes entered into two tracks there, then the first track
     // deleted.
     const std::string shortBars = "--cursor 1:2:0 --answer 247 6=2 7=8 ok" + Command(kCmdSetMeter) +
@@ -52,8 +53,8 @@ TEST_F(UndoBytesSoundness2, ABarsMeasureGoesBackWithItsTrackBars)
         {"Delete Track of the overfull track", chords, overfull, Command(kCmdDeleteTrack), 1},
         {"an expression placed after the overfull track was deleted", chords,
          overfull + Command(kCmdDeleteTrack), Tool(kToolIdExpressions, 3) + " --click 0:0:0:8", 1},
-        {"a clef placed after a track was deleted", "", shortBars, " --tool 914:4 --click 3:1:240:-7",
-         1},
+        {"a clef placed after a track was deleted", "", shortBars,
+         " --tool 914:4 --click 3:1:240:-7", 1},
     };
     ExpectBytesBack(kCases);
 
@@ -70,7 +71,8 @@ TEST_F(UndoBytesSoundness2, ABarsMeasureGoesBackWithItsTrackBars)
 // of the earlier.
 TEST_F(UndoBytesSoundness2, ANudgedNoteStopsAtTheNotesOfItsVoice)
 {
-    const std::string chords = std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid";
+    const std::string chords =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid";
     const std::string merged =
         "--answer 233 3=2 4=1 ok" + Command(kCmdInsertPage) + Tool(kToolIdNotes, 6) +
         " --click 1:2:1440:2 --cursor 1:4:0 --answer 233 3=2 4=1 ok" + Command(kCmdInsertPage) +
