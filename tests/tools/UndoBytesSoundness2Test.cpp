@@ -1,8 +1,11 @@
 // Edits through zintool edit that once left a bar's measure of its content behind an undo, or let
-// a nudged note pass another note of its voice (the score checker runs after every step of a test
-// run).
+// a nudged note pass another note of its voice or a text stand right of a later grace note (the
+// score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "editing/CommandIds.h"
+#include "editing/NoteToRawTask.h"
+#include "editing/PageLayoutTask.h"
+#include "editing/RebarTask.h"
 #include "editing/ToolState.h"
 #include "editing/notes/MoveTrackTask.h"
 #include "model/Bar.h"
@@ -104,4 +107,26 @@ TEST_F(UndoBytesSoundness2, ANudgedNoteStopsAtTheNotesOfItsVoice)
     }
     ASSERT_GE(placeAt720, 0);
     EXPECT_EQ(placeAt1200, placeAt720);
+}
+
+// A text, symbol or graphic of a voice stays right of the grace notes that sound before it, as it
+// does of the notes: Rebar brought a bar's text and the grace notes of the bar after together,
+// and the text stood right of a later grace note.
+TEST_F(UndoBytesSoundness2, AFreeItemKeepsItsPlaceAmongGraceNotes)
+{
+    const std::string chords =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid";
+    const std::string graces = Tool(kToolIdNotes, 1) +
+                               " --click 1:1:1680:9 --tool 913:0 --click 0:2:480:-2 --type "
+                               "soak80 --end-text --answer 239 3=1 4=3 5=1 6=5 7=0 ok" +
+                               Command(CPageLayoutTask::kCommand) + Tool(kToolIdNotes, 3) +
+                               " --click 0:3:960:2 --select 0-0:3-5:0-240" +
+                               Command(CNoteToRawTask::kNotesToRaw) + Tool(kToolIdNotes, 6) +
+                               " --click 0:3:480:-1 --select 0-0:3-3" + Command(kCmdGraceNote) +
+                               Tool(kToolIdNotes, 2) + " --click 0:2:1680:0 --select 0-0:3-3" +
+                               Command(kCmdDurationFirst + 6);
+    const Case kCases[] = {
+        {"Rebar", chords, graces + " --cursor 0:1:960" + Command(CRebarTask::kCommand)},
+    };
+    RunCases(kCases);
 }
