@@ -3,10 +3,13 @@
 // score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "editing/CommandIds.h"
+#include "editing/MultiBarTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RebarTask.h"
+#include "editing/RecalcLayoutTask.h"
 #include "editing/ToolState.h"
+#include "editing/WrapBarTask.h"
 #include "editing/notes/MoveTrackTask.h"
 #include "model/Bar.h"
 #include "model/BarItem.h"
@@ -109,9 +112,10 @@ TEST_F(UndoBytesSoundness2, ANudgedNoteStopsAtTheNotesOfItsVoice)
     EXPECT_EQ(placeAt1200, placeAt720);
 }
 
-// A text, symbol or graphic of a voice stays right of the grace notes that sound before it, as it
-// does of the notes: Rebar brought a bar's text and the grace notes of the bar after together,
-// and the text stood right of a later grace note.
+// A text, symbol or graphic of a voice stays right of the grace notes that sound before it and
+// left of those that sound after it, as it does of the notes: Rebar brought a bar's text, or a
+// graphic curve, and the grace notes of the bar after together, and a later grace note stood left
+// of the item.
 TEST_F(UndoBytesSoundness2, AFreeItemKeepsItsPlaceAmongGraceNotes)
 {
     const std::string chords =
@@ -125,8 +129,30 @@ TEST_F(UndoBytesSoundness2, AFreeItemKeepsItsPlaceAmongGraceNotes)
                                " --click 0:3:480:-1 --select 0-0:3-3" + Command(kCmdGraceNote) +
                                Tool(kToolIdNotes, 2) + " --click 0:2:1680:0 --select 0-0:3-3" +
                                Command(kCmdDurationFirst + 6);
+    // A graphic curve drawn in voice 5 over a bar whose notes become grace notes.
+    const std::string curve =
+        Tool(kToolIdNotes, 1) + " --click 1:1:1680:9" + Tool(kToolIdNotes, 5) +
+        " --click 1:1:1680:-7/alt" + Tool(kToolIdNotes, 6) + " --click 1:2:480:-8" +
+        Tool(kToolIdNotes, 11) + " --click 1:1:0:4" + Command(CRecalcLayoutTask::kRecalcLayout) +
+        " --answer 239 3=1 4=3 5=1 6=5 7=0 ok" + Command(CPageLayoutTask::kCommand) +
+        Command(kCmdVoiceFirst + 4) + Tool(kToolIdGraphics, 8) + " --click 0:2:480:9,0:3:1440:6" +
+        Tool(kToolIdNotes, 6) + " --click 0:4:0:0" + Tool(kToolIdNotes, 3) +
+        " --click 0:3:960:2 --answer 253 3=Soak33 13=0 16=76 ok" + Command(kCmdSetupTrack) +
+        " --select 0-0:4-4" + Command(kCmdSetTabHead) + Tool(kToolIdNotes, 3) +
+        " --click 0:2:960:-5 --select 0-0:3-5:0-240" + Command(CNoteToRawTask::kNotesToRaw) +
+        Tool(kToolIdNotes, 4) + " --click 0:1:0:3" + Tool(kToolIdNotes, 5) + " --click 0:2:240:-4" +
+        Tool(kToolIdNotes, 6) + " --click 0:3:480:-1" + Tool(kToolIdNotes, 15) +
+        " --click 0:4:0:6 --answer 259 3=6 ok" + Command(CMultiBarTask::kCommand) +
+        " --select 0-0:3-3" + Command(kCmdGraceNote) + Command(CWrapBarTask::kDecrease) +
+        Tool(kToolIdNotes, 2) + " --click 0:3:960:-1" + Tool(kToolIdNotes, 4) +
+        " --click 0:4:960:-6" + Tool(kToolIdSelect, 0) + " --click 0:2:1440:-5" +
+        Command(CWrapBarTask::kIncrease) + Tool(kToolIdNotes, 2) +
+        " --click 0:2:1680:0 --select 0-0:3-3" + Command(kCmdDurationFirst + 6) +
+        Command(kCmdJustify);
     const Case kCases[] = {
-        {"Rebar", chords, graces + " --cursor 0:1:960" + Command(CRebarTask::kCommand)},
+        {"a text, Rebar", chords, graces + " --cursor 0:1:960" + Command(CRebarTask::kCommand)},
+        {"a graphic curve, Rebar", chords,
+         curve + " --cursor 0:1:960" + Command(CRebarTask::kCommand)},
     };
     RunCases(kCases);
 }
