@@ -31,7 +31,7 @@ int NudgeHeldArrow()
 // of its times. With none in the way, any place.
 int StepLimit(CTrkBar& trkBar, const CBarItem& moved, int direction)
 {
-    int limit = direction < 0 ? INT32_MIN : INT32_MAX;
+    int limit = direction < 0 ? INT_MIN : INT_MAX;
     const int voice = moved.GetVoice();
     const int time = moved.Rec().time;
     ForEachLiveItem(&trkBar, [&](CBarItem& item) {
@@ -94,9 +94,9 @@ void CNudgeTask::DoItem()
     const int dy = m_value == kCmdNudgeUp ? 1 : m_value == kCmdNudgeDown ? -1 : 0;
     const CBar* bar = gScoreContext.bar;
     if (dx != 0 && item.IsNoteOrRest() && bar) {
-        // A note or rest stops at the nearest one of its voice that it would pass.
+        // A note or rest stops at the nearest one of its voice that it would pass (one already
+        // past it stays where it is).
         const int position = item.Rec().position;
-        // (one already past it stays where it is)
         const int limit = dx < 0 ? std::min(StepLimit(*m_trkBar, item, dx), position)
                                  : std::max(StepLimit(*m_trkBar, item, dx), position);
         const int next = bar->NextDistinctPos(position, dx);
