@@ -212,8 +212,14 @@ bool CScoreTask::SaveBar(int16_t bar)
     auto* copy = static_cast<CBar*>(m_savedBars->GetAt(bar));
     if (copy->Rec().items != 0)
         return true;
+    // The record as the array was copied is the one before the task: a track-bar kept earlier
+    // copied it, and the task may have measured the bar again since.
+    TBarRec before = copy->Rec();
     if (!m_score->GetBar(bar)->CopyTo(*copy))
         return Failed();
+    before.items = copy->Rec().items;
+    copy->Rec() = before;
+    copy->RefreshItemCache();
     return true;
 }
 
@@ -221,7 +227,9 @@ bool CScoreTask::SaveTrackBar(int16_t track, int16_t bar)
 {
     if (track < 0 || track >= CScore::kMaxTracks || bar < 0 || bar >= m_score->GetBarCount())
         return true;
-    if (!SaveTrackBarArrays(track, track))
+    // The bar records go with their track-bars: retiming a track-bar measures its bar's content
+    // again, and an undo must give that measure back too.
+    if (!SaveBarArray() || !SaveTrackBarArrays(track, track))
         return false;
     CTrkBarArray* copies = m_savedTrkBars[std::size_t(track)].get();
     if (!copies || bar >= copies->GetCount())

@@ -492,6 +492,11 @@ bool CScore::DeleteTrack(int16_t index)
         if (CTrkBar* trkBar = GetTrkBar(t, b))
             trkBar->RebeamMarked(1);
 
+    // A bar's content is measured across its tracks: the deleted track may have been the one
+    // that filled it past its meter, or the only one that filled it.
+    for (int16_t b = 0; b < m_barCount; ++b)
+        GetBar(b)->MeasureContent();
+
     // Pages pull up the systems that now fit.
     IScoreFlowHost& host = GetScoreFlowHost();
     if (host.AutoWrapSystems())

@@ -253,9 +253,10 @@ bool IsFreeItem(const CBarItem& item)
     return !(item.IsTempo() && (item.Rec().flags & kItemInvisible) != 0);
 }
 
-// The voice's free items stay between the notes and rests of earlier and later times, so that
-// their places keep the order of their times when the notes move; an item already in order does
-// not move, and one out of order goes no further than to the nearest note that it passed.
+// The voice's free items stay between the notes, grace notes and rests of earlier and later
+// times, so that their places keep the order of their times when the notes move; an item already
+// in order does not move, and one out of order goes no further than to the nearest note that it
+// passed.
 void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedPlace>& placed,
                           const TItemRefList& attached)
 {
@@ -549,7 +550,7 @@ void CTrkBar::OrderFreeItems(int voice)
 {
     std::vector<TPlacedPlace> placed;
     ForEachLive(*this, [&](CBarItem& item) {
-        if (VoiceOf(item) == voice && item.IsNoteOrRest() && !IsGraceNote(item))
+        if (VoiceOf(item) == voice && item.IsNoteOrRest())
             placed.push_back({item.Rec().time, item.Rec().position});
         return true;
     });
@@ -713,6 +714,7 @@ void CTrkBar::PlaceItems(int voice)
                     const int position = std::min(bar->XToPos(x), after - 1);
                     after = position;
                     map.Record(**it, position, v);
+                    placedPlaces.push_back({(*it)->Rec().time, position});
                     (*it)->SetPosition(ToShort(position));
                     if (ShownAccidental(FirstHead(**it)) != 0)
                         x -= fit(lineSpacing / 2);
@@ -732,6 +734,7 @@ void CTrkBar::PlaceItems(int voice)
                 x += step;
                 const int position = std::min(bar->XToPos(x), kPositions);
                 map.Record(*grace, position, v);
+                placedPlaces.push_back({grace->Rec().time, position});
                 grace->SetPosition(ToShort(position));
             }
             graces.clear();

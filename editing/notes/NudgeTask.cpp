@@ -2,9 +2,14 @@
 
 #include "foundation/Input.h"
 #include "foundation/Ticks.h"
+#include "model/Bar.h"
+#include "model/LiveItems.h"
 #include "model/ScoreContext.h"
 #include "model/TrkBar.h"
 #include "resources/CommandIds.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -19,6 +24,26 @@ int NudgeHeldArrow()
         if (IsKeyDown(key))
             return key;
     return 0;
+}
+
+// How far a note or rest may step sideways: never past a note or rest of its voice that sounds
+// before it (to the left) or after it (to the right), so that the voice's places keep the order
+// of its times. With none in the way, any place.
+int StepLimit(CTrkBar& trkBar, const CBarItem& moved, int direction)
+{
+    int limit = direction < 0 ? INT_MIN : INT_MAX;
+    const int voice = moved.GetVoice();
+    const int time = moved.Rec().time;
+    ForEachLiveItem(&trkBar, [&](CBarItem& item) {
+        if (&item == &moved || !item.IsNoteOrRest() || item.GetVoice() != voice)
+            return false;
+        if (direction < 0 && item.Rec().time < time)
+            limit = std::max<int>(limit, item.Rec().position);
+        else if (direction > 0 && item.Rec().time > time)
+            limit = std::min<int>(limit, item.Rec().position);
+        return false;
+    });
+    return limit;
 }
 
 } // namespace
@@ -67,7 +92,23 @@ void CNudgeTask::DoItem()
     item.SetStaffContext();
     const int dx = m_value == kCmdNudgeLeft ? -1 : m_value == kCmdNudgeRight ? 1 : 0;
     const int dy = m_value == kCmdNudgeUp ? 1 : m_value == kCmdNudgeDown ? -1 : 0;
-    item.Nudge(dx, dy);
+    const CBar* bar = gScoreContext.bar;
+    if (dx != 0 && item.IsNoteOrRest() && bar) {
+        // A note or rest stops at the nearest one of its voice that it would pass (one already
+        // past it stays where it is).
+        const int position = item.Rec().position;
+        const int limit = dx < 0 ? std::min(StepLimit(*m_trkBar, item, dx), position)
+                                 : std::max(StepLimit(*m_trkBar, item, dx), position);
+        const int next = bar->NextDistinctPos(position, dx);
+        if (dx < 0 ? next < limit : next > limit) {
+            if (limit != position)
+                item.MoveToPosition(int16_t(limit));
+        } else {
+            item.Nudge(dx, dy);
+        }
+    } else {
+        item.Nudge(dx, dy);
+    }
     m_trkBar->MakeCurrent();
     item.Invalidate();
     item.InvalidateAttached();
