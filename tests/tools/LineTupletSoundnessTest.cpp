@@ -4,11 +4,17 @@
 #include "EditSoundnessFixture.h"
 #include "editing/AddPedalTask.h"
 #include "editing/AddSlurTask.h"
+#include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
+#include "model/BarItem.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/TieType.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +26,18 @@ protected:
     {
         return " --cursor " + cursor + " --answer '233 " + answer + " ok'" +
                Command(kCmdInsertPage);
+    }
+    // A 3:2 tuplet over the notes of bar 0 from tick 0 to the end tick.
+    static std::string Triplet(int endTick)
+    {
+        return " --select 0-0:0-0:0-" + std::to_string(endTick) +
+               " --answer '234 3=3 4=2 6=0 ok'" + Command(CAddTupletTask::kTupletDialog);
+    }
+    // Bar 0 copied and pasted at the cursor in bar 2, after the quarter note there.
+    static std::string PasteIntoBar2(int tick)
+    {
+        return " --fill '0 2: n60 r r r' --select 0-0:0-0" + Command(kCmdCopy) +
+               " --cursor 0:2:" + std::to_string(tick) + Command(kCmdPaste);
     }
 };
 
@@ -48,4 +66,47 @@ TEST_F(LineTupletSoundness, InsertedPagesKeepTheMarksReachingOverTheirPlace)
          overPageBreak + Command(CAddSlurTask::kSlur) + twoBeforeSecondPage},
     };
     RunCases(kCases);
+}
+
+// A paste at a time that is not the block's place in its bar stands each item at the linear place
+// of its new time. Grace notes all stand at their note's time, and a tuplet over them (or over
+// notes spaced otherwise than the linear places) must still cover its members and no more: the
+// grace notes keep their order before their note, and the tuplet's end goes with its last member.
+TEST_F(LineTupletSoundness, PasteAtAnotherTimeKeepsTupletsOverTheirMembers)
+{
+    // Three eighths made grace notes before an eighth rest, then a tuplet over the grace notes.
+    const std::string graceTuplet = "--fill '0 0: n72/4 n67/4 n74/4 r/4 r r r' "
+                                    "--select 0-0:0-0:0-720" +
+                                    Command(kCmdGraceNote) + Triplet(240);
+    const std::string quarterTriplet = "--fill '0 0: n60 n62 n64 r'" + Triplet(1440);
+    const std::string eighthTriplet = "--fill '0 0: n60/4 n62/4 n64/4 r/4 r r r'" + Triplet(720);
+    const std::string piano = Path("piano.zin");
+    const Case kCases[] = {
+        {"grace notes under a tuplet, after the quarter", piano, graceTuplet + PasteIntoBar2(480)},
+        {"grace notes under a tuplet, on beat 3", piano, graceTuplet + PasteIntoBar2(960)},
+        {"a quarter triplet, after the quarter", piano, quarterTriplet + PasteIntoBar2(480)},
+        {"an eighth triplet, after the quarter", piano, eighthTriplet + PasteIntoBar2(480)},
+        {"an eighth triplet, an eighth after beat 2", piano, eighthTriplet + PasteIntoBar2(720)},
+    };
+    RunCases(kCases);
+
+    // The pasted tuplet over the grace notes starts on the first and ends on the last.
+    auto doc = Edit(graceTuplet + PasteIntoBar2(480));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 2);
+    bar.MakeCurrent();
+    std::vector<int> graces;
+    const CBarItem* tuplet = nullptr;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        if (item->IsTuplet())
+            tuplet = item;
+        else if (item->IsNote() && item->Rec().time == 480)
+            graces.push_back(item->Rec().position);
+    }
+    ASSERT_TRUE(tuplet);
+    ASSERT_EQ(graces.size(), 3u);
+    EXPECT_EQ(tuplet->Rec().position, graces.front());
+    EXPECT_EQ(tuplet->As<CTieType>().GetRangeEnd(), graces.back());
 }
