@@ -6,6 +6,7 @@
 #include "editing/AddSlurTask.h"
 #include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
+#include "editing/NoteToRawTask.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -109,4 +110,25 @@ TEST_F(LineTupletSoundness, PasteAtAnotherTimeKeepsTupletsOverTheirMembers)
     ASSERT_EQ(graces.size(), 3u);
     EXPECT_EQ(tuplet->Rec().position, graces.front());
     EXPECT_EQ(tuplet->As<CTieType>().GetRangeEnd(), graces.back());
+}
+
+// Notes to Raw deletes the selected rests: a rest takes its tuplet along (the notes left of it
+// are tuplet members no longer), and the tail of a voice fuller than its meter keeps following
+// on from what stands before it (rests take the place of the notes made raw and the rests
+// deleted before it).
+TEST_F(LineTupletSoundness, NotesToRawLeavesNoTupletOrVoiceTailBehind)
+{
+    const std::string toRaw = Command(CNoteToRawTask::kNotesToRaw);
+    const std::string piano = Path("piano.zin");
+    const Case kCases[] = {
+        {"the rests of a quarter triplet", piano,
+         "--fill '0 0: n60 r r r'" + Triplet(1440) + " --select 0-0:0-0:320-1200" + toRaw},
+        {"the whole note before the tail", piano,
+         "--fill '0 0: n60/1 n62/2 n64' --select 0-0:0-0:0-240" + toRaw},
+        {"the whole rest before the tail", piano,
+         "--fill '0 0: r/1 n62/2 n64' --select 0-0:0-0:0-240" + toRaw},
+        {"a note and the whole rest before the tail", piano,
+         "--fill '0 0: n60 r/1 n62' --select 0-0:0-0:0-720" + toRaw},
+    };
+    RunCases(kCases);
 }
