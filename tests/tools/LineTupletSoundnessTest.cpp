@@ -7,6 +7,7 @@
 #include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/ToolState.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -129,6 +130,26 @@ TEST_F(LineTupletSoundness, NotesToRawLeavesNoTupletOrVoiceTailBehind)
          "--fill '0 0: r/1 n62/2 n64' --select 0-0:0-0:0-240" + toRaw},
         {"a note and the whole rest before the tail", piano,
          "--fill '0 0: n60 r/1 n62' --select 0-0:0-0:0-720" + toRaw},
+    };
+    RunCases(kCases);
+}
+
+// Set to Voice takes down the beams of the notes and rests it moves: a tremolo beam from a bar
+// before reaching over a whole rest goes with the rest and the note it ends on, rather than stay
+// in the voice they left, over no note.
+TEST_F(LineTupletSoundness, SetToVoiceTakesDownTheBeamsOfWhatItMoves)
+{
+    // A whole rest put in bar 1 with the note tool's rest slot.
+    const std::string wholeRest = " --tool " + std::to_string(kToolIdNotes) + ":12 --click 0:1:0:4";
+    const std::string tremolo = "--fill '0 0: n60 n62 n64 n65'" + wholeRest +
+                                " --fill '0 2: n67 r r r' --select 0-0:0-2" +
+                                Command(kCmdTremoloEighths);
+    const std::string piano = Path("piano.zin");
+    const Case kCases[] = {
+        {"the rest and the note to voice 7", piano,
+         tremolo + " --select 0-0:1-2" + Command(kCmdVoiceFirst + 6)},
+        {"the rest alone to voice 2", piano,
+         tremolo + " --select 0-0:1-1" + Command(kCmdVoiceFirst + 1)},
     };
     RunCases(kCases);
 }
