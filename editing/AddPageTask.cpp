@@ -69,11 +69,29 @@ void CAddPageTask::InsertPages()
     const int16_t index = int16_t(m_at + (m_after ? 1 : 0));
     const int barsBefore = m_score->GetBarCount();
     int cursorBar = m_document->GetCursor().barIndex;
+    // Each new page copies the cursor's page, and all their bars go in at one place: after the
+    // cursor's page or before it. Spans of earlier bars reaching over that place are cut or
+    // grown as Insert Measure does, so no mark ends in the new empty bars.
+    const CPage* model = m_score->GetPage(m_at);
+    const CLine* firstLine = model->GetLine(0);
+    const CLine* lastLine = model->GetLine(model->GetLineCount() - 1);
+    int16_t insertAt = 0;
+    int barsPerPage = 0;
+    if (firstLine && lastLine) {
+        insertAt = m_after ? int16_t(lastLine->Rec().firstBar + lastLine->Rec().barCount)
+                           : firstLine->Rec().firstBar;
+        barsPerPage = lastLine->Rec().firstBar + lastLine->Rec().barCount -
+                      firstLine->Rec().firstBar;
+    }
+    CBarSpanCut spans(*this, *m_score, insertAt, int16_t(barsPerPage * m_count), true);
+    if (insertAt > 0 && barsPerPage > 0)
+        spans.CutSpans();
     for (int n = 0; n < m_count; ++n) {
         StepBusyCursor();
         if (!m_score->InsertPageLike(index, m_after != 0))
             RaiseError(kErrOutOfMemory);
     }
+    spans.ClearLostMarks();
     if (m_after) {
         if (const CLine* first = m_score->GetPage(index)->GetLine(0))
             cursorBar = first->Rec().firstBar;

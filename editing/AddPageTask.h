@@ -1,9 +1,9 @@
 #pragma once
 // "Insert Page..." and "Delete Page...": pages added before or after the cursor's page, each a
 // copy of its neighbour's shape (as many systems of as many empty bars), or the bars of pages
-// from the cursor's page on deleted, with the spans that reach into them cut back as Delete
-// Measure cuts them. Page texts follow their pages: those shown only on a deleted
-// page go with it, and those on later pages move with them.
+// from the cursor's page on deleted. The spans that reach over the new bars or into the deleted
+// ones are grown or cut back as Insert and Delete Measure do. Page texts follow their pages:
+// those shown only on a deleted page go with it, and those on later pages move with them.
 //
 // What holds: after Insert After the cursor stands at the first bar of the first new page; the
 // score always keeps at least one bar.

@@ -2,10 +2,12 @@
 
 #include "editing/Select.h"
 #include "editing/TranscribeTasks.h"
+#include "foundation/Errors.h"
 #include "model/Bar.h"
 #include "model/ItemRecord.h"
 #include "model/ItemRefList.h"
 #include "model/KindRegistry.h"
+#include "model/LiveItems.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -39,6 +42,29 @@ int32_t LatestStart(CTrkBar& trkBar, int voice)
             break;
     }
     return latest;
+}
+
+// Whether a note or rest of the voice past the bar's end (the tail of a voice fuller than its
+// meter) no longer follows on from the one before it, as the items of that tail must.
+bool TailStandsAlone(CTrkBar& trkBar, int voice)
+{
+    const int barLength = trkBar.GetBarDuration();
+    bool any = false;
+    double previousEnd = 0;
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
+            continue;
+        const auto& head = item->As<CRawHead>();
+        if (head.IsGrace())
+            continue;
+        const int time = item->Rec().time;
+        if (time >= barLength && (!any || std::abs(previousEnd - time) > 1))
+            return true;
+        any = true;
+        previousEnd = time + head.GetDuration();
+    }
+    return false;
 }
 
 } // namespace
@@ -144,6 +170,23 @@ void CNoteToRawTask::DoItem()
         item.Rec().flags |= kConversionMark;
         m_marked = true;
     } else if (item.IsRest()) {
+        // The rest takes with it the tuplets it belongs to (their other members are tuplet
+        // members no longer) and the slurs and lines that start or end on it.
+        auto& rest = item.As<CRawHead>();
+        TItemRefList attached;
+        if (rest.HasSlurEnd() || rest.HasLineEnd())
+            attached.CollectLinked(*m_trkBar, rest, -1, true);
+        if (rest.HasSlurStart() || rest.HasLineStart())
+            attached.CollectLinked(*m_trkBar, rest, -1, false);
+        if (rest.IsInTuplet()) {
+            CLiveItems items(*m_trkBar);
+            while (CBarItem* other = items.Next())
+                if (other->IsTuplet() && other->GetVoice() == item.GetVoice() &&
+                    other->Rec().position <= item.Rec().position &&
+                    (other->GetEndPosition() >= item.Rec().position || other->GetBarSpan() > 0))
+                    attached.Add(0, other, m_trkBar);
+        }
+        DeleteAttached(attached, *m_trkBar);
         item.Invalidate();
         item.MarkDeleted();
     }
@@ -153,6 +196,16 @@ void CNoteToRawTask::DoItem()
 }
 
 void CNoteToRawTask::EndVoice()
+{
+    ConvertMarked();
+    // The tail of a voice fuller than its meter keeps its times only while it follows on from
+    // what stands before it: the notes made raw and the rests deleted before it leave rests.
+    if (m_voiceMask[m_voice & 7] && TailStandsAlone(*m_trkBar, m_voice) &&
+        !m_trkBar->FillWithRests(m_voice, false))
+        RaiseMemoryError();
+}
+
+void CNoteToRawTask::ConvertMarked()
 {
     if (!m_marked)
         return;

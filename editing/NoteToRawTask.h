@@ -43,6 +43,8 @@ protected:
     bool m_voiceMask[8] = {};
 
 private:
+    // Converts the marked notes of the voice walked.
+    void ConvertMarked();
     // Converts one marked note; the number of raw notes made.
     int Convert(CRawNote& note, int clef, int key);
     // Whether a head of the note is played past the end of the score's last bar, where no raw

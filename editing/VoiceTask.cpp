@@ -6,6 +6,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
 #include "notation/Beamer.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
@@ -154,15 +155,33 @@ void CVoiceTask::HoldBackBlockedChains()
 
 void CVoiceTask::Detach(CRawHead& item)
 {
+    // Each linked item goes from its own bar, kept for undo there: a beam, slur or line may
+    // start bars before the item.
+    CTrkBar* const savedFound = gFoundTrkBar;
+    auto takeDown = [&](auto find) {
+        for (int n = 0; n < kVoiceMaxBeams; ++n) {
+            gFoundTrkBar = nullptr;
+            CBarItem* link = find();
+            if (!link)
+                break;
+            CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : m_trkBar;
+            SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+            holder->MakeCurrent();
+            link->Invalidate();
+            link->MarkDeleted();
+            m_trkBar->MakeCurrent();
+        }
+    };
     if (item.IsBeamed()) {
-        CBarItem* beams[kVoiceMaxBeams];
-        m_trkBar->CollectNoteLinks(item, beams, kVoiceMaxBeams, 5);
+        takeDown([&]() -> CBarItem* { return m_trkBar->FindBeamOf(item); });
         item.SetBeamed(false);
     }
-    CBarItem* links[kVoiceMaxBeams];
-    m_trkBar->CollectNoteLinks(item, links, kVoiceMaxBeams, 0);
-    m_trkBar->CollectNoteLinks(item, links, kVoiceMaxBeams, 1);
+    if (item.HasSlurEnd() || item.HasLineEnd())
+        takeDown([&] { return m_trkBar->FindItemEndingAt(item, -1); });
+    if (item.HasSlurStart() || item.HasLineStart())
+        takeDown([&] { return m_trkBar->FindItemStartingAt(item, -1); });
     m_trkBar->CheckNoteLinks(item);
+    gFoundTrkBar = savedFound;
 }
 
 void CVoiceTask::DoItem()
@@ -177,8 +196,9 @@ void CVoiceTask::DoItem()
     if (item->IsRest()) {
         if (!HasRoomForRest(*m_trkBar, m_value, item->As<CRawHead>()))
             return;
-        item->SetVoice(m_value);
+        // Its links are found in the voice it leaves.
         Detach(item->As<CRawHead>());
+        item->SetVoice(m_value);
         m_restMoved = true;
         return;
     }

@@ -45,6 +45,8 @@ constexpr uint8_t kPasteOttavaEnd = 0x20;
 constexpr int kPasteMaxBeams = 255;
 constexpr int kPasteMaxChain = 256;  // notes followed along one chain of ties
 constexpr int kPasteWholeBar = 1920; // ticks of a 4/4 bar
+constexpr int kPasteLastPosition = 1023; // the last place in a bar, in 1/1024 of it
+constexpr int kPasteMaxEndBars = 255;    // bars a realigned end may lie from its item
 
 // Gives a record of the block its class again, from its kind.
 void PasteBind(unsigned char* record)
@@ -417,6 +419,61 @@ void CPasteTask::ShiftPosition(CBarItem& item, int delta)
     item.Rec().position = int16_t(item.Rec().position + delta);
 }
 
+int CPasteTask::OffsetInColumn(int sourceBar, int voice, int time, int position) const
+{
+    // The first note or rest of the voice at the time stands at the column's start; grace notes
+    // before it (all at its time) stand left of it in their order.
+    const TSourceStore* records = SourceStore(m_pastingTrack, sourceBar);
+    int first = position;
+    for (int32_t at = 0; records && at < records->length;) {
+        const auto& item = *reinterpret_cast<const CBarItem*>(records->records + at);
+        if (item.IsEnd() || item.Header().length <= 0)
+            break;
+        at += item.Header().length;
+        if (item.IsNoteOrRest() && item.GetVoice() == voice && item.Rec().time == time)
+            first = std::min<int>(first, item.Rec().position);
+    }
+    return position - first;
+}
+
+bool CPasteTask::RealignedPlace(const CBarItem& record, const CTrkBar& store, int time,
+                                int sourceOffset, int sourcePosition, int& barOffset,
+                                int& position) const
+{
+    const int sourceBar = m_pastingBar + sourceOffset;
+    const TSourceStore* records = SourceStore(m_pastingTrack, sourceBar);
+    int sourceTime = -1;
+    for (int32_t at = 0; records && at < records->length;) {
+        const auto& item = *reinterpret_cast<const CBarItem*>(records->records + at);
+        if (item.IsEnd() || item.Header().length <= 0)
+            break;
+        at += item.Header().length;
+        if (item.IsNoteOrRest() && item.GetVoice() == record.GetVoice() &&
+            item.Rec().position == sourcePosition) {
+            sourceTime = item.Rec().time;
+            break;
+        }
+    }
+    if (sourceTime < 0)
+        return false;
+    const int column = OffsetInColumn(sourceBar, record.GetVoice(), sourceTime, sourcePosition);
+    for (int b = m_pastingBar; b < sourceBar; ++b)
+        sourceTime += SourceBarLength(b);
+    int destTime = time + sourceTime - record.Rec().time;
+    int destBar = store.GetBarIndex();
+    while (destBar < m_score->GetBarCount() - 1 &&
+           destTime >= m_score->GetBar(int16_t(destBar))->GetLength()) {
+        destTime -= m_score->GetBar(int16_t(destBar))->GetLength();
+        ++destBar;
+    }
+    const CBar* bar = m_score->GetBar(int16_t(destBar));
+    if (destTime < 0 || destTime >= bar->GetLength())
+        return false;
+    barOffset = destBar - store.GetBarIndex();
+    position = std::min(bar->TimeToPosLinear(destTime) + column, kPasteLastPosition);
+    return true;
+}
+
 bool CPasteTask::RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar& store,
                              int time) const
 {
@@ -427,36 +484,12 @@ bool CPasteTask::RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar&
     // than it did goes.
     auto place = [&](uint8_t sourceOffset, int16_t sourcePosition, uint8_t& barOffset,
                      int16_t& position) {
-        const int sourceBar = m_pastingBar + sourceOffset;
-        const TSourceStore* records = SourceStore(m_pastingTrack, sourceBar);
-        int sourceTime = -1;
-        for (int32_t at = 0; records && at < records->length;) {
-            const auto& item = *reinterpret_cast<const CBarItem*>(records->records + at);
-            if (item.IsEnd() || item.Header().length <= 0)
-                break;
-            at += item.Header().length;
-            if (item.IsNoteOrRest() && item.GetVoice() == record.GetVoice() &&
-                item.Rec().position == sourcePosition) {
-                sourceTime = item.Rec().time;
-                break;
-            }
-        }
-        if (sourceTime < 0)
+        int bars = 0;
+        int at = 0;
+        if (!RealignedPlace(record, store, time, sourceOffset, sourcePosition, bars, at))
             return;
-        for (int b = m_pastingBar; b < sourceBar; ++b)
-            sourceTime += SourceBarLength(b);
-        int destTime = time + sourceTime - record.Rec().time;
-        int destBar = store.GetBarIndex();
-        while (destBar < m_score->GetBarCount() - 1 &&
-               destTime >= m_score->GetBar(int16_t(destBar))->GetLength()) {
-            destTime -= m_score->GetBar(int16_t(destBar))->GetLength();
-            ++destBar;
-        }
-        const CBar* bar = m_score->GetBar(int16_t(destBar));
-        if (destTime < 0 || destTime >= bar->GetLength())
-            return;
-        barOffset = uint8_t(destBar - store.GetBarIndex());
-        position = int16_t(bar->TimeToPosLinear(destTime));
+        barOffset = uint8_t(bars);
+        position = int16_t(at);
     };
     const CBeam& source = record.As<CBeam>();
     for (int n = 0; n < copy.GetSegmentCount() && n < source.GetSegmentCount(); ++n) {
@@ -475,6 +508,23 @@ bool CPasteTask::RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar&
         copy.Segment(n) = to;
     }
     return copy.Rec().primary.endBar == source.Rec().primary.endBar;
+}
+
+void CPasteTask::RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store,
+                            int time) const
+{
+    // Like a beam's ends: a tuplet, slur or line ends where the note or rest it ended on now
+    // stands, not a shift by its start away from it.
+    const TTieTypeRec& source = record.As<CTieType>().Rec();
+    int bars = 0;
+    int position = 0;
+    if (source.endBarOffset < 0 || source.endBarOffset > kPasteMaxEndBars ||
+        !RealignedPlace(record, store, time, source.endBarOffset, source.endPosition, bars,
+                        position))
+        return;
+    TTieTypeRec& rec = copy.As<CTieType>().Rec();
+    rec.endBarOffset = int16_t(bars);
+    rec.endPosition = int16_t(position);
 }
 
 bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int time,
@@ -500,12 +550,19 @@ bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int
     copy->SetTime(int16_t(time));
     CBar* bar = m_score->GetBar(int16_t(store->GetBarIndex()));
     if (m_realign && !copy->IsData()) {
-        ShiftPosition(*copy, bar->TimeToPosLinear(time) - copy->Rec().position);
+        // Items at one time keep their order: grace notes and the marks over them stay apart.
+        const int column = std::max(OffsetInColumn(m_pastingBar, record.GetVoice(),
+                                                   record.Rec().time, record.Rec().position),
+                                    0);
+        const int target = std::min(bar->TimeToPosLinear(time) + column, kPasteLastPosition);
+        ShiftPosition(*copy, target - copy->Rec().position);
         if (copy->IsBeam() && !RealignBeam(copy->As<CBeam>(), record, *store, time)) {
             // Its notes are beamed again where they now stand.
             copy->MarkDeleted();
             return true;
         }
+        if (copy->IsTieType())
+            RealignEnd(*copy, record, *store, time);
     }
     if (copy->IsTempo()) {
         // The pasted tempo mark is the only tempo mark at its time.

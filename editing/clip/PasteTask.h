@@ -90,9 +90,21 @@ private:
     // Puts one of Merge's set-aside notes into voice of its store, where the voice's rests
     // under it give way.
     void MergeChainNote(CTrkBar& store, CRawNote& note, int voice);
+    // How far right of the first note or rest of its voice at its time an item of a source bar
+    // stands (grace notes stand before their note at its time), in 1/1024 of the bar.
+    int OffsetInColumn(int sourceBar, int voice, int time, int position) const;
+    // Where the note or rest at sourcePosition of the source bar sourceOffset bars after the
+    // record's, pasted with the record at time in the store, now stands: its bar offset from the
+    // store and its position. False when the block has no such note or rest, or it lands outside
+    // the score.
+    bool RealignedPlace(const CBarItem& record, const CTrkBar& store, int time, int sourceOffset,
+                        int sourcePosition, int& barOffset, int& position) const;
     // Puts the ends of a realigned beam's lines where the notes they end on now stand; false
     // when the beam would reach over other barlines than it did.
     bool RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar& store, int time) const;
+    // Puts the end of a realigned tuplet, slur or line where the note or rest it ends on now
+    // stands.
+    void RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store, int time) const;
     // Appends a bar at the score's end, keeping every track from the first bar for undo first.
     bool AppendBar();
     bool PasteBarLevel();
