@@ -465,6 +465,24 @@ int CTrkBar::GetEndBefore(int voice, int positionLimit) const
     return end;
 }
 
+bool CTrkBar::RunsPastLatestTime() const
+{
+    std::array<bool, kVoices> pastLatest{};
+    bool runsPast = false;
+    ForEachLive(*this, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || IsGraceNote(item))
+            return true;
+        bool& voicePast = pastLatest[std::size_t(VoiceOf(item))];
+        if (voicePast) {
+            runsPast = true;
+            return false;
+        }
+        voicePast = HeadOf(item).GetEndTimeExact() > INT16_MAX;
+        return true;
+    });
+    return runsPast;
+}
+
 int CTrkBar::GetTimeToNextNote(CBarItem* item, int head, int limit)
 {
     limit = std::max(limit, 0);
