@@ -3,6 +3,9 @@
 // voice.
 #include "EditSoundnessFixture.h"
 #include "editing/CommandIds.h"
+#include "editing/MultiBarTask.h"
+#include "editing/NotateAsTask.h"
+#include "editing/notes/GraceTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -57,4 +60,21 @@ TEST_F(TimePositionSoundness2, LongerValuesThatRunPastTheLatestTimeAreRefused)
     auto doc = Edit(twentyQuarters + toWholes);
     ASSERT_TRUE(doc);
     EXPECT_EQ(ValueCodes(*doc, 0, 0), std::vector<int>(20, kValueQuarter));
+}
+
+// Grace notes leading in to a note past the end of a full bar, where the places of the times past
+// the barline crowd together: each stands right of the rest before them, and keeps the time after
+// it when the voice is retimed (here after a note is entered earlier in the bar).
+TEST_F(TimePositionSoundness2, GraceNotesCrowdedPastAFullBarStayAfterTheRestBeforeThem)
+{
+    EXPECT_TRUE(Edit("--select 0-0:0-1" + Command(CNotateAsTask::kTwoTiedNotes) +
+                         " --select 0-0:3-3" + Command(kCmdSharp) +
+                         " --tool 900:0 --click 0:1:960:4 --answer 259 3=6 ok" +
+                         Command(CMultiBarTask::kCommand) + " --tool 909:5 --select 0-0:0-0" +
+                         Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
+                         Command(kCmdDurationFirst + 1) +
+                         " --tool 903:2 --click 0:0:960:5 --tool 903:3 --click 0:0:0:7 "
+                         "--tool 903:16 --click 0:0:480:8/ctrl --tool 915:4 --click 0:2:0:-9 "
+                         "--tool 903:11 --click 1:0:480:-3 --tool 903:4 --click 1:0:1440:4",
+                     std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid"));
 }
