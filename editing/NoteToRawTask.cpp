@@ -13,6 +13,7 @@
 #include "notation/RawNote.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <vector>
 
@@ -153,6 +154,52 @@ void CNoteToRawTask::DoItem()
 }
 
 void CNoteToRawTask::EndVoice()
+{
+    ConvertMarked();
+    FollowOnPastBarEnd();
+}
+
+void CNoteToRawTask::FollowOnPastBarEnd()
+{
+    m_trkBar->MakeCurrent();
+    const int barLength = m_trkBar->GetBarDuration();
+    double end = 0; // where the voice's notation before the tail ends
+    int from = -1;  // the time the tail started at
+    int shift = 0;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != m_voice)
+            continue;
+        const CRawHead& head = item->As<CRawHead>();
+        if (head.IsGrace())
+            continue;
+        const int time = item->Rec().time;
+        if (time >= barLength && std::abs(time - end) > 1) {
+            from = time;
+            shift = int(end) - time;
+            break;
+        }
+        const double length = head.GetDuration();
+        end = time + (item->IsRest() && barLength > 0 && length >= barLength ? barLength : length);
+    }
+    if (from < 0)
+        return;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || item->IsData() || item->IsRawNote() || item->IsClef() ||
+            item->GetVoice() != m_voice || item->Rec().time < from)
+            continue;
+        item->Rec().time = int16_t(std::clamp(item->Rec().time + shift, 0, int(INT16_MAX)));
+        item->Invalidate();
+    }
+    m_trkBar->SortItems();
+    if (CBar* bar = m_trkBar->GetBar())
+        bar->MeasureContent();
+}
+
+void CNoteToRawTask::ConvertMarked()
 {
     if (!m_marked)
         return;

@@ -43,6 +43,12 @@ protected:
     bool m_voiceMask[8] = {};
 
 private:
+    // Converts the marked notes of the walked voice.
+    void ConvertMarked();
+    // The tail of a voice fuller than its meter starts where what is left of the voice before it
+    // ends, when the notes or rests it followed became raw notes or were deleted: past the
+    // barline it has no time of its own. What belongs to the voice there moves with it.
+    void FollowOnPastBarEnd();
     // Converts one marked note; the number of raw notes made.
     int Convert(CRawNote& note, int clef, int key);
     // Whether a head of the note is played past the end of the score's last bar, where no raw

@@ -2,9 +2,11 @@
 // left notes and rests at times their bar cannot hold, or not after the item before them in their
 // voice.
 #include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
 #include "editing/MultiBarTask.h"
 #include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/notes/GraceTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -77,4 +79,43 @@ TEST_F(TimePositionSoundness2, GraceNotesCrowdedPastAFullBarStayAfterTheRestBefo
                          "--tool 903:16 --click 0:0:480:8/ctrl --tool 915:4 --click 0:2:0:-9 "
                          "--tool 903:11 --click 1:0:480:-3 --tool 903:4 --click 1:0:1440:4",
                      std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid"));
+}
+
+// Notes to Raw takes away the notes or rests that the tail of a voice fuller than its meter
+// followed: the tail, past the barline with no time of its own, starts where what is left of its
+// voice ends, and what hangs on it (a tie) moves with it.
+TEST_F(TimePositionSoundness2, NotesToRawLeavesTheTailOfAFullVoiceFollowingWhatIsLeft)
+{
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const std::string first = " --select 0-0:0-0:0-240" + Command(CNoteToRawTask::kNotesToRaw);
+    const Case kCases[] = {
+        {"a whole note before two quarters", Path("piano.zin"),
+         "--fill '0 0: n60/1 n62 n64'" + first},
+        {"a whole rest of another voice before a quarter rest", Path("piano.zin"),
+         "--fill '0 0: n60/1 v1 r/1 r'" + first},
+        {"a whole note before a quarter tied into the next bar", Path("piano.zin"),
+         "--fill '0 0: n60/1 n64' --fill '0 1: n64/1' --select 0-0:0-1:1920-0" +
+             Command(CAddTieTask::kTie) + first},
+        {"the soak's steps: a half rest filling a bar of three eighths", karaoke,
+         "--tool 900:0 --click 0:0:960:5 --tool 903:12 --click 0:2:480:9 "
+         "--select 0-0:0-0:240-720" +
+             Command(CNotateAsTask::kTwoTiedNotes) +
+             " --select 0-0:1-1 --tool 903:12 --click 0:2:960:-2 --tool 903:6 --click "
+             "0:2:1440:-5/alt --tool 903:4 --click 0:0:480:-9 --select 0-0:1-3:480-1680" +
+             Command(kCmdNudgeUp) + " --select 0-0:0-2" + Command(kCmdDurationFirst + 2) +
+             " --cursor 0:3:1440" + Command(kCmdIncreaseSystems) + " --select 0-0:2-2" +
+             Command(kCmdCut) + " --cursor 0:3:960 --answer 303 3=1 9=1 ok" +
+             Command(kCmdInsertTrack) + " --tool 903:2 --click 1:5:480:6/alt --select 0-0:1-3" +
+             Command(kCmdPaste) +
+             " --tool 903:4 --click 1:3:1440:1 --tool 903:4 --tool 900:0 --click 0:2:480:9" +
+             Command(kCmdDeleteTrack) +
+             " --tool 903:3 --click 0:0:480:6 --select 0-0:0-0:720-1200 "
+             "--answer 269 3=1 4=1 5=1 6=1 7=1 8=1 ok" +
+             Command(kCmdPasteSpecial) +
+             " --select 0-0:6-6 --command 35904 --tool 913:0 --click 0:11:960:6 "
+             "--tool 903:6 --click 0:5:1440:1 --cursor 0:5:0 --answer 247 6=3 7=8 ok" +
+             Command(kCmdSetMeter) + " --select 0-0:3-5:0-240" +
+             Command(CNoteToRawTask::kNotesToRaw)},
+    };
+    RunCases(kCases);
 }
