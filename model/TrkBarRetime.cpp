@@ -246,6 +246,10 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
             }
         }
         item.Rec().time = ToShort(voice.running);
+        // A key signature belongs to its bar: one that stands after a voice fuller than its meter
+        // has run past the barline takes effect at the bar's last tick.
+        if (kind == kKindKeySig && barLength > 0 && voice.running >= barLength)
+            item.Rec().time = ToShort(int64_t(barLength) - 1);
         if (kind == kKindClef) {
             clefMet = true;
             // From the start of the last note or rest placed before it (a longer one of another

@@ -7,6 +7,7 @@
 #include "editing/MultiBarTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
 #include "editing/notes/GraceTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -118,4 +119,26 @@ TEST_F(TimePositionSoundness2, NotesToRawLeavesTheTailOfAFullVoiceFollowingWhatI
              Command(CNoteToRawTask::kNotesToRaw)},
     };
     RunCases(kCases);
+}
+
+// A key signature set in the middle of a bar takes the time its voice has run to there; when the
+// notes before it come to run past the barline (a turn written out), it takes effect at the
+// bar's end, inside the bar.
+TEST_F(TimePositionSoundness2, AKeySignatureAfterAVoiceRunPastTheBarlineStaysInsideTheBar)
+{
+    EXPECT_TRUE(Edit("--tool 900:0 --click 1:0:1440:5 --tool 903:2 --click 1:2:480:-9 "
+                     "--tool 900:0 --click 0:2:960:6" +
+                         Command(kCmdDeleteTrack) +
+                         " --tool 903:2 --click 0:2:1200:9 --select 0-0:0-2" +
+                         Command(kCmdDurationFirst + 7) +
+                         " --tool 900:0 --click 0:2:720:7 --answer 238 scroll:14=14 8=1 ok" +
+                         Command(kCmdSetKey) +
+                         " --tool 903:14 --click 0:1:1440:7 --tool 903:11 --click 0:1:1440:6 "
+                         "--tool 903:2 --click 0:2:1440:-4 --tool 903:2 --click 0:1:960:4 "
+                         "--cursor 0:1:0" +
+                         Command(CRebarTask::kCommand) +
+                         " --tool 913:0 --click 0:0:960:4 --tool 903:6 --click 0:1:720:8 "
+                         "--select 0-0:2-2" +
+                         Command(CNotateAsTask::kTurn),
+                     std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid"));
 }
