@@ -675,7 +675,8 @@ void CTrkBar::PlaceItems(int voice)
             // Grace notes that lead in to it each need a place of their own right of the voice's
             // item before: where the times past a full bar's end crowd together, the item stands
             // further right to make them room.
-            const bool gracesLead = !graces.empty() && item.Rec().time >= graces.front()->Rec().time;
+            const bool gracesLead =
+                !graces.empty() && item.Rec().time >= graces.front()->Rec().time;
             if (gracesLead && placedInVoice > 0)
                 p = std::max(p, lastPlaced + int(graces.size()) + 1);
             map.Record(item, p, v);
