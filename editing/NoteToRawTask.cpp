@@ -13,8 +13,8 @@
 #include "notation/RawNote.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace {

@@ -25,8 +25,8 @@
 #include "notation/EngraverSettings.h"
 
 #include <algorithm>
-#include <climits>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <vector>
 
