@@ -243,6 +243,9 @@ public:
     // The exact end time of the last note or rest of the voice (-1 any voice) that is not a grace
     // note and lies before the position; 0 when there is none.
     int GetEndBefore(int voice, int positionLimit) const;
+    // True when a voice runs on past the latest time a record holds (32767 ticks): a note or
+    // rest follows one that ends beyond it, so the retiming could not give it its own time.
+    bool RunsPastLatestTime() const;
     // Ticks from the head's start to the next note or performed note of the voice that starts
     // more than 15 ticks later, or to the voice's next rest, searched on through the following
     // bars; when nothing follows, to the end of the last bar. Never below 0, at most the limit.

@@ -246,6 +246,10 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
             }
         }
         item.Rec().time = ToShort(voice.running);
+        // A key signature belongs to its bar: one that stands after a voice fuller than its meter
+        // has run past the barline takes effect at the bar's last tick.
+        if (kind == kKindKeySig && barLength > 0 && voice.running >= barLength)
+            item.Rec().time = ToShort(int64_t(barLength) - 1);
         if (kind == kKindClef) {
             clefMet = true;
             // From the start of the last note or rest placed before it (a longer one of another
@@ -463,6 +467,24 @@ int CTrkBar::GetEndBefore(int voice, int positionLimit) const
         return true;
     });
     return end;
+}
+
+bool CTrkBar::RunsPastLatestTime() const
+{
+    std::array<bool, kVoices> pastLatest{};
+    bool runsPast = false;
+    ForEachLive(*this, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || IsGraceNote(item))
+            return true;
+        bool& voicePast = pastLatest[std::size_t(VoiceOf(item))];
+        if (voicePast) {
+            runsPast = true;
+            return false;
+        }
+        voicePast = HeadOf(item).GetEndTimeExact() > INT16_MAX;
+        return true;
+    });
+    return runsPast;
 }
 
 int CTrkBar::GetTimeToNextNote(CBarItem* item, int head, int limit)

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -672,6 +673,13 @@ void CTrkBar::PlaceItems(int voice)
             if (KindOf(item) == kKindRest && HeadOf(item).GetValueCode() <= kValueWhole &&
                 noteCounts[std::size_t(v)] == 0 && restCounts[std::size_t(v)] == 1)
                 p = kPositions / 2;
+            // Grace notes that lead in to it each need a place of their own right of the voice's
+            // item before: where the times past a full bar's end crowd together, the item stands
+            // further right to make them room.
+            const bool gracesLead =
+                !graces.empty() && item.Rec().time >= graces.front()->Rec().time;
+            if (gracesLead && placedInVoice > 0)
+                p = std::max(p, lastPlaced + int(graces.size()) + 1);
             map.Record(item, p, v);
             placedPlaces.push_back({item.Rec().time, p});
             item.SetPosition(ToShort(p));
@@ -681,12 +689,13 @@ void CTrkBar::PlaceItems(int voice)
             // justified again, while the prefix it would reach into does not.
             const int graceFloor = bar->PosToX(placedInVoice > 0 ? lastPlaced : 0) +
                                    (placedInVoice > 0 ? 1 : 0);
+            const int placedBefore = placedInVoice > 0 ? lastPlaced : INT_MIN / 2;
             lastPlaced = p;
             ++placedInVoice;
             ++placedCount;
             if (KindOf(item) == kKindNote)
                 placedNotes.push_back(&item);
-            if (!graces.empty() && item.Rec().time >= graces.front()->Rec().time) {
+            if (gracesLead) {
                 // The grace notes stand left of their main note (or of the rest that comes
                 // first), one step apart.
                 const int step = HeadOf(*graces.front()).IsBeamed() ? lineSpacing
@@ -709,9 +718,13 @@ void CTrkBar::PlaceItems(int voice)
                 // Each stands at a place of its own left of the one after it, however short the
                 // room: what hangs on them finds them by their places when they move again.
                 int after = p;
+                int before = int(graces.size()); // grace notes left of this one, and itself
                 for (auto it = graces.rbegin(); it != graces.rend(); ++it) {
                     x -= fit(step);
-                    const int position = std::min(bar->XToPos(x), after - 1);
+                    // Right of the voice's item before: at one place with it, it would come
+                    // first in the voice's order and take its time.
+                    const int position =
+                        std::max(std::min(bar->XToPos(x), after - 1), placedBefore + before--);
                     after = position;
                     map.Record(**it, position, v);
                     placedPlaces.push_back({(*it)->Rec().time, position});

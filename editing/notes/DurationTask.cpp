@@ -2,6 +2,7 @@
 
 #include "editing/Select.h"
 #include "foundation/Errors.h"
+#include "foundation/Messages.h"
 #include "model/Bar.h"
 #include "model/EntrySwitches.h"
 #include "model/ItemRecord.h"
@@ -207,4 +208,10 @@ void CDurationTask::EndVoice()
         m_trkBar->AutoBeam(m_voice, 0);
     m_trkBar->Retime();
     gKeepStemDirections = 0;
+    // Longer values can run a voice on past the latest time a bar holds: the change is refused
+    // and the runner puts back what it saved.
+    if (m_trkBar->RunsPastLatestTime()) {
+        Beep();
+        RaiseError(kErrCancelled);
+    }
 }
