@@ -80,8 +80,8 @@ void CAddPageTask::InsertPages()
     if (firstLine && lastLine) {
         insertAt = m_after ? int16_t(lastLine->Rec().firstBar + lastLine->Rec().barCount)
                            : firstLine->Rec().firstBar;
-        barsPerPage = lastLine->Rec().firstBar + lastLine->Rec().barCount -
-                      firstLine->Rec().firstBar;
+        barsPerPage =
+            lastLine->Rec().firstBar + lastLine->Rec().barCount - firstLine->Rec().firstBar;
     }
     CBarSpanCut spans(*this, *m_score, insertAt, int16_t(barsPerPage * m_count), true);
     if (insertAt > 0 && barsPerPage > 0)

@@ -3,8 +3,9 @@
 // head at the time the head was played, spelled for the clef and key in force, so that they can
 // be edited as a performance or transcribed again. A head tied onward takes the whole chain's
 // played length and the tied notes after it disappear with their ties; the beams, tuplets, slurs
-// and marks of a converted note go with its notation; selected rests are deleted; tablature is
-// left alone. One undoable task; the Transcribe task is built on it (the transcription engine
+// and marks of a converted note go with its notation; selected rests are deleted with their
+// tuplets, slurs and lines; tablature is left alone. The tail of a voice fuller than its meter
+// keeps following on from what stands before it: rests fill what the conversion left open. One undoable task; the Transcribe task is built on it (the transcription engine
 // makes it: editing/TranscribeTasks.h).
 //
 // What holds: a raw note made here starts where its head was played (time plus offset, offset

@@ -32,8 +32,8 @@ protected:
     // A 3:2 tuplet over the notes of bar 0 from tick 0 to the end tick.
     static std::string Triplet(int endTick)
     {
-        return " --select 0-0:0-0:0-" + std::to_string(endTick) +
-               " --answer '234 3=3 4=2 6=0 ok'" + Command(CAddTupletTask::kTupletDialog);
+        return " --select 0-0:0-0:0-" + std::to_string(endTick) + " --answer '234 3=3 4=2 6=0 ok'" +
+               Command(CAddTupletTask::kTupletDialog);
     }
     // Bar 0 copied and pasted at the cursor in bar 2, after the quarter note there.
     static std::string PasteIntoBar2(int tick)
