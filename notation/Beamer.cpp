@@ -694,11 +694,26 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
 
     // The notes of the range beamed afresh. The notes of a tremolo keep their beam: the runs
     // of notes between tremolos are beamed each by itself, so that no new beam reaches over one.
+    // A note that stands between the two notes of a tremolo pair (entered in the gap a pair
+    // over the barline leaves) is not beamed either: the tremolo's beam reaches over it, and a
+    // beam of its own would put it under two.
     auto underTremolo = [&](const CRawHead& head) {
-        if (!head.IsBeamed())
-            return false;
-        const CBeam* beam = trkBar->FindBeamOf(head);
-        return beam && beam->IsTremolo();
+        if (head.IsBeamed()) {
+            const CBeam* beam = trkBar->FindBeamOf(head);
+            return beam && beam->IsTremolo();
+        }
+        const int position = head.Rec().item.position;
+        CLiveItems beams(*trkBar);
+        while (CBarItem* item = beams.Next()) {
+            if (!item->IsBeam() || item->GetVoice() != head.GetVoice())
+                continue;
+            const CBeam& beam = item->As<CBeam>();
+            const TBeamSegment& primary = beam.Rec().primary;
+            if (beam.IsTremolo() && beam.IsGraceBeam() == head.IsGrace() &&
+                primary.startPos < position && (primary.endBar > 0 || primary.endPos > position))
+                return true;
+        }
+        return false;
     };
     bool tupletMarked = false;
     bool result = true;

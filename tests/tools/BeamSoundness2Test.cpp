@@ -2,6 +2,8 @@
 // under no beam or under two, a beam over no note. The checker after each step stops the tool
 // (status 3) at the first broken rule.
 #include "EditSoundnessFixture.h"
+#include "editing/NotateAsTask.h"
+#include "editing/ToolState.h"
 #include "editing/notes/GraceTask.h"
 #include "editing/notes/StemTask.h"
 #include "model/BarItem.h"
@@ -80,4 +82,21 @@ TEST_F(BeamSoundness2, BeamManuallyShowsHiddenStems)
     }
     EXPECT_EQ(note, 8);
     EXPECT_EQ(beams, 1);
+}
+
+// A note entered in the gap that a tremolo pair over the barline leaves in a bar made longer
+// (4/4 to 5/2) stands under the tremolo's beam: splitting it into two tied notes beams them by
+// the meter no more, which put them under two beams.
+TEST_F(BeamSoundness2, NoteBetweenATremoloPairStaysUnbeamed)
+{
+    const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    const std::string notes = " --tool " + std::to_string(kToolIdNotes);
+    const Case cases[] = {
+        {"two tied notes", karaoke,
+         "--cursor 0:0:0 --answer '247 6=5 7=2 ok'" + Command(kCmdSetMeter) + notes +
+             ":14 --click 0:1:960:1 --select 0-0:1-3" + Command(kCmdMakeInvisible) +
+             " --select 0-0:1-3:480-480" + Command(kCmdTremoloEighths + 2) + notes +
+             ":4 --click 0:1:2640:5 --select 0-0:0-1" + Command(CNotateAsTask::kTwoTiedNotes)},
+    };
+    RunCases(cases);
 }
