@@ -71,10 +71,9 @@ TEST_F(UndoBytesSoundness2, ABarsMeasureGoesBackWithItsTrackBars)
     EXPECT_EQ(first.Rec().contentLength, first.GetLength());
 }
 
-// Nudged sideways, a note stops at the nearest note of its voice that it would pass: Move to Next
-// Track merged a bar's eighths into the quarters of the next track, leaving notes of different
-// times at one place (the note at 480 and the chord at 720), and a nudge put the later one left
-// of the earlier.
+// Nudged sideways, a note stops at the nearest note of its voice that it would pass: a nudge put
+// a later note left of an earlier one (Move to Next Track once left notes of different times at
+// one place, and a nudge from there did the same).
 TEST_F(UndoBytesSoundness2, ANudgedNoteStopsAtTheNotesOfItsVoice)
 {
     const std::string chords =
@@ -84,32 +83,37 @@ TEST_F(UndoBytesSoundness2, ANudgedNoteStopsAtTheNotesOfItsVoice)
         " --click 1:2:1440:2 --cursor 1:4:0 --answer 233 3=2 4=1 ok" + Command(kCmdInsertPage) +
         " --select 0-0:12-14" + Command(kCmdDurationFirst + 4) + " --select 0-0:11-13" +
         Command(CMoveTrackTask::kNextTrack);
+    const std::string eighths = "--fill '0 0: n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4'";
     const Case kCases[] = {
-        {"left, the later of two notes at one place", chords,
+        {"left, after eighths moved into the next track", chords,
          merged + " --select 1-1:12-12:720-1920" + Command(kCmdNudgeLeft)},
-        {"right, the earlier of two notes at one place", chords,
+        {"right, after eighths moved into the next track", chords,
          merged + " --select 1-1:12-12:480-720" + Command(kCmdNudgeRight)},
+        {"left, far past the note before", Path("piano.zin"),
+         eighths + " --select 0-0:0-0:240-480" + Repeat(kCmdNudgeLeft, 20)},
+        {"right, far past the note after", Path("piano.zin"),
+         eighths + " --select 0-0:0-0:240-480" + Repeat(kCmdNudgeRight, 20)},
     };
     RunCases(kCases);
 
-    // Nudged left step after step, the note at 1200 comes to the place of the notes at 480 and
-    // 720 and stays there.
-    auto doc = Edit(merged + " --select 1-1:12-12:1200-1680" + Repeat(kCmdNudgeLeft, 30), chords);
+    // Nudged left step after step, the second eighth comes to the place of the first and stays
+    // there.
+    auto doc = Edit(eighths + " --select 0-0:0-0:240-480" + Repeat(kCmdNudgeLeft, 20));
     ASSERT_TRUE(doc);
-    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(1, 12);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 0);
     trkBar.MakeCurrent();
-    int placeAt720 = -1;
-    int placeAt1200 = -1;
+    int placeAt0 = -1;
+    int placeAt240 = -1;
     for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
         if (item->IsDeleted() || !item->IsNote() || item->GetVoice() != 0)
             continue;
-        if (item->Rec().time == 720)
-            placeAt720 = item->Rec().position;
-        if (item->Rec().time == 1200)
-            placeAt1200 = item->Rec().position;
+        if (item->Rec().time == 0)
+            placeAt0 = item->Rec().position;
+        if (item->Rec().time == 240)
+            placeAt240 = item->Rec().position;
     }
-    ASSERT_GE(placeAt720, 0);
-    EXPECT_EQ(placeAt1200, placeAt720);
+    ASSERT_GE(placeAt0, 0);
+    EXPECT_EQ(placeAt240, placeAt0);
 }
 
 // A text, symbol or graphic of a voice stays right of the grace notes that sound before it and
