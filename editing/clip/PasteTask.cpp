@@ -875,7 +875,10 @@ void CPasteTask::FinishBars(int16_t track)
                             break;
                         if (!PasteIsLiveMarked(*n) || !n->IsNote() || n->GetVoice() != voice)
                             continue;
-                        if (nextBar && n->Rec().position != 0)
+                        // In the next bar the tie ends on the note that opens its voice. Its
+                        // position may still be the one it had where it was copied (the bar is
+                        // spaced after the paste): its time tells where it stands.
+                        if (nextBar && n->Rec().time != 0)
                             continue;
                         // The tie's own start note may stand on either side of it in the store:
                         // its end lies on a later note. At the tie's own time stands its start
