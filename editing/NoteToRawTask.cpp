@@ -172,20 +172,8 @@ void CNoteToRawTask::DoItem()
     } else if (item.IsRest()) {
         // The rest takes with it the tuplets it belongs to (their other members are tuplet
         // members no longer) and the slurs and lines that start or end on it.
-        auto& rest = item.As<CRawHead>();
         TItemRefList attached;
-        if (rest.HasSlurEnd() || rest.HasLineEnd())
-            attached.CollectLinked(*m_trkBar, rest, -1, true);
-        if (rest.HasSlurStart() || rest.HasLineStart())
-            attached.CollectLinked(*m_trkBar, rest, -1, false);
-        if (rest.IsInTuplet()) {
-            CLiveItems items(*m_trkBar);
-            while (CBarItem* other = items.Next())
-                if (other->IsTuplet() && other->GetVoice() == item.GetVoice() &&
-                    other->Rec().position <= item.Rec().position &&
-                    (other->GetEndPosition() >= item.Rec().position || other->GetBarSpan() > 0))
-                    attached.Add(0, other, m_trkBar);
-        }
+        attached.CollectSpans(*m_trkBar, item.As<CRawHead>());
         DeleteAttached(attached, *m_trkBar);
         item.Invalidate();
         item.MarkDeleted();

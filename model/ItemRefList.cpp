@@ -1,5 +1,6 @@
 #include "model/ItemRefList.h"
 
+#include "model/LiveItems.h"
 #include "model/TrkBar.h"
 #include "notation/RawHead.h"
 
@@ -43,4 +44,24 @@ bool TItemRefList::CollectLinked(CTrkBar& trkBar, CRawHead& head, int kind, bool
     for (int n = 0; n < hiddenCount; ++n)
         hidden[n]->Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
     return room;
+}
+
+bool TItemRefList::CollectSpans(CTrkBar& trkBar, CRawHead& head)
+{
+    bool room = true;
+    if (head.HasSlurEnd() || head.HasLineEnd())
+        room = CollectLinked(trkBar, head, -1, true);
+    if (room && (head.HasSlurStart() || head.HasLineStart()))
+        room = CollectLinked(trkBar, head, -1, false);
+    if (!room || !head.IsInTuplet())
+        return room;
+    const int voice = head.GetVoice();
+    const int position = head.Rec().item.position;
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next())
+        if (item->IsTuplet() && item->GetVoice() == voice && item->Rec().position <= position &&
+            (item->GetEndPosition() >= position || item->GetBarSpan() > 0) &&
+            !Add(0, item, &trkBar))
+            return false;
+    return true;
 }

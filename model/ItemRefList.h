@@ -33,6 +33,9 @@ public:
     // that the next search finds the next one, and shown again at the end. False when the list
     // filled up.
     bool CollectLinked(CTrkBar& trkBar, CRawHead& head, int kind, bool ending);
+    // Lists the slurs and lines that start or end at the head and, for a tuplet member, every
+    // tuplet of its voice that reaches over it (tuplets nest). False when the list filled up.
+    bool CollectSpans(CTrkBar& trkBar, CRawHead& head);
 
 private:
     int m_count = 0;

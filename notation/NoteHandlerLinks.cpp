@@ -13,7 +13,6 @@
 #include "notation/RawNote.h"
 #include "notation/Slur.h"
 #include "notation/TieType.h"
-#include "notation/Tuplet.h"
 
 #include <algorithm>
 #include <memory>
@@ -134,22 +133,7 @@ void CNoteHandler::CollectAttached(CRawHead& head, TItemRefList& list, int headI
         }
     }
 
-    if (note.HasSlurEnd() || note.HasLineEnd())
-        list.CollectLinked(*store, note, -1, true);
-    if (note.HasSlurStart() || note.HasLineStart())
-        list.CollectLinked(*store, note, -1, false);
-
-    if (note.IsInTuplet()) {
-        CLiveItems items(*store);
-        while (CBarItem* item = items.Next()) {
-            if (!item->IsTuplet() || item->GetVoice() != voice)
-                continue;
-            const TTieTypeRec& tuplet = item->As<CTuplet>().Rec().curve;
-            if (item->Rec().position <= position &&
-                (tuplet.endPosition >= position || tuplet.endBarOffset > 0))
-                list.Add(0, item, store);
-        }
-    }
+    list.CollectSpans(*store, note);
 
     const int heads = note.GetHeadCount();
     for (int n = 0; n < heads; ++n) {
