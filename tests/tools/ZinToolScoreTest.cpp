@@ -193,4 +193,16 @@ TEST_F(ZinToolScore, FileThatCannotBeOpenedGivesTheProgramsMessage)
     const std::string out = RunTool("dump " + Path("missing.zin"), &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("could not be found"), std::string::npos) << out;
+
+    // A MIDI file with no notes leaves the import nothing to take: the editor shows no message
+    // for the cancelled open, the tool says it stopped.
+    const unsigned char kNoNotes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0x60,
+                                      'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+    std::ofstream(Path("silence.mid"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(kNoNotes), sizeof kNoNotes);
+    for (const char* command : {"dump ", "check ", "import "}) {
+        const std::string said = RunTool(command + Path("silence.mid"), &status);
+        EXPECT_EQ(status, 1) << command;
+        EXPECT_NE(said.find("silence.mid was not opened"), std::string::npos) << command << said;
+    }
 }

@@ -99,10 +99,8 @@ int RunImportCommand(int argc, char** argv)
     SetMidiImportOptions(nullptr);
     if (rowsOnly)
         return printed ? 0 : 1;
-    if (!doc) {
-        std::fprintf(stderr, "zintool import: %s was not imported\n", in.c_str());
+    if (!doc)
         return 1;
-    }
     const bool saved = doc->OnSaveDocument(out.c_str());
     session.PrintMessages();
     return saved ? 0 : 1;

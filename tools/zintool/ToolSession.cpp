@@ -75,9 +75,15 @@ std::unique_ptr<CZinDoc> CToolSession::Open(const std::string& path)
 {
     auto doc = std::make_unique<CZinDoc>();
     const bool opened = doc->OnOpenDocument(path.c_str());
+    // A cancelled open (a MIDI file with no notes leaves the Import File dialog nothing to take)
+    // shows no message in the editor; the tool still says why it stops.
+    const bool told = !GetRecordedMessageBoxes().empty();
     PrintMessages();
-    if (!opened)
+    if (!opened) {
+        if (!told)
+            std::fprintf(stderr, "zintool %s: %s was not opened\n", m_command.c_str(), path.c_str());
         return nullptr;
+    }
     doc->Activate();
     return doc;
 }
