@@ -4,6 +4,8 @@
 #include "EditSoundnessFixture.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
+#include "editing/ToolState.h"
 #include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/FlipTask.h"
 #include "model/Score.h"
@@ -65,3 +67,39 @@ TEST_F(TieSoundness3, TwoPitchesOnALineKeepATieEach)
     }
 }
 
+// A performed note given a note value becomes a note beside the written one at its place, and
+// both stand at one place until the bar is spaced again: spacing then takes the written note's
+// tie with that note, whose head carries its start (it went with the first note that stood
+// there, and the head started a tie that was not there).
+TEST_F(TieSoundness3, SpacingTakesATieWithTheNoteOfItsHead)
+{
+    const std::string notes = " --tool " + std::to_string(kToolIdNotes) + ":4";
+    const std::string sharedPlace =
+        "--fill '0 0: n59 r r/2' --select 0-0:0-0" + Command(CNoteToRawTask::kNotesToRaw) + notes +
+        " --click 0:0:0:-5" + " --select 0-0:0-0" + Command(CNotateAsTask::kTwoTiedNotes) +
+        " --select 0-0:0-0" + Command(kCmdDurationFirst + 2);
+    const Case kCases[] = {
+        {"a note entered at the bar's start", Path("piano.zin"),
+         sharedPlace + notes + " --click 0:0:0:6"},
+        {"entered, undone and done again", Path("piano.zin"),
+         sharedPlace + notes + " --click 0:0:0:6" + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(sharedPlace + notes + " --click 0:0:0:6");
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    int tiedNotes = 0;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote())
+            continue;
+        auto& note = item->As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            if (note.GetHead(h).ties & kHeadTieStart) {
+                ++tiedNotes;
+                EXPECT_TRUE(trkBar.FindTieFrom(note, h)) << "time " << item->Rec().time;
+            }
+    }
+    EXPECT_EQ(tiedNotes, 1);
+}
