@@ -23,6 +23,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
+#include "notation/TieType.h"
 
 #include <algorithm>
 #include <array>
@@ -130,6 +131,7 @@ struct TPositionMove
     int voice;
     bool beamed; // under a beam: a beam's ends follow only such items
     bool grace;
+    const CBarItem* item; // the note or rest (records do not move while a voice is placed)
 };
 
 class CPositionMap
@@ -141,7 +143,7 @@ public:
     {
         const CRawHead& head = HeadOf(item);
         m_moves.push_back({item.Rec().position, ToShort(newPosition), voice, head.IsBeamed(),
-                           head.IsGrace()});
+                           head.IsGrace(), &item});
     }
     // The new position of an old one in the voice; the old one when nothing moved from there.
     int16_t Map(int16_t position, int voice) const
@@ -150,6 +152,27 @@ public:
             if (move.oldPosition == position && move.voice == voice)
                 return move.newPosition;
         return position;
+    }
+    // The new place of the note that stood at an old position in the voice with a head on the
+    // line and staff that carries the bit: where a tie or glissando starts or ends. Two notes of
+    // a voice may stand at one place until it is spaced again (a performed note made a note
+    // beside a written one), and the tie goes with the note of its head, not with the first
+    // that stood there. The first move from there when no note's head carries the bit.
+    int16_t MapHeadLink(int16_t position, int voice, int line, int staff, uint8_t bit) const
+    {
+        for (const TPositionMove& move : m_moves) {
+            if (move.oldPosition != position || move.voice != voice ||
+                KindOf(*move.item) != kKindNote)
+                continue;
+            const CRawNote& note = move.item->As<CRawNote>();
+            for (int n = 0; n < note.GetHeadCount(); ++n) {
+                const THeadRec head = note.GetHead(n);
+                if (head.line == line && CRawNote::GetStaffOffset(head) == staff &&
+                    (head.ties & bit) != 0)
+                    return move.newPosition;
+            }
+        }
+        return Map(position, voice);
     }
     // The new place of a beam's start (or end) at an old position: the leftmost (rightmost) of
     // the beamed notes of its kind that stood there. Several may have shared the place (grace
@@ -190,7 +213,25 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
         if (!held && ref.trkBar && gScoreContext.document)
             gScoreContext.document->PrepareChange(int16_t(holderBar), ref.trkBar);
     };
-    if (item.IsTieType() || item.IsCresc()) {
+    if (item.IsTie() || item.IsGlissando()) {
+        // Each end goes with the note whose head carries it.
+        const CTieType& curve = item.As<CTieType>();
+        const TTieTypeRec& anchors = curve.Rec();
+        const bool tie = item.IsTie();
+        if (held)
+            item.SetPosition(map.MapHeadLink(item.Rec().position, voice, anchors.startLine,
+                                             curve.GetStartStaffField(),
+                                             tie ? kHeadTieStart : kHeadGlissStart));
+        if (holderBar + item.GetBarSpan() == placedBar) {
+            const int16_t end =
+                map.MapHeadLink(item.GetEndPosition(), voice, anchors.endLine,
+                                curve.GetEndStaffField(), tie ? kHeadTieEnd : kHeadGlissEnd);
+            if (end != item.GetEndPosition()) {
+                keepHolder();
+                item.SetEndPosition(end);
+            }
+        }
+    } else if (item.IsTieType() || item.IsCresc()) {
         if (held)
             item.SetPosition(map.Map(item.Rec().position, voice));
         if (holderBar + item.GetBarSpan() == placedBar) {

@@ -3,8 +3,8 @@
 #include "model/KindRegistry.h"
 #include "notation/RawNote.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -15,6 +15,15 @@ int SignedColumn(const THeadRec& head)
     const int column = CRawNote::GetColumn(head);
     return column >= 2 ? column - 4 : column;
 }
+
+// What a tie of a chord is found by: its head's line, staff offset and pitch.
+struct TTiedHead
+{
+    int line;
+    int staff;
+    int pitch;
+    bool operator==(const TTiedHead&) const = default;
+};
 
 } // namespace
 
@@ -67,7 +76,7 @@ CRawNote* CTie::CreateTies(CRawNote& note, bool sameBar, int16_t endPosition, in
         kInnerAllUp
     } inner = kInnerFree;
     auto* out = static_cast<unsigned char*>(memory);
-    std::vector<std::pair<int, int>> tiedLines; // line and staff offset of each tie written
+    std::vector<TTiedHead> tiedHeads; // line, staff offset and pitch of each tie written
     for (int i = 0; i < heads; ++i) {
         THeadRec head = note.GetHead(i);
         const int column = SignedColumn(head);
@@ -97,14 +106,13 @@ CRawNote* CTie::CreateTies(CRawNote& note, bool sameBar, int16_t endPosition, in
             head.shape &= static_cast<uint8_t>(~kHeadSelected);
             note.SetHead(i, head);
         }
-        // A tie is found by its line and staff: a pitch the chord holds twice on one line (a
-        // note repeated in an arpeggio) is held by one tie, which both heads share.
-        bool lineTied = false;
-        for (const auto& [line, staff] : tiedLines)
-            lineTied = lineTied || (line == head.line && staff == CRawNote::GetStaffOffset(head));
-        if (lineTied)
+        // A tie is found by its line, staff and pitch: a pitch the chord holds twice on one line
+        // (a note repeated in an arpeggio) is held by one tie, which both heads share. Two
+        // pitches on one line (B and B sharp) keep a tie each, each leading to its own pitch.
+        const TTiedHead tied{head.line, CRawNote::GetStaffOffset(head), head.pitch};
+        if (std::find(tiedHeads.begin(), tiedHeads.end(), tied) != tiedHeads.end())
             continue;
-        tiedLines.emplace_back(head.line, CRawNote::GetStaffOffset(head));
+        tiedHeads.push_back(tied);
         std::memset(out, 0, kLength);
         auto& tie = ConstructItemOfClass(kClassTie, out)->As<CTie>();
         tie.Setup(CRawNote::GetStaffOffset(head), note.Rec().head.item.time,
