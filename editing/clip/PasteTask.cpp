@@ -185,7 +185,60 @@ bool CPasteTask::RelocateBlock()
         m_sourceStores.push_back(store);
         at += int64_t(sizeof(TTrkBarRec)) + store.length;
     }
+    MeasureSourceBars();
     return true;
+}
+
+void CPasteTask::MeasureSourceBars()
+{
+    // The block times its records by the bars' meters. A bar whose notes run past its meter
+    // (one that holds more than its meter, or a note beyond it) would put them on the music of
+    // the bar after it: its music takes the time it lasts, on every track alike, and what follows
+    // comes after it. A rest that opens its bar and lasts past it is the bar's rest: it lasts
+    // the bar.
+    auto forEachSounding = [this](auto&& visit) {
+        for (const TSourceStore& store : m_sourceStores) {
+            const int meter = SourceBarLength(store.bar);
+            for (int32_t at = 0; at < store.length;) {
+                const auto& item = *reinterpret_cast<const CBarItem*>(store.records + at);
+                if (item.IsEnd() || item.Header().length <= 0)
+                    break;
+                at += item.Header().length;
+                if (!item.IsNoteOrRest() && !item.IsRawNote())
+                    continue;
+                const int end = item.Rec().time + int(item.As<CRawHead>().GetDuration());
+                visit(store.bar,
+                      item.IsRest() && item.Rec().time == 0 ? std::min(end, meter) : end);
+            }
+        }
+    };
+    m_sourceExtents.assign(m_sourceBars.size(), 0);
+    for (std::size_t n = 0; n < m_sourceBars.size(); ++n)
+        m_sourceExtents[n] = SourceBarLength(m_sourceFirstBar + int(n));
+    forEachSounding([this](int bar, int end) {
+        const int n = bar - m_sourceFirstBar;
+        if (n >= 0 && n < int(m_sourceExtents.size()))
+            m_sourceExtents[std::size_t(n)] = std::max(m_sourceExtents[std::size_t(n)], end);
+    });
+    // The spans grow by how much later the last note now ends.
+    std::vector<int32_t> meterOffsets(m_sourceBars.size() + 1, 0);
+    std::vector<int32_t> extentOffsets(m_sourceBars.size() + 1, 0);
+    for (std::size_t n = 0; n < m_sourceBars.size(); ++n) {
+        meterOffsets[n + 1] = meterOffsets[n] + SourceBarLength(m_sourceFirstBar + int(n));
+        extentOffsets[n + 1] = extentOffsets[n] + m_sourceExtents[n];
+    }
+    int32_t byMeter = 0;
+    int32_t byExtent = 0;
+    forEachSounding([&](int bar, int end) {
+        const int n = bar - m_sourceFirstBar;
+        if (n < 0 || n >= int(m_sourceExtents.size()))
+            return;
+        byMeter = std::max(byMeter, meterOffsets[std::size_t(n)] + end);
+        byExtent = std::max(byExtent, extentOffsets[std::size_t(n)] + end);
+    });
+    const int32_t later = std::max(byExtent - byMeter, 0);
+    m_span = m_header.span + later;
+    m_noteSpan = m_header.noteSpan + later;
 }
 
 const CPasteTask::TSourceBar* CPasteTask::SourceBar(int bar) const
@@ -200,6 +253,13 @@ const CPasteTask::TSourceStore* CPasteTask::SourceStore(int track, int bar) cons
         if (store.track == track && store.bar == bar)
             return &store;
     return nullptr;
+}
+
+int CPasteTask::SourceBarExtent(int bar) const
+{
+    const int n = bar - m_sourceFirstBar;
+    return n >= 0 && n < int(m_sourceExtents.size()) ? m_sourceExtents[std::size_t(n)]
+                                                     : SourceBarLength(bar);
 }
 
 int CPasteTask::SourceBarLength(int bar) const
@@ -294,7 +354,7 @@ bool CPasteTask::MakeRoom()
         cursor.position = 0;
         cursor.barIndex = int16_t(bar);
     }
-    int32_t t = int32_t(cursor.time) + m_header.span;
+    int32_t t = int32_t(cursor.time) + m_span;
     for (int b = bar;;) {
         const int length = std::max<int>(m_score->GetBar(int16_t(b))->GetLength(), 1);
         if (t < length)
@@ -458,7 +518,7 @@ bool CPasteTask::RealignedPlace(const CBarItem& record, const CTrkBar& store, in
         return false;
     const int column = OffsetInColumn(sourceBar, record.GetVoice(), sourceTime, sourcePosition);
     for (int b = m_pastingBar; b < sourceBar; ++b)
-        sourceTime += SourceBarLength(b);
+        sourceTime += SourceBarExtent(b);
     int destTime = time + sourceTime - record.Rec().time;
     int destBar = store.GetBarIndex();
     while (destBar < m_score->GetBarCount() - 1 &&
@@ -613,16 +673,12 @@ bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int
 bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
 {
     TScorePos& cursor = m_document->GetCursor();
-    if (m_header.notesCopied) {
-        CBar* bar = m_score->GetBar(cursor.barIndex);
-        cursor.time = bar->GetPrevNoteEnd(cursor.trackIndex, cursor.voice, cursor.position);
-    }
     const int cursorTime = int(cursor.time);
     const int16_t cursorBar = cursor.barIndex;
     lastBar = cursorBar;
     endTime = int16_t(cursorTime);
     if (cursorTime != m_header.earliestTime &&
-        cursorTime + m_header.span > m_score->GetBar(cursorBar)->GetLength())
+        cursorTime + m_span > m_score->GetBar(cursorBar)->GetLength())
         m_relayout = 1;
     if (m_special && !PasteBarLevel())
         return false;
@@ -647,7 +703,7 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
         m_transposeDifference = int16_t(destTransposition - m_header.transposition[source]);
 
         int t = cursorTime;
-        int end = cursorTime + m_header.span;
+        int end = cursorTime + m_span;
         int32_t sourceOffset = 0;
         int32_t previous = m_header.earliestTime;
         int16_t bar = cursorBar;
@@ -710,7 +766,7 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
             if (m_relayout)
                 store->PlaceItems(-1);
             AddTrkBarUpdateRect(*store);
-            sourceOffset += sourceLength;
+            sourceOffset += SourceBarExtent(k);
             lastBar = bar;
             endTime = int16_t(end);
         }
@@ -1193,6 +1249,12 @@ void CPasteTask::Do()
     m_firstTrack = cursor.trackIndex;
     m_firstBar = cursor.barIndex;
     m_firstVoice = int16_t(std::clamp<int>(cursor.voice, 0, kPasteVoices - 1));
+    // Notes go on from the end of the music of the cursor's voice before the cursor's place (the
+    // time of a cursor that note entry advanced may lie past it): the span cleared is the span
+    // pasted.
+    if (m_header.notesCopied)
+        cursor.time = m_score->GetBar(cursor.barIndex)
+                          ->GetPrevNoteEnd(cursor.trackIndex, cursor.voice, cursor.position);
     m_startTime = int16_t(cursor.time);
     m_lastTrack = int16_t(std::min<int>(m_firstTrack + (m_header.lastTrack - m_header.firstTrack),
                                         m_score->GetTrackCount() - 1));
@@ -1200,7 +1262,7 @@ void CPasteTask::Do()
     m_lastVoice = int16_t(
         std::clamp<int>(m_firstVoice + std::max(m_header.highestVoice - m_header.lowestVoice, 0),
                         m_firstVoice, kPasteVoices - 1));
-    if (!SaveDestination(m_header.span)) {
+    if (!SaveDestination(m_span)) {
         GlobalUnlock(m_block);
         RaiseError(kErrOutOfMemory);
     }
@@ -1211,7 +1273,7 @@ void CPasteTask::Do()
     const bool clears = m_value == kPaste || (m_special && gPasteOptions[kPasteNotes]);
     m_clearedLastBar = -1;
     if (clears && m_header.firstNoteTime != TClipHeader::kNone)
-        ClearDestination(m_header.noteSpan);
+        ClearDestination(m_noteSpan);
     m_lastBar = m_firstBar;
     int16_t lastBar = 0;
     int16_t endTime = 0;

@@ -84,6 +84,11 @@ private:
     const TSourceBar* SourceBar(int bar) const;
     const TSourceStore* SourceStore(int track, int bar) const;
     int SourceBarLength(int bar) const;
+    // The ticks the music of a source bar takes: its meter's, or more when its notes or rests run
+    // past it.
+    int SourceBarExtent(int bar) const;
+    // Sets the source bars' extents and the spans of the paste measured by them.
+    void MeasureSourceBars();
     bool IsIncluded(const CBarItem& record) const;
     // The track-bar kept for undo before it changes.
     CTrkBar* Touch(int16_t track, int16_t bar);
@@ -131,6 +136,9 @@ private:
     bool m_snapshotForAppend = false;
     std::vector<TSourceBar> m_sourceBars; // from the block's first bar of the range
     int m_sourceFirstBar = 0;
+    std::vector<int> m_sourceExtents; // ticks of each source bar's music, from the first bar
+    int32_t m_span = 0;     // the block's span and note span, with bars that run past their
+    int32_t m_noteSpan = 0; // meters lasting as long as their music
     std::vector<TSourceStore> m_sourceStores;
     int m_pastingTrack = 0; // the block's track and bar of the record being pasted
     int m_pastingBar = 0;
