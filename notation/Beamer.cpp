@@ -538,6 +538,17 @@ CBeam* CBeamer::RebuildBeam(CBeam* beam, int flags)
             firstNote = i;
         lastNote = i;
     }
+    if (m_groupCount > 0 && m_group[0].trkBar != owner) {
+        // Every note it held in its own bar has left it: a beam starts in the bar that holds it,
+        // so it goes, and the notes it keeps in later bars leave it (a tremolo's take their
+        // values back).
+        beam->MarkDeleted();
+        for (int i = 0; i < m_groupCount; ++i) {
+            m_group[i].item->SetBeamed(false);
+            m_group[i].item->Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+        }
+        return nullptr;
+    }
     if ((flags & 1) && m_groupCount > 0 && firstNote >= 0)
         ComputeDirectionAndEnds(*beam, firstNote, lastNote, (flags & 2) != 0);
 
