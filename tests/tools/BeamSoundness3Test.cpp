@@ -3,6 +3,7 @@
 // (status 3) at the first broken rule.
 #include "EditSoundnessFixture.h"
 #include "editing/FillRestTask.h"
+#include "editing/RebarTask.h"
 #include "editing/ToolState.h"
 #include "resources/CommandIds.h"
 
@@ -57,6 +58,20 @@ TEST_F(BeamSoundness3, BeamWhoseNotesAllLeftItsBarGoes)
              ":0 --click 1:1:0:-4" + Command(CFillRestTask::kCommand) + Enter(3, "0:3:960:-4") +
              " --select 0-0:1-4" + Command(kCmdTremoloEighths + 2) + Enter(4, "0:1:1440:8") +
              " --select 1-1:1-1:0-960" + Command(kCmdDurationFirst)},
+    };
+    RunCases(cases);
+}
+
+// A tremolo pair of a half rest and an eighth in a 3/8 bar that the pair overfills. Rebar moves
+// the eighth into the next bar and puts rests in place of the half rest, which runs past the
+// barline: the tremolo, with nothing left under it, goes with its rest.
+TEST_F(BeamSoundness3, RebarRefillTakesTheTremoloOfItsRestAway)
+{
+    const Case cases[] = {
+        {"half rest and eighth in 3/8", Path("piano.zin"),
+         "--fill '0 0: r/2 n60/4' --cursor 0:0:0 --answer '247 6=3 7=8 ok'" +
+             Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(kCmdTremoloEighths + 3) +
+             " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
     };
     RunCases(cases);
 }
