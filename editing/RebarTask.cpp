@@ -215,11 +215,18 @@ void CRebarTask::RepairBar(int16_t track, int16_t bar)
     trkBar.SetAccidentals();
     if (m_rebeam.count({track, bar})) {
         gBeamer.Begin(&trkBar, true, 0);
+        bool refilled = false;
         for (int voice = 0; voice < kVoices; ++voice) {
             gBeamer.BeamRange(track, voice, 0, trkBar.GetBarDuration());
-            if (refill[voice])
+            if (refill[voice]) {
                 trkBar.FillWithRests(voice, true);
+                refilled = true;
+            }
         }
+        // A rest the refill replaced may have stood under a beam that beaming kept (a
+        // tremolo's): the beam, marked when its rest went, is fitted to what it still holds.
+        if (refilled)
+            trkBar.RebeamMarked(0);
     }
     trkBar.Retime();
     if (track == m_score->GetTrackCount() - 1) {

@@ -87,6 +87,26 @@ void ReleaseLaterBars(const CBeam& beam, const CTrkBar& holder)
     }
 }
 
+// A beam that reaches over a note ends before it: the notes and rests it covers from the note on
+// (in this bar and in the later bars it reaches into) leave it, and its span ends at the last one
+// it keeps. The caller fits the beam again to the notes left under it.
+void EndBeamBefore(CBeam& beam, CTrkBar& trkBar, const CBarItem& note)
+{
+    ReleaseLaterBars(beam, trkBar);
+    const int position = note.Rec().position;
+    int kept = position - 1;
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (!beam.Covers(*item, trkBar, &trkBar))
+            continue;
+        if (item->Rec().position < position)
+            kept = item->Rec().position;
+        else
+            item->As<CRawHead>().SetBeamed(false);
+    }
+    beam.SetSpanEnd(0, int16_t(kept));
+}
+
 } // namespace
 
 // ---- runs ---------------------------------------------------------------------------------------
@@ -518,6 +538,17 @@ CBeam* CBeamer::RebuildBeam(CBeam* beam, int flags)
             firstNote = i;
         lastNote = i;
     }
+    if (m_groupCount > 0 && m_group[0].trkBar != owner) {
+        // Every note it held in its own bar has left it: a beam starts in the bar that holds it,
+        // so it goes, and the notes it keeps in later bars leave it (a tremolo's take their
+        // values back).
+        beam->MarkDeleted();
+        for (int i = 0; i < m_groupCount; ++i) {
+            m_group[i].item->SetBeamed(false);
+            m_group[i].item->Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+        }
+        return nullptr;
+    }
     if ((flags & 1) && m_groupCount > 0 && firstNote >= 0)
         ComputeDirectionAndEnds(*beam, firstNote, lastNote, (flags & 2) != 0);
 
@@ -667,6 +698,23 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         if (!item->IsNoteOrRest())
             continue;
         auto& head = item->As<CRawHead>();
+        if ((head.Rec().rhythm & kRhythmBeamCarry) == 0) {
+            // A beam that began before the range and reaches over this note ends before it: the
+            // range beams the note afresh, and a span left over it (beamed or not: a note entered
+            // under the beam is not yet) would put it under two beams. The notes after it leave
+            // the beam too and are beamed afresh with the range, which reaches to the beam's last
+            // note of this bar.
+            CBeam* spanning = trkBar->FindBeamOf(head);
+            if (spanning && gFoundTrkBar == trkBar && !spanning->IsTremolo() &&
+                spanning->Rec().primary.startPos < item->Rec().position) {
+                const TBeamSegment& primary = spanning->Rec().primary;
+                if (to < kToBarEnd)
+                    to = std::max(to, trkBar->GetEndBefore(
+                                          voice, primary.endBar > 0 ? 1024 : primary.endPos));
+                EndBeamBefore(*spanning, *trkBar, *item);
+                rebuildIn(spanning, trkBar, 3);
+            }
+        }
         if (!head.IsBeamed())
             continue;
         CBeam* beam = trkBar->FindBeamOf(head);

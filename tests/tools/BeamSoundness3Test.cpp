@@ -1,0 +1,77 @@
+// Edits through zintool edit that once left beams unsound, on imported scores with beams made by
+// hand: a note under two beams, a beam over no note. The checker after each step stops the tool
+// (status 3) at the first broken rule.
+#include "EditSoundnessFixture.h"
+#include "editing/FillRestTask.h"
+#include "editing/RebarTask.h"
+#include "editing/ToolState.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class BeamSoundness3 : public EditSoundnessFixture
+{
+protected:
+    static std::string Midi(const char* name)
+    {
+        return std::string(ZIN_TESTDATA_DIR) + "/midi/" + name;
+    }
+    // The note tool entering a value (its palette code) at a spot T:B:TIME:STEP.
+    static std::string Enter(int code, const char* spot)
+    {
+        return " --tool " + std::to_string(kToolIdNotes) + ":" + std::to_string(code) +
+               " --click " + spot;
+    }
+};
+
+} // namespace
+
+// A beam made by hand from the middle of bar 0 into bar 2; a note entered in bar 0 beams its beat
+// group afresh by the meter. The beam by hand ends before the group instead of staying over the
+// notes the new beam takes.
+TEST_F(BeamSoundness3, EntryBeamsTheGroupOutOfABeamMadeByHand)
+{
+    const std::string karaoke = Midi("test-karaoke-kar.mid");
+    const std::string byHand = " --select 0-0:0-2:720-240" + Command(kCmdBeamManually);
+    const Case cases[] = {
+        {"a head added to a chord under the beam", karaoke, byHand + Enter(6, "0:0:960:-7")},
+        {"a note entered under the beam, which begins at a rest", karaoke,
+         Enter(15, "0:0:480:-5") + Enter(6, "0:0:240:-2") + byHand + Enter(6, "0:0:960:-7")},
+    };
+    RunCases(cases);
+}
+
+// A tremolo pair from a bar rest to a note two bars on; a note entered in the rest's bar takes
+// the rest's place. Rebuilt afterwards (a value set in the other staff beams the bar again), the
+// tremolo holds only the note two bars on: it goes, and that note takes its value back, instead
+// of standing in the rest's bar at the note's place of the later bar, over no note.
+TEST_F(BeamSoundness3, BeamWhoseNotesAllLeftItsBarGoes)
+{
+    const Case cases[] = {
+        {"tremolo from a bar rest replaced by a note", Midi("test-c-major-scale.mid"),
+         "--tool 915:0 --click 0:0:0:3 --answer '237 3=3 5=1 ok'" + Command(kCmdInsertMeasure) +
+             Enter(11, "0:1:0:-1") + " --tool " + std::to_string(kToolIdSelect) +
+             ":0 --click 1:1:0:-4" + Command(CFillRestTask::kCommand) + Enter(3, "0:3:960:-4") +
+             " --select 0-0:1-4" + Command(kCmdTremoloEighths + 2) + Enter(4, "0:1:1440:8") +
+             " --select 1-1:1-1:0-960" + Command(kCmdDurationFirst)},
+    };
+    RunCases(cases);
+}
+
+// A tremolo pair of a half rest and an eighth in a 3/8 bar that the pair overfills. Rebar moves
+// the eighth into the next bar and puts rests in place of the half rest, which runs past the
+// barline: the tremolo, with nothing left under it, goes with its rest.
+TEST_F(BeamSoundness3, RebarRefillTakesTheTremoloOfItsRestAway)
+{
+    const Case cases[] = {
+        {"half rest and eighth in 3/8", Path("piano.zin"),
+         "--fill '0 0: r/2 n60/4' --cursor 0:0:0 --answer '247 6=3 7=8 ok'" +
+             Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(kCmdTremoloEighths + 3) +
+             " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+    };
+    RunCases(cases);
+}
