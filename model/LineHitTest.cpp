@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kNoteAreaEnd = 1024; // the position of a bar's note area's end
+
 // A click on a note's or rest's head stands at that note, not after it: positions are finer than
 // pixels, so the position read back from the pixel of a head lies a little right of the head's own.
 // The reach is the one that adds a clicked head to a chord (one line spacing left of the click, a
@@ -66,8 +68,12 @@ int CLine::FindPosition(int x, int /*y*/, TScorePos& position)
     position.trkBar = links && links->getTrkBar
                           ? links->getTrkBar(position.trackIndex, bar->GetIndex())
                           : nullptr;
-    position.position =
-        int16_t(std::clamp(SnapToHead(*bar, position, bar->XToPos(x)), -32768, 32767));
+    // A point in the bar's prefix or end area stands at the note area's start or end: a place
+    // there is a share of the note area's width, which grows and shrinks with the bar when its
+    // system is justified again while those areas keep theirs, and what stood there would be left
+    // outside its bar.
+    const int clicked = std::clamp(bar->XToPos(x), 0, kNoteAreaEnd);
+    position.position = int16_t(std::clamp(SnapToHead(*bar, position, clicked), -32768, 32767));
     position.time = bar->GetPrevNoteEnd(position.trackIndex, position.voice, position.position);
     position.staffOffset = int16_t(bar->XToStaffOffset(x, position.position, position.staff));
     return 1;
