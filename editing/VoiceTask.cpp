@@ -45,6 +45,20 @@ bool HasRoomForRest(const CTrkBar& trkBar, int voice, const CRawHead& rest)
     return true;
 }
 
+// The chord of the voice that the moved note's heads join: a live note at its time, a grace note
+// for a grace note and a main note for a main note (a grace note before the beat stands at the
+// beat's time, and a tie or a beam of the main note never joins it); null when none is there.
+CBarItem* FindChordToJoin(CTrkBar& trkBar, int voice, const CRawNote& moved)
+{
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next())
+        if (item->IsNote() && item->GetVoice() == voice &&
+            item->Rec().time == moved.Rec().head.item.time &&
+            item->As<CRawHead>().IsGrace() == moved.IsGrace())
+            return item;
+    return nullptr;
+}
+
 } // namespace
 
 CVoiceTask* CVoiceTask::Create(CZinDoc& document, int command)
@@ -326,7 +340,7 @@ void CVoiceTask::EndVoice()
         notated = notated || copy.IsNote();
         const int16_t time = copy.Rec().head.item.time;
         CBarItem* result = nullptr;
-        if (CBarItem* chord = m_trkBar->FindItem(m_value, time, CNote::kKind)) {
+        if (CBarItem* chord = FindChordToJoin(*m_trkBar, m_value, copy)) {
             THeadRec heads[256];
             const int count = copy.Rec().headCount;
             std::memcpy(heads, copy.Bytes() + CRawNote::kFixedLength,

@@ -667,8 +667,12 @@ void CChecker::CheckTieItems(int track, int bar)
                                "its voice");
             }
         } else if (!end) {
-            // A tie without an end note runs off the bar, into the next one.
-            if (rec.endBarOffset != 1)
+            // A tie without an end note runs off the bar: into the next one, or to its own
+            // bar's end, where drawing cuts back a tie leaving the score's last bar (the bar
+            // keeps the cut tie when bars are added after it).
+            const bool toBarEnd =
+                rec.endBarOffset == 0 && rec.endPosition == CTieType::kLastPosition;
+            if (rec.endBarOffset != 1 && !toBarEnd)
                 Broken(bar, track, voice, "tie",
                        what + " ends on no head carrying its end (" + endPlace + ")");
         } else {

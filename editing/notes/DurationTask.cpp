@@ -18,6 +18,7 @@
 #include "resources/CommandIds.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -213,5 +214,37 @@ void CDurationTask::EndVoice()
     if (m_trkBar->RunsPastLatestTime()) {
         Beep();
         RaiseError(kErrCancelled);
+    }
+    DropTiesOverSilence();
+}
+
+void CDurationTask::DropTiesOverSilence()
+{
+    // A shorter value ends the voice before the barline: its last note, tied over the barline,
+    // would be joined to the next bar's note across silence (and rests filled in there later
+    // would stand between the tie's two notes).
+    CRawHead* last = nullptr;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == m_voice &&
+            !item->As<CRawHead>().IsGrace() && (!last || item->Rec().time >= last->Rec().item.time))
+            last = &item->As<CRawHead>();
+    if (!last || !last->IsNote() ||
+        std::lround(last->GetEndTimeExact()) >= m_trkBar->GetBarDuration())
+        return;
+    auto& note = last->As<CRawNote>();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        if ((note.GetHead(h).ties & kHeadTieStart) == 0)
+            continue;
+        CBarItem* tie = m_trkBar->FindTieFrom(note, h);
+        if (!tie || tie->GetBarSpan() == 0)
+            continue;
+        const int endBar = m_trkBar->GetBarIndex() + tie->GetBarSpan();
+        if (endBar < m_score->GetBarCount() &&
+            !SaveTrackBar(int16_t(m_trkBar->GetTrackIndex()), int16_t(endBar)))
+            RaiseError(kErrOutOfMemory);
+        m_trkBar->MakeCurrent();
+        tie->Invalidate();
+        tie->MarkDeleted();
+        m_trkBar->MakeCurrent();
     }
 }

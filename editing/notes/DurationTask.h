@@ -33,6 +33,9 @@ public:
 private:
     void SetNoteValue(CRawNote& note);
     void NoteToRest();
+    // Takes away the ties from the voice's last note into the next bar when the note no longer
+    // reaches the barline (the next bar kept for undo).
+    void DropTiesOverSilence();
 
     int16_t m_index = -1;
     uint8_t m_dots = 0;
