@@ -40,15 +40,20 @@ CAddAcciTask* CAddAcciTask::Create(CZinDoc& document, int command)
     return task;
 }
 
-void CAddAcciTask::SetOn(CRawNote& note, int n, bool cautionary)
+void CAddAcciTask::SetOn(CTrkBar& store, CRawNote& note, int n, bool cautionary)
 {
-    const int track = m_trackIndex + CRawNote::GetStaffOffset(note.GetHead(n));
+    const int track = store.GetTrackIndex() + CRawNote::GetStaffOffset(note.GetHead(n));
     int clef = 0;
     int key = 0;
     const CStaff* staff = m_line && track >= 0 && track < m_line->GetStaffCount()
                               ? m_line->GetStaff(int16_t(track))
                               : nullptr;
-    if (staff) {
+    // A clef or key signature may change the staff's within the system, before the note.
+    if (CTrkBar* shown = track >= 0 && track < m_score->GetTrackCount()
+                             ? m_score->GetTrkBar(int16_t(track), int16_t(store.GetBarIndex()))
+                             : nullptr) {
+        shown->GetClefAndKeyAt(m_score, note.Rec().head.item.position, clef, key);
+    } else if (staff) {
         clef = staff->GetClef();
         key = staff->GetKey();
     } else if (const CTrack* own = m_score->GetTrack(
@@ -90,7 +95,7 @@ void CAddAcciTask::DoItem()
         const THeadRec before = note.GetHead(h);
         if (!CRawNote::IsHeadSelected(before))
             continue;
-        SetOn(note, h, cautionary);
+        SetOn(*m_trkBar, note, h, cautionary);
         if (m_alt || cautionary) {
             THeadRec shown = note.GetHead(h);
             shown.accidental |= kAccShown;
@@ -128,7 +133,7 @@ void CAddAcciTask::CarryAlongBar(CRawNote& note, const THeadRec& head)
             if (other.line != head.line ||
                 CRawNote::GetStaffOffset(other) != CRawNote::GetStaffOffset(head))
                 continue;
-            SetOn(chord, h, false);
+            SetOn(*m_trkBar, chord, h, false);
             changed = true;
         }
         if (changed)
@@ -159,7 +164,7 @@ void CAddAcciTask::FollowTies(CRawNote& note, int head)
             CLine* savedLine = m_line;
             if (CBar* bar = m_score->GetBar(int16_t(holder->GetBarIndex())))
                 m_line = bar->GetLine();
-            SetOn(*next, index, false);
+            SetOn(*holder, *next, index, false);
             m_line = savedLine;
             holder->InvalidateItems();
             trkBar = holder;

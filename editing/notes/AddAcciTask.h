@@ -11,6 +11,7 @@
 #include "resources/CommandIds.h"
 
 class CRawNote;
+class CTrkBar;
 
 class CAddAcciTask : public CCruise
 {
@@ -21,8 +22,9 @@ public:
     void EndVoice() override;
 
 private:
-    // Sets the accidental on head n of the note, in the clef and key of the staff it is shown on.
-    void SetOn(CRawNote& note, int n, bool cautionary);
+    // Sets the accidental on head n of the note, which lies in the store, in the clef and key in
+    // force at the note's place on the staff the head is shown on.
+    void SetOn(CTrkBar& store, CRawNote& note, int n, bool cautionary);
     void FollowTies(CRawNote& note, int head);
     void CarryAlongBar(CRawNote& note, const struct THeadRec& head);
 

@@ -2,6 +2,7 @@
 // a tie that is not there, or a tie past the next note of its voice (the score checker runs after
 // every step of a test run).
 #include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
@@ -102,4 +103,33 @@ TEST_F(TieSoundness3, SpacingTakesATieWithTheNoteOfItsHead)
             }
     }
     EXPECT_EQ(tiedNotes, 1);
+}
+
+// Sharp spells a note in the clef in force at its place, which a clef earlier in the system may
+// have changed from the staff's: the bass clef's D stays a D, and a sharp that a tied D sharp
+// has already keeps its pitch (taken in the system's treble clef, it became B sharp, C, and the
+// tie joined D sharp to C).
+TEST_F(TieSoundness3, SharpAfterAClefChangeInTheSystemKeepsTheTiedPitch)
+{
+    const std::string notes = "--fill '0 1: r/2 n50/2' --fill '0 2: n50/2 r/2'";
+    const std::string tie = " --select 0-0:1-2:960-480" + Command(CAddTieTask::kTie);
+    const std::string bassClef = " --tool 914:1 --click 0:1:0:-8";
+    const std::string sharpNext = " --select 0-0:2-2" + Command(kCmdSharp);
+    const Case kCases[] = {
+        {"sharp again on the tied D sharp", Path("piano.zin"),
+         notes + " --select 0-0:1-2" + Command(kCmdSharp) + tie + bassClef + sharpNext},
+        {"sharp again, undone and done again", Path("piano.zin"),
+         notes + " --select 0-0:1-2" + Command(kCmdSharp) + tie + bassClef + sharpNext +
+             Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // A natural D tied over the barline: the sharp goes along the tie, D sharp on both.
+    auto doc = Edit(notes + tie + bassClef + sharpNext);
+    ASSERT_TRUE(doc);
+    for (int bar = 1; bar <= 2; ++bar) {
+        CRawNote* note = FirstNote(*doc, 0, bar);
+        ASSERT_TRUE(note) << "bar " << bar;
+        EXPECT_EQ(note->GetHead(0).pitch, 51) << "bar " << bar;
+    }
 }
