@@ -113,7 +113,7 @@ TEST_F(TimePositionSoundness2, NotesToRawLeavesTheTailOfAFullVoiceFollowingWhatI
              " --tool 903:3 --click 0:0:480:6 --select 0-0:0-0:720-1200 "
              "--answer 269 3=1 4=1 5=1 6=1 7=1 8=1 ok" +
              Command(kCmdPasteSpecial) +
-             " --select 0-0:6-6 --command 35904 --tool 913:0 --click 0:11:960:6 "
+             " --select 0-0:6-6 --command 35904 --tool 913:0 --click 0:10:960:6 "
              "--tool 903:6 --click 0:5:1440:1 --cursor 0:5:0 --answer 247 6=3 7=8 ok" +
              Command(kCmdSetMeter) + " --select 0-0:3-5:0-240" +
              Command(CNoteToRawTask::kNotesToRaw)},
