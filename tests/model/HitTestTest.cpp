@@ -76,10 +76,12 @@ TEST_F(HitTestTest, PointsFindTheirStaffTrackAndBar)
         EXPECT_EQ(position.bar, &Bar(c.bar));
         EXPECT_EQ(position.trkBar, &m_score->TrkBar(c.track, c.bar));
         EXPECT_EQ(position.track, &m_score->Track(c.track));
-        // A point beside the system stands at the edge of the bar it finds.
+        // A point beside the system stands at the edge of the note area of the bar it finds:
+        // the prefix and the end area keep their widths when the note area is widened.
         const CBar& bar = Bar(c.bar);
         EXPECT_EQ(position.position,
-                  bar.XToPos(std::clamp(c.x, int(bar.GetLeft()), int(bar.GetRight()))));
+                  std::clamp(bar.XToPos(std::clamp(c.x, int(bar.GetLeft()), int(bar.GetRight()))),
+                             0, 1024));
     }
 }
 

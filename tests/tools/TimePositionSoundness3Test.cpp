@@ -42,9 +42,9 @@ TEST_F(TimePositionSoundness3, AnItemClickedBesideTheNoteAreaStaysInsideTheBarWh
 {
     const std::string wider =
         " --answer 241 3=11.00 4=11.00 5=0.26 6=0.75 15=98 ok" + Command(CPageSizeTask::kCommand);
-    const std::string restToTheEnd =
-        "--cursor 0:8:0 --answer 259 3=4 ok" + Command(CMultiBarTask::kCommand) +
-        " --tool 918:4 --click 0:10:0:-3";
+    const std::string restToTheEnd = "--cursor 0:8:0 --answer 259 3=4 ok" +
+                                     Command(CMultiBarTask::kCommand) +
+                                     " --tool 918:4 --click 0:10:0:-3";
     const std::string restBeforeAMeter =
         "--cursor 0:8:0 --answer 247 6=7 7=2 ok" + Command(kCmdSetMeter) +
         " --cursor 0:4:0 --answer 259 3=4 ok" + Command(CMultiBarTask::kCommand) +
