@@ -167,6 +167,7 @@ void CAddTieTask::DoItem()
         // the slash line by its own flag.
         c.line = head.line;
         c.slash = note.IsRhythmSlash() ? 1 : 0;
+        c.grace = note.IsGrace() ? 1 : 0;
         c.voice = uint8_t(voice);
         c.startOffset = int16_t(120 * side + (side > 0 && valueCode <= kValueWhole ? 120 : 0) + 20);
         c.endOffset = int16_t((side < 0 ? 120 * side : 0) - 40);
@@ -242,6 +243,10 @@ void CAddTieTask::MatchCandidates()
             if (to.track != from.track || to.voice != from.voice ||
                 to.staffOffset != from.staffOffset || to.line != from.line ||
                 to.pitch != from.pitch)
+                continue;
+            // The next note of a main note's voice is the next main note: the grace notes
+            // before it are no partners.
+            if (to.grace && !from.grace)
                 continue;
             // A tie joins a note to the very next one of its voice: the second starts where the
             // first ends, in its bar or at the start of the next when the first ends the bar.

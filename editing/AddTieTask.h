@@ -60,6 +60,7 @@ private:
         uint8_t isShort;     // eighth note or shorter
         uint8_t curveUp;     // the tie bends above the heads
         uint8_t slash;       // the note is drawn on the staff's slash line, and its tie there
+        uint8_t grace;       // a grace note: a main note's tie passes over it
         CTrkBar* trkBar;     // holds the note
     };
 

@@ -75,7 +75,8 @@ TEST_F(TieSoundness4, AShorterValueDropsTheTieOverTheSilenceItLeaves)
 
 // Set to Voice with a grace note before a tied note on the beat: the tied note's head joins no
 // grace note of the voice at its time, and stays a note of its own with its tie (its head once
-// went into the grace note, and the tie led from a grace note).
+// went into the grace note, and the tie led from a grace note). Tie passes over grace notes
+// between main notes (it once tied a main note to the grace note after it).
 TEST_F(TieSoundness4, SetToVoiceKeepsATiedNoteApartFromTheGraceNoteBeforeIt)
 {
     const std::string graceBeforeTie =
@@ -93,6 +94,14 @@ TEST_F(TieSoundness4, SetToVoiceKeepsATiedNoteApartFromTheGraceNoteBeforeIt)
              " --select 0-0:3-5" + Command(kCmdVoiceFirst + 6)},
     };
     RunCases(kCases);
+
+    // Tie on a main note, a grace note and a main note of one pitch joins the main notes.
+    const Case kTieOverGrace[] = {
+        {"a grace note between tied main notes", Path("piano.zin"),
+         "--fill '0 0: n60 n60/4 n60 r/2' --select 0-0:0-0:480-600" + Command(kCmdGraceNote) +
+             " --select 0-0:0-0" + Tie()},
+    };
+    RunCases(kTieOverGrace);
 
     auto doc = Edit(graceBeforeTie + toVoice7);
     ASSERT_TRUE(doc);
