@@ -311,13 +311,27 @@ bool IsCentredRest(const TBarRead& read, const CBarItem& item)
 }
 
 // The time a clef takes: that of the first note or rest (any voice, on the clef's own staff)
-// placed at or after it; -1 when none is (a clef at the bar's end). A whole rest alone in its
-// voice stands in the middle of the bar by its layout, not by its time: it does not count.
+// placed at or after it that does not start before the last one placed before it; -1 when none
+// is (a clef at the bar's end). Where voices cross (a note placed after the clef starts before
+// one of another voice placed before it), the clef takes the later music, which the notes before
+// it do not reach. A whole rest alone in its voice stands in the middle of the bar by its layout,
+// not by its time: it does not count.
 int ClefTimeAt(const TBarRead& read, int position)
 {
+    const CBarItem* before = nullptr;
+    for (const CBarItem* item : read.items) {
+        if (!item->IsNoteOrRest() || item->Rec().position >= position)
+            continue;
+        if (!before || item->Rec().position > before->Rec().position ||
+            (item->Rec().position == before->Rec().position &&
+             item->Rec().time > before->Rec().time))
+            before = item;
+    }
     const CBarItem* first = nullptr;
     for (const CBarItem* item : read.items) {
         if (!item->IsNoteOrRest() || item->Rec().position < position)
+            continue;
+        if (before && item->Rec().time < before->Rec().time)
             continue;
         if (item->IsNote() && item->GetHeadStaffOffset(0) != 0)
             continue;

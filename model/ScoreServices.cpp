@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -37,6 +38,32 @@ constexpr int kLinkIds = 256;
 bool IsLive(const CBarItem& item)
 {
     return !(item.Rec().flags & (kItemDeleted | kItemInvisible));
+}
+
+// Where an ottava line's end at the time stands among the notes and rests of its voice: at the
+// place the bar's beat chart gives the time, kept right of every note or rest that starts earlier
+// and no further right than the first that starts at the time or later, so that the line's start
+// comes before the note it begins with. A closing end also stays right of the notes that start at
+// the time and left of those after it, so that the line covers the last note under it. (Notes can
+// stand elsewhere than the beat chart puts their times until the bar is spaced again, after notes
+// before them were taken away.)
+int PlaceOfTime(const CTrkBar& trkBar, int voice, int time, bool closing)
+{
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
+            continue;
+        const int start = item->Rec().time;
+        const int position = item->Rec().position;
+        if (closing ? start <= time : start < time)
+            lowest = std::max(lowest, closing ? position : position + 1);
+        else
+            highest = std::min(highest, closing ? position - 1 : position);
+    }
+    const int position = trkBar.TimeToBarFraction(time);
+    return lowest <= highest ? std::clamp(position, lowest, highest) : position;
 }
 
 // What a bar's own list or track-bar holds that keeps it out of a run of empty bars.
@@ -225,7 +252,7 @@ bool CScore::InsertOttava(int16_t firstBar, int16_t startTime, int16_t lastBar, 
         CBarItem* item = trkBar.InsertNewItem(COttava::kKind, time);
         if (!item)
             return false;
-        item->InitAt(0, time, int16_t(trkBar.TimeToBarFraction(time)));
+        item->InitAt(0, time, int16_t(PlaceOfTime(trkBar, 0, time, false)));
         TOttavaRec& rec = item->As<COttava>().Rec();
         rec.link = link;
         rec.flags = uint8_t(options | (kind << kOttavaKindShift));
@@ -241,7 +268,8 @@ bool CScore::InsertOttava(int16_t firstBar, int16_t startTime, int16_t lastBar, 
             const int limit = trkBar.TimeToBarFraction(endTime);
             const int end = std::max<int>(trkBar.GetEndBefore(-1, limit), endTime);
             rec.endTime = int16_t(std::min<int>(end, trkBar.GetBarDuration()));
-            rec.endPosition = int16_t(std::clamp(trkBar.TimeToBarFraction(rec.endTime), 0, 1024));
+            rec.endPosition =
+                int16_t(std::clamp(PlaceOfTime(trkBar, 0, rec.endTime, true), 0, 1024));
         } else {
             rec.endTime = trkBar.GetBarDuration();
             rec.endPosition = 1024;

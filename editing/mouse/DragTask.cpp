@@ -269,9 +269,13 @@ void CDragTask::FindDropTarget(POINT point)
             gDropPos.trkBar = m_score->GetTrkBar(m_trackIndex, gDropPos.barIndex);
         }
     }
+    // The drop goes to the nearest note or rest of its voice, and to its time with its place: the
+    // time found for the point belongs to the place under it, which may lie far from that note.
     if (gDropPos.trkBar)
-        if (CRawHead* note = gDropPos.trkBar->FindNearestNote(gDropPos.voice, gDropPos.position))
+        if (CRawHead* note = gDropPos.trkBar->FindNearestNote(gDropPos.voice, gDropPos.position)) {
             gDropPos.position = note->GetPosition();
+            gDropPos.time = note->GetTime();
+        }
 }
 
 void CDragTask::OnMouseMove(POINT point, POINT previous, POINT start)

@@ -26,21 +26,42 @@ int NudgeHeldArrow()
     return 0;
 }
 
-// How far a note or rest may step sideways: never past a note or rest of its voice that sounds
-// before it (to the left) or after it (to the right), so that the voice's places keep the order
-// of its times. With none in the way, any place.
+// How far a note, rest or clef may step sideways. A note or rest never passes a note or rest of
+// its voice that sounds before it (to the left) or after it (to the right), so that the voice's
+// places keep the order of its times, nor a clef: the clef would come to govern other notes than
+// those it was timed by and whose lines were spelt for it. A clef, in the same way, never passes
+// a note or rest of its track-bar (one at its place stands after it). With none in the way, any
+// place.
 int StepLimit(CTrkBar& trkBar, const CBarItem& moved, int direction)
 {
     int limit = direction < 0 ? INT_MIN : INT_MAX;
+    auto keepBefore = [&](int position) { limit = std::min(limit, position); };
+    auto keepAfter = [&](int position) { limit = std::max(limit, position); };
     const int voice = moved.GetVoice();
     const int time = moved.Rec().time;
+    const int place = moved.Rec().position;
     ForEachLiveItem(&trkBar, [&](CBarItem& item) {
-        if (&item == &moved || !item.IsNoteOrRest() || item.GetVoice() != voice)
+        if (&item == &moved)
             return false;
-        if (direction < 0 && item.Rec().time < time)
-            limit = std::max<int>(limit, item.Rec().position);
-        else if (direction > 0 && item.Rec().time > time)
-            limit = std::min<int>(limit, item.Rec().position);
+        const int position = item.Rec().position;
+        if (moved.IsClef()) {
+            if (!item.IsNoteOrRest())
+                return false;
+            if (direction < 0 && position < place)
+                keepAfter(position + 1);
+            else if (direction > 0 && position >= place)
+                keepBefore(position);
+        } else if (item.IsClef()) {
+            if (direction < 0 && position <= place)
+                keepAfter(position);
+            else if (direction > 0 && position > place)
+                keepBefore(position - 1);
+        } else if (item.IsNoteOrRest() && item.GetVoice() == voice) {
+            if (direction < 0 && item.Rec().time < time)
+                keepAfter(position);
+            else if (direction > 0 && item.Rec().time > time)
+                keepBefore(position);
+        }
         return false;
     });
     return limit;
@@ -93,9 +114,9 @@ void CNudgeTask::DoItem()
     const int dx = m_value == kCmdNudgeLeft ? -1 : m_value == kCmdNudgeRight ? 1 : 0;
     const int dy = m_value == kCmdNudgeUp ? 1 : m_value == kCmdNudgeDown ? -1 : 0;
     const CBar* bar = gScoreContext.bar;
-    if (dx != 0 && item.IsNoteOrRest() && bar) {
-        // A note or rest stops at the nearest one of its voice that it would pass (one already
-        // past it stays where it is).
+    if (dx != 0 && (item.IsNoteOrRest() || item.IsClef()) && bar) {
+        // A note, rest or clef stops at the nearest item it may not pass (one already past it
+        // stays where it is).
         const int position = item.Rec().position;
         const int limit = dx < 0 ? std::min(StepLimit(*m_trkBar, item, dx), position)
                                  : std::max(StepLimit(*m_trkBar, item, dx), position);

@@ -180,6 +180,37 @@ TEST_F(ScoreCheckTest, AClefLeftOfAWholeRestInTheMiddleFollowsTheNotesBeforeIt)
     EXPECT_EQ(check.CountBroken(), 0) << check.Report();
 }
 
+// Where voices cross (a half note of the lower voice placed left of a quarter of the upper voice
+// that starts before it), a clef between them takes the later music: the first note placed after
+// it that does not start before the half note placed before it, as the timing pass gives it.
+TEST_F(ScoreCheckTest, AClefWhereVoicesCrossTakesTheMusicAfterTheNotesBeforeIt)
+{
+    Build({"tracks 1 bars 1", "0 0: n60 n62 n64 n65 v1 n48/2 n50/2"});
+    Settle();
+    CBarItem* upper = nullptr; // the quarter at 480
+    CBarItem* lower = nullptr; // the half note at 960
+    for (CBarItem* item : Items(0, 0)) {
+        if (item->IsNote() && item->GetVoice() == 0 && item->Rec().time == 480)
+            upper = item;
+        else if (item->IsNote() && item->GetVoice() == 1 && item->Rec().time == 960)
+            lower = item;
+    }
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    const int place = upper->Rec().position;
+    lower->Rec().position = int16_t(place - 40);
+    CTrkBar& trkBar = *Score().GetTrkBar(0, 0);
+    CBarItem* clef = trkBar.InsertNewItem(18, 0);
+    ASSERT_NE(clef, nullptr);
+    clef->Rec().position = int16_t(place - 20);
+    trkBar.Retime();
+    const std::vector<CBarItem*> clefs = OfKind(0, 18);
+    ASSERT_EQ(clefs.size(), 1u);
+    EXPECT_EQ(clefs[0]->Rec().time, 960);
+    const CScoreCheck check(Score());
+    EXPECT_EQ(check.CountBroken(), 0) << check.Report();
+}
+
 TEST_F(ScoreCheckTest, ASyllableOfAVerseThatIsGoneBreaksARule)
 {
     Build({"tracks 1 bars 1", "0 0: n60 n62 n64 n65"});
