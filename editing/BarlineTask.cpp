@@ -6,6 +6,8 @@
 #include "model/ZinDoc.h"
 #include "resources/CommandIds.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kHalfBar = 512; // the middle of a bar, in 1/1024 of it
@@ -37,10 +39,14 @@ void CBarlineTask::Do()
     CBar* bar = m_score->GetBar(m_barIndex);
     if (!bar)
         return;
+    const int command = m_value;
+    // An end repeat on a multi-measure rest goes to the rest's last bar: that bar is kept too.
+    int lastBar = m_barIndex + 1;
+    if (command == kCmdBarlineEndRepeat)
+        lastBar = std::max(lastBar, m_barIndex + bar->Rec().multiRestSpan - 1);
     // The task goes on without its copy: it is then not kept for undo.
     SaveBarRange(int16_t(std::max(0, m_barIndex - 1)),
-                 int16_t(std::min<int>(m_barIndex + 1, m_score->GetBarCount() - 1)));
-    const int command = m_value;
+                 int16_t(std::min<int>(lastBar, m_score->GetBarCount() - 1)));
     int code = kBarlineStandard;
     if (command == kCmdBarlineDouble)
         code = kBarlineDouble;

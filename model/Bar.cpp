@@ -754,6 +754,41 @@ void CBar::SortItems()
     RefreshItemCache();
 }
 
+CBarItem* CBar::KeepInTimeOrder(CBarItem& item)
+{
+    CItemArray* list = GetItems();
+    if (!list || item.IsDeleted())
+        return &item;
+    const int16_t time = item.Rec().time;
+    int32_t itemOffset = -1;
+    int32_t target = list->GetDataSize(); // bytes: where the item belongs
+    bool inOrder = true;
+    FindLive(list, [&](CBarItem& other, int32_t offset) {
+        if (&other == &item) {
+            itemOffset = offset;
+            return false;
+        }
+        if (other.Rec().time > time && target == list->GetDataSize())
+            target = offset;
+        if (itemOffset < 0 ? other.Rec().time > time : other.Rec().time < time)
+            inOrder = false;
+        return false;
+    });
+    if (itemOffset < 0 || inOrder)
+        return &item;
+    // The records are exchanged in place: the list keeps its size.
+    auto* data = static_cast<unsigned char*>(list->GetData());
+    const int32_t length = item.Header().length;
+    if (target < itemOffset) {
+        std::rotate(data + target, data + itemOffset, data + itemOffset + length);
+    } else {
+        std::rotate(data + itemOffset, data + itemOffset + length, data + target);
+        target -= length;
+    }
+    RefreshItemCache();
+    return reinterpret_cast<CBarItem*>(data + target);
+}
+
 CBarItem* CBar::GetBeatChart()
 {
     // A chart that is gone leaves no cached place behind: another record may lie there now.

@@ -224,6 +224,10 @@ public:
     bool SetEndRepeat();
     void RemoveJumper(uint8_t subtype);
     void SortItems();
+    // An item of the list whose time changed in place goes back into time order, behind the
+    // items of its time as InsertItem puts it, so that a file read builds the list again as it
+    // stands. The result is the item at its place; an item in order, or not of this list, stays.
+    CBarItem* KeepInTimeOrder(CBarItem& item);
     CBarItem* GetBeatChart();
     CBarItem* GetCachedEnding() const;
     CBarItem* GetCachedBarNumber() const;

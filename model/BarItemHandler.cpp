@@ -258,6 +258,10 @@ void CBarItemHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
     endPlace.pointX = end.x;
     endPlace.pointY = end.y;
     CBarItem* dropped = barItem.DropAt(dropPlace, endPlace);
+    // A mark of the bar's own list that took a new time in its bar goes to its place in time
+    // order (the list is read back in that order).
+    if (dropped && dropPlace.bar)
+        dropped = dropPlace.bar->KeepInTimeOrder(*dropped);
     document->GetCursor() = dropPlace;
     if (dropped)
         dropped->Invalidate();

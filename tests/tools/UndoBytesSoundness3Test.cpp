@@ -1,0 +1,67 @@
+// Edits through zintool edit whose saved score, opened again and saved, gives its bytes back, and
+// whose undo gives the bytes before them back (the score checker runs after every step of a test
+// run).
+#include "UndoBytesFixture.h"
+#include "ToolRun.h"
+#include "editing/CommandIds.h"
+#include "editing/MultiBarTask.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class UndoBytesSoundness3 : public UndoBytesFixture
+{
+protected:
+    // Runs the steps on the score and saves it as the soak does; opens the saved score again,
+    // saves it the same way and expects the same bytes.
+    void ExpectReopenedBytes(const std::string& score, const std::string& steps)
+    {
+        const std::string save = " --cursor 0:0:0 --redraw --saveas ";
+        int status = -1;
+        std::string out = RunTool("edit " + score + " " + Path("out.zin") + " " + steps + save +
+                                      Path("saved.zin"),
+                                  &status);
+        ASSERT_EQ(status, 0) << out;
+        out = RunTool("edit " + Path("saved.zin") + " " + Path("again.zin") + save +
+                          Path("again.zin"),
+                      &status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(Bytes("saved.zin"), Bytes("again.zin"));
+    }
+};
+
+// A bar's own marks (tempo marks, texts) are kept in time order, and a file is read back in that
+// order: a tempo mark dragged to a later time of its bar stayed ahead of the bar's beat chart,
+// and the score opened again had them the other way round.
+TEST_F(UndoBytesSoundness3, ABarMarkDraggedInItsBarKeepsTheBarInTimeOrder)
+{
+    const std::string kar = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    // Triplets first, so that the drop finds a time inside the bar.
+    const std::string triplets = "--select 0-0:0-3:480-720" + Command(kCmdNotesToTuplet);
+    const std::string dragTempo = " --tool 905:2 --click 0:0:480:9,0:1:240:4";
+    ExpectReopenedBytes(kar, triplets + dragTempo);
+
+    const UndoCase kCases[] = {
+        {"the tempo mark dragged later in its bar", kar, triplets, dragTempo, 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// An end repeat set on a multi-measure rest goes to the rest's last bar, and that bar is kept for
+// undo with the bars around the clicked one (undo left the repeat behind), from the menu or from
+// the barline tool.
+TEST_F(UndoBytesSoundness3, AnEndRepeatOnAMultiBarRestGoesBackWithItsLastBar)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    // Pages of empty bars, then a rest over five bars from bar 5 on.
+    const std::string rest = "--answer 233 3=2 4=1 ok" + Command(kCmdInsertPage) +
+                             " --answer 233 3=1 4=1 ok" + Command(kCmdInsertPage) +
+                             " --cursor 0:5:480 --answer 259 3=5 ok" +
+                             Command(CMultiBarTask::kCommand);
+    const UndoCase kCases[] = {
+        {"the barline tool", scale, rest, "--tool 916:3 --click 0:5:0:5", 1},
+        {"the menu command", scale, rest, "--cursor 0:5:960" + Command(kCmdBarlineEndRepeat), 1},
+    };
+    ExpectBytesBack(kCases);
+}
