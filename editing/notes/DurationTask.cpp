@@ -205,8 +205,13 @@ void CDurationTask::EndVoice()
     gKeepStemDirections = 1;
     AddTrkBarUpdateRect(*m_trkBar);
     m_bar->RebeamTracks(0);
-    if (gPreferences.autoBeam && m_value != kToRest)
+    if (gPreferences.autoBeam && m_value != kToRest) {
+        // The voice is beamed on the times its new values give, with its records in their order:
+        // on the old times the meter's groups would part notes that now share a beat, and a
+        // performed note made notated, standing out of order, would turn a beam back to front.
+        m_trkBar->Retime();
         m_trkBar->AutoBeam(m_voice, 0);
+    }
     m_trkBar->Retime();
     gKeepStemDirections = 0;
     // Longer values can run a voice on past the latest time a bar holds: the change is refused

@@ -1,10 +1,16 @@
-// Edits through zintool edit that once left beams unsound, on imported scores with beams made by
-// hand: a note under two beams, a beam over no note. The checker after each step stops the tool
-// (status 3) at the first broken rule.
+// Edits through zintool edit that once left beams unsound: a note under two beams, a beam over no
+// note, a beam that runs back to front. The checker after each step stops the tool (status 3) at
+// the first broken rule.
 #include "EditSoundnessFixture.h"
 #include "editing/FillRestTask.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/RebarTask.h"
+#include "editing/notes/GraceTask.h"
 #include "editing/ToolState.h"
+#include "model/BarItem.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawHead.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +80,37 @@ TEST_F(BeamSoundness3, RebarRefillTakesTheTremoloOfItsRestAway)
              " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
     };
     RunCases(cases);
+}
+
+// A value set on notes beams them by the meter on the times the new value gives them: four
+// quarters made sixteenths share the first beat and one beam. Performed notes made notated, some
+// standing out of their order in the bar, take beams that run forward over them.
+TEST_F(BeamSoundness3, ValueCommandBeamsOnTheNewTimes)
+{
+    const Case cases[] = {
+        {"performed notes made sixty-fourths", Midi("test-c-major-scale.mid"),
+         "--select 0-0:0-0" + Command(kCmdSetTabHead) + " --select 0-0:0-2" +
+             Command(kCmdDurationFirst + 4) + Enter(4, "0:2:0:-8") + " --select 0-0:1-1" +
+             Command(CGraceTask::kMenuCommand) + Enter(6, "0:0:480:-6") +
+             Command(CRebarTask::kCommand) + " --select 0-0:0-2" +
+             Command(CNoteToRawTask::kNotesToRaw) + Enter(5, "0:0:1440:-1") + " --select 0-0:0-0" +
+             Command(kCmdDurationFirst + 7)},
+    };
+    RunCases(cases);
+
+    auto doc =
+        Edit("--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" + Command(kCmdDurationFirst + 5));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    int beams = 0;
+    int beamed = 0;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        beams += item->IsBeam();
+        beamed += item->IsNote() && item->As<CRawHead>().IsBeamed();
+    }
+    EXPECT_EQ(beams, 1);
+    EXPECT_EQ(beamed, 4);
 }
