@@ -23,6 +23,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
+#include "notation/Slur.h"
 
 #include <algorithm>
 #include <array>
@@ -130,7 +131,21 @@ struct TPositionMove
     int voice;
     bool beamed; // under a beam: a beam's ends follow only such items
     bool grace;
+    const CBarItem* note; // the note or rest moved (records stay where they are while placed)
 };
+
+// Whether the note or rest carries the mark of the item's start (or end): a slur's, or a line's
+// or hairpin's; any note or rest will do for the other items.
+bool CarriesMark(const CBarItem& note, const CBarItem& item, bool end)
+{
+    const CRawHead& head = HeadOf(note);
+    const uint8_t kind = item.Header().kind;
+    if (kind == CSlur::kKind)
+        return end ? head.HasSlurEnd() : head.HasSlurStart();
+    if (item.IsCresc() || item.IsBendType() || (kind >= 33 && kind <= 36))
+        return end ? head.HasLineEnd() : head.HasLineStart();
+    return true;
+}
 
 class CPositionMap
 {
@@ -141,7 +156,7 @@ public:
     {
         const CRawHead& head = HeadOf(item);
         m_moves.push_back({item.Rec().position, ToShort(newPosition), voice, head.IsBeamed(),
-                           head.IsGrace()});
+                           head.IsGrace(), &item});
     }
     // The new position of an old one in the voice; the old one when nothing moved from there.
     int16_t Map(int16_t position, int voice) const
@@ -150,6 +165,17 @@ public:
             if (move.oldPosition == position && move.voice == voice)
                 return move.newPosition;
         return position;
+    }
+    // The new place of the start (or end) of a slur, line or other mark at an old position: a
+    // task that places by time puts a grace note at one place with its main note, and the mark
+    // goes with the one that carries it.
+    int16_t MapMark(int16_t position, int voice, const CBarItem& mark, bool end) const
+    {
+        for (const TPositionMove& move : m_moves)
+            if (move.oldPosition == position && move.voice == voice &&
+                CarriesMark(*move.note, mark, end))
+                return move.newPosition;
+        return Map(position, voice);
     }
     // The new place of a beam's start (or end) at an old position: the leftmost (rightmost) of
     // the beamed notes of its kind that stood there. Several may have shared the place (grace
@@ -192,9 +218,9 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
     };
     if (item.IsTieType() || item.IsCresc()) {
         if (held)
-            item.SetPosition(map.Map(item.Rec().position, voice));
+            item.SetPosition(map.MapMark(item.Rec().position, voice, item, false));
         if (holderBar + item.GetBarSpan() == placedBar) {
-            const int16_t end = map.Map(item.GetEndPosition(), voice);
+            const int16_t end = map.MapMark(item.GetEndPosition(), voice, item, true);
             if (end != item.GetEndPosition()) {
                 keepHolder();
                 item.SetEndPosition(end);
