@@ -23,6 +23,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
+#include "notation/Slur.h"
 #include "notation/TieType.h"
 
 #include <algorithm>
@@ -131,8 +132,21 @@ struct TPositionMove
     int voice;
     bool beamed; // under a beam: a beam's ends follow only such items
     bool grace;
-    const CBarItem* item; // the note or rest (records do not move while a voice is placed)
+    const CBarItem* item; // the note or rest moved (records stay where they are while placed)
 };
+
+// Whether the note or rest carries the mark of the item's start (or end): a slur's, or a line's
+// or hairpin's; any note or rest will do for the other items.
+bool CarriesMark(const CBarItem& note, const CBarItem& item, bool end)
+{
+    const CRawHead& head = HeadOf(note);
+    const uint8_t kind = item.Header().kind;
+    if (kind == CSlur::kKind)
+        return end ? head.HasSlurEnd() : head.HasSlurStart();
+    if (item.IsCresc() || item.IsBendType() || (kind >= 33 && kind <= 36))
+        return end ? head.HasLineEnd() : head.HasLineStart();
+    return true;
+}
 
 class CPositionMap
 {
@@ -172,6 +186,17 @@ public:
                     return move.newPosition;
             }
         }
+        return Map(position, voice);
+    }
+    // The new place of the start (or end) of a slur, line or other mark at an old position: a
+    // task that places by time puts a grace note at one place with its main note, and the mark
+    // goes with the one that carries it.
+    int16_t MapMark(int16_t position, int voice, const CBarItem& mark, bool end) const
+    {
+        for (const TPositionMove& move : m_moves)
+            if (move.oldPosition == position && move.voice == voice &&
+                CarriesMark(*move.item, mark, end))
+                return move.newPosition;
         return Map(position, voice);
     }
     // The new place of a beam's start (or end) at an old position: the leftmost (rightmost) of
@@ -233,9 +258,9 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
         }
     } else if (item.IsTieType() || item.IsCresc()) {
         if (held)
-            item.SetPosition(map.Map(item.Rec().position, voice));
+            item.SetPosition(map.MapMark(item.Rec().position, voice, item, false));
         if (holderBar + item.GetBarSpan() == placedBar) {
-            const int16_t end = map.Map(item.GetEndPosition(), voice);
+            const int16_t end = map.MapMark(item.GetEndPosition(), voice, item, true);
             if (end != item.GetEndPosition()) {
                 keepHolder();
                 item.SetEndPosition(end);

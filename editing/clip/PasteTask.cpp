@@ -1019,6 +1019,13 @@ void CPasteTask::FinishBars(int16_t track)
                     rebeam[voice] = true;
                 beamEnds[voice] = std::max(beamEnds[voice], item->GetEndPosition());
             }
+            // A member copied without its tuplet (the block began after the tuplet's start)
+            // keeps its ratio, but is a member no longer.
+            if (item->IsNoteOrRest()) {
+                auto& head = item->As<CRawHead>();
+                if (head.IsInTuplet() && !head.IsBeamed() && !store->FindTupletAt(head, false))
+                    head.Rec().rhythm &= uint8_t(~kRhythmInTuplet);
+            }
         }
         // Slur and line marks whose item was not pasted (or does not end there) go.
         for (int v = 0; v < kPasteVoices; ++v)

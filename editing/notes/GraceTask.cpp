@@ -5,6 +5,8 @@
 #include "model/EntrySwitches.h"
 #include "model/HoldTiming.h"
 #include "model/ItemRecord.h"
+#include "model/LiveItems.h"
+#include "model/TrkBarItems.h"
 #include "editing/TrkBarWalk.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -182,5 +184,16 @@ void CGraceTask::EndVoice()
     gKeepStemDirections = 0;
     m_bar->Respace(0, lastTrack);
     m_trkBar->MakeCurrent();
+    // A grace note made from a tuplet member keeps its ratio, but it is a member only while a
+    // tuplet lies over its place: the tuplet goes when every note under it gave up its heads,
+    // and the tuplet cleared its members then, before the grace notes were in the bar.
+    CLiveItems items(*m_trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (!trkbar::IsGraceNote(*item) || VoiceOf(*item) != m_voice)
+            continue;
+        auto& grace = item->As<CRawHead>();
+        if (grace.IsInTuplet() && !grace.IsBeamed() && !m_trkBar->FindTupletAt(grace, false))
+            grace.Rec().rhythm &= uint8_t(~kRhythmInTuplet);
+    }
     SetChanged(false);
 }
