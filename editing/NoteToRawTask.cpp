@@ -188,9 +188,45 @@ void CNoteToRawTask::EndVoice()
     ConvertMarked();
     // The tail of a voice fuller than its meter keeps its times only while it follows on from
     // what stands before it: the notes made raw and the rests deleted before it leave rests.
-    if (m_voiceMask[m_voice & 7] && TailStandsAlone(*m_trkBar, m_voice) &&
-        !m_trkBar->FillWithRests(m_voice, false))
+    if (!m_voiceMask[m_voice & 7] || !TailStandsAlone(*m_trkBar, m_voice))
+        return;
+    DropLoneTailRests();
+    if (!m_trkBar->FillWithRests(m_voice, false))
         RaiseMemoryError();
+}
+
+void CNoteToRawTask::DropLoneTailRests()
+{
+    // A rest sounds no further than its bar's end, so past the end a rest only carries on the
+    // tail of a note that runs over; one left after the note it followed was made raw stands
+    // outside the bar.
+    const int barLength = m_trkBar->GetBarDuration();
+    bool any = false;
+    double previousEnd = 0;
+    std::vector<CBarItem*> lone;
+    CLiveItems items(*m_trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest() || item->GetVoice() != m_voice)
+            continue;
+        const auto& head = item->As<CRawHead>();
+        if (head.IsGrace())
+            continue;
+        const int time = item->Rec().time;
+        if (item->IsRest() && time >= barLength && (!any || std::abs(previousEnd - time) > 1)) {
+            lone.push_back(item);
+            continue;
+        }
+        any = true;
+        const double played = head.GetDuration();
+        previousEnd = time + (item->IsRest() ? std::min<double>(played, barLength) : played);
+    }
+    for (CBarItem* rest : lone) {
+        TItemRefList attached;
+        attached.CollectSpans(*m_trkBar, rest->As<CRawHead>());
+        DeleteAttached(attached, *m_trkBar);
+        rest->Invalidate();
+        rest->MarkDeleted();
+    }
 }
 
 void CNoteToRawTask::ConvertMarked()

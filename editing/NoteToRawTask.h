@@ -56,6 +56,8 @@ private:
     int32_t FoldTieChain(CRawNote& note, int head);
     // Deletes the items attached to a note of the bar, each from its own bar.
     void DeleteAttached(TItemRefList& attached, CTrkBar& noteBar);
+    // Deletes the rests of the voice past the bar's end that no longer follow on from a note.
+    void DropLoneTailRests();
     // The last bar a chord reaches through its ties or its played length.
     int LastBarReached(CTrkBar& trkBar, CRawNote& note);
 
