@@ -707,6 +707,15 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
         int32_t sourceOffset = 0;
         int32_t previous = m_header.earliestTime;
         int16_t bar = cursorBar;
+        // A bar is laid out again once it takes no more pasted items: the next source bar's
+        // items go in at even places, which the items already laid out no longer keep to (they
+        // would stand out of time order among them).
+        int16_t toPlace = -1;
+        auto placeItems = [&] {
+            if (toPlace >= 0)
+                Touch(j, toPlace)->PlaceItems(-1);
+            toPlace = -1;
+        };
         for (int k = m_header.firstBar; k <= m_header.lastBar; ++k) {
             StepBusyCursor();
             const int sourceLength = SourceBarLength(k);
@@ -739,6 +748,8 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
                     end -= length;
                     t -= length;
                     m_score->GetTrkBar(j, bar)->SortItems();
+                    if (toPlace == bar)
+                        placeItems();
                     if (bar >= m_score->GetBarCount() - 1 && !AppendBar())
                         return false;
                     ++bar;
@@ -764,12 +775,13 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
             store = Touch(j, bar);
             store->SortItems();
             if (m_relayout)
-                store->PlaceItems(-1);
+                toPlace = bar;
             AddTrkBarUpdateRect(*store);
             sourceOffset += SourceBarExtent(k);
             lastBar = bar;
             endTime = int16_t(end);
         }
+        placeItems();
         BeginBusyCursor(false);
         m_lastBar = std::max(m_lastBar, lastBar);
         ApplyClefChanges(j);
