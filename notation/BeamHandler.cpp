@@ -510,6 +510,10 @@ void CBeamHandler::MarkDeleted(CBarItem& item) const
         // Each bar is kept for undo before its first note changes: a copy taken afterwards would
         // hold the notes already un-beamed, and undo could not bring the beam's notes back.
         CTrkBar* visited = nullptr;
+        // A tremolo's notes get their whole values back: the later bars the beam reaches are
+        // retimed here, as the task that deletes the beam retimes only the beam's own bar.
+        CTrkBar* lengthened[kMaxCovered] = {};
+        int lengthenedCount = 0;
         for (int i = 0; i < count; ++i) {
             CTrkBar* trkBar = covered[i].trkBar;
             if (trkBar != visited)
@@ -521,11 +525,21 @@ void CBeamHandler::MarkDeleted(CBarItem& item) const
                 if (head.IsNoteOrRawNote())
                     head.As<CRawNote>().SetRate(0);
                 head.Rec().item.workFlags &= static_cast<uint8_t>(~kWorkNoPlayback);
+                if (head.IsHalved() && trkBar != owner &&
+                    std::find(lengthened, lengthened + lengthenedCount, trkBar) ==
+                        lengthened + lengthenedCount)
+                    lengthened[lengthenedCount++] = trkBar;
                 head.Rec().value &= static_cast<uint8_t>(~kValueHalved);
             }
             if (head.IsNote())
                 head.LayoutHeads();
         }
+        for (int i = 0; i < lengthenedCount; ++i) {
+            lengthened[i]->MakeCurrent();
+            lengthened[i]->Retime();
+        }
+        if (lengthenedCount > 0)
+            owner->MakeCurrent();
     }
     beam.Rec().item.flags |= kItemDeleted;
 }

@@ -1,0 +1,58 @@
+// A tremolo pair that runs over a barline, taken apart by a new note value in the bar it starts
+// in: the note past the barline gets its whole value back, and its bar is retimed with it (it
+// once kept the times of the halved note, and a paste of that bar, retimed, pushed a beamed note
+// onto the barline, off its beam).
+#include "EditSoundnessFixture.h"
+#include "editing/CommandIds.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class PasteSoundness3 : public EditSoundnessFixture
+{
+protected:
+    // The times of the live notes and rests of one voice of a track-bar, in store order.
+    static std::vector<int> VoiceTimes(CZinDoc& doc, int track, int bar, int voice)
+    {
+        std::vector<int> times;
+        CTrkBar& trkBar = *doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar));
+        trkBar.MakeCurrent();
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice)
+                times.push_back(item->Rec().time);
+        return times;
+    }
+};
+
+TEST_F(PasteSoundness3, ATremoloTakenApartRetimesTheBarItReachedInto)
+{
+    const std::string song = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    // Bar 1 runs past its meter; the tremolo pairs its last note with the first of bar 2, and
+    // a new value for the notes of bar 1 (the palette's third) takes the pair apart.
+    const std::string tremoloTakenApart =
+        "--cursor 0:1:480 --answer 247 6=5 7=2 ok" + Command(kCmdSetMeter) +
+        " --click 0:2:4560:-4 --answer 247 6=1 7=2 ok" + Command(kCmdSetMeter) +
+        " --select 0-0:3-3:240-960" + Command(kCmdVoiceLast) +
+        " --cursor 0:0:960 --answer 236 3=1 ok" + Command(kCmdDeleteMeasure) +
+        " --tool 914:2 --select 0-0:0-2" + Command(kCmdTremoloEighths) + " --select 0-0:1-1" +
+        Command(kCmdDurationFirst + 2);
+    const Case kCases[] = {
+        {"the pair taken apart", song, tremoloTakenApart},
+        {"the bars cut and pasted into the next track", song,
+         tremoloTakenApart + " --select 0-0:0-2:0-960" + Command(kCmdCut) +
+             " --click 0:0:480:-3 --click 0:0:2880:-3 --tool 915:4 --click 0:2:480:9 --tool "
+             "900:0 --click 1:0:1440:1" +
+             Command(kCmdPaste)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(tremoloTakenApart, song);
+    ASSERT_TRUE(doc);
+    // An eighth, an eighth rest and a quarter rest, then the bar's own tremolo pair.
+    const std::vector<int> expected = {0, 240, 480, 960, 1200};
+    EXPECT_EQ(VoiceTimes(*doc, 0, 2, 0), expected);
+}
