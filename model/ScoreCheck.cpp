@@ -935,9 +935,25 @@ void CChecker::CheckBeams(int track, int bar)
                                    (offset ? " of bar " + std::to_string(bar) : "") + ")");
                 }
         }
-        if (covered == 0)
+        if (covered == 0) {
             Broken(bar, track, item->GetVoice(), "beam",
                    "the beam at " + Where(*item) + " covers no note");
+            continue;
+        }
+        // Its end lies on its last note or rest, in the bar where it ends.
+        const int endBar = bar + span;
+        bool endStands = false;
+        if (endBar < m_barCount)
+            for (const CBarItem* note : Read(track, endBar)->items)
+                endStands = endStands ||
+                            (note->IsNoteOrRest() && note->GetVoice() == item->GetVoice() &&
+                             note->Rec().position == beam.Rec().primary.endPos &&
+                             note->As<CRawHead>().IsGrace() == beam.IsGraceBeam());
+        if (!endStands)
+            Broken(bar, track, item->GetVoice(), "beam",
+                   "the beam at " + Where(*item) + " ends on no note or rest (pos " +
+                       std::to_string(beam.Rec().primary.endPos) +
+                       (span ? " of bar " + std::to_string(endBar) : "") + ")");
     }
     for (int voice = 0; voice < 8; ++voice)
         for (const CBarItem* item : read.rhythm[voice]) {

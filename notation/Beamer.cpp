@@ -526,8 +526,13 @@ CBeam* CBeamer::RebuildBeam(CBeam* beam, int flags)
     for (int i = 0; i < m_groupCount; ++i) {
         TEntry& entry = m_group[i];
         if (entry.item->IsRest()) {
-            if (m_groupCount == 1)
-                return beam;
+            if (m_groupCount == 1) {
+                // A lone rest is left of what it joined (its notes moved on past a barline or
+                // went): there is nothing to beam.
+                beam->MarkDeleted();
+                entry.item->SetBeamed(false);
+                return nullptr;
+            }
             continue;
         }
         if (CBarItem* tuplet = entry.trkBar->FindTupletAt(*entry.item, false)) {

@@ -90,6 +90,28 @@ bool PasteIsPendingMerge(const CBarItem& item)
            (item.Rec().flags >> kVoiceShift) == kPasteMergeVoice;
 }
 
+// Whether a note or rest of the beam's voice stands where the beam ends: a beam the block ended
+// inside of (its last notes were not copied), or whose last notes the paste cleared, ends on
+// nothing, and spacing then leaves its end behind its start.
+bool PasteBeamEndStands(CScore& score, int16_t track, int16_t bar, const CBeam& beam)
+{
+    const TBeamSegment& primary = beam.Rec().primary;
+    const int endBar = bar + primary.endBar;
+    if (endBar >= score.GetBarCount())
+        return false;
+    CTrkBar* store = score.GetTrkBar(track, int16_t(endBar));
+    for (CBarItem* item = store ? store->GetItems() : nullptr; item && !item->IsEnd();
+         item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == beam.GetVoice() &&
+            item->Rec().position == primary.endPos &&
+            item->As<CRawHead>().IsGrace() == beam.IsGraceBeam())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CPasteTask* CPasteTask::Create(CZinDoc& document, int command)
@@ -999,6 +1021,17 @@ void CPasteTask::FinishBars(int16_t track)
         store->MakeCurrent();
         // Links that lost their partner.
         bool rebeam[kPasteVoices] = {};
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted() || !item->IsBeam() ||
+                PasteBeamEndStands(*m_score, track, b, item->As<CBeam>()))
+                continue;
+            // Its notes lose their beam flag below and are beamed again.
+            item->MarkDeleted();
+            rebeam[item->Rec().flags >> kVoiceShift] = true;
+        }
+        store->MakeCurrent();
         int16_t beamEnds[kPasteVoices];
         std::fill(std::begin(beamEnds), std::end(beamEnds), int16_t(-32767));
         int beams = 0;

@@ -1,0 +1,86 @@
+// Edits through zintool edit that once left a beam ending where no note or rest of its voice
+// stands: its last notes were not pasted, were cut, or moved past a barline. The checker after
+// each step stops the tool (status 3) at the first broken rule.
+#include "EditSoundnessFixture.h"
+#include "editing/RebarTask.h"
+#include "model/BarItem.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawHead.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class BeamSoundness4 : public EditSoundnessFixture
+{
+};
+
+} // namespace
+
+// A bar holding more than its meter, with a beam over two eighths past its meter: a block copied
+// or cut up to the second eighth takes the beam but not the note it ends on. Pasted, the beam
+// held one note and ended on nothing (or, spaced again, ran back to front); it goes, and the note
+// is beamed again where it now stands.
+TEST_F(BeamSoundness4, APastedBeamWhoseLastNoteWasNotCopiedGoes)
+{
+    const std::string overfull = "--fill '0 0: n60/2 n62/2 n64/2 n65/4 n67/4' "
+                                 "--select 0-0:0-0:2880-3360" +
+                                 Command(kCmdBeamManually) + " --select 0-0:0-0:0-3120";
+    const Case cases[] = {
+        {"copied, pasted two bars on", Path("piano.zin"),
+         overfull + Command(kCmdCopy) + " --cursor 0:2:0" + Command(kCmdPaste)},
+        {"cut, pasted in the middle of the next bar", Path("piano.zin"),
+         overfull + Command(kCmdCut) + " --cursor 0:1:960" + Command(kCmdPaste)},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(overfull + Command(kCmdCopy) + " --cursor 0:2:0" + Command(kCmdPaste));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 3);
+    bar.MakeCurrent();
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        EXPECT_FALSE(item->IsBeam()) << "a beam at time " << item->Rec().time;
+        if (item->IsNote())
+            EXPECT_FALSE(item->As<CRawHead>().IsBeamed()) << "the note at " << item->Rec().time;
+    }
+}
+
+// A beam made by hand from bar 0 into bar 2; Cut of bar 2 takes the notes it ended on. The beam
+// ends on the last note it keeps, in bar 1, instead of on the cut note's place.
+TEST_F(BeamSoundness4, CutTakingTheEndOfABeamFromAnEarlierBarEndsItOnTheNotesItKeeps)
+{
+    const Case cases[] = {
+        {"a scale's bars 0-2 beamed, bar 2 cut",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid",
+         "--tool 903:6 --click 0:2:960:-1 --select 0-0:0-2" + Command(kCmdBeamManually) +
+             " --select 0-0:2-2" + Command(kCmdCut)},
+        {"eighths beamed over a barline, the second bar cleared", Path("piano.zin"),
+         "--fill '0 0: n60/2 n62 n64/4 n65/4' --fill '0 1: n67/4 n69/4 n71/2 n72' "
+         "--select 0-0:0-1:1440-480" +
+             Command(kCmdBeamManually) + " --select 0-0:1-1" + Command(kCmdClear)},
+    };
+    RunCases(cases);
+}
+
+// A tremolo over a quarter rest and a quarter in a bar of 1/4: Rebar moves the quarter into the
+// next bar. The tremolo, left over its rest alone, goes (it once stayed, ending on the barline).
+TEST_F(BeamSoundness4, RebarTakesAwayATremoloLeftOverALoneRest)
+{
+    const Case cases[] = {
+        {"rest and quarter in 1/4", Path("piano.zin"),
+         "--fill '0 0: r n60' --cursor 0:0:0 --answer '247 6=1 7=4 ok'" +
+             Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(kCmdTremoloEighths) +
+             " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+        {"rest and half in 3/8", Path("piano.zin"),
+         "--fill '0 0: r/4 n60/2' --cursor 0:0:0 --answer '247 6=1 7=8 ok'" +
+             Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(kCmdTremoloEighths + 1) +
+             " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+    };
+    RunCases(cases);
+}
