@@ -609,6 +609,19 @@ void CPasteTask::RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBa
     rec.endPosition = int16_t(position);
 }
 
+void CPasteTask::CarryEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store,
+                          int time) const
+{
+    const TTieTypeRec& source = record.As<CTieType>().Rec();
+    int bars = 0;
+    int position = 0;
+    if (source.endBarOffset < 0 || source.endBarOffset > kPasteMaxEndBars ||
+        !RealignedPlace(record, store, time, source.endBarOffset, source.endPosition, bars,
+                        position))
+        return;
+    copy.As<CTieType>().Rec().endBarOffset = int16_t(bars);
+}
+
 bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int time,
                            CTrkBar*& store)
 {
@@ -645,6 +658,9 @@ bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int
         }
         if (copy->IsTieType())
             RealignEnd(*copy, record, *store, time);
+    } else if (copy->IsTieType() && !copy->IsTie()) {
+        // (A tie finds its end note again when the bars are finished.)
+        CarryEnd(*copy, record, *store, time);
     }
     if (copy->IsTempo()) {
         // The pasted tempo mark is the only tempo mark at its time.

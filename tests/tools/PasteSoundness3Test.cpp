@@ -1,9 +1,9 @@
-// A tremolo pair that runs over a barline, taken apart by a new note value in the bar it starts
-// in: the note past the barline gets its whole value back, and its bar is retimed with it (it
-// once kept the times of the halved note, and a paste of that bar, retimed, pushed a beamed note
-// onto the barline, off its beam).
+// Pastes through zintool edit of music whose notes moved or go on past a barline: a tremolo pair
+// taken apart over a barline, and a slur or glissando that ends past its bar's meter.
 #include "EditSoundnessFixture.h"
+#include "editing/AddSlurTask.h"
 #include "editing/CommandIds.h"
+#include "editing/notes/GlissTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 
@@ -55,4 +55,22 @@ TEST_F(PasteSoundness3, ATremoloTakenApartRetimesTheBarItReachedInto)
     // An eighth, an eighth rest and a quarter rest, then the bar's own tremolo pair.
     const std::vector<int> expected = {0, 240, 480, 960, 1200};
     EXPECT_EQ(VoiceTimes(*doc, 0, 2, 0), expected);
+}
+
+// A bar holding more than its meter, with a glissando or slur from its second half to the note
+// past its meter. Pasted, that note goes on into the next bar, and the glissando or slur ends
+// there on it (it once ended on the place the note had in its own bar, on no note).
+TEST_F(PasteSoundness3, ALinkEndingPastItsBarsMeterEndsOnItsNoteInTheNextBar)
+{
+    const std::string overfull =
+        "--fill '0 0: n60/2 n62/2 n64/2 n65/2' --select 0-0:0-0:960-1921";
+    const Case cases[] = {
+        {"glissando, bar copied", Path("piano.zin"),
+         overfull + Command(CGlissTask::kStraight) + " --select 0-0:0-0" + Command(kCmdCopy) +
+             " --cursor 0:2:0" + Command(kCmdPaste)},
+        {"slur, bar cut and pasted a bar on", Path("piano.zin"),
+         overfull + Command(CAddSlurTask::kSlur) + " --select 0-0:0-0" + Command(kCmdCut) +
+             " --cursor 0:1:0" + Command(kCmdPaste)},
+    };
+    RunCases(cases);
 }
