@@ -6,6 +6,7 @@
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/ItemRecord.h"
+#include "model/ItemRefList.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -729,6 +730,30 @@ void CNotateAsTask::MakeTriplets()
         if (Item(n).IsBeamed() && Item(n).IsNote())
             if (CBeam* beam = BeamToChange(Item(n)))
                 beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+    // An item put at a new place in the bar takes along what starts on it there (a tie, a
+    // glissando, a slur or line) and what ends on it in this bar.
+    const auto place = [this](CRawHead& item, int16_t position) {
+        const int16_t old = item.Rec().item.position;
+        TItemRefList attached;
+        attached.Init();
+        item.CollectAttached(attached, kAllHeads);
+        for (int n = 0; n < attached.GetCount() && old != position; ++n) {
+            const TItemRef& ref = attached[n];
+            if (!ref.item || !(ref.item->IsTieType() || ref.item->IsCresc()))
+                continue;
+            CTrkBar* holder = ref.trkBar ? ref.trkBar : m_trkBar;
+            if (holder == m_trkBar && ref.item->Rec().position == old)
+                ref.item->SetPosition(position);
+            if (holder->GetBarIndex() + ref.item->GetBarSpan() == m_trkBar->GetBarIndex() &&
+                ref.item->GetEndPosition() == old) {
+                if (holder != m_trkBar)
+                    m_document->PrepareChange(int16_t(holder->GetBarIndex()), holder);
+                ref.item->SetEndPosition(position);
+            }
+        }
+        m_trkBar->MakeCurrent();
+        item.Rec().item.position = position;
+    };
     if (count == 2) {
         if (span != kBeat)
             return;
@@ -746,7 +771,7 @@ void CNotateAsTask::MakeTriplets()
             item.SetBeamed(false);
             item.Rec().rhythm &= uint8_t(~kRhythmInTuplet);
             MoveKeepingHeads(item, time);
-            item.Rec().item.position = int16_t(m_bar->TimeToPos(time));
+            place(item, int16_t(m_bar->TimeToPos(time)));
             time += quarter ? 2 * span / 3 : span / 3;
         }
         // The tuplet over the two takes its ends, staves and marks' heights from them.
