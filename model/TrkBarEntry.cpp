@@ -351,6 +351,7 @@ int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRes
     double groupEnd = 0;
     int members = 0;
     double previousDuration = 0;
+    bool tiedOn = false; // the voice's last note starts a tie
     ForEachLive(*this, [&](CBarItem& item) {
         if (!item.IsNoteOrRest() || item.GetVoice() != voice)
             return true;
@@ -361,6 +362,12 @@ int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRes
         if (replaceRests && item.IsRest() && !head.IsInTuplet()) {
             item.MarkDeleted();
             return true;
+        }
+        tiedOn = false;
+        if (item.IsNote()) {
+            const auto& note = item.As<CRawNote>();
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                tiedOn = tiedOn || (note.GetHead(h).ties & kHeadTieStart) != 0;
         }
         const int time = item.Rec().time;
         if (time - t > 0) {
@@ -386,8 +393,10 @@ int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRes
         previousDuration = d;
         return true;
     });
+    // A note tied on into the next bar is the last of its voice here: a rest after it would stand
+    // between the tie's two notes.
     const int barLength = GetBarDuration();
-    if (barLength > t && (count > 0 || t != 0))
+    if (barLength > t && (count > 0 || t != 0) && !tiedOn)
         addGap(t, barLength);
     if (previous)
         previous->MakeCurrent();
