@@ -124,6 +124,14 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
     if (item->IsData())
         return true;
     const int16_t length = m_newBar->GetLength();
+    if (item->IsTieType() && item->As<CTieType>().EndsInTheAir()) {
+        // A slur made over one note keeps its end as far on from its start, in its own bar.
+        const int16_t reach = int16_t(item->GetEndPosition() - item->Rec().position);
+        const auto position = int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal)));
+        item->SetPosition(position);
+        item->SetSpanEnd(0, int16_t(position + reach));
+        return true;
+    }
     if (item->IsTieType() && old.endNote >= 0) {
         // A connecting mark ends where the note it ends on goes, and starts on its start note
         // (a tie coming in from the left as far before its end note as it was).

@@ -1,13 +1,13 @@
 #pragma once
-// Rebar (34009): the music of a run of bars whose contents are longer or shorter than their
-// meters is poured again, in time order, into bars of the meters' lengths, from the cursor's bar
-// (the first after it that is no pickup). The run ends at the first bar where the surplus and the
-// shortage so far cancel out, or at the score's end; bars are appended while the music needs
-// more room. Notes that now cross a bar line are split and tied, rests cut, beams cut at the bar
-// end and built again by the meter; ties, slurs and glissandi stay on the notes they join, and a
-// tuplet whose members a bar line now parts is taken away. What holds: a bar whose content matches
-// its meter changes nothing; every failure to get memory raises the memory error, and the runner
-// puts the score back.
+// Rebar (34009): the music of a run of bars whose contents are longer or shorter than their meters
+// is poured again, in time order, into bars of the meters' lengths, from the cursor's bar (the
+// first after it that is no pickup). The run ends at the first bar where the surplus and the
+// shortage so far cancel out, or at the score's end; bars are appended while the music needs more
+// room. Notes that now cross a bar line are split and tied, rests cut, beams cut at the bar end and
+// built again by the meter; ties, slurs and glissandi stay on the notes they join (a slur made over
+// one note keeps its end in the air after its start), and a tuplet whose members a bar line now
+// parts is taken away. What holds: a bar whose content matches its meter changes nothing; every
+// failure to get memory raises the memory error, and the runner puts the score back.
 #include "editing/Cruise.h"
 
 #include <cstddef>

@@ -11,7 +11,6 @@
 #include "notation/Beam.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
-#include "notation/Slur.h"
 #include "notation/TieType.h"
 
 #include <algorithm>
@@ -65,17 +64,6 @@ void ShiftCurveLine(CBarItem& item, bool start, int steps)
         curve.startLine = moved;
     else
         curve.endLine = moved;
-}
-
-// Whether a slur ends in the air: a slur made over one note ends a little on from its start, on
-// its start's line and with no end offsets, bound to no note; its end moves with its start.
-bool EndsInTheAir(const CBarItem& item)
-{
-    if (item.Header().kind != CSlur::kKind)
-        return false;
-    const TTieTypeRec& curve = item.As<CTieType>().Rec();
-    return curve.endBarOffset == 0 && curve.endX == 0 && curve.endY == 0 &&
-           curve.endLine == curve.startLine;
 }
 
 // The beams of the chord (a tremolo beam and the beam under it), each with its track-bar.
@@ -265,7 +253,7 @@ void CNoteHandler::ShiftHeadLine(CRawNote& note, int n, int steps) const
                 for (int i = 0; i < linked->GetCount(); ++i) {
                     CBarItem& curve = *(*linked)[i].item;
                     PrepareLinkedStore((*linked)[i].trkBar);
-                    const bool endInTheAir = !ending && EndsInTheAir(curve);
+                    const bool endInTheAir = !ending && curve.As<CTieType>().EndsInTheAir();
                     ShiftCurveLine(curve, !ending, steps);
                     if (endInTheAir)
                         ShiftCurveLine(curve, false, steps);

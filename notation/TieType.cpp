@@ -6,6 +6,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "notation/Slur.h"
 #include "notation/TieTypeHandler.h"
 
 namespace {
@@ -72,6 +73,13 @@ CStaff* CTieType::GetAnchorStaff(int end) const
 int CTieType::GetRangeEnd() const
 {
     return Rec().endPosition + 1024 * int(Rec().endBarOffset);
+}
+
+bool CTieType::EndsInTheAir() const
+{
+    const TTieTypeRec& curve = Rec();
+    return Header().kind == CSlur::kKind && curve.endBarOffset == 0 && curve.endX == 0 &&
+           curve.endY == 0 && curve.endLine == curve.startLine;
 }
 
 void CTieType::DrawShape(POINT* points, int count)

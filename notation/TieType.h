@@ -77,6 +77,10 @@ public:
     // The range the item covers in the current track-bar: from its position to its end
     // position, the end counted in positions of this bar (plus 1024 per bar of the offset).
     int GetRangeEnd() const;
+    // Whether the item is a slur made over one note: it ends a little on from its start in its
+    // own bar, on its start's line and with no end offsets, bound to no note; its end moves with
+    // its start.
+    bool EndsInTheAir() const;
 
     // ---- the operations the curve base adds, forwarded to the record's handler
     void DrawShape(POINT* points, int count);

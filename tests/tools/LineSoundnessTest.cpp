@@ -10,6 +10,9 @@
 #include "editing/RebarTask.h"
 #include "editing/notes/GlissTask.h"
 #include "editing/notes/TablatureTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/Slur.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +130,29 @@ TEST_F(LineSoundness, SlurGoingWithItsEndNoteLeavesTheMarkOfAnotherSlurOnItsStar
         {"the end note cleared", Path("piano.zin"), twoSlurs + Command(kCmdClear)},
     };
     RunCases(kCases);
+}
+
+// Rebar keeps a slur made over one note ending in the air after its start, in its own bar, even
+// where its note now ends a bar and the next bar begins with a note that carries no slur's end.
+TEST_F(LineSoundness, RebarKeepsTheEndOfASlurOverOneNoteInTheAir)
+{
+    // A bar fuller than its meter by three quarters, then a slurred quarter alone: Rebar pours
+    // the quarter into the last beat of the second bar.
+    const std::string steps = "--fill '0 0: n60/1 n62/2 n64' --fill '0 1: n65' --fill '0 2: n67/1' "
+                              "--select 0-0:1-1";
+    const std::string rebar = " --cursor 0:0:0" + Command(CRebarTask::kCommand);
+    for (const int slur : {CAddSlurTask::kSlur, CAddSlurTask::kDottedSlur}) {
+        SCOPED_TRACE(slur);
+        const auto doc = Edit(steps + Command(slur) + rebar);
+        ASSERT_TRUE(doc);
+        int slurs = 0;
+        CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 1);
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->Header().kind == CSlur::kKind) {
+                ++slurs;
+                EXPECT_EQ(item->Rec().time, 1440);
+                EXPECT_EQ(item->GetBarSpan(), 0);
+            }
+        EXPECT_EQ(slurs, 1);
+    }
 }
