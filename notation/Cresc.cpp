@@ -64,19 +64,14 @@ void CCresc::GetSpanY(int& middle, int& top, int& bottom) const
     bottom = OffsetToY(*this, int(rec.y) + rec.lower);
 }
 
-int CCresc::MeasureText(int startX, int endX, const char*& text)
+int CCresc::MeasureText(int startX, const char*& text) const
 {
     text = CrescText(IsDecrescendo());
     if (!gCurrentArtist)
         return startX;
     gCurrentArtist->SetFont(gTextFont.font, ScaleSize(kTextSize),
                             kFontStyleBold | kFontStyleItalic);
-    const int textEnd = startX + gCurrentArtist->GetTextExtent(text).cx;
-    if (textEnd < endX)
-        Rec().shape |= kCrescDashes;
-    else
-        Rec().shape &= static_cast<uint8_t>(~kCrescDashes);
-    return textEnd;
+    return startX + gCurrentArtist->GetTextExtent(text).cx;
 }
 
 int CCresc::GetVolumeEvents(int channel, int32_t startTick, int32_t endTick, int32_t fillTick,

@@ -37,7 +37,8 @@ static_assert(offsetof(TCrescRec, levels) == 30);
 
 constexpr uint8_t kCrescDirection = 0x03; // 0 crescendo, otherwise decrescendo
 constexpr uint8_t kCrescText = 0x04;      // drawn as "cresc." / "decresc."
-constexpr uint8_t kCrescDashes = 0x08;    // the text is followed by dashes (set by drawing)
+constexpr uint8_t kCrescDashes = 0x08;    // dashes after the text, as made or read; drawing goes
+                                          // by the span and leaves the bit alone
 constexpr uint8_t kCrescDouble = 0x10;    // opening and closing wedge
 constexpr uint8_t kCrescVelocity = 0x20;  // played by velocity (clear: by channel volume)
 
@@ -66,8 +67,10 @@ public:
     // The three y values: the middle line, the open end's top and its bottom.
     void GetSpanY(int& middle, int& top, int& bottom) const;
     // Text form: selects the text style in the current artist and gives the text's end x when
-    // drawn at startX; sets or clears the dashes bit by whether it ends left of endX.
-    int MeasureText(int startX, int endX, const char*& text);
+    // drawn at startX. Dashes follow a text that ends left of the span's end; the record's dashes
+    // bit is left as it is, so that neither drawing nor a layout that measures the hairpin
+    // changes what the score saves.
+    int MeasureText(int startX, const char*& text) const;
 
     // Channel-volume playback: with s the start tick and d the end tick less s (ticks from the
     // score's start), level i + 1 at s + i x d / 4 - 10 (not below 0) for i = 0 to 3; quarters

@@ -72,10 +72,10 @@ TWedge Measure(CCresc& cresc)
 
 // The text form's box: from the start to the text's end or the span's end, 7 points (scaled)
 // high on the middle line. The artist's font is left on the text style.
-RECT TextBounds(CCresc& cresc, const TWedge& w)
+RECT TextBounds(const CCresc& cresc, const TWedge& w)
 {
     const char* text = nullptr;
-    const int textEnd = cresc.MeasureText(w.x0, w.x1, text);
+    const int textEnd = cresc.MeasureText(w.x0, text);
     return RECT{w.x0, w.middle - cresc.ScaleSize(7), std::max(w.x1, textEnd), w.middle};
 }
 
@@ -136,9 +136,9 @@ void CCrescHandler::DrawInContext(CBarItem& item) const
     if (cresc.IsTextForm()) {
         artist.PushFont();
         const char* text = nullptr;
-        const int textEnd = cresc.MeasureText(w.x0, w.x1, text);
+        const int textEnd = cresc.MeasureText(w.x0, text);
         artist.DrawText(w.x0, w.middle, text);
-        if (cresc.HasDashes()) {
+        if (textEnd < w.x1) {
             const int d = std::max(1, artist.GetTextExtent("-").cx);
             for (int x = textEnd + d; x < w.x1; x += 3 * d)
                 artist.DrawText(x, w.middle, "-");

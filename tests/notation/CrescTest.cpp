@@ -194,17 +194,19 @@ TEST_F(CrescDrawing, DoubleHairpinOpensThenCloses)
     EXPECT_EQ(lines[3].points[1].y, 230);
 }
 
+// Whether dashes follow the text is the span's matter: the record's dashes bit is neither read nor
+// changed by drawing or measuring, so that a layout leaves the saved bytes alone.
 TEST_F(CrescDrawing, ShortTextFormHasNoDashesAndReachesItsTextEnd)
 {
-    Cresc().Rec().shape = kCrescText;
+    Cresc().Rec().shape = kCrescText | kCrescDashes;
     Cresc().Rec().endPosition = 120; // 20 points: shorter than "cresc."
     Cresc().Draw();
     const auto texts = Records(TDrawRecord::kText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "cresc.");
-    EXPECT_FALSE(Cresc().HasDashes());
     RECT bounds;
     Cresc().GetBounds(bounds);
+    EXPECT_EQ(Cresc().Rec().shape, kCrescText | kCrescDashes);
     EXPECT_EQ(bounds.left, 200);
     EXPECT_EQ(bounds.right, 260);
     EXPECT_EQ(bounds.bottom, 230);
@@ -218,7 +220,9 @@ TEST_F(CrescDrawing, LongTextFormIsFollowedByDashes)
     const auto texts = Records(TDrawRecord::kText);
     ASSERT_GT(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "decresc.");
-    EXPECT_TRUE(Cresc().HasDashes());
+    RECT bounds;
+    Cresc().GetBounds(bounds);
+    EXPECT_FALSE(Cresc().HasDashes());
     // "decresc." ends at 280; dashes every 30 units from 290 while left of 600.
     EXPECT_EQ(texts.size(), 1u + 11u);
     EXPECT_EQ(texts[1].points[0].x, 290);

@@ -65,3 +65,18 @@ TEST_F(UndoBytesSoundness3, AnEndRepeatOnAMultiBarRestGoesBackWithItsLastBar)
     };
     ExpectBytesBack(kCases);
 }
+
+// A written-out hairpin in a multi-measure rest's first bar is not drawn, but the layout measures
+// it: a multi-measure rest made before it moved its bar to another system, the measuring set the
+// hairpin's dashes bit anew in a bar the task did not keep, and undo left that bit behind.
+TEST_F(UndoBytesSoundness3, AHairpinInAMultiBarRestKeepsItsBytesThroughALayout)
+{
+    const std::string hairpin = "--cursor 0:6:0 --answer 259 3=2 ok" +
+                                Command(CMultiBarTask::kCommand) +
+                                " --tool 904:16 --click 0:6:480:-1";
+    const UndoCase kCases[] = {
+        {"a multi-measure rest in the system before", "", hairpin,
+         "--cursor 0:1:0 --answer 259 3=2 ok" + Command(CMultiBarTask::kCommand), 1},
+    };
+    ExpectBytesBack(kCases);
+}
