@@ -915,13 +915,18 @@ void CNotateAsTask::SplitIntoTiedNotes()
             if (CBarItem* tie = m_trkBar->FindTieFrom(note, h))
                 if (gFoundTrkBar == m_trkBar)
                     tie->Rec().position = copy.Rec().head.item.position;
+            // A glissando leaving the head leaves from the copy, as its tie does; one arriving
+            // stays on the first part.
+            if (note.GetHead(h).ties & kHeadGlissStart)
+                if (CBarItem* glissando = m_trkBar->FindGlissandoFrom(note, h))
+                    glissando->Rec().position = copy.Rec().head.item.position;
             THeadRec head = note.GetHead(h);
             THeadRec later = copy.GetHead(h);
             later.duration = std::max(head.duration - firstPart, 1);
             later.startOffset = 0;
-            later.ties = uint8_t(later.ties | kHeadTieEnd);
+            later.ties = uint8_t((later.ties & ~kHeadGlissEnd) | kHeadTieEnd);
             head.duration = firstPart;
-            head.ties = uint8_t(head.ties | kHeadTieStart);
+            head.ties = uint8_t((head.ties & ~kHeadGlissStart) | kHeadTieStart);
             note.SetHead(h, head);
             copy.SetHead(h, later);
         }

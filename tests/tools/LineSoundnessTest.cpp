@@ -12,6 +12,7 @@
 #include "editing/notes/TablatureTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "notation/RawNote.h"
 #include "notation/Slur.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,45 @@ TEST_F(LineSoundness, NotesToTablatureCopiesGlissandiOntoTheFretNumbers)
          glissandoOverBarline + tablature + " --select 0-0:0-0" + copyWithLinks},
     };
     RunCases(kCases);
+}
+
+// A note split into two tied notes sends the glissando leaving it from the second of them, as its
+// tie leaves from there, and keeps the one arriving on the first: neither part carries a mark of a
+// glissando that is not there.
+TEST_F(LineSoundness, NoteSplitIntoTiedNotesKeepsItsGlissandiOnOnePartEach)
+{
+    const std::string withinBar = "--fill '0 0: n60 n67 r r' --select 0-0:0-0:0-720" +
+                                  Command(CGlissTask::kWavy) + " --select 0-0:0-0";
+    const std::string overBarline = "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 r r r'" +
+                                    std::string(" --select 0-0:0-1:1440-240") +
+                                    Command(CGlissTask::kStraight);
+    const std::string split = Command(CNotateAsTask::kTwoTiedNotes);
+    const Case kCases[] = {
+        {"both notes of the glissando", Path("piano.zin"), withinBar + split},
+        {"its start note", Path("piano.zin"), withinBar + ":0-240" + split},
+        {"its end note", Path("piano.zin"), withinBar + ":480-720" + split},
+        {"both notes, undone and done again", Path("piano.zin"),
+         withinBar + split + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"its start note before a barline", Path("piano.zin"),
+         overBarline + " --select 0-0:0-0:1440-1920" + split},
+        {"its end note after a barline", Path("piano.zin"),
+         overBarline + " --select 0-0:1-1:0-240" + split},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(withinBar + split);
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote())
+            continue;
+        const int time = item->Rec().time;
+        const uint8_t ties = item->As<CRawNote>().GetHead(0).ties;
+        SCOPED_TRACE("time " + std::to_string(time));
+        EXPECT_EQ((ties & kHeadGlissStart) != 0, time == 240);
+        EXPECT_EQ((ties & kHeadGlissEnd) != 0, time == 480);
+    }
 }
 
 // A note where two slurs start keeps its slur mark when one of them goes with its end note (set
