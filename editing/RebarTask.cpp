@@ -67,8 +67,8 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
                 const CRawHead* start = trkBar.FindTieTarget(*item, head, true);
                 link.start = start && gFoundTrkBar == &trkBar ? start : nullptr;
                 link.end = trkBar.FindTieTarget(*item, head, false);
-                endAfterRun = kind == CTie::kKind && link.end && bar == m_lastOld &&
-                              gFoundTrkBar != &trkBar;
+                endAfterRun =
+                    kind == CTie::kKind && link.end && bar == m_lastOld && gFoundTrkBar != &trkBar;
             } else {
                 link.start = trkBar.FindTieStartNote(*item);
                 link.end = trkBar.FindTieEndNote(*item);
@@ -317,8 +317,7 @@ void CRebarTask::DropStrandedTies(int16_t first, int16_t last)
                 for (CBarItem* other = trkBar->GetItems(); other && !other->IsEnd();
                      other = other->GetNext())
                     if (!other->IsDeleted() && other->IsNoteOrRest() &&
-                        other->GetVoice() == item->GetVoice() &&
-                        !other->As<CRawHead>().IsGrace() &&
+                        other->GetVoice() == item->GetVoice() && !other->As<CRawHead>().IsGrace() &&
                         (!firstOfVoice || other->Rec().time < firstOfVoice->Rec().time))
                         firstOfVoice = other;
                 if (firstOfVoice != end) {

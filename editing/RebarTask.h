@@ -6,9 +6,9 @@
 // more room. Notes that now cross a bar line are split and tied, rests cut, beams cut at the bar
 // end and built again by the meter; ties, slurs and glissandi stay on the notes they join (a tie
 // into the bar after the run too), a tie coming in from the left to a note that the music now
-// reaches before goes, and a tuplet whose members a bar line now parts is taken away. What holds: a bar whose content matches
-// its meter changes nothing; every failure to get memory raises the memory error, and the runner
-// puts the score back.
+// reaches before goes, and a tuplet whose members a bar line now parts is taken away. What
+// holds: a bar whose content matches its meter changes nothing; every failure to get memory
+// raises the memory error, and the runner puts the score back.
 #include "editing/Cruise.h"
 
 #include <cstddef>
@@ -93,7 +93,7 @@ private:
     void EndReachingItem(const TReachingItem& reaching);
 
     int16_t m_firstBar = 0;
-    int16_t m_lastOld = 0; // the run's last old bar
+    int16_t m_lastOld = 0;  // the run's last old bar
     int32_t m_newTotal = 0; // ticks from the run's start to the bar being filled
     int16_t m_newBarIndex = 0;
     int16_t m_lastFilled = 0;
