@@ -60,12 +60,15 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
         }
         if (item->IsTieType()) {
             const uint8_t kind = item->Header().kind;
+            bool endAfterRun = false;
             if (kind == CTie::kKind || kind == CGlissando::kKind) {
                 // Found by the head that carries the link's bit on the link's line.
                 int head = 0;
                 const CRawHead* start = trkBar.FindTieTarget(*item, head, true);
                 link.start = start && gFoundTrkBar == &trkBar ? start : nullptr;
                 link.end = trkBar.FindTieTarget(*item, head, false);
+                endAfterRun =
+                    kind == CTie::kKind && link.end && bar == m_lastOld && gFoundTrkBar != &trkBar;
             } else {
                 link.start = trkBar.FindTieStartNote(*item);
                 link.end = trkBar.FindTieEndNote(*item);
@@ -75,6 +78,8 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
             if (!link.start && kind == CTie::kKind && anchors.endBarOffset == 0 &&
                 item->Rec().position < anchors.endPosition)
                 old.reach = int16_t(anchors.endPosition - item->Rec().position);
+            if (endAfterRun)
+                old.endAfterRun = anchors.endPosition;
         }
         kept.push_back(std::move(old));
         joined.push_back(link);
@@ -143,6 +148,13 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
             item->SetPosition(int16_t(end - old.reach));
         else
             item->SetPosition(int16_t(m_newBar->TimeToPosLinear(rel)));
+        return true;
+    }
+    if (old.endAfterRun >= 0 && old.endNote < 0 && old.startNote >= 0) {
+        // A tie into the bar after the run ends on its note there, which stays where it was;
+        // while its start note runs on over the new barlines the tie spans the bars it crosses.
+        item->SetSpanEnd(int16_t(m_lastOld + 1 - m_newBarIndex), old.endAfterRun);
+        item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)]).second);
         return true;
     }
     if (item->IsBeam() || item->IsTieType()) {
@@ -248,7 +260,9 @@ void CRebarTask::DropPartedTies(int16_t first, int16_t last)
 {
     // A voice fuller than its bar lasts bars on in the new barlines, and the notes the other
     // voices had in the next old bar come after it: a tie into such a note can no longer join it
-    // to the note before, with the bars of silence between them.
+    // to the note before, with the bars of silence between them. A start note that runs on over
+    // barlines is split there later, its tie going on with its last part: the bars it reaches
+    // into part nothing.
     for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
         for (int16_t b = first; b <= last; ++b) {
             CTrkBar* trkBar = m_score->GetTrkBar(t, b);
@@ -256,12 +270,69 @@ void CRebarTask::DropPartedTies(int16_t first, int16_t last)
                 continue;
             trkBar->MakeCurrent();
             for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd();
-                 item = item->GetNext())
-                if (!item->IsDeleted() && item->Header().kind == CTie::kKind &&
-                    item->GetBarSpan() > 1) {
+                 item = item->GetNext()) {
+                if (item->IsDeleted() || item->Header().kind != CTie::kKind ||
+                    item->GetBarSpan() <= 1)
+                    continue;
+                const int span = item->GetBarSpan();
+                int reached = 0;
+                int head = 0;
+                const CRawHead* start = trkBar->FindTieTarget(*item, head, true);
+                if (start && gFoundTrkBar == trkBar) {
+                    double end = start->GetEndTimeExact();
+                    for (const CBar* bar = m_score->GetBar(b);
+                         bar && reached + 1 < span && end > bar->GetLength();
+                         bar = m_score->GetBar(int16_t(b + reached))) {
+                        end -= bar->GetLength();
+                        ++reached;
+                    }
+                }
+                trkBar->MakeCurrent();
+                if (span - reached > 1) {
                     item->MarkDeleted();
                     trkBar->MakeCurrent();
                 }
+            }
+        }
+}
+
+void CRebarTask::DropStrandedTies(int16_t first, int16_t last)
+{
+    // A tie coming in from the left belongs to the first note of its voice in its bar; music
+    // poured in before the note leaves it none to come from.
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
+        for (int16_t b = first; b <= last; ++b) {
+            CTrkBar* trkBar = m_score->GetTrkBar(t, b);
+            if (!trkBar)
+                continue;
+            trkBar->MakeCurrent();
+            for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->IsDeleted() || item->Header().kind != CTie::kKind ||
+                    item->GetBarSpan() != 0)
+                    continue;
+                int head = 0;
+                const CRawHead* start = trkBar->FindTieTarget(*item, head, true);
+                const bool startHere = start && gFoundTrkBar == trkBar;
+                trkBar->MakeCurrent();
+                if (startHere)
+                    continue;
+                const CRawHead* end = trkBar->FindTieTarget(*item, head, false);
+                trkBar->MakeCurrent();
+                if (!end)
+                    continue;
+                const CBarItem* firstOfVoice = nullptr;
+                for (CBarItem* other = trkBar->GetItems(); other && !other->IsEnd();
+                     other = other->GetNext())
+                    if (!other->IsDeleted() && other->IsNoteOrRest() &&
+                        other->GetVoice() == item->GetVoice() && !other->As<CRawHead>().IsGrace() &&
+                        (!firstOfVoice || other->Rec().time < firstOfVoice->Rec().time))
+                        firstOfVoice = other;
+                if (firstOfVoice != end) {
+                    item->MarkDeleted();
+                    trkBar->MakeCurrent();
+                }
+            }
         }
 }
 
@@ -372,6 +443,8 @@ void CRebarTask::Do()
             break;
     }
 
+    m_lastOld = lastOld;
+
     // Slurs, lines and hairpins from earlier bars that end in the run follow their end notes.
     const std::vector<TReachingItem> reaching = FindReachingItems(lastOld, offsets);
 
@@ -445,6 +518,7 @@ void CRebarTask::Do()
     for (int16_t b = first; b <= lastRepaired; ++b)
         for (int16_t t = 0; t < tracks; ++t)
             RepairBar(t, b);
+    DropStrandedTies(first, lastRepaired);
 
     m_score->PropagateAttributes();
     SetRedrawAll(true);

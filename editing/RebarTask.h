@@ -1,13 +1,15 @@
 #pragma once
-// Rebar (34009): the music of a run of bars whose contents are longer or shorter than their meters
-// is poured again, in time order, into bars of the meters' lengths, from the cursor's bar (the
-// first after it that is no pickup). The run ends at the first bar where the surplus and the
-// shortage so far cancel out, or at the score's end; bars are appended while the music needs more
-// room. Notes that now cross a bar line are split and tied, rests cut, beams cut at the bar end and
-// built again by the meter; ties, slurs and glissandi stay on the notes they join (a slur made over
-// one note keeps its end in the air after its start), and a tuplet whose members a bar line now
-// parts is taken away. What holds: a bar whose content matches its meter changes nothing; every
-// failure to get memory raises the memory error, and the runner puts the score back.
+// Rebar (34009): the music of a run of bars whose contents are longer or shorter than their
+// meters is poured again, in time order, into bars of the meters' lengths, from the cursor's bar
+// (the first after it that is no pickup). The run ends at the first bar where the surplus and the
+// shortage so far cancel out, or at the score's end; bars are appended while the music needs
+// more room. Notes that now cross a bar line are split and tied, rests cut, beams cut at the bar
+// end and built again by the meter; ties, slurs and glissandi stay on the notes they join (a tie
+// into the bar after the run too; a slur made over one note keeps its end in the air after its
+// start), a tie coming in from the left to a note that the music now reaches before goes, and a
+// tuplet whose members a bar line now parts is taken away. What holds: a bar whose content
+// matches its meter changes nothing; every failure to get memory raises the memory error, and
+// the runner puts the score back.
 #include "editing/Cruise.h"
 
 #include <cstddef>
@@ -33,7 +35,8 @@ private:
     // position stands for (a note's first head may start after the note) and, for a beam or a
     // connecting mark, the ticks it spans. A connecting mark also knows the kept notes it joins,
     // so that it starts and ends on them wherever they go; a tie coming in from the left (no note
-    // starts it) keeps how far before its end note it starts.
+    // starts it) keeps how far before its end note it starts, and a tie into the bar after the
+    // run the position of its end note there.
     struct TOldItem
     {
         std::vector<unsigned char> bytes;
@@ -43,6 +46,7 @@ private:
         int startNote = -1;
         int endNote = -1;
         int16_t reach = 0;
+        int16_t endAfterRun = -1;
     };
     // The old records of the joined notes, while the old bars are still there.
     struct TJoined
@@ -68,6 +72,9 @@ private:
     // Takes away each tie of the bars whose notes the new barlines set more than a bar apart,
     // with its marks on their heads.
     void DropPartedTies(int16_t first, int16_t last);
+    // Takes away each tie coming in from the left whose end note no longer starts its voice in
+    // its bar, with the mark on its head.
+    void DropStrandedTies(int16_t first, int16_t last);
 
     // A slur, line or hairpin of a bar before the run that ends on a note of the run: where it
     // is held (its record's number in its track-bar) and the end note's time from the run's
@@ -87,6 +94,7 @@ private:
     void EndReachingItem(const TReachingItem& reaching);
 
     int16_t m_firstBar = 0;
+    int16_t m_lastOld = 0;  // the run's last old bar
     int32_t m_newTotal = 0; // ticks from the run's start to the bar being filled
     int16_t m_newBarIndex = 0;
     int16_t m_lastFilled = 0;

@@ -950,7 +950,9 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             tie->Rec().time = 0;
             tie->Rec().position = 0;
             tie->Rec().flags &= static_cast<uint8_t>(~(kItemDeleted | kItemNew));
-            tie->As<CTieType>().Rec().endBarOffset = 0;
+            // It ends a bar nearer than it did.
+            TTieTypeRec& anchors = tie->As<CTieType>().Rec();
+            anchors.endBarOffset = std::max<int16_t>(0, int16_t(anchors.endBarOffset - 1));
             const auto offset = inserted->Bytes() - next->GetItems()->Bytes();
             if (!next->InsertItemCopy(*tie))
                 return false;

@@ -1,0 +1,79 @@
+// Rebar over ties at the edges of its run: a tie from the run's last bar into the bar after it,
+// and a tie coming in from the left whose note the run pours after other music (the score checker
+// runs after every step of a test run).
+#include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
+#include "editing/CommandIds.h"
+#include "editing/RebarTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawNote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class TieSoundness6 : public EditSoundnessFixture
+{
+protected:
+    // A bar a quarter short, then one whose lower voice runs a quarter over: the two make one run.
+    static std::string ShortThenFull(const std::string& secondBarVoice0,
+                                     const std::string& secondBarVoice3)
+    {
+        return "--fill '0 0: n60 n60 n60 v3 r r r' --fill '0 1: " + secondBarVoice0 + " v3 " +
+               secondBarVoice3 + "'";
+    }
+    static std::string Rebar() { return " --cursor 0:0:0" + Command(CRebarTask::kCommand); }
+};
+
+// The upper voice's last note is tied into the bar after the run. Poured again, the note ends
+// before the run does (the lower voice held the run's last quarter), and its tie ended where the
+// note's time ran out instead of on the tied note, which stayed where it was. A whole note poured
+// over the new barline is split there, and its tie goes on from the last part to the same note.
+TEST_F(TieSoundness6, RebarEndsATieIntoTheBarAfterTheRunOnItsNote)
+{
+    const std::string after = " --fill '0 2: n65 n67 n69 n71'";
+    const std::string quarter = ShortThenFull("n62 n62 n62 n65", "n55/1 n55") + after +
+                                " --select 0-0:1-1:1440-1920" + Command(CAddTieTask::kTie) +
+                                Rebar();
+    const std::string whole = ShortThenFull("n65/1", "r n55/1") + after +
+                              " --select 0-0:1-2:0-240" + Command(CAddTieTask::kTie) + Rebar();
+    const Case kCases[] = {
+        {"a quarter tied into the bar after", Path("piano.zin"), quarter},
+        {"undone and done again", Path("piano.zin"),
+         quarter + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"a whole note poured over the barline", Path("piano.zin"), whole},
+        {"the whole note undone and done again", Path("piano.zin"),
+         whole + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The tie is kept: the bar after the run still opens on its end.
+    for (const std::string& steps : {quarter, whole}) {
+        SCOPED_TRACE(steps);
+        auto doc = Edit(steps);
+        ASSERT_TRUE(doc);
+        CTrkBar& next = *doc->GetScore().GetTrkBar(0, 2);
+        next.MakeCurrent();
+        CBarItem* first = next.GetItems();
+        while (first && !first->IsEnd() && (first->IsDeleted() || !first->IsNote()))
+            first = first->GetNext();
+        ASSERT_TRUE(first && !first->IsEnd());
+        EXPECT_TRUE(first->As<CRawNote>().GetHead(0).ties & kHeadTieEnd);
+    }
+}
+
+// A tie coming in from the left to the first note of the run's second bar: the note is poured
+// into the first bar after its three quarters, where no tie can come in from the left to it.
+TEST_F(TieSoundness6, RebarTakesAwayATieInFromTheLeftWhoseNoteNoLongerStartsItsVoice)
+{
+    const std::string fromTheLeft = ShortThenFull("n62 n62 n62 n62", "r n55/1") +
+                                    " --select 0-0:1-1:0-240" + Command(CAddTieTask::kTie) +
+                                    Rebar();
+    const Case kCases[] = {
+        {"tie in from the left", Path("piano.zin"), fromTheLeft},
+        {"undone and done again", Path("piano.zin"),
+         fromTheLeft + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
