@@ -25,6 +25,8 @@ constexpr uint8_t kKindBeam = 16;
 constexpr int kFirstTremoloMark = 31;
 constexpr int kLastTremoloMark = 35;
 constexpr int kRebuildBufferSize = 4096;
+constexpr int kMaxBeamReach = 255; // a beam's end bar offset is one byte
+constexpr int kPastTheBar = 0x7fff;
 
 bool HasNoStem(const CRawHead& item)
 {
@@ -105,6 +107,48 @@ void EndBeamBefore(CBeam& beam, CTrkBar& trkBar, const CBarItem& note)
             item->As<CRawHead>().SetBeamed(false);
     }
     beam.SetSpanEnd(0, int16_t(kept));
+}
+
+// How far into the track-bar the tremolo pairs begun in earlier bars reach, for the voice's
+// notes (index 0) and its grace notes (index 1): the notes and rests of the voice before that
+// place stand between the two notes of a pair. 0 when no pair reaches into the bar, kPastTheBar
+// when one reaches over it. The walk back ends after a bar in which the voice holds a beamed
+// note or rest of the kind: a pair that reached over that bar would hold the note under two beams.
+void TremoloReachIn(const CTrkBar& trkBar, int voice, int (&reach)[2])
+{
+    reach[0] = reach[1] = 0;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    if (!links || !links->getTrkBar || !gScoreContext.score)
+        return;
+    const int bar = trkBar.GetBarIndex();
+    bool open[2] = {true, true};
+    for (int b = bar - 1; b >= 0 && b >= bar - kMaxBeamReach && (open[0] || open[1]); --b) {
+        const CTrkBar* earlier = links->getTrkBar(int16_t(trkBar.GetTrackIndex()), int16_t(b));
+        if (!earlier)
+            return;
+        bool beamed[2] = {false, false};
+        CLiveItems items(*earlier);
+        while (const CBarItem* item = items.Next()) {
+            if (item->GetVoice() != voice)
+                continue;
+            if (item->IsNoteOrRest()) {
+                const auto& head = item->As<CRawHead>();
+                beamed[head.IsGrace() ? 1 : 0] |= head.IsBeamed();
+                continue;
+            }
+            if (!item->IsBeam())
+                continue;
+            const CBeam& beam = item->As<CBeam>();
+            const int kind = beam.IsGraceBeam() ? 1 : 0;
+            const TBeamSegment& primary = beam.Rec().primary;
+            if (!open[kind] || !beam.IsTremolo() || b + primary.endBar < bar)
+                continue;
+            reach[kind] =
+                std::max(reach[kind], b + primary.endBar > bar ? kPastTheBar : int(primary.endPos));
+        }
+        for (int kind = 0; kind < 2; ++kind)
+            open[kind] = open[kind] && !beamed[kind];
+    }
 }
 
 } // namespace
@@ -748,14 +792,23 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
     // The notes of the range beamed afresh. The notes of a tremolo keep their beam: the runs
     // of notes between tremolos are beamed each by itself, so that no new beam reaches over one.
     // A note that stands between the two notes of a tremolo pair (entered in the gap a pair
-    // over the barline leaves) is not beamed either: the tremolo's beam reaches over it, and a
-    // beam of its own would put it under two.
+    // over the barline leaves, in the pair's first bar, a bar it reaches over or its last bar)
+    // is not beamed either: the tremolo's beam reaches over it, and a beam of its own would put
+    // it under two.
+    int reachIn[2] = {0, 0};
+    bool reachKnown = false;
     auto underTremolo = [&](const CRawHead& head) {
         if (head.IsBeamed()) {
             const CBeam* beam = trkBar->FindBeamOf(head);
             return beam && beam->IsTremolo();
         }
         const int position = head.Rec().item.position;
+        if (!reachKnown) {
+            TremoloReachIn(*trkBar, voice, reachIn);
+            reachKnown = true;
+        }
+        if (position < reachIn[head.IsGrace() ? 1 : 0])
+            return true;
         CLiveItems beams(*trkBar);
         while (CBarItem* item = beams.Next()) {
             if (!item->IsBeam() || item->GetVoice() != head.GetVoice())

@@ -10,6 +10,7 @@
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "notation/Beam.h"
 #include "notation/RawHead.h"
 #include "resources/CommandIds.h"
 
@@ -113,4 +114,48 @@ TEST_F(BeamSoundness3, ValueCommandBeamsOnTheNewTimes)
     }
     EXPECT_EQ(beams, 1);
     EXPECT_EQ(beamed, 4);
+}
+
+// A tremolo pair over a bar in which its voice is empty, and over the first half of its last
+// bar. Eighths set to that voice there stand between the pair's notes, under its beam: beamed by
+// the meter as well, they lay under two beams.
+TEST_F(BeamSoundness3, NotesMovedBetweenATremoloPairInLaterBarsStayUnbeamed)
+{
+    const std::string tremolo = Command(kCmdTremoloEighths + 1);
+    const std::string eighths = " --fill '0 1: v1 n64/4 n65/4 r r/2'";
+    const std::string toVoice1 = Command(kCmdVoiceFirst);
+    const std::string overBar =
+        "--fill '0 0: r/2 r n60' --fill '0 2: n67' --select 0-0:0-2:1440-480" + tremolo + eighths +
+        " --select 0-0:1-1" + toVoice1;
+    const Case cases[] = {
+        {"a bar the pair reaches over", Path("piano.zin"), overBar},
+        {"the pair's last bar", Path("piano.zin"),
+         "--fill '0 0: r/2 r n60' --fill '0 1: r/2 n67 r' --tool " + std::to_string(kToolIdSelect) +
+             ":0 --click 0:0:1440:-6 --click 0:1:960:-2/ctrl" + tremolo + eighths +
+             " --select 0-0:1-1:0-480" + toVoice1},
+    };
+    RunCases(cases);
+
+    // The eighths went to voice 1 unbeamed; the pair keeps its beam from bar 0 to bar 2.
+    auto doc = Edit(overBar);
+    ASSERT_TRUE(doc);
+    int moved = 0;
+    for (int b = 0; b < 3; ++b) {
+        CTrkBar& bar = *doc->GetScore().GetTrkBar(0, int16_t(b));
+        bar.MakeCurrent();
+        for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted() || item->GetVoice() != 0)
+                continue;
+            if (item->IsBeam()) {
+                EXPECT_TRUE(b == 0 && item->As<CBeam>().IsTremolo() &&
+                            item->As<CBeam>().Rec().primary.endBar == 2)
+                    << "a beam in bar " << b;
+            }
+            if (item->IsNote()) {
+                EXPECT_EQ(item->As<CRawHead>().IsBeamed(), b != 1) << "a note in bar " << b;
+                moved += b == 1;
+            }
+        }
+    }
+    EXPECT_EQ(moved, 2);
 }
