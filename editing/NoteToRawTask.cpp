@@ -44,8 +44,17 @@ int32_t LatestStart(CTrkBar& trkBar, int voice)
     return latest;
 }
 
-// Whether a note or rest of the voice past the bar's end (the tail of a voice fuller than its
-// meter) no longer follows on from the one before it, as the items of that tail must.
+// Where the next note or rest of the voice follows on from this one: a rest sounds no further
+// than its bar's end.
+double FollowOnTime(const CBarItem& item, int barLength)
+{
+    const double played = item.As<CRawHead>().GetDuration();
+    return item.Rec().time + (item.IsRest() ? std::min<double>(played, barLength) : played);
+}
+
+// Whether a note, rest or grace note of the voice past the bar's end (the tail of a voice fuller
+// than its meter) no longer follows on from the note or rest before it, as the items of that tail
+// must.
 bool TailStandsAlone(CTrkBar& trkBar, int voice)
 {
     const int barLength = trkBar.GetBarDuration();
@@ -55,14 +64,13 @@ bool TailStandsAlone(CTrkBar& trkBar, int voice)
     while (CBarItem* item = items.Next()) {
         if (!item->IsNoteOrRest() || item->GetVoice() != voice)
             continue;
-        const auto& head = item->As<CRawHead>();
-        if (head.IsGrace())
-            continue;
         const int time = item->Rec().time;
         if (time >= barLength && (!any || std::abs(previousEnd - time) > 1))
             return true;
+        if (item->As<CRawHead>().IsGrace())
+            continue;
         any = true;
-        previousEnd = time + head.GetDuration();
+        previousEnd = FollowOnTime(*item, barLength);
     }
     return false;
 }
@@ -187,7 +195,8 @@ void CNoteToRawTask::EndVoice()
 {
     ConvertMarked();
     // The tail of a voice fuller than its meter keeps its times only while it follows on from
-    // what stands before it: the notes made raw and the rests deleted before it leave rests.
+    // what stands before it: the notes made raw and the rests deleted before it leave rests, up
+    // to its notes and up to grace notes that end the voice.
     if (!m_voiceMask[m_voice & 7] || !TailStandsAlone(*m_trkBar, m_voice))
         return;
     DropLoneTailRests();
@@ -217,8 +226,7 @@ void CNoteToRawTask::DropLoneTailRests()
             continue;
         }
         any = true;
-        const double played = head.GetDuration();
-        previousEnd = time + (item->IsRest() ? std::min<double>(played, barLength) : played);
+        previousEnd = FollowOnTime(*item, barLength);
     }
     for (CBarItem* rest : lone) {
         TItemRefList attached;

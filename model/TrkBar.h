@@ -286,7 +286,8 @@ public:
     // Fills the voice's gaps with rests split at beats (the voice's rests replaced when asked);
     // without toBarEnd the gap after the voice's last note or rest stays open.
     bool FillWithRests(int voice, bool replaceRests, bool toBarEnd = true);
-    // The voice's gaps (at most kMaxGaps) as start and end times; their number.
+    // The voice's gaps (at most kMaxGaps) as start and end times; their number. The last one ends
+    // at the bar's end, or at the grace notes past it that end the voice.
     int FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRests);
     // Fills one gap of the voice with rests, their lines raised by the vertical offset.
     bool FillGap(int voice, int16_t start, int16_t end, int verticalOffset);

@@ -352,17 +352,25 @@ int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRes
     int members = 0;
     double previousDuration = 0;
     bool tiedOn = false; // the voice's last note starts a tie
+    const int barLength = GetBarDuration();
+    // The time of the grace notes past the bar's end after the voice's last note or rest (-1:
+    // none).
+    int graceTail = -1;
     ForEachLive(*this, [&](CBarItem& item) {
         if (!item.IsNoteOrRest() || item.GetVoice() != voice)
             return true;
         auto& head = item.As<CRawHead>();
-        if (head.IsGrace())
+        if (head.IsGrace()) {
+            if (graceTail < 0 && item.Rec().time >= barLength)
+                graceTail = item.Rec().time;
             return true;
+        }
         // A tuplet's rests are its members: they stay with it.
         if (replaceRests && item.IsRest() && !head.IsInTuplet()) {
             item.MarkDeleted();
             return true;
         }
+        graceTail = -1;
         tiedOn = false;
         if (item.IsNote()) {
             const auto& note = item.As<CRawNote>();
@@ -393,10 +401,13 @@ int CTrkBar::FindGaps(int voice, int16_t* starts, int16_t* ends, bool replaceRes
         previousDuration = d;
         return true;
     });
-    // A note tied on into the next bar is the last of its voice here: a rest after it would stand
-    // between the tie's two notes.
-    const int barLength = GetBarDuration();
-    if (barLength > t && (count > 0 || t != 0) && !tiedOn)
+    // A note tied on to the next one is the last of its voice here: a rest after it would stand
+    // between the tie's two notes. Grace notes past the bar's end stand at the end of the note or
+    // rest before them, as the tail of a voice fuller than its meter: when that is gone (or
+    // shorter), the gap runs up to them.
+    if (!tiedOn && graceTail - t >= 1)
+        addGap(t, graceTail);
+    else if (!tiedOn && barLength > t && (count > 0 || t != 0))
         addGap(t, barLength);
     if (previous)
         previous->MakeCurrent();
@@ -441,6 +452,10 @@ bool CTrkBar::FillGap(int voice, int16_t start, int16_t end, int verticalOffset)
             if (restEnd > nextBeat && !(s + 2 * beat / 3 == e && !compound))
                 restEnd = nextBeat;
         }
+        // A rest sounds no longer than its bar: past the bar's end (the tail of a voice fuller
+        // than its meter) a longer one would leave what follows it standing alone.
+        if (barLength > 0)
+            restEnd = std::min(restEnd, s + barLength);
         int16_t index = CDurations::GetValueIndex(static_cast<int16_t>(restEnd - s));
         int d = CDurations::GetTicks(index);
         TPlannedRest rest{static_cast<int16_t>(s), index, 0, 0, 0};

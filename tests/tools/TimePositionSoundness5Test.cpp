@@ -1,11 +1,12 @@
 // Edits through zintool edit (the score checker runs after every step of a test run) that once
-// left a note or rest whose time lies outside its bar: a rest past the end of a bar cut to a
-// shorter meter, left behind when the notes it followed on from were made raw.
+// left a note or rest whose time lies outside its bar: a rest, note or grace note past the end of
+// a bar cut to a shorter meter, left behind when the notes it followed on from were made raw.
 #include "EditSoundnessFixture.h"
 #include "editing/NoteToRawTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/RawHead.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -49,4 +50,48 @@ TEST_F(TimePositionSoundness5, ARestPastTheBarEndGoesWithTheNotesMadeRawBeforeIt
             EXPECT_LT(item->Rec().time, trkBar->GetBarDuration());
     }
     EXPECT_GT(raws, 0);
+}
+
+// Past the end of a bar cut to 3/8, a note or grace notes that end the voice keep their times when
+// the notes before them are made raw: rests lead up to them, none longer than the bar (a longer
+// one sounds only the bar's length and would leave them standing alone).
+TEST_F(TimePositionSoundness5, TheTailPastTheBarEndKeepsItsTimesBehindRestsWhenTheNotesBeforeGoRaw)
+{
+    const std::string meter = " --cursor 0:0:0 --answer 247 6=3 7=8 ok" + Command(kCmdSetMeter);
+    const std::string raw = Command(CNoteToRawTask::kNotesToRaw);
+    const std::string lastToGrace = " --select 0-0:0-0:1440-1920" + Command(kCmdGraceNote);
+    const std::string graceTail =
+        "--fill '0 0: n60/2 n62 n64'" + lastToGrace + meter + " --select 0-0:0-0:0-1200" + raw;
+    const Case kCases[] = {
+        {"a note two bars' lengths in", Path("piano.zin"),
+         "--fill '0 0: n60/2 n62 n64'" + meter + " --select 0-0:0-0:0-1200" + raw},
+        {"a grace note ending the voice", Path("piano.zin"), graceTail},
+        {"a grace note before a rest that goes", Path("piano.zin"),
+         "--fill '0 0: n60/2 n62 r' --select 0-0:0-0:960-1440" + Command(kCmdGraceNote) + meter +
+             " --select 0-0:0-0:0-240" + raw},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(graceTail);
+    ASSERT_TRUE(doc);
+    CTrkBar* trkBar = doc->GetScore().GetTrkBar(0, 0);
+    trkBar->MakeCurrent();
+    const int barLength = trkBar->GetBarDuration();
+    int reached = 0; // where the voice's rests end
+    int graceTime = -1;
+    for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNoteOrRest())
+            continue;
+        const CRawHead& head = item->As<CRawHead>();
+        if (item->IsNote()) {
+            EXPECT_TRUE(head.IsGrace());
+            graceTime = item->Rec().time;
+            continue;
+        }
+        EXPECT_EQ(item->Rec().time, reached);
+        EXPECT_LE(head.GetWrittenTicks(barLength), barLength);
+        reached = item->Rec().time + head.GetWrittenTicks(barLength);
+    }
+    EXPECT_EQ(graceTime, 1440);
+    EXPECT_EQ(reached, 1440);
 }
