@@ -2,6 +2,9 @@
 // their notes.
 #include "EditSoundnessFixture.h"
 #include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
+#include "editing/RebarTask.h"
+#include "editing/notes/FlipTask.h"
 #include "editing/notes/GlissTask.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,23 @@ TEST_F(GlissLineSoundness, AGlissandoPastedWithoutItsEndNoteGoes)
          " --select 0-0:0-1:720-960" +
              Command(CGlissTask::kWavy) + " --select 0-0:0-0" + Command(kCmdCut) +
              " --cursor 0:11:0" + Command(kCmdPaste)},
+    };
+    RunCases(cases);
+}
+
+// Three notes made one chord whose heads enter one after another, stem up (its first head is now
+// the one entering last, so the chord stands at that head's start), under a bracket or brace of
+// its own, in a bar fuller than its meter. Rebarred, the mark stays on its chord (it once kept
+// the place of the chord's time, and the chord's line start had no mark).
+TEST_F(GlissLineSoundness, RebarKeepsAMarkOverOneChordOnIt)
+{
+    const std::string chord = "--fill '0 0: n74 n71 n67 n60 n62' --select 0-0:0-0:0-1440" +
+                              Command(CNotateAsTask::kArpeggio) + " --select 0-0:0-0:0-240" +
+                              Command(CFlipTask::kStemUp) + " --select 0-0:0-0:0-240";
+    const std::string rebar = " --cursor 0:0:0" + Command(CRebarTask::kCommand);
+    const Case cases[] = {
+        {"bracket", Path("piano.zin"), chord + Command(kCmdBracket) + rebar},
+        {"brace", Path("piano.zin"), chord + Command(kCmdBrace) + rebar},
     };
     RunCases(cases);
 }
