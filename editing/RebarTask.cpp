@@ -175,6 +175,16 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
         }
         item->SetSpanEnd(bars, int16_t(m_newBar->TimeToPosLinear(int(end))));
     }
+    if (item->IsTieType() && old.startNote >= 0) {
+        // A mark ending on no note (a bracket over one note) still starts on its note, which
+        // stands at its first head's start: a chord whose heads enter one after another (an
+        // arpeggio) stands later than its time.
+        const auto [bars, start] = PlaceOf(kept[std::size_t(old.startNote)]);
+        if (bars == 0) {
+            item->SetPosition(start);
+            return true;
+        }
+    }
     item->SetPosition(int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal))));
     return true;
 }

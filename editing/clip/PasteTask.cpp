@@ -15,6 +15,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
 #include "notation/Beamer.h"
+#include "notation/Glissando.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
 #include "notation/Tie.h"
@@ -1035,6 +1036,20 @@ void CPasteTask::FinishBars(int16_t track)
                 if ((pastedVoices & (1u << v)) && !store->FillWithRests(v, false, false))
                     RaiseMemoryError();
         store->MakeCurrent();
+        // A glissando copied without the note it ended on (or cut back at the score's end) ends
+        // on no head: it goes, and its start head loses its bit.
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted() || item->Header().kind != CGlissando::kKind)
+                continue;
+            int head = 0;
+            const bool ends = store->FindTieTarget(*item, head, false) != nullptr;
+            store->MakeCurrent();
+            if (!ends)
+                item->MarkDeleted();
+            store->MakeCurrent();
+        }
         // Links that lost their partner.
         bool rebeam[kPasteVoices] = {};
         for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
