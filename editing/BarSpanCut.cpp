@@ -67,6 +67,11 @@ void CBarSpanCut::CutSpans()
                 } else {
                     item->SetSpanEnd(int16_t(m_at - j - 1), kBarEndPosition);
                 }
+                // A beam that lost notes with the bars is fitted to those it keeps afterwards.
+                if (!m_insert && item->IsBeam()) {
+                    item->Rec().workFlags |= kWorkRelayout;
+                    m_beamHolders.emplace_back(t, j);
+                }
             }
         }
 }
@@ -78,6 +83,12 @@ void CBarSpanCut::ClearLostMarks()
     const int last =
         std::min<int>(m_score.GetBarCount() - 1, m_at + (m_insert ? m_count : 0) + kMaxMarkReach);
     CTrkBar* const savedFound = gFoundTrkBar;
+    // The bars before the edited ones kept their indexes: their cut beams end on their last note
+    // or rest again, or go when they join nothing.
+    for (const auto& [track, bar] : m_beamHolders)
+        if (CTrkBar* holder = m_score.GetTrkBar(track, bar))
+            holder->RebeamMarked(0);
+    m_beamHolders.clear();
     for (int16_t t = 0; t < m_score.GetTrackCount(); ++t) {
         const std::size_t track = std::size_t(t);
         for (int b = track < m_firstCut.size() ? m_firstCut[track] : m_at; b <= last; ++b) {

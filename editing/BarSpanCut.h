@@ -8,6 +8,7 @@
 // What holds: every bar it changes is in the task's snapshot, provided the task keeps all bars
 // from the edited ones on before it cuts.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CScore;
@@ -31,4 +32,5 @@ private:
     int16_t m_count = 0;
     bool m_insert = false;
     std::vector<int16_t> m_firstCut; // per track, the earliest bar whose span was cut
+    std::vector<std::pair<int16_t, int16_t>> m_beamHolders; // track and bar of each cut beam
 };

@@ -10,6 +10,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
 #include "notation/Note.h"
 #include "editing/Preferences.h"
 
@@ -122,9 +123,21 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
             if (!other->IsDeleted() && other->GetVoice() == entry.voice && other->IsRest())
                 rest = other;
         }
-        // The first note of an empty bar takes the place of its bar rest.
-        if (rest && rest->Rec().time == 0 && rest->As<CRawHead>().GetValueCode() == kWholeBarValue)
+        // The first note of an empty bar takes the place of its bar rest. A beam that ended on
+        // the rest is fitted to the notes it keeps once the rest has gone (its track-bar is kept
+        // for undo first: it may lie in an earlier bar).
+        CTrkBar* beamHolder = nullptr;
+        if (rest && rest->Rec().time == 0 &&
+            rest->As<CRawHead>().GetValueCode() == kWholeBarValue) {
+            if (rest->As<CRawHead>().IsBeamed())
+                if (CBeam* beam = target->FindBeamOf(rest->As<CRawHead>()))
+                    if (gFoundTrkBar &&
+                        SaveTrackBar(int16_t(targetTrack), int16_t(gFoundTrkBar->GetBarIndex()))) {
+                        beamHolder = gFoundTrkBar;
+                        beam->Rec().item.workFlags |= kWorkRelayout;
+                    }
             rest->Rec().flags |= kItemDeleted;
+        }
         // An accidental earlier in the bar carries over to the same line.
         if (gPreferences.dragChromatic && before) {
             for (int n = 0; n < before->GetHeadCount(); ++n) {
@@ -138,6 +151,10 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
         }
         if (gPreferences.playWhileEditing)
             track->PlayNote(head.pitch, head.velocity, entry.voice, true);
+        if (beamHolder) {
+            beamHolder->RebeamMarked(0);
+            trkBar->MakeCurrent();
+        }
     }
     entry.pitch = head.pitch;
     entry.accidental = int16_t(CRawNote::GetAccidental(head));

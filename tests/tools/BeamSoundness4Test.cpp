@@ -84,3 +84,34 @@ TEST_F(BeamSoundness4, RebarTakesAwayATremoloLeftOverALoneRest)
     };
     RunCases(cases);
 }
+
+// Eighths beamed from bar 0 into the bars after it; Delete Measure takes the bars the beam ended
+// in. The beam ends on the last eighth it keeps in bar 0 instead of on the end of the bar.
+TEST_F(BeamSoundness4, DeleteMeasureTakingTheEndOfABeamEndsItOnTheNotesItKeeps)
+{
+    const std::string first = "--fill '0 0: n60/2 n62 n64/4 n65/4' ";
+    const std::string last = "n67/4 n69/4 n71/2 n72' ";
+    const Case cases[] = {
+        {"beamed over a barline, the second bar deleted", Path("piano.zin"),
+         first + "--fill '0 1: " + last + "--select 0-0:0-1:1440-480" +
+             Command(kCmdBeamManually) + " --cursor 0:1:0 --answer '236 3=1 ok'" +
+             Command(kCmdDeleteMeasure)},
+        {"beamed over two barlines, both later bars deleted", Path("piano.zin"),
+         first + "--fill '0 1: n67/4 n69/4 n71/4 n72/4 n74/4 n76/4 n77/4 n79/4' --fill '0 2: " +
+             last + "--select 0-0:0-2:1440-480" + Command(kCmdBeamManually) +
+             " --cursor 0:1:0 --answer '236 3=2 ok'" + Command(kCmdDeleteMeasure)},
+    };
+    RunCases(cases);
+}
+
+// An eighth beamed by hand onto the bar rest of the next bar; a note clicked into that bar takes
+// the rest's place. The beam lets the rest go and ends on the eighth it keeps.
+TEST_F(BeamSoundness4, ANoteTakingThePlaceOfABarRestEndingABeamFreesTheBeam)
+{
+    const Case cases[] = {
+        {"an eighth beamed onto the next bar's rest", Path("piano.zin"),
+         "--fill '0 0: n60/4' --tool 903:11 --click 0:1:960:-3 --select 0-0:0-1" +
+             Command(kCmdBeamManually) + " --tool 903:4 --click 0:1:1800:-3"},
+    };
+    RunCases(cases);
+}
