@@ -24,14 +24,30 @@ protected:
 TEST_F(TieSoundness7, NoteLeavingATremoloForAnotherVoiceTakesItsWholeValue)
 {
     const std::string scale = Midi("test-c-major-scale.mid");
-    const std::string tremoloOverTies =
-        "--select 0-0:1-2" + Command(CNotateAsTask::kTwoTiedNotes) +
-        " --tool 903:4 --click 0:0:720:-1 --select 0-0:0-2" + Command(kCmdTremoloEighths) +
-        " --select 0-0:1-1";
+    const std::string tremoloOverTies = "--select 0-0:1-2" + Command(CNotateAsTask::kTwoTiedNotes) +
+                                        " --tool 903:4 --click 0:0:720:-1 --select 0-0:0-2" +
+                                        Command(kCmdTremoloEighths) + " --select 0-0:1-1";
     const Case kCases[] = {
         {"to the fifth voice", scale, tremoloOverTies + Command(kCmdVoiceFirst + 4)},
         {"undone and done again", scale,
          tremoloOverTies + Command(kCmdVoiceFirst + 4) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A drag of a selection up or down steps every selected head: the ties and glissandi on the heads
+// kept the lines they had, so the heads lost their tie starts (whose ties were looked for on the
+// old lines) while their tie ends stayed.
+TEST_F(TieSoundness7, TiedNotesDraggedAsASelectionKeepTheirTies)
+{
+    const std::string chords = Midi("test-multichannel-chords-1.mid");
+    const std::string tied = "--select 0-0:1-1" + Command(CNotateAsTask::kTwoTiedNotes) +
+                             " --select 0-0:0-1 --tool 900:0";
+    const std::string dragDown = tied + " --click 0:1:0:0,0:1:0:-2";
+    const Case kCases[] = {
+        {"down by the held note", chords, dragDown},
+        {"up by the held note", chords, tied + " --click 0:1:0:0,0:1:0:3"},
+        {"undone and done again", chords, dragDown + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
