@@ -75,6 +75,7 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
             if (!link.start && kind == CTie::kKind && anchors.endBarOffset == 0 &&
                 item->Rec().position < anchors.endPosition)
                 old.reach = int16_t(anchors.endPosition - item->Rec().position);
+            old.runsOff = kind == CTie::kKind && link.start && !link.end;
         }
         kept.push_back(std::move(old));
         joined.push_back(link);
@@ -135,6 +136,13 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
             item->SetPosition(int16_t(end - old.reach));
         else
             item->SetPosition(int16_t(m_newBar->TimeToPosLinear(rel)));
+        return true;
+    }
+    if (old.runsOff && old.startNote >= 0) {
+        // It runs to the end of the bar its note goes to: the span of the note's value would
+        // end it on whatever note comes next there.
+        item->SetSpanEnd(0, CTieType::kLastPosition);
+        item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)]).second);
         return true;
     }
     if (item->IsBeam() || item->IsTieType()) {

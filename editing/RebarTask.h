@@ -33,7 +33,8 @@ private:
     // position stands for (a note's first head may start after the note) and, for a beam or a
     // connecting mark, the ticks it spans. A connecting mark also knows the kept notes it joins,
     // so that it starts and ends on them wherever they go; a tie coming in from the left (no note
-    // starts it) keeps how far before its end note it starts.
+    // starts it) keeps how far before its end note it starts, a tie that no head ends keeps
+    // running off the bar of its note.
     struct TOldItem
     {
         std::vector<unsigned char> bytes;
@@ -43,6 +44,7 @@ private:
         int startNote = -1;
         int endNote = -1;
         int16_t reach = 0;
+        bool runsOff = false; // a tie on a note that no head ends: it runs off its bar
     };
     // The old records of the joined notes, while the old bars are still there.
     struct TJoined

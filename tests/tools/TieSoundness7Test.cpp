@@ -3,7 +3,9 @@
 // a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/CommandIds.h"
+#include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
+#include "editing/RebarTask.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,24 @@ TEST_F(TieSoundness7, TiedNotesDraggedAsASelectionKeepTheirTies)
         {"down by the held note", chords, dragDown},
         {"up by the held note", chords, tied + " --click 0:1:0:0,0:1:0:3"},
         {"undone and done again", chords, dragDown + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A tie on a note whose next note has another pitch ends on no head: it runs off its bar. Rebar
+// ended it where the note's value ran out in the new bar, on a note that carries no tie end.
+TEST_F(TieSoundness7, TieRunningOffItsBarRunsOffItAfterRebar)
+{
+    const std::string scale = Midi("test-c-major-scale.mid");
+    const std::string tiedOff = "--select 0-0:0-0:480-960" + Command(CAddTieTask::kDottedTie) +
+                                " --cursor 0:0:0 --answer 247 6=";
+    const std::string shorter =
+        tiedOff + "3 7=4 ok" + Command(kCmdSetMeter) + Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"into a shorter bar", scale, shorter},
+        {"into a longer bar", scale,
+         tiedOff + "7 7=2 ok" + Command(kCmdSetMeter) + Command(CRebarTask::kCommand)},
+        {"undone and done again", scale, shorter + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
