@@ -80,6 +80,7 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
                 old.reach = int16_t(anchors.endPosition - item->Rec().position);
             if (endAfterRun)
                 old.endAfterRun = anchors.endPosition;
+            old.runsOff = kind == CTie::kKind && link.start && !link.end;
         }
         kept.push_back(std::move(old));
         joined.push_back(link);
@@ -154,6 +155,13 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
         // A tie into the bar after the run ends on its note there, which stays where it was;
         // while its start note runs on over the new barlines the tie spans the bars it crosses.
         item->SetSpanEnd(int16_t(m_lastOld + 1 - m_newBarIndex), old.endAfterRun);
+        item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)]).second);
+        return true;
+    }
+    if (old.runsOff && old.startNote >= 0) {
+        // It runs to the end of the bar its note goes to: the span of the note's value would
+        // end it on whatever note comes next there.
+        item->SetSpanEnd(0, CTieType::kLastPosition);
         item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)]).second);
         return true;
     }

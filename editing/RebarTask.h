@@ -35,8 +35,9 @@ private:
     // position stands for (a note's first head may start after the note) and, for a beam or a
     // connecting mark, the ticks it spans. A connecting mark also knows the kept notes it joins,
     // so that it starts and ends on them wherever they go; a tie coming in from the left (no note
-    // starts it) keeps how far before its end note it starts, and a tie into the bar after the
-    // run the position of its end note there.
+    // starts it) keeps how far before its end note it starts, a tie into the bar after the run
+    // the position of its end note there, and a tie that no head ends keeps running off the bar
+    // of its note.
     struct TOldItem
     {
         std::vector<unsigned char> bytes;
@@ -47,6 +48,7 @@ private:
         int endNote = -1;
         int16_t reach = 0;
         int16_t endAfterRun = -1;
+        bool runsOff = false; // a tie on a note that no head ends: it runs off its bar
     };
     // The old records of the joined notes, while the old bars are still there.
     struct TJoined

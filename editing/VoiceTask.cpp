@@ -25,6 +25,18 @@ CRawNote& VoiceCopyAt(unsigned char* at)
     return *reinterpret_cast<CRawNote*>(at);
 }
 
+// The copy of a tremolo's note leaves the tremolo as its beam's deletion takes the note out: it
+// gets its whole value back, trills at no rate and sounds again. The copy is taken before the
+// note leaves its beam, so it would keep them otherwise.
+void LeaveTremolo(CRawNote& copy)
+{
+    if (!copy.IsHalved())
+        return;
+    copy.Rec().head.value &= uint8_t(~kValueHalved);
+    copy.SetRate(0);
+    copy.Rec().head.item.workFlags &= uint8_t(~kWorkNoPlayback);
+}
+
 // Whether no note or rest of the voice (grace notes aside) sounds in the rest's span: a rest goes
 // only to a place its new voice leaves empty, where it stands for no other item's time.
 bool HasRoomForRest(const CTrkBar& trkBar, int voice, const CRawHead& rest)
@@ -278,6 +290,7 @@ void CVoiceTask::MoveNote(CRawHead& head)
     // Slurs and lines stay behind: a note that leaves whole takes them down with it.
     copy.Rec().links &= uint8_t(~(kLinkSlurStart | kLinkSlurEnd | kLinkLineStart | kLinkLineEnd));
     copy.Rec().head.rhythm &= uint8_t(~kRhythmBeamed);
+    LeaveTremolo(copy);
     if (heads > 1)
         copy.SetMarkCount(0);
     if (heads > 1 && selected == heads)

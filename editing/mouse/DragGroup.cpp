@@ -13,13 +13,14 @@
 #include "notation/Beam.h"
 #include "notation/DrawingState.h"
 #include "notation/RawNote.h"
+#include "notation/TieType.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-constexpr int kBarUnits = 1024;        // bar positions to the bar
+constexpr int kBarUnits = 1024; // bar positions to the bar
 // How far a note may go: from the start of its bar's note area (a place left of it, in the
 // bar's prefix, would be carried past the barline when the bar is widened) to its end.
 constexpr int kLowestPosition = 0;
@@ -225,10 +226,14 @@ void CDragGroup::StepHeads(TDragInfo& drag, CRawNote& note, int stepChange)
     const CStaff* staff = gScoreContext.staff;
     const int limit = StepLimit(staff ? staff->HalfSpaces(std::abs(drag.pixelDeltaY)) : 1);
     const bool sounds = &note == m_heldNote;
+    CTrkBar* const store = gScoreContext.trkBar;
     for (int n = 0; n < note.GetHeadCount(); ++n) {
         if (!CRawNote::IsHeadSelected(note.GetHead(n)))
             continue;
-        const int target = note.GetHead(n).line + stepChange;
+        const int before = note.GetHead(n).line;
+        const std::vector<THeadLink> links =
+            store ? LinksOf(*store, note, n) : std::vector<THeadLink>{};
+        const int target = before + stepChange;
         for (int i = 0; i < limit; ++i) {
             const THeadRec head = note.GetHead(n);
             if (up ? head.line >= target : head.line <= target)
@@ -238,8 +243,49 @@ void CDragGroup::StepHeads(TDragInfo& drag, CRawNote& note, int stepChange)
             if (!StepHead(drag, note, n, sounds) || note.GetHead(n).pitch == head.pitch)
                 break;
         }
+        // The ties and glissandi on the head stay anchored on its line.
+        const int16_t line = note.GetHead(n).line;
+        if (line != before)
+            for (const THeadLink& link : links) {
+                TTieTypeRec& curve = link.item->As<CTieType>().Rec();
+                (link.start ? curve.startLine : curve.endLine) = line;
+            }
     }
+    if (store)
+        store->MakeCurrent();
     note.SetStemDirection(3, true);
+}
+
+std::vector<CDragGroup::THeadLink> CDragGroup::LinksOf(CTrkBar& store, CRawNote& note, int n)
+{
+    std::vector<THeadLink> links;
+    const uint8_t ties = note.GetHead(n).ties;
+    CTrkBar* const savedFound = gFoundTrkBar;
+    auto take = [&](CBarItem* item, bool start) {
+        if (!item)
+            return;
+        // A tie or glissando from the bar before the block is kept for undo there.
+        CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : &store;
+        if (holder != &store)
+            SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+        links.push_back(THeadLink{item, start});
+    };
+    store.MakeCurrent();
+    gFoundTrkBar = nullptr;
+    if (ties & kHeadTieStart)
+        take(store.FindTieFrom(note, n), true);
+    gFoundTrkBar = nullptr;
+    if (ties & kHeadTieEnd)
+        take(store.FindTieTo(note, n), false);
+    gFoundTrkBar = nullptr;
+    if (ties & kHeadGlissStart)
+        take(store.FindGlissandoFrom(note, n), true);
+    gFoundTrkBar = nullptr;
+    if (ties & kHeadGlissEnd)
+        take(store.FindGlissandoTo(note, n), false);
+    gFoundTrkBar = savedFound;
+    store.MakeCurrent();
+    return links;
 }
 
 void CDragGroup::MoveSideways(TDragInfo& drag, bool stretch)

@@ -29,12 +29,22 @@ public:
     const std::vector<TItemRef>& GetList() const { return m_list; }
 
 private:
+    // A tie or glissando on a head: it starts there, or ends there.
+    struct THeadLink
+    {
+        CBarItem* item;
+        bool start;
+    };
+
     // Adds the item unless it is listed already.
     void List(CBarItem* item, CTrkBar* trkBar);
     // Notes and rests sideways: by the position change, or stretched from the first or last note.
     void MoveSideways(TDragInfo& drag, bool stretch);
     // Every selected head of a note stepped towards its line plus the step change.
     void StepHeads(TDragInfo& drag, CRawNote& note, int stepChange);
+    // The ties and glissandi that start or end on the note's head (the bars they lie in kept for
+    // undo), to be moved to the head's new line.
+    std::vector<THeadLink> LinksOf(CTrkBar& store, CRawNote& note, int n);
     // The note positions of the list counted 1024 to the bar from the block's first bar.
     void MeasureNotes();
     int GlobalPosition(const TItemRef& entry) const;
