@@ -1,0 +1,44 @@
+// Edits through zintool edit that once left notes or rests under a tuplet without being its
+// members, or tuplet members under no tuplet (the score checker runs after every step of a test
+// run and stops the tool at the first broken rule).
+#include "EditSoundnessFixture.h"
+#include "editing/AddTupletTask.h"
+#include "editing/CommandIds.h"
+#include "editing/notes/GraceTask.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TupletSoundness : public EditSoundnessFixture
+{
+protected:
+    static std::string Midi(const char* name)
+    {
+        return std::string(ZIN_TESTDATA_DIR) + "/midi/" + name;
+    }
+};
+
+} // namespace
+
+// Tuplet groups the notes of one kind, the first selected one's: a grace note between grouped
+// normal notes still lies under their tuplet and is marked as its member, and a tuplet of grace
+// notes ends before the first normal note or rest after them (a rest between two runs of grace
+// notes stays out from under it).
+TEST_F(TupletSoundness, TupletOverNotesOfTheOtherKind)
+{
+    // The second of four eighths made a grace note: three eighths fill a 3:2.
+    const std::string graceSecond = "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r r r'" +
+                                    std::string(" --select 0-0:0-0:240-300") +
+                                    Command(kCmdGraceNote);
+    const Case kCases[] = {
+        {"a grace note between the notes of a triplet", Path("piano.zin"),
+         graceSecond + " --select 0-0:0-0:0-700" + Command(kCmdTuplet)},
+        {"grace notes and a rest between them grouped", Midi("test-karaoke-kar.mid"),
+         "--select 0-0:2-2" + Command(CGraceTask::kMenuCommand) + " --select 0-0:0-3" +
+             Command(kCmdTuplet)},
+    };
+    RunCases(kCases);
+}
