@@ -4,6 +4,7 @@
 #include "EditSoundnessFixture.h"
 #include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
+#include "editing/RebarTask.h"
 #include "editing/notes/GraceTask.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,18 @@ TEST_F(TupletSoundness, TupletOverNotesOfTheOtherKind)
         {"grace notes and a rest between them grouped", Midi("test-karaoke-kar.mid"),
          "--select 0-0:2-2" + Command(CGraceTask::kMenuCommand) + " --select 0-0:0-3" +
              Command(kCmdTuplet)},
+    };
+    RunCases(kCases);
+}
+
+// Rebar places each note by its time, so the grace notes of one time stand at one place until
+// the bar is spaced again: a tuplet over them keeps spanning all of them.
+TEST_F(TupletSoundness, RebarKeepsATupletOfGraceNotesOverThem)
+{
+    const Case kCases[] = {
+        {"grace notes of two bars poured into one", Midi("test-c-major-scale.mid"),
+         "--select 0-0:0-2" + Command(CGraceTask::kMenuCommand) + " --select 0-0:1-1" +
+             Command(kCmdTuplet) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
     };
     RunCases(kCases);
 }
