@@ -4,6 +4,8 @@
 #include "EditSoundnessFixture.h"
 #include "editing/AddTupletTask.h"
 #include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/RebarTask.h"
 #include "editing/notes/GraceTask.h"
 
@@ -52,6 +54,22 @@ TEST_F(TupletSoundness, RebarKeepsATupletOfGraceNotesOverThem)
         {"grace notes of two bars poured into one", Midi("test-c-major-scale.mid"),
          "--select 0-0:0-2" + Command(CGraceTask::kMenuCommand) + " --select 0-0:1-1" +
              Command(kCmdTuplet) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+    };
+    RunCases(kCases);
+}
+
+// A performed chord standing where a tuplet starts is made a half note by a new value: the tuplet,
+// laid out again as the voice is beamed (the cue notes made of its members marked it for that),
+// takes the note in, and goes when its members no longer fill it.
+TEST_F(TupletSoundness, PerformedChordMadeANoteUnderATuplet)
+{
+    const Case kCases[] = {
+        {"a half note from a performed chord beside two sixteenths under a 4:4",
+         Midi("test-c-major-scale.mid"),
+         "--select 0-0:1-1" + Command(CNoteToRawTask::kNotesToRaw) + " --tool 903:5 --click 0:1:480:-6" +
+             " --click 0:1:480:1 --select 0-0:1-1 --answer '234 3=4 4=4 6=1 ok'" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:1-1" +
+             Command(CNotateAsTask::kCueNotes) + " --redraw" + Command(kCmdDurationFirst + 2)},
     };
     RunCases(kCases);
 }
