@@ -123,6 +123,7 @@ void CAddTupletTask::HandleBeam(CBeam& beam)
 void CAddTupletTask::EndVoice()
 {
     if (!m_alt) {
+        KeepOneGraceRun();
         if (m_count > 1 && FillsWholeNotes())
             MakeTuplet();
         else
@@ -131,6 +132,27 @@ void CAddTupletTask::EndVoice()
     m_count = 0;
     m_voiceBeams.clear();
     m_tremolo = false;
+}
+
+void CAddTupletTask::KeepOneGraceRun()
+{
+    if (m_count == 0 || !TupletIsGrace(*m_items[0]))
+        return;
+    // The first normal note or rest of the voice after the first listed grace note.
+    const int voice = m_items[0]->GetVoice();
+    const int from = m_items[0]->Rec().item.position;
+    int stop = -1;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
+            !TupletIsGrace(*item) && item->Rec().position > from &&
+            (stop < 0 || item->Rec().position < stop))
+            stop = item->Rec().position;
+    if (stop < 0)
+        return;
+    int16_t kept = 0;
+    while (kept < m_count && m_items[kept]->Rec().item.position < stop)
+        ++kept;
+    m_count = kept;
 }
 
 bool CAddTupletTask::FillsWholeNotes() const
@@ -158,7 +180,6 @@ void CAddTupletTask::KeepBeams()
 void CAddTupletTask::MakeTuplet()
 {
     const int voice = m_items[0]->GetVoice();
-    const bool grace = TupletIsGrace(*m_items[0]);
     const int16_t startTime = m_items[0]->Rec().item.time;
     const int16_t firstPosition = m_items[0]->Rec().item.position;
     const int16_t lastPosition = m_items[m_count - 1]->Rec().item.position;
@@ -249,21 +270,6 @@ void CAddTupletTask::MakeTuplet()
     Rebeam(voice, startTime, rebuild);
     // The rests of a beam taken apart above that no new beam covers are beamed no more.
     m_trkBar->ClearLostBeamMarks();
-    // Grace notes between normal ones (or normal notes between grace ones) were left out.
-    const CBarItem* tuplet = m_trkBar->FindItem(voice, startTime, CTuplet::kKind);
-    for (CBarItem* item = m_trkBar->GetItems(); tuplet && item && !item->IsEnd();
-         item = item->GetNext())
-        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
-            TupletIsGrace(*item) != grace && item->Rec().position >= tuplet->Rec().position &&
-            item->Rec().position <= tuplet->GetEndPosition()) {
-            TRawHeadRec& rec = item->As<CRawHead>().Rec();
-            if (rec.tupletDivisor == first && rec.tupletMultiplier == second &&
-                (rec.rhythm & kRhythmInTuplet)) {
-                rec.rhythm &= uint8_t(~kRhythmInTuplet);
-                rec.tupletDivisor = 0;
-                rec.tupletMultiplier = 0;
-            }
-        }
     if (slashNotes)
         m_trkBar->RelinkTies();
 }

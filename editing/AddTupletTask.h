@@ -10,8 +10,11 @@
 // under a 3:2, two eighths under a 3:2) is left as it was, its beams with it.
 //
 // What holds: at most kMaxItems items of one voice and bar are grouped; grace notes and normal
-// notes never share a tuplet (the kind of the first listed item decides, the others are left
-// out and deselected); the marks the task puts on notes while it works are gone when it ends.
+// notes are never grouped together (the kind of the first listed item decides, the others are
+// left out and deselected). A grace note standing between the grouped normal notes lies under
+// the tuplet and is marked as its member as every note under a tuplet is, but takes no time; a
+// tuplet of grace notes ends before the first normal note or rest after them. The marks the task
+// puts on notes while it works are gone when it ends.
 #include "editing/Cruise.h"
 #include "resources/CommandIds.h"
 
@@ -39,6 +42,9 @@ private:
     // The beam of a walked item: its notes are marked as covered and the beam goes (it is built
     // again at the end of the voice), or with Alt its tuplet number is shown or hidden.
     void HandleBeam(CBeam& beam);
+    // A list of grace notes ends before the first normal note or rest of the voice that stands
+    // after its first one: the grace notes of one run are grouped, never a normal item with them.
+    void KeepOneGraceRun();
     // Whether the listed items' written values add up to whole notes of the tuplet setting.
     bool FillsWholeNotes() const;
     // The voice is not grouped: the beams taken down for it stand again as they were.

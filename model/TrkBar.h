@@ -176,8 +176,8 @@ public:
     void RelinkTuplets(int voice);
     // Takes away, as erasing it does, each tuplet of the voice within the bar whose members no
     // longer fill a whole number of its notes (after a new value or dot): they keep their values
-    // and leave it.
-    void DropUnfilledTuplets(int voice);
+    // and leave it. True when one went.
+    bool DropUnfilledTuplets(int voice);
     // Inserts a tuplet set up from the placement at its time and makes the notes and rests of
     // its voice between its start and end positions members with its numbers as their ratio;
     // false when the tuplet cannot be inserted.

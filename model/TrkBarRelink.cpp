@@ -344,7 +344,7 @@ void CTrkBar::RelinkTies()
     RebeamMarked(1);
 }
 
-void CTrkBar::DropUnfilledTuplets(int voice)
+bool CTrkBar::DropUnfilledTuplets(int voice)
 {
     const int length = GetBarDuration();
     auto unfilled = [&](const CBarItem& tuplet) {
@@ -372,6 +372,7 @@ void CTrkBar::DropUnfilledTuplets(int voice)
                (written % rec.first != 0 || !CDurations::IsNoteValue(written / rec.first));
     };
     // Each removal relinks the voice's tuplets: the walk starts again after it.
+    bool any = false;
     for (bool dropped = true; dropped;) {
         dropped = false;
         for (CBarItem* item = GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
@@ -382,7 +383,9 @@ void CTrkBar::DropUnfilledTuplets(int voice)
             item->Invalidate();
             item->MarkDeleted();
             dropped = true;
+            any = true;
             break;
         }
     }
+    return any;
 }

@@ -199,6 +199,23 @@ public:
                 return move.newPosition;
         return Map(position, voice);
     }
+    // The new place of a tuplet's start (or end) at an old position: the leftmost (rightmost)
+    // of the tuplet members that stood there. A task that places by time puts the grace notes of
+    // one time at one place, and a tuplet of them spans them all when they are spaced apart.
+    int16_t MapTupletEnd(int16_t position, int voice, bool start) const
+    {
+        bool found = false;
+        int16_t mapped = position;
+        for (const TPositionMove& move : m_moves) {
+            if (move.oldPosition != position || move.voice != voice ||
+                !HeadOf(*move.item).IsInTuplet())
+                continue;
+            if (!found || (start ? move.newPosition < mapped : move.newPosition > mapped))
+                mapped = move.newPosition;
+            found = true;
+        }
+        return found ? mapped : Map(position, voice);
+    }
     // The new place of a beam's start (or end) at an old position: the leftmost (rightmost) of
     // the beamed notes of its kind that stood there. Several may have shared the place (grace
     // notes squeezed where a full bar left them no room, a note put in where another stood), and
@@ -251,6 +268,16 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
             const int16_t end =
                 map.MapHeadLink(item.GetEndPosition(), voice, anchors.endLine,
                                 curve.GetEndStaffField(), tie ? kHeadTieEnd : kHeadGlissEnd);
+            if (end != item.GetEndPosition()) {
+                keepHolder();
+                item.SetEndPosition(end);
+            }
+        }
+    } else if (item.IsTuplet()) {
+        if (held)
+            item.SetPosition(map.MapTupletEnd(item.Rec().position, voice, true));
+        if (holderBar + item.GetBarSpan() == placedBar) {
+            const int16_t end = map.MapTupletEnd(item.GetEndPosition(), voice, false);
             if (end != item.GetEndPosition()) {
                 keepHolder();
                 item.SetEndPosition(end);

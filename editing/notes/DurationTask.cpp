@@ -204,15 +204,22 @@ void CDurationTask::EndVoice()
         m_trkBar->DropUnfilledTuplets(m_voice);
     gKeepStemDirections = 1;
     AddTrkBarUpdateRect(*m_trkBar);
-    m_bar->RebeamTracks(0);
-    if (gPreferences.autoBeam && m_value != kToRest) {
-        // The voice is beamed on the times its new values give, with its records in their order:
-        // on the old times the meter's groups would part notes that now share a beat, and a
-        // performed note made notated, standing out of order, would turn a beam back to front.
+    // Beaming links the voice's tuplets again, and a performed chord made a note under a tuplet
+    // becomes one of its members: a tuplet its members then no longer fill goes too, and the
+    // voice is beamed once more without it.
+    for (bool again = true; again;) {
+        m_bar->RebeamTracks(0);
+        if (gPreferences.autoBeam && m_value != kToRest) {
+            // The voice is beamed on the times its new values give, with its records in their
+            // order: on the old times the meter's groups would part notes that now share a beat,
+            // and a performed note made notated, standing out of order, would turn a beam back
+            // to front.
+            m_trkBar->Retime();
+            m_trkBar->AutoBeam(m_voice, 0);
+        }
         m_trkBar->Retime();
-        m_trkBar->AutoBeam(m_voice, 0);
+        again = m_value != kToRest && m_trkBar->DropUnfilledTuplets(m_voice);
     }
-    m_trkBar->Retime();
     gKeepStemDirections = 0;
     // Longer values can run a voice on past the latest time a bar holds: the change is refused
     // and the runner puts back what it saved.

@@ -161,16 +161,19 @@ TEST_F(AddTupletTaskTest, AltShowsOrHidesTheBeamsNumberOnly)
     EXPECT_EQ(Items(0, 0)[0]->As<CRawHead>().Rec().tupletDivisor, 0);
 }
 
-TEST_F(AddTupletTaskTest, GraceNotesStayOutOfATupletOfNormalNotes)
+// A grace note is not grouped with normal notes, but one standing between them lies under their
+// tuplet and is marked as every note under it is.
+TEST_F(AddTupletTaskTest, GraceNotesBetweenTheNotesOfATupletLieUnderIt)
 {
     Build({"tracks 1 bars 1", "0 0: n60/4 n62/4 n64/4 n65/4 n67/2"});
     Items(0, 0)[1]->As<CRawHead>().Rec().rhythm |= kRhythmGrace;
     Settle();
     SelectFirst(0, 4);
     Command(kCmdTuplet);
-    EXPECT_FALSE(Items(0, 0)[1]->As<CRawHead>().IsInTuplet());
+    EXPECT_TRUE(Items(0, 0)[1]->As<CRawHead>().IsInTuplet());
     EXPECT_EQ(Items(0, 0)[1]->Rec().flags & kItemSelected, 0);
-    EXPECT_EQ(Tuplets(0).size(), 1u);
+    ASSERT_EQ(Tuplets(0).size(), 1u);
+    EXPECT_EQ(Tuplets(0)[0]->GetEndPosition(), Items(0, 0)[3]->Rec().position);
 }
 
 // Notes that do not fill whole notes of the tuplet are not grouped, and the beams the walk took

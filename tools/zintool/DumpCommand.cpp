@@ -2,7 +2,8 @@
 // values, the tracks, pages, systems and bars, and every item of every bar and track-bar with its
 // kind name, time, position, voice and main fields; under each note or rest its heads (pitch,
 // staff step, accidental, velocity, played ticks, head type, start offset, tie bits) and its
-// marks; under each beam its lines (level, bars and positions of their ends, tuplet number).
+// marks; under each beam its lines (level, bars and positions of their ends, tuplet number); under
+// each tie, slur, tuplet or other connecting mark the bar and position of its end.
 #include "model/Bar.h"
 #include "model/BarItem.h"
 #include "model/ItemArray.h"
@@ -15,6 +16,7 @@
 #include "notation/Beam.h"
 #include "notation/NoteMark.h"
 #include "notation/RawNote.h"
+#include "notation/TieType.h"
 #include "tools/zintool/ToolSession.h"
 
 #include <cstdio>
@@ -55,6 +57,10 @@ void PrintItem(CBarItem& item)
                         segment.flags >> kSegmentLevelShift, segment.startBar, segment.endBar,
                         segment.startPos, segment.endPos, segment.tupletNumber);
         }
+    }
+    if (item.IsTieType()) {
+        const TTieTypeRec& curve = item.As<CTieType>().Rec();
+        std::printf("      end bars=+%d pos=%d\n", curve.endBarOffset, curve.endPosition);
     }
     if (!item.IsRawHead())
         return;

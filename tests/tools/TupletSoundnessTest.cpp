@@ -1,0 +1,75 @@
+// Edits through zintool edit that once left notes or rests under a tuplet without being its
+// members, or tuplet members under no tuplet (the score checker runs after every step of a test
+// run and stops the tool at the first broken rule).
+#include "EditSoundnessFixture.h"
+#include "editing/AddTupletTask.h"
+#include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
+#include "editing/notes/GraceTask.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TupletSoundness : public EditSoundnessFixture
+{
+protected:
+    static std::string Midi(const char* name)
+    {
+        return std::string(ZIN_TESTDATA_DIR) + "/midi/" + name;
+    }
+};
+
+} // namespace
+
+// Tuplet groups the notes of one kind, the first selected one's: a grace note between grouped
+// normal notes still lies under their tuplet and is marked as its member, and a tuplet of grace
+// notes ends before the first normal note or rest after them (a rest between two runs of grace
+// notes stays out from under it).
+TEST_F(TupletSoundness, TupletOverNotesOfTheOtherKind)
+{
+    // The second of four eighths made a grace note: three eighths fill a 3:2.
+    const std::string graceSecond = "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r r r'" +
+                                    std::string(" --select 0-0:0-0:240-300") +
+                                    Command(kCmdGraceNote);
+    const Case kCases[] = {
+        {"a grace note between the notes of a triplet", Path("piano.zin"),
+         graceSecond + " --select 0-0:0-0:0-700" + Command(kCmdTuplet)},
+        {"grace notes and a rest between them grouped", Midi("test-karaoke-kar.mid"),
+         "--select 0-0:2-2" + Command(CGraceTask::kMenuCommand) + " --select 0-0:0-3" +
+             Command(kCmdTuplet)},
+    };
+    RunCases(kCases);
+}
+
+// Rebar places each note by its time, so the grace notes of one time stand at one place until
+// the bar is spaced again: a tuplet over them keeps spanning all of them.
+TEST_F(TupletSoundness, RebarKeepsATupletOfGraceNotesOverThem)
+{
+    const Case kCases[] = {
+        {"grace notes of two bars poured into one", Midi("test-c-major-scale.mid"),
+         "--select 0-0:0-2" + Command(CGraceTask::kMenuCommand) + " --select 0-0:1-1" +
+             Command(kCmdTuplet) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+    };
+    RunCases(kCases);
+}
+
+// A performed chord standing where a tuplet starts is made a half note by a new value: the tuplet,
+// laid out again as the voice is beamed (the cue notes made of its members marked it for that),
+// takes the note in, and goes when its members no longer fill it.
+TEST_F(TupletSoundness, PerformedChordMadeANoteUnderATuplet)
+{
+    const Case kCases[] = {
+        {"a half note from a performed chord beside two sixteenths under a 4:4",
+         Midi("test-c-major-scale.mid"),
+         "--select 0-0:1-1" + Command(CNoteToRawTask::kNotesToRaw) + " --tool 903:5 --click 0:1:480:-6" +
+             " --click 0:1:480:1 --select 0-0:1-1 --answer '234 3=4 4=4 6=1 ok'" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:1-1" +
+             Command(CNotateAsTask::kCueNotes) + " --redraw" + Command(kCmdDurationFirst + 2)},
+    };
+    RunCases(kCases);
+}
