@@ -46,8 +46,9 @@ TEST_F(BeamSoundness4, APastedBeamWhoseLastNoteWasNotCopiedGoes)
         if (item->IsDeleted())
             continue;
         EXPECT_FALSE(item->IsBeam()) << "a beam at time " << item->Rec().time;
-        if (item->IsNote())
+        if (item->IsNote()) {
             EXPECT_FALSE(item->As<CRawHead>().IsBeamed()) << "the note at " << item->Rec().time;
+        }
     }
 }
 
