@@ -3,6 +3,7 @@
 // each step stops the tool (status 3) at the first broken rule.
 #include "EditSoundnessFixture.h"
 #include "editing/RebarTask.h"
+#include "editing/notes/MoveTrackTask.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -52,8 +53,8 @@ TEST_F(BeamSoundness4, APastedBeamWhoseLastNoteWasNotCopiedGoes)
     }
 }
 
-// A beam made by hand from bar 0 into bar 2; Cut of bar 2 takes the notes it ended on. The beam
-// ends on the last note it keeps, in bar 1, instead of on the cut note's place.
+// A beam made by hand from bar 0 into bar 2; Cut of bar 2 (or Move to Prev Track) takes the notes
+// it ended on. The beam ends on the last note it keeps instead of on the place of a note gone.
 TEST_F(BeamSoundness4, CutTakingTheEndOfABeamFromAnEarlierBarEndsItOnTheNotesItKeeps)
 {
     const Case cases[] = {
@@ -61,6 +62,10 @@ TEST_F(BeamSoundness4, CutTakingTheEndOfABeamFromAnEarlierBarEndsItOnTheNotesItK
          std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid",
          "--tool 903:6 --click 0:2:960:-1 --select 0-0:0-2" + Command(kCmdBeamManually) +
              " --select 0-0:2-2" + Command(kCmdCut)},
+        {"a song's bars 0-2 beamed in one track, part of bars 1-2 moved to the track before",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-1.mid",
+         "--select 1-1:0-2:0-1680" + Command(kCmdBeamManually) + " --select 1-1:1-2:480-1680" +
+             Command(CMoveTrackTask::kPrevTrack)},
         {"eighths beamed over a barline, the second bar cleared", Path("piano.zin"),
          "--fill '0 0: n60/2 n62 n64/4 n65/4' --fill '0 1: n67/4 n69/4 n71/2 n72' "
          "--select 0-0:0-1:1440-480" +
