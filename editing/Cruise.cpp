@@ -257,3 +257,23 @@ void CCruise::DeselectRange()
     selection.SetChordSymbolCount(0);
     selection.SetBeamCount(0);
 }
+
+void CCruise::KeepEarlierBeam(CBarItem& beam, CTrkBar& holder)
+{
+    beam.Rec().workFlags |= kWorkRelayout;
+    const int16_t bar = int16_t(holder.GetBarIndex());
+    if (std::find(m_beamHolders.begin(), m_beamHolders.end(), bar) != m_beamHolders.end())
+        return;
+    SaveTrackBar(m_trackIndex, bar);
+    m_beamHolders.push_back(bar);
+}
+
+void CCruise::RefitEarlierBeams()
+{
+    for (const int16_t bar : m_beamHolders)
+        if (CTrkBar* holder = m_score->GetTrkBar(m_trackIndex, bar))
+            holder->RebeamMarked(0);
+    m_beamHolders.clear();
+    if (m_trkBar)
+        m_trkBar->MakeCurrent();
+}

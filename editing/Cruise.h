@@ -14,6 +14,7 @@
 #include "editing/SelectRange.h"
 
 #include <cstdint>
+#include <vector>
 
 class CCruise : public CScoreTask
 {
@@ -55,6 +56,12 @@ public:
 protected:
     // Asks whether to go on without undo (string 10020); No raises the cancel error.
     void AskContinueWithoutUndo();
+    // A beam held by an earlier bar of the current track that loses notes here: it is marked for
+    // layout and its bar kept for undo and remembered. RefitEarlierBeams then fits each such beam
+    // again to the notes it keeps (its end would otherwise lie on a note that is gone) and makes
+    // the current track-bar current again.
+    void KeepEarlierBeam(CBarItem& beam, CTrkBar& holder);
+    void RefitEarlierBeams();
 
     uint8_t m_erase = 1;
     uint8_t m_deselect = 1;
@@ -62,4 +69,7 @@ protected:
     uint8_t m_voicesSeen[8]{};
     TSelectRange m_range = TSelectRange::Empty();
     int32_t m_value = 0;
+
+private:
+    std::vector<int16_t> m_beamHolders; // bars of the current track holding such beams
 };

@@ -23,6 +23,26 @@ namespace {
 
 constexpr int kVoices = 8;
 
+// Calls visit(trkBar, tie) for each live tie held by the bars first..last of every track; a tie
+// the visit deletes is passed over.
+template <class Visit>
+void ForEachTie(CScore& score, int16_t first, int16_t last, Visit visit)
+{
+    for (int16_t t = 0; t < score.GetTrackCount(); ++t)
+        for (int16_t b = first; b <= last; ++b) {
+            CTrkBar* trkBar = score.GetTrkBar(t, b);
+            if (!trkBar)
+                continue;
+            trkBar->MakeCurrent();
+            for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd();
+                 item = item->GetNext())
+                if (!item->IsDeleted() && item->Header().kind == CTie::kKind) {
+                    visit(*trkBar, *item);
+                    trkBar->MakeCurrent();
+                }
+        }
+}
+
 } // namespace
 
 CRebarTask* CRebarTask::Create(CZinDoc& document)
@@ -281,77 +301,56 @@ void CRebarTask::DropPartedTies(int16_t first, int16_t last)
     // to the note before, with the bars of silence between them. A start note that runs on over
     // barlines is split there later, its tie going on with its last part: the bars it reaches
     // into part nothing.
-    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
-        for (int16_t b = first; b <= last; ++b) {
-            CTrkBar* trkBar = m_score->GetTrkBar(t, b);
-            if (!trkBar)
-                continue;
-            trkBar->MakeCurrent();
-            for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd();
-                 item = item->GetNext()) {
-                if (item->IsDeleted() || item->Header().kind != CTie::kKind ||
-                    item->GetBarSpan() <= 1)
-                    continue;
-                const int span = item->GetBarSpan();
-                int reached = 0;
-                int head = 0;
-                const CRawHead* start = trkBar->FindTieTarget(*item, head, true);
-                if (start && gFoundTrkBar == trkBar) {
-                    double end = start->GetEndTimeExact();
-                    for (const CBar* bar = m_score->GetBar(b);
-                         bar && reached + 1 < span && end > bar->GetLength();
-                         bar = m_score->GetBar(int16_t(b + reached))) {
-                        end -= bar->GetLength();
-                        ++reached;
-                    }
-                }
-                trkBar->MakeCurrent();
-                if (span - reached > 1) {
-                    item->MarkDeleted();
-                    trkBar->MakeCurrent();
-                }
+    ForEachTie(*m_score, first, last, [&](CTrkBar& trkBar, CBarItem& tie) {
+        const int span = tie.GetBarSpan();
+        if (span <= 1)
+            return;
+        const int16_t b = int16_t(trkBar.GetBarIndex());
+        int reached = 0;
+        int head = 0;
+        const CRawHead* start = trkBar.FindTieTarget(tie, head, true);
+        if (start && gFoundTrkBar == &trkBar) {
+            double end = start->GetEndTimeExact();
+            for (const CBar* bar = m_score->GetBar(b);
+                 bar && reached + 1 < span && end > bar->GetLength();
+                 bar = m_score->GetBar(int16_t(b + reached))) {
+                end -= bar->GetLength();
+                ++reached;
             }
         }
+        trkBar.MakeCurrent();
+        if (span - reached > 1)
+            tie.MarkDeleted();
+    });
 }
 
 void CRebarTask::DropStrandedTies(int16_t first, int16_t last)
 {
     // A tie coming in from the left belongs to the first note of its voice in its bar; music
     // poured in before the note leaves it none to come from.
-    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
-        for (int16_t b = first; b <= last; ++b) {
-            CTrkBar* trkBar = m_score->GetTrkBar(t, b);
-            if (!trkBar)
-                continue;
-            trkBar->MakeCurrent();
-            for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd();
-                 item = item->GetNext()) {
-                if (item->IsDeleted() || item->Header().kind != CTie::kKind ||
-                    item->GetBarSpan() != 0)
-                    continue;
-                int head = 0;
-                const CRawHead* start = trkBar->FindTieTarget(*item, head, true);
-                const bool startHere = start && gFoundTrkBar == trkBar;
-                trkBar->MakeCurrent();
-                if (startHere)
-                    continue;
-                const CRawHead* end = trkBar->FindTieTarget(*item, head, false);
-                trkBar->MakeCurrent();
-                if (!end)
-                    continue;
-                const CBarItem* firstOfVoice = nullptr;
-                for (CBarItem* other = trkBar->GetItems(); other && !other->IsEnd();
-                     other = other->GetNext())
-                    if (!other->IsDeleted() && other->IsNoteOrRest() &&
-                        other->GetVoice() == item->GetVoice() && !other->As<CRawHead>().IsGrace() &&
-                        (!firstOfVoice || other->Rec().time < firstOfVoice->Rec().time))
-                        firstOfVoice = other;
-                if (firstOfVoice != end) {
-                    item->MarkDeleted();
-                    trkBar->MakeCurrent();
-                }
-            }
-        }
+    ForEachTie(*m_score, first, last, [&](CTrkBar& trkBar, CBarItem& tie) {
+        if (tie.GetBarSpan() != 0)
+            return;
+        int head = 0;
+        const CRawHead* start = trkBar.FindTieTarget(tie, head, true);
+        const bool startHere = start && gFoundTrkBar == &trkBar;
+        trkBar.MakeCurrent();
+        if (startHere)
+            return;
+        const CRawHead* end = trkBar.FindTieTarget(tie, head, false);
+        trkBar.MakeCurrent();
+        if (!end)
+            return;
+        const CBarItem* firstOfVoice = nullptr;
+        for (CBarItem* other = trkBar.GetItems(); other && !other->IsEnd();
+             other = other->GetNext())
+            if (!other->IsDeleted() && other->IsNoteOrRest() &&
+                other->GetVoice() == tie.GetVoice() && !other->As<CRawHead>().IsGrace() &&
+                (!firstOfVoice || other->Rec().time < firstOfVoice->Rec().time))
+                firstOfVoice = other;
+        if (firstOfVoice != end)
+            tie.MarkDeleted();
+    });
 }
 
 std::vector<CRebarTask::TReachingItem>

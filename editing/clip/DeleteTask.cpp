@@ -90,13 +90,8 @@ void CDeleteTask::TouchAttached()
         if (m_value == kDeleteBeam && entry.item->IsBeam())
             entry.item->MarkDeleted();
         if ((m_value == kCmdClear || m_value == kCmdCut) && entry.item->IsBeam() &&
-            holder != m_trkBar) {
-            entry.item->Rec().workFlags |= kWorkRelayout;
-            const int16_t bar = int16_t(holder->GetBarIndex());
-            if (std::find(m_beamHolders.begin(), m_beamHolders.end(), bar) ==
-                m_beamHolders.end())
-                m_beamHolders.push_back(bar);
-        }
+            holder != m_trkBar)
+            KeepEarlierBeam(*entry.item, *holder);
         if (holder != m_trkBar)
             m_trkBar->MakeCurrent();
     }
@@ -166,15 +161,6 @@ void CDeleteTask::DoItem()
         break;
     }
     SetChanged(true);
-}
-
-void CDeleteTask::RefitEarlierBeams()
-{
-    for (const int16_t bar : m_beamHolders)
-        if (CTrkBar* holder = m_score->GetTrkBar(m_trackIndex, bar))
-            holder->RebeamMarked(0);
-    m_beamHolders.clear();
-    m_trkBar->MakeCurrent();
 }
 
 void CDeleteTask::EndVoice()

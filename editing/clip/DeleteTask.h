@@ -36,10 +36,6 @@ private:
     // with "delete Beam" its beams are deleted.
     void TouchAttached();
     void DeleteDuplicateHeads();
-    // Beams that start in an earlier bar and lost notes here are fitted again to the notes they
-    // keep: their end would otherwise lie on a note that is gone.
-    void RefitEarlierBeams();
 
     uint8_t m_tempoDeleted = 0;
-    std::vector<int16_t> m_beamHolders; // bars of the voice holding such beams
 };

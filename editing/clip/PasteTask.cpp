@@ -594,7 +594,7 @@ bool CPasteTask::RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar&
 }
 
 void CPasteTask::RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store,
-                            int time) const
+                            int time, bool barOnly) const
 {
     // Like a beam's ends: a tuplet, slur or line ends where the note or rest it ended on now
     // stands, not a shift by its start away from it.
@@ -607,20 +607,8 @@ void CPasteTask::RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBa
         return;
     TTieTypeRec& rec = copy.As<CTieType>().Rec();
     rec.endBarOffset = int16_t(bars);
-    rec.endPosition = int16_t(position);
-}
-
-void CPasteTask::CarryEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store,
-                          int time) const
-{
-    const TTieTypeRec& source = record.As<CTieType>().Rec();
-    int bars = 0;
-    int position = 0;
-    if (source.endBarOffset < 0 || source.endBarOffset > kPasteMaxEndBars ||
-        !RealignedPlace(record, store, time, source.endBarOffset, source.endPosition, bars,
-                        position))
-        return;
-    copy.As<CTieType>().Rec().endBarOffset = int16_t(bars);
+    if (!barOnly)
+        rec.endPosition = int16_t(position);
 }
 
 bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int time,
@@ -658,10 +646,10 @@ bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int
             return true;
         }
         if (copy->IsTieType())
-            RealignEnd(*copy, record, *store, time);
+            RealignEnd(*copy, record, *store, time, false);
     } else if (copy->IsTieType() && !copy->IsTie()) {
         // (A tie finds its end note again when the bars are finished.)
-        CarryEnd(*copy, record, *store, time);
+        RealignEnd(*copy, record, *store, time, true);
     }
     if (copy->IsTempo()) {
         // The pasted tempo mark is the only tempo mark at its time.

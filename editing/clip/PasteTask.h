@@ -108,12 +108,11 @@ private:
     // when the beam would reach over other barlines than it did.
     bool RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar& store, int time) const;
     // Puts the end of a realigned tuplet, slur or line where the note or rest it ends on now
-    // stands.
-    void RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store, int time) const;
-    // Pasted in step with its bar, a slur, glissando, tuplet or line that ends on a note past its
-    // source bar's meter ends in the bar that note goes on into (at its place there until the
-    // bar is spaced).
-    void CarryEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store, int time) const;
+    // stands. Pasted in step with its bar (barOnly), it keeps its end's place and takes only the
+    // bar that note goes into: one past its source bar's meter goes on into the next bar (at its
+    // place there until the bar is spaced).
+    void RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store, int time,
+                    bool barOnly) const;
     // Appends a bar at the score's end, keeping every track from the first bar for undo first.
     bool AppendBar();
     bool PasteBarLevel();

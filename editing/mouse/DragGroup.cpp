@@ -231,8 +231,8 @@ void CDragGroup::StepHeads(TDragInfo& drag, CRawNote& note, int stepChange)
         if (!CRawNote::IsHeadSelected(note.GetHead(n)))
             continue;
         const int before = note.GetHead(n).line;
-        const std::vector<THeadLink> links =
-            store ? LinksOf(*store, note, n) : std::vector<THeadLink>{};
+        const std::vector<TLineLink> links =
+            store ? LinksOf(*store, note, n) : std::vector<TLineLink>{};
         const int target = before + stepChange;
         for (int i = 0; i < limit; ++i) {
             const THeadRec head = note.GetHead(n);
@@ -246,7 +246,7 @@ void CDragGroup::StepHeads(TDragInfo& drag, CRawNote& note, int stepChange)
         // The ties and glissandi on the head stay anchored on its line.
         const int16_t line = note.GetHead(n).line;
         if (line != before)
-            for (const THeadLink& link : links) {
+            for (const TLineLink& link : links) {
                 TTieTypeRec& curve = link.item->As<CTieType>().Rec();
                 (link.start ? curve.startLine : curve.endLine) = line;
             }
@@ -256,9 +256,9 @@ void CDragGroup::StepHeads(TDragInfo& drag, CRawNote& note, int stepChange)
     note.SetStemDirection(3, true);
 }
 
-std::vector<CDragGroup::THeadLink> CDragGroup::LinksOf(CTrkBar& store, CRawNote& note, int n)
+std::vector<CDragGroup::TLineLink> CDragGroup::LinksOf(CTrkBar& store, CRawNote& note, int n)
 {
-    std::vector<THeadLink> links;
+    std::vector<TLineLink> links;
     const uint8_t ties = note.GetHead(n).ties;
     CTrkBar* const savedFound = gFoundTrkBar;
     auto take = [&](CBarItem* item, bool start) {
@@ -268,21 +268,14 @@ std::vector<CDragGroup::THeadLink> CDragGroup::LinksOf(CTrkBar& store, CRawNote&
         CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : &store;
         if (holder != &store)
             SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
-        links.push_back(THeadLink{item, start});
+        links.push_back(TLineLink{item, start});
     };
     store.MakeCurrent();
-    gFoundTrkBar = nullptr;
-    if (ties & kHeadTieStart)
-        take(store.FindTieFrom(note, n), true);
-    gFoundTrkBar = nullptr;
-    if (ties & kHeadTieEnd)
-        take(store.FindTieTo(note, n), false);
-    gFoundTrkBar = nullptr;
-    if (ties & kHeadGlissStart)
-        take(store.FindGlissandoFrom(note, n), true);
-    gFoundTrkBar = nullptr;
-    if (ties & kHeadGlissEnd)
-        take(store.FindGlissandoTo(note, n), false);
+    for (const THeadLink& link : kHeadLinks) {
+        gFoundTrkBar = nullptr;
+        if (ties & link.bit)
+            take((store.*link.find)(note, n), link.start);
+    }
     gFoundTrkBar = savedFound;
     store.MakeCurrent();
     return links;

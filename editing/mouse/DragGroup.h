@@ -30,7 +30,7 @@ public:
 
 private:
     // A tie or glissando on a head: it starts there, or ends there.
-    struct THeadLink
+    struct TLineLink
     {
         CBarItem* item;
         bool start;
@@ -44,7 +44,7 @@ private:
     void StepHeads(TDragInfo& drag, CRawNote& note, int stepChange);
     // The ties and glissandi that start or end on the note's head (the bars they lie in kept for
     // undo), to be moved to the head's new line.
-    std::vector<THeadLink> LinksOf(CTrkBar& store, CRawNote& note, int n);
+    std::vector<TLineLink> LinksOf(CTrkBar& store, CRawNote& note, int n);
     // The note positions of the list counted 1024 to the bar from the block's first bar.
     void MeasureNotes();
     int GlobalPosition(const TItemRef& entry) const;

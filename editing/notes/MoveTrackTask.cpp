@@ -142,11 +142,7 @@ void CMoveTrackTask::ForEachVoice()
     m_trkBar->MakeCurrent();
     m_trkBar->RebeamMarked(0);
     m_trkBar->Retime();
-    for (const int16_t bar : m_beamHolders)
-        if (CTrkBar* holder = m_score->GetTrkBar(m_trackIndex, bar))
-            holder->RebeamMarked(0);
-    m_beamHolders.clear();
-    m_trkBar->MakeCurrent();
+    RefitEarlierBeams();
 }
 
 void CMoveTrackTask::DoItem()
@@ -172,12 +168,7 @@ void CMoveTrackTask::DoItem()
         if (CBeam* beam = m_trkBar->FindBeamOf(*note)) {
             CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : m_trkBar;
             if (holder != m_trkBar) {
-                const int16_t bar = int16_t(holder->GetBarIndex());
-                if (std::find(m_beamHolders.begin(), m_beamHolders.end(), bar) ==
-                    m_beamHolders.end()) {
-                    SaveTrackBar(m_trackIndex, bar);
-                    m_beamHolders.push_back(bar);
-                }
+                KeepEarlierBeam(*beam, *holder);
                 m_trkBar->MakeCurrent();
             }
             beam->Rec().item.workFlags |= kWorkRelayout;

@@ -40,9 +40,6 @@ private:
     void CloseBars();
     void RetieVoice(CTrkBar& store, int track, int bar, int voice);
 
-    // Bars of the track holding beams that start in an earlier bar and lost notes that moved:
-    // they are fitted again to the notes they keep.
-    std::vector<int16_t> m_beamHolders;
     int m_direction = 1;
     uint8_t m_barFlags[CScore::kMaxTracks][kVoices] = {};
     uint8_t m_mergeHints[CScore::kMaxTracks][kVoices] = {};
