@@ -9,6 +9,7 @@
 #                    older than it
 #   ZIN_SUITE_ENV    the tests' environment (a ;-list of NAME=VALUE)
 #   ZIN_SUITE_COSTS  SUITE=COST entries for suites that take much longer than their test count says
+#                    (COST: their seconds; over ZIN_SHARD_SECONDS they run as shards)
 # The suites are listed again whenever the program is rebuilt. A suite name that another program
 # already registered is registered as LABEL/Suite.
 
@@ -56,8 +57,12 @@ if(NOT EXISTS "${ZIN_SUITE_LIST}" OR NOT "${ZIN_SUITE_LIST}" IS_NEWER_THAN "${ZI
 endif()
 
 # Registers one suite; COST orders the larger suites first so that they do not end a parallel run
-# alone. A suite still running after 15 minutes is stopped and fails: the longest take under a
-# minute, and one that waits for ever (a dialog nobody answers) must not hold the run.
+# alone. A suite whose cost is well over a minute runs as several shards (GoogleTest's
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX: each of its tests runs in exactly one shard), named
+# Suite#1of3, Suite#2of3, ..., which ctest runs side by side like suites of their own. A suite
+# still running after 15 minutes is stopped and fails: the longest take under a minute, and one
+# that waits for ever (a dialog nobody answers) must not hold the run.
+set(ZIN_SHARD_SECONDS 75)
 macro(zin_add_suite suite count)
     set(zinSuiteName "${suite}")
     list(FIND ZIN_SUITE_NAMES "${zinSuiteName}" zinSuiteTaken)
@@ -71,12 +76,32 @@ macro(zin_add_suite suite count)
             set(zinSuiteCost ${CMAKE_MATCH_1})
         endif()
     endforeach()
-    add_test("${zinSuiteName}" "${ZIN_SUITE_EXE}" "--gtest_filter=${suite}.*")
-    set_tests_properties("${zinSuiteName}" PROPERTIES LABELS "${ZIN_SUITE_LABEL}"
-        ENVIRONMENT "${ZIN_SUITE_ENV}" COST ${zinSuiteCost} TIMEOUT 900)
-    if("${suite}" MATCHES "^DISABLED_")
-        # GoogleTest runs a disabled suite only when asked to: ctest shows it as not run.
-        set_tests_properties("${zinSuiteName}" PROPERTIES DISABLED TRUE)
+    math(EXPR zinShards "(${zinSuiteCost} + ${ZIN_SHARD_SECONDS} - 1) / ${ZIN_SHARD_SECONDS}")
+    if(zinShards GREATER ${count})
+        set(zinShards ${count})
+    endif()
+    if("${suite}" MATCHES "^DISABLED_" OR zinShards LESS 2)
+        set(zinShards 1)
+    endif()
+    if(zinShards EQUAL 1)
+        add_test("${zinSuiteName}" "${ZIN_SUITE_EXE}" "--gtest_filter=${suite}.*")
+        set_tests_properties("${zinSuiteName}" PROPERTIES LABELS "${ZIN_SUITE_LABEL}"
+            ENVIRONMENT "${ZIN_SUITE_ENV}" COST ${zinSuiteCost} TIMEOUT 900)
+        if("${suite}" MATCHES "^DISABLED_")
+            # GoogleTest runs a disabled suite only when asked to: ctest shows it as not run.
+            set_tests_properties("${zinSuiteName}" PROPERTIES DISABLED TRUE)
+        endif()
+    else()
+        math(EXPR zinShardCost "(${zinSuiteCost} + ${zinShards} - 1) / ${zinShards}")
+        math(EXPR zinLastShard "${zinShards} - 1")
+        foreach(zinShard RANGE ${zinLastShard})
+            math(EXPR zinShardNumber "${zinShard} + 1")
+            set(zinShardName "${zinSuiteName}#${zinShardNumber}of${zinShards}")
+            add_test("${zinShardName}" "${ZIN_SUITE_EXE}" "--gtest_filter=${suite}.*")
+            set_tests_properties("${zinShardName}" PROPERTIES LABELS "${ZIN_SUITE_LABEL}"
+                ENVIRONMENT "${ZIN_SUITE_ENV};GTEST_TOTAL_SHARDS=${zinShards};GTEST_SHARD_INDEX=${zinShard}"
+                COST ${zinShardCost} TIMEOUT 900)
+        endforeach()
     endif()
 endmacro()
 

@@ -20,7 +20,9 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
     -DCMAKE_CXX_FLAGS="$flags" -DZIN_FUZZ=ON -DZIN_BUILD_BENCH=OFF >/dev/null
+started=$SECONDS
 cmake --build "$build" --target chunk_stream_fuzz score_file_fuzz -j"${ZIN_FUZZ_JOBS:-3}"
+built=$SECONDS
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 for target in chunk_stream_fuzz score_file_fuzz; do
     corpus="$build/fuzz-corpus/$target"
@@ -28,3 +30,4 @@ for target in chunk_stream_fuzz score_file_fuzz; do
     "$build/bin/$target" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=2048 \
         -timeout=10 "$corpus"
 done
+echo "fuzz.sh: build $((built - started)) s, run $((SECONDS - built)) s"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test headless.
-# Each ctest test is one GoogleTest suite (tools/test.sh -R 'Allot|Zoom' picks suites); one test
-# alone: build-test/bin/test_model --gtest_filter='Suite.Test'.
+# Each ctest test is one GoogleTest suite, or one shard of a long one (Suite#2of4); tools/test.sh
+# -R 'Allot|Zoom' picks suites; one test alone: build-test/bin/test_model --gtest_filter='Suite.Test'.
+# The build's and the tests' seconds close the output.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/setup.sh"
@@ -14,8 +15,13 @@ build="$top/build-test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF \
     -DZIN_UNITY="${ZIN_UNITY:-ON}" -DZIN_PCH="${ZIN_PCH:-ON}" >/dev/null
+started=$SECONDS
 cmake --build "$build"
+built=$SECONDS
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+status=0
+ctest --output-on-failure -j "$(nproc)" "$@" || status=$?
+echo "test.sh: build $((built - started)) s, tests $((SECONDS - built)) s"
+exit "$status"

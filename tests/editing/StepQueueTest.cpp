@@ -121,12 +121,15 @@ TEST(StepQueueTest, SixteenWaitingChordsRefuseTheNext)
 
 TEST(StepQueueTest, ChordsCrossFromTheInputThreadWhole)
 {
-    // The input thread plays three-note chords while this thread takes and resets: every chord
-    // taken is one the thread played, never a torn one.
+    // The input thread plays three-note chords until this thread has taken enough of them, while
+    // this thread takes and resets: every chord taken is one the thread played, never a torn one.
+    // However the two threads are scheduled, chords keep coming until this thread stops them,
+    // and no reset comes before this thread has taken a chord since the last one.
+    constexpr int kChordsToTake = 300;
     CStepQueue queue;
-    std::atomic<bool> done{false};
+    std::atomic<bool> stop{false};
     std::thread input([&] {
-        for (int n = 0; n < 3000; ++n) {
+        for (int n = 0; !stop; ++n) {
             const auto root = uint8_t(30 + n % 60);
             for (uint8_t key : {root, uint8_t(root + 4), uint8_t(root + 7)}) {
                 const TMidiEvent on{0, 0x90, key, 64, 0};
@@ -137,22 +140,32 @@ TEST(StepQueueTest, ChordsCrossFromTheInputThreadWhole)
                 queue.PutEvent(&off);
             }
         }
-        done = true;
     });
     TChordNote notes[kMaxChordNotes] = {};
     int taken = 0;
-    for (int n = 0; !done || queue.WaitingCount() > 0; ++n) {
-        if (n % 97 == 0)
+    int resets = 0;
+    bool takenSinceReset = false;
+    std::vector<std::vector<int>> torn;
+    for (int n = 1; taken < kChordsToTake; ++n) {
+        if (n % 97 == 0 && takenSinceReset) {
             queue.Reset();
+            ++resets;
+            takenSinceReset = false;
+        }
         const int count = queue.TakeChord(notes);
         if (count == 0)
             continue;
         ++taken;
+        takenSinceReset = true;
         // A reset may cut a chord's start off; what arrives is its tail, in order.
-        ASSERT_LE(count, 3);
-        for (int k = 1; k < count; ++k)
-            ASSERT_GT(notes[k].key, notes[k - 1].key);
+        bool whole = count <= 3;
+        for (int k = 1; whole && k < count; ++k)
+            whole = notes[k].key > notes[k - 1].key;
+        if (!whole)
+            torn.push_back(StepQueueKeys(notes, count));
     }
+    stop = true;
     input.join();
-    EXPECT_GT(taken, 0);
+    EXPECT_EQ(torn, std::vector<std::vector<int>>{});
+    EXPECT_GT(resets, 0);
 }

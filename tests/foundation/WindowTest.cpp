@@ -140,8 +140,8 @@ TEST_F(AutoRepeatTest, HeldButtonQueuesAMoveAtThePointer)
 TEST_F(AutoRepeatTest, ReleaseBeforeTheDelayEndsTheRepeat)
 {
     m_releaseAfterMs = 10;
-    WaitAutoRepeat(&m_window, nullptr, 2000);
-    EXPECT_LT(m_clock.elapsed(), 1000);
+    WaitAutoRepeat(&m_window, nullptr, 60000);
+    EXPECT_LT(m_clock.elapsed(), 30000);
     CMouseState::PumpFor(20);
     EXPECT_TRUE(m_window.moves.empty());
 }

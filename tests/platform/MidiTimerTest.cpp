@@ -73,10 +73,10 @@ TEST(MidiTimer, StopWaitsForTheRunningStepAndNoStepFollows)
     CMidiTimer timer;
     ASSERT_TRUE(timer.Start(1, Count, &calls));
     EXPECT_FALSE(timer.Start(1, Count, &calls));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (calls <= 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     timer.Stop();
     const int stopped = calls;
-    EXPECT_GT(stopped, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(calls, stopped);
 }

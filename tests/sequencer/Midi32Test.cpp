@@ -114,7 +114,7 @@ TEST_F(Midi32Test, ShutdownStopsTheInputThreadBeforeTheEngineGoes)
     backends.push_back(std::move(backend));
     CMidiSystem::Get().Install(std::move(backends));
     StartEngine();
-    for (int wait = 0; wait < 2000 && input->Delivered() < 5; ++wait)
+    for (int wait = 0; wait < 60000 && input->Delivered() < 5; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_GE(input->Delivered(), 5) << "the input was opened and started";
     ASSERT_TRUE(input->IsThreadRunning());

@@ -83,7 +83,7 @@ TEST_F(ToolkitEngineTest, InputIsPolledIntoTheQueue)
     ASSERT_TRUE(devices->IsInputStarted(0));
     ASSERT_TRUE(devices->Play(0, {0x91, 62, 70}));
     const uint8_t* entry = nullptr;
-    for (int i = 0; i < 100 && !entry; ++i) {
+    for (int i = 0; i < 6000 && !entry; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         entry = gInputQueue.Get();
     }

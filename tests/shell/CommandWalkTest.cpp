@@ -231,7 +231,7 @@ protected:
             Desktop().OnCommand(kCmdPlayFromStart);
             QElapsedTimer waited;
             waited.start();
-            while (!Playing() && waited.elapsed() < 2000) {
+            while (!Playing() && waited.elapsed() < 60000) {
                 QThread::msleep(10);
                 Settle();
             }

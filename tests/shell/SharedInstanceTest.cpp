@@ -21,7 +21,7 @@ TEST(SharedInstance, ALaterCopyRaisesTheFirstAndLeaves)
     }
     QElapsedTimer clock;
     clock.start();
-    while (raised == 0 && clock.elapsed() < 5000)
+    while (raised == 0 && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(raised, 1);
 

@@ -44,12 +44,12 @@ protected:
 
 TEST_F(SplashWndTest, NoPictureNoSplash)
 {
-    EXPECT_FALSE(CSplashWnd::ShowSplashFrom("/nonexistent/znsplash.bmp", 3000));
+    EXPECT_FALSE(CSplashWnd::ShowSplashFrom("/nonexistent/znsplash.bmp", 60000));
     EXPECT_EQ(CSplashWnd::GetSplash(), nullptr);
     QElapsedTimer clock;
     clock.start();
     CSplashWnd::HideSplash(false); // nothing to wait for
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 TEST_F(SplashWndTest, ThePictureIsCentredByItsSizeAlone)

@@ -275,7 +275,7 @@ TEST_F(StdDlgFixture, ThePollTimerRuns)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 350)
+    while (dlg.polls < 2 && clock.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(dlg.polls, 2);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Edits through zintool edit on a new piano score made for each test (the score checker runs after
-// every step of a test run): a fixture for the tests of what the steps leave in the score.
+// Edits through zintool edit on a copy of a new piano score (the score checker runs after every
+// step of a test run): a fixture for the tests of what the steps leave in the score.
 #include "ToolRun.h"
 #include "model/ZinDoc.h"
 
@@ -22,9 +22,9 @@ protected:
                     testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
-        int status = -1;
-        const std::string out = RunTool("new --type piano " + Path("piano.zin"), &status);
-        ASSERT_EQ(status, 0) << out;
+        const NewPianoScore& piano = Piano();
+        ASSERT_EQ(piano.status, 0) << piano.out;
+        std::filesystem::copy_file(piano.path, Path("piano.zin"));
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
     std::string Path(const std::string& name) const { return (m_folder / name).string(); }
@@ -65,4 +65,30 @@ protected:
     }
 
     std::filesystem::path m_folder;
+
+private:
+    // The new piano score every test starts from: zintool new makes it once for the test program's
+    // run, and each test edits a copy of it.
+    struct NewPianoScore
+    {
+        NewPianoScore()
+            : path(std::filesystem::temp_directory_path() /
+                   ("zintool-sound-" + std::to_string(getpid()) + "-piano.zin"))
+        {
+            out = RunTool("new --type piano " + path.string(), &status);
+        }
+        ~NewPianoScore()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+        std::filesystem::path path;
+        int status = -1;
+        std::string out;
+    };
+    static const NewPianoScore& Piano()
+    {
+        static const NewPianoScore piano;
+        return piano;
+    }
 };

@@ -37,7 +37,12 @@ protected:
         fs::create_directories(m_folder / "runtime");
         fs::permissions(m_folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         const fs::path editor(ZIN_EDITOR_PATH);
-        fs::copy_file(editor, m_folder / "program" / "zinfonia");
+        // The program (large, with the sanitizers) is linked in where the file system allows,
+        // and copied where not; the files beside it are copied, as the editor may write them.
+        std::error_code linkFailed;
+        fs::create_hard_link(editor, m_folder / "program" / "zinfonia", linkFailed);
+        if (linkFailed)
+            fs::copy_file(editor, m_folder / "program" / "zinfonia");
         fs::copy_file(editor.parent_path() / "BrevaltNew.ttf",
                       m_folder / "program" / "BrevaltNew.ttf");
         for (const char* shipped : {"MASTER.INS", "INSTRMAP.INI"})
