@@ -185,13 +185,21 @@ int16_t CMidiFile::TempoOf(uint32_t microseconds)
 {
     if (microseconds == 0)
         return CTempo::kMaxTempo;
-    const uint32_t bpm = 60000000u / microseconds;
+    // To the nearest beat: 714,286 microseconds a quarter is 84 beats a minute, not 83.
+    const uint32_t bpm = (60000000u + microseconds / 2) / microseconds;
     return int16_t(std::clamp<uint32_t>(bpm, 10, 500));
+}
+
+bool CMidiFile::IsNoteOff(const TSmfEvent& event)
+{
+    const int kind = event.status & 0xF0;
+    return event.status < 0xF0 &&
+           (kind == 0x80 || (kind == 0x90 && event.length > 1 && (event.data[1] & 0x7F) == 0));
 }
 
 // ---- the bar walk ------------------------------------------------------------------------------
 
-int16_t CMidiFile::WalkBars(TSmfEvent& event, bool conductor)
+int16_t CMidiFile::WalkBars(TSmfEvent& event, bool conductor, bool noteOff)
 {
     CBar* bar = m_score->GetBar(event.barIndex);
     if (!bar)
@@ -204,6 +212,9 @@ int16_t CMidiFile::WalkBars(TSmfEvent& event, bool conductor)
     // Bars added for the event are numbered and laid out once it is reached.
     std::optional<CDeferredBarLayout> run;
     while (int64_t(event.time) >= int64_t(event.barStart) + BarLengthOf(*bar)) {
+        if (noteOff && event.barIndex + 1 >= m_score->GetBarCount() &&
+            int64_t(event.time) == int64_t(event.barStart) + BarLengthOf(*bar))
+            break;
         const CBar& previous = *bar;
         event.barStart += BarLengthOf(previous);
         if (event.barIndex + 1 >= kMaxBars)
@@ -503,7 +514,7 @@ int16_t CMidiFile::ReadTrack(int chunk, int16_t track, int16_t channel, int16_t 
 
     TSmfEvent event;
     while (ReadEvent(event)) {
-        if (const int16_t code = WalkBars(event, false))
+        if (const int16_t code = WalkBars(event, false, IsNoteOff(event)))
             return code;
         m_timeInBar = int16_t(event.time - event.barStart);
         int16_t code = kErrNone;
@@ -694,6 +705,10 @@ int16_t CMidiFile::OnProgramChange(const TSmfEvent& event, uint8_t program)
     const int32_t patch = program;
     const int16_t port = track.GetPort(0);
     const int channel = track.GetChannel(0);
+    // A track gathering several channels plays them all on its own: the programs of the others
+    // (a staff's muted or tremolo sounds in another program's export) are not its sound.
+    if (m_channelFilter == -1 && m_channel != channel)
+        return kErrNone;
     if (event.time == 0 || (event.barIndex == 0 && m_noteOns == 0)) {
         track.SetProgram(-1, program, false);
     } else {

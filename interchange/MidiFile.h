@@ -128,11 +128,14 @@ public:
     static int KeyCodeOf(int8_t sf);
     // The quarter-note tempo of a tempo event's microseconds per quarter, within 10-500.
     static int16_t TempoOf(uint32_t microseconds);
+    // Whether the event is a note-off (or a note-on of velocity 0).
+    static bool IsNoteOff(const TSmfEvent& event);
 
 private:
     // Steps the bar walk until the event's time lies in the current bar, appending bars as
-    // needed; 0 or an error code.
-    int16_t WalkBars(TSmfEvent& event, bool conductor);
+    // needed; 0 or an error code. A note-off lying on the line after the score's last bar opens
+    // no bar: it ends what sounds before it.
+    int16_t WalkBars(TSmfEvent& event, bool conductor, bool noteOff = false);
     int16_t OnConductorMeta(TSmfEvent& event, std::string& title, std::string& copyright,
                             int& previousKey, int16_t& tempo);
     int16_t OnTrackMeta(TSmfEvent& event);

@@ -153,9 +153,9 @@ int16_t CMidiImporter::Scan()
         std::snprintf(row.name, sizeof row.name, "%s", name.c_str());
         row.chunk = int16_t(r + 1);
     }
-    int32_t barLength = 1920;
+    std::vector<TScanMeter> meters{TScanMeter{}};
     for (int k = 0; k < header.trackCount; ++k)
-        if (const int16_t code = ScanChunk(k, barLength))
+        if (const int16_t code = ScanChunk(k, meters))
             return code;
     for (int r = 0; r < rows; ++r) {
         TImportRow& row = m_table.scanned[r];
@@ -173,7 +173,7 @@ int16_t CMidiImporter::Scan()
     return kErrNone;
 }
 
-int16_t CMidiImporter::ScanChunk(int chunk, int32_t& barLength)
+int16_t CMidiImporter::ScanChunk(int chunk, std::vector<TScanMeter>& meters)
 {
     if (!m_file.FindTrack(chunk))
         return kErrBadFormat;
@@ -186,17 +186,30 @@ int16_t CMidiImporter::ScanChunk(int chunk, int32_t& barLength)
         row = &m_table.scanned[chunk - 1];
         row->chunk = int16_t(chunk);
     }
+    // Every chunk's bars change their length where the first chunk's meters do.
+    const auto lengthOf = [&meters](int32_t bar) {
+        int32_t length = meters.front().length;
+        for (const TScanMeter& meter : meters)
+            if (meter.bar <= bar)
+                length = meter.length;
+        return length;
+    };
     TSmfEvent event;
     int32_t barIndex = 0;
     int32_t barStart = 0;
+    int32_t barLength = lengthOf(0);
     for (;;) {
         const bool more = m_file.ReadEvent(event);
+        // The track's end, or a note ending, on a bar line closes the bar before it.
+        const bool closing = !more || CMidiFile::IsNoteOff(event);
         while (int64_t(event.time) >= int64_t(barStart) + barLength) {
+            if (closing && int64_t(event.time) == int64_t(barStart) + barLength)
+                break;
             barStart += barLength;
-            if (!(!more && event.time == barStart))
-                ++barIndex;
+            ++barIndex;
             if (barIndex >= CMidiFile::kMaxBars)
                 return kErrBadFormat;
+            barLength = lengthOf(barIndex);
         }
         m_table.barCount = int16_t(std::max<int32_t>(m_table.barCount, barIndex + 1));
         if (!more)
@@ -221,6 +234,14 @@ int16_t CMidiImporter::ScanChunk(int chunk, int32_t& barLength)
                 meter.numerator = event.data[0];
                 meter.denominator = uint8_t(1 << event.data[1]);
                 meter.Calculate();
+                // The meter holds for the whole bar the event lies in, and for those after it.
+                std::erase_if(meters, [barIndex](const TScanMeter& m) {
+                    return m.bar >= barIndex && m.bar > 0;
+                });
+                if (barIndex == 0)
+                    meters.front().length = meter.barLength;
+                else
+                    meters.push_back({barIndex, meter.barLength});
                 barLength = meter.barLength;
                 event.multiplier = 3840 / event.data[3];
             } else if (type == 0x59 && event.time == 0 && event.length >= 1) {

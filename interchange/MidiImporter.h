@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CScore;
 class CZinDoc;
@@ -36,7 +37,13 @@ public:
 private:
     bool BuildStaves();
     int16_t ImportTracks();
-    int16_t ScanChunk(int chunk, int32_t& barLength);
+    // The bar lengths the first chunk's meters give: each from its bar on.
+    struct TScanMeter
+    {
+        int32_t bar = 0;
+        int32_t length = 1920;
+    };
+    int16_t ScanChunk(int chunk, std::vector<TScanMeter>& meters);
     void LayOut();
 
     TImportTable m_table;

@@ -562,3 +562,106 @@ TEST_F(MidiImport, TwoDrumVoicesInABarStemAwayFromEachOther)
 }
 
 } // namespace
+
+namespace {
+
+// Exports of other notation programs give a staff more channels than it plays on (its muted or
+// tremolo sounds), each with its program at the start: the track plays the program of the
+// channel its notes are on, whichever program change comes last.
+TEST_F(MidiImport, ATrackTakesTheProgramOfTheChannelItsNotesPlayOn)
+{
+    CMidiTrackBuilder conductor;
+    conductor.End();
+    CMidiTrackBuilder violin;
+    violin.Meta(0, 0x03, "Violin").Add(0, {0xC0, 40}).Add(0, {0xC1, 44});
+    violin.Note(0, 0, 76, 480).Note(0, 0, 74, 480).Note(0, 0, 72, 480).End();
+    CMidiTrackBuilder trumpet;
+    trumpet.Meta(0, 0x03, "Trumpet").Add(0, {0xC2, 56}).Add(0, {0xC3, 59});
+    trumpet.Note(0, 3, 67, 480).Note(0, 2, 67, 480).Note(0, 2, 69, 480).Note(0, 2, 71, 480);
+    trumpet.End();
+    std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(1, 480, {conductor, violin, trumpet}));
+    ASSERT_TRUE(doc);
+    CScore& score = doc->GetScore();
+    ASSERT_EQ(score.GetTrackCount(), 2);
+    EXPECT_EQ(score.GetTrack(0)->GetChannel(0), 0);
+    EXPECT_EQ(score.GetTrack(0)->GetProgram(0), 40);
+    EXPECT_EQ(score.GetTrack(1)->GetChannel(0), 2);
+    EXPECT_EQ(score.GetTrack(1)->GetProgram(0), 56);
+}
+
+// A tempo is read to the nearest beat a minute.
+TEST_F(MidiImport, TempoIsTheNearestBeatsPerMinute)
+{
+    struct Case
+    {
+        int microseconds;
+        int bpm;
+    };
+    const Case kCases[] = {{714286, 84}, {845070, 71}, {526316, 114}, {500000, 120},
+                           {7000000, 10}};
+    for (const Case& c : kCases) {
+        CMidiTrackBuilder conductor;
+        const int us = c.microseconds;
+        conductor.Add(0, {0xFF, 0x51, 3, (us >> 16) & 0xFF, (us >> 8) & 0xFF, us & 0xFF}).End();
+        CMidiTrackBuilder melody;
+        melody.Note(0, 0, 72, 480).End();
+        std::unique_ptr<CZinDoc> doc = Open(MakeMidiFile(1, 480, {conductor, melody}));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->GetScore().GetBar(0)->Rec().tempo, c.bpm) << c.microseconds;
+    }
+}
+
+// A piano piece on two tracks whose meter changes twice: each track's bars follow the meters,
+// and the score ends with the bar of its last chord, or with the file's end when that comes in
+// a later bar.
+TEST_F(MidiImport, TheBarsCountedFollowTheMetersAndEndWithTheLastNote)
+{
+    // 3/4 for two bars, a bar of 4/4, then 2/4: bars start at 0, 1440, 2880, 4800, 5760, 6720.
+    const auto conductor = [](uint32_t endDelta) {
+        CMidiTrackBuilder track;
+        track.Add(0, {0xFF, 0x58, 4, 3, 2, 24, 8})
+            .Add(2880, {0xFF, 0x58, 4, 4, 2, 24, 8})
+            .Add(1920, {0xFF, 0x58, 4, 2, 2, 24, 8})
+            .End(endDelta);
+        return track;
+    };
+    const auto hand = [](int key) {
+        CMidiTrackBuilder track;
+        const uint32_t lengths[] = {1440, 1440, 1920, 960, 960, 960};
+        for (uint32_t length : lengths)
+            track.Note(0, 0, key, length);
+        return track.End();
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t conductorEnd; // after the last meter, at 4800
+        int bars;
+    };
+    const Case kCases[] = {
+        {"the last chord ends the piece", 0, 6},
+        {"the file ends inside a later bar", 4 * 960 + 10, 8},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZinDoc> doc =
+            Open(MakeMidiFile(1, 480, {conductor(c.conductorEnd), hand(72), hand(48)}));
+        ASSERT_TRUE(doc);
+        CScore& score = doc->GetScore();
+        ASSERT_EQ(score.GetTrackCount(), 2);
+        EXPECT_EQ(score.GetBarCount(), c.bars);
+        const int lengths[] = {1440, 1440, 1920, 960, 960, 960};
+        for (int b = 0; b < 6 && b < score.GetBarCount(); ++b) {
+            EXPECT_EQ(score.GetBar(int16_t(b))->GetLength(), lengths[b]) << "bar " << b;
+            for (int16_t t = 0; t < 2; ++t) {
+                int notes = 0;
+                for (CBarItem* item = score.GetTrkBar(t, int16_t(b))->GetItems(); !item->IsEnd();
+                     item = item->GetNext())
+                    notes += !item->IsDeleted() && item->IsNote() ? 1 : 0;
+                EXPECT_EQ(notes, 1) << "bar " << b << " track " << t;
+            }
+        }
+    }
+}
+
+} // namespace
