@@ -46,8 +46,9 @@ TEST_F(TimePositionSoundness5, ARestPastTheBarEndGoesWithTheNotesMadeRawBeforeIt
             continue;
         if (item->IsRawNote())
             ++raws;
-        if (item->IsRest())
+        if (item->IsRest()) {
             EXPECT_LT(item->Rec().time, trkBar->GetBarDuration());
+        }
     }
     EXPECT_GT(raws, 0);
 }
