@@ -110,16 +110,16 @@ TEST(ScheduleThread, ShortPeriodsAreServedAtMostEvery20Milliseconds)
 
 TEST(ScheduleThread, StopReturnsEvenWhenAClientHangs)
 {
-    // the scheduler is left behind with its thread on purpose
+    // the scheduler and its client are left behind with the scheduler's thread on purpose
     auto* scheduler = new CScheduleThread;
-    static CHang client;
+    auto* client = new CHang;
     ASSERT_TRUE(scheduler->Start(0));
     int32_t id = 0;
-    ASSERT_TRUE(scheduler->AddTimer(&client, 0, &id));
-    while (!client.m_entered)
+    ASSERT_TRUE(scheduler->AddTimer(client, 0, &id));
+    while (!client->m_entered)
         Sleep(5);
     scheduler->Stop();
-    EXPECT_FALSE(client.m_left) << "Stop waited for the client";
+    EXPECT_FALSE(client->m_left) << "Stop waited for the client";
     EXPECT_FALSE(scheduler->IsRunning());
-    client.m_letGo = true;
+    client->m_letGo = true;
 }
