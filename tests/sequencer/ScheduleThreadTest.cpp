@@ -5,35 +5,27 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
-// Records when each poll came, in the steady clock's milliseconds.
+long long NowMillis()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Counts the polls and keeps when the last came, in the steady clock's milliseconds.
 class CCounter : public IScheduleClient
 {
 public:
     void Poll(int32_t) override
     {
-        std::lock_guard lock(m_lock);
-        m_times.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now().time_since_epoch())
-                              .count());
-        m_polls = int(m_times.size());
-    }
-    // The time from the first poll to the last.
-    long long Span()
-    {
-        std::lock_guard lock(m_lock);
-        return m_times.empty() ? 0 : m_times.back() - m_times.front();
+        m_last = NowMillis();
+        ++m_polls;
     }
     std::atomic<int> m_polls{0};
-
-private:
-    std::mutex m_lock;
-    std::vector<long long> m_times;
+    std::atomic<long long> m_last{0};
 };
 
 // Stays in its poll until let go.
@@ -57,10 +49,11 @@ void Sleep(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The scheduler's pace is measured by the polls' own times, whatever the machine's load: the time
-// from the first poll to the last is at least the periods between them, less how late the first
-// poll's stamp may come after the scheduler read its clock.
-constexpr int kLateStamp = 5; // ms
+// The scheduler's pace is measured by the polls' own times, whatever the machine's load: a poll
+// comes no sooner than its period after the one before (the first, after the timer was added),
+// so the n-th comes at least n periods after the test's clock reading before adding the timer.
+// A late poll only makes the figure larger. Rounds come at least 20 ms apart, but for the one
+// that the wake-up of adding the timer may cut short.
 
 // Waits until the client has been polled as often as asked.
 void WaitForPolls(const CCounter& client, int polls)
@@ -79,13 +72,14 @@ TEST(ScheduleThread, ClientIsPolledAtItsPeriodAndRemovingTheLastPauses)
     EXPECT_TRUE(scheduler.IsPaused());
     CCounter client;
     int32_t id = 0;
+    const long long added = NowMillis();
     ASSERT_TRUE(scheduler.AddTimer(&client, 100, &id));
     EXPECT_NE(id, 0);
     EXPECT_FALSE(scheduler.IsPaused());
     WaitForPolls(client, 3);
     EXPECT_TRUE(scheduler.RemoveTimer(id));
     EXPECT_FALSE(scheduler.RemoveTimer(id));
-    EXPECT_GE(client.Span(), (client.m_polls - 1) * 100 - kLateStamp);
+    EXPECT_GE(client.m_last - added, client.m_polls * 100);
     EXPECT_TRUE(scheduler.IsPaused());
     const uint32_t wakes = scheduler.GetWakeCount();
     const int polls = client.m_polls;
@@ -102,24 +96,25 @@ TEST(ScheduleThread, ShortPeriodsAreServedAtMostEvery20Milliseconds)
     ASSERT_TRUE(scheduler.Start(0));
     CCounter client;
     int32_t id = 0;
+    const long long added = NowMillis();
     ASSERT_TRUE(scheduler.AddTimer(&client, 1, &id));
-    WaitForPolls(client, 6);
+    WaitForPolls(client, 11);
     scheduler.Stop();
-    EXPECT_GE(client.Span(), (client.m_polls - 1) * CScheduleThread::kMinWait - kLateStamp);
+    EXPECT_GE(client.m_last - added, (client.m_polls - 2) * CScheduleThread::kMinWait + 1);
 }
 
 TEST(ScheduleThread, StopReturnsEvenWhenAClientHangs)
 {
-    // the scheduler is left behind with its thread on purpose
+    // the scheduler and its client are left behind with the scheduler's thread on purpose
     auto* scheduler = new CScheduleThread;
-    static CHang client;
+    auto* client = new CHang;
     ASSERT_TRUE(scheduler->Start(0));
     int32_t id = 0;
-    ASSERT_TRUE(scheduler->AddTimer(&client, 0, &id));
-    while (!client.m_entered)
+    ASSERT_TRUE(scheduler->AddTimer(client, 0, &id));
+    while (!client->m_entered)
         Sleep(5);
     scheduler->Stop();
-    EXPECT_FALSE(client.m_left) << "Stop waited for the client";
+    EXPECT_FALSE(client->m_left) << "Stop waited for the client";
     EXPECT_FALSE(scheduler->IsRunning());
-    client.m_letGo = true;
+    client->m_letGo = true;
 }
