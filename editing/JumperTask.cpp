@@ -62,8 +62,9 @@ bool CJumperTask::Prepare()
         m_markBar = m_barIndex;
         auto* mark = static_cast<CScoreItem*>(ConstructItemOfClass(kClassTextJumper, m_buffer));
         mark->Clear();
-        record.jumper.subtype = kJumpSegno;
-        record.textFont = gJumpTextFont;
+        // A new mark starts as a segno with the kind's own height and sign offsets: the dialog
+        // gives a mark those only when its kind changes.
+        mark->As<CTextJumper>().Init(kJumpSegno);
         record.text.Set(DefaultText(kJumpSegno));
     }
     return GetTaskDialogs().RunJumper(record, m_markBar);

@@ -268,8 +268,9 @@ bool CScore::InsertOttava(int16_t firstBar, int16_t startTime, int16_t lastBar, 
             const int limit = trkBar.TimeToBarFraction(endTime);
             const int end = std::max<int>(trkBar.GetEndBefore(-1, limit), endTime);
             rec.endTime = int16_t(std::min<int>(end, trkBar.GetBarDuration()));
-            rec.endPosition =
-                int16_t(std::clamp(PlaceOfTime(trkBar, 0, rec.endTime, true), 0, 1024));
+            // The line stops where its last note ends: left of a note that starts there.
+            rec.endPosition = int16_t(
+                std::clamp(PlaceOfTime(trkBar, 0, std::max(rec.endTime - 1, 0), true), 0, 1024));
         } else {
             rec.endTime = trkBar.GetBarDuration();
             rec.endPosition = 1024;

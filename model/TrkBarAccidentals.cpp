@@ -380,8 +380,9 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
                 }
                 bar->MakeCurrent();
                 store->MakeCurrent();
+                // The ties take the side that goes with the new stem.
                 if (heads > 0 && track->IsStemAuto(item.GetVoice()))
-                    item.As<CRawNote>().SetStemDirection(kStemFromVoice, false);
+                    item.As<CRawNote>().SetStemDirection(kStemFromVoice, true);
                 if (shift != 0 && heads > 0)
                     MarkBeamOf(*store, item, marked);
             } else if (kind == kKindClef) {

@@ -1297,6 +1297,10 @@ void CPasteTask::MergeChainNote(CTrkBar& store, CRawNote& note, int voice)
     CBarItem* merged = store.MergeNote(record, duration, voice);
     if (!merged)
         RaiseError(kErrOutOfMemory);
+    // Heads joined to a chord already there are tied by the tie pass only when the chord that
+    // holds them is selected too.
+    if (record.Rec().flags & kItemSelected)
+        merged->Rec().flags |= kItemSelected;
     merged->Invalidate();
 }
 

@@ -218,6 +218,62 @@ int16_t CDragNote::TimeForPosition(int16_t position) const
     return lastAtOrBefore ? lastAtOrBefore->GetTime() : m_note->GetTime();
 }
 
+void CDragNote::CutTiesOverNote()
+{
+    // The neighbours in the voice's order, which the positions give (the records keep their
+    // places in the store).
+    CBarItem* before = nullptr;
+    CBarItem* after = nullptr;
+    const int16_t position = m_note->GetPosition();
+    ForEachVoiceItem(*m_trkBar, m_note->GetVoice(), [&](CBarItem& item) {
+        const int16_t at = item.GetPosition();
+        if (&item == m_note)
+            return true;
+        if (at < position && (!before || at >= before->GetPosition()))
+            before = &item;
+        else if (at > position && (!after || at < after->GetPosition()))
+            after = &item;
+        return true;
+    });
+    // The ties from the note before (into this bar's next note or the next bar) and into the
+    // note after (from this bar or, for a note that became the bar's first, the bar before).
+    struct TCut
+    {
+        CBarItem* tie;
+        CTrkBar* store;
+    };
+    std::vector<TCut> cuts;
+    auto collect = [&](CBarItem* neighbour, uint8_t tieBit) {
+        if (!neighbour || !neighbour->IsNote())
+            return;
+        const auto& note = neighbour->As<CRawNote>();
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            if (!(note.GetHead(n).ties & tieBit))
+                continue;
+            m_trkBar->MakeCurrent();
+            CBarItem* tie = tieBit == kHeadTieStart ? m_trkBar->FindTieFrom(note, n)
+                                                    : m_trkBar->FindTieTo(note, n);
+            if (tie)
+                cuts.push_back(TCut{tie, gFoundTrkBar ? gFoundTrkBar : m_trkBar});
+        }
+    };
+    collect(before, kHeadTieStart);
+    collect(after, kHeadTieEnd);
+    for (const TCut& cut : cuts) {
+        if (cut.tie->IsDeleted())
+            continue;
+        // A tie into the next bar clears the tie end of the note there (the bar before was
+        // saved at the press).
+        const int end = cut.store->GetBarIndex() + cut.tie->GetBarSpan();
+        if (end != m_barIndex && end < m_score->GetBarCount())
+            SaveTrackBar(m_trackIndex, int16_t(end));
+        cut.store->MakeCurrent();
+        cut.tie->Invalidate();
+        cut.tie->MarkDeleted();
+    }
+    m_trkBar->MakeCurrent();
+}
+
 void CDragNote::DropCopy(const THeadRec& dragged, bool vertical, int16_t draggedPosition)
 {
     TScorePos entry = m_document->GetCursor();
@@ -402,10 +458,15 @@ void CDragNote::DragItemEnd(TDragInfo& drag)
     note.Invalidate();
     if (m_bar)
         m_bar->Invalidate();
+    // Before the retiming, which sorts the records (the note's pointer then names another).
+    if (timeChanged && !vertical)
+        CutTiesOverNote();
+    const int voice = note.GetVoice();
+    const int16_t placed = note.GetPosition();
     m_trkBar->Retime();
     if (timeChanged || vertical) {
         m_trkBar->SetAccidentals();
-        m_trkBar->LayoutHeadsFrom(note.GetVoice(), note.GetPosition());
+        m_trkBar->LayoutHeadsFrom(voice, placed);
     }
     std::sort(rebeam.begin(), rebeam.end());
     rebeam.erase(std::unique(rebeam.begin(), rebeam.end()), rebeam.end());

@@ -35,6 +35,9 @@ private:
     void DropCopy(const THeadRec& dragged, bool vertical, int16_t draggedPosition);
     // The time a note moved to the position takes among the voice's notes and rests.
     int16_t TimeForPosition(int16_t position) const;
+    // A note moved to another time may have come between two tied notes: the tie that now runs
+    // over it (from the note before it, or into the note after it) is taken off.
+    void CutTiesOverNote();
 
     CRawNote* m_note = nullptr;
     std::vector<unsigned char> m_copy; // the note record at the press

@@ -7,6 +7,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Ottava.h"
+#include "notation/RawHead.h"
 #include "editing/TaskDialogs.h"
 #include "resources/CommandIds.h"
 
@@ -144,8 +145,11 @@ void CAddOttavaTask::InsertLine()
                         continue;
                     if (b == firstBar)
                         earliest = std::min(earliest, item->Rec().time);
+                    // The line reaches over the last note: to where it ends.
                     if (b == lastBar)
-                        latest = std::max(latest, item->Rec().time);
+                        latest = int16_t(std::clamp<double>(
+                            std::max<double>(latest, item->As<CRawHead>().GetEndTimeExact()), 0,
+                            store->GetBarDuration()));
                 }
             }
         }

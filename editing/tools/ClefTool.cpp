@@ -1,8 +1,10 @@
 #include "editing/tools/ClefTool.h"
 
+#include "editing/NoteEntryDefaults.h"
 #include "editing/ToolState.h"
 #include "foundation/Errors.h"
 #include "foundation/Ticks.h"
+#include "model/Bar.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
@@ -102,6 +104,16 @@ CBarItem* CClefTool::CommitItem()
     store->MakeCurrent();
     store->Retime();
     store->RespellNotes(position, previousClef);
+    if (inserted) {
+        // The bar is spaced again with the clef in it, so that the clef gets its room before the
+        // note it stands at (or after the barline at the bar's start).
+        if (CBar* bar = m_score->GetBar(int16_t(store->GetBarIndex()))) {
+            SaveLine(int16_t(bar->GetLineIndex()));
+            SaveBar(int16_t(bar->GetIndex()));
+            store->MakeCurrent();
+            RespaceEnteredBar(*m_score, *bar, bar->GetLine());
+        }
+    }
     BeginBusyCursor(false);
     if (m_trkBar)
         m_trkBar->MakeCurrent();

@@ -6,6 +6,7 @@
 #include "notation/Expression.h"
 #include "notation/ExpressionRecord.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,7 +28,6 @@ void CExprTool::BeginPlace(CZinDoc* document, CScoreItem*, int32_t nameId, const
                 reinterpret_cast<const unsigned char*>(&entry) + offsetof(TExpression, font),
                 sizeof(rec.font));
     rec.timeOffset = int16_t(-kPlaybackLead);
-    rec.y = m_cursor->staffOffset;
     // The text stays within its record.
     const std::string text(entry.text, strnlen(entry.text, sizeof(entry.text)));
     expression.Header().length = CExpression::GetLengthForText(int(text.size()));
@@ -38,6 +38,9 @@ void CExprTool::BeginPlace(CZinDoc* document, CScoreItem*, int32_t nameId, const
 void CExprTool::CreateItem()
 {
     m_item = &GetScratchItem();
+    // The expression stands where the press was, above or below the staff.
+    m_item->As<CExpression>().Rec().y =
+        int16_t(std::clamp<int32_t>(m_verticalOffset, -32768, 32767));
     gHitPart = 0;
     if (m_bar)
         gScoreContext.bar = m_bar;

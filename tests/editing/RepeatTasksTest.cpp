@@ -68,6 +68,11 @@ TEST_F(RepeatTasksTest, ANewMarkIsASegnoAndAKindBringsItsText)
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->GetSubtype(), kJumpSegno);
     EXPECT_EQ(mark->GetText(), "#1");
+    // A new segno stands above the staff as a new record of its kind does (it sat on the staff,
+    // with its height and sign offsets 0).
+    EXPECT_EQ(mark->Rec().textHeight, 180);
+    EXPECT_EQ(mark->Rec().segnoY, -90);
+    EXPECT_EQ(mark->Rec().codaY, -90);
     Command(kCmdUndo);
     EXPECT_EQ(Saved(), before);
 

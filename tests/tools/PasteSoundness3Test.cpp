@@ -6,6 +6,8 @@
 #include "editing/notes/GlissTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +75,37 @@ TEST_F(PasteSoundness3, ALinkEndingPastItsBarsMeterEndsOnItsNoteInTheNextBar)
              " --cursor 0:1:0" + Command(kCmdPaste)},
     };
     RunCases(cases);
+}
+
+// Merge of a tied chain onto notes of the same values: the chain's first note joins a chord there,
+// and the tie pass ties it again to the chain's next note in the next bar (the chord was left out
+// of the pass, and both notes lost their tie).
+TEST_F(PasteSoundness3, AChainMergedIntoAChordKeepsItsTie)
+{
+    const std::string merged = "--fill '0 0: n60 n62 n64 n67' --fill '0 1: n67 n65 n64 n62' "
+                               "--select 0-0:0-1 --command 35300 --select 0-0:0-1" +
+                               Command(kCmdCopy) + " --cursor 0:1:0" + Command(kCmdMerge);
+    const Case kCases[] = {
+        {"merged a bar on", Path("piano.zin"), merged},
+        {"undone and done again", Path("piano.zin"),
+         merged + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(merged);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(VoiceTimes(*doc, 0, 1, 0), (std::vector<int>{0, 480, 960, 1440}));
+    CTrkBar& bar1 = *doc->GetScore().GetTrkBar(0, 1);
+    CTrkBar& bar2 = *doc->GetScore().GetTrkBar(0, 2);
+    auto headOf = [](CTrkBar& trkBar, int time, int pitch) -> THeadRec {
+        trkBar.MakeCurrent();
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote() && item->Rec().time == time)
+                for (int n = 0; n < item->As<CRawNote>().GetHeadCount(); ++n)
+                    if (item->As<CRawNote>().GetHead(n).pitch == pitch)
+                        return item->As<CRawNote>().GetHead(n);
+        return THeadRec{};
+    };
+    EXPECT_TRUE(headOf(bar1, 1440, 67).ties & kHeadTieStart);
+    EXPECT_TRUE(headOf(bar2, 0, 67).ties & kHeadTieEnd);
 }

@@ -6,6 +6,10 @@
 #include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/RebarTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawNote.h"
+#include "notation/TieType.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,12 @@ protected:
     static std::string Midi(const char* name)
     {
         return std::string(ZIN_TESTDATA_DIR) + "/midi/" + name;
+    }
+    // Two bars whose tied E and G (into the next bar) are ties of single notes.
+    static std::string Tied()
+    {
+        return "--fill '0 0: n60 n64 n64 n67' --fill '0 1: n67 n65 n64 n62' --select 0-0:0-1" +
+               Command(CAddTieTask::kTie);
     }
 };
 
@@ -70,4 +80,47 @@ TEST_F(TieSoundness7, TieRunningOffItsBarRunsOffItAfterRebar)
         {"undone and done again", scale, shorter + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
+}
+
+// A note dragged into the place between two tied notes comes between them: the tie over it is
+// taken off (it once ran on over the dragged note to a note that is no longer the next one).
+TEST_F(TieSoundness7, ANoteDraggedBetweenTiedNotesTakesTheTieOff)
+{
+    const std::string pastTheBarsTie = Tied() + " --tool 900:0 --click 0:0:480:-4,0:0:1500:-4";
+    const Case kCases[] = {
+        {"past the note tied into the next bar", Path("piano.zin"), pastTheBarsTie},
+        {"in between two tied notes of the bar", Path("piano.zin"),
+         Tied() + " --tool 900:0 --click 0:0:0:-6,0:0:720:-6"},
+        {"undone and done again", Path("piano.zin"),
+         pastTheBarsTie + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A clef change that turns the stems of tied notes turns their ties to the side away from the
+// stems (they stayed below the heads, running into the stems turned down).
+TEST_F(TieSoundness7, TiesTurnWithTheStemsAClefChangeTurns)
+{
+    auto doc = Edit(Tied() + " --tool 914:1 --click 0:0:480:-8");
+    ASSERT_TRUE(doc);
+    int ties = 0;
+    for (int bar = 0; bar < 2; ++bar) {
+        CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, int16_t(bar));
+        trkBar.MakeCurrent();
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted() || !item->IsNote())
+                continue;
+            const auto& note = item->As<CRawNote>();
+            CBarItem* tie = note.GetHead(0).ties & kHeadTieStart ? trkBar.FindTieFrom(note, 0)
+                                                                  : nullptr;
+            if (!tie)
+                continue;
+            ++ties;
+            SCOPED_TRACE("the tie of bar " + std::to_string(bar) + " at time " +
+                         std::to_string(item->Rec().time));
+            EXPECT_FALSE(note.IsStemUp()); // the E and the G above the bass staff
+            EXPECT_TRUE(tie->As<CTieType>().IsCurveUp());
+        }
+    }
+    EXPECT_EQ(ties, 2);
 }

@@ -119,3 +119,42 @@ TEST_F(TimePositionSoundness4, ATextDraggedOntoANoteOfAnotherBarTakesItsTime)
     EXPECT_EQ(texts[0]->Rec().position, notes[0]->Rec().position);
     EXPECT_EQ(texts[0]->Rec().time, notes[0]->Rec().time);
 }
+
+// An ottava over selected notes reaches over its last note, which it transposes, and stops before
+// the note after it (it ended at the start of its last note, or at the bar's start when that note
+// began the bar).
+TEST_F(TimePositionSoundness4, AnOttavaOverSelectedNotesReachesOverItsLastNote)
+{
+    struct LineCase
+    {
+        const char* name;
+        const char* range;
+        int lastCovered; // the last note of bar 1 under the line
+    };
+    const LineCase kLines[] = {
+        {"two whole bars", "0-0:0-1", 3},
+        {"to the middle of the second bar", "0-0:0-1:0-960", 1},
+        {"to the first note of the second bar", "0-0:0-1:0-480", 0},
+    };
+    for (const LineCase& c : kLines) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit("--fill '0 0: n72 n74 n76 n77' --fill '0 1: n77 n76 n74 n72' --select " +
+                        std::string(c.range) + Command(CAddOttavaTask::kAdd8va));
+        ASSERT_TRUE(doc);
+        const std::vector<CBarItem*> notes = OfKind(*doc, 0, 1, 144);
+        const std::vector<CBarItem*> lines = OfKind(*doc, 0, 1, COttava::kKind);
+        ASSERT_EQ(notes.size(), 4u);
+        ASSERT_EQ(lines.size(), 1u);
+        const COttava& last = lines[0]->As<COttava>();
+        ASSERT_TRUE(last.Rec().flags & kOttavaLast);
+        const CBarItem& covered = *notes[std::size_t(c.lastCovered)];
+        EXPECT_GT(last.Rec().endPosition, covered.Rec().position);
+        CTrkBar* trkBar = doc->GetScore().GetTrkBar(0, 1);
+        EXPECT_EQ(trkBar->GetOttavaShift(covered), 12);
+        if (c.lastCovered < 3) {
+            const CBarItem& next = *notes[std::size_t(c.lastCovered + 1)];
+            EXPECT_LT(last.Rec().endPosition, next.Rec().position);
+            EXPECT_EQ(trkBar->GetOttavaShift(next), 0);
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "model/TrkBarItems.h"
 #include "model/ZinDoc.h"
 #include "notation/Ending.h"
+#include "notation/Expression.h"
 #include "notation/RawNote.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ using trkbar::kKindClef;
 using trkbar::kKindTempo;
 constexpr uint8_t kKindSymbol = 22;
 constexpr uint8_t kKindHarpPedal = 38;
+constexpr uint8_t kKindExpression = 37;
 constexpr uint8_t kKindEnding = 50;
 constexpr int kEndRepeat = 3; // the end barline kind of an end repeat
 
@@ -134,7 +136,14 @@ TEST_F(ToolPlacement, AnItemClickedOnANoteTakesThatNotesTimeAndPlace)
         }
         ASSERT_TRUE(item);
         EXPECT_EQ(item->Rec().time, 960);
-        EXPECT_EQ(item->Rec().position, notes[2]->GetPosition());
+        if (c.kind == kKindClef) {
+            // The bar is spaced again with the clef in it: the clef stands in the room made
+            // before the note.
+            EXPECT_LT(item->Rec().position, notes[2]->GetPosition());
+            EXPECT_GT(item->Rec().position, notes[1]->GetPosition());
+        } else {
+            EXPECT_EQ(item->Rec().position, notes[2]->GetPosition());
+        }
     }
     // The bass clef reads the clicked note and the one after it, not the notes before.
     auto doc = Edit(kFourQuarters + kCases[0].steps);
@@ -167,6 +176,46 @@ TEST_F(ToolPlacement, AClefAtTheStartOfABarGovernsItsFirstNoteOrRest)
         ASSERT_FALSE(notes.empty());
         EXPECT_EQ(notes.front()->GetHead(0).line, c.firstLine);
     }
+}
+
+// A clef placed in a bar gets room: the bar is spaced again with it, so that a clef at the bar's
+// start stands between the barline and the first rest, and one at a note before that note (they
+// were drawn over the barline, the rest and the note's head).
+TEST_F(ToolPlacement, APlacedClefGetsRoomInItsBar)
+{
+    auto doc = Edit("--fill '0 0: n60 n62 n64 n65' --fill '0 1: r n64 n65 n67' --tool 914:1 "
+                    "--click 0:1:0:-8 --tool 914:0 --click 0:1:960:-8");
+    ASSERT_TRUE(doc);
+    std::vector<CBarItem*> clefs;
+    std::vector<CBarItem*> music;
+    for (CBarItem* item : Items(*doc, 0, 1)) {
+        if (item->Header().kind == kKindClef)
+            clefs.push_back(item);
+        else if (item->IsNoteOrRest())
+            music.push_back(item);
+    }
+    ASSERT_EQ(clefs.size(), 2u);
+    ASSERT_EQ(music.size(), 4u);
+    EXPECT_EQ(clefs[0]->Rec().position, 0);
+    EXPECT_GT(music[0]->Rec().position, 0); // the rest, after the bass clef
+    EXPECT_GT(clefs[1]->Rec().position, music[1]->Rec().position);
+    EXPECT_LT(clefs[1]->Rec().position, music[2]->Rec().position); // before the F
+}
+
+// An expression stands where the click puts it, above or below the staff (every one stood on the
+// staff's middle line).
+TEST_F(ToolPlacement, AnExpressionStandsAtTheHeightOfTheClick)
+{
+    auto doc = Edit(kFourQuarters + "--tool 919:0 --click 0:0:480:10 --click 0:0:1440:-8");
+    ASSERT_TRUE(doc);
+    std::vector<CBarItem*> expressions;
+    for (CBarItem* item : Items(*doc, 0, 0))
+        if (item->Header().kind == kKindExpression)
+            expressions.push_back(item);
+    ASSERT_EQ(expressions.size(), 2u);
+    // Layout units from the middle line, down positive: ten steps above, eight below.
+    EXPECT_EQ(expressions[0]->As<CExpression>().Rec().y, -600);
+    EXPECT_EQ(expressions[1]->As<CExpression>().Rec().y, 480);
 }
 
 // With Ctrl the note goes into the track below, with Alt into the track above; it keeps the pitch
