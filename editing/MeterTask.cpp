@@ -94,8 +94,10 @@ void CAddMeterTask::Do()
             bar.Respace(0, tracks - 1);
         end = int16_t(b + 1);
     }
-    if (changed)
+    if (changed) {
         CarryBarItemsOn(end);
+        CarryTrackItemsOn(end);
+    }
     m_score->Renumber();
     m_score->PropagateAttributes();
 }
@@ -139,5 +141,52 @@ void CAddMeterTask::CarryBarItemsOn(int16_t end)
             --i;
         }
         bar.MakeCurrent();
+    }
+}
+
+void CAddMeterTask::CarryTrackItemsOn(int16_t end)
+{
+    const int16_t bars = m_score->GetBarCount();
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t) {
+        for (int16_t b = m_barIndex; b < end; ++b) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
+            const int length = m_score->GetBar(b)->GetLength();
+            bool carried = false;
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->Header().length <= 0)
+                    break;
+                if (item->IsDeleted() || !(item->IsData() || item->IsRawNote()) ||
+                    item->Rec().time < length)
+                    continue;
+                int time = item->Rec().time;
+                int16_t target = b;
+                while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
+                    time -= m_score->GetBar(target)->GetLength();
+                    ++target;
+                }
+                time = std::min(time, std::max(m_score->GetBar(target)->GetLength() - 1, 0));
+                if (target == b) {
+                    item->Rec().time = int16_t(time);
+                    continue;
+                }
+                if (!SaveTrackBar(t, target))
+                    RaiseMemoryError();
+                std::vector<unsigned char> copy(item->Bytes(),
+                                                item->Bytes() + item->Header().length);
+                auto& moved = *reinterpret_cast<CBarItem*>(copy.data());
+                moved.Rec().time = int16_t(time);
+                CTrkBar& into = *m_score->GetTrkBar(t, target);
+                // A data item's place holds its message's bytes; a raw note stands at its time.
+                if (!item->IsData())
+                    moved.Rec().position = int16_t(m_score->GetBar(target)->TimeToPos(time));
+                if (!into.InsertItemCopy(moved))
+                    RaiseMemoryError();
+                item->MarkDeleted();
+                carried = true;
+            }
+            if (carried)
+                trkBar.Compact();
+        }
     }
 }

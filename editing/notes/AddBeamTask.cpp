@@ -77,6 +77,10 @@ void CAddBeamTask::DoItem()
     if (!item.IsNoteOrRest())
         return;
     auto& head = item.As<CRawHead>();
+    // A tremolo halves its notes: a tuplet's member halved would leave the tuplet short of its
+    // notes, so the members keep their values and whatever beams them.
+    if (m_value >= kCmdTremoloEighths && head.IsInTuplet())
+        return;
     if (head.IsBeamed()) {
         if (CBeam* beam = m_trkBar->FindBeamOf(head)) {
             // A tremolo pair that begins at an earlier note keeps this note, its second: taking

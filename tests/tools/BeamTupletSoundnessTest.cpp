@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,4 +172,31 @@ TEST_F(BeamTupletSoundness, BeamingByTheMeterKeepsTremolos)
              Command(kCmdVoiceFirst + 3)},
     };
     RunCases(cases);
+}
+
+// A tremolo halves its notes; a tuplet's members halved would no longer fill their tuplet. A
+// tremolo over a selection that takes in some of a tuplet leaves the members as they are (Tremolo
+// 64ths over part of an imported piece's triplet once left its members adding up to no whole
+// number of notes).
+TEST_F(BeamTupletSoundness, ATremoloLeavesATupletsMembersTheirValues)
+{
+    const std::string triplet =
+        "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0:0-1440" + Command(kCmdTuplet);
+    const Case cases[] = {
+        {"the last member and the note after it", Path("piano.zin"),
+         triplet + " --select 0-0:0-0:640-1920" + Command(kCmdTremoloEighths + 3)},
+        {"two members and the note after them", Path("piano.zin"),
+         triplet + " --select 0-0:0-0:320-1920" + Command(kCmdTremoloEighths + 3)},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(triplet + " --select 0-0:0-0:320-1920" + Command(kCmdTremoloEighths));
+    ASSERT_TRUE(doc);
+    std::vector<int> times;
+    for (CBarItem* item = doc->GetScore().GetTrkBar(0, 0)->GetItems(); !item->IsEnd();
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            times.push_back(item->Rec().time);
+    // The members keep their thirds of the half; the quarter after them is a tremolo alone.
+    EXPECT_EQ(times, (std::vector<int>{0, 320, 640, 960}));
 }

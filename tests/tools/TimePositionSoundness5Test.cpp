@@ -1,7 +1,9 @@
 // Edits through zintool edit (the score checker runs after every step of a test run) that once
 // left a note or rest whose time lies outside its bar: a rest, note or grace note past the end of
-// a bar cut to a shorter meter, left behind when the notes it followed on from were made raw.
+// a bar cut to a shorter meter, left behind when the notes it followed on from were made raw; raw
+// notes and performed MIDI data past the end of a bar cut so.
 #include "EditSoundnessFixture.h"
+#include "interchange/MidiBuilder.h"
 #include "editing/NoteToRawTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -11,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,4 +100,38 @@ TEST_F(TimePositionSoundness5, TheTailPastTheBarEndKeepsItsTimesBehindRestsWhenT
     }
     EXPECT_EQ(graceTime, 1440);
     EXPECT_EQ(reached, 1440);
+}
+
+// A shorter meter leaves the notes and rests of a bar where they stand, a voice fuller than its
+// meter; what plays at its own time (raw notes, a performed controller or pitch bend of an
+// imported piece) goes on to the bar its time now falls in, as the bar's tempo marks do.
+TEST_F(TimePositionSoundness5, RawNotesAndMidiDataPastAShortenedBarGoOnToTheNextBar)
+{
+    // Half a bar of melody, a controller and a pitch bend late in bar 0, a whole note in bar 1.
+    CMidiTrackBuilder track;
+    track.Note(0, 0, 60, 960).Add(540, {0xB0, 1, 64}).Add(300, {0xE0, 0, 70});
+    track.Note(120, 0, 62, 1920).End();
+    const TMidiBytes bytes = MakeMidiFile(0, 480, {track});
+    std::ofstream(Path("played.mid"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    const std::string halves = " --cursor 0:0:0 --answer '247 6=2 ok'" + Command(kCmdSetMeter);
+    const Case kCases[] = {
+        {"quarters made raw", Path("piano.zin"),
+         "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0" +
+             Command(CNoteToRawTask::kNotesToRaw) + halves},
+        {"an imported controller and pitch bend", Path("played.mid"), halves},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(halves, "played.mid");
+    ASSERT_TRUE(doc);
+    std::vector<std::pair<int, int>> data[2]; // kind and time, per bar
+    for (int16_t b = 0; b < 2; ++b)
+        for (CBarItem* item = doc->GetScore().GetTrkBar(0, b)->GetItems(); !item->IsEnd();
+             item = item->GetNext())
+            if (!item->IsDeleted() && item->IsData())
+                data[b].push_back({int(item->Header().kind), int(item->Rec().time)});
+    EXPECT_TRUE(data[0].empty());
+    EXPECT_EQ(data[1], (std::vector<std::pair<int, int>>{{171, 540}, {174, 840}}));
 }
