@@ -110,45 +110,44 @@ void EndBeamBefore(CBeam& beam, CTrkBar& trkBar, const CBarItem& note)
 }
 
 // How far into the track-bar the tremolo pairs begun in earlier bars reach, for the voice's
-// notes (index 0) and its grace notes (index 1): the notes and rests of the voice before that
-// place stand between the two notes of a pair. 0 when no pair reaches into the bar, kPastTheBar
-// when one reaches over it. The walk back ends after a bar in which the voice holds a beamed
-// note or rest of the kind: a pair that reached over that bar would hold the note under two beams.
-void TremoloReachIn(const CTrkBar& trkBar, int voice, int (&reach)[2])
+// notes (grace false) or its grace notes (grace true): the notes and rests of the voice of that
+// kind before that place stand between the two notes of a pair. 0 when no pair reaches into the
+// bar, kPastTheBar when one reaches over it. The walk back ends after a bar in which the voice
+// holds a beamed note or rest of the kind: a pair that reached over that bar would hold the note
+// under two beams. The two kinds are walked apart: grace notes are seldom beamed, and a walk for
+// both would go back the whole reach of a beam for every bar.
+int TremoloReachIn(const CTrkBar& trkBar, int voice, bool grace)
 {
-    reach[0] = reach[1] = 0;
+    int reach = 0;
     const TBarScoreLinks* links = CBar::GetScoreLinks();
     if (!links || !links->getTrkBar || !gScoreContext.score)
-        return;
+        return reach;
     const int bar = trkBar.GetBarIndex();
-    bool open[2] = {true, true};
-    for (int b = bar - 1; b >= 0 && b >= bar - kMaxBeamReach && (open[0] || open[1]); --b) {
+    bool open = true;
+    for (int b = bar - 1; b >= 0 && b >= bar - kMaxBeamReach && open; --b) {
         const CTrkBar* earlier = links->getTrkBar(int16_t(trkBar.GetTrackIndex()), int16_t(b));
         if (!earlier)
-            return;
-        bool beamed[2] = {false, false};
+            return reach;
         CLiveItems items(*earlier);
         while (const CBarItem* item = items.Next()) {
-            if (item->GetVoice() != voice)
-                continue;
             if (item->IsNoteOrRest()) {
                 const auto& head = item->As<CRawHead>();
-                beamed[head.IsGrace() ? 1 : 0] |= head.IsBeamed();
+                if (open && head.IsGrace() == grace && head.IsBeamed() &&
+                    item->GetVoice() == voice)
+                    open = false; // this bar is still walked for its beams
                 continue;
             }
             if (!item->IsBeam())
                 continue;
             const CBeam& beam = item->As<CBeam>();
-            const int kind = beam.IsGraceBeam() ? 1 : 0;
             const TBeamSegment& primary = beam.Rec().primary;
-            if (!open[kind] || !beam.IsTremolo() || b + primary.endBar < bar)
+            if (beam.IsGraceBeam() != grace || !beam.IsTremolo() || b + primary.endBar < bar ||
+                item->GetVoice() != voice)
                 continue;
-            reach[kind] =
-                std::max(reach[kind], b + primary.endBar > bar ? kPastTheBar : int(primary.endPos));
+            reach = std::max(reach, b + primary.endBar > bar ? kPastTheBar : int(primary.endPos));
         }
-        for (int kind = 0; kind < 2; ++kind)
-            open[kind] = open[kind] && !beamed[kind];
     }
+    return reach;
 }
 
 } // namespace
@@ -796,18 +795,19 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
     // is not beamed either: the tremolo's beam reaches over it, and a beam of its own would put
     // it under two.
     int reachIn[2] = {0, 0};
-    bool reachKnown = false;
+    bool reachKnown[2] = {false, false};
     auto underTremolo = [&](const CRawHead& head) {
         if (head.IsBeamed()) {
             const CBeam* beam = trkBar->FindBeamOf(head);
             return beam && beam->IsTremolo();
         }
         const int position = head.Rec().item.position;
-        if (!reachKnown) {
-            TremoloReachIn(*trkBar, voice, reachIn);
-            reachKnown = true;
+        const int kind = head.IsGrace() ? 1 : 0;
+        if (!reachKnown[kind]) {
+            reachIn[kind] = TremoloReachIn(*trkBar, voice, kind == 1);
+            reachKnown[kind] = true;
         }
-        if (position < reachIn[head.IsGrace() ? 1 : 0])
+        if (position < reachIn[kind])
             return true;
         CLiveItems beams(*trkBar);
         while (CBarItem* item = beams.Next()) {
