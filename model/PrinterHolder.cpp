@@ -141,6 +141,23 @@ void CPrinterHolder::ChooseSheet(int32_t width, int32_t height, bool landscape)
     m_settings = std::move(settings);
 }
 
+bool CPrinterHolder::IsLandscape() const
+{
+    std::string name;
+    return m_settings.size() >= std::size_t(kMinSettingsSize) && SettingsName(m_settings, name) &&
+           name == GetDeviceName() && (Read32(m_settings, kSettingsFieldsAt) & kFieldOrientation) &&
+           Read16(m_settings, kOrientationAt) == 2;
+}
+
+void CPrinterHolder::SetLandscape()
+{
+    if (m_settings.size() < std::size_t(kMinSettingsSize))
+        return;
+    Write16(m_settings, kOrientationAt, 2);
+    Write32(m_settings, kSettingsFieldsAt,
+            Read32(m_settings, kSettingsFieldsAt) | kFieldOrientation);
+}
+
 void CPrinterHolder::ReadPaper(CPaperSetup& paper) const
 {
     TPrinterInfo printer;
@@ -148,12 +165,17 @@ void CPrinterHolder::ReadPaper(CPaperSetup& paper) const
     int32_t width = 0;
     int32_t height = 0;
     const bool chosenSheet = GetChosenSheet(width, height);
+    // Without a sheet of its own, a record in landscape lays the printer's sheet across.
+    const bool across = !chosenSheet && IsLandscape();
     if (m_found && !name.empty() && FindPrinterInfo(name, printer) && printer.dpiX > 0 &&
         printer.dpiY > 0) {
         const int right = printer.physicalWidth - printer.offsetX - printer.printableWidth;
         const int bottom = printer.physicalHeight - printer.offsetY - printer.printableHeight;
         if (chosenSheet)
             paper.SetSize(width, height);
+        else if (across)
+            paper.SetSize(printer.physicalHeight * 72 / printer.dpiY,
+                          printer.physicalWidth * 72 / printer.dpiX);
         else
             paper.SetSize(printer.physicalWidth * 72 / printer.dpiX,
                           printer.physicalHeight * 72 / printer.dpiY);
@@ -163,6 +185,8 @@ void CPrinterHolder::ReadPaper(CPaperSetup& paper) const
     }
     if (chosenSheet)
         paper.SetSize(width, height);
+    else if (across)
+        paper.SetSize(kDefaultHeight, kDefaultWidth);
     else
         paper.SetSize(kDefaultWidth, kDefaultHeight);
     paper.SetMargins(kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin);

@@ -37,6 +37,11 @@ public:
     // Chooses a sheet (points, upright; 0 keeps the printer's own) and its orientation for the
     // printer now chosen, as the page setup does.
     void ChooseSheet(int32_t width, int32_t height, bool landscape);
+    // Turns the settings record, when there is one, to landscape (a score laid out on paper
+    // wider than high prints across the sheet).
+    void SetLandscape();
+    // Whether the settings record, being this printer's, chooses landscape.
+    bool IsLandscape() const;
     // The printer's physical paper and printable area in points; without a printer, US Letter
     // with 36-point margins. A sheet chosen in the page setup for this printer (or, without a
     // printer, for none) replaces the printer's own; the margins stay the printer's.

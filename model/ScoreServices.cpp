@@ -341,7 +341,8 @@ int32_t CScore::BarAtTime(int32_t time) const
 {
     int32_t index = 0;
     for (int16_t b = 0; b < m_barCount && time > 0; ++b) {
-        const int length = GetBar(b)->GetLength();
+        // A pickup bar lasts as long as it plays, as the bars' start ticks count it.
+        const int length = GetBar(b)->GetDuration();
         if (length <= 0 || time < length)
             break;
         if (b == m_barCount - 1) // the last bar stands for every bar after it

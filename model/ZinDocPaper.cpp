@@ -63,8 +63,10 @@ void CZinDoc::ApplyPaperSize(CScore&)
 
 void CZinDoc::ApplyLoadedPaper()
 {
-    // The printer's orientation would follow a landscape score here; the settings record is the
-    // platform's own structure, kept as the file gave it, so its orientation is left alone.
+    // A score laid out across its paper prints in landscape, unless its pages are tiled.
+    const RECT paper = m_scorePaper.GetPaperRect();
+    if (paper.right - paper.left > paper.bottom - paper.top && !m_score->Switches().tiledPages)
+        m_printer.SetLandscape();
     ReadPrinterPaper(false);
     ApplyPaperSize(true, true);
 }

@@ -167,6 +167,46 @@ TEST(ScoreDocument, PageSetupChoosesTheSheetThePrinterPrintsOn)
     EXPECT_EQ(read.GetHeight(), 595);
 }
 
+TEST(ScoreDocument, AScoreLaidOutAcrossItsPaperTurnsTheChosenPrinterToLandscape)
+{
+    CTestPrinter printer;
+    TPrinterInfo studio = printer.printers[0];
+    studio.name = "Studio";
+    studio.isDefault = false;
+    printer.printers.push_back(studio);
+    SetMessageBoxTestMode(true);
+    struct Case
+    {
+        int32_t width, height; // the score's paper, points
+        bool tiled;
+        bool landscape;
+    };
+    const Case kCases[] = {
+        {792, 612, false, true},  // across: the printer follows
+        {612, 792, false, false}, // upright
+        {792, 612, true, false},  // tiled pages keep the printer as it was
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " tiled " << c.tiled);
+        // Saved with another printer here, in portrait: the file's printer is chosen on load.
+        std::unique_ptr<CZinDoc> saved = MakeDocument();
+        TPageSetup setup;
+        setup.printerName = "Studio";
+        QueuePageSetupAnswer(setup);
+        ASSERT_TRUE(saved->GetPrinterHolder().RunSetup());
+        saved->GetScorePaper().SetSize(c.width, c.height);
+        saved->GetScore().Switches().tiledPages = c.tiled ? 1 : 0;
+        const TBytes bytes = SaveBytes(*saved);
+
+        std::unique_ptr<CZinDoc> loaded = MakeDocument();
+        ASSERT_EQ(LoadBytes(*loaded, bytes), 0);
+        EXPECT_EQ(loaded->GetPrinterHolder().GetDeviceName(), "Studio");
+        EXPECT_EQ(loaded->GetPrinterHolder().IsLandscape(), c.landscape);
+        EXPECT_EQ(loaded->GetPrinterPaper().GetWidth(), c.landscape ? 792 : 612);
+        EXPECT_EQ(loaded->GetPrinterPaper().GetHeight(), c.landscape ? 612 : 792);
+    }
+}
+
 TEST(ScoreDocument, DeviceNamesBlockOfAFoundPrinter)
 {
     CTestPrinter printer;

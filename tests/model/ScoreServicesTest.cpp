@@ -292,6 +292,20 @@ TEST(PlaybackTime, BarAtTimeCountsPastTheEndAsIfTheLastBarRepeated)
     for (const Case& c : kCases)
         EXPECT_EQ(score.Score().BarAtTime(c.time), c.bar) << "time " << c.time;
     EXPECT_GT(score.Score().BarAtTime(100000), score.Score().GetBarCount() - 1);
+
+    // A pickup bar of one beat lasts 480 ticks: the first full bar starts there, as the bars'
+    // start ticks have it.
+    CTestScore pickup(TScoreShape{1, 3});
+    pickup.Bar(0).Rec().barFlags |= kBarPickup;
+    pickup.Bar(0).Rec().contentLength = 480;
+    pickup.Score().Renumber();
+    const Case kPickupCases[] = {{0, 0}, {479, 0}, {480, 1}, {500, 1}, {2399, 1}, {2400, 2}};
+    for (const Case& c : kPickupCases) {
+        EXPECT_EQ(pickup.Score().BarAtTime(c.time), c.bar) << "pickup, time " << c.time;
+        const int32_t start = int32_t(pickup.Bar(c.bar).GetStartTick());
+        EXPECT_TRUE(c.time >= start && c.time < start + pickup.Bar(c.bar).GetDuration())
+            << "pickup, time " << c.time;
+    }
 }
 
 // The engine's play position, which the playback performer (not part of the program yet) gives.
