@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -129,13 +130,21 @@ TEST_F(WindowInputTest, ControlCharactersTypedWithCtrlAreNoKeysOfTheScore)
         {"Ctrl+\\", Qt::Key_Backslash, Qt::ControlModifier},
         {"Ctrl+_", Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier},
     };
-    for (const Case& c : kCases) {
-        ASSERT_TRUE(CSystemInput::Key(c.key, c.modifiers)) << c.name;
-        Pump();
-        EXPECT_EQ(gTransportState, 0) << c.name << " started the transport";
-        EXPECT_EQ(m_doc->GetUndoCount(), 0) << c.name;
-        EXPECT_FALSE(m_doc->IsModified()) << c.name;
-        EXPECT_EQ(m_doc->GetCursor().position, 500) << c.name;
+    // With the main window active the frame's accelerators see the keys first; with no window
+    // active (an X display without a window manager, right after start-up) the keys reach the
+    // score window's focus widget alone.
+    QWindow* main = m_desktop->GetMainWindow()->windowHandle();
+    for (const bool active : {true, false}) {
+        QApplication::setActiveWindow(active ? m_desktop->GetMainWindow() : nullptr);
+        for (const Case& c : kCases) {
+            const QString text = CSystemInput::TextOf(c.key, c.modifiers);
+            ASSERT_TRUE(CSystemInput::Key(c.key, c.modifiers, text, main)) << c.name;
+            Pump();
+            EXPECT_EQ(gTransportState, 0) << c.name << " started the transport, active " << active;
+            EXPECT_EQ(m_doc->GetUndoCount(), 0) << c.name << ", active " << active;
+            EXPECT_FALSE(m_doc->IsModified()) << c.name << ", active " << active;
+            EXPECT_EQ(m_doc->GetCursor().position, 500) << c.name << ", active " << active;
+        }
     }
     EXPECT_EQ(Saved(), before);
 
