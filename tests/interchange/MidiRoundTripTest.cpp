@@ -31,7 +31,7 @@ constexpr unsigned kRoundTripImportDialog = 254;
 constexpr int32_t kSixteenth = 120; // ticks at the reader's 480 to the quarter
 
 // The folders of real files, and how well their notes must come back: the share of the notes
-// of all files together, and of each file on its own (per thousand).
+// of the files of one test together, and of each file on its own (per thousand).
 struct TRoundTripFolder
 {
     const char* path; // relative paths lie in the public test data
@@ -116,7 +116,25 @@ int RoundTripMatched(const std::vector<TRoundTripNote>& file, std::vector<TRound
     return matched;
 }
 
-class MidiRoundTrip : public ::testing::Test
+// One part of one folder's files: the files of a folder, in name order, are dealt out to
+// kRoundTripParts parts in turn, so that the long songs spread over tests that can run side by side.
+constexpr int kRoundTripParts = 4;
+struct TRoundTripPart
+{
+    int folder; // index into kRoundTripFolders
+    int part;   // 0 .. kRoundTripParts - 1
+};
+
+std::vector<TRoundTripPart> AllRoundTripParts()
+{
+    std::vector<TRoundTripPart> parts;
+    for (int folder = 0; folder < int(std::size(kRoundTripFolders)); ++folder)
+        for (int part = 0; part < kRoundTripParts; ++part)
+            parts.push_back({folder, part});
+    return parts;
+}
+
+class MidiRoundTrip : public ::testing::TestWithParam<TRoundTripPart>
 {
 protected:
     void SetUp() override
@@ -166,62 +184,67 @@ protected:
     fs::path m_folder;
 };
 
-TEST_F(MidiRoundTrip, NotesComeBackWhereAndAsLongAsTheFilePlaysThem)
+TEST_P(MidiRoundTrip, NotesComeBackWhereAndAsLongAsTheFilePlaysThem)
 {
-    bool anyFolder = false;
-    for (const TRoundTripFolder& folder : kRoundTripFolders) {
-        fs::path where(folder.path);
-        if (where.is_relative())
-            where = fs::path(ZIN_TESTDATA_DIR) / where;
-        if (!fs::is_directory(where))
+    const TRoundTripFolder& folder = kRoundTripFolders[GetParam().folder];
+    fs::path where(folder.path);
+    if (where.is_relative())
+        where = fs::path(ZIN_TESTDATA_DIR) / where;
+    if (!fs::is_directory(where))
+        GTEST_SKIP() << where << " is not installed";
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(where))
+        if (entry.path().extension() == ".mid")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    long total = 0;
+    long matched = 0;
+    std::printf("%-48s %6s %6s %7s\n", where.string().c_str(), "notes", "back", "share");
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        if (int(index % kRoundTripParts) != GetParam().part)
             continue;
-        anyFolder = true;
-        std::vector<fs::path> files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(where))
-            if (entry.path().extension() == ".mid")
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        long total = 0;
-        long matched = 0;
-        std::printf("%-48s %6s %6s %7s\n", where.string().c_str(), "notes", "back", "share");
-        for (const fs::path& path : files) {
-            const std::vector<unsigned char> original = ReadBytes(path);
-            const std::vector<unsigned char> exported = ImportExport(path);
-            if (exported.empty())
-                continue; // refused cleanly: the import tests look at those
-            const std::vector<TRoundTripNote> wanted = RoundTripNotes(original);
-            if (wanted.empty())
-                continue;
-            const std::vector<TRoundTripNote> back = RoundTripNotes(exported);
-            const int good = RoundTripMatched(wanted, back);
-            total += long(wanted.size());
-            matched += good;
-            std::printf("%-48s %6zu %6d %6.1f%%\n", path.filename().string().c_str(),
-                        wanted.size(), good, 100.0 * good / double(wanted.size()));
-            EXPECT_GE(1000L * good, folder.filePerMille * long(wanted.size()))
-                << path << ": " << good << " of " << wanted.size() << " notes came back";
+        const fs::path& path = files[index];
+        const std::vector<unsigned char> original = ReadBytes(path);
+        const std::vector<unsigned char> exported = ImportExport(path);
+        if (exported.empty())
+            continue; // refused cleanly: the import tests look at those
+        const std::vector<TRoundTripNote> wanted = RoundTripNotes(original);
+        if (wanted.empty())
+            continue;
+        const std::vector<TRoundTripNote> back = RoundTripNotes(exported);
+        const int good = RoundTripMatched(wanted, back);
+        total += long(wanted.size());
+        matched += good;
+        std::printf("%-48s %6zu %6d %6.1f%%\n", path.filename().string().c_str(),
+                    wanted.size(), good, 100.0 * good / double(wanted.size()));
+        EXPECT_GE(1000L * good, folder.filePerMille * long(wanted.size()))
+            << path << ": " << good << " of " << wanted.size() << " notes came back";
 
-            // What the export wrote comes back unchanged from a second round.
-            const fs::path first = m_folder / "first.mid";
-            std::ofstream(first, std::ios::binary)
-                .write(reinterpret_cast<const char*>(exported.data()),
-                       std::streamsize(exported.size()));
-            const std::vector<TRoundTripNote> again = RoundTripNotes(ImportExport(first));
-            std::vector<TRoundTripNote> changed;
-            std::set_symmetric_difference(again.begin(), again.end(), back.begin(), back.end(),
-                                          std::back_inserter(changed));
-            EXPECT_TRUE(changed.empty())
-                << path << ": the second round changed " << changed.size()
-                << " notes, the first at " << changed.front().start << " (key "
-                << changed.front().key << ", " << changed.front().length << " ticks)";
-        }
-        if (total > 0) {
-            EXPECT_GE(1000L * matched, folder.wholePerMille * total)
-                << where << ": " << matched << " of " << total << " notes came back";
-        }
+        // What the export wrote comes back unchanged from a second round.
+        const fs::path first = m_folder / "first.mid";
+        std::ofstream(first, std::ios::binary)
+            .write(reinterpret_cast<const char*>(exported.data()),
+                   std::streamsize(exported.size()));
+        const std::vector<TRoundTripNote> again = RoundTripNotes(ImportExport(first));
+        std::vector<TRoundTripNote> changed;
+        std::set_symmetric_difference(again.begin(), again.end(), back.begin(), back.end(),
+                                      std::back_inserter(changed));
+        EXPECT_TRUE(changed.empty())
+            << path << ": the second round changed " << changed.size()
+            << " notes, the first at " << changed.front().start << " (key "
+            << changed.front().key << ", " << changed.front().length << " ticks)";
     }
-    if (!anyFolder)
-        GTEST_SKIP() << "no MIDI files to measure";
+    if (total > 0) {
+        EXPECT_GE(1000L * matched, folder.wholePerMille * total)
+            << where << ": " << matched << " of " << total << " notes came back";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(, MidiRoundTrip, ::testing::ValuesIn(AllRoundTripParts()),
+                         [](const ::testing::TestParamInfo<TRoundTripPart>& info) {
+                             static const char* const kNames[] = {"public", "openmsx", "blupi"};
+                             return std::string(kNames[info.param.folder]) + "_part" +
+                                    std::to_string(info.param.part + 1);
+                         });
 
 } // namespace

@@ -52,6 +52,13 @@ class EditSoundness : public EditSoundnessFixture
 {
 };
 
+// The steps below run a few dozen edits: their cases are dealt out to kStepParts tests in turn,
+// which can run side by side.
+constexpr int kStepParts = 4;
+class EditSoundnessSteps : public EditSoundnessFixture, public ::testing::WithParamInterface<int>
+{
+};
+
 } // namespace
 
 // Steps that once broke a rule; the checker after each step stops the tool (status 3) at the
@@ -80,7 +87,7 @@ class EditSoundness : public EditSoundnessFixture
 // over the same notes takes the old one's place; a glissando ending on a grace note at the bar's
 // start keeps its end when the notes move; a head taken back to its own staff takes its
 // glissando's end along.
-TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
+TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
     {
@@ -227,11 +234,16 @@ TEST_F(EditSoundness, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--fill '1 0: n48 r r/2' --select 1-1:0-0:480-1440" + Command(kCmdTuplet) +
              " --tool 903:11 --click 0:0:960:8"},
     };
-    for (const Case& c : kCases) {
+    for (std::size_t index = 0; index < std::size(kCases); ++index) {
+        if (int(index % kStepParts) != GetParam())
+            continue;
+        const Case& c = kCases[index];
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(Edit(c.steps));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, EditSoundnessSteps, ::testing::Range(0, kStepParts));
 
 // Beams made, cut and taken apart leave every beamed note and rest under exactly one beam: a
 // manual beam over a note and the rests after it ends at the note and the rests are not beamed;
