@@ -272,6 +272,10 @@ constexpr int kCmdTileHorizontally = 57651;
 constexpr int kCmdTileVertically = 57652;
 constexpr int kCmdAppAbout = 57664;
 constexpr int kCmdAppExit = 57665;
+constexpr int kCmdHelpFinder = 57667;  // Help > Contents
+constexpr int kCmdContextHelp = 57669; // help on what the next click meets
+constexpr int kCmdHelp = 57670;        // F1 and the dialogs' Help buttons
+constexpr int kCmdDefaultHelp = 57671;
 // The status bar; its window has the same id.
 constexpr int kCmdStatusBar = 59393;
 

@@ -72,7 +72,9 @@ void CMidi32::OnInputEvent(TMidiEvent* event)
         return;
     if (event->status < 0x80 || event->status >= 0xF0)
         return;
-    event->time = gPerformerClient->GetNow();
+    // The performer stands still through the count-off: a key played then lies the count-off's
+    // remaining ticks before the start, as on the toolkit engine's input clock.
+    event->time = gPerformerClient->GetNow() - (gMidiRunning ? m_countOffLeft.load() : 0);
     gCurrentInputQueue->PutEvent(event);
     m_inputActivity = 1;
 

@@ -159,6 +159,9 @@ void CRecorder::CloseBar(int bar)
 
 bool CRecorder::NoteOn(const uint8_t* entry)
 {
+    // A key played in the count-off belongs to the take only when it rounds to its start.
+    if (m_eventTime < -m_rounding)
+        return true;
     TRecNote* note = nullptr;
     for (TRecNote& pending : m_pending)
         if (!pending.inUse) {
@@ -177,7 +180,8 @@ bool CRecorder::NoteOn(const uint8_t* entry)
     note->key = entry[4];
     note->velocity = entry[5];
     note->bar = m_bar;
-    note->tick = int16_t(m_eventTick);
+    // One played just before the take starts at its start.
+    note->tick = int16_t(m_eventTime < 0 ? m_eventTick - m_eventTime : m_eventTick);
     // A note played just before the punch-in point belongs to it when it rounds to it.
     const int snapped = (note->tick + m_rounding) / m_grid * m_grid;
     if (note->bar == m_range.inBar - 1 && snapped >= BarPlayingLength(note->bar)) {
@@ -247,8 +251,8 @@ bool CRecorder::OtherMessage(const uint8_t* entry)
         bool on = filter < 0 ? true : gMidiPreferences.recordFilters[filter] != 0;
         record = mode == kRecordAllExcept ? !on : on;
     }
-    if (!record || !m_range.Contains(m_bar, m_eventTick))
-        return true;
+    if (!record || m_eventTime < 0 || !m_range.Contains(m_bar, m_eventTick))
+        return true; // before the take (in the count-off), or outside the punch range
     CTrkBar* trkBar = RecorderTrkBar(m_score, m_track, m_bar);
     if (!trkBar)
         return false;

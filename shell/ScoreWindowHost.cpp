@@ -55,7 +55,12 @@ void CScoreWindowHost::InvalidatePageRect(CZinDoc& document, int16_t page, const
 
 bool CScoreWindowHost::IsPageShown(CZinDoc& document, int16_t page)
 {
-    return document.GetPageWnd(page) != nullptr;
+    if (document.GetPageWnd(page))
+        return true;
+    // A document without a score view (the headless tool presses panes of its own) shows the
+    // page of the pane being clicked.
+    const CPagePane* pane = document.GetView() ? nullptr : CPagePane::GetClickedPane();
+    return pane && pane->GetDocument() == &document && pane->GetPageIndex() == page;
 }
 
 void CScoreWindowHost::InvalidateView(CZinDoc& document)

@@ -2,7 +2,8 @@
 // What the document's commands, its task runner and its selection ask of the score window: it
 // reaches the document's score view and its current page pane. A document that has no score
 // window (the headless tool, tests that make no windows) gets what a hidden window would give:
-// no device context, no shown page, nothing drawn or scrolled. What needs no window (the zoom
+// no device context, nothing drawn or scrolled, and no shown page but that of a pane of its own
+// it is pressed in (the headless tool's). What needs no window (the zoom
 // steps, the view mode) is the built-in host's.
 #include "editing/ScoreViewHost.h"
 

@@ -4,7 +4,9 @@
 #include "platform/ui/DialogAnswers.h"
 #include "platform/ui/DialogWidget.h"
 #include "platform/ui/MouseState.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WndHook.h"
+#include "resources/CommandIds.h"
 #include "resources/dialogs/DialogTemplate.h"
 
 #include <QButtonGroup>
@@ -196,10 +198,32 @@ INT_PTR CDialog::DoModal(UINT templateId)
     return DoModal(FindDialogTemplate(templateId));
 }
 
+namespace {
+// The dialogs running modally, the innermost last.
+std::vector<CDialog*> gModalDialogs;
+} // namespace
+
+CDialog* CDialog::GetActiveModal()
+{
+    return gModalDialogs.empty() ? nullptr : gModalDialogs.back();
+}
+
+void CDialog::OnHelp()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(HID_BASE_RESOURCE + m_templateId, HELP_CONTEXT);
+}
+
 INT_PTR CDialog::DoModal(const TDlgTemplate* dlgTemplate)
 {
     if (!Build(dlgTemplate, nullptr))
         return -1;
+    gModalDialogs.push_back(this);
+    struct TLeave
+    {
+        CDialog* dialog;
+        ~TLeave() { std::erase(gModalDialogs, dialog); }
+    } leave{this};
     // A test that queued an answer for this dialog gets it without the dialog being shown.
     std::optional<TDialogAnswer> answer = TakeDialogAnswer(m_templateId);
     if (!answer && AreDialogAnswersRequired()) {
@@ -516,6 +540,10 @@ bool CDialog::OnCommand(WPARAM wParam, LPARAM)
         OnCancel();
         return true;
     }
+    if (LoWord(wParam) == unsigned(kCmdHelp)) {
+        OnHelp();
+        return true;
+    }
     return false;
 }
 
@@ -586,6 +614,17 @@ void CDialog::SetItemRect(int id, const QRect& rect)
 {
     if (QWidget* widget = GetDlgItem(id))
         widget->setGeometry(rect);
+}
+
+QSize CDialog::GetDialogSize() const
+{
+    return m_dialog ? m_dialog->size() : QSize();
+}
+
+void CDialog::SetDialogSize(const QSize& size)
+{
+    if (m_dialog)
+        m_dialog->setFixedSize(size);
 }
 
 void CDialog::SetDlgItemText(int id, const char* text)
@@ -800,7 +839,13 @@ bool CDialog::HandleWidgetEvent(QWidget* widget, QEvent* event)
         if (text.size() == 1 && key->key() != Qt::Key_Delete && text[0].unicode() < 256)
             msg.ch = text[0].unicode();
         msg.target = widget;
-        return PreTranslateMessage(msg);
+        if (PreTranslateMessage(msg))
+            return true;
+        if (msg.vk == VK_F1 && key->modifiers() == Qt::NoModifier) {
+            OnHelp(); // the system's help key
+            return true;
+        }
+        return false;
     }
     case QEvent::KeyRelease:
         m_lastKey = nullptr;

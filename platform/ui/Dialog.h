@@ -48,6 +48,11 @@ public:
     int GetResult() const { return m_result; }
     bool IsOpen() const;
     UINT GetTemplateId() const { return m_templateId; }
+    // The dialog that runs modally now, or null.
+    static CDialog* GetActiveModal();
+    // Help on this dialog: its topic in the program's help. The Help button (kCmdHelp) and F1
+    // ask for it.
+    virtual void OnHelp();
 
     // A notification from control id (as the controls send them); also how tests press buttons.
     void SendCommand(unsigned id, unsigned code);
@@ -80,6 +85,9 @@ public:
     QWidget* ChildFromPoint(QPoint p) const;
     QRect GetItemRect(int id) const;
     void SetItemRect(int id, const QRect& rect);
+    // The dialog's size in pixels; a dialog that hides controls may shrink.
+    QSize GetDialogSize() const;
+    void SetDialogSize(const QSize& size);
     void SetDlgItemText(int id, const char* text);
     std::string GetDlgItemText(int id) const;
     void CheckDlgButton(int id, int state);

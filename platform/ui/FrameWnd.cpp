@@ -1,6 +1,7 @@
 #include "platform/ui/FrameWnd.h"
 
 #include "platform/ResourceStrings.h"
+#include "platform/Text1252.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/DockState.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QStatusTipEvent>
 
 #include <algorithm>
 
@@ -292,6 +294,15 @@ void CFrameWnd::SetMessageText(const std::string& text)
 {
     if (m_showMessage)
         m_showMessage(text);
+}
+
+bool CFrameWnd::HandleWidgetEvent(QWidget* widget, QEvent* event)
+{
+    if (widget == m_widget && event->type() == QEvent::StatusTip && m_showMessage) {
+        SetMessageText(ToWin1252(static_cast<QStatusTipEvent*>(event)->tip()));
+        return true;
+    }
+    return CWnd::HandleWidgetEvent(widget, event);
 }
 
 void CFrameWnd::OnSetMessageString(UINT id)

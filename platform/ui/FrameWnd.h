@@ -81,6 +81,11 @@ public:
     bool IsCommandEnabled(UINT id);
 
 protected:
+    // A widget's status tip (a tool-bar button's prompt as the pointer comes, none as it goes)
+    // goes to the message line, in place of the window's own status message, which would hide
+    // the status bar's panes while it stands.
+    bool HandleWidgetEvent(QWidget* widget, QEvent* event) override;
+
     CMenu m_menu;
     CAccelTable m_accels;
     CView* m_activeView = nullptr;

@@ -1,16 +1,75 @@
 #include "platform/ui/MDIFrameWnd.h"
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "resources/CommandIds.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
+#include <QToolButton>
 
 #include <algorithm>
 
-CMDIFrameWnd::CMDIFrameWnd() = default;
+namespace {
+
+// Context help mode: the next press anywhere asks for the topic of what it meets instead of
+// acting; Escape leaves the mode without help.
+class CContextHelpCatcher : public QObject
+{
+public:
+    explicit CContextHelpCatcher(CMDIFrameWnd* frame) : m_frame(frame)
+    {
+        QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+        qApp->installEventFilter(this);
+    }
+    ~CContextHelpCatcher() override
+    {
+        qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            deleteLater();
+            return true;
+        }
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        const DWORD context = m_frame->GetHelpContextAt(widget);
+        deleteLater();
+        qApp->removeEventFilter(this); // the press that asked is the mode's last
+        if (CWinApp* app = AfxGetApp())
+            app->WinHelp(context, HELP_CONTEXT);
+        return true;
+    }
+
+private:
+    CMDIFrameWnd* m_frame;
+};
+
+} // namespace
+
+CMDIFrameWnd::CMDIFrameWnd()
+{
+    AddCommand(kCmdHelpFinder, [this] { OnHelpFinder(); });
+    AddCommand(kCmdDefaultHelp, [this] { OnHelpFinder(); });
+    AddCommand(kCmdHelp, [this] { OnHelp(); });
+    AddCommand(kCmdContextHelp, [this] { OnContextHelp(); });
+}
 
 CMDIFrameWnd::~CMDIFrameWnd()
 {
@@ -23,8 +82,13 @@ CMDIFrameWnd::~CMDIFrameWnd()
 bool CMDIFrameWnd::LoadFrame(UINT resourceId)
 {
     CFrameWnd::LoadFrame(resourceId);
+    m_helpId = resourceId;
     m_area = new QMdiArea;
     GetMainWindow()->setCentralWidget(m_area);
+    // F1 asks for help on what is active, as the system's help key does.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), GetMainWindow());
+    help->setContext(Qt::ApplicationShortcut);
+    QObject::connect(help, &QShortcut::activated, [this] { OnCommand(kCmdHelp); });
     return true;
 }
 
@@ -64,4 +128,41 @@ bool CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
         return true;
     CWinApp* app = AfxGetApp();
     return app && app->OnCmdMsg(id, code, cmdUI);
+}
+
+// ---- help --------------------------------------------------------------------------------------
+
+void CMDIFrameWnd::OnHelpFinder()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(0, HELP_FINDER);
+}
+
+void CMDIFrameWnd::OnHelp()
+{
+    if (CDialog* dialog = CDialog::GetActiveModal()) {
+        dialog->OnHelp();
+        return;
+    }
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(HID_BASE_RESOURCE + m_helpId, HELP_CONTEXT);
+}
+
+void CMDIFrameWnd::OnContextHelp()
+{
+    if (!m_contextHelp)
+        m_contextHelp = new CContextHelpCatcher(this);
+}
+
+DWORD CMDIFrameWnd::GetHelpContextAt(QWidget* widget) const
+{
+    // A tool-bar button stands for its command.
+    if (auto* button = qobject_cast<QToolButton*>(widget))
+        if (QAction* action = button->defaultAction(); action && action->data().isValid())
+            return HID_BASE_COMMAND + action->data().toUInt();
+    // A dialog, or a control of one, stands for the dialog.
+    for (QWidget* up = widget; up; up = up->parentWidget())
+        if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidget(up)))
+            return HID_BASE_RESOURCE + dialog->GetTemplateId();
+    return HID_BASE_RESOURCE + m_helpId;
 }

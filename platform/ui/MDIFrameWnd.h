@@ -29,8 +29,20 @@ public:
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
+    // The help commands: the contents (kCmdHelpFinder, and kCmdDefaultHelp), help on what is
+    // active (kCmdHelp: the modal dialog's topic, else the frame's) and help on what the next
+    // click meets (kCmdContextHelp: the pointer shows the help cursor until a click or Escape).
+    void OnHelpFinder();
+    void OnHelp();
+    void OnContextHelp();
+    bool IsInContextHelp() const { return !m_contextHelp.isNull(); }
+    // The topic of what lies under a click in context help mode.
+    DWORD GetHelpContextAt(QWidget* widget) const;
+
 private:
     // Owned by the main window, which may go first at the end: the pointer follows it to null.
     QPointer<QMdiArea> m_area;
+    QPointer<QObject> m_contextHelp; // the click catcher while context help mode lasts
+    UINT m_helpId = 0;               // the frame's resource id: its help topic
     std::vector<CMDIChildWnd*> m_children;
 };

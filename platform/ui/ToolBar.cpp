@@ -100,6 +100,7 @@ void CToolBar::MakeButton(TItem& item, int imageIndex)
         action->setIcon(QIcon(QPixmap::fromImage(image)));
     action->setToolTip(CommandText(item.id, 1));
     action->setStatusTip(CommandText(item.id, 0));
+    action->setData(item.id); // the command a click in context help mode asks about
     button->setDefaultAction(action);
     button->setIconSize(
         QSize(resource ? resource->imageWidth : 16, resource ? resource->imageHeight : 15));
@@ -108,10 +109,6 @@ void CToolBar::MakeButton(TItem& item, int imageIndex)
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
     else if (m_frame)
         m_frame->AddToolAction(action, id, ButtonStatesFromFrame());
-    QObject::connect(action, &QAction::hovered, [this, id] {
-        if (m_frame)
-            m_frame->OnSetMessageString(id);
-    });
     button->show();
     item.button = button;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/WinApp.h"
 
+#include "platform/MessageBox.h"
+#include "platform/ResourceStrings.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
@@ -68,6 +70,16 @@ void CWinApp::StartIdleTimer(int ms)
         QObject::connect(m_idleTimer, &QTimer::timeout, [this] { RunIdle(); });
     }
     m_idleTimer->start(ms);
+}
+
+// ---- help --------------------------------------------------------------------------------------
+
+void CWinApp::WinHelp(DWORD data, UINT command)
+{
+    m_lastHelp = THelpRequest{data, command};
+    constexpr UINT kAppName = 146;
+    const char* caption = FindResourceString(kAppName);
+    MessageBox("Failed to launch help.", caption ? caption : "", MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- recent files ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // and the idle processing. Idle work runs when events have been handled and on a short timer,
 // so that idle-driven work (caret blink, following playback) keeps running while the program
 // waits.
+#include "platform/WinTypes.h"
 #include "platform/ui/CmdTarget.h"
 
 #include <memory>
@@ -14,6 +15,19 @@ class CDocTemplate;
 class CRecentFileList;
 class CFrameWnd;
 class QTimer;
+
+// The help engine's requests: a topic by its context id, or the contents. Context ids of a
+// command and of a window or dialog resource lie above these bases.
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_FINDER = 0x000B;
+constexpr DWORD HID_BASE_COMMAND = 0x00010000;
+constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
+
+struct THelpRequest
+{
+    DWORD data = 0;   // the context id (HELP_CONTEXT), else 0
+    UINT command = 0; // HELP_CONTEXT or HELP_FINDER; 0: none asked yet
+};
 
 class CWinApp : public CCmdTarget
 {
@@ -45,6 +59,12 @@ public:
     // The entry of the command chosen in the File menu is opened; one that cannot be opened leaves
     // the list.
     void OnOpenRecentFile(UINT id);
+    // Opens the program's help at a topic or at its contents. No help engine runs here and the
+    // program ships no help file: the request is kept (GetLastHelpRequest) and the user is told
+    // that help could not be started.
+    virtual void WinHelp(DWORD data, UINT command);
+    const THelpRequest& GetLastHelpRequest() const { return m_lastHelp; }
+
     // Opens a recent file as a document: through the first document template in the main frame
     // here; false when it could not be opened (the document told why).
     virtual bool OpenRecentFile(const std::string& path);
@@ -55,6 +75,7 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     QTimer* m_idleTimer = nullptr;
     std::unique_ptr<CRecentFileList> m_recentFiles;
+    THelpRequest m_lastHelp;
 };
 
 // The one application object, or null.

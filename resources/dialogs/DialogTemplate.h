@@ -24,7 +24,7 @@ enum class EDlgControl : uint8_t
 
 struct TDlgItemTemplate
 {
-    int16_t id; // control id (-1 for labels nobody addresses)
+    int32_t id; // control id, 0-65535 (-1 for labels nobody addresses)
     EDlgControl kind;
     int16_t x, y;     // dialog units
     int16_t cx, cy;   // dialog units

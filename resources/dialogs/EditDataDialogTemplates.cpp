@@ -37,7 +37,7 @@ const TDlgItemTemplate kEditDataItems[] = {
     {14, K::kFrame, 319, 183, 13, 12, "", 0},
     {1, K::kDefButton, 170, 202, 50, 14, "OK", 0},
     {2, K::kPushButton, 226, 202, 50, 14, "Cancel", 0},
-    {-1, K::kPushButton, 282, 202, 50, 14, "&Help", 0}, // no help system behind it
+    {57670, K::kPushButton, 282, 202, 50, 14, "&Help", 0},
 };
 
 const TDlgTemplate kEditDataTemplate = {295,

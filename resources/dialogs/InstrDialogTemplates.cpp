@@ -1,7 +1,7 @@
 // The instrument definition dialogs: Import Instrument Definitions (952), Assign Instruments
-// (953), Define Instruments and Names (954), Bank Number (955) and Patch Number (956). Help
-// buttons show nothing (the program has no help), so nobody addresses them. The two
-// trees of 954 are frames that the dialog puts its tree controls on.
+// (953), Define Instruments and Names (954), Bank Number (955) and Patch Number (956). A Help
+// button (57670) asks for the dialog's help topic. The two trees of 954 are frames that the
+// dialog puts its tree controls on.
 #include "resources/dialogs/DialogTemplate.h"
 
 #include <iterator>
@@ -15,7 +15,7 @@ const TDlgItemTemplate kImportInstrumentsItems[] = {
     {8801, K::kListBox, 7, 18, 200, 175, "", 0},
     {1, K::kDefButton, 215, 18, 50, 14, "OK", 0},
     {2, K::kPushButton, 215, 36, 50, 14, "Cancel", 0},
-    {-1, K::kPushButton, 215, 54, 50, 14, "Help", 0},
+    {57670, K::kPushButton, 215, 54, 50, 14, "Help", 0},
 };
 
 const TDlgItemTemplate kAssignInstrumentsItems[] = {
@@ -29,7 +29,7 @@ const TDlgItemTemplate kAssignInstrumentsItems[] = {
     {8809, K::kPushButton, 321, 88, 50, 14, "De&fine...", 0},
     {1, K::kDefButton, 321, 34, 50, 14, "OK", 0},
     {2, K::kPushButton, 321, 52, 50, 14, "Cancel", 0},
-    {-1, K::kPushButton, 321, 70, 50, 14, "Help", 0},
+    {57670, K::kPushButton, 321, 70, 50, 14, "Help", 0},
 };
 
 const TDlgItemTemplate kInstrumentTreeItems[] = {
@@ -39,7 +39,7 @@ const TDlgItemTemplate kInstrumentTreeItems[] = {
     {8805, K::kStatic, 207, 212, 171, 8, "", 0},
     {1, K::kDefButton, 390, 4, 50, 14, "&Close", 0},
     {8810, K::kPushButton, 390, 22, 50, 14, "&Import...", 0},
-    {-1, K::kPushButton, 390, 40, 50, 14, "Help", 0},
+    {57670, K::kPushButton, 390, 40, 50, 14, "Help", 0},
 };
 
 const TDlgItemTemplate kBankNumberItems[] = {

@@ -6,14 +6,12 @@ namespace {
 
 constexpr int16_t kTabPitchField = 1; // number field kind: a pitch
 constexpr int16_t kTabWhole = 0;
-constexpr int16_t kTabRowHeight = 16; // dialog pixels a string row takes
 
 } // namespace
 
 bool CTabDlg::Run(TTablatureSettings& settings)
 {
-    CTabDlg dlg;
-    dlg.m_settings = &settings;
+    CTabDlg dlg(settings);
     return dlg.RunModal(kTemplateId);
 }
 
@@ -32,9 +30,13 @@ void CTabDlg::InitControls()
         }
     }
     if (hidden > 0) {
+        // The group box loses the rows it no longer holds; the dialog gets one row shorter.
+        const int rowHeight = GetItemRect(kFirstString + 1).top() - GetItemRect(kFirstString).top();
         const QRect group = GetItemRect(kTuningGroup);
         SetItemRect(kTuningGroup, QRect(group.left(), group.top(), group.width(),
-                                        std::max(0, group.height() - hidden * kTabRowHeight)));
+                                        std::max(0, group.height() - hidden * rowHeight)));
+        const QSize size = GetDialogSize();
+        SetDialogSize(QSize(size.width(), std::max(0, size.height() - rowHeight)));
     }
     SetCheck(kFloating, 1);
     SetNumber(kPosition, kTabWhole, int16_t(s.fretPosition + 1), 1, int16_t(s.highestPosition + 1),

@@ -21,6 +21,7 @@ public:
     static constexpr int16_t kShowStems = 34;
     static constexpr int16_t kTuningGroup = 40;
 
+    explicit CTabDlg(TTablatureSettings& settings) : m_settings(&settings) {}
     // Runs the dialog on the settings (and the program's options); false when cancelled.
     static bool Run(TTablatureSettings& settings);
 
@@ -28,5 +29,5 @@ public:
     void OnControl(int16_t id) override;
 
 private:
-    TTablatureSettings* m_settings = nullptr;
+    TTablatureSettings* m_settings;
 };

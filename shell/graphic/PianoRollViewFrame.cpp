@@ -30,7 +30,6 @@
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QPixmap>
 #include <QToolButton>
 #include <QImage>
@@ -448,18 +447,16 @@ void CPianoRollViewFrame::OnClientSize(int, int)
 
 void CPianoRollViewFrame::OnFrameHeightChange(int change)
 {
-    if (m_splitter && change != 0) {
-        // The piano roll takes the change; the controller lane keeps its size.
-        const int roll = m_splitter->GetRowIdeal(kRollRow);
-        const int lane = m_splitter->GetRowIdeal(kLaneRow);
-        int rollMin = 0, laneMin = 0, current = 0;
-        m_splitter->GetRowInfo(kRollRow, current, rollMin);
-        m_splitter->GetRowInfo(kLaneRow, current, laneMin);
-        m_splitter->SetRowInfo(kRollRow, std::max(0, roll + change), rollMin);
-        m_splitter->SetRowInfo(kLaneRow, std::max(0, lane - change), laneMin);
-        // The window's layout may have placed the client before the frame heard of the change.
-        RecalcClientLayout();
-    }
+    if (!m_splitter || change == 0)
+        return;
+    // The piano roll takes the change; the controller lane keeps its size.
+    const int roll = m_splitter->GetRowIdeal(kRollRow);
+    const int lane = m_splitter->GetRowIdeal(kLaneRow);
+    int rollMin = 0, laneMin = 0, current = 0;
+    m_splitter->GetRowInfo(kRollRow, current, rollMin);
+    m_splitter->GetRowInfo(kLaneRow, current, laneMin);
+    m_splitter->SetRowInfo(kRollRow, std::max(0, roll + change), rollMin);
+    m_splitter->SetRowInfo(kLaneRow, std::max(0, lane - change), laneMin);
 }
 
 void CPianoRollViewFrame::RecalcClientLayout()
@@ -467,10 +464,17 @@ void CPianoRollViewFrame::RecalcClientLayout()
     if (!m_client || !m_splitter || !m_splitter->GetWidget())
         return;
     const QRect client = m_client->GetClientRect();
+    const int panesHeight = std::max(0, client.height() - m_toolBarHeight);
+    // Whatever changed the shown window's height (a drag of its edge, maximizing, restoring),
+    // the panes' new height goes to the piano roll; the layouts of a hidden window (its making)
+    // keep the starting sizes.
+    const bool shown = m_widget && m_widget->isVisible();
+    if (shown && m_panesHeight >= 0)
+        OnFrameHeightChange(panesHeight - m_panesHeight);
+    m_panesHeight = shown ? panesHeight : -1;
     if (m_toolRow)
         m_toolRow->MoveWindow(QRect(0, 0, client.width(), m_toolBarHeight));
-    m_splitter->MoveWindow(
-        QRect(0, m_toolBarHeight, client.width(), std::max(0, client.height() - m_toolBarHeight)));
+    m_splitter->MoveWindow(QRect(0, m_toolBarHeight, client.width(), panesHeight));
     m_splitter->RecalcLayout();
 }
 
@@ -627,12 +631,8 @@ bool CPianoRollViewFrame::HandleWidgetEvent(QWidget* widget, QEvent* event)
         if (vk && TranslateFrameKey(vk, modifiers))
             return true;
     }
-    if (widget == m_widget && event->type() == QEvent::Resize) {
-        // A change of the window's height (not its first sizing) goes to the piano roll.
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->oldSize().isValid() && resize->oldSize().height() >= 0)
-            OnFrameHeightChange(resize->size().height() - resize->oldSize().height());
-    }
+    if (widget == m_widget && event->type() == QEvent::Show)
+        RecalcClientLayout(); // the shown window's height, from which changes count
     if (widget == m_widget && event->type() == QEvent::Close) {
         // Closing hides the window; it lives as long as the program.
         event->ignore();

@@ -132,7 +132,7 @@ private:
     void OnTool(UINT id);
     void OnScaleButton(bool up);
     void OnClientSize(int cx, int cy);
-    // The window's height changed by change pixels.
+    // The panes' height changed by change pixels: the piano roll takes the change.
     void OnFrameHeightChange(int change);
 
     CGraphicWndMgr* m_holder = nullptr; // not owned
@@ -151,4 +151,5 @@ private:
     CControllerView* m_controllerView = nullptr;
     int m_scale = kStartScale;
     int m_toolBarHeight = 0; // pixels
+    int m_panesHeight = -1;  // pixels the splitter was last laid out in while shown; -1 none
 };

@@ -273,13 +273,39 @@ void CPagePane::Paint(const RECT& rect)
 
 // ---- clicks ----------------------------------------------------------------------------------
 
+namespace {
+
+CPagePane* gClickedPane = nullptr;
+
+// Marks the pane as the one being clicked while its click is handled.
+class CClickedPane
+{
+public:
+    explicit CClickedPane(CPagePane* pane) : m_outer(gClickedPane) { gClickedPane = pane; }
+    ~CClickedPane() { gClickedPane = m_outer; }
+    CClickedPane(const CClickedPane&) = delete;
+    CClickedPane& operator=(const CClickedPane&) = delete;
+
+private:
+    CPagePane* m_outer;
+};
+
+} // namespace
+
+CPagePane* CPagePane::GetClickedPane()
+{
+    return gClickedPane;
+}
+
 void CPagePane::OnClick(int x, int y, UINT flags)
 {
+    const CClickedPane clicked(this);
     CPaneClicks(*this).OnClick(x, y, flags);
 }
 
 void CPagePane::OnRightClick(int x, int y, UINT flags)
 {
+    const CClickedPane clicked(this);
     CPaneClicks(*this).OnRightClick(x, y, flags);
 }
 

@@ -63,6 +63,8 @@ public:
     void Draw(const RECT& updateRect) override;
     void OnClick(int x, int y, UINT flags) override;
     void OnRightClick(int x, int y, UINT flags) override;
+    // The pane whose click is being handled, or null.
+    static CPagePane* GetClickedPane();
     void OnMouseMove(int x, int y, UINT flags) override;
     using CPane::OnMouseMove;
     // The keys typed while a click left the focus on the page are the score view's.

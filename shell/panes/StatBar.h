@@ -57,6 +57,11 @@ public:
     int GetPageNumber() const;
     bool IsPrevPageEnabled() const;
     bool IsNextPageEnabled() const;
+    // The previous-page (step -1) or next-page (+1) button.
+    CPageBtn* GetPageButton(int step) const
+    {
+        return step < 0 ? m_prevPage.get() : m_nextPage.get();
+    }
     bool IsMidiButtonShown() const;
     int GetMidiState() const { return m_midiState; }
 

@@ -3,6 +3,7 @@
 // pickers and context menus under a scripted pointer.
 #include "editing/ToolState.h"
 #include "foundation/Profile.h"
+#include "foundation/Strings.h"
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
@@ -10,6 +11,9 @@
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "platform/Registry.h"
+#include "platform/ResourceStrings.h"
+#include "platform/Text1252.h"
+#include "platform/ui/CommandText.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/DockState.h"
 #include "platform/ui/MouseState.h"
@@ -23,15 +27,21 @@
 #include "editing/Preferences.h"
 #include "shell/panes/MainToolBar.h"
 #include "shell/panes/NoteBtn.h"
+#include "shell/panes/PageBtn.h"
 #include "shell/panes/StatBar.h"
 #include "shell/panes/ZinToolBar.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
 #include <QMainWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <vector>
 
 namespace {
@@ -210,6 +220,76 @@ TEST_F(BarsTest, StatusBarFollowsTheDocument)
     EXPECT_FALSE(bar.IsPrevPageEnabled()); // the first page
     EXPECT_EQ(bar.IsNextPageEnabled(), doc.GetScore().GetPageCount() > 1);
     bar.SetDocument(nullptr);
+}
+
+// A page button shows its picture as it is while enabled and embossed in the edge colours while
+// disabled, a pixel further right and down while pressed.
+TEST_F(BarsTest, APageButtonShowsItsStateInItsPicture)
+{
+    CStatBar& bar = *m_desktop.GetStatBar();
+    bar.SetDocument(nullptr); // both buttons disabled
+    CPageBtn& button = *bar.GetPageButton(+1);
+    CArtist colours;
+    const std::vector<QRgb> frame = {colours.GetColorValue(kColorButtonFace),
+                                     colours.GetColorValue(kColorButtonHighlight),
+                                     colours.GetColorValue(kColorButtonShadow)};
+    // The colours in the picture's place (COLORREF order: red in the low byte).
+    auto colorsShown = [&button] {
+        const QImage shown = button.GetWidget()->grab().toImage();
+        std::set<QRgb> colors;
+        for (int y = CPageBtn::kImageY; y < CPageBtn::kImageY + 17; ++y)
+            for (int x = CPageBtn::kImageX; x < CPageBtn::kImageX + 17; ++x) {
+                const QRgb c = shown.pixel(x, y);
+                colors.insert(RGB(qRed(c), qGreen(c), qBlue(c)));
+            }
+        return colors;
+    };
+    auto inFrameColours = [&frame](const std::set<QRgb>& colors) {
+        return std::all_of(colors.begin(), colors.end(), [&frame](QRgb c) {
+            return std::find(frame.begin(), frame.end(), c) != frame.end();
+        });
+    };
+    ASSERT_FALSE(button.IsEnabled());
+    const std::set<QRgb> disabled = colorsShown();
+    EXPECT_TRUE(inFrameColours(disabled));
+    EXPECT_TRUE(disabled.count(colours.GetColorValue(kColorButtonShadow)));
+
+    button.SetEnabled(true);
+    EXPECT_FALSE(inFrameColours(colorsShown())) << "the picture's own colours";
+    const QImage up = button.GetWidget()->grab().toImage();
+    button.SetDown();
+    const QImage down = button.GetWidget()->grab().toImage();
+    button.SetUp();
+    EXPECT_EQ(down.pixel(CPageBtn::kImageX + 9, CPageBtn::kImageY + 9),
+              up.pixel(CPageBtn::kImageX + 8, CPageBtn::kImageY + 8));
+    button.SetEnabled(false);
+}
+
+// A tool-bar button's prompt stands in the message pane while the pointer is over it and goes
+// with it; the status bar's other panes stay as they are.
+TEST_F(BarsTest, AToolButtonsPromptComesAndGoesWithThePointer)
+{
+    CStatBar& bar = *m_desktop.GetStatBar();
+    // The first button whose command has a prompt.
+    QAction* action = nullptr;
+    std::string prompt;
+    for (int n = 0; n < m_desktop.GetStandardBar()->GetCount() && prompt.empty(); ++n)
+        if ((action = m_desktop.GetStandardBar()->GetItemAction(n)))
+            prompt = ToWin1252(CommandText(action->data().toUInt(), 0));
+    ASSERT_FALSE(prompt.empty());
+    auto* button = qobject_cast<QWidget*>(action->parent());
+    ASSERT_NE(button, nullptr);
+
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(bar.GetPaneText(CStatBar::kStretchPane), prompt);
+    EXPECT_FALSE(bar.GetWidget()->isHidden()) << "the panes stay shown";
+    EXPECT_EQ(bar.GetPaneText(0), GetResString(57350)); // "View:"
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(bar.GetPaneText(CStatBar::kStretchPane), "");
+    EXPECT_FALSE(bar.GetWidget()->isHidden());
 }
 
 TEST_F(BarsTest, BarStateComesBackAndADamagedOneIsIgnored)

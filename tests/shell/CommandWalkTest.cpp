@@ -5,12 +5,14 @@
 // command is not there to show, every open score has exactly one score window (and no score
 // window stays behind its score), and the active score is one of the open ones. A command that
 // no state enables is listed below with the reason.
+#include "editing/ScoreTask.h"
 #include "editing/Select.h"
 #include "editing/WrapBarTask.h"
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourceStrings.h"
 #include "platform/ui/AccelTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DialogAnswers.h"
@@ -60,7 +62,6 @@ struct TNeverEnabled
     const char* why;
 };
 const TNeverEnabled kNeverEnabled[] = {
-    {57667, "Help Contents: the program has no help file"},
     {33001, "Delete Page: the walk's score fits on one page, and a score keeps its last page"},
     {33005, "Decrease Systems on Page: it moves a system on to the next page; the walk's only "
             "page has none after it"},
@@ -310,6 +311,20 @@ protected:
             m_faults.push_back(where + ": the report and the program disagree on the scores");
     }
 
+    // A task the command left on the undo list is named in the Edit menu: its undo name's
+    // string exists (a task may go without a name, id 0).
+    void CheckUndoName(const std::string& where, CZinDoc* document, const CScoreTask* lastTask)
+    {
+        const std::vector<CZinDoc*> open = m_app->GetDocuments();
+        if (!document || std::find(open.begin(), open.end(), document) == open.end())
+            return;
+        const CScoreTask* task = document->GetUndoTask();
+        if (task && task != lastTask && task->GetNameId() != 0 &&
+            !FindResourceString(UINT(task->GetNameId())))
+            m_faults.push_back(where + ": the undo name " + std::to_string(task->GetNameId()) +
+                               " has no string");
+    }
+
     void HideToolWindows()
     {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -358,10 +373,13 @@ protected:
                 }
             });
             watchdog.start(1000);
+            CZinDoc* document = m_app->GetActiveDoc();
+            const CScoreTask* lastTask = document ? document->GetUndoTask() : nullptr;
             Desktop().OnCommand(id);
             watchdog.stop();
             ClearMessageBoxAnswers();
             Settle();
+            CheckUndoName(where, document, lastTask);
             Check(where, before, id);
             ++m_runs;
         }

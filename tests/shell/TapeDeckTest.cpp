@@ -14,6 +14,9 @@
 #include "shell/Assembly.h"
 #include "editing/Preferences.h"
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 class TapeDeckTest : public MidiFixture
@@ -147,6 +150,53 @@ TEST_F(TapeDeckTest, ATakeIsOneUndoableChange)
     m_doc->DoCommand(kCmdUndo);
     EXPECT_EQ(RawNotesIn(0), 0);
     EXPECT_EQ(RawNotesIn(1), 0);
+}
+
+TEST_F(TapeDeckTest, KeysPlayedInTheCountOffAreNotRecordedUnlessTheyRoundToTheStart)
+{
+    gPreferences.autoTranscribe = 0;
+    gMidiPreferences.autoTranscribe = false;
+    gPreferences.clickInRecord = gMidiPreferences.clickInRecord = 1;
+    gPreferences.countOffBars = gMidiPreferences.countOffBars = 1;
+    gMidiPreferences.quantizeTicks = 120; // a note 59 ticks early still rounds to the start
+    PlaceCursor(1, 0);
+    m_doc->DoCommand(kCmdRecord);
+    ASSERT_EQ(gTransportState, 2);
+    ASSERT_EQ(gMidi->m_countOffLeft, 1920); // a bar of count-off: 2000 ms at 120
+    // In the count-off, a beat and a half before the take: not recorded.
+    CMidiClock::Advance(500);
+    ASSERT_TRUE(m_devices->Play(0, {0x90, 60, 100}));
+    CMidiClock::Advance(300);
+    ASSERT_TRUE(m_devices->Play(0, {0x80, 60, 0}));
+    // Ten milliseconds before the take, held into it: the take's first note.
+    CMidiClock::Advance(1190);
+    ASSERT_TRUE(m_devices->Play(0, {0x90, 64, 100}));
+    CMidiClock::Advance(310);
+    ASSERT_TRUE(m_devices->Play(0, {0x80, 64, 0}));
+    // In the take, on its second beat.
+    CMidiClock::Advance(200);
+    ASSERT_TRUE(m_devices->Play(0, {0x90, 67, 100}));
+    CMidiClock::Advance(200);
+    ASSERT_TRUE(m_devices->Play(0, {0x80, 67, 0}));
+    CMidiClock::Advance(100);
+    m_doc->DoCommand(kCmdStop);
+    ASSERT_EQ(gTransportState, 0);
+
+    // pitch, time in the bar, duration (ticks)
+    std::vector<std::tuple<int, int, int>> played;
+    CLiveItems items(*m_doc->GetScore().GetTrkBar(0, 1));
+    while (CBarItem* item = items.Next())
+        if (item->Header().kind == CRawNote::kKind) {
+            const THeadRec head = item->As<CRawNote>().GetHead(0);
+            played.emplace_back(head.pitch, item->GetTime(), head.duration);
+        }
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(std::get<0>(played[0]), 64);
+    EXPECT_EQ(std::get<1>(played[0]), 0);
+    EXPECT_NEAR(std::get<2>(played[0]), 298, 3); // from the press, 310 ms
+    EXPECT_EQ(std::get<0>(played[1]), 67);
+    EXPECT_NEAR(std::get<1>(played[1]), 480, 3);
+    EXPECT_EQ(RawNotesIn(0), 0);
 }
 
 TEST_F(TapeDeckTest, WithAutoTranscribeATakeIsNotatedAtStop)

@@ -16,6 +16,8 @@
 #include "notation/EngraverSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogAnswers.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/UiInput.h"
 #include "resources/CommandIds.h"
@@ -31,6 +33,7 @@
 #include "shell/ZinView.h"
 #include "shell/ZinWnd.h"
 #include "shell/panes/PagePane.h"
+#include "shell/panes/ZinToolBar.h"
 #include "editing/Select.h"
 #include "editing/Preferences.h"
 
@@ -39,7 +42,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +53,12 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+// Qt's entry point for a key as the window system hands it over (its own test library declares
+// it the same way).
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers mods, const QString& text, bool autorep,
+                                    ushort count);
 
 namespace fs = std::filesystem;
 
@@ -471,4 +483,87 @@ TEST_F(ZinAppTest, KeysTypedAfterAClickOnThePageReachTheScore)
         QCoreApplication::sendEvent(pane->GetWidget(), &up);
     }
     EXPECT_GT(doc->GetCursor().position, before);
+}
+
+// Help: the contents, help on what is active (the frame, or the dialog whose Help button or F1
+// asks) and help on what a click meets. No help file ships, so each request tells the user that
+// help could not be started.
+TEST_F(ZinAppTest, HelpCommandsAskForTheTopicOfWhatTheyMeet)
+{
+    StartWindows();
+    CDesktop& desktop = *app.GetDesktop();
+    SetMessageBoxTestMode(true);
+    ClearRecordedMessageBoxes();
+    auto asked = [this] {
+        const THelpRequest request = app.GetLastHelpRequest();
+        return std::pair<DWORD, UINT>(request.data, request.command);
+    };
+    const DWORD frameTopic = HID_BASE_RESOURCE + CZinApp::kMainFrameId;
+    struct Case
+    {
+        UINT command;
+        DWORD data;
+        UINT request;
+    };
+    const Case kCases[] = {
+        {kCmdHelpFinder, 0, HELP_FINDER},
+        {kCmdDefaultHelp, 0, HELP_FINDER},
+        {kCmdHelp, frameTopic, HELP_CONTEXT},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(desktop.IsCommandEnabled(c.command));
+        app.WinHelp(0, 0);
+        desktop.OnCommand(c.command);
+        EXPECT_EQ(asked(), std::make_pair(c.data, c.request));
+    }
+    ASSERT_FALSE(GetRecordedMessageBoxes().empty());
+    EXPECT_EQ(GetRecordedMessageBoxes().back().text, "Failed to launch help.");
+
+    // F1, as the window system hands the key over.
+    desktop.GetMainWindow()->show();
+    QApplication::setActiveWindow(desktop.GetMainWindow());
+    QWindow* window = desktop.GetMainWindow()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    app.WinHelp(0, 0);
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), false, 1);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier, QString(), false, 1);
+    EXPECT_EQ(asked(), std::make_pair(frameTopic, HELP_CONTEXT));
+
+    // A dialog's Help button: the dialog's topic.
+    for (UINT dialog : {952u, 953u, 954u}) {
+        CDialog dlg;
+        ASSERT_TRUE(dlg.Create(dialog));
+        auto* help = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(kCmdHelp));
+        ASSERT_NE(help, nullptr) << dialog;
+        help->click();
+        EXPECT_EQ(asked(), std::make_pair(HID_BASE_RESOURCE + dialog, HELP_CONTEXT)) << dialog;
+        dlg.EndDialog(IDCANCEL);
+    }
+
+    // Context help: the next click asks about the tool-bar button it meets, which does not act.
+    ASSERT_TRUE(desktop.CreateBars());
+    QAction* action = desktop.GetStandardBar()->GetItemAction(0);
+    ASSERT_NE(action, nullptr);
+    auto* button = qobject_cast<QToolButton*>(action->parent());
+    ASSERT_NE(button, nullptr);
+    int triggered = 0;
+    QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
+    desktop.OnCommand(kCmdContextHelp);
+    EXPECT_TRUE(desktop.IsInContextHelp());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(asked(), std::make_pair(HID_BASE_COMMAND + action->data().toUInt(), HELP_CONTEXT));
+    EXPECT_FALSE(desktop.IsInContextHelp());
+    EXPECT_EQ(triggered, 0);
+    // Escape leaves the mode without help.
+    app.WinHelp(0, 0);
+    desktop.OnCommand(kCmdContextHelp);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(desktop.GetMainWindow(), &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(desktop.IsInContextHelp());
+    EXPECT_EQ(asked(), std::make_pair(DWORD(0), UINT(0)));
 }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -305,5 +307,53 @@ TEST_F(ToolPlacement, EndingsOfTheBarlineToolHaveTheirBracketAndLeaveTheBarsRepe
         EXPECT_GT(ending.leftHook, 0);
         EXPECT_GT(ending.rightHook, 0);
         EXPECT_EQ(bar.GetEndBarline(), kEndRepeat);
+    }
+}
+
+// A drag of the selection tool from empty space is a rubber band: it selects what it spans, as
+// the same script line does in the editor.
+TEST_F(ToolPlacement, ARubberBandFromEmptySpaceSelectsWhatItSpans)
+{
+    int status = -1;
+    const std::string out =
+        RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") + " " + kFourQuarters +
+                    "--tool 900:0 --click 0:0:0:6,0:0:1440:-9 --report " + Path("band.txt"),
+                &status);
+    ASSERT_EQ(status, 0) << out;
+    std::ifstream in(Path("band.txt"));
+    std::stringstream report;
+    report << in.rdbuf();
+    EXPECT_TRUE(ReportHasLine(report.str(), "selection items=4 notes=4")) << report.str();
+}
+
+// The Edit menu names what Undo takes back after each of these: every undo name has its string.
+TEST_F(ToolPlacement, UndoNamesWhatTheToolsAndCommandsDid)
+{
+    struct Case
+    {
+        const char* name;
+        std::string steps;
+        const char* undo;
+    };
+    const Case kCases[] = {
+        {"a note dragged up", "--tool 900:0 --click 0:0:0:-4,0:0:0:-2", "Drag"},
+        {"a harp pedal diagram", "--answer 223 ok --tool 905:13 --click 0:0:960:6", "Harp Pedal"},
+        {"Transcribe", "--select 0-0:0-0 --command 35800", "Transcribe"},
+        {"Notes to Raw", "--select 0-0:0-0 --command 35801", "Notes to Raw"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        const std::string out = RunTool("edit " + Path("piano.zin") + " " + Path("out.zin") + " " +
+                                            kFourQuarters + c.steps + " --report " +
+                                            Path("undo.txt"),
+                                        &status);
+        ASSERT_EQ(status, 0) << out;
+        std::ifstream in(Path("undo.txt"));
+        std::stringstream report;
+        report << in.rdbuf();
+        EXPECT_TRUE(
+            ReportHasLine(report.str(), std::string("undo &Undo ") + c.undo + "\\tCtrl+Z"))
+            << report.str();
     }
 }

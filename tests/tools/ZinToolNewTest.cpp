@@ -123,6 +123,32 @@ TEST_F(ZinToolNew, BadOptionsAreRefused)
     EXPECT_FALSE(fs::exists(Path("t.zin")));
 }
 
+// The title, composer and copyright are stored in the score's own characters and no longer than
+// the New Score dialog's fields take them.
+TEST_F(ZinToolNew, TitleTextsAreStoredAsTheDialogStoresThem)
+{
+    int status = -1;
+    std::string out = RunTool(
+        "new --title Caf\xC3\xA9 --composer \"Dvo\xC5\x99\xC3\xA1k\" " + Path("cafe.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    const TBytes bytes = ReadAll(Path("cafe.zin"));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Caf\xE9"), std::string::npos);
+    EXPECT_EQ(text.find("Caf\xC3"), std::string::npos);
+    EXPECT_NE(text.find("Dvo?\xE1k"), std::string::npos); // no such letter: "?", as typed
+
+    const std::string longest(32, 'x');
+    out = RunTool("new --copyright " + longest + " " + Path("long.zin"), &status);
+    EXPECT_EQ(status, 0) << out;
+    for (const char* option : {"--title", "--composer", "--copyright"}) {
+        out = RunTool(std::string("new ") + option + " " + longest + "y " + Path("over.zin"),
+                      &status);
+        EXPECT_EQ(status, 2) << option;
+        EXPECT_NE(out.find("at most 32 characters"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(Path("over.zin")));
+    }
+}
+
 // The instrument library holds the 65 presets: an instrument beyond them is refused with a
 // message that says what can be built, and no file is written; one of them builds.
 TEST_F(ZinToolNew, InstrumentsThatCannotBeBuiltAreRefusedWithTheChoices)

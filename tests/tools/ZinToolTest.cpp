@@ -23,3 +23,16 @@ TEST(ZinTool, HelpListsCommandsAndUnknownCommandFails)
     RunTool("frobnicate", &status);
     EXPECT_EQ(status, 2);
 }
+
+TEST(ZinTool, EveryCommandPrintsItsUsageWhenAskedForIt)
+{
+    for (const char* command : {"glyphs", "dump", "save", "render", "new", "edit", "extract", "ins",
+                                "play", "lib", "import", "export", "check", "soak"}) {
+        int status = -1;
+        const std::string out = RunTool(std::string(command) + " --help", &status);
+        EXPECT_EQ(status, 0) << command << "\n" << out;
+        EXPECT_EQ(out.rfind(std::string("zintool ") + command + ": usage: zintool " + command, 0),
+                  0u)
+            << out;
+    }
+}

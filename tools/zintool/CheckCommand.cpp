@@ -14,10 +14,11 @@
 
 int RunCheckCommand(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "zintool check: usage: zintool check FILE\n");
-        return 2;
-    }
+    constexpr const char* kUsage = "zintool check: usage: zintool check FILE\n";
+    if (AsksForUsage(argc, argv))
+        return ShowUsage(kUsage, true);
+    if (argc != 3)
+        return ShowUsage(kUsage);
     CToolSession session("check");
     if (!session.Ready())
         return 1;

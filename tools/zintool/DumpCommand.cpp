@@ -92,10 +92,11 @@ void PrintItem(CBarItem& item)
 
 int RunDumpCommand(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "zintool dump: usage: zintool dump FILE\n");
-        return 2;
-    }
+    constexpr const char* kUsage = "zintool dump: usage: zintool dump FILE\n";
+    if (AsksForUsage(argc, argv))
+        return ShowUsage(kUsage, true);
+    if (argc < 3)
+        return ShowUsage(kUsage);
     CToolSession session("dump");
     if (!session.Ready())
         return 1;

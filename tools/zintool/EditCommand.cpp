@@ -30,29 +30,30 @@ namespace {
 // The status of a run that the score checker stopped, as the editor's script runs end.
 constexpr int kExitBrokenRule = 3;
 
-void PrintUsage()
+// The command's usage: status 0 when asked for, else 2.
+int PrintUsage(bool asked = false)
 {
-    std::fprintf(stderr,
-                 "zintool edit: usage: zintool edit IN OUT.zin [--STEP [WORDS...]]...\n"
-                 "  steps: --open PATH, --command ID [shift] [ctrl] [alt], --key TEXT | --key "
-                 "NAME [shift] [ctrl] [alt],\n"
-                 "         --answer DIALOG_ID [ID=VALUE | click:ID[@X,Y] | combo:ID=N | "
-                 "scroll:ID=P ...] ok|cancel,\n"
-                 "         --file PATH,\n"
-                 "         --message ok|yes|no|cancel, --saveas PATH, --report PATH, "
-                 "--wait MS, --quit,\n"
-                 "         --cursor T:B:TIME, --select T1-T2:B1-B2[:TIME1-TIME2], --fill T B: "
-                 "ITEMS,\n"
-                 "         --swap-tracks FROM:TO,\n"
-                 "         --tool ID:CODE[:MODE], --click SPOT[,SPOT][/KEYS] (SPOT "
-                 "T:B:TIME:STEP,\n"
-                 "         KEYS ctrl, alt, shift joined by +; tracks and bars from 0),\n"
-                 "         --type TEXT (| a new line), --text-style SIZE [bold] [italic] "
-                 "[underline], --end-text\n"
-                 "  a step's words may also come as one (--answer '247 6=3 ok'), split as a "
-                 "script's line is\n"
-                 "  (double quotes keep blanks: 3=\"Sonata in C\"); a path is one word as it "
-                 "stands\n");
+    return ShowUsage("zintool edit: usage: zintool edit IN OUT.zin [--STEP [WORDS...]]...\n"
+                     "  steps: --open PATH, --command ID [shift] [ctrl] [alt], --key TEXT | --key "
+                     "NAME [shift] [ctrl] [alt],\n"
+                     "         --answer DIALOG_ID [ID=VALUE | click:ID[@X,Y] | combo:ID=N | "
+                     "scroll:ID=P ...] ok|cancel,\n"
+                     "         --file PATH,\n"
+                     "         --message ok|yes|no|cancel, --saveas PATH, --report PATH, "
+                     "--wait MS, --quit,\n"
+                     "         --cursor T:B:TIME, --select T1-T2:B1-B2[:TIME1-TIME2], --fill T B: "
+                     "ITEMS,\n"
+                     "         --swap-tracks FROM:TO,\n"
+                     "         --tool ID:CODE[:MODE], --click SPOT[,SPOT][/KEYS] (SPOT "
+                     "T:B:TIME:STEP,\n"
+                     "         KEYS ctrl, alt, shift joined by +; tracks and bars from 0),\n"
+                     "         --type TEXT (| a new line), --text-style SIZE [bold] [italic] "
+                     "[underline], --end-text\n"
+                     "  a step's words may also come as one (--answer '247 6=3 ok'), split as a "
+                     "script's line is\n"
+                     "  (double quotes keep blanks: 3=\"Sonata in C\"); a path is one word as it "
+                     "stands\n",
+                     asked);
 }
 
 // A step given as its flag and one word: the word holds the rest of the script's line, so it is
@@ -74,9 +75,10 @@ bool SplitOneWordStep(std::vector<std::string>& step)
 
 int RunEditCommand(int argc, char** argv)
 {
+    if (AsksForUsage(argc, argv))
+        return PrintUsage(true);
     if (argc < 4 || !HasSuffix(argv[3], ".zin")) {
-        PrintUsage();
-        return 2;
+        return PrintUsage();
     }
     // The steps: each flag starts one, the words after it up to the next flag are its own.
     std::vector<std::vector<std::string>> steps;
@@ -86,8 +88,7 @@ int RunEditCommand(int argc, char** argv)
             steps.push_back({word + 2});
         } else if (steps.empty()) {
             std::fprintf(stderr, "zintool edit: \"%s\" is no step (steps start with --)\n", word);
-            PrintUsage();
-            return 2;
+            return PrintUsage();
         } else {
             steps.back().push_back(word);
         }

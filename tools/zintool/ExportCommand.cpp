@@ -9,10 +9,11 @@
 
 int RunExportCommand(int argc, char** argv)
 {
-    if (argc != 4 || !HasSuffix(argv[3], ".mid")) {
-        std::fprintf(stderr, "zintool export: usage: zintool export IN OUT.mid\n");
-        return 2;
-    }
+    constexpr const char* kUsage = "zintool export: usage: zintool export IN OUT.mid\n";
+    if (AsksForUsage(argc, argv))
+        return ShowUsage(kUsage, true);
+    if (argc != 4 || !HasSuffix(argv[3], ".mid"))
+        return ShowUsage(kUsage);
     CToolSession session("export");
     if (!session.Ready())
         return 1;

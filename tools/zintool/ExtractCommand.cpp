@@ -17,17 +17,20 @@
 
 namespace {
 
-int ExtractUsage()
+// The command's usage, asked for or not.
+int ExtractUsage(bool asked = false)
 {
-    std::fprintf(stderr, "zintool extract: usage: zintool extract IN.zin BASE [--tracks N,N...] "
-                         "[--split 0-4] [--no-multirests]\n");
-    return 2;
+    return ShowUsage("zintool extract: usage: zintool extract IN.zin BASE [--tracks N,N...] "
+                     "[--split 0-4] [--no-multirests]\n",
+                     asked);
 }
 
 } // namespace
 
 int RunExtractCommand(int argc, char** argv)
 {
+    if (AsksForUsage(argc, argv))
+        return ExtractUsage(true);
     if (argc < 4)
         return ExtractUsage();
     std::vector<int> tracks;

@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/PrinterDC.h"
+#include "tools/zintool/ToolSession.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -149,10 +150,11 @@ bool WritePdf(const TTable& table, const std::string& out)
 
 int RunGlyphsCommand(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "zintool glyphs: usage: zintool glyphs OUT.png|OUT.pdf\n");
-        return 2;
-    }
+    constexpr const char* kUsage = "zintool glyphs: usage: zintool glyphs OUT.png|OUT.pdf\n";
+    if (AsksForUsage(argc, argv))
+        return ShowUsage(kUsage, true);
+    if (argc < 3)
+        return ShowUsage(kUsage);
     std::string out = argv[2];
     bool pdf = EndsWith(out, ".pdf") || EndsWith(out, ".PDF");
     if (!pdf && !EndsWith(out, ".png") && !EndsWith(out, ".PNG")) {

@@ -32,18 +32,21 @@ void PrintImportRows(const TImportTable& table)
     }
 }
 
-int ImportUsage()
+// The command's usage, asked for or not.
+int ImportUsage(bool asked = false)
 {
-    std::fprintf(stderr, "zintool import: usage: zintool import IN [OUT.zin] [--rows] "
-                         "[--map-channels on|off] [--optimize] [--manual] [--multiple] "
-                         "[--no-split] [--quantize 2-7]\n");
-    return 2;
+    return ShowUsage("zintool import: usage: zintool import IN [OUT.zin] [--rows] "
+                     "[--map-channels on|off] [--optimize] [--manual] [--multiple] "
+                     "[--no-split] [--quantize 2-7]\n",
+                     asked);
 }
 
 } // namespace
 
 int RunImportCommand(int argc, char** argv)
 {
+    if (AsksForUsage(argc, argv))
+        return ImportUsage(true);
     if (argc < 3)
         return ImportUsage();
     const std::string in = argv[2];

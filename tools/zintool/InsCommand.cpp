@@ -11,6 +11,7 @@
 #include "InstrMgr/InstrMgr.h"
 #include "InstrMgr/Instrument.h"
 #include "InstrMgr/NameList.h"
+#include "tools/zintool/ToolSession.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,13 @@
 
 namespace {
 
-int InsUsage()
+// The command's usage, asked for or not.
+int InsUsage(bool asked = false)
 {
-    std::fprintf(stderr, "zintool ins: usage: zintool ins list FILE.ins | names FILE.ins NAME "
-                         "patch|note|control [BANK [PATCH]] | save IN.ins OUT.ins | master "
-                         "OUT.ins\n");
-    return 2;
+    return ShowUsage("zintool ins: usage: zintool ins list FILE.ins | names FILE.ins NAME "
+                     "patch|note|control [BANK [PATCH]] | save IN.ins OUT.ins | master "
+                     "OUT.ins\n",
+                     asked);
 }
 
 // Reads the file alone into a fresh model; false with a line on stderr.
@@ -94,6 +96,8 @@ int InsNames(int argc, char** argv)
 
 int RunInsCommand(int argc, char** argv)
 {
+    if (AsksForUsage(argc, argv))
+        return InsUsage(true);
     if (argc < 3)
         return InsUsage();
     const std::string what = argv[2];

@@ -180,6 +180,10 @@ int RunDump(CToolSession& session, CLibraries& libraries, const char* kindTag, c
 
 int RunLibCommand(int argc, char** argv)
 {
+    constexpr const char* kUsage =
+        "zintool lib: usage: zintool lib defaults DIR | zintool lib dump [--kind TAG] FILE.lib\n";
+    if (AsksForUsage(argc, argv))
+        return ShowUsage(kUsage, true);
     if (argc == 4 && std::strcmp(argv[2], "defaults") == 0) {
         CToolSession session("lib");
         if (!session.Ready())
@@ -195,9 +199,7 @@ int RunLibCommand(int argc, char** argv)
         kindTag = argv[4];
         path = argv[5];
     } else {
-        std::fprintf(stderr, "zintool lib: usage: zintool lib defaults DIR | zintool lib dump "
-                             "[--kind TAG] FILE.lib\n");
-        return 2;
+        return ShowUsage(kUsage);
     }
     CToolSession session("lib");
     if (!session.Ready())

@@ -3,7 +3,11 @@
 #include "model/InstrumentHost.h"
 #include "model/NewScoreSettings.h"
 #include "model/ZinDoc.h"
+#include "platform/Text1252.h"
+#include "shell/NewDocDlg.h"
 #include "tools/zintool/ToolSession.h"
+
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,12 +61,28 @@ const TTypeName kTypes[] = {
     {"template", kNewScoreTemplate},
 };
 
-// A whole decimal number in the range; false for anything else.
+// A path of the command line into the field; false when it does not fit.
 bool CopyText(const char* text, char* field, std::size_t size)
 {
     if (std::strlen(text) >= size)
         return false;
     std::strcpy(field, text);
+    return true;
+}
+
+// A title text of the command line (UTF-8) into the field in the score's own characters, as the
+// dialog stores what is typed into it (a character outside them becomes "?"); false, with a
+// message, when it is longer than the dialog's field takes.
+bool CopyTitleText(const char* option, const char* text, char* field)
+{
+    const std::string stored = ToWin1252(QString::fromUtf8(text));
+    if (int(stored.size()) > CNewDocDlg::kTitleChars) {
+        std::fprintf(stderr, "zintool new: %s takes at most %d characters\n", option,
+                     CNewDocDlg::kTitleChars);
+        return false;
+    }
+    std::memset(field, 0, kNewScoreTextSize);
+    std::memcpy(field, stored.data(), stored.size());
     return true;
 }
 
@@ -117,11 +137,11 @@ bool ParseOptions(int argc, char** argv, TNewScoreSettings& settings, std::strin
         } else if (option == "--beat") {
             ok = ParseNumber(value, 0, 5, settings.tempoNoteCell);
         } else if (option == "--title") {
-            ok = CopyText(value, settings.title, sizeof settings.title);
+            ok = CopyTitleText("--title", value, settings.title);
         } else if (option == "--composer") {
-            ok = CopyText(value, settings.composer, sizeof settings.composer);
+            ok = CopyTitleText("--composer", value, settings.composer);
         } else if (option == "--copyright") {
-            ok = CopyText(value, settings.copyright, sizeof settings.copyright);
+            ok = CopyTitleText("--copyright", value, settings.copyright);
         } else if (option == "--template") {
             ok = CopyText(value, settings.templateFile.path, sizeof settings.templateFile.path);
             if (ok && !typeGiven)
@@ -141,13 +161,13 @@ bool ParseOptions(int argc, char** argv, TNewScoreSettings& settings, std::strin
 
 int RunNewCommand(int argc, char** argv)
 {
+    if (AsksForUsage(argc, argv))
+        return ShowUsage(kUsage, true);
     TNewScoreSettings settings{};
     settings.SetDefaults();
     std::string out;
-    if (!ParseOptions(argc, argv, settings, out)) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (!ParseOptions(argc, argv, settings, out))
+        return ShowUsage(kUsage);
     CToolSession session("new");
     if (!session.Ready())
         return 1;

@@ -138,17 +138,20 @@ bool WriteWave(const char* path, const std::vector<int16_t>& samples)
     return std::fclose(file) == 0 && written;
 }
 
-int PlayUsage()
+// The command's usage, asked for or not.
+int PlayUsage(bool asked = false)
 {
-    std::fprintf(stderr, "zintool play: usage: zintool play IN [--from BAR] [--click] [--events] "
-                         "[--wav OUT.wav]\n");
-    return 2;
+    return ShowUsage("zintool play: usage: zintool play IN [--from BAR] [--click] [--events] "
+                     "[--wav OUT.wav]\n",
+                     asked);
 }
 
 } // namespace
 
 int RunPlayCommand(int argc, char** argv)
 {
+    if (AsksForUsage(argc, argv))
+        return PlayUsage(true);
     if (argc < 3)
         return PlayUsage();
     const std::string input = argv[2];

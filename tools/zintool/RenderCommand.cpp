@@ -26,10 +26,10 @@ int RunRenderCommand(int argc, char** argv)
 {
     const char* usage = "zintool render: usage: zintool render IN OUT.png|OUT.pdf [--page N] "
                         "[--zoom 10-800]\n";
-    if (argc < 4) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    if (AsksForUsage(argc, argv))
+        return ShowUsage(usage, true);
+    if (argc < 4)
+        return ShowUsage(usage);
     const std::string out = argv[3];
     const bool pdf = HasSuffix(out, ".pdf");
     if (!pdf && !HasSuffix(out, ".png")) {
@@ -55,10 +55,8 @@ int RunRenderCommand(int argc, char** argv)
             ok = number(argv[++i], 10, 800, zoom);
         else
             ok = false;
-        if (!ok) {
-            std::fputs(usage, stderr);
-            return 2;
-        }
+        if (!ok)
+            return ShowUsage(usage);
     }
     CToolSession session("render");
     if (!session.Ready())

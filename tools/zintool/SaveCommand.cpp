@@ -6,10 +6,11 @@
 
 int RunSaveCommand(int argc, char** argv)
 {
-    if (argc < 4 || !HasSuffix(argv[3], ".zin")) {
-        std::fprintf(stderr, "zintool save: usage: zintool save IN OUT.zin\n");
-        return 2;
-    }
+    constexpr const char* kUsage = "zintool save: usage: zintool save IN OUT.zin\n";
+    if (AsksForUsage(argc, argv))
+        return ShowUsage(kUsage, true);
+    if (argc < 4 || !HasSuffix(argv[3], ".zin"))
+        return ShowUsage(kUsage);
     CToolSession session("save");
     if (!session.Ready())
         return 1;

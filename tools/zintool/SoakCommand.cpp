@@ -18,19 +18,22 @@
 
 namespace {
 
-void PrintUsage()
+// The command's usage: status 0 when asked for, else 2.
+int PrintUsage(bool asked = false)
 {
-    std::fprintf(stderr, "zintool soak: usage: zintool soak IN [--seed S] [--steps N] [--chunk N] "
-                         "[--shrink] [--verbose]\n");
+    return ShowUsage("zintool soak: usage: zintool soak IN [--seed S] [--steps N] [--chunk N] "
+                     "[--shrink] [--verbose]\n",
+                     asked);
 }
 
 } // namespace
 
 int RunSoakCommand(int argc, char** argv)
 {
+    if (AsksForUsage(argc, argv))
+        return PrintUsage(true);
     if (argc < 3) {
-        PrintUsage();
-        return 2;
+        return PrintUsage();
     }
     CSoakRun::TOptions options;
     options.input = argv[2];
@@ -58,8 +61,7 @@ int RunSoakCommand(int argc, char** argv)
             options.verbose = true;
         } else {
             std::fprintf(stderr, "zintool soak: \"%s\" is no option\n", word);
-            PrintUsage();
-            return 2;
+            return PrintUsage();
         }
     }
 

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 bool HasSuffix(const std::string& name, const char* suffix)
 {
@@ -24,6 +25,17 @@ bool HasSuffix(const std::string& name, const char* suffix)
             std::tolower((unsigned char)tail[i]))
             return false;
     return true;
+}
+
+int ShowUsage(const char* usage, bool asked)
+{
+    std::fputs(usage, asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
+bool AsksForUsage(int argc, char** argv)
+{
+    return argc >= 3 && std::strcmp(argv[2], "--help") == 0;
 }
 
 bool ParseNumber(const char* text, int low, int high, int& value)

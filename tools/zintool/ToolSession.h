@@ -34,6 +34,12 @@ private:
     bool m_ready = false;
 };
 
+// A command's usage text: on standard output with status 0 when the user asked for it, else on
+// standard error with status 2 (the arguments were wrong).
+int ShowUsage(const char* usage, bool asked = false);
+// Whether the command's first argument is --help, asking for its usage.
+bool AsksForUsage(int argc, char** argv);
+
 // The file name ends with the suffix, ignoring case.
 bool HasSuffix(const std::string& name, const char* suffix);
 

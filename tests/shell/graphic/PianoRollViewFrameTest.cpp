@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <vector>
+
 // Qt's entry point for a key as the window system hands it over (its own test library declares
 // it the same way).
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
@@ -113,6 +115,34 @@ TEST_F(PianoRollViewFrameTest, ATallerWindowEnlargesThePianoRollRowAlone)
     EXPECT_EQ(ruler2, ruler);
     EXPECT_EQ(roll2, roll + 100);
     EXPECT_EQ(lane2, lane);
+}
+
+TEST_F(PianoRollViewFrameTest, MaximizingTheWindowGivesItsNewHeightToThePianoRoll)
+{
+    CSplitterWndEx& splitter = *Frame().GetSplitter();
+    auto rows = [&splitter] {
+        std::vector<int> heights;
+        for (int row = 0; row < 3; ++row) {
+            int height = 0, minimum = 0;
+            splitter.GetRowInfo(row, height, minimum);
+            heights.push_back(height);
+        }
+        return heights;
+    };
+    const std::vector<int> before = rows();
+    const int rollBefore = Frame().GetPianoRoll()->GetClientRect().height();
+    QMdiSubWindow* window = Frame().GetSubWindow();
+    window->showMaximized();
+    Pump();
+    const std::vector<int> maximized = rows();
+    EXPECT_EQ(maximized[0], before[0]);
+    EXPECT_GT(maximized[1], before[1]);
+    EXPECT_EQ(maximized[2], before[2]);
+    EXPECT_GT(Frame().GetPianoRoll()->GetClientRect().height(), rollBefore);
+    // Restored, every row has its height back.
+    window->showNormal();
+    Pump();
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_F(PianoRollViewFrameTest, ToolsReachBothEditingPanesAndAreCheckedByThePianoRollsTool)
