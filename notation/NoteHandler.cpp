@@ -84,6 +84,14 @@ void CNoteHandler::Draw(CScoreItem& item) const
     const bool stem = !note.IsBeamed() && !note.HasNoStem() && code >= kValueHalf;
     const int count = note.GetHeadCount();
     const THeadRec head0 = note.GetHead(0);
+    // Selected heads are drawn in the selection colour, as a selected rest is; the stem, flags
+    // and marks too when the whole chord is selected.
+    const bool highlight = !gPrinting && !gNoHandleErase && !gDragFeedback;
+    bool wholeChord = highlight && (note.Rec().head.item.flags & kItemSelected) != 0;
+    for (int n = 0; wholeChord && n < count; ++n)
+        wholeChord = CRawNote::IsHeadSelected(note.GetHead(n));
+    if (wholeChord)
+        artist->SetColor(kColorRed);
     if (count == 1 && !CRawNote::IsHeadHidden(head0) &&
         CRawNote::GetHeadType(head0) == kHeadStandard && CRawNote::GetStaffOffset(head0) == 0) {
         note.DrawHead(0, x);
@@ -98,18 +106,23 @@ void CNoteHandler::Draw(CScoreItem& item) const
         for (int n = 0; n < heads; ++n) {
             const THeadRec head = note.GetHead(n);
             const bool hidden = CRawNote::IsHeadHidden(head);
-            if (hidden && !CRawNote::IsHeadSelected(head) && !showHidden)
+            const bool selected = CRawNote::IsHeadSelected(head);
+            if (hidden && !selected && !showHidden)
                 continue;
             if (head.sizePercent != 0)
                 artist->SetFontSize(std::max(1, MulDiv(staffSize, head.sizePercent, 100)));
-            if (hidden && !CRawNote::IsHeadSelected(head))
-                artist->SetColor(kHiddenColour);
+            const int colour = selected && highlight ? kColorRed
+                               : hidden && !selected ? kHiddenColour
+                                                     : kColorBlack;
+            const int rest = wholeChord ? kColorRed : kColorBlack;
+            if (colour != rest)
+                artist->SetColor(colour);
             {
                 const CHeadStaff onStaff(head);
                 note.DrawHead(n, x);
             }
-            if (hidden && !CRawNote::IsHeadSelected(head))
-                artist->SetColor(kColorBlack);
+            if (colour != rest)
+                artist->SetColor(rest);
             if (head.sizePercent != 0)
                 artist->SetFontSize(size);
             if (n == 0 && stem) {
@@ -121,6 +134,8 @@ void CNoteHandler::Draw(CScoreItem& item) const
     }
     note.DrawMarks();
     note.DrawParentheses(x);
+    if (wholeChord)
+        artist->SetColor(kColorBlack);
     artist->SetFontSize(before.size > 0 ? before.size : size);
 }
 
