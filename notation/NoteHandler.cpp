@@ -1,5 +1,6 @@
 #include "notation/NoteHandler.h"
 
+#include "foundation/Geometry.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/DragTaskFactory.h"
@@ -9,6 +10,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Artist.h"
+#include "notation/Beam.h"
 #include "notation/DrawingState.h"
 #include "notation/HeadStaff.h"
 #include "notation/EngraverSettings.h"
@@ -333,7 +335,26 @@ int CNoteHandler::GetMarkPosition(CRawHead& head, bool above) const
         return above ? note.GetTopLine() + 2 : note.GetBottomLine() - 2;
     if (above != note.IsStemUp())
         return head0.line + (above ? 2 : -2);
-    // The stem's side (a beamed chord's beam line follows once beams are laid out here).
+    // On the stem's side of a beamed chord, the beam: its primary line where the chord stands.
+    if (note.IsBeamed() && gScoreContext.trkBar) {
+        CTrkBar& trkBar = *gScoreContext.trkBar;
+        if (const CBeam* beam = trkBar.FindBeamOf(note); beam && gFoundTrkBar) {
+            const TBeamRec& rec = beam->Rec();
+            const int barOffset = trkBar.GetBarIndex() - gFoundTrkBar->GetBarIndex();
+            const int start = rec.primary.startPos;
+            const int end = 1024 * rec.primary.endBar + rec.primary.endPos;
+            const int at = 1024 * barOffset + note.Rec().head.item.position;
+            int line;
+            if (at == start)
+                line = rec.startLine;
+            else if (at == end)
+                line = rec.endLine;
+            else
+                line = InterpolateLinear(start, rec.startLine, end, rec.endLine, at);
+            return above ? line + 1 : line - 2;
+        }
+    }
+    // The stem's side of an unbeamed chord: the stem's end.
     int h = note.GetStemLength() / 2;
     if (head0.sizePercent != 0)
         h = MulDiv(h, head0.sizePercent, 100);
