@@ -21,6 +21,7 @@ TEST_F(SlurUnderBeam, EachEndStandsTwoStepsBelowTheBeam)
     NewScore(kNewScoreSingleStaff);
     Enter(0, 0, "84/4 84/4 84/4 72/4 83/4 81/4 79/4 77/4");
     Settle();
+    Doc().SetCurrentBar(0, true); // the caret in the score as it now stands, as after a click
     Doc().GetSelect().SelectSpan(0, 0, 0, 0, 0, 1920);
     Doc().DoCommand(kBeamByMeter);
     Doc().GetSelect().SelectSpan(0, 0, 0, 0, 0, 960);
