@@ -348,6 +348,9 @@ CLine* CScore::InsertLineRecord(int16_t index)
         UpdateCounts();
         return nullptr;
     }
+    // The first system's indent (room for the full instrument names) is its own.
+    if (index == 1)
+        line->Rec().leftIndent = 0;
     return line;
 }
 

@@ -290,6 +290,8 @@ public:
     TTitleText& GetTitleText(int n) { return m_titles[std::size_t(n & 7)]; }
     const TTitleText& GetTitleText(int n) const { return m_titles[std::size_t(n & 7)]; }
     TFontMap* GetFontMap() const { return m_fontMap.get(); }
+    // What this document's pages ask while they are drawn: its cursor and its title blocks.
+    IBarHost& GetBarHostOfPages() { return m_barHost; }
     TAllotTable* GetAllotTable() const { return m_allot.get(); }
     int16_t GetVerseCount() const { return m_verseCount; }
     const TFileSpec& GetFileSpec() const { return m_fileSpec; }

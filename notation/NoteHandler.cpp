@@ -1,5 +1,6 @@
 #include "notation/NoteHandler.h"
 
+#include "foundation/Geometry.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/DragTaskFactory.h"
@@ -9,6 +10,7 @@
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Artist.h"
+#include "notation/Beam.h"
 #include "notation/DrawingState.h"
 #include "notation/HeadStaff.h"
 #include "notation/EngraverSettings.h"
@@ -84,6 +86,14 @@ void CNoteHandler::Draw(CScoreItem& item) const
     const bool stem = !note.IsBeamed() && !note.HasNoStem() && code >= kValueHalf;
     const int count = note.GetHeadCount();
     const THeadRec head0 = note.GetHead(0);
+    // Selected heads are drawn in the selection colour, as a selected rest is; the stem, flags
+    // and marks too when the whole chord is selected.
+    const bool highlight = !gPrinting && !gNoHandleErase && !gDragFeedback;
+    bool wholeChord = highlight && (note.Rec().head.item.flags & kItemSelected) != 0;
+    for (int n = 0; wholeChord && n < count; ++n)
+        wholeChord = CRawNote::IsHeadSelected(note.GetHead(n));
+    if (wholeChord)
+        artist->SetColor(kColorRed);
     if (count == 1 && !CRawNote::IsHeadHidden(head0) &&
         CRawNote::GetHeadType(head0) == kHeadStandard && CRawNote::GetStaffOffset(head0) == 0) {
         note.DrawHead(0, x);
@@ -98,18 +108,23 @@ void CNoteHandler::Draw(CScoreItem& item) const
         for (int n = 0; n < heads; ++n) {
             const THeadRec head = note.GetHead(n);
             const bool hidden = CRawNote::IsHeadHidden(head);
-            if (hidden && !CRawNote::IsHeadSelected(head) && !showHidden)
+            const bool selected = CRawNote::IsHeadSelected(head);
+            if (hidden && !selected && !showHidden)
                 continue;
             if (head.sizePercent != 0)
                 artist->SetFontSize(std::max(1, MulDiv(staffSize, head.sizePercent, 100)));
-            if (hidden && !CRawNote::IsHeadSelected(head))
-                artist->SetColor(kHiddenColour);
+            const int colour = selected && highlight ? kColorRed
+                               : hidden && !selected ? kHiddenColour
+                                                     : kColorBlack;
+            const int rest = wholeChord ? kColorRed : kColorBlack;
+            if (colour != rest)
+                artist->SetColor(colour);
             {
                 const CHeadStaff onStaff(head);
                 note.DrawHead(n, x);
             }
-            if (hidden && !CRawNote::IsHeadSelected(head))
-                artist->SetColor(kColorBlack);
+            if (colour != rest)
+                artist->SetColor(rest);
             if (head.sizePercent != 0)
                 artist->SetFontSize(size);
             if (n == 0 && stem) {
@@ -121,6 +136,8 @@ void CNoteHandler::Draw(CScoreItem& item) const
     }
     note.DrawMarks();
     note.DrawParentheses(x);
+    if (wholeChord)
+        artist->SetColor(kColorBlack);
     artist->SetFontSize(before.size > 0 ? before.size : size);
 }
 
@@ -318,7 +335,26 @@ int CNoteHandler::GetMarkPosition(CRawHead& head, bool above) const
         return above ? note.GetTopLine() + 2 : note.GetBottomLine() - 2;
     if (above != note.IsStemUp())
         return head0.line + (above ? 2 : -2);
-    // The stem's side (a beamed chord's beam line follows once beams are laid out here).
+    // On the stem's side of a beamed chord, the beam: its primary line where the chord stands.
+    if (note.IsBeamed() && gScoreContext.trkBar) {
+        CTrkBar& trkBar = *gScoreContext.trkBar;
+        if (const CBeam* beam = trkBar.FindBeamOf(note); beam && gFoundTrkBar) {
+            const TBeamRec& rec = beam->Rec();
+            const int barOffset = trkBar.GetBarIndex() - gFoundTrkBar->GetBarIndex();
+            const int start = rec.primary.startPos;
+            const int end = 1024 * rec.primary.endBar + rec.primary.endPos;
+            const int at = 1024 * barOffset + note.Rec().head.item.position;
+            int line;
+            if (at == start)
+                line = rec.startLine;
+            else if (at == end)
+                line = rec.endLine;
+            else
+                line = InterpolateLinear(start, rec.startLine, end, rec.endLine, at);
+            return above ? line + 1 : line - 2;
+        }
+    }
+    // The stem's side of an unbeamed chord: the stem's end.
     int h = note.GetStemLength() / 2;
     if (head0.sizePercent != 0)
         h = MulDiv(h, head0.sizePercent, 100);

@@ -354,9 +354,11 @@ int CExtracter::ExtractPart(const std::string& base, const std::string& name)
     }
     score.Renumber();
     score.CountVerses();
+    // Over every bar: asked for as many bars as the score has, the walk reaches the last bar
+    // with the run still open, so that empty bars at the end join a rest too.
     if (m_multiRests && score.GetBarCount() > 0)
-        score.MakeMultiRests(0, int16_t(score.GetBarCount() - 1), int16_t(m_minimum),
-                             int16_t(m_maximum), nullptr);
+        score.MakeMultiRests(0, score.GetBarCount(), int16_t(m_minimum), int16_t(m_maximum),
+                             nullptr);
     score.Renumber();
     LayOutPages(*part);
     if (m_progress && m_progress->IsCancelPressed()) {

@@ -1,5 +1,6 @@
 #include "shell/PagePainter.h"
 
+#include "model/BarHost.h"
 #include "model/BaseItem.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -10,6 +11,8 @@
 #include "notation/Background.h"
 #include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
+#include "notation/EngraverSettings.h"
+#include "notation/FontMapEntry.h"
 #include "notation/PrArtist.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/PrinterDC.h"
@@ -31,6 +34,34 @@ private:
     CArtist* m_saved;
 };
 
+// Puts what a page asks of its document while it is drawn - the cursor and title blocks, the font
+// map and the engraver settings - to the document's own for its lifetime: a window may paint its
+// page while another score is the active one, and must not show that score's titles.
+class CDocumentInForce
+{
+public:
+    explicit CDocumentInForce(CZinDoc& document)
+        : m_barHost(&GetBarHost()), m_fontMap(gFontMap), m_engraver(gEngraver)
+    {
+        SetBarHost(&document.GetBarHostOfPages());
+        gFontMap = document.GetFontMap();
+        gEngraver = &document.GetEngraver();
+    }
+    ~CDocumentInForce()
+    {
+        SetBarHost(m_barHost);
+        gFontMap = m_fontMap;
+        gEngraver = m_engraver;
+    }
+    CDocumentInForce(const CDocumentInForce&) = delete;
+    CDocumentInForce& operator=(const CDocumentInForce&) = delete;
+
+private:
+    IBarHost* m_barHost;
+    TFontMap* m_fontMap;
+    TEngraverSettings* m_engraver;
+};
+
 } // namespace
 
 void CPagePainter::DrawPage(int pageIndex, const RECT& update) const
@@ -43,6 +74,7 @@ void CPagePainter::DrawPage(int pageIndex, const RECT& update) const
     if (!page)
         return;
     CScoreContextSaver saver;
+    CDocumentInForce documentInForce(m_document);
     score.MakeCurrent();
     gScoreContext.zoom = m_document.GetZoom();
     gScoreContext.showInvisibles = m_document.GetCursor().showInvisibles != 0;

@@ -10,7 +10,8 @@
 // printer's dots.
 //
 // What holds: the score context, the current artist and the printing flag are what they were
-// before every call; the document's score is made current for the drawing only.
+// before every call; the document's score, its cursor and title blocks, font map and engraver
+// settings are made current for the drawing only, whichever document is the active one.
 #include "platform/gdi/GdiTypes.h"
 
 #include <QImage>

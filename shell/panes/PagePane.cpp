@@ -33,6 +33,7 @@
 #include "shell/panes/PaneClicks.h"
 
 #include <QApplication>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -233,14 +234,20 @@ void CPagePane::Paint(const RECT& rect)
     QWidget* widget = GetWidget();
     if (!widget)
         return;
-    // Only what the score window shows of the pane.
-    QRect area = ToQRect(rect) & widget->rect();
+    // Only what the score window shows of the pane is painted now; the rest of the area is left
+    // to the paint that shows it, so that scrolling there shows the change too.
+    const QRect asked = ToQRect(rect) & widget->rect();
+    QRect area = asked;
     if (m_view && m_view->GetWidget()) {
         QWidget* viewWidget = m_view->GetWidget();
         const QRect visible(viewWidget->mapToGlobal(QPoint(0, 0)), viewWidget->size());
         const QRect mine(widget->mapToGlobal(area.topLeft()), area.size());
         const QRect shown = visible & mine;
         area = QRect(widget->mapFromGlobal(shown.topLeft()), shown.size());
+    }
+    for (const QRect& hidden : QRegion(asked).subtracted(QRegion(area))) {
+        const RECT later = ToRect(hidden);
+        InvalidateRect(&later, true);
     }
     if (area.isEmpty())
         return;

@@ -2,6 +2,9 @@
 // that allow extracting, and that the source score stays as it was.
 #include "model/DocTestSupport.h"
 
+#include "editing/BarFill.h"
+#include "model/NewScoreSettings.h"
+
 #include "model/Line.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -336,6 +339,42 @@ TEST_F(ExtracterTest, APartsBarsLoseTheScoresMultiBarRestsAndNumberPlaces)
     EXPECT_EQ(placed.x, 0);
     EXPECT_EQ(placed.y, -360);
     EXPECT_EQ(placed.font.size, 10);
+}
+
+// A part of a new single-staff score whose music fills its first bar alone: the systems after
+// the first start at the margin (the second one took the first one's indent for the names), and
+// the empty bars up to the last join the multi-bar rests (the last one stood alone on a system).
+TEST_F(ExtracterTest, APartsLaterSystemsStartAtTheMarginAndItsLastEmptyBarJoinsARest)
+{
+    const TNewScoreSettings saved = gNewScoreSettings;
+    gNewScoreSettings.SetDefaults();
+    gNewScoreSettings.scoreType = kNewScoreSingleStaff;
+    m_doc = std::make_unique<CZinDoc>();
+    const bool made = m_doc->OnNewDocument();
+    gNewScoreSettings = saved;
+    ASSERT_TRUE(made);
+    CScore& score = m_doc->GetScore();
+    ASSERT_GT(score.GetLineCount(), 2);
+    std::string sixteenths;
+    for (int n = 0; n < 16; ++n)
+        sixteenths += (n % 2 ? "n60/5 " : "n61/5 ");
+    std::string why;
+    ASSERT_TRUE(FillTrkBar(*score.GetTrkBar(0, 0), sixteenths, why)) << why;
+
+    CExtracter extracter(*m_doc);
+    extracter.InitRows();
+    extracter.SetMultiRests(true, extracter.GetMinimum(), extracter.GetMaximum());
+    ASSERT_TRUE(extracter.ExtractParts(Base()));
+    const std::vector<std::string> written = Written();
+    ASSERT_EQ(written.size(), 1u);
+    CZinDoc part;
+    ASSERT_TRUE(part.OnOpenDocument((m_folder / written[0]).string().c_str()));
+    CScore& extracted = part.GetScore();
+    ASSERT_GE(extracted.GetLineCount(), 2);
+    for (int16_t l = 1; l < extracted.GetLineCount(); ++l)
+        EXPECT_EQ(extracted.GetLine(l)->Rec().leftIndent, 0) << "system " << l;
+    const int16_t last = int16_t(extracted.GetBarCount() - 1);
+    EXPECT_NE(extracted.GetBar(last)->Rec().barFlags & kBarInMultiRest, 0);
 }
 
 TEST_F(ExtracterTest, FileNamesStayInTheFolderInUtf8WithinTheNameLimit)
