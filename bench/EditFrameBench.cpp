@@ -2,13 +2,16 @@
 // repainted: music001.mid of the Debian package planetblupi-music-midi (880 bars, 8 tracks)
 // imported as the editor opens it into a score window at 100 %, then at bar 1, bar 440 and bar 860
 // (the bar brought into view first, not timed): a quarter note entered with the note tool, the
-// bar's notes transposed a second up, a bar inserted before it, the bar deleted, a character typed
-// into a new staff text, 3/4 set at the bar, and the undo and the redo of each. The time of a
-// step runs from the command (or the click, or the key) to the score window's page panes painted
-// off screen and handed to the window: what the editor's window does before the user sees the
-// page again. Idle work the window does after that (the rest of the score laid out) is not timed.
-// Each step is run kRuns times on the same score (each run undone again, not timed) and the
-// median is given, in milliseconds, for the step and its undo and redo.
+// bar's notes transposed a second up (bar 440 holds no notes: the next bar that does), a bar
+// inserted before it, the bar deleted, a character typed into a new staff text, 3/4 set at the
+// bar, and the undo and the redo of each (of the text: once its entry has ended). A step is timed
+// from the command (or the click, or the key) to the score window's page panes painted off screen
+// and handed to the window: what the editor's window does before the user sees the page again.
+// The time is the processor time of the program's thread: a click's gesture waits on a timer for
+// the pointer (the user's time, not the program's), and a busy machine's other work stays out.
+// The idle work after that (bars off screen spaced after a new meter) is not timed. Each step is
+// run kRuns times on the same score (each run undone again, not timed); the medians are given in
+// milliseconds, for the step (do_ms) and its undo and redo.
 //
 // The goal is at most 16 ms for each step, and the time at bar 860 within 1.5 times the one at
 // bar 1: the cost follows the edit, not the length of the score.
@@ -262,8 +265,7 @@ bool Do(CEditWindow& window, EEdit edit, int bar)
     return false;
 }
 
-// The processor time of the program's thread (ms): a click's gesture waits on a timer for the
-// pointer, the user's time and not the program's, and a busy machine's other work stays out.
+// The processor time of the program's thread (ms).
 double ThreadMs()
 {
     timespec now{};

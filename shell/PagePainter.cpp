@@ -1,6 +1,7 @@
 #include "shell/PagePainter.h"
 
 #include "model/BaseItem.h"
+#include "model/DeferredSpacing.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
@@ -42,6 +43,7 @@ void CPagePainter::DrawPage(int pageIndex, const RECT& update) const
     CPage* page = score.GetPage(int16_t(pageIndex));
     if (!page)
         return;
+    FinishDeferredSpacing(m_document, pageIndex);
     CScoreContextSaver saver;
     score.MakeCurrent();
     gScoreContext.zoom = m_document.GetZoom();
