@@ -32,10 +32,10 @@
 #include "notation/FontMapEntry.h"
 #include "resources/CommandIds.h"
 
-#include <map>
-#include <vector>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -182,8 +182,7 @@ void CZinDoc::IdleUpdate()
     GetDocumentShell().UpdateStatusBar();
 }
 
-// ---- spacing left for idle time (model/DeferredSpacing.h)
-// ----------------------------------------
+// ---- spacing left for idle time (model/DeferredSpacing.h) ---------------------------------------
 
 namespace {
 
