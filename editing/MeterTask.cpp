@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
+#include "model/DeferredSpacing.h"
 #include "model/ItemArray.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -90,7 +91,10 @@ void CAddMeterTask::Do()
             m_score->GetTrkBar(t, b)->Retime();
         bar.MakeCurrent();
         bar.MeasureContent();
-        if (changed)
+        // The bars off screen are spaced in idle time, after the page is shown again.
+        if (changed && DefersSpacing(*m_document, bar))
+            DeferSpacing(*m_document, b);
+        else if (changed)
             bar.Respace(0, tracks - 1);
         end = int16_t(b + 1);
     }
@@ -112,6 +116,8 @@ void CAddMeterTask::CarryBarItemsOn(int16_t end)
             auto* item = static_cast<CBarItem*>(list->GetAt(i));
             if (!item || item->IsDeleted() || item->Rec().time < bar.GetLength())
                 continue;
+            // The bar it goes to places it by its spacing.
+            FinishDeferredSpacing(*m_document);
             // The bar the item's time falls in, counted on through the bars that follow; past the
             // score's last bar, the end of that bar.
             int time = item->Rec().time;

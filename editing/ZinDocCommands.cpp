@@ -27,6 +27,7 @@
 #include "editing/clip/PasteTask.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
+#include "model/DeferredSpacing.h"
 #include "model/DocumentShell.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
@@ -181,6 +182,7 @@ void CZinDoc::RegisterCommands()
 
 void CZinDoc::DoCommand(int id)
 {
+    FinishDeferredSpacing(*this);
     IScoreViewHost& view = GetScoreViewHost();
     IPlayStateHost& play = GetPlayStateHost();
     if (!play.IsPlaying())

@@ -9,6 +9,7 @@
 #include "editing/Select.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
+#include "model/DeferredSpacing.h"
 #include "model/Score.h"
 #include "notation/Durations.h"
 #include "editing/Preferences.h"
@@ -64,6 +65,7 @@ int NoteKeyCommand(int character)
 
 int CZinDoc::HandleKey(int character, int flags)
 {
+    FinishDeferredSpacing(*this);
     ReadModifierKeys();
     if (GetAppHost().NoteValueKey(character))
         return 0;

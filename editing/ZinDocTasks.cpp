@@ -8,6 +8,7 @@
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
 #include "foundation/Ticks.h"
+#include "model/DeferredSpacing.h"
 #include "model/DocumentShell.h"
 #include "notation/DrawingContext.h"
 #include "platform/Exception.h"
@@ -25,6 +26,7 @@ void CZinDoc::RunTask(CScoreTask* task)
     if (!task)
         return;
     std::unique_ptr<CScoreTask> owned(task);
+    FinishDeferredSpacing(*this);
     IScoreViewHost& view = GetScoreViewHost();
     CDC* dc = view.GetPaneDC(*this);
     BeginDrawing(dc);
@@ -96,6 +98,7 @@ void CZinDoc::UndoLastTask()
 {
     if (m_undoIndex <= 0)
         return;
+    FinishDeferredSpacing(*this); // the task takes the score as it stands
     --m_undoIndex;
     CScoreTask* task = GetUndoEntry(m_undoIndex);
     task->Undo();
@@ -106,6 +109,7 @@ void CZinDoc::RedoNextTask()
 {
     if (m_undoIndex >= int(m_undoList.size()))
         return;
+    FinishDeferredSpacing(*this);
     CScoreTask* task = GetUndoEntry(m_undoIndex);
     task->Undo();
     ++m_undoIndex;

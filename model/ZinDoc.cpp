@@ -7,6 +7,7 @@
 #include "model/Bar.h"
 #include "model/BarArray.h"
 #include "model/BarHost.h"
+#include "model/DeferredSpacing.h"
 #include "model/DocumentShell.h"
 #include "model/Line.h"
 #include "model/LineArray.h"
@@ -16,6 +17,7 @@
 #include "model/PageTextArray.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/ScoreView.h"
 #include "model/Staff.h"
 #include "model/StdArray.h"
@@ -32,6 +34,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -90,6 +94,7 @@ CZinDoc::CZinDoc()
 
 CZinDoc::~CZinDoc()
 {
+    ForgetDeferredSpacing(*this);
     if (gFontMap == m_fontMap.get() && gFontMap)
         gFontMap = nullptr;
     if (gAllotmentDocument == this) {
@@ -170,10 +175,73 @@ void CZinDoc::MakeScoreCurrent()
 
 void CZinDoc::IdleUpdate()
 {
+    FinishDeferredSpacing(*this);
     GetDocumentShell().IdleUpdate(*this);
     if (gScoreContext.document != this && m_cursor.page)
         m_cursor.page->MakeCurrent();
     GetDocumentShell().UpdateStatusBar();
+}
+
+// ---- spacing left for idle time (model/DeferredSpacing.h) ---------------------------------------
+
+namespace {
+
+// The bars waiting, by document; touched on the user interface's thread only.
+std::map<const CZinDoc*, std::vector<int16_t>>& Waiting()
+{
+    static std::map<const CZinDoc*, std::vector<int16_t>> waiting;
+    return waiting;
+}
+
+} // namespace
+
+bool DefersSpacing(const CZinDoc& document, const CBar& bar)
+{
+    return document.GetView() && !document.GetPageWnd(bar.GetPageIndex());
+}
+
+void DeferSpacing(const CZinDoc& document, int16_t bar)
+{
+    Waiting()[&document].push_back(bar);
+}
+
+void FinishDeferredSpacing(CZinDoc& document, int page)
+{
+    auto found = Waiting().find(&document);
+    if (found == Waiting().end())
+        return;
+    std::vector<int16_t> bars;
+    bars.swap(found->second);
+    Waiting().erase(found);
+    CScore& score = document.GetScore();
+    CScoreContextSaver saver;
+    score.MakeCurrent();
+    gScoreContext.zoom = document.GetZoom();
+    const int tracks = score.GetTrackCount();
+    std::vector<int16_t> later;
+    for (const int16_t b : bars) {
+        CBar* bar = b < score.GetBarCount() ? score.GetBar(b) : nullptr;
+        if (!bar)
+            continue;
+        if (page >= 0 && bar->GetPageIndex() != page) {
+            later.push_back(b);
+            continue;
+        }
+        bar->MakeCurrent();
+        bar->Respace(0, tracks - 1);
+    }
+    if (!later.empty())
+        Waiting()[&document] = std::move(later);
+}
+
+bool HasDeferredSpacing(const CZinDoc& document)
+{
+    return Waiting().count(&document) != 0;
+}
+
+void ForgetDeferredSpacing(const CZinDoc& document)
+{
+    Waiting().erase(&document);
 }
 
 // ---- titles and modified state -----------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "platform/UserException.h"
 #include "notation/DrawingContext.h"
 #include "platform/gdi/ScreenDC.h"
+#include "model/DeferredSpacing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -266,6 +267,7 @@ bool CZinDoc::OnOpenDocument(const char* path)
 
 bool CZinDoc::OnSaveDocument(const char* path)
 {
+    FinishDeferredSpacing(*this);
     // The score goes to a new file beside the target, which replaces the target only when all
     // of it was written: a failed save leaves the old file as it was.
     namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 
 #include "model/BarHost.h"
 #include "model/BaseItem.h"
+#include "model/DeferredSpacing.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
@@ -73,6 +74,7 @@ void CPagePainter::DrawPage(int pageIndex, const RECT& update) const
     CPage* page = score.GetPage(int16_t(pageIndex));
     if (!page)
         return;
+    FinishDeferredSpacing(m_document, pageIndex);
     CScoreContextSaver saver;
     CDocumentInForce documentInForce(m_document);
     score.MakeCurrent();

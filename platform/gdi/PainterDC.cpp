@@ -772,6 +772,27 @@ void CPainterDC::ApplyRop3(const RECT& rect, DWORD rop, const QImage* sourceImag
     std::vector<RECT> areas = CRgn::Intersect(GetDeviceClip(), {rect});
     areas = CRgn::Intersect(areas, {RECT{0, 0, image->width(), image->height()}});
     int tw = rect.right - rect.left, th = rect.bottom - rect.top;
+    if (table == 0xCC && sourceImage && sourceRect->right - sourceRect->left == tw &&
+        sourceRect->bottom - sourceRect->top == th) {
+        // A plain copy at the same size (an off-screen picture handed to its window): row by row.
+        const int dx = sourceRect->left - rect.left;
+        const int dy = sourceRect->top - rect.top;
+        for (const RECT& a : areas) {
+            const int left = std::max<int>(a.left, -dx);
+            const int right = std::min<int>(a.right, sourceImage->width() - dx);
+            for (int y = a.top; y < a.bottom && left < right; ++y) {
+                const int sy = y + dy;
+                if (sy < 0 || sy >= sourceImage->height())
+                    continue;
+                auto* line = reinterpret_cast<uint32_t*>(image->scanLine(y));
+                const auto* sourceLine =
+                    reinterpret_cast<const uint32_t*>(sourceImage->constScanLine(sy));
+                for (int x = left; x < right; ++x)
+                    line[x] = sourceLine[x + dx] | 0xFF000000u;
+            }
+        }
+        return;
+    }
     for (const RECT& a : areas) {
         for (int y = a.top; y < a.bottom; ++y) {
             auto* line = reinterpret_cast<uint32_t*>(image->scanLine(y));
