@@ -11,9 +11,9 @@
 // - the PDF: every page printed at 600 dots per inch as `zintool render` prints it.
 // The counters are milliseconds per run, of the clock on the wall and (cpu_) of the processor's
 // time (the thread's own for the parts, the child process's for the start-up), which a busy
-// machine disturbs less. The goal for the whole job is a tenth of MuseScore 3's
+// machine disturbs less. The goal for the whole job is at most 0.06 of MuseScore 3's
 // time for the same conversion (`mscore3 -o OUT.pdf music001.mid`), measured in the same run, and
-// at most 60 MiB peak memory; both are measured on the whole commands.
+// at most 40 MiB peak memory; both are measured on the whole commands.
 //
 // The MIDI file is looked for in ZIN_BENCH_MIDI (a path), else where the package installs it; the
 // file benchmark is skipped when it is missing, and the start-up one when zintool is not beside
