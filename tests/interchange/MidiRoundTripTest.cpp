@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -240,11 +241,13 @@ TEST_P(MidiRoundTrip, NotesComeBackWhereAndAsLongAsTheFilePlaysThem)
     }
 }
 
+std::string RoundTripPartName(const ::testing::TestParamInfo<TRoundTripPart>& info)
+{
+    static const char* const kNames[] = {"public", "openmsx", "blupi"};
+    return std::string(kNames[info.param.folder]) + "_part" + std::to_string(info.param.part + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(, MidiRoundTrip, ::testing::ValuesIn(AllRoundTripParts()),
-                         [](const ::testing::TestParamInfo<TRoundTripPart>& info) {
-                             static const char* const kNames[] = {"public", "openmsx", "blupi"};
-                             return std::string(kNames[info.param.folder]) + "_part" +
-                                    std::to_string(info.param.part + 1);
-                         });
+                         RoundTripPartName);
 
 } // namespace
