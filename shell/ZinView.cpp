@@ -30,15 +30,6 @@ constexpr UINT kKeyUp = 30;
 constexpr UINT kKeyDown = 31;
 constexpr UINT kKeyDelete = 8;
 constexpr UINT kKeyKeypadEnter = 3;
-constexpr UINT kCharReturn = 13;
-
-// The control characters that keys type as their own: Backspace, Tab, Enter and Escape (Ctrl+[
-// types Escape's, the document's Zoom In), and Ctrl+] (Zoom Out). Every other one comes from Ctrl
-// with a letter or a sign, and would otherwise pass for the code of a key.
-bool IsTypedKey(UINT ch)
-{
-    return ch == 8 || ch == 9 || ch == kCharReturn || ch == 27 || ch == 29;
-}
 
 bool Meets(const RECT& a, const RECT& b)
 {
@@ -317,20 +308,13 @@ bool CZinView::AskZoom(int16_t& percent)
 
 void CZinView::OnChar(UINT ch, UINT flags)
 {
-    if (ch == kCharReturn && (flags & kKeyExtended))
+    if (ch == 13 && (flags & kKeyExtended))
         ch = kKeyKeypadEnter;
-    else if (ch < 0x20 && !IsTypedKey(ch))
-        return;
-    TakeKey(ch, flags);
-}
-
-void CZinView::TakeKey(UINT code, UINT flags)
-{
     if (ActiveNumeric) {
-        ActiveNumeric->OnKey(int16_t(code), int16_t(flags));
+        ActiveNumeric->OnKey(int16_t(ch), int16_t(flags));
         return;
     }
-    GetViewHost().HandleKey(m_document, int(code), flags);
+    GetViewHost().HandleKey(m_document, int(ch), flags);
 }
 
 void CZinView::OnKeyDown(UINT vk, UINT flags)
@@ -351,19 +335,19 @@ void CZinView::OnKeyDown(UINT vk, UINT flags)
             m_document->SetCurrentBar(0, true);
         break;
     case VK_LEFT:
-        TakeKey(kKeyLeft, flags);
+        OnChar(kKeyLeft, flags);
         break;
     case VK_UP:
-        TakeKey(kKeyUp, flags);
+        OnChar(kKeyUp, flags);
         break;
     case VK_RIGHT:
-        TakeKey(kKeyRight, flags);
+        OnChar(kKeyRight, flags);
         break;
     case VK_DOWN:
-        TakeKey(kKeyDown, flags);
+        OnChar(kKeyDown, flags);
         break;
     case VK_DELETE:
-        TakeKey(kKeyDelete, flags);
+        OnChar(kKeyDelete, flags);
         break;
     default:
         break;

@@ -615,11 +615,6 @@ void CControllerView::OnLButtonUp(UINT flags, QPoint point)
         frame->SetFocus();
 }
 
-void CControllerView::OnCaptureChanged()
-{
-    OnCancelMode();
-}
-
 void CControllerView::OnCancelMode()
 {
     if (m_tool)

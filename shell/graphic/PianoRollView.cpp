@@ -970,11 +970,6 @@ void CPianoRollView::OnTimer(int id)
         m_tool->OnTimer(this, id);
 }
 
-void CPianoRollView::OnCaptureChanged()
-{
-    OnCancelMode();
-}
-
 void CPianoRollView::OnCancelMode()
 {
     if (m_tool)

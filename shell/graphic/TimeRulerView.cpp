@@ -20,6 +20,7 @@
 
 namespace {
 
+constexpr int kVkScrollLock = 0x91;
 constexpr int kAutoRepeatTimer = 1;
 constexpr int32_t kBarTicks = 1920; // a 4/4 bar, for the label spacing
 constexpr const char* kLabelSample = "00000";
@@ -153,7 +154,7 @@ void CTimeRulerView::OnCursorTime(int32_t time)
         m_markTime = time;
         return;
     }
-    if ((GetKeyState(VK_SCROLL) & 1) == 0) {
+    if ((GetKeyState(kVkScrollLock) & 1) == 0) {
         m_markTime = time;
         ScrollColumn(SB_THUMBPOSITION, time / kQuarterTicks);
         return;
@@ -393,11 +394,6 @@ void CTimeRulerView::EndDrag(QPoint point, bool select)
 void CTimeRulerView::OnLButtonUp(UINT, QPoint point)
 {
     EndDrag(point, true);
-}
-
-void CTimeRulerView::OnCaptureChanged()
-{
-    OnCancelMode();
 }
 
 void CTimeRulerView::OnCancelMode()

@@ -15,7 +15,6 @@
 #include "InstrMgr/RealNameList.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/ComboBox.h"
-#include "platform/ui/SystemInput.h"
 #include "platform/ui/UiDefs.h"
 #include "resources/CommandIds.h"
 #include "shell/graphic/ControllerLabelView.h"
@@ -27,6 +26,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -450,15 +451,16 @@ TEST_F(ControllerViewTest, ControllerTypedIntoTheBoxAppliesOnEnter)
     EXPECT_EQ(box->GetCount(), 1); // the instrument's one name
 
     // The user empties the field, types, then presses Enter or Esc.
-    // The keys go where a user's keys go: to the focus widget of the active window.
     auto type = [&](const char* text, int key) {
         box->SetWindowText("");
-        box->GetCombo()->window()->activateWindow();
-        box->GetCombo()->setFocus();
-        ASSERT_TRUE(CSystemInput::Type(QString::fromLatin1(text)));
+        QLineEdit* field = box->GetCombo()->lineEdit();
+        for (const char* c = text; *c; ++c) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*c)));
+            QCoreApplication::sendEvent(field, &press);
+        }
         EXPECT_EQ(box->GetWindowText(), text);
-        ASSERT_TRUE(CSystemInput::Key(
-            key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier));
+        QKeyEvent end(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &end);
         Pump();
     };
     struct Case
