@@ -209,6 +209,14 @@ int CNote::GetHeadLeft(const THeadRec& head, int x, int& glyphWidth) const
     return column == kColumnLeft ? x + gStemPixels - glyphWidth : x;
 }
 
+int CNote::GetAccidentalX(const THeadRec& head, int x) const
+{
+    THeadRec inColumn = head;
+    SetColumn(inColumn, kColumnNormal);
+    int glyphWidth = 0;
+    return GetHeadLeft(inColumn, x, glyphWidth);
+}
+
 void CNote::DrawHead(int n, int x)
 {
     CArtist* artist = gCurrentArtist;
@@ -228,7 +236,7 @@ void CNote::DrawHead(int n, int x)
                          (!staff || (staff->Rec().flagsB & kStaffBLedgers) != 0);
     DrawDots(head, x, glyphWidth);
     if (IsAccidentalShown(head))
-        DrawAccidental(head, left - (ledgers ? 1 : 0), y);
+        DrawAccidental(head, GetAccidentalX(head, x) - (ledgers ? 1 : 0), y);
     const int glyph = GetHeadGlyph(head);
     if (glyph != 0) {
         StepY(line); // the artist learns how this step's half space rounds
@@ -306,14 +314,14 @@ void CNote::DrawParentheses(int x)
         const THeadRec first = GetHead(n);
         const CHeadStaff onStaff(first);
         const int left = GetHeadLeft(first, x, glyphWidth);
-        int accidentalSpace = 0;
+        // The opening parenthesis stands left of the head, or of its accidental.
+        int opening = left;
         if (IsAccidentalShown(first))
-            accidentalSpace =
-                artist->GetMappedGlyphWidth(33) + ToDeviceUnits(5 * first.accDistance);
+            opening = GetAccidentalX(first, x) - artist->GetMappedGlyphWidth(33) -
+                      ToDeviceUnits(5 * first.accDistance);
         if (last == n) {
             const int y = StepY(first.line);
-            artist->DrawMappedGlyph(left - accidentalSpace - artist->GetMappedGlyphWidth(252), y,
-                                    252);
+            artist->DrawMappedGlyph(opening - artist->GetMappedGlyphWidth(252), y, 252);
             artist->DrawMappedGlyph(left + glyphWidth, y, 253);
         } else {
             const int y1 = StepY(first.line);
@@ -323,8 +331,7 @@ void CNote::DrawParentheses(int x)
             artist->GetFont(font);
             const int height = std::abs(y2 - y1) + Spacing();
             artist->SetFontSize(std::max<int>(1, MulDiv(font.size, 3 * height, 2 * 4 * Spacing())));
-            artist->DrawMappedGlyph(left - accidentalSpace - artist->GetMappedGlyphWidth(254),
-                                    middle, 254);
+            artist->DrawMappedGlyph(opening - artist->GetMappedGlyphWidth(254), middle, 254);
             artist->DrawMappedGlyph(left + glyphWidth, middle, 255);
             artist->SetFontSize(font.size);
         }

@@ -57,6 +57,11 @@ public:
     // The x of the left edge of head n's glyph for the chord's x, and the glyph's width (for a
     // fret head of a fret chord its number's, centred on the head's column).
     int GetHeadLeft(const THeadRec& head, int x, int& glyphWidth) const;
+    // The x the head's accidental keeps its distance from: the left edge the head would have in
+    // the chord's own column. A head displaced to the other side of the stem takes its
+    // accidental along only by the distance the chord layout gave it, so that the accidental
+    // stands left of every head of the chord.
+    int GetAccidentalX(const THeadRec& head, int x) const;
     // Whether the head is drawn as a fret number: a fret type in a fret chord.
     bool ShowsFret(const THeadRec& head) const;
 };

@@ -211,7 +211,15 @@ bool CRawNoteHandler::HitTest(CScoreItem& item, int x, int y) const
             return true;
         }
         if (CRawNote::IsAccidentalShown(head)) {
-            int right = r.left - AccidentalDistance(note, head);
+            // The accidental keeps its distance from the chord's own column: a head displaced
+            // to the other side of the stem stands a head's width less the stem from there.
+            int from = r.left;
+            const int displaced = std::max<int>(0, r.right - r.left - gStemPixels);
+            if (CRawNote::GetColumn(head) == kColumnRight)
+                from -= displaced;
+            else if (CRawNote::GetColumn(head) == kColumnLeft)
+                from += displaced;
+            int right = from - AccidentalDistance(note, head);
             if (note.GetValueCode() < kValueHalf)
                 right -= note.ToDeviceUnits(30);
             const int width = gCurrentArtist ? gCurrentArtist->GetMappedGlyphWidth(33) : 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -182,6 +184,36 @@ TEST_F(NoteDrawingTest, AccidentalIsDrawnLeftOfItsHead)
     ASSERT_EQ(sharps.size(), 1u);
     EXPECT_LT(sharps[0].points[0].x, Glyphs(116)[0].points[0].x);
     EXPECT_EQ(sharps[0].points[0].y, Staff().StepToY(-1));
+}
+
+TEST_F(NoteDrawingTest, TheAccidentalOfAHeadSetRightOfTheStemStandsLeftOfTheChord)
+{
+    // A second with the stem up sets its upper head right of the stem; that head's sharp stands
+    // left of the lower head, as the chord's other accidentals do, not between the two heads.
+    TChordSpec spec;
+    spec.lines = {-1, 0};
+    CChordRecord chord(spec);
+    auto& note = chord.Note();
+    for (int n = 0; n < note.GetHeadCount(); ++n) {
+        THeadRec head = note.GetHead(n);
+        if (head.line == 0) {
+            CRawNote::SetAccidentalCode(head, kAccSharp);
+            head.accidental |= kAccShown;
+            note.SetHead(n, head);
+        }
+    }
+    note.Layout();
+    note.Draw();
+    const auto sharps = Glyphs(33);
+    const auto heads = Glyphs(116);
+    ASSERT_EQ(sharps.size(), 1u);
+    ASSERT_EQ(heads.size(), 2u);
+    ASSERT_NE(heads[0].points[0].x, heads[1].points[0].x); // the upper head is set aside
+    const int sharpRight = sharps[0].points[0].x + m_artist.GetMappedGlyphWidth(33);
+    EXPECT_LE(sharpRight, std::min(heads[0].points[0].x, heads[1].points[0].x));
+    // A click on the sharp where it is drawn takes the accidental.
+    ASSERT_TRUE(note.HitTest(sharpRight - 2, Staff().StepToY(0)));
+    EXPECT_EQ(gHitPartCode, kPartAccidental);
 }
 
 TEST_F(NoteDrawingTest, MarksDrawTheirGlyphsAndHiddenMarksNone)
