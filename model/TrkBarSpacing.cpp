@@ -53,7 +53,15 @@ constexpr int kParenthesesRoom = 120;
 // head. An accidental is never given less, so that it cannot reach into the note or rest before.
 constexpr int kAccidentalGap = 20;
 constexpr int kAccidentalGlyphWidth[2][5] = {{132, 108, 84, 132, 186}, {276, 240, 222, 264, 318}};
-constexpr int kAfterPlainNote = 150;
+// The widths of the music font's note heads: black, half, whole and breve.
+constexpr int kBlackHeadWidth = 157;
+constexpr int kHalfHeadWidth = 165;
+constexpr int kWholeHeadWidth = 236;
+constexpr int kBreveHeadWidth = 282;
+// The gap a head keeps from an accidental or a head that follows it.
+constexpr int kHeadGap = 30;
+// From a note's place to the accidental of the next: the head and the gap after it.
+constexpr int kAfterPlainNote = kBlackHeadWidth + kHeadGap;
 constexpr int kAfterFlaggedNote = 270;
 constexpr int kTiedNoteWidth = 300;
 // From a note's place to the next item, when the note's flag stands right of its up stem: the
@@ -69,11 +77,20 @@ constexpr int kEndClefCloseRoom = 240;
 constexpr int kEndClefCloseTicks = 240;
 constexpr int kShortRestWidth = 240;
 constexpr int kLyricRoom = 120;
-constexpr int kCollisionShift = 20; // positions
+constexpr int kLeastBarWidth = 1440; // a bar that is not a pickup is never narrower
 
 bool IsClefItem(const CBarItem& item)
 {
     return KindOf(item) == kKindClef;
+}
+
+int HeadWidth(int valueCode)
+{
+    if (valueCode == kValueWholeBar) // a breve
+        return kBreveHeadWidth;
+    if (valueCode == kValueWhole)
+        return kWholeHeadWidth;
+    return valueCode == kValueHalf ? kHalfHeadWidth : kBlackHeadWidth;
 }
 
 // The first head's accidental when it is shown: its code, else 0.
@@ -89,6 +106,80 @@ bool HasUpFlag(const CBarItem& item)
         return false;
     const CRawHead& head = HeadOf(item);
     return !head.IsBeamed() && head.GetValueCode() >= kValueEighth && head.IsStemUp();
+}
+
+// Room an accidental of the head takes before its chord's place: its own room, or the music
+// font's glyph with the gap before its head when that is wider, and the head's accidental
+// distance. 0 without a shown accidental.
+int AccidentalRoom(const THeadRec& h)
+{
+    const int code = ShownAccidental(h);
+    if (code == 0)
+        return 0;
+    const bool parenthesised = (h.accidental & kAccParenthesised) != 0;
+    int room = (code == kAccNatural ? kNaturalRoom : kAccidentalRoom) +
+               (parenthesised ? kParenthesesRoom : 0);
+    if (code >= kAccSharp && code <= kAccDoubleFlat)
+        room = std::max(room, kAccidentalGlyphWidth[parenthesised ? 1 : 0][code - kAccSharp] +
+                                  kAccidentalGap);
+    return room + h.accDistance * 5;
+}
+
+// Two notes of different voices standing at one place with their first heads on one staff and
+// in their chords' own columns: which way they move apart so that their heads stand side by
+// side. +1 moves the first (in the run's order) right and the second left, -1 the other way, 0
+// leaves them. Only a note with its stem up beside one with its stem down moves, their heads a
+// step apart (the voices crossed or not) or on one line but different (a half or longer against
+// a quarter or shorter, an eighth or shorter against a half or longer, or another pitch); the
+// note with the stem up goes right, so that the stems stand outside the pair, unless its own
+// accidental or the other's dots would then stand in the way.
+int CollisionSide(const CBarItem& first, const CBarItem& second)
+{
+    const CRawNote& a = first.As<CRawNote>();
+    const CRawNote& b = second.As<CRawNote>();
+    const THeadRec headA = a.GetHead(0);
+    const THeadRec headB = b.GetHead(0);
+    if (CRawNote::GetStaffOffset(headA) != CRawNote::GetStaffOffset(headB) ||
+        CRawNote::GetColumn(headA) != kColumnNormal || CRawNote::GetColumn(headB) != kColumnNormal)
+        return 0;
+    const int lineA = first.GetLine();
+    const int lineB = second.GetLine();
+    const int codeA = a.GetValueCode();
+    const int codeB = b.GetValueCode();
+    const bool upA = codeA <= kValueWhole ? lineA >= lineB : a.IsStemUp();
+    const bool upB = codeB <= kValueWhole ? lineB >= lineA : b.IsStemUp();
+    if (upA == upB)
+        return 0;
+    const bool headsDiffer = (codeA < kValueQuarter && codeB >= kValueQuarter) ||
+                             (codeA >= kValueEighth && codeB < kValueQuarter) ||
+                             headA.pitch != headB.pitch;
+    if (std::abs(lineA - lineB) != 1 && !(lineA == lineB && headsDiffer))
+        return 0;
+    const CRawNote& up = upA ? a : b;
+    const CRawNote& down = upA ? b : a;
+    const bool upGoesLeft = down.GetDots() != 0 || ShownAccidental(up.GetHead(0)) != 0;
+    return (upA != upGoesLeft) ? 1 : -1;
+}
+
+// How far (layout units) each of two colliding notes moves: half the wider head, so that the
+// heads stand side by side.
+int CollisionShift(const CBarItem& first, const CBarItem& second)
+{
+    const int wider = std::max(HeadWidth(HeadOf(first).GetValueCode()),
+                               HeadWidth(HeadOf(second).GetValueCode()));
+    return (wider + 1) / 2;
+}
+
+// The accidental distance (1/4 point) the first head of the note moved right of another needs:
+// its accidental stands left of the other's head and of the other's accidental. 0 when it shows
+// none.
+int PushedAccidentalDistance(const CBarItem& right, const CBarItem& left, int shift)
+{
+    const THeadRec head = FirstHead(right);
+    if (ShownAccidental(head) == 0)
+        return 0;
+    const int past = 2 * shift + AccidentalRoom(FirstHead(left));
+    return (gEngraver->m_accidentalDistance & 0xFF) + (past + 4) / 5;
 }
 
 int Allotment(const CRawHead& head)
@@ -401,6 +492,150 @@ int LatestStartBefore(CTrkBar& trkBar, int time)
     return latest;
 }
 
+// What a note or rest takes around its place (layout units): left of it, its accidentals and a
+// head set left of its stem; right of it, up to what may follow, its head with the gap after it
+// (more for a flag or dots) and a head set right of its stem. A note pushed aside by a note of
+// another voice takes its room with it.
+struct TReach
+{
+    int left = 0;
+    int right = 0;
+    bool wide = false; // it reaches right beyond a plain head
+    int pushed = 0;    // how far it is pushed to the left
+};
+
+TReach ReachOf(const CBarItem& item, int shift, int accidentalDistance)
+{
+    TReach reach;
+    reach.right = kAfterPlainNote;
+    if (KindOf(item) == kKindNote) {
+        const CRawNote& note = item.As<CRawNote>();
+        const int head = HeadWidth(note.GetValueCode());
+        bool rightOfStem = false;
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            const THeadRec h = note.GetHead(n);
+            if (CRawNote::GetStaffOffset(h) != 0)
+                continue; // drawn on another staff
+            if (CRawNote::GetColumn(h) == kColumnLeft)
+                reach.left = std::max(reach.left, head);
+            else if (CRawNote::GetColumn(h) == kColumnRight)
+                rightOfStem = true;
+            if (n == 0 && accidentalDistance > h.accDistance) {
+                THeadRec moved = h;
+                moved.accDistance = uint8_t(std::min(accidentalDistance, 255));
+                reach.left = std::max(reach.left, AccidentalRoom(moved));
+            } else {
+                reach.left = std::max(reach.left, AccidentalRoom(h));
+            }
+        }
+        if (HasUpFlag(item) || note.GetDots() != 0)
+            reach.right = kAfterFlaggedNote;
+        if (rightOfStem)
+            reach.right += head;
+        reach.wide = rightOfStem;
+    }
+    reach.left -= shift;
+    reach.right += shift;
+    reach.wide = reach.wide || shift > 0;
+    reach.pushed = std::max(0, -shift);
+    return reach;
+}
+
+// Keeps the notes and rests of neighbouring columns clear of each other, whatever their voices:
+// the room the notes' values ask for is shared out voice by voice, and what one voice's note
+// needs before it (an accidental, a head left of its stem, a push to the left) can reach the
+// head of another voice's note in the column before; a head set right of its stem or pushed to
+// the right can reach the next column's note. The column before widens by what is missing.
+void KeepColumnsClear(CTrkBar& trkBar, TSpacingColumn* columns, int count, int barLength)
+{
+    struct TPlaced
+    {
+        CBarItem* item;
+        int column;
+        int shift = 0;
+        int accidentalDistance = 0; // what a note moved right gives its accidental
+    };
+    std::vector<TPlaced> placed;
+    ForEachLive(trkBar, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || IsGraceNote(item))
+            return true;
+        if (KindOf(item) == kKindRest && HeadOf(item).GetDuration() >= barLength)
+            return true; // a bar's rest stands in the bar's middle
+        const int column = ColumnOf(columns, count, item.Rec().time);
+        if (columns[column].time == item.Rec().time)
+            placed.push_back({&item, column});
+        return true;
+    });
+    // Notes at one time that the placement will push apart.
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            CBarItem& first = *placed[i].item;
+            CBarItem& second = *placed[j].item;
+            if (placed[i].column != placed[j].column || KindOf(first) != kKindNote ||
+                KindOf(second) != kKindNote)
+                continue;
+            const int side = CollisionSide(first, second);
+            if (side == 0)
+                continue;
+            const int shift = CollisionShift(first, second);
+            placed[i].shift += side * shift;
+            placed[j].shift -= side * shift;
+            TPlaced& right = side > 0 ? placed[i] : placed[j];
+            right.accidentalDistance = std::max(
+                right.accidentalDistance,
+                PushedAccidentalDistance(*right.item, side > 0 ? second : first, shift));
+        }
+
+    std::vector<TReach> reach(static_cast<std::size_t>(count));
+    std::vector<bool> occupied(static_cast<std::size_t>(count), false);
+    for (const TPlaced& p : placed) {
+        const TReach r = ReachOf(*p.item, p.shift, p.accidentalDistance);
+        TReach& here = reach[std::size_t(p.column)];
+        if (!occupied[std::size_t(p.column)]) {
+            here = r;
+            occupied[std::size_t(p.column)] = true;
+            continue;
+        }
+        here.left = std::max(here.left, r.left);
+        here.right = std::max(here.right, r.right);
+        here.wide = here.wide || r.wide;
+        here.pushed = std::max(here.pushed, r.pushed);
+    }
+    // A note pushed left at the bar's start stays in the note area: the first column stands
+    // that far in, and its accidentals go with it.
+    if (count > 0 && reach[0].pushed > 0)
+        RaiseTo(columns[0].lead,
+                std::max(reach[0].pushed,
+                         reach[0].left + kBarStartRoom - int(gEngraver->m_barlineToChar)));
+
+    int before = -1; // the last column with a note or rest
+    for (int k = 0; k < count; ++k) {
+        if (!occupied[std::size_t(k)])
+            continue;
+        const TReach& here = reach[std::size_t(k)];
+        if (before >= 0 && (here.left > 0 || reach[std::size_t(before)].wide)) {
+            // The room from the earlier column's place to this one's (what stands in this
+            // column's lead, a clef or grace notes, takes its own room).
+            int64_t room = 0;
+            for (int c = before; c < k; ++c)
+                room += columns[c].width + (c > before ? columns[c].lead : 0);
+            const int need = reach[std::size_t(before)].right + here.left;
+            if (room < need)
+                columns[k - 1].width = ToShort(columns[k - 1].width + (need - room));
+        }
+        before = k;
+    }
+    // A head reaching right beyond a plain one keeps clear of the barline after the last column
+    // (the bar's end gives a staff space).
+    constexpr int kBarEndRoom = 120;
+    if (before >= 0 && reach[std::size_t(before)].wide) {
+        const int room = columns[before].width + columns[0].trailing + kBarEndRoom;
+        const int need = reach[std::size_t(before)].right;
+        if (room < need)
+            columns[before].width = ToShort(columns[before].width + (need - room));
+    }
+}
+
 } // namespace
 
 // ---- spacing ----
@@ -540,6 +775,7 @@ void CTrkBar::LayoutSpacing(TSpacingColumn* columns, int count)
             RaiseTo(columns[k].work, own.work);
         }
     }
+    KeepColumnsClear(*this, columns, count, barLength);
 }
 
 void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* columns, int column)
@@ -572,16 +808,9 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
         const THeadRec h = note.GetHead(n);
         if (CRawNote::GetColumn(h) == kColumnLeft)
             before = std::max(before, kLeftHeadRoom);
-        const int code = ShownAccidental(h);
-        if (code == 0)
+        int room = AccidentalRoom(h);
+        if (room == 0)
             continue;
-        const bool parenthesised = (h.accidental & kAccParenthesised) != 0;
-        int room = (code == kAccNatural ? kNaturalRoom : kAccidentalRoom) +
-                   (parenthesised ? kParenthesesRoom : 0);
-        if (code >= kAccSharp && code <= kAccDoubleFlat)
-            room = std::max(room, kAccidentalGlyphWidth[parenthesised ? 1 : 0][code - kAccSharp] +
-                                      kAccidentalGap);
-        room += h.accDistance * 5;
         if (atColumn) {
             if (item->Rec().time != 0 && previous) {
                 const CRawHead& last = HeadOf(*previous);
@@ -864,45 +1093,32 @@ void CTrkBar::PlaceItems(int voice)
             first->SetPosition(kPositions / 2);
     }
 
-    // Notes of two voices on one spot: the one whose stem points away is pushed aside.
+    // Notes of two voices on one spot with their heads a step apart (or clashing on one line)
+    // stand side by side, each moved by half the wider head. The move is measured against the
+    // narrowest the bar is ever drawn: its minimum width, which justification never goes below.
+    const int areaUnits = bar->Rec().minWidth > 0 ? bar->Rec().minWidth : kLeastBarWidth;
     std::sort(placedNotes.begin(), placedNotes.end()); // run order: records do not move here
     for (std::size_t i = 0; i < placedNotes.size(); ++i) {
         for (std::size_t j = i + 1; j < placedNotes.size(); ++j) {
             CBarItem& first = *placedNotes[i];
             CBarItem& second = *placedNotes[j];
-            const CRawNote& a = first.As<CRawNote>();
-            const CRawNote& b = second.As<CRawNote>();
-            const THeadRec headA = a.GetHead(0);
-            const THeadRec headB = b.GetHead(0);
-            if (first.Rec().position != second.Rec().position ||
-                CRawNote::GetStaffOffset(headA) != CRawNote::GetStaffOffset(headB) ||
-                CRawNote::GetColumn(headA) != kColumnNormal ||
-                CRawNote::GetColumn(headB) != kColumnNormal)
+            if (first.Rec().position != second.Rec().position)
                 continue;
-            const int lineA = first.GetLine();
-            const int lineB = second.GetLine();
-            const int codeA = a.GetValueCode();
-            const int codeB = b.GetValueCode();
-            const bool upA = codeA <= kValueWhole ? lineA >= lineB : a.IsStemUp();
-            const bool upB = codeB <= kValueWhole ? lineB >= lineA : b.IsStemUp();
-            const bool classesDiffer = (codeA < kValueQuarter && codeB >= kValueQuarter) ||
-                                       (codeA >= kValueEighth && codeB < kValueQuarter);
-            int shift = 0;
-            if (upA && !upB) {
-                if (lineA == lineB + 1 || (lineA == lineB && classesDiffer))
-                    shift = kCollisionShift;
-                if (b.GetDots() != 0 || ShownAccidental(headA) != 0)
-                    shift = -shift;
-            } else if (!upA && upB) {
-                if (lineA == lineB - 1 || (lineA == lineB && classesDiffer))
-                    shift = -kCollisionShift;
-                if (a.GetDots() != 0 || ShownAccidental(headB) != 0)
-                    shift = -shift;
+            const int side = CollisionSide(first, second);
+            if (side == 0)
+                continue;
+            const int units = CollisionShift(first, second);
+            const int shift = side * int((int64_t(units) * kPositions + areaUnits - 1) / areaUnits);
+            // The accidental of the note moved right stands left of the other note.
+            CBarItem& right = side > 0 ? first : second;
+            if (const int distance =
+                    PushedAccidentalDistance(right, side > 0 ? second : first, units);
+                distance > FirstHead(right).accDistance) {
+                CRawNote& note = right.As<CRawNote>();
+                THeadRec head = note.GetHead(0);
+                head.accDistance = uint8_t(std::min(distance, 255));
+                note.SetHead(0, head);
             }
-            if (shift == 0)
-                continue;
-            if (codeA <= kValueWhole || codeB <= kValueWhole)
-                shift *= 2;
             // Neither leaves the note area (a place left of it would be carried past the barline
             // when the bar is widened) nor passes an item of its own voice that comes later or
             // earlier in time: the push stops short of them.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Ints = std::vector<int>;
@@ -137,6 +139,80 @@ TEST(Spacing, RoomBeforeALaterNoteWidensTheColumnBefore)
         Layout(score, columns);
         EXPECT_EQ(Widths(columns), c.widths);
         EXPECT_EQ(Leads(columns), (Ints{0, 0}));
+    }
+}
+
+TEST(Spacing, NotesOfAllVoicesKeepClearOfTheColumnBefore)
+{
+    // A head with the gap after it takes 187, a sharp 152 before its note, a head set right of
+    // its stem or pushed aside (half a head, 79) takes its room with it. What one voice's note
+    // needs may reach the note of another voice in the column before, which the voice's own
+    // spacing does not see; that column widens.
+    struct Case
+    {
+        const char* name;
+        std::function<void(CPassScore&)> notes;
+        Ints times;
+        Ints widths;
+        Ints leads;
+    };
+    const auto beamed = [](CRawNote& note) { note.SetBeamed(true); };
+    const Case kCases[] = {
+        {"a sharp after another voice's eighth",
+         [](CPassScore& score) {
+             for (int time : {0, 240, 480})
+                 score.AddNote(0, 0, {.time = time, .valueCode = kValueEighth, .line = 4});
+             score.AddNote(0, 0, {.time = 0, .voice = 1, .line = -4});
+             ShowAccidental(score.AddNote(0, 0, {.time = 480, .voice = 1, .line = -4}), kAccSharp,
+                            0);
+         },
+         {0, 240, 480},
+         {240, 187 + 152, 360},
+         {0, 0, 0}},
+        {"a head right of its stem before the next note",
+         [&](CPassScore& score) {
+             CRawNote& chord =
+                 score.AddNote(0, 0, {.valueCode = kValueEighth, .line = 0, .stemUp = true});
+             beamed(chord);
+             THeadRec second = chord.GetHead(0);
+             second.line = 1;
+             CRawNote::SetColumn(second, kColumnRight);
+             ASSERT_NE(score.TrkBar(0, 0).InsertHeads(&chord, &second, 1), nullptr);
+             beamed(score.AddNote(
+                 0, 0, {.time = 240, .valueCode = kValueEighth, .line = 1, .stemUp = true}));
+         },
+         {0, 240},
+         {187 + 157, 240},
+         {0, 0}},
+        {"two voices a second apart, after eighths of their own",
+         [&](CPassScore& score) {
+             beamed(score.AddNote(0, 0, {.valueCode = kValueEighth, .line = 4, .stemUp = true}));
+             beamed(score.AddNote(0, 0, {.valueCode = kValueEighth, .voice = 1, .line = -4}));
+             beamed(score.AddNote(
+                 0, 0, {.time = 240, .valueCode = kValueEighth, .line = 1, .stemUp = true}));
+             beamed(score.AddNote(
+                 0, 0, {.time = 240, .valueCode = kValueEighth, .voice = 1, .line = 0}));
+         },
+         {0, 240},
+         {187 + 79, 240},
+         {0, 0}},
+        {"two voices a second apart at the bar's start",
+         [&](CPassScore& score) {
+             score.AddNote(0, 0, {.line = 1, .stemUp = true});
+             score.AddNote(0, 0, {.voice = 1, .line = 0});
+         },
+         {0, 480},
+         {360, 0},
+         {79, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPassScore score;
+        c.notes(score);
+        std::vector<TSpacingColumn> columns = Columns(c.times);
+        Layout(score, columns);
+        EXPECT_EQ(Widths(columns), c.widths);
+        EXPECT_EQ(Leads(columns), c.leads);
     }
 }
 
@@ -438,51 +514,87 @@ TEST(Placement, AClefAtTheStartStandsBeforeTheFirstNotes)
 
 TEST(Placement, NotesOfTwoVoicesOnOneSpotArePushedApart)
 {
+    // Each note moves by half the wider head (79 layout units for black heads, 83 for a half
+    // note's, 118 for a whole note's) measured against the bar's minimum width of 1440 units: 57
+    // positions (60, 84), so that the heads stand side by side. The note with its stem up goes
+    // right.
     struct Case
     {
         const char* name;
         TNoteFields first;
         TNoteFields second;
+        int secondPitch;
         int firstPosition;
         int secondPosition;
     };
     const Case kCases[] = {
-        {"stem up a line above", {.line = 1, .stemUp = true}, {.voice = 1, .line = 0}, 532, 492},
+        {"stem up a line above", {.line = 1, .stemUp = true}, {.voice = 1, .line = 0}, 72, 569,
+         455},
         {"the other has a dot",
          {.line = 1, .stemUp = true},
          {.voice = 1, .dots = 1, .line = 0},
-         492,
-         532},
-        {"stem down a line below", {.line = 0}, {.voice = 1, .line = 1, .stemUp = true}, 492, 532},
+         72,
+         455,
+         569},
+        {"stem down a line below", {.line = 0}, {.voice = 1, .line = 1, .stemUp = true}, 72, 455,
+         569},
+        {"the voices crossed", {.line = 0, .stemUp = true}, {.voice = 1, .line = 1}, 72, 569, 455},
         {"same line, half against quarter",
          {.valueCode = kValueHalf, .line = 0, .stemUp = true},
          {.voice = 1, .line = 0},
-         532,
-         492},
-        {"same line, same class", {.line = 0, .stemUp = true}, {.voice = 1, .line = 0}, 512, 512},
-        {"two lines apart", {.line = 2, .stemUp = true}, {.voice = 1, .line = 0}, 512, 512},
+         72,
+         572,
+         452},
+        {"same line, another pitch", {.line = 0, .stemUp = true}, {.voice = 1, .line = 0}, 73, 569,
+         455},
+        {"same line, same note", {.line = 0, .stemUp = true}, {.voice = 1, .line = 0}, 72, 512,
+         512},
+        {"two lines apart", {.line = 2, .stemUp = true}, {.voice = 1, .line = 0}, 72, 512, 512},
         {"both stems up",
          {.line = 1, .stemUp = true},
          {.voice = 1, .line = 0, .stemUp = true},
+         72,
          512,
          512},
-        {"whole notes push twice as far",
+        {"a whole note's head is wider",
          {.valueCode = kValueWhole, .line = 1},
          {.valueCode = kValueQuarter, .voice = 1, .line = 0},
-         552,
-         472},
+         72,
+         596,
+         428},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         CPassScore score;
+        score.Bar(0).Rec().minWidth = 1440;
         TNoteFields first = c.first;
         TNoteFields second = c.second;
         first.time = second.time = 960;
         score.AddNote(0, 0, first);
-        score.AddNote(0, 0, second);
+        CRawNote& other = score.AddNote(0, 0, second);
+        THeadRec head = other.GetHead(0);
+        head.pitch = uint8_t(c.secondPitch);
+        other.SetHead(0, head);
         score.TrkBar(0, 0).PlaceItems(-1);
         EXPECT_EQ(score.Positions(0, 0), (Ints{c.firstPosition, c.secondPosition}));
     }
+}
+
+TEST(Placement, TheAccidentalOfANotePushedRightStandsLeftOfTheOther)
+{
+    // Both notes show an accidental: the one with its stem up goes left with its own, and the
+    // other's accidental stands left of the pair, beyond the first one's accidental (a sharp of
+    // 152 and the separation of 158: 62 quarter points with the default distance of 1).
+    CPassScore score;
+    score.Bar(0).Rec().minWidth = 1440;
+    ShowAccidental(score.AddNote(0, 0, {.time = 960, .line = 1, .stemUp = true}), kAccSharp, 0);
+    ShowAccidental(score.AddNote(0, 0, {.time = 960, .voice = 1, .line = 0}), kAccFlat, 1);
+    score.TrkBar(0, 0).PlaceItems(-1);
+    EXPECT_EQ(score.Positions(0, 0), (Ints{455, 569}));
+    const std::vector<CBarItem*> notes = score.Items(0, 0);
+    EXPECT_EQ(notes[0]->As<CRawNote>().GetHead(0).accDistance, 0);
+    EXPECT_EQ(notes[1]->As<CRawNote>().GetHead(0).accDistance,
+              (gEngraver->m_accidentalDistance & 0xFF) + (158 + 152 + 4) / 5);
 }
 
 TEST(Placement, BeamsCurvesAndTupletsFollowTheNotesThatCarryTheirLinks)
