@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kPageTopUnits = 1440;      // page units: top of a system that starts a page
 constexpr int kFirstScoreTopUnits = 2160; // page units: top of the score's first system
-constexpr int kBottomMarginUnits = 720;  // page units kept at the page bottom; width tolerance
+constexpr int kBottomMarginUnits = 720;  // page units kept at the page bottom
 constexpr int kPushReserveUnits = 360;   // page units kept free when systems are pushed on
 constexpr int kLeastBarWidth = 1440;     // layout units
 constexpr int kLayoutPerSpace = 120;     // layout units per staff space
@@ -668,6 +668,7 @@ bool CScore::RecalcLayout()
     int factor = SizeFactor(*line);
     entries.push_back({line->Rec().firstBar, 0});
     int sum = 0;
+    std::vector<int> weights(std::size_t(m_barCount), 0);
 
     for (int16_t b = 0; b < m_barCount; ++b) {
         CBar* bar = GetBar(b);
@@ -681,11 +682,16 @@ bool CScore::RecalcLayout()
         if (!bar->IsPickup())
             w = std::max(w, kLeastBarWidth);
         rec.width = int16_t(std::clamp(w, -32768, 32767));
+        // What the justification weighs the bar with: its width and its prefix once more. The
+        // system's bars fit when their weights do; with more, the justification would squeeze
+        // every bar below the room its notes need.
+        const int weight = w + prefix * kLayoutPerSpace / space * factor / 100;
+        weights[std::size_t(b)] = weight;
         if (!InMultiRest(*bar)) {
-            sum += w;
+            sum += weight;
             ++entries.back().count;
         }
-        if (sum > available + kBottomMarginUnits) {
+        if (sum > available) {
             TSystemEntry& entry = entries.back();
             if (entry.count > 1) {
                 --entry.count;
@@ -693,7 +699,7 @@ bool CScore::RecalcLayout()
                 // that moves on takes its own width with it: counting it here would add it to
                 // the bars that stay, and the justification would squeeze the fullest of them
                 // below the room their notes need.)
-                const int room = available - (sum - w);
+                const int room = available - (sum - weight);
                 if (room > 0) {
                     for (int16_t e = int16_t(entry.first); e < b; ++e) {
                         TBarRec& shared = GetBar(e)->Rec();
@@ -703,7 +709,7 @@ bool CScore::RecalcLayout()
                     }
                 }
                 entries.push_back({b, 1});
-                sum = std::min(w, available);
+                sum = std::min(weight, available);
             } else {
                 entries.push_back({b + 1, 0});
                 sum = 0;
@@ -725,6 +731,11 @@ bool CScore::RecalcLayout()
         TSystemEntry& last = entries[systems - 1];
         int p = previous.count;
         const int c = last.count;
+        // The last system takes bars from the one before only while they fit on it.
+        int lastSum = 0;
+        for (int b = last.first; b < m_barCount; ++b)
+            if (!InMultiRest(*GetBar(int16_t(b))))
+                lastSum += weights[std::size_t(b)];
         while (p - 1 > c + 2) {
             --p;
             int first = last.first - 1;
@@ -732,6 +743,13 @@ bool CScore::RecalcLayout()
                 --first;
             if (first <= previous.first)
                 break;
+            int moved = 0;
+            for (int b = first; b < last.first; ++b)
+                if (!InMultiRest(*GetBar(int16_t(b))))
+                    moved += weights[std::size_t(b)];
+            if (lastSum + moved > available)
+                break;
+            lastSum += moved;
             last.first = first;
         }
     }

@@ -27,18 +27,30 @@ int AvailableWidth(CTestScore& fixture)
     return fixture.Page(0).FromDeviceUnits(line.right - std::max<int32_t>(line.left, line.barsX));
 }
 
-// Every bar asks for the given width (layout units) and nothing more: its minimum width makes up
-// for the prefix and end that the layout pass adds.
-void SetBarWidths(CTestScore& fixture, int width)
+// The layout units the justification adds to a bar's width: its prefix once more.
+int PrefixWeight(CBar& bar)
 {
-    for (int b = 0; b < fixture.Score().GetBarCount(); ++b) {
-        CBar& bar = fixture.Bar(b);
-        bar.CalcPrefixWidth();
-        const int space = std::max<int>(bar.GetLine()->Rec().staffSpace, 1);
-        TBarRec& rec = bar.Rec();
-        rec.minWidth = int16_t(width + 120 - (rec.prefixWidth + rec.endWidth) * 120 / space);
-        rec.courtesyWidth = 0;
-    }
+    const int space = std::max<int>(bar.GetLine()->Rec().staffSpace, 1);
+    return bar.Rec().prefixWidth * 120 / space;
+}
+
+// The bar weighs the given amount (layout units) in its system's justification and asks for
+// nothing more: its minimum width makes up for the prefix and end that the layout pass adds to
+// its width and for the prefix that the justification adds to that.
+void SetBarWeight(CBar& bar, int weight)
+{
+    bar.CalcPrefixWidth();
+    const int space = std::max<int>(bar.GetLine()->Rec().staffSpace, 1);
+    TBarRec& rec = bar.Rec();
+    rec.minWidth = int16_t(weight + 120 - (rec.prefixWidth + rec.endWidth) * 120 / space -
+                           PrefixWeight(bar));
+    rec.courtesyWidth = 0;
+}
+
+void SetBarWeights(CTestScore& fixture, int weight)
+{
+    for (int b = 0; b < fixture.Score().GetBarCount(); ++b)
+        SetBarWeight(fixture.Bar(b), weight);
 }
 
 TEST(FlowTest, RecalcLayoutBalancesAShortLastSystem)
@@ -47,10 +59,43 @@ TEST(FlowTest, RecalcLayoutBalancesAShortLastSystem)
     CScore& score = fixture.Score();
     ASSERT_EQ(BarCounts(score), (std::vector<int>{6, 1}));
     // Six bars fill a system, a seventh overfills it.
-    SetBarWidths(fixture, (AvailableWidth(fixture) + 720) / 6);
+    SetBarWeights(fixture, AvailableWidth(fixture) / 6);
     ASSERT_TRUE(score.RecalcLayout());
     EXPECT_EQ(BarCounts(score), (std::vector<int>{4, 3}));
     EXPECT_TRUE(score.CheckConsistency());
+}
+
+TEST(FlowTest, RecalcLayoutPutsNoMoreBarsOnASystemThanItsWidthHolds)
+{
+    // Seven bars; the first six weigh a sixth of the first system each, the last as given.
+    struct Case {
+        const char* name;
+        int over; // layout units the first six together ask for beyond the system's width
+        int lastWeight; // tenths of the system's width
+        std::vector<int> expected;
+    };
+    const Case kCases[] = {
+        {"six fill the system", 0, 1, {4, 3}},
+        {"six overfill it by a little", 60, 1, {5, 2}},
+        // The short last system takes bars from the one before only while they fit on it.
+        {"a wide last bar", 0, 9, {6, 1}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CTestScore fixture({.tracks = 1, .bars = 7, .barsPerLine = 7});
+        CScore& score = fixture.Score();
+        const int available = AvailableWidth(fixture);
+        SetBarWeights(fixture, (available + c.over) / 6);
+        SetBarWeight(fixture.Bar(6), available * c.lastWeight / 10);
+        ASSERT_TRUE(score.RecalcLayout());
+        EXPECT_EQ(BarCounts(score), c.expected);
+        // The justification gives no bar less than its minimum width asks for its notes.
+        for (int b = 0; b < score.GetBarCount(); ++b) {
+            CBar& bar = fixture.Bar(b);
+            const int space = std::max<int>(bar.GetLine()->Rec().staffSpace, 1);
+            EXPECT_GE(bar.Rec().noteWidth * 120 / space, bar.Rec().minWidth - 20) << "bar " << b;
+        }
+    }
 }
 
 TEST(FlowTest, RecalcLayoutSharesOutOnlyTheRoomTheStayingBarsLeave)
@@ -61,11 +106,11 @@ TEST(FlowTest, RecalcLayoutSharesOutOnlyTheRoomTheStayingBarsLeave)
     // Two bars leave 200 units of the system; the third moves on. Their widths grow by what they
     // leave, so that together they fill the system: the moving bar's width is not shared among
     // them (the justification would squeeze a full bar below its notes' room to fit it).
-    SetBarWidths(fixture, available / 2 - 100);
+    SetBarWeights(fixture, available / 2 - 100);
     ASSERT_TRUE(score.RecalcLayout());
     ASSERT_EQ(BarCounts(score), (std::vector<int>{2, 1}));
-    EXPECT_EQ(fixture.Bar(0).Rec().width, available / 2);
-    EXPECT_EQ(fixture.Bar(1).Rec().width, available / 2);
+    EXPECT_EQ(fixture.Bar(0).Rec().width, available / 2 - PrefixWeight(fixture.Bar(0)));
+    EXPECT_EQ(fixture.Bar(1).Rec().width, available / 2 - PrefixWeight(fixture.Bar(1)));
 }
 
 TEST(FlowTest, RecalcLayoutGivesEveryOverwideBarASystemAndNoEmptyOne)
@@ -83,7 +128,7 @@ TEST(FlowTest, RecalcLayoutGivesEveryOverwideBarASystemAndNoEmptyOne)
     for (const Case& c : kCases) {
         CTestScore fixture({.tracks = 1, .bars = c.bars, .barsPerLine = c.barsPerLine});
         CScore& score = fixture.Score();
-        SetBarWidths(fixture, AvailableWidth(fixture) + 2000);
+        SetBarWeights(fixture, AvailableWidth(fixture) + 2000);
         ASSERT_TRUE(score.RecalcLayout()) << c.bars;
         EXPECT_EQ(BarCounts(score), c.expected) << c.bars;
         EXPECT_TRUE(score.CheckConsistency()) << c.bars;
@@ -94,10 +139,10 @@ TEST(FlowTest, RecalcLayoutKeepsOnlyPickupBarsNarrow)
 {
     CTestScore fixture({.tracks = 1, .bars = 3, .barsPerLine = 3});
     CScore& score = fixture.Score();
-    SetBarWidths(fixture, 600);
+    SetBarWeights(fixture, 600);
     fixture.Bar(0).Rec().barFlags |= kBarPickup;
     ASSERT_TRUE(score.RecalcLayout());
-    EXPECT_EQ(fixture.Bar(0).Rec().width, 600);
+    EXPECT_EQ(fixture.Bar(0).Rec().width, 600 - PrefixWeight(fixture.Bar(0)));
     EXPECT_EQ(fixture.Bar(1).Rec().width, 1440);
     EXPECT_EQ(fixture.Bar(2).Rec().width, 1440);
 }
