@@ -1009,6 +1009,10 @@ TEST_F(EditSoundness, ItemsKeepInsideTheirBarAndInTimeOrder)
 {
     const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
     const std::string karaoke = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    // The karaoke file's four bars on one system, where the steps below were found (the import
+    // gives its crowded bars systems of their own).
+    const std::string fourBarsASystem =
+        "--cursor 0:0:0 --answer 239 5=1 6=4 ok" + Command(CPageLayoutTask::kCommand);
     const Case kCases[] = {
         {"grace notes at a bar's start, the bar given a system of its own", Path("piano.zin"),
          "--fill '0 1: n67 n62 r r' --select 0-0:1-1:0-240" + Command(kCmdGraceNote) +
@@ -1024,7 +1028,8 @@ TEST_F(EditSoundness, ItemsKeepInsideTheirBarAndInTimeOrder)
          "--fill '0 1: n67 r r r v1 n65/1' --cursor 0:0:0 --answer 239 5=1 6=1 ok" +
              Command(CPageLayoutTask::kCommand)},
         {"a trill chord pushed off the grace notes of another voice by Rebar", karaoke,
-         "--cursor 0:1:960 --answer 247 6=6 7=2 ok" + Command(kCmdSetMeter) +
+         fourBarsASystem + " --cursor 0:1:960 --answer 247 6=6 7=2 ok" +
+             Command(kCmdSetMeter) +
              " --tool 903:4 --click 0:2:2880:2/alt --tool 915:1 --click 0:3:2880:-6 "
              "--cursor 1:2:1440" +
              Command(CRecalcLayoutTask::kRecalcLayout) + " --cursor 1:2:960 --answer 237 3=2 4=1 ok" +
@@ -1078,7 +1083,8 @@ TEST_F(EditSoundness, ItemsKeepInsideTheirBarAndInTimeOrder)
              Command(kCmdVoiceFirst + 4) + " --tool 903:5 --click 0:0:960:7 --select 0-0:0-0" +
              Command(CNotateAsTask::kTrill) + " --select 0-0:0-1" + Command(kCmdVoiceFirst + 6)},
         {"a staff text typed in a crowded bar of a longer meter", karaoke,
-         "--cursor 0:1:960 --answer 247 6=6 7=2 ok" + Command(kCmdSetMeter) +
+         fourBarsASystem + " --cursor 0:1:960 --answer 247 6=6 7=2 ok" +
+             Command(kCmdSetMeter) +
              " --select 0-0:2-3" + Command(CStemTask::kHideStem) + " --select 0-0:2-2" +
              Command(kCmdCopy) + " --select 0-0:2-2" + Command(CFlipTask::kStemDown) +
              " --tool 915:1 --click 0:3:2880:-6 --cursor 1:2:960 --answer 237 3=2 4=1 ok" +
