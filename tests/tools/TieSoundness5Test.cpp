@@ -18,7 +18,10 @@ class TieSoundness5 : public EditSoundnessFixture
 TEST_F(TieSoundness5, PastedBarsSharingALongerBarKeepTheirOrder)
 {
     const std::string song = std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid";
+    // The song's four bars on one system (Set Layout, 33002), where these steps were found: the
+    // import gives its crowded bars systems of their own.
     const std::string intoLongBars =
+        "--cursor 0:0:0 --answer 239 5=1 6=4 ok --command 33002 "
         "--select 0-0:2-2 --command 1003 --select 0-0:3-3" + Command(kCmdCut) +
         " --select 0-0:1-1 --command 35300 --select 0-0:1-3" + Command(kCmdCut) +
         " --click 0:0:480:1" + Command(kCmdPaste) +
