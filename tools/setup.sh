@@ -2,7 +2,7 @@
 # Installs the Debian packages Zinfonia needs to build, run and test. Quiet when all are present.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git lld
     qt6-base-dev libgl-dev
     libasound2-dev
     libfluidsynth-dev libjack-jackd2-dev
