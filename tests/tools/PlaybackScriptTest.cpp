@@ -116,7 +116,9 @@ TEST_F(PlaybackScript, AScoreClosedOrQuitWhilePlayingStopsFirst)
 }
 
 // The play marker moves on with the play, and the play stops by itself after the last bar: a
-// four-bar score at 240 beats per minute lasts four seconds.
+// four-bar score at 240 beats per minute lasts four seconds. A script's wait moves the engine's
+// clock, so the marker stands on the beat the time waited reaches: 400 ms is beat 1 (from 0) of
+// the first bar, 1900 ms beat 3 of the second.
 TEST_F(PlaybackScript, TheMarkerFollowsThePlayAndThePlayStopsAfterTheLastBar)
 {
     const std::string score = WritePlayScore("Short.zin", 4, 240, {{0, 60}, {3, 67}});
@@ -129,15 +131,12 @@ TEST_F(PlaybackScript, TheMarkerFollowsThePlayAndThePlayStopsAfterTheLastBar)
     const std::string first = Read("first.txt");
     ASSERT_TRUE(ReadFact(first, "transport %d", &state)) << first;
     EXPECT_EQ(state, 1) << first;
-    ASSERT_TRUE(ReadFact(first, "marker bar=%d beat=%d drawn=%d", &bar, &beat, &drawn)) << first;
-    const int firstBar = bar;
+    EXPECT_TRUE(ReportHasLine(first, "marker bar=0 beat=1 drawn=1")) << first;
 
     const std::string later = Read("later.txt");
     ASSERT_TRUE(ReadFact(later, "transport %d", &state)) << later;
     EXPECT_EQ(state, 1) << later;
-    ASSERT_TRUE(ReadFact(later, "marker bar=%d beat=%d drawn=%d", &bar, &beat, &drawn)) << later;
-    EXPECT_GT(bar, firstBar) << first << later;
-    EXPECT_LT(bar, 4) << later;
+    EXPECT_TRUE(ReportHasLine(later, "marker bar=1 beat=3 drawn=1")) << later;
 
     const std::string after = Read("after.txt");
     EXPECT_TRUE(ReportHasLine(after, "transport 0 bar=0 tick=0")) << after;
