@@ -176,6 +176,43 @@ TEST_F(PlaybackScript, RecordingTakesTheMidiInputIntoItsBarsAfterTheCountOff)
     EXPECT_EQ(keys.count(64) ? keys.at(64) : std::set<int>{}, std::set<int>{1});
 }
 
+// A take that goes on past the score's end over beamed notes: the bars added as the play leaves
+// the last bar move every track-bar, and the take then erases the beamed notes it records over
+// (the beam finds its notes through the current track-bar). A bar lasts one second at 240 beats
+// per minute, after one bar of count-off; the note is played in the middle of the score's bar.
+TEST_F(PlaybackScript, RecordingPastTheEndReplacesTheBeamedNotesOfTheLastBar)
+{
+    const std::string score = WritePlayScore("Beamed.zin", 1, 240);
+    const std::string take = Path("beamed-take.zin");
+    const std::string undone = Path("beamed-undone.zin");
+    ExpectCleanExit(Run("fill 0 0: n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4\n"
+                        "select 0-0:0-0:0-1920\ncommand 35200\ncursor 0:0:0\ncommand 2500\n"
+                        "wait 1400\nmidi-in 90 4C 64\nwait 200\nmidi-in 80 4C 40\n"
+                        "wait 1600\nreport " +
+                            Path("recording.txt") + "\ncommand 2501\nsaveas " + take +
+                            "\ncommand 57643\nsaveas " + undone + "\nquit\n",
+                        "\"" + score + "\""));
+    const std::string recording = Read("recording.txt");
+    const size_t at = recording.find(" bars=");
+    ASSERT_NE(at, std::string::npos) << recording;
+    EXPECT_GE(std::atoi(recording.c_str() + at + 6), 2) << recording;
+
+    // The take holds what was played where it was played, and nothing of the beamed run.
+    std::map<int, std::set<int>> keys = KeysByBar(take);
+    EXPECT_EQ(keys.count(76) ? keys.at(76) : std::set<int>{}, std::set<int>{0});
+    for (int key : {60, 62, 64, 65, 67, 69, 71, 72})
+        EXPECT_EQ(keys.count(key), 0u) << key;
+    // Undo takes the whole take back: one bar again, with its beamed run.
+    keys = KeysByBar(undone);
+    for (int key : {60, 62, 64, 65, 67, 69, 71, 72})
+        EXPECT_EQ(keys.count(key) ? keys.at(key) : std::set<int>{}, std::set<int>{0}) << key;
+    EXPECT_EQ(keys.count(76), 0u);
+    int status = -1;
+    const std::string dump = RunTool("dump \"" + undone + "\"", &status);
+    EXPECT_NE(dump.find("bars=1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("item kind=16 "), std::string::npos) << dump;
+}
+
 // Punch-in at bar 2 and punch-out at bar 3 (counted from 1), one bar of pre-roll: only what is
 // played inside the punch range is kept, and the notes outside it stay as they were.
 TEST_F(PlaybackScript, RecordingKeepsOnlyWhatIsPlayedBetweenPunchInAndPunchOut)
