@@ -729,7 +729,7 @@ void CPagePane::FollowPlayback()
             return;
         }
         if (!AppendBarsThrough(*m_score, bar)) {
-            gRecordError = 100;
+            gRecordError = kErrOutOfMemory; // the take is undone at the stop
             GetDocumentShell().DoCommand(*m_document, kCmdStop);
             return;
         }
