@@ -7,6 +7,7 @@
 #include "platform/ui/ControlBar.h"
 #include "shell/DebugWnd.h"
 #include "shell/Desktop.h"
+#include "shell/ScriptClock.h"
 #include "shell/ScriptCmdUI.h"
 #include "shell/ScriptPress.h"
 #include "shell/ScriptScoreSteps.h"
@@ -113,6 +114,7 @@ void CScriptEditorTarget::BeforeStartUp()
     if (script->m_runner.HasFailed())
         Stop(script->m_runner.GetError());
     Script() = std::move(script);
+    CScriptClock::UseVirtual(); // a wait moves the engine's clock: the MIDI engine is not open yet
 }
 
 void CScriptEditorTarget::AfterStartUp()
@@ -132,8 +134,13 @@ void CScriptEditorTarget::RunNext()
     const bool more = m_runner.Step();
     if (m_runner.HasFailed())
         Stop(m_runner.GetError());
-    if (more)
-        QTimer::singleShot(std::max(kSettleMs, m_runner.GetDelayMs()), [this] { RunNext(); });
+    if (!more)
+        return;
+    CScriptClock::Pass(m_runner.GetDelayMs(), [] {
+        if (CWinApp* app = AfxGetApp())
+            app->RunIdle();
+    });
+    QTimer::singleShot(std::max(kSettleMs, m_runner.GetDelayMs()), [this] { RunNext(); });
 }
 
 void CScriptEditorTarget::Stop(const std::string& error)
