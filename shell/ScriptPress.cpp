@@ -2,6 +2,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/ui/MouseState.h"
+#include "platform/ui/SystemInput.h"
 #include "shell/panes/PagePane.h"
 
 #include <QApplication>
@@ -46,6 +47,17 @@ private:
 void SendButton(QWidget& widget, QEvent::Type type, QPoint local, Qt::KeyboardModifiers keys)
 {
     const bool down = type == QEvent::MouseButtonPress;
+    // On the screen the button reaches the pane through its window, as the window system
+    // delivers it (a popup or a grab takes it first); off the screen straight.
+    QWidget* window = widget.window();
+    if (window && window->isVisible() && window->windowHandle()) {
+        if (down)
+            CSystemInput::NewClick();
+        CSystemInput::SendTo(window->windowHandle(),
+                             {type, widget.mapToGlobal(local), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, keys, 0});
+        return;
+    }
     QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), Qt::LeftButton,
                       down ? Qt::LeftButton : Qt::NoButton, keys);
     QApplication::sendEvent(&widget, &event);

@@ -1,0 +1,213 @@
+// The editor driven as a user drives it: keys go to the focus window and clicks to the window under
+// the pointer, through the window system's entry into Qt (shortcuts, focus proxies, mouse grabs).
+// Ctrl with a letter types a control character that is no key of the score, keypad Enter is told
+// by its key, the step-input window takes the keys typed over the score, and a note tool's click
+// on a page places its note.
+#include "shell/NoteEntryFixture.h"
+
+#include "editing/BarFill.h"
+#include "model/Bar.h"
+#include "model/LiveItems.h"
+#include "model/NewScoreSettings.h"
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
+#include "notation/RawNote.h"
+#include "platform/MemFile.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/SystemInput.h"
+#include "resources/CommandIds.h"
+#include "sequencer/Midi.h"
+#include "shell/Assembly.h"
+#include "shell/Desktop.h"
+#include "shell/ZinApp.h"
+#include "shell/ZinView.h"
+#include "shell/dialogs/StepWnd.h"
+#include "shell/panes/PagePane.h"
+#include "editing/Preferences.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The editor as the user starts it, its main window shown and active, on a piano score whose
+// treble staff holds four quarters in each of its first three bars.
+class WindowInputTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gPreferences = TPreferences();
+        gNewScoreSettings.SetDefaults();
+        gNewScoreSettings.scoreType = kNewScorePiano;
+        SetMessageBoxTestMode(true);
+        m_assembly = std::make_unique<CAssembly>(m_app);
+        auto desktop = std::make_unique<CDesktop>();
+        ASSERT_TRUE(desktop->LoadFrame(CZinApp::kMainFrameId));
+        m_desktop = desktop.get();
+        m_app.UseDesktop(std::move(desktop));
+        m_app.RegisterDocTemplate();
+        QMainWindow* window = m_desktop->GetMainWindow();
+        window->resize(1200, 900);
+        window->show();
+        window->activateWindow();
+        m_doc = m_app.NewDocumentFile();
+        ASSERT_NE(m_doc, nullptr);
+        for (int bar = 0; bar < 3; ++bar) {
+            std::string why;
+            ASSERT_TRUE(FillTrkBar(*m_doc->GetScore().GetTrkBar(0, int16_t(bar)),
+                                   "n60 n62 n64 n65", why))
+                << why;
+        }
+        m_doc->MarkModified(false);
+        m_app.OnIdle(0);
+        Pump();
+        CZinView* view = CZinView::FromDocument(*m_doc);
+        ASSERT_NE(view, nullptr);
+        m_pane = view->GetPagePane(0);
+        ASSERT_NE(m_pane, nullptr);
+        // The user clicks into the page, below the music: the score window has the keys.
+        ASSERT_TRUE(CSystemInput::Click(m_pane->GetWidget(), QPoint(300, 600)));
+        ASSERT_EQ(QApplication::focusWidget(), m_pane->GetWidget());
+        m_doc->GetCursor().position = 500;
+    }
+    void TearDown() override
+    {
+        if (m_doc && gTransportState != 0)
+            m_doc->DoCommand(kCmdStop);
+        if (CStepWnd* step = m_app.GetStepWnd(); step && step->IsVisible())
+            step->Hide();
+        m_app.CloseAllDocuments();
+        m_assembly.reset();
+    }
+    static void Pump() { CMouseState::PumpFor(20); }
+    std::vector<unsigned char> Saved()
+    {
+        CMemFile file;
+        return m_doc->SaveFile(file) == 0 ? file.GetBytes() : std::vector<unsigned char>{};
+    }
+    // The pitches of the live notes of voice 0 in the first bar of the treble staff, a chord's
+    // heads one after another.
+    std::vector<int> Pitches()
+    {
+        std::vector<int> pitches;
+        CLiveItems items(*m_doc->GetScore().GetTrkBar(0, 0));
+        while (CBarItem* item = items.Next())
+            if (item->IsNote())
+                for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h)
+                    pitches.push_back(item->As<CRawNote>().GetHead(h).pitch);
+        return pitches;
+    }
+
+    CZinApp m_app;
+    std::unique_ptr<CAssembly> m_assembly;
+    CDesktop* m_desktop = nullptr;
+    CZinDoc* m_doc = nullptr;
+    CPagePane* m_pane = nullptr;
+};
+
+TEST_F(WindowInputTest, ControlCharactersTypedWithCtrlAreNoKeysOfTheScore)
+{
+    const std::vector<unsigned char> before = Saved();
+    struct Case
+    {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    // Ctrl+C and Ctrl+Shift+C type 3 (keypad Enter's code); Ctrl+\ and Ctrl+_ type 28 and 31
+    // (the left and down arrows' codes).
+    const Case kCases[] = {
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier},
+        {"Ctrl+Shift+C", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Ctrl+\\", Qt::Key_Backslash, Qt::ControlModifier},
+        {"Ctrl+_", Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const Case& c : kCases) {
+        ASSERT_TRUE(CSystemInput::Key(c.key, c.modifiers)) << c.name;
+        Pump();
+        EXPECT_EQ(gTransportState, 0) << c.name << " started the transport";
+        EXPECT_EQ(m_doc->GetUndoCount(), 0) << c.name;
+        EXPECT_FALSE(m_doc->IsModified()) << c.name;
+        EXPECT_EQ(m_doc->GetCursor().position, 500) << c.name;
+    }
+    EXPECT_EQ(Saved(), before);
+
+    // The arrow key itself still moves the caret, and the numeric pad's Enter still records.
+    ASSERT_TRUE(CSystemInput::Key(Qt::Key_Left));
+    EXPECT_EQ(m_doc->GetCursor().position, 490);
+    ASSERT_TRUE(CSystemInput::Key(Qt::Key_Enter, Qt::KeypadModifier));
+    Pump();
+    EXPECT_EQ(gTransportState, 2);
+}
+
+TEST_F(WindowInputTest, TheStepInputWindowTakesTheKeysTypedOverTheScore)
+{
+    // The tool windows as start-up makes them (no MIDI input to ask about).
+    gPreferences.noMidiInputAnswered = 1;
+    ASSERT_TRUE(m_app.CreateToolWindows());
+    m_desktop->OnCommand(kCmdStepInput);
+    ASSERT_TRUE(m_app.IsStepInputShown());
+    // Back in the score window, the step-input keys: a pitch letter and Enter enter its note,
+    // keypad Enter adds the next one to the note at the cursor.
+    m_pane->GetWidget()->activateWindow();
+    ASSERT_TRUE(CSystemInput::Click(m_pane->GetWidget(), QPoint(300, 600)));
+    m_doc->SetCurrentBar(0, true);
+    m_doc->GetCursor().time = 0;
+    const std::vector<int> before = Pitches();
+    ASSERT_EQ(before, (std::vector<int>{60, 62, 64, 65}));
+
+    ASSERT_TRUE(CSystemInput::Type("g"));
+    ASSERT_TRUE(CSystemInput::Key(Qt::Key_Enter, Qt::KeypadModifier));
+    ASSERT_TRUE(CSystemInput::Type("e"));
+    ASSERT_TRUE(CSystemInput::Key(Qt::Key_Return));
+    Pump();
+    // One note of E and G at the first quarter, the rest as they were; the cursor stands on
+    // the second.
+    const std::vector<int> entered = Pitches();
+    ASSERT_EQ(entered.size(), 5u);
+    std::vector<int> chord{entered[0] % 12, entered[1] % 12};
+    std::sort(chord.begin(), chord.end());
+    EXPECT_EQ(chord, (std::vector<int>{4, 7}));
+    EXPECT_EQ((std::vector<int>(entered.begin() + 2, entered.end())),
+              (std::vector<int>{62, 64, 65}));
+    EXPECT_EQ(m_doc->GetCursor().time, 480);
+    const int steps = m_doc->GetUndoCount();
+
+    // Ctrl+C is no keypad Enter for the step-input window either.
+    ASSERT_TRUE(CSystemInput::Key(Qt::Key_C, Qt::ControlModifier));
+    Pump();
+    EXPECT_EQ(Pitches(), entered);
+    EXPECT_EQ(m_doc->GetUndoCount(), steps);
+    EXPECT_EQ(gTransportState, 0);
+}
+
+// A note tool's click through the window: the pane under the pointer gets it, and the note goes
+// where the pointer stood.
+class WindowClickTest : public NoteEntryFixture
+{
+};
+
+TEST_F(WindowClickTest, ANoteToolClickPlacesItsNoteWhereThePointerStands)
+{
+    Tool(kToolIdNotes, 4, kEntryModeNote);
+    gNoteValue = 4; // a quarter
+    m_frame->GetMainWindow()->activateWindow();
+    const std::vector<unsigned char> before = SavedBytes();
+    ASSERT_TRUE(CSystemInput::Click(m_pane->GetWidget(), At(0, 1, 0, 2)));
+    Pump();
+    const std::vector<CRawHead*> heads = Heads(0, 1);
+    ASSERT_FALSE(heads.empty());
+    EXPECT_TRUE(heads.front()->IsNote());
+    EXPECT_EQ(heads.front()->GetHeadLine(0), 2);
+    EXPECT_NE(SavedBytes(), before);
+}
+
+} // namespace
