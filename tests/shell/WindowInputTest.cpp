@@ -28,9 +28,9 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +38,7 @@
 namespace {
 
 // The editor as the user starts it, its main window shown and active, on a piano score whose
-// treble staff holds four quarters in each of its first three bars.
+// treble staff holds four quarters in each of its first three bars (the fourth is empty).
 class WindowInputTest : public testing::Test
 {
 protected:
@@ -93,12 +93,12 @@ protected:
         CMemFile file;
         return m_doc->SaveFile(file) == 0 ? file.GetBytes() : std::vector<unsigned char>{};
     }
-    // The pitches of the live notes of voice 0 in the first bar of the treble staff, a chord's
-    // heads one after another.
-    std::vector<int> Pitches()
+    // The pitches of the live notes of the bar on the treble staff, a chord's heads one after
+    // another.
+    std::vector<int> Pitches(int bar)
     {
         std::vector<int> pitches;
-        CLiveItems items(*m_doc->GetScore().GetTrkBar(0, 0));
+        CLiveItems items(*m_doc->GetScore().GetTrkBar(0, int16_t(bar)));
         while (CBarItem* item = items.Next())
             if (item->IsNote())
                 for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h)
@@ -130,13 +130,21 @@ TEST_F(WindowInputTest, ControlCharactersTypedWithCtrlAreNoKeysOfTheScore)
         {"Ctrl+\\", Qt::Key_Backslash, Qt::ControlModifier},
         {"Ctrl+_", Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier},
     };
-    for (const Case& c : kCases) {
-        ASSERT_TRUE(CSystemInput::Key(c.key, c.modifiers)) << c.name;
-        Pump();
-        EXPECT_EQ(gTransportState, 0) << c.name << " started the transport";
-        EXPECT_EQ(m_doc->GetUndoCount(), 0) << c.name;
-        EXPECT_FALSE(m_doc->IsModified()) << c.name;
-        EXPECT_EQ(m_doc->GetCursor().position, 500) << c.name;
+    // With the main window active the frame's accelerators see the keys first; with no window
+    // active (an X display without a window manager, right after start-up) the keys reach the
+    // score window's focus widget alone.
+    QWindow* main = m_desktop->GetMainWindow()->windowHandle();
+    for (const bool active : {true, false}) {
+        QApplication::setActiveWindow(active ? m_desktop->GetMainWindow() : nullptr);
+        for (const Case& c : kCases) {
+            const QString text = CSystemInput::TextOf(c.key, c.modifiers);
+            ASSERT_TRUE(CSystemInput::Key(c.key, c.modifiers, text, main)) << c.name;
+            Pump();
+            EXPECT_EQ(gTransportState, 0) << c.name << " started the transport, active " << active;
+            EXPECT_EQ(m_doc->GetUndoCount(), 0) << c.name << ", active " << active;
+            EXPECT_FALSE(m_doc->IsModified()) << c.name << ", active " << active;
+            EXPECT_EQ(m_doc->GetCursor().position, 500) << c.name << ", active " << active;
+        }
     }
     EXPECT_EQ(Saved(), before);
 
@@ -155,36 +163,33 @@ TEST_F(WindowInputTest, TheStepInputWindowTakesTheKeysTypedOverTheScore)
     ASSERT_TRUE(m_app.CreateToolWindows());
     m_desktop->OnCommand(kCmdStepInput);
     ASSERT_TRUE(m_app.IsStepInputShown());
-    // Back in the score window, the step-input keys: a pitch letter and Enter enter its note,
-    // keypad Enter adds the next one to the note at the cursor.
+    // Back in the score window, the step-input keys: a pitch letter with keypad Enter adds its
+    // pitch to the note at the cursor, with Enter it adds the last one and steps on.
     m_pane->GetWidget()->activateWindow();
     ASSERT_TRUE(CSystemInput::Click(m_pane->GetWidget(), QPoint(300, 600)));
-    m_doc->SetCurrentBar(0, true);
+    // The cursor at the start of the fourth bar, after the notes.
+    ASSERT_GT(m_doc->GetScore().GetBarCount(), 3);
+    m_doc->SetCurrentBar(3, true);
     m_doc->GetCursor().time = 0;
-    const std::vector<int> before = Pitches();
-    ASSERT_EQ(before, (std::vector<int>{60, 62, 64, 65}));
+    ASSERT_TRUE(Pitches(3).empty());
 
     ASSERT_TRUE(CSystemInput::Type("g"));
     ASSERT_TRUE(CSystemInput::Key(Qt::Key_Enter, Qt::KeypadModifier));
     ASSERT_TRUE(CSystemInput::Type("e"));
     ASSERT_TRUE(CSystemInput::Key(Qt::Key_Return));
     Pump();
-    // One note of E and G at the first quarter, the rest as they were; the cursor stands on
-    // the second.
-    const std::vector<int> entered = Pitches();
-    ASSERT_EQ(entered.size(), 5u);
-    std::vector<int> chord{entered[0] % 12, entered[1] % 12};
-    std::sort(chord.begin(), chord.end());
-    EXPECT_EQ(chord, (std::vector<int>{4, 7}));
-    EXPECT_EQ((std::vector<int>(entered.begin() + 2, entered.end())),
-              (std::vector<int>{62, 64, 65}));
+    // One note of G and E, in the octave of the keyboard's pitch (middle C); the cursor stands
+    // on the second quarter.
+    const std::vector<int> entered = Pitches(3);
+    EXPECT_EQ(entered, (std::vector<int>{64, 67}));
+    EXPECT_EQ(m_doc->GetCursor().barIndex, 3);
     EXPECT_EQ(m_doc->GetCursor().time, 480);
     const int steps = m_doc->GetUndoCount();
 
     // Ctrl+C is no keypad Enter for the step-input window either.
     ASSERT_TRUE(CSystemInput::Key(Qt::Key_C, Qt::ControlModifier));
     Pump();
-    EXPECT_EQ(Pitches(), entered);
+    EXPECT_EQ(Pitches(3), entered);
     EXPECT_EQ(m_doc->GetUndoCount(), steps);
     EXPECT_EQ(gTransportState, 0);
 }
