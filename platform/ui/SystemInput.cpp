@@ -105,7 +105,7 @@ QWindow* CSystemInput::FocusWindow()
     return nullptr;
 }
 
-void CSystemInput::SendModifierKeys(QWindow* window, Qt::KeyboardModifiers modifiers, bool down)
+void CSystemInput::ModifierKeys(QWindow* window, Qt::KeyboardModifiers modifiers, bool down)
 {
     struct TModifier
     {
@@ -115,18 +115,20 @@ void CSystemInput::SendModifierKeys(QWindow* window, Qt::KeyboardModifiers modif
     static const TModifier kModifiers[] = {{Qt::Key_Shift, Qt::ShiftModifier},
                                            {Qt::Key_Control, Qt::ControlModifier},
                                            {Qt::Key_Alt, Qt::AltModifier}};
-    // A key's own event carries the modifiers held before it: down ones in order, up in reverse.
+    // A modifier key's own event carries the modifiers held once it is down or up, as Qt keeps
+    // them for the application (keyboardModifiers): with its own bit when it goes down, without
+    // it when it comes up. Down ones go in order, up ones in reverse.
     Qt::KeyboardModifiers held = down ? Qt::NoModifier : modifiers & ~Qt::KeypadModifier;
     auto send = [&](const TModifier& modifier) {
         if (!(modifiers & modifier.bit))
             return;
         if (down) {
-            qt_handleKeyEvent(window, QEvent::KeyPress, modifier.qtKey, held, QString(), false, 1);
             held |= modifier.bit;
+            qt_handleKeyEvent(window, QEvent::KeyPress, modifier.qtKey, held, QString(), false, 1);
         } else {
+            held &= ~Qt::KeyboardModifiers(modifier.bit);
             qt_handleKeyEvent(window, QEvent::KeyRelease, modifier.qtKey, held, QString(), false,
                               1);
-            held &= ~Qt::KeyboardModifiers(modifier.bit);
         }
     };
     if (down)
@@ -151,7 +153,7 @@ bool CSystemInput::Key(int qtKey, Qt::KeyboardModifiers modifiers, const QString
         window = fallback;
     if (!window)
         return false;
-    SendModifierKeys(window, modifiers, true);
+    ModifierKeys(window, modifiers, true);
     // The press may close the window or move the focus: the release goes where the press went,
     // as the keyboard's release reaches the window that had the press.
     if (window)
@@ -161,7 +163,7 @@ bool CSystemInput::Key(int qtKey, Qt::KeyboardModifiers modifiers, const QString
     if (!window)
         window = FocusWindow();
     if (window)
-        SendModifierKeys(window, modifiers, false);
+        ModifierKeys(window, modifiers, false);
     return true;
 }
 

@@ -78,6 +78,9 @@ public:
     static void SendTo(QWindow* window, const TMouseStep& step);
     // The next press starts a click of its own, never the second of a double click.
     static void NewClick();
+    // The modifier keys (Shift, Ctrl, Alt) going down, in that order, or up in reverse, each a key
+    // of its own to window: around a press, as a user holds them.
+    static void ModifierKeys(QWindow* window, Qt::KeyboardModifiers modifiers, bool down);
 
     // Pauses a click's steps leave to the program (ms).
     static constexpr int kStepPauseMs = 20;
@@ -85,6 +88,5 @@ public:
     static constexpr int kAfterReleaseMs = 80;
 
 private:
-    static void SendModifierKeys(QWindow* window, Qt::KeyboardModifiers modifiers, bool down);
     static uint64_t s_clock; // the time stamp of the last pointer event, ms
 };

@@ -20,12 +20,14 @@
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
 #include "shell/ZinApp.h"
+#include "shell/ScriptPress.h"
 #include "shell/ZinView.h"
 #include "shell/dialogs/StepWnd.h"
 #include "shell/panes/PagePane.h"
 #include "editing/Preferences.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QWidget>
 #include <QWindow>
@@ -147,6 +149,8 @@ TEST_F(WindowInputTest, ControlCharactersTypedWithCtrlAreNoKeysOfTheScore)
         }
     }
     EXPECT_EQ(Saved(), before);
+    // Ctrl and Shift came up again after each stroke.
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 
     // The arrow key itself still moves the caret, and the numeric pad's Enter still records.
     ASSERT_TRUE(CSystemInput::Key(Qt::Key_Left));
@@ -213,6 +217,30 @@ TEST_F(WindowClickTest, ANoteToolClickPlacesItsNoteWhereThePointerStands)
     EXPECT_TRUE(heads.front()->IsNote());
     EXPECT_EQ(heads.front()->GetHeadLine(0), 2);
     EXPECT_NE(SavedBytes(), before);
+}
+
+// A script's press with Ctrl reaches the pane through its window as a user's does: Ctrl goes down
+// before the button and comes up after it, so the note goes into the track below at the pitch of
+// the step pressed, and no Ctrl stays held for what comes next.
+TEST_F(WindowClickTest, AScriptPressWithCtrlEntersIntoTheTrackBelowAndLetsCtrlGo)
+{
+    Tool(kToolIdNotes, 4, kEntryModeNote);
+    gNoteValue = 4;
+    m_frame->GetMainWindow()->activateWindow();
+    Pump();
+    TScriptPress press;
+    press.from = press.to = POINT{At(0, 1, 0, 4).x(), At(0, 1, 0, 4).y()};
+    press.ctrl = true;
+    CScriptPress::Run(*m_pane, press);
+    Pump();
+    EXPECT_TRUE(Heads(0, 1).empty());
+    const std::vector<CRawHead*> below = Heads(1, 1);
+    ASSERT_EQ(below.size(), 1u);
+    ASSERT_TRUE(below.front()->IsNote());
+    EXPECT_EQ(below.front()->As<CRawNote>().GetHead(0).pitch, 77); // the treble staff's top F
+    EXPECT_EQ(below.front()->GetHeadLine(0), 4);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    EXPECT_FALSE(GetAsyncKeyState(int(VK_CONTROL)) & 0x8000);
 }
 
 } // namespace
