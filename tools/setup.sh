@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git lld
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libx11-dev
     libasound2-dev
     libfluidsynth-dev libjack-jackd2-dev
     timgm6mb-soundfont musescore-general-soundfont-small
