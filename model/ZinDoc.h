@@ -415,6 +415,11 @@ private:
     int32_t m_undoIndex = 0;                          // tasks below it stand done
     TFileSpec m_fileSpec{};
     bool m_modified = false;
+    std::vector<int16_t> m_waitingSpacing; // bars left to idle time (model/DeferredSpacing.h)
+
+    friend void DeferSpacing(CZinDoc& document, int16_t bar);
+    friend void FinishDeferredSpacing(CZinDoc& document, int page);
+    friend bool HasDeferredSpacing(const CZinDoc& document);
 };
 
 // Where the walk over a document's views is among the piano-roll window's views: -1 while the
