@@ -6,6 +6,7 @@
 #include "editing/CommandIds.h"
 #include "editing/MultiBarTask.h"
 #include "editing/NotateAsTask.h"
+#include "editing/notes/AddOttavaTask.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,22 @@ TEST_F(UndoBytesSoundness3, AClickNearAnArpeggioLeavesItsBytesAlone)
         {"a note put in two bars on", drums,
          "--select 0-0:1-1" + Command(CNotateAsTask::kArpeggio), "--tool 903:4 --click 0:3:480:2",
          1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// An ottava line is one piece in each bar it covers; a piece deleted takes the pieces after it.
+// A Cut through the middle of a line kept the bars around its block for undo but not the later
+// bars whose pieces went with it, and undo left the line without them.
+TEST_F(UndoBytesSoundness3, ACutThroughAnOttavaLineKeepsTheBarsOfItsLaterPieces)
+{
+    std::string line;
+    for (int bar = 0; bar < 8; ++bar)
+        line += " --fill '0 " + std::to_string(bar) + ": n72 n74 n76 n77'";
+    line += " --select 0-0:0-7 --answer '252 ok'" + Command(CAddOttavaTask::kInsert);
+    const UndoCase kCases[] = {
+        {"bars 2-3 of a line over bars 0-7", "", line, "--select 0-0:2-3" + Command(kCmdCut), 1},
+        {"bar 5 of a line over bars 0-7", "", line, "--select 0-0:5-5" + Command(kCmdCut), 1},
     };
     ExpectBytesBack(kCases);
 }
