@@ -488,8 +488,7 @@ int CNoteHandler::InitMark(CRawHead& head, TNoteMark& mark, int code, int subInd
             break;
         if (other->code == kMarkArpeggio || IsTremoloMark(other->code))
             continue;
-        const bool naturalAbove =
-            ((other->flags & kMarkAbove) != 0) != ((other->flags & kMarkFlipped) != 0);
+        const bool naturalAbove = note.IsMarkAbove(n) != ((other->flags & kMarkFlipped) != 0);
         if (naturalAbove) {
             largestAbove = std::max<int>(largestAbove, other->y);
             anyAbove = true;

@@ -5,6 +5,8 @@
 #include "ToolRun.h"
 #include "editing/CommandIds.h"
 #include "editing/MultiBarTask.h"
+#include "editing/NotateAsTask.h"
+#include "editing/notes/AddOttavaTask.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,37 @@ TEST_F(UndoBytesSoundness3, AHairpinInAMultiBarRestKeepsItsBytesThroughALayout)
     const UndoCase kCases[] = {
         {"a multi-measure rest in the system before", "", hairpin,
          "--cursor 0:1:0 --answer 259 3=2 ok" + Command(CMultiBarTask::kCommand), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// Placing a mark (to draw it, to measure it or to hit-test it) leaves the record as it is: an
+// arpeggio that Notate As set on a percussion track (its stems up: the arpeggio flipped above)
+// kept its placed-above bit clear until a click of the note tool two bars on hit-tested it and
+// wrote the bit into a bar no task kept, so undo did not give the bytes back.
+TEST_F(UndoBytesSoundness3, AClickNearAnArpeggioLeavesItsBytesAlone)
+{
+    const std::string drums = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-percussion.mid";
+    const UndoCase kCases[] = {
+        {"a note put in two bars on", drums,
+         "--select 0-0:1-1" + Command(CNotateAsTask::kArpeggio), "--tool 903:4 --click 0:3:480:2",
+         1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// An ottava line is one piece in each bar it covers; a piece deleted takes the pieces after it.
+// A Cut through the middle of a line kept the bars around its block for undo but not the later
+// bars whose pieces went with it, and undo left the line without them.
+TEST_F(UndoBytesSoundness3, ACutThroughAnOttavaLineKeepsTheBarsOfItsLaterPieces)
+{
+    std::string line;
+    for (int bar = 0; bar < 8; ++bar)
+        line += " --fill '0 " + std::to_string(bar) + ": n72 n74 n76 n77'";
+    line += " --select 0-0:0-7 --answer '252 ok'" + Command(CAddOttavaTask::kInsert);
+    const UndoCase kCases[] = {
+        {"bars 2-3 of a line over bars 0-7", "", line, "--select 0-0:2-3" + Command(kCmdCut), 1},
+        {"bar 5 of a line over bars 0-7", "", line, "--select 0-0:5-5" + Command(kCmdCut), 1},
     };
     ExpectBytesBack(kCases);
 }
