@@ -22,6 +22,6 @@ public:
     void Undo() override;
 
 private:
-    int16_t m_savedReduction = 100; // percent
+    int16_t m_savedReduction = 100;      // percent
     std::vector<uint8_t> m_savedPrinter; // the printer's settings record (a wide paper turns it)
 };

@@ -148,8 +148,8 @@ TEST_F(TimePositionSoundness5, ABarMarkPastABarShortenedByPasteSpecialGoesOnToTh
                               " --fill '0 3: n60/4 n62/4 n64/4' --select 0-0:3-3" +
                               Command(kCmdCopy) + " --fill '0 1: n60 n62 n64 n65'" +
                               " --cursor 0:1:1440 --answer 246 4=192 ok" + Command(kCmdSetTempo);
-    const std::string meters = " --cursor 0:1:0 --answer 269 3=0 4=0 5=0 6=1 7=0 8=0 ok" +
-                               Command(kCmdPasteSpecial);
+    const std::string meters =
+        " --cursor 0:1:0 --answer 269 3=0 4=0 5=0 6=1 7=0 8=0 ok" + Command(kCmdPasteSpecial);
     const Case kCases[] = {
         {"meters alone", Path("piano.zin"), setUp + meters},
         {"everything", Path("piano.zin"),
