@@ -222,6 +222,9 @@ public:
     void ReadPrinterPaper(bool makeScorePaper);
     void ApplyPaperSize(bool rearrange, bool redraw);
     void ApplyLoadedPaper();
+    // A score laid out across its paper prints in landscape, unless its pages are tiled: the
+    // printer's settings record turns to landscape and the printer's paper is read again.
+    void TurnPrinterToPaper();
     // The score's paper becomes the printer paper scaled by the percent.
     void SetPrintScale(int percent) override;
     int GetPrintScale() const override { return m_printScalePercent; }

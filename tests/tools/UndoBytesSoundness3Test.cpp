@@ -7,6 +7,7 @@
 #include "editing/MultiBarTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/notes/AddOttavaTask.h"
+#include "editing/PageSizeTask.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +113,38 @@ TEST_F(UndoBytesSoundness3, ACutThroughAnOttavaLineKeepsTheBarsOfItsLaterPieces)
         {"bar 5 of a line over bars 0-7", "", line, "--select 0-0:5-5" + Command(kCmdCut), 1},
     };
     ExpectBytesBack(kCases);
+}
+
+// The file keeps the paper in whole points, and a score opened with paper wider than high turns
+// its printer to landscape: Page Dimensions lays the pages out from the paper in whole points and
+// turns the printer as opening does, so the saved score, opened again, saves the same bytes; undo
+// turns the printer back.
+TEST_F(UndoBytesSoundness3, PageDimensionsLeavesTheScoreAsOpeningItAgainLeavesIt)
+{
+    // An Encore score keeps its printer's settings.
+    const std::string encore = std::string(ZIN_TESTDATA_DIR) + "/encore/bando.enc";
+    struct PaperCase
+    {
+        const char* name;
+        std::string score;
+        const char* answers; // the Page Dimensions dialog's fields
+    };
+    const PaperCase kCases[] = {
+        {"a right margin of parts of a point", Path("piano.zin"), "7=0.51"},
+        {"a bottom margin of parts of a point", Path("piano.zin"), "8=0.51"},
+        {"the paper and its four margins", Path("piano.zin"),
+         "3=8.49 4=11.03 5=0.67 6=0.58 7=1.51 8=1.53"},
+        {"paper wider than high", encore, "3=11.00 4=8.50 5=0.50 6=0.50 7=0.50 8=0.50"},
+    };
+    for (const PaperCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ExpectReopenedBytes(c.score, std::string("--answer 241 ") + c.answers + " ok" +
+                                         Command(CPageSizeTask::kCommand));
+    }
+
+    const UndoCase kUndoCases[] = {
+        {"the printer turned to landscape", encore, "",
+         "--answer 241 3=11.00 4=8.50 ok" + Command(CPageSizeTask::kCommand), 1},
+    };
+    ExpectBytesBack(kUndoCases);
 }
