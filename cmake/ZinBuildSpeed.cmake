@@ -8,6 +8,18 @@
 # (ZIN_LIBRARY_SKIP_UNITY in CMakeLists.txt), and tools/check-unity.sh (the UnityBatches test)
 # finds any batch whose object holds same-named helpers of two files.
 
+# The linker: lld, when the machine has it, links the sanitizer builds' programs (20 of them,
+# 200-280 MB each) in about a third of the time GNU ld takes (test_editing: 21 s against 56 s).
+# ZIN_LLD=OFF keeps the compiler's own linker.
+option(ZIN_LLD "Link with lld when it is installed" ON)
+if(ZIN_LLD)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=lld" ZIN_HAVE_LLD)
+    if(ZIN_HAVE_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
+
 # The precompiled header: Qt and the standard library headers that the files including Qt use,
 # compiled once (target zin_pch) and reused by every target, the libraries, the programs and the
 # tests alike, since they all compile with the same flags (the tests' extra definitions are not

@@ -18,11 +18,14 @@ bool CPageSizeTask::Prepare()
         return true;
     SavePageSetup();
     m_savedReduction = int16_t(m_document->GetPrintScale());
+    m_savedPrinter = m_document->GetPrinterHolder().GetSettings();
     return GetTaskDialogs().RunPageSize(*m_document);
 }
 
 void CPageSizeTask::Do()
 {
+    if (IsSaved())
+        m_document->TurnPrinterToPaper();
     m_document->ApplyPaperSize(true, true);
     SetRedrawAll(true);
     SetChanged(true);
@@ -35,6 +38,8 @@ void CPageSizeTask::Undo()
         const int16_t reduction = int16_t(m_document->GetPrintScale());
         m_document->SetPrintScaleValue(m_savedReduction);
         m_savedReduction = reduction;
+        m_document->GetPrinterHolder().ExchangeSettings(m_savedPrinter);
+        m_document->ReadPrinterPaper(false);
     }
     CCruise::Undo();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // "Page Dimensions": the score's paper size, margins, print reduction and tiling set in the Page
-// Dimensions dialog, every page laid out again for them, as one undoable change. Undo brings back
-// the paper, the tiling and the reduction with the pages.
+// Dimensions dialog, every page laid out again for them, as one undoable change (a paper wider
+// than high turns the printer to landscape, as opening the score does). Undo brings back the
+// paper, the tiling, the reduction and the printer's settings with the pages.
 #include "editing/Cruise.h"
 
 #include <cstdint>
+#include <vector>
 
 class CPageSizeTask : public CCruise
 {
@@ -20,5 +22,6 @@ public:
     void Undo() override;
 
 private:
-    int16_t m_savedReduction = 100; // percent
+    int16_t m_savedReduction = 100;      // percent
+    std::vector<uint8_t> m_savedPrinter; // the printer's settings record (a wide paper turns it)
 };

@@ -12,9 +12,7 @@ class CZinDoc;
 // The bar of the document's score may wait: the document has a score window and the bar's page
 // is not on screen.
 bool DefersSpacing(const CZinDoc& document, const CBar& bar);
-void DeferSpacing(const CZinDoc& document, int16_t bar);
+void DeferSpacing(CZinDoc& document, int16_t bar);
 // Spaces the waiting bars: page < 0 every one, else those on the page.
 void FinishDeferredSpacing(CZinDoc& document, int page = -1);
 bool HasDeferredSpacing(const CZinDoc& document);
-// The document goes: its waiting bars are forgotten.
-void ForgetDeferredSpacing(const CZinDoc& document);

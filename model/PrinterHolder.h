@@ -67,6 +67,8 @@ public:
     static std::string GetDeviceNameOf(const std::vector<uint8_t>& deviceNames);
 
     const std::vector<uint8_t>& GetSettings() const { return m_settings; }
+    // Exchanges the settings record with one this holder had before (an undo's copy).
+    void ExchangeSettings(std::vector<uint8_t>& settings) { m_settings.swap(settings); }
     const std::vector<uint8_t>& GetDeviceNames() const { return m_deviceNames; }
     // The printer's name ("" when none).
     std::string GetDeviceName() const { return GetDeviceNameOf(m_deviceNames); }

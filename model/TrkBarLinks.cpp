@@ -64,9 +64,12 @@ bool KindMatches(const CBarItem& item, int kind)
     return own == kind;
 }
 
+// The staff offset a slur or line anchored on the item names: that of a note's first head. A
+// rest has no head: the curves on it name offset 0 wherever it is shown (Display on Next Staff
+// moves the rest, not the curves that start or end on it).
 int HeadStaffOf(const CRawHead& item)
 {
-    return item.IsRest() ? item.GetStaffOffset() : item.GetHeadStaffOffset(0);
+    return item.IsRest() ? 0 : item.GetHeadStaffOffset(0);
 }
 
 // A beam of the voice that beams notes of the kind: grace notes have beams of their own, which

@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <vector>
 
 namespace {
@@ -94,7 +93,6 @@ CZinDoc::CZinDoc()
 
 CZinDoc::~CZinDoc()
 {
-    ForgetDeferredSpacing(*this);
     if (gFontMap == m_fontMap.get() && gFontMap)
         gFontMap = nullptr;
     if (gAllotmentDocument == this) {
@@ -184,35 +182,22 @@ void CZinDoc::IdleUpdate()
 
 // ---- spacing left for idle time (model/DeferredSpacing.h) ---------------------------------------
 
-namespace {
-
-// The bars waiting, by document; touched on the user interface's thread only.
-std::map<const CZinDoc*, std::vector<int16_t>>& Waiting()
-{
-    static std::map<const CZinDoc*, std::vector<int16_t>> waiting;
-    return waiting;
-}
-
-} // namespace
-
 bool DefersSpacing(const CZinDoc& document, const CBar& bar)
 {
     return document.GetView() && !document.GetPageWnd(bar.GetPageIndex());
 }
 
-void DeferSpacing(const CZinDoc& document, int16_t bar)
+void DeferSpacing(CZinDoc& document, int16_t bar)
 {
-    Waiting()[&document].push_back(bar);
+    document.m_waitingSpacing.push_back(bar);
 }
 
 void FinishDeferredSpacing(CZinDoc& document, int page)
 {
-    auto found = Waiting().find(&document);
-    if (found == Waiting().end())
+    if (document.m_waitingSpacing.empty())
         return;
     std::vector<int16_t> bars;
-    bars.swap(found->second);
-    Waiting().erase(found);
+    bars.swap(document.m_waitingSpacing);
     CScore& score = document.GetScore();
     CScoreContextSaver saver;
     score.MakeCurrent();
@@ -230,18 +215,12 @@ void FinishDeferredSpacing(CZinDoc& document, int page)
         bar->MakeCurrent();
         bar->Respace(0, tracks - 1);
     }
-    if (!later.empty())
-        Waiting()[&document] = std::move(later);
+    document.m_waitingSpacing = std::move(later);
 }
 
 bool HasDeferredSpacing(const CZinDoc& document)
 {
-    return Waiting().count(&document) != 0;
-}
-
-void ForgetDeferredSpacing(const CZinDoc& document)
-{
-    Waiting().erase(&document);
+    return !document.m_waitingSpacing.empty();
 }
 
 // ---- titles and modified state -----------------------------------------------------------------

@@ -222,6 +222,9 @@ public:
     void ReadPrinterPaper(bool makeScorePaper);
     void ApplyPaperSize(bool rearrange, bool redraw);
     void ApplyLoadedPaper();
+    // A score laid out across its paper prints in landscape, unless its pages are tiled: the
+    // printer's settings record turns to landscape and the printer's paper is read again.
+    void TurnPrinterToPaper();
     // The score's paper becomes the printer paper scaled by the percent.
     void SetPrintScale(int percent) override;
     int GetPrintScale() const override { return m_printScalePercent; }
@@ -415,6 +418,11 @@ private:
     int32_t m_undoIndex = 0;                          // tasks below it stand done
     TFileSpec m_fileSpec{};
     bool m_modified = false;
+    std::vector<int16_t> m_waitingSpacing; // bars left to idle time (model/DeferredSpacing.h)
+
+    friend void DeferSpacing(CZinDoc& document, int16_t bar);
+    friend void FinishDeferredSpacing(CZinDoc& document, int page);
+    friend bool HasDeferredSpacing(const CZinDoc& document);
 };
 
 // Where the walk over a document's views is among the piano-roll window's views: -1 while the

@@ -36,8 +36,13 @@ void CZinDoc::ReadPrinterPaper(bool makeScorePaper)
 
 void CZinDoc::ApplyPaperSize(bool rearrange, bool redraw)
 {
+    // The pages take the paper in whole points, as the score's file keeps it: a margin typed
+    // with parts of a point gives the pages the layout they get when the saved score is opened
+    // again.
     RECT paper = m_scorePaper.GetPaperRect();
-    RECT margin = m_scorePaper.GetMarginRect();
+    const RECT margins = m_scorePaper.GetMargins();
+    RECT margin{margins.left, margins.top, paper.right - margins.right,
+                paper.bottom - margins.bottom};
     ZoomRect(paper);
     ZoomRect(margin);
     m_zoomedPaper.SetSize(paper.right - paper.left, paper.bottom - paper.top);
@@ -63,12 +68,16 @@ void CZinDoc::ApplyPaperSize(CScore&)
 
 void CZinDoc::ApplyLoadedPaper()
 {
-    // A score laid out across its paper prints in landscape, unless its pages are tiled.
+    TurnPrinterToPaper();
+    ApplyPaperSize(true, true);
+}
+
+void CZinDoc::TurnPrinterToPaper()
+{
     const RECT paper = m_scorePaper.GetPaperRect();
     if (paper.right - paper.left > paper.bottom - paper.top && !m_score->Switches().tiledPages)
         m_printer.SetLandscape();
     ReadPrinterPaper(false);
-    ApplyPaperSize(true, true);
 }
 
 void CZinDoc::SetPrintScale(int percent)

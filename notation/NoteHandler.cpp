@@ -52,6 +52,47 @@ int ChordFontSize(const CNote& note, int staffSize)
     return staffSize;
 }
 
+// The chord's music font and note metrics (head width, stem width) as its drawing takes them,
+// for as long as the object lives: its heads and stem are hit where they are drawn, whatever was
+// drawn last. What was set before comes back afterwards.
+class CChordMetrics
+{
+public:
+    // size: the chord's music-font size (ChordFontSize).
+    explicit CChordMetrics(int size)
+        : m_artist(gCurrentArtist), m_headWidth(gHeadWidth), m_stemPixels(gStemPixels),
+          m_stemWidth(gStemWidth)
+    {
+        if (!m_artist)
+            return;
+        m_artist->GetFont(m_font);
+        m_artist->SetMusicFont(size);
+        int headWidth = 0, stemUnits = 1;
+        const int stemWidth =
+            m_artist->GetNoteMetrics(headWidth, stemUnits, gEngraver->m_stemThickness, size);
+        gHeadWidth = headWidth;
+        gStemPixels = std::max(1, stemUnits);
+        gStemWidth = static_cast<int16_t>(stemWidth);
+    }
+    ~CChordMetrics()
+    {
+        if (m_artist && m_font.size > 0)
+            m_artist->SetFontSpec(m_font);
+        gHeadWidth = m_headWidth;
+        gStemPixels = m_stemPixels;
+        gStemWidth = m_stemWidth;
+    }
+    CChordMetrics(const CChordMetrics&) = delete;
+    CChordMetrics& operator=(const CChordMetrics&) = delete;
+
+private:
+    CArtist* m_artist;
+    TFontSpec m_font{};
+    int32_t m_headWidth;
+    int32_t m_stemPixels;
+    int16_t m_stemWidth;
+};
+
 } // namespace
 
 const CNoteHandler& NoteHandler()
@@ -184,6 +225,7 @@ bool CNoteHandler::HitTest(CScoreItem& item, int x, int y) const
     const bool selected = (note.Rec().head.item.flags & kItemSelected) != 0;
     if (gScoreContext.staff && !gScoreContext.staff->IsVisible() && !selected)
         return false;
+    const CChordMetrics metrics(ChordFontSize(note, GetStaffFontSize()));
     if (CRawNoteHandler::HitTest(item, x, y))
         return true;
     if (note.HitTestMarks(x, y))
@@ -446,8 +488,7 @@ int CNoteHandler::InitMark(CRawHead& head, TNoteMark& mark, int code, int subInd
             break;
         if (other->code == kMarkArpeggio || IsTremoloMark(other->code))
             continue;
-        const bool naturalAbove =
-            ((other->flags & kMarkAbove) != 0) != ((other->flags & kMarkFlipped) != 0);
+        const bool naturalAbove = note.IsMarkAbove(n) != ((other->flags & kMarkFlipped) != 0);
         if (naturalAbove) {
             largestAbove = std::max<int>(largestAbove, other->y);
             anyAbove = true;

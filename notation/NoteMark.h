@@ -65,7 +65,9 @@ static_assert(offsetof(TNoteMark, extra) == 8);
 constexpr uint8_t kMarkHidden = 0x01;
 constexpr uint8_t kMarkLine = 0x02;    // trills: a trill line; others: centred to the next chord
 constexpr uint8_t kMarkFlipped = 0x04; // on the other side of the note
-constexpr uint8_t kMarkAbove = 0x08;   // placed above (written by the placement)
+// Placed above: kept as read or as set up; the placement works the side out anew each time
+// (CRawHead::IsMarkAbove) and does not write it back.
+constexpr uint8_t kMarkAbove = 0x08;
 constexpr int kMarkOptionShift = 4;    // 2 bits: the arpeggio's arrow or the trill's accidental
 constexpr int kMarkGlyphShift = 6;     // 2 bits: the trill's glyph choice
 

@@ -133,6 +133,11 @@ POINT CRawHead::PlaceMark(int n, int headX)
     return HeadHandler().PlaceMark(*this, n, headX);
 }
 
+bool CRawHead::IsMarkAbove(int n)
+{
+    return HeadHandler().IsMarkAbove(*this, n);
+}
+
 int CRawHead::GetTopLine() const
 {
     return HeadHandler().GetTopLine(*this);

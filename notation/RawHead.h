@@ -101,6 +101,8 @@ public:
     void DrawMark(int n, int x);
     void GetMarkBounds(int n, RECT& bounds);
     POINT PlaceMark(int n, int headX);
+    // The side mark n is placed on (true above).
+    bool IsMarkAbove(int n);
     int GetTopLine() const;
     int GetBottomLine() const;
     int GetMarkAnchorLine(bool above, bool grace);

@@ -323,7 +323,7 @@ int CRawHeadHandler::InitMark(CRawHead&, TNoteMark& mark, int code, int subIndex
 
 POINT CRawHeadHandler::PlaceMark(CRawHead& head, int n, int headX) const
 {
-    TNoteMark* mark = head.GetMark(n);
+    const TNoteMark* mark = head.GetMark(n);
     if (!mark)
         return POINT{headX, StepToY(head.GetTopLine())};
     const int code = mark->code;
@@ -333,26 +333,10 @@ POINT CRawHeadHandler::PlaceMark(CRawHead& head, int n, int headX) const
     }
     const TGlyphInfo info = MarkGlyphs(*mark);
     const bool flipped = (mark->flags & kMarkFlipped) != 0;
-
-    bool defaultAbove;
-    if (head.IsRest() || head.GetValueCode() < kValueHalf)
-        defaultAbove = true;
-    else
-        defaultAbove = head.IsStemUp();
-
-    bool above;
-    int step;
-    if (info.kind == 1) {
-        above = defaultAbove != flipped;
-        step = above ? head.GetTopLine() + 2 : head.GetBottomLine() - 2;
-    } else {
-        if (info.kind == 0)
-            above = !defaultAbove;
-        else
-            above = info.kind == 2;
-        above = above != flipped;
-        step = head.GetMarkPosition(above);
-    }
+    const bool defaultAbove = DefaultSideAbove(head);
+    const bool above = SideAbove(head, *mark, info);
+    int step = info.kind == 1 ? (above ? head.GetTopLine() + 2 : head.GetBottomLine() - 2)
+                              : head.GetMarkPosition(above);
 
     const int rule = info.flags >> 4;
     if (rule == 2) {
@@ -388,10 +372,38 @@ POINT CRawHeadHandler::PlaceMark(CRawHead& head, int n, int headX) const
             x += gHeadWidth - gStemPixels;
         x -= std::max(1, w / 2);
     }
-
-    mark->flags =
-        static_cast<uint8_t>(above ? mark->flags | kMarkAbove : mark->flags & ~kMarkAbove);
     return POINT{x, y};
+}
+
+bool CRawHeadHandler::IsMarkAbove(CRawHead& head, int n) const
+{
+    const TNoteMark* mark = head.GetMark(n);
+    if (!mark)
+        return false;
+    if (mark->code >= kMarkJazzFirst && mark->code < 76)
+        return (mark->flags & kMarkAbove) != 0;
+    return SideAbove(head, *mark, MarkGlyphs(*mark));
+}
+
+bool CRawHeadHandler::DefaultSideAbove(const CRawHead& head)
+{
+    if (head.IsRest() || head.GetValueCode() < kValueHalf)
+        return true;
+    return head.IsStemUp();
+}
+
+bool CRawHeadHandler::SideAbove(const CRawHead& head, const TNoteMark& mark,
+                                const TGlyphInfo& info)
+{
+    const bool defaultAbove = DefaultSideAbove(head);
+    bool natural;
+    if (info.kind == 1)
+        natural = defaultAbove;
+    else if (info.kind == 0)
+        natural = !defaultAbove;
+    else
+        natural = info.kind == 2;
+    return natural != ((mark.flags & kMarkFlipped) != 0);
 }
 
 void CRawHeadHandler::DrawMarks(CRawHead& head) const

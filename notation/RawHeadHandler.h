@@ -30,7 +30,13 @@ public:
     virtual void DrawMarks(CRawHead& head) const;
     virtual void DrawMark(CRawHead& head, int n, int x) const;
     virtual void GetMarkBounds(CRawHead& head, int n, RECT& bounds) const;
+    // Where mark n stands (its side worked out anew from the item's stem and the mark's kind and
+    // flipped bit); the record is left as it is, so that drawing, measuring or hit-testing a
+    // score never changes its bytes.
     virtual POINT PlaceMark(CRawHead& head, int n, int headX) const;
+    // The side the placement puts mark n on (the jazz line marks, placed from the top line
+    // without a side, answer their stored placed-above bit).
+    bool IsMarkAbove(CRawHead& head, int n) const;
     virtual int GetTopLine(const CRawHead& head) const;
     virtual int GetBottomLine(const CRawHead& head) const;
     virtual int GetMarkAnchorLine(CRawHead& head, bool above, bool grace) const;
@@ -78,6 +84,12 @@ protected:
     static int GetStaffFontSize();
     // n quarter spaces of the current staff, in points.
     static int QuarterSpaces(int n);
+    // The item's own side for marks: above for a rest and a note without a stem, else the
+    // stem's side.
+    static bool DefaultSideAbove(const CRawHead& head);
+    // The side a mark of the glyph record is placed on: its kind's side, changed by its flipped
+    // bit.
+    static bool SideAbove(const CRawHead& head, const TNoteMark& mark, const TGlyphInfo& info);
 };
 
 // The x of the item being drawn (set by the item's drawing, read by its marks).

@@ -3,6 +3,8 @@
 #include "platform/ui/MouseState.h"
 #include "platform/ui/UiDefs.h"
 
+#include "platform/XKeyboard.h"
+
 #include <QGuiApplication>
 
 #include <array>
@@ -11,6 +13,7 @@ namespace {
 
 std::array<bool, 256> gDown {};
 bool gCapsLockOn = false;
+bool gScrollLockOn = false;
 
 bool HasGui()
 {
@@ -48,6 +51,10 @@ int16_t State(int vkey, bool now)
     uint16_t bits = down ? 0x8000 : 0;
     if (vkey == VK_CAPITAL && gCapsLockOn && !now)
         bits |= 1;
+    // The keyboard's light where X drives it (Scroll Lock switched on before the program came
+    // up, or in another program), else the presses the program saw.
+    if (vkey == VK_SCROLL && !now && (gScrollLockOn || ReadXScrollLock().value_or(false)))
+        bits |= 1;
     return static_cast<int16_t>(bits);
 }
 
@@ -69,5 +76,7 @@ void NoteKeyState(int vkey, bool down)
         return;
     if (vkey == VK_CAPITAL && down && !gDown[VK_CAPITAL])
         gCapsLockOn = !gCapsLockOn;
+    if (vkey == VK_SCROLL && down && !gDown[VK_SCROLL])
+        gScrollLockOn = !gScrollLockOn;
     gDown[static_cast<std::size_t>(vkey)] = down;
 }

@@ -2,6 +2,7 @@
 
 #include "model/Bar.h"
 #include "model/PerformedNote.h"
+#include "model/ScoreContext.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -59,6 +60,18 @@ CTrkBar* RecorderTrkBar(CScore* score, int track, int bar)
 }
 
 } // namespace
+
+bool AppendBarsThrough(CScore& score, int bar)
+{
+    if (score.GetBarCount() > bar)
+        return true;
+    bool added = true;
+    while (added && score.GetBarCount() <= bar)
+        added = score.AppendBar(false) != nullptr;
+    if (gScoreContext.score == &score)
+        gScoreContext.ForgetRecords();
+    return added;
+}
 
 void CRecorder::Init(CScore& score, const TPunchRange& range, int track, int voice, int firstBar,
                      int splitKey)
@@ -119,7 +132,7 @@ bool CRecorder::Convert(int upTo)
             if (m_bar >= m_score->GetBarCount()) {
                 if (m_bar > m_range.outBar || m_bar > upTo)
                     return true;
-                if (!m_score->InsertBar(m_score->GetBarCount()))
+                if (!AppendBarsThrough(*m_score, m_bar))
                     return false;
             }
         }

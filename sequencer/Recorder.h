@@ -11,6 +11,12 @@
 
 class CScore;
 
+// Appends bars until the score has bar `bar`, as a take that goes on past the score's end does;
+// false when a bar could not be added. Adding a bar moves the score's bar and track-bar records
+// (and may move its systems and pages), so whatever the score context (gScoreContext) named of
+// this score is forgotten: whoever goes on makes its own track-bar current again.
+bool AppendBarsThrough(CScore& score, int bar);
+
 // A note being played (the keys held, at most 64).
 struct TRecNote
 {

@@ -263,6 +263,9 @@ void CTapeDeck::EraseWindow(int track, int bar)
     CTrkBar* trkBar = m_score->GetTrkBar(int16_t(track), int16_t(bar));
     if (!trkBar)
         return;
+    // Beams, ties, tuplets and the lines find their notes through the current track-bar: this
+    // one, never one left current from before bars were added.
+    trkBar->MakeCurrent();
     const int from = bar == m_range.inBar ? m_range.inTick : -32767;
     const int to = bar == m_range.outBar ? m_range.outTick : 32767;
     CLiveItems items(*trkBar);
@@ -279,9 +282,8 @@ bool CTapeDeck::ConvertRecorded(int bar)
     if (!m_changeOpen)
         return false;
     while (m_recordBar <= bar) {
-        while (m_score->GetBarCount() <= m_recordBar)
-            if (!m_score->AppendBar(false))
-                return false;
+        if (!AppendBarsThrough(*m_score, m_recordBar))
+            return false;
         if (m_recordBar >= m_range.inBar && m_recordBar <= m_range.outBar) {
             EraseWindow(m_track, m_recordBar);
             if (m_splitKey >= 0)

@@ -5,8 +5,10 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/SystemInput.h"
 #include "shell/DebugWnd.h"
 #include "shell/Desktop.h"
+#include "shell/ScriptClock.h"
 #include "shell/ScriptCmdUI.h"
 #include "shell/ScriptPress.h"
 #include "shell/ScriptScoreSteps.h"
@@ -41,27 +43,12 @@
 #include <cstdlib>
 #include <memory>
 
-// Qt's entry points for input as the window system hands it over: shortcuts first, then the focus
-// widget or the widget under the pointer, with the application's button and modifier state kept.
-// Qt's own test library reaches them through these declarations.
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button,
-                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
-                                    Qt::KeyboardModifiers mods, const QString& text, bool autorep,
-                                    ushort count);
-
 namespace {
 
 // What the main loop gets between two lines: posted events, short timers (a gesture samples the
 // pointer every 15 ms) and an idle pass.
 constexpr int kSettleMs = 30;
-// Time stamps of separate clicks lie this far apart, so that two clicks never make a double one.
-constexpr int kClickSeparationMs = 1000;
 constexpr int kDragSteps = 8;
-constexpr int kStepPauseMs = 20;
-constexpr int kAfterPressMs = 50;
-constexpr int kAfterReleaseMs = 80;
 
 std::unique_ptr<CScriptEditorTarget>& Script()
 {
@@ -113,6 +100,7 @@ void CScriptEditorTarget::BeforeStartUp()
     if (script->m_runner.HasFailed())
         Stop(script->m_runner.GetError());
     Script() = std::move(script);
+    CScriptClock::UseVirtual(); // a wait moves the engine's clock: the MIDI engine is not open yet
 }
 
 void CScriptEditorTarget::AfterStartUp()
@@ -132,8 +120,13 @@ void CScriptEditorTarget::RunNext()
     const bool more = m_runner.Step();
     if (m_runner.HasFailed())
         Stop(m_runner.GetError());
-    if (more)
-        QTimer::singleShot(std::max(kSettleMs, m_runner.GetDelayMs()), [this] { RunNext(); });
+    if (!more)
+        return;
+    CScriptClock::Pass(m_runner.GetDelayMs(), [] {
+        if (CWinApp* app = AfxGetApp())
+            app->RunIdle();
+    });
+    QTimer::singleShot(std::max(kSettleMs, m_runner.GetDelayMs()), [this] { RunNext(); });
 }
 
 void CScriptEditorTarget::Stop(const std::string& error)
@@ -179,39 +172,21 @@ bool CScriptEditorTarget::RunCommand(unsigned id, std::string& why)
 
 bool CScriptEditorTarget::TypeKey(const TScriptLine::TKey& key, std::string& why)
 {
-    QPointer<QWindow> window = QGuiApplication::focusWindow();
-    if (!window && MainWindow())
-        window = MainWindow()->windowHandle();
-    if (!window) {
+    Qt::KeyboardModifiers modifiers;
+    if (key.shift)
+        modifiers |= Qt::ShiftModifier;
+    if (key.ctrl)
+        modifiers |= Qt::ControlModifier;
+    if (key.alt)
+        modifiers |= Qt::AltModifier;
+    if (key.qtKey == Qt::Key_Enter)
+        modifiers |= Qt::KeypadModifier; // the numeric pad's Enter
+    const QString text = QString::fromUtf8(key.text.data(), qsizetype(key.text.size()));
+    if (!CSystemInput::Key(key.qtKey, modifiers, text,
+                           MainWindow() ? MainWindow()->windowHandle() : nullptr)) {
         why = "no window takes keys";
         return false;
     }
-    // The modifiers go down first and come up last, as on a keyboard.
-    struct TModifier
-    {
-        bool held;
-        int qtKey;
-        Qt::KeyboardModifier bit;
-    };
-    const TModifier modifiers[] = {{key.shift, Qt::Key_Shift, Qt::ShiftModifier},
-                                   {key.ctrl, Qt::Key_Control, Qt::ControlModifier},
-                                   {key.alt, Qt::Key_Alt, Qt::AltModifier}};
-    Qt::KeyboardModifiers down;
-    for (const TModifier& modifier : modifiers)
-        if (modifier.held && window) {
-            qt_handleKeyEvent(window, QEvent::KeyPress, modifier.qtKey, down, QString(), false, 1);
-            down |= modifier.bit;
-        }
-    const QString text = QString::fromUtf8(key.text.data(), qsizetype(key.text.size()));
-    if (window)
-        qt_handleKeyEvent(window, QEvent::KeyPress, key.qtKey, down, text, false, 1);
-    if (window)
-        qt_handleKeyEvent(window, QEvent::KeyRelease, key.qtKey, down, text, false, 1);
-    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
-        if (it->held && window) {
-            down &= ~Qt::KeyboardModifiers(it->bit);
-            qt_handleKeyEvent(window, QEvent::KeyRelease, it->qtKey, down, QString(), false, 1);
-        }
     return true;
 }
 
@@ -253,22 +228,16 @@ bool CScriptEditorTarget::Click(const TScriptLine& line, std::string& why)
     QPoint at;
     if (!PagePoint(line, line.x, line.y, at, why))
         return false;
-    m_clock += kClickSeparationMs;
-    using E = QEvent;
-    const bool s = line.shift, c = line.ctrl;
-    std::vector<TMouseStep> steps = {
-        {E::MouseMove, at.x(), at.y(), false, s, c, kStepPauseMs},
-        {E::MouseButtonPress, at.x(), at.y(), true, s, c, kStepPauseMs},
-        {E::MouseButtonRelease, at.x(), at.y(), false, s, c, kAfterReleaseMs},
-    };
-    if (line.doubleClick) {
-        steps[2].pauseMs = kStepPauseMs;
-        steps.push_back({E::MouseButtonPress, at.x(), at.y(), true, s, c, kStepPauseMs});
-        steps.push_back({E::MouseButtonRelease, at.x(), at.y(), false, s, c, kAfterReleaseMs});
-    }
+    Qt::KeyboardModifiers modifiers;
+    if (line.shift)
+        modifiers |= Qt::ShiftModifier;
+    if (line.ctrl)
+        modifiers |= Qt::ControlModifier;
+    std::vector<CSystemInput::TMouseStep> steps =
+        CSystemInput::ClickSteps(at, Qt::LeftButton, modifiers, line.doubleClick);
     // The modifiers are let go again.
-    steps.push_back({E::MouseMove, at.x(), at.y(), false, false, false, 0});
-    PlayMouse(steps);
+    steps.push_back({QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier, 0});
+    CSystemInput::Play(steps);
     return true;
 }
 
@@ -278,19 +247,7 @@ bool CScriptEditorTarget::Drag(const TScriptLine& line, std::string& why)
     if (!PagePoint(line, line.x, line.y, from, why) ||
         !PagePoint(line, line.toX, line.toY, to, why))
         return false;
-    m_clock += kClickSeparationMs;
-    using E = QEvent;
-    std::vector<TMouseStep> steps = {
-        {E::MouseMove, from.x(), from.y(), false, false, false, kStepPauseMs},
-        {E::MouseButtonPress, from.x(), from.y(), true, false, false, kAfterPressMs},
-    };
-    for (int n = 1; n <= kDragSteps; ++n) {
-        const int x = from.x() + (to.x() - from.x()) * n / kDragSteps;
-        const int y = from.y() + (to.y() - from.y()) * n / kDragSteps;
-        steps.push_back({E::MouseMove, x, y, true, false, false, kStepPauseMs});
-    }
-    steps.push_back({E::MouseButtonRelease, to.x(), to.y(), false, false, false, kAfterReleaseMs});
-    PlayMouse(steps);
+    CSystemInput::Play(CSystemInput::DragSteps(from, to, Qt::NoModifier, kDragSteps));
     return true;
 }
 
@@ -314,51 +271,6 @@ bool CScriptEditorTarget::Press(const TScriptPress& press, std::string& why)
     }
     CScriptPress::Run(*pane, press);
     return true;
-}
-
-void CScriptEditorTarget::PlayMouse(const std::vector<TMouseStep>& steps)
-{
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    std::size_t next = 0;
-    bool done = false;
-    std::function<void()> play = [&] {
-        if (next >= steps.size()) {
-            done = true;
-            loop.quit();
-            return;
-        }
-        const TMouseStep step = steps[next++];
-        // The next step is due even while this one is still being answered.
-        timer.start(step.pauseMs);
-        SendMouse(step);
-    };
-    QObject::connect(&timer, &QTimer::timeout, [&] { play(); });
-    play();
-    if (!done)
-        loop.exec();
-}
-
-void CScriptEditorTarget::SendMouse(const TMouseStep& step)
-{
-    const QPoint global(step.globalX, step.globalY);
-    if (step.type == QEvent::MouseMove)
-        QCursor::setPos(global); // the program's own loops read the pointer from here
-    QWindow* window = QGuiApplication::topLevelAt(global);
-    if (!window)
-        return;
-    Qt::KeyboardModifiers modifiers;
-    if (step.shift)
-        modifiers |= Qt::ShiftModifier;
-    if (step.ctrl)
-        modifiers |= Qt::ControlModifier;
-    m_clock += std::max(1, step.pauseMs);
-    const QPointF local = QPointF(window->mapFromGlobal(global));
-    qt_handleMouseEvent(window, local, QPointF(global),
-                        step.buttonDown ? Qt::LeftButton : Qt::NoButton,
-                        step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                        QEvent::Type(step.type), modifiers, int(m_clock & 0x7FFFFFFF));
 }
 
 bool CScriptEditorTarget::SaveAs(const std::string& path, std::string& why)

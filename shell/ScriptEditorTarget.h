@@ -46,29 +46,13 @@ public:
     std::vector<std::pair<std::string, bool>> GetWindows() override;
 
 private:
-    // One event of a click or drag: a pointer move, press or release at a point of the screen,
-    // and how long to let the program work before the next one.
-    struct TMouseStep
-    {
-        int type; // QEvent::MouseMove, MouseButtonPress or MouseButtonRelease
-        int globalX, globalY;
-        bool buttonDown; // the left button is held after the event
-        bool shift, ctrl;
-        int pauseMs;
-    };
     // Runs the next line, then lets the main loop work before the one after it.
     void RunNext();
     [[noreturn]] static void Stop(const std::string& error);
     // The point of the page (line.page, x, y in page points) on the screen; false with why when
     // the page pane does not show it.
     bool PagePoint(const TScriptLine& line, double x, double y, QPoint& global, std::string& why);
-    // Delivers the steps, each from a timer of its own, so that a press the program answers with
-    // a loop of its own still meets the moves and the release that follow; returns when all were
-    // delivered.
-    void PlayMouse(const std::vector<TMouseStep>& steps);
-    void SendMouse(const TMouseStep& step);
 
     CScriptRunner m_runner;
     bool m_started = false;
-    uint64_t m_clock = 0; // the time stamps given to pointer events, milliseconds
 };

@@ -31,6 +31,7 @@ const TNamedKey kNamedKeys[] = {
     {"Up", Qt::Key_Up, ""},
     {"Down", Qt::Key_Down, ""},
     {"Enter", Qt::Key_Return, "\r"},
+    {"KeypadEnter", Qt::Key_Enter, "\r"},
     {"Escape", Qt::Key_Escape, "\x1b"},
     {"Backspace", Qt::Key_Backspace, "\b"},
     {"Delete", Qt::Key_Delete, "\x7f"},
@@ -40,6 +41,7 @@ const TNamedKey kNamedKeys[] = {
     {"End", Qt::Key_End, ""},
     {"PageUp", Qt::Key_PageUp, ""},
     {"PageDown", Qt::Key_PageDown, ""},
+    {"ScrollLock", Qt::Key_ScrollLock, ""},
 };
 
 // The characters a US keyboard types with Shift.

@@ -4,11 +4,12 @@
 // backslash makes the quote or backslash after it part of the word. Empty lines and lines whose
 // first word starts with "#" are comments.
 //
-// `key` has two forms: a key name (Left, Right, Up, Down, Enter, Escape, Backspace, Delete, Tab,
-// Space, Home, End, PageUp, PageDown, F1-F12, as written here, or one letter or digit) followed by
-// at least one of shift, ctrl and alt, or a named key alone, is one stroke of that key; anything
-// else is text typed character by character, as a user types it (Shift where a US keyboard needs
-// it). So `key a` and `key A` type "a" and "A", `key A ctrl` is Ctrl+A, `key left` types a word.
+// `key` has two forms: a key name (Left, Right, Up, Down, Enter, KeypadEnter, Escape, Backspace,
+// Delete, Tab, Space, Home, End, PageUp, PageDown, ScrollLock, F1-F12, as written here, or one
+// letter or digit) followed by at least one of shift, ctrl and alt, or a named key alone, is one
+// stroke of that key; anything else is text typed character by character, as a user types it
+// (Shift where a US keyboard needs it). So `key a` and `key A` type "a" and "A", `key A ctrl` is
+// Ctrl+A, `key left` types a word.
 // One word of modifiers and a key name joined by "+" is a stroke too: `key ctrl+z` is `key z ctrl`.
 //
 // `click` with a first word that holds a colon is the SPOT form: SPOT[,SPOT][/KEYS], each spot

@@ -2,11 +2,14 @@
 
 #include "platform/KeyState.h"
 #include "platform/ui/MouseState.h"
+#include "platform/ui/SystemInput.h"
 #include "shell/panes/PagePane.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <vector>
 
@@ -43,9 +46,26 @@ private:
     const TScriptPress& m_press;
 };
 
-void SendButton(QWidget& widget, QEvent::Type type, QPoint local, Qt::KeyboardModifiers keys)
+// The window the button reaches the pane through, or none when it goes to the pane straight.
+QWindow* WindowOf(QWidget& widget, CScriptPress::ERoute route)
+{
+    QWidget* window = widget.window();
+    if (route != CScriptPress::ERoute::kWindow || !window || !window->isVisible())
+        return nullptr;
+    return window->windowHandle();
+}
+
+void SendButton(QWidget& widget, QWindow* window, QEvent::Type type, QPoint local,
+                Qt::KeyboardModifiers keys)
 {
     const bool down = type == QEvent::MouseButtonPress;
+    if (window) {
+        if (down)
+            CSystemInput::NewClick();
+        CSystemInput::SendTo(window, {type, widget.mapToGlobal(local), Qt::LeftButton,
+                                      down ? Qt::LeftButton : Qt::NoButton, keys, 0});
+        return;
+    }
     QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), Qt::LeftButton,
                       down ? Qt::LeftButton : Qt::NoButton, keys);
     QApplication::sendEvent(&widget, &event);
@@ -53,11 +73,12 @@ void SendButton(QWidget& widget, QEvent::Type type, QPoint local, Qt::KeyboardMo
 
 } // namespace
 
-void CScriptPress::Run(CPagePane& pane, const TScriptPress& press)
+void CScriptPress::Run(CPagePane& pane, const TScriptPress& press, ERoute route)
 {
     QWidget* widget = pane.GetWidget();
     if (!widget)
         return;
+    QPointer<QWindow> window = WindowOf(*widget, route);
     const QPoint from(press.from.x, press.from.y);
     const QPoint to(press.to.x, press.to.y);
     // The places the pointer passes while the button is held, in the pane; they are put on the
@@ -68,6 +89,14 @@ void CScriptPress::Run(CPagePane& pane, const TScriptPress& press)
             places.push_back(from + (to - from) * n / kPlaces);
 
     CHeldKeys keys(press);
+    // Through the window the modifiers are keys the focus window hears go down before the press
+    // and come up after the release, so that Qt's modifier state is the press's while it lasts
+    // and none afterwards.
+    QPointer<QWindow> keysWindow = window ? CSystemInput::FocusWindow() : nullptr;
+    if (window && !keysWindow)
+        keysWindow = window;
+    if (keysWindow)
+        CSystemInput::ModifierKeys(keysWindow, keys.Modifiers(), true);
     CMouseState::SetSource([widget, from] {
         return CMouseState::TSample{widget->mapToGlobal(from), false, false};
     });
@@ -85,11 +114,13 @@ void CScriptPress::Run(CPagePane& pane, const TScriptPress& press)
         }
         return CMouseState::TSample{widget->mapToGlobal(places[place]), held, false};
     });
-    SendButton(*widget, QEvent::MouseButtonPress, from, keys.Modifiers());
+    SendButton(*widget, window, QEvent::MouseButtonPress, from, keys.Modifiers());
     // Whatever the click did not wait for: the button is up at the end.
     place = places.size() - 1;
     held = false;
-    SendButton(*widget, QEvent::MouseButtonRelease, to, keys.Modifiers());
+    SendButton(*widget, window, QEvent::MouseButtonRelease, to, keys.Modifiers());
+    if (keysWindow)
+        CSystemInput::ModifierKeys(keysWindow, keys.Modifiers(), false);
     CMouseState::SetSource([widget, to] {
         return CMouseState::TSample{widget->mapToGlobal(to), false, false};
     });

@@ -6,9 +6,14 @@
 // program reads come from the press, not from the window system, so that a press gives the same
 // score in the editor and in `zintool edit`; the keys are held in the program's key state.
 //
+// The button itself reaches the pane through the pane's window, as the window system delivers it
+// (a popup or a mouse grab takes it first, Qt's modifier state follows the keys), where the window
+// is shown and the caller runs the window system's input; `zintool edit`, which has none, hands it
+// to the pane straight.
+//
 // What holds: each place on the way is read at least kReadsPerPlace times before the pointer
 // moves on, so that a drag that samples the pointer meets every place; the pointer and keys are
-// the window system's again when Run returns.
+// the window system's again when Run returns, and no modifier of the press stays held.
 #include "shell/ScriptTarget.h"
 
 class CPagePane;
@@ -19,5 +24,11 @@ public:
     static constexpr int kPlaces = 8;        // places on the way from the press to the release
     static constexpr int kReadsPerPlace = 3; // reads of the pointer at each
 
-    static void Run(CPagePane& pane, const TScriptPress& press);
+    // How the button comes to the pane.
+    enum class ERoute
+    {
+        kWindow, // through its window when the window is shown, else straight
+        kPane,   // straight to the pane, past Qt's input state (no window system)
+    };
+    static void Run(CPagePane& pane, const TScriptPress& press, ERoute route = ERoute::kWindow);
 };

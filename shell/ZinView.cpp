@@ -30,6 +30,15 @@ constexpr UINT kKeyUp = 30;
 constexpr UINT kKeyDown = 31;
 constexpr UINT kKeyDelete = 8;
 constexpr UINT kKeyKeypadEnter = 3;
+constexpr UINT kCharReturn = 13;
+
+// The control characters that keys type as their own: Backspace, Tab, Enter and Escape (Ctrl+[
+// types Escape's, the document's Zoom In), and Ctrl+] (Zoom Out). Every other one comes from Ctrl
+// with a letter or a sign, and would otherwise pass for the code of a key.
+bool IsTypedKey(UINT ch)
+{
+    return ch == 8 || ch == 9 || ch == kCharReturn || ch == 27 || ch == 29;
+}
 
 bool Meets(const RECT& a, const RECT& b)
 {
@@ -308,13 +317,20 @@ bool CZinView::AskZoom(int16_t& percent)
 
 void CZinView::OnChar(UINT ch, UINT flags)
 {
-    if (ch == 13 && (flags & kKeyExtended))
+    if (ch == kCharReturn && (flags & kKeyExtended))
         ch = kKeyKeypadEnter;
+    else if (ch < 0x20 && !IsTypedKey(ch))
+        return;
+    TakeKey(ch, flags);
+}
+
+void CZinView::TakeKey(UINT code, UINT flags)
+{
     if (ActiveNumeric) {
-        ActiveNumeric->OnKey(int16_t(ch), int16_t(flags));
+        ActiveNumeric->OnKey(int16_t(code), int16_t(flags));
         return;
     }
-    GetViewHost().HandleKey(m_document, int(ch), flags);
+    GetViewHost().HandleKey(m_document, int(code), flags);
 }
 
 void CZinView::OnKeyDown(UINT vk, UINT flags)
@@ -335,19 +351,19 @@ void CZinView::OnKeyDown(UINT vk, UINT flags)
             m_document->SetCurrentBar(0, true);
         break;
     case VK_LEFT:
-        OnChar(kKeyLeft, flags);
+        TakeKey(kKeyLeft, flags);
         break;
     case VK_UP:
-        OnChar(kKeyUp, flags);
+        TakeKey(kKeyUp, flags);
         break;
     case VK_RIGHT:
-        OnChar(kKeyRight, flags);
+        TakeKey(kKeyRight, flags);
         break;
     case VK_DOWN:
-        OnChar(kKeyDown, flags);
+        TakeKey(kKeyDown, flags);
         break;
     case VK_DELETE:
-        OnChar(kKeyDelete, flags);
+        TakeKey(kKeyDelete, flags);
         break;
     default:
         break;

@@ -62,7 +62,12 @@ public:
     void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
     // ---- keys
+    // A typed character. Keypad Enter (a carriage return from the numeric pad's key) becomes
+    // code 3; any other control character but those of Backspace, Tab, Enter and Escape, and
+    // Ctrl+] (the document's Zoom Out), is dropped: the codes the view makes of keys are never
+    // typed (Ctrl+C types 3, the code of keypad Enter).
     void OnChar(UINT ch, UINT flags) override;
+    // Page Up, Page Down, Home and End scroll; the arrows and Delete go on as their codes.
     void OnKeyDown(UINT vk, UINT flags) override;
 
     // ---- layout
@@ -131,6 +136,9 @@ public:
     static int32_t PagesPerGroup(int32_t pageExtent);
 
 private:
+    // A character or a key's code, to the active number field or the document.
+    void TakeKey(UINT code, UINT flags);
+
     // The page a print pass prints for the print info's current page (0-based), or -1 when it
     // lies beyond the score.
     int PageToPrint(UINT currentPage) const;

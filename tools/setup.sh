@@ -2,8 +2,8 @@
 # Installs the Debian packages Zinfonia needs to build, run and test. Quiet when all are present.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config git
-    qt6-base-dev libgl-dev
+    build-essential cmake ninja-build pkg-config git lld
+    qt6-base-dev libgl-dev libx11-dev
     libasound2-dev
     libfluidsynth-dev libjack-jackd2-dev
     timgm6mb-soundfont musescore-general-soundfont-small

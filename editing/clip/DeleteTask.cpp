@@ -118,12 +118,23 @@ void CDeleteTask::DoItem()
     if (item->IsNote()) {
         TouchAttached();
     } else {
-        // What reaches into later bars is kept for undo there and redrawn.
+        // What reaches into later bars is kept for undo there and redrawn: a span, or the
+        // pieces of an ottava line in the bars after this one, which go with it.
         item->PrepareSpannedBars();
         for (int n = 1; n <= item->GetBarSpan(); ++n) {
             const int bar = m_barIndex + n;
             if (bar >= m_score->GetBarCount())
                 break;
+            AddTrkBarUpdateRect(*m_score->GetTrkBar(m_trackIndex, int16_t(bar)));
+        }
+        m_trkBar->MakeCurrent();
+        int first = m_barIndex;
+        int last = m_barIndex;
+        item->GetBarRange(first, last, *m_trkBar);
+        last = std::min(last, m_score->GetBarCount() - 1);
+        for (int bar = m_barIndex + 1 + item->GetBarSpan(); bar <= last; ++bar) {
+            if (!SaveTrackBar(m_trackIndex, int16_t(bar)))
+                RaiseMemoryError();
             AddTrkBarUpdateRect(*m_score->GetTrkBar(m_trackIndex, int16_t(bar)));
         }
         m_trkBar->MakeCurrent();

@@ -281,6 +281,46 @@ std::vector<CDragGroup::TLineLink> CDragGroup::LinksOf(CTrkBar& store, CRawNote&
     return links;
 }
 
+bool CDragGroup::IsListed(const CBarItem* item) const
+{
+    return std::any_of(m_list.begin(), m_list.end(),
+                       [item](const TItemRef& entry) { return entry.item == item; });
+}
+
+void CDragGroup::LeaveBeamWhenPassing(const TItemRef& entry, int position)
+{
+    auto& head = entry.item->As<CRawHead>();
+    CTrkBar& store = *entry.trkBar;
+    const int old = head.GetPosition();
+    if (!head.IsBeamed() || head.IsGrace() || position == old)
+        return;
+    gFoundTrkBar = nullptr;
+    CBeam* beam = store.FindBeamOf(head);
+    CTrkBar* beamStore = gFoundTrkBar ? gFoundTrkBar : &store;
+    store.MakeCurrent();
+    if (!beam)
+        return;
+    const int low = std::min(old, position);
+    const int high = std::max(old, position);
+    bool passes = false;
+    for (CBarItem* other = store.GetItems(); other && !other->IsEnd() && !passes;
+         other = other->GetNext()) {
+        if (other == entry.item || other->IsDeleted() || !IsHeadItem(*other) ||
+            other->GetVoice() != head.GetVoice() || other->As<CRawHead>().IsGrace() ||
+            IsListed(other))
+            continue;
+        // Passed, or met: a note standing at the new place would be under the beam too.
+        const int at = other->GetPosition();
+        const bool between = position > old ? at > low && at <= high : at >= low && at < high;
+        passes = between && !beam->Covers(*other, *beamStore, &store);
+    }
+    if (!passes)
+        return;
+    head.SetBeamed(false);
+    head.Rec().rhythm &= uint8_t(~kRhythmBeamCarry);
+    beam->Rec().item.workFlags |= kWorkRelayout;
+}
+
 void CDragGroup::MoveSideways(TDragInfo& drag, bool stretch)
 {
     const int delta = drag.positionDelta;
@@ -313,7 +353,9 @@ void CDragGroup::MoveSideways(TDragInfo& drag, bool stretch)
                 blocked = true;
             position = std::clamp(position, kLowestPosition, kHighestPosition);
         }
-        item.MoveToPosition(int16_t(std::clamp(position, -32768, 32767)));
+        position = std::clamp(position, -32768, 32767);
+        LeaveBeamWhenPassing(entry, position);
+        item.MoveToPosition(int16_t(position));
     }
     MeasureNotes();
 }

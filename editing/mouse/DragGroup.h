@@ -40,6 +40,12 @@ private:
     void List(CBarItem* item, CTrkBar* trkBar);
     // Notes and rests sideways: by the position change, or stretched from the first or last note.
     void MoveSideways(TDragInfo& drag, bool stretch);
+    // A beamed note or rest about to move to the position past a note or rest of its voice that
+    // stays where it is and that its beam does not hold leaves the beam, which is rebuilt over
+    // the notes it keeps at the drop: carried along, the beam would reach over those notes (and
+    // over another beam's).
+    void LeaveBeamWhenPassing(const TItemRef& entry, int position);
+    bool IsListed(const CBarItem* item) const;
     // Every selected head of a note stepped towards its line plus the step change.
     void StepHeads(TDragInfo& drag, CRawNote& note, int stepChange);
     // The ties and glissandi that start or end on the note's head (the bars they lie in kept for

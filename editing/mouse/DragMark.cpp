@@ -74,7 +74,7 @@ void CDragMark::BeginItemDrag(TDragInfo& drag)
 
 void CDragMark::MoveOnSide(TDragInfo& drag, TNoteMark& mark, CRawHead& note)
 {
-    if ((mark.flags & kMarkAbove) != 0) {
+    if (note.IsMarkAbove(m_markIndex)) {
         if (drag.step < note.GetBottomLine() - 1) {
             mark.flags ^= kMarkFlipped;
             mark.y = 0;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapPixels.h"
@@ -380,10 +381,18 @@ struct CPainterDC::TGlyphBatch
 {
     const TTextFont* font = nullptr; // the text font the glyphs were taken from
     QRawFont face;
-    QColor color;
+    QColor color; // of the glyphs and lines waiting
     bool antialias = true;
     QList<quint32> indexes;
     QList<QPointF> positions; // device units, where each glyph's origin goes
+    // The lines waiting, by pen (device units, odd widths already centred on the pixels).
+    struct TLineRun
+    {
+        QPen pen;
+        QList<QLineF> lines;
+    };
+    std::vector<TLineRun> lineRuns;
+    bool Empty() const { return indexes.empty() && lineRuns.empty(); }
     // The pen the last line was drawn with. Glyphs drawn after a fill, which leaves no pen, take
     // it when its colour is theirs (text is filled with the pen's colour; its width does not
     // matter): the line drawn next then finds its pen set, and a printer's page does not write
@@ -481,14 +490,20 @@ void CPainterDC::ReleasePainter(QPainter* painter)
     delete painter;
 }
 
-bool CPainterDC::SetupPen(QPainter& painter, bool forShape)
+struct CPainterDC::TPenSetup
+{
+    QPen pen;
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    bool antialias = true;
+    bool shift = false; // odd widths centred on the pixels: half a unit right and down
+};
+
+bool CPainterDC::MakePen(bool forShape, TPenSetup& setup) const
 {
     const LOGPEN& lp = GetState().logPen;
     TMix mix = MixOf(GetState().rop2);
-    if (lp.lopnStyle == PS_NULL || !mix.draw) {
-        UseTransform(painter, QTransform());
+    if (lp.lopnStyle == PS_NULL || !mix.draw)
         return false;
-    }
     if (mix.rasterOp && GetImage() == nullptr)
         mix = TMix{}; // printers and PDF cannot read back what they print
     QPen pen(mix.fixedColor ? mix.color : ToQColor(lp.lopnColor));
@@ -517,16 +532,29 @@ bool CPainterDC::SetupPen(QPainter& painter, bool forShape)
     }
     pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
     pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
-    painter.setPen(pen);
+    setup.pen = pen;
+    setup.mode = mix.mode;
+    setup.antialias = antialias;
+    setup.shift = antialias && (width % 2) == 1 && !forShape;
+    return true;
+}
+
+bool CPainterDC::SetupPen(QPainter& painter, bool forShape)
+{
+    TPenSetup setup;
+    if (!MakePen(forShape, setup)) {
+        UseTransform(painter, QTransform());
+        return false;
+    }
+    painter.setPen(setup.pen);
     if (!m_glyphBatch)
         m_glyphBatch = std::make_unique<TGlyphBatch>();
-    m_glyphBatch->linePen = pen;
+    m_glyphBatch->linePen = setup.pen;
     painter.setBrush(Qt::NoBrush);
-    painter.setCompositionMode(mix.mode);
-    UseRenderHint(painter, QPainter::Antialiasing, antialias);
-    // Odd widths centred on the pixels.
-    const bool shift = antialias && (width % 2) == 1 && !forShape;
-    UseTransform(painter, shift ? QTransform::fromTranslate(0.5, 0.5) : QTransform());
+    painter.setCompositionMode(setup.mode);
+    UseRenderHint(painter, QPainter::Antialiasing, setup.antialias);
+    UseTransform(painter,
+                 setup.shift ? QTransform::fromTranslate(0.5, 0.5) : QTransform());
     return true;
 }
 
@@ -548,6 +576,8 @@ bool CPainterDC::SetupBrush(QPainter& painter) const
 
 void CPainterDC::DeviceLine(POINT from, POINT to)
 {
+    if (QueueLine(from, to))
+        return;
     CPainterScope painter(*this);
     if (painter && SetupPen(*painter, false))
         painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
@@ -824,9 +854,9 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
     else if ((align & TA_BASELINE) != TA_BASELINE)
         y += metrics.ascent();
     const QColor color = ToQColor(s.textColor);
-    if (m_glyphBatch && !m_glyphBatch->indexes.empty() &&
-        (m_glyphBatch->font != m_textFont.get() || m_glyphBatch->color != color ||
-         m_glyphBatch->antialias != m_antialias))
+    if (m_glyphBatch && !m_glyphBatch->Empty() &&
+        ((!m_glyphBatch->indexes.empty() && m_glyphBatch->font != m_textFont.get()) ||
+         m_glyphBatch->color != color || m_glyphBatch->antialias != m_antialias))
         FlushGlyphs();
     if (!m_glyphBatch)
         m_glyphBatch = std::make_unique<TGlyphBatch>();
@@ -841,9 +871,45 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
     return true;
 }
 
+bool CPainterDC::QueueLine(POINT from, POINT to)
+{
+    // As for glyphs: only a printer's page waits, and only for what it draws unclipped in one
+    // colour over what is there. Only level and upright lines wait: a viewer snaps a thin path of
+    // such lines to whole pixels, but draws one that holds a sloped line at its true width, so a
+    // sloped line in a run would make the straight ones beside it look fainter.
+    if (!IsPrinting() || GetImage() || GetState().clipped || (from.x != to.x && from.y != to.y))
+        return false;
+    TPenSetup setup;
+    if (!MakePen(false, setup) || setup.mode != QPainter::CompositionMode_SourceOver ||
+        setup.pen.style() != Qt::SolidLine)
+        return false;
+    QPainter* painter = AcquirePainter();
+    if (!painter)
+        return true; // nothing is drawn outside a page
+    ReleasePainter(painter);
+    if (!m_glyphBatch)
+        m_glyphBatch = std::make_unique<TGlyphBatch>();
+    if (!m_glyphBatch->Empty() && (m_glyphBatch->color != setup.pen.color() ||
+                                   m_glyphBatch->antialias != setup.antialias))
+        FlushGlyphs();
+    TGlyphBatch& batch = *m_glyphBatch;
+    if (batch.Empty()) {
+        batch.color = setup.pen.color();
+        batch.antialias = setup.antialias;
+    }
+    auto run = std::find_if(batch.lineRuns.begin(), batch.lineRuns.end(),
+                            [&setup](const TGlyphBatch::TLineRun& r) { return r.pen == setup.pen; });
+    if (run == batch.lineRuns.end())
+        run = batch.lineRuns.insert(batch.lineRuns.end(), TGlyphBatch::TLineRun{setup.pen, {}});
+    const double shift = setup.shift ? 0.5 : 0.0;
+    run->lines.append(QLineF(from.x + shift, from.y + shift, to.x + shift, to.y + shift));
+    batch.linePen = setup.pen;
+    return true;
+}
+
 void CPainterDC::FlushGlyphs()
 {
-    if (!m_glyphBatch || m_glyphBatch->indexes.empty())
+    if (!m_glyphBatch || m_glyphBatch->Empty())
         return;
     TGlyphBatch& batch = *m_glyphBatch;
     if (QPainter* painter = AcquirePainter()) {
@@ -851,20 +917,28 @@ void CPainterDC::FlushGlyphs()
             painter->setClipping(false);
         UseTransform(*painter, QTransform());
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        UseRenderHint(*painter, QPainter::TextAntialiasing, batch.antialias);
         UseRenderHint(*painter, QPainter::Antialiasing, batch.antialias);
-        const auto fits = [&batch](const QPen& pen) {
-            return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
-                   pen.color() == batch.color;
-        };
-        if (!fits(painter->pen()))
-            painter->setPen(batch.linePen && fits(*batch.linePen) ? *batch.linePen
-                                                                  : QPen(batch.color));
-        QGlyphRun run;
-        run.setRawFont(batch.face);
-        run.setGlyphIndexes(batch.indexes);
-        run.setPositions(batch.positions);
-        painter->drawGlyphRun(QPointF(0, 0), run);
+        for (const TGlyphBatch::TLineRun& run : batch.lineRuns) {
+            if (painter->pen() != run.pen)
+                painter->setPen(run.pen);
+            UseBrush(*painter, Qt::NoBrush);
+            painter->drawLines(run.lines.constData(), int(run.lines.size()));
+        }
+        if (!batch.indexes.empty()) {
+            UseRenderHint(*painter, QPainter::TextAntialiasing, batch.antialias);
+            const auto fits = [&batch](const QPen& pen) {
+                return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
+                       pen.color() == batch.color;
+            };
+            if (!fits(painter->pen()))
+                painter->setPen(batch.linePen && fits(*batch.linePen) ? *batch.linePen
+                                                                      : QPen(batch.color));
+            QGlyphRun run;
+            run.setRawFont(batch.face);
+            run.setGlyphIndexes(batch.indexes);
+            run.setPositions(batch.positions);
+            painter->drawGlyphRun(QPointF(0, 0), run);
+        }
         ReleasePainter(painter);
     }
     DropGlyphs();
@@ -876,6 +950,7 @@ void CPainterDC::DropGlyphs()
         return;
     m_glyphBatch->indexes.clear();
     m_glyphBatch->positions.clear();
+    m_glyphBatch->lineRuns.clear();
     m_glyphBatch->font = nullptr;
 }
 

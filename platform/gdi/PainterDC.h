@@ -80,6 +80,9 @@ private:
     // Applies a ternary raster operation to the pixels of rect (device units, clipped here);
     // source pixels come from sourceImage at sourceRect (scaled by nearest neighbour) when given.
     void ApplyRop3(const RECT& rect, DWORD rop, const QImage* sourceImage, const RECT* sourceRect);
+    // The pen a line or outline is drawn with and how: false when the pen draws nothing.
+    struct TPenSetup;
+    bool MakePen(bool forShape, TPenSetup& setup) const;
     bool SetupPen(QPainter& painter, bool forShape);
     bool SetupBrush(QPainter& painter) const;
     void StrokeOrFill(const class QPainterPath& path, bool stroke, bool fill);
@@ -93,15 +96,19 @@ private:
     // glyph of one font skips building and hashing the cache key.
     struct TWidthMemo;
     mutable std::unique_ptr<TWidthMemo> m_widthMemo;
-    // Printers: glyphs drawn one after another in one font and colour, with nothing else drawn
-    // between them, wait here and go to the page as one run when anything else is drawn. Each
-    // glyph drawn alone costs the printer's whole text set-up (a PDF writes the colour, the font
-    // and the text matrix again for every notehead).
+    // Printers: glyphs and solid lines drawn one after another in one colour, with nothing else
+    // drawn between them, wait here and go to the page together when anything else is drawn:
+    // the lines as one path for each pen, then the glyphs as one run. Marks of one colour look
+    // the same in any order. Each glyph or line drawn alone costs the printer's whole set-up (a
+    // PDF writes the colour, the font and the text matrix again for every notehead, and a path
+    // of its own for every stem).
     struct TGlyphBatch;
     std::unique_ptr<TGlyphBatch> m_glyphBatch;
     // Queues a one-character text as a glyph of the batch; false when it must be drawn now.
     bool QueueGlyph(POINT at, UINT align, std::string_view text, UINT options, const RECT* rect,
                     const int* dx);
+    // Queues a line with the current pen; false when it must be drawn now.
+    bool QueueLine(POINT from, POINT to);
 
     QImage* m_image = nullptr;
     bool m_antialias = true;

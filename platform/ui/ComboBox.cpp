@@ -30,24 +30,39 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Enter and Esc in the field belong to the owner; Qt would otherwise take Enter as a
-        // choice of the current entry.
         if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
-            !(view() && view()->isVisible())) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            const UINT command = key == Qt::Key_Return || key == Qt::Key_Enter ? UINT(IDOK)
-                                 : key == Qt::Key_Escape                       ? UINT(IDCANCEL)
-                                                                               : 0;
-            if (command != 0) {
-                if (m_command)
-                    m_command(command);
-                return true;
-            }
-        }
+            TakeOwnersKey(*static_cast<QKeyEvent*>(event)))
+            return true;
         return QComboBox::eventFilter(watched, event);
     }
 
+protected:
+    // The keyboard's keys arrive here: the box is its field's focus proxy, and it hands them to
+    // the field itself, past the field's filters.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!TakeOwnersKey(*event))
+            QComboBox::keyPressEvent(event);
+    }
+
 private:
+    // Enter and Esc in the field belong to the owner; Qt would otherwise take Enter as a choice
+    // of the current entry.
+    bool TakeOwnersKey(const QKeyEvent& key)
+    {
+        if (!lineEdit() || (view() && view()->isVisible()))
+            return false;
+        const UINT command = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter
+                                 ? UINT(IDOK)
+                             : key.key() == Qt::Key_Escape ? UINT(IDCANCEL)
+                                                           : 0;
+        if (command == 0)
+            return false;
+        if (m_command)
+            m_command(command);
+        return true;
+    }
+
     std::function<void()> m_closed;
     std::function<void(UINT)> m_command;
 };

@@ -834,7 +834,7 @@ bool CDialog::HandleWidgetEvent(QWidget* widget, QEvent* event)
         TDlgMsg msg;
         msg.message = WM_KEYDOWN;
         msg.vk = VirtualKeyOfQtKey(key->key());
-        msg.flags = (key->modifiers() & Qt::KeypadModifier) ? kKeyExtended : 0;
+        msg.flags = IsKeypadKey(*key) ? kKeyExtended : 0;
         QString text = key->text();
         if (text.size() == 1 && key->key() != Qt::Key_Delete && text[0].unicode() < 256)
             msg.ch = text[0].unicode();

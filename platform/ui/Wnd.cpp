@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include "platform/KeyState.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/ui/WndHook.h"
 
@@ -166,16 +167,43 @@ std::unique_ptr<CDC> CWnd::GetDC()
     return dc;
 }
 
+// The widget of the window that took the mouse capture last and has not let it go.
+static QPointer<QWidget>& CaptureHolder()
+{
+    static QPointer<QWidget> holder;
+    return holder;
+}
+
 void CWnd::SetCapture()
 {
-    if (m_widget)
-        m_widget->grabMouse();
+    if (!m_widget)
+        return;
+    QPointer<QWidget> previous = CaptureHolder();
+    m_widget->grabMouse();
+    CaptureHolder() = m_widget;
+    if (previous && previous != m_widget)
+        if (CWnd* loser = FromWidget(previous))
+            loser->OnCaptureChanged();
 }
 
 void CWnd::ReleaseCapture()
 {
     if (m_widget && QWidget::mouseGrabber() == m_widget)
         m_widget->releaseMouse();
+    if (CaptureHolder() == m_widget)
+        CaptureHolder() = nullptr;
+}
+
+void CWnd::LoseCaptureIf(bool gone)
+{
+    if (!m_widget || CaptureHolder() != m_widget)
+        return;
+    if (!gone && QWidget::mouseGrabber() == m_widget)
+        return;
+    if (QWidget::mouseGrabber() == m_widget)
+        m_widget->releaseMouse();
+    CaptureHolder() = nullptr;
+    OnCaptureChanged();
 }
 
 int CWnd::SetTimer(int id, int ms)
@@ -218,7 +246,13 @@ void CWnd::OnRButtonDown(UINT, QPoint) {}
 void CWnd::OnMouseMove(UINT, QPoint) {}
 void CWnd::OnKeyDown(UINT, UINT) {}
 void CWnd::OnChar(UINT, UINT) {}
+void CWnd::OnCaptureChanged() {}
 void CWnd::OnDestroy() {}
+
+bool CWnd::IsKeypadKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Enter || (key.modifiers() & Qt::KeypadModifier);
+}
 
 UINT CWnd::VirtualKeyOfQtKey(int qtKey)
 {
@@ -291,6 +325,14 @@ bool CWnd::HandleWidgetEvent(QWidget* widget, QEvent* event)
     if (widget != m_widget)
         return false;
     switch (event->type()) {
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        LoseCaptureIf(true);
+        return false;
+    case QEvent::FocusOut:
+        // A popup menu or list opened over the window takes the pointer.
+        LoseCaptureIf(static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason);
+        return false;
     case QEvent::Paint: {
         if (!m_usesBacking)
             return false;
@@ -302,6 +344,7 @@ bool CWnd::HandleWidgetEvent(QWidget* widget, QEvent* event)
         OnSize(widget->width(), widget->height());
         return false;
     case QEvent::MouseButtonPress: {
+        LoseCaptureIf(false);
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
             OnLButtonDown(MouseFlags(mouse), mouse->position().toPoint());
@@ -322,13 +365,23 @@ bool CWnd::HandleWidgetEvent(QWidget* widget, QEvent* event)
         return m_usesBacking;
     }
     case QEvent::MouseMove: {
+        // Another widget may have grabbed the mouse meanwhile (Qt does not tell the one that
+        // held it): the drag ends before the move would go on with it.
+        LoseCaptureIf(false);
         auto* mouse = static_cast<QMouseEvent*>(event);
         OnMouseMove(MouseFlags(mouse), mouse->position().toPoint());
         return m_usesBacking;
     }
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_ScrollLock)
+            NoteKeyState(VK_SCROLL, false);
+        return false;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        UINT flags = (key->modifiers() & Qt::KeypadModifier) ? kKeyExtended : 0;
+        // Off an X display Scroll Lock's state is what its presses made it.
+        if (key->key() == Qt::Key_ScrollLock)
+            NoteKeyState(VK_SCROLL, true);
+        UINT flags = IsKeypadKey(*key) ? kKeyExtended : 0;
         if (UINT vk = VirtualKeyOfQtKey(key->key()))
             OnKeyDown(vk, flags);
         QString text = key->text();

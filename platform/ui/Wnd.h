@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+class QKeyEvent;
 class QWidget;
 class QTimer;
 class QPainter;
@@ -52,6 +53,7 @@ public:
     // A device context drawing into the backing image (call Invalidate to show what it drew).
     std::unique_ptr<CDC> GetDC();
 
+    // Takes the mouse capture; a window of the program that held it hears OnCaptureChanged.
     void SetCapture();
     void ReleaseCapture();
 
@@ -73,13 +75,23 @@ public:
     virtual void OnMouseMove(UINT flags, QPoint point);
     virtual void OnKeyDown(UINT vk, UINT flags);
     virtual void OnChar(UINT ch, UINT flags);
+    // The mouse capture this window took went elsewhere: another window took it, a popup opened,
+    // or this window's top-level window stopped being the active one (a dialog, a message box or
+    // another program came up). The capture is already gone; a drag ends here as with Escape.
+    virtual void OnCaptureChanged();
     virtual void OnDestroy();
 
     // The virtual key code of a Qt key (0 when it has none).
     static UINT VirtualKeyOfQtKey(int qtKey);
+    // Whether the key is one of the numeric pad's (its messages carry kKeyExtended): told by the
+    // key, so the pad's Enter is never mistaken for the main Enter or a typed character.
+    static bool IsKeypadKey(const QKeyEvent& key);
 
 protected:
     friend class CWndHook;
+    // Ends this window's hold of the capture when it is gone (or, with gone false, when another
+    // widget holds the mouse now): OnCaptureChanged.
+    void LoseCaptureIf(bool gone);
     // True when the event was taken by the program's handlers.
     virtual bool HandleWidgetEvent(QWidget* widget, class QEvent* event);
 

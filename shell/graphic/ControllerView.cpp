@@ -615,6 +615,11 @@ void CControllerView::OnLButtonUp(UINT flags, QPoint point)
         frame->SetFocus();
 }
 
+void CControllerView::OnCaptureChanged()
+{
+    OnCancelMode();
+}
+
 void CControllerView::OnCancelMode()
 {
     if (m_tool)

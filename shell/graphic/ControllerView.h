@@ -102,6 +102,8 @@ public:
     void OnKeyDown(UINT vk, UINT flags) override;
     // The tool's cancel, then the focus goes to the graphic window.
     void OnCancelMode();
+    // The capture taken for a drag went to another window: the drag ends as with Escape.
+    void OnCaptureChanged() override;
 
     // ---- mappings (divisions truncate toward zero)
     int TicksToPixels(int32_t ticks) const;

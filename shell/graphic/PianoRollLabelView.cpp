@@ -366,6 +366,11 @@ void CPianoRollLabelView::OnLButtonUp(UINT flags, QPoint point)
     EndSweep(point, flags);
 }
 
+void CPianoRollLabelView::OnCaptureChanged()
+{
+    OnCancelMode();
+}
+
 void CPianoRollLabelView::OnCancelMode()
 {
     if (m_captured)

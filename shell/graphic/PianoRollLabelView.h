@@ -52,6 +52,8 @@ public:
     void OnLButtonUp(UINT flags, QPoint point) override;
     void OnTimer(int id) override;
     void OnCancelMode();
+    // The capture taken for a drag went to another window: the drag ends as with Escape.
+    void OnCaptureChanged() override;
     bool IsSweeping() const { return m_captured; }
     // The note sounding during a sweep.
     int GetSoundingNote() const { return m_soundingNote; }

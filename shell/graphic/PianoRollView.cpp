@@ -970,6 +970,11 @@ void CPianoRollView::OnTimer(int id)
         m_tool->OnTimer(this, id);
 }
 
+void CPianoRollView::OnCaptureChanged()
+{
+    OnCancelMode();
+}
+
 void CPianoRollView::OnCancelMode()
 {
     if (m_tool)

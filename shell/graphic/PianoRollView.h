@@ -72,6 +72,8 @@ public:
     void OnKeyDown(UINT vk, UINT flags) override;
     // A lost capture or Escape during a drag: the tool abandons it.
     void OnCancelMode();
+    // The capture taken for a drag went to another window: the drag ends as with Escape.
+    void OnCaptureChanged() override;
 
     // ---- the cached document and track
     // Takes the document, score, current track index and track again from the pane's document.

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kVkScrollLock = 0x91;
 constexpr int kAutoRepeatTimer = 1;
 constexpr int32_t kBarTicks = 1920; // a 4/4 bar, for the label spacing
 constexpr const char* kLabelSample = "00000";
@@ -154,7 +153,7 @@ void CTimeRulerView::OnCursorTime(int32_t time)
         m_markTime = time;
         return;
     }
-    if ((GetKeyState(kVkScrollLock) & 1) == 0) {
+    if ((GetKeyState(VK_SCROLL) & 1) == 0) {
         m_markTime = time;
         ScrollColumn(SB_THUMBPOSITION, time / kQuarterTicks);
         return;
@@ -394,6 +393,11 @@ void CTimeRulerView::EndDrag(QPoint point, bool select)
 void CTimeRulerView::OnLButtonUp(UINT, QPoint point)
 {
     EndDrag(point, true);
+}
+
+void CTimeRulerView::OnCaptureChanged()
+{
+    OnCancelMode();
 }
 
 void CTimeRulerView::OnCancelMode()

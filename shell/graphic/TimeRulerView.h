@@ -58,6 +58,8 @@ public:
     void OnLButtonUp(UINT flags, QPoint point) override;
     void OnTimer(int id) override;
     void OnCancelMode();
+    // The capture taken for a drag went to another window: the drag ends as with Escape.
+    void OnCaptureChanged() override;
 
 private:
     void OnZoom(bool up);

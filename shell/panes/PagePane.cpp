@@ -25,6 +25,7 @@
 #include "platform/ui/MouseState.h"
 #include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
+#include "sequencer/Recorder.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/PagePainter.h"
 #include "shell/ViewHost.h"
@@ -727,12 +728,10 @@ void CPagePane::FollowPlayback()
                 GetDocumentShell().DoCommand(*m_document, kCmdStop);
             return;
         }
-        while (bar >= m_score->GetBarCount()) {
-            if (!m_score->AppendBar(false)) {
-                gErrorCode = 100;
-                GetDocumentShell().DoCommand(*m_document, kCmdStop);
-                return;
-            }
+        if (!AppendBarsThrough(*m_score, bar)) {
+            gRecordError = kErrOutOfMemory; // the take is undone at the stop
+            GetDocumentShell().DoCommand(*m_document, kCmdStop);
+            return;
         }
         if (!m_document->ShowBar(bar, true))
             m_document->RedrawPages();

@@ -164,11 +164,13 @@ TEST_F(HeadMarksTest, AwayFromStemMarkGoesBelowAndFlipsAbove)
     CNote& note = chord.Note();
     const POINT below = note.PlaceMark(0, 100);
     EXPECT_GT(below.y, Staff().StepToY(0));
-    EXPECT_EQ(note.GetMark(0)->flags & kMarkAbove, 0);
+    EXPECT_FALSE(note.IsMarkAbove(0));
     note.GetMark(0)->flags |= kMarkFlipped;
     const POINT above = note.PlaceMark(0, 100);
     EXPECT_LT(above.y, Staff().StepToY(0));
-    EXPECT_NE(note.GetMark(0)->flags & kMarkAbove, 0);
+    EXPECT_TRUE(note.IsMarkAbove(0));
+    // Placing reads the record and leaves it as it was.
+    EXPECT_EQ(note.GetMark(0)->flags, kMarkFlipped);
 }
 
 TEST_F(HeadMarksTest, OutsideStaffRuleKeepsMarksOffTheStaff)

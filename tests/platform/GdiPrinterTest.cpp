@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/gdi/Font.h"
+#include "platform/gdi/Pen.h"
 #include "platform/gdi/PrinterDC.h"
 
 namespace {
@@ -73,10 +74,10 @@ TEST(GdiPrinter, PagesGoToAPdfFile)
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
 }
 
-// A printer's page draws one-character texts together where it can; what the page shows must not
-// change: a glyph that something later covers stays covered, each glyph keeps its colour, and the
-// last glyph of a page is on that page and not on the next.
-TEST(GdiPrinter, GlyphsKeepTheirOrderColourAndPage)
+// A printer's page draws one-character texts and lines together where it can; what the page shows
+// must not change: a glyph or line that something later covers stays covered, each keeps its
+// colour, and the last glyph or line of a page is on that page and not on the next.
+TEST(GdiPrinter, GlyphsAndLinesKeepTheirOrderColourAndPage)
 {
     if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
@@ -91,21 +92,36 @@ TEST(GdiPrinter, GlyphsKeepTheirOrderColourAndPage)
     std::strcpy(lf.lfFaceName, "DejaVu Sans");
     CFont font;
     ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CPen black, red;
+    ASSERT_TRUE(black.CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
+    ASSERT_TRUE(red.CreatePen(PS_SOLID, 5, RGB(255, 0, 0)));
+    auto line = [&dc](int x1, int y1, int x2, int y2) {
+        dc->MoveTo(x1, y1);
+        dc->LineTo(x2, y2);
+    };
     ASSERT_GT(dc->StartDoc("Glyphs"), 0);
     ASSERT_GT(dc->StartPage(), 0);
     dc->SelectObject(&font);
+    dc->SelectObject(&black);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(RGB(0, 0, 0));
     dc->TextOut(20, 20, "X");
+    line(15, 80, 85, 80);
     dc->TextOut(30, 20, "X");
     dc->FillSolidRect(RECT{10, 10, 90, 90}, RGB(255, 255, 255));
+    line(20, 150, 80, 150);
     dc->SetTextColor(RGB(255, 0, 0));
     dc->TextOut(120, 20, "X");
+    dc->SelectObject(&red);
+    line(115, 80, 185, 80);
     dc->SetTextColor(RGB(0, 0, 0));
     dc->TextOut(20, 120, "X");
+    dc->SelectObject(&black);
+    line(20, 170, 80, 170);
     ASSERT_GT(dc->EndPage(), 0);
     ASSERT_GT(dc->StartPage(), 0);
     dc->TextOut(120, 120, "X");
+    line(120, 180, 180, 180);
     ASSERT_GT(dc->EndPage(), 0);
     ASSERT_GT(dc->EndDoc(), 0);
     dc.reset();
@@ -120,11 +136,15 @@ TEST(GdiPrinter, GlyphsKeepTheirOrderColourAndPage)
     const QRect nextPagePlace(110, 110, 80, 80);
     EXPECT_EQ(InkIn(first, covered).any, 0);
     EXPECT_GT(InkIn(first, redPlace).red, 20);
+    EXPECT_GT(InkIn(first, QRect(110, 76, 80, 8)).red, 100); // the red line
     EXPECT_EQ(InkIn(first, redPlace).black, 0);
     EXPECT_GT(InkIn(first, lastPlace).black, 20);
+    EXPECT_GT(InkIn(first, QRect(10, 146, 80, 8)).black, 100);
+    EXPECT_GT(InkIn(first, QRect(10, 166, 80, 8)).black, 100);
     EXPECT_EQ(InkIn(first, nextPagePlace).any, 0);
     EXPECT_EQ(InkIn(second, lastPlace).any, 0);
     EXPECT_GT(InkIn(second, nextPagePlace).black, 20);
+    EXPECT_GT(InkIn(second, QRect(110, 176, 80, 8)).black, 100); // the page's last line
 }
 
 TEST(GdiPrinter, RefusesBadSettingsAndUnknownPrinters)

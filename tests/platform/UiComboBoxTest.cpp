@@ -1,9 +1,11 @@
-// The combo box: a list only, or with an edit field the user types into.
+// The combo box: a list only, or with an edit field the user types into (keys delivered as the
+// window system delivers them, to the focus widget).
 #include "platform/ui/ComboBox.h"
 
+#include "platform/ui/SystemInput.h"
+
+#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -28,11 +30,15 @@ struct UiComboBoxTest : testing::Test
         for (const char* entry : {"Volume", "Modulation", "Pan"})
             box.AddString(entry);
     }
-    // A key pressed in the edit field, as the user types it.
-    void Key(int key, const QString& text = {})
+    // A key pressed in the edit field, as the user types it: the window is active and the box
+    // has the focus.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(box.GetCombo()->lineEdit(), &event);
+        QWidget* window = parent.GetWidget();
+        window->show();
+        window->activateWindow();
+        box.GetCombo()->setFocus();
+        ASSERT_TRUE(CSystemInput::Key(key, modifiers));
     }
 };
 
@@ -49,8 +55,8 @@ TEST_F(UiComboBoxTest, TypingGoesToTheFieldAndEnterAndEscToTheOwnerAsCommands)
     EXPECT_EQ(box.GetWindowText(), "");
     EXPECT_TRUE(heard.empty());
 
-    Key(Qt::Key_1, "1");
-    Key(Qt::Key_0, "0");
+    Key(Qt::Key_1);
+    Key(Qt::Key_0);
     EXPECT_EQ(box.GetWindowText(), "10");
     const std::vector<std::pair<UINT, unsigned>> typed{{6022, CBN_EDITCHANGE},
                                                        {6022, CBN_EDITCHANGE}};
@@ -62,7 +68,7 @@ TEST_F(UiComboBoxTest, TypingGoesToTheFieldAndEnterAndEscToTheOwnerAsCommands)
 
     heard.clear();
     Key(Qt::Key_Return);
-    Key(Qt::Key_Enter);
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
     Key(Qt::Key_Escape);
     const std::vector<std::pair<UINT, unsigned>> keys{
         {UINT(IDOK), BN_CLICKED}, {UINT(IDOK), BN_CLICKED}, {UINT(IDCANCEL), BN_CLICKED}};

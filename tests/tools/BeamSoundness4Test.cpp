@@ -8,6 +8,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawHead.h"
+#include "notation/RawNote.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +121,34 @@ TEST_F(BeamSoundness4, ANoteTakingThePlaceOfABarRestEndingABeamFreesTheBeam)
              Command(kCmdBeamManually) + " --tool 903:4 --click 0:1:1800:-3"},
     };
     RunCases(cases);
+}
+
+// Two beams of four eighths, the next bar selected; a drag of the first beam's last eighth (a
+// group drag, the selection being more than one item) past the second beam's notes. The beam
+// took its end along, reached over the second beam, and the notes there stood under two beams;
+// the eighth leaves its beam instead, which keeps the three eighths before it.
+TEST_F(BeamSoundness4, AGroupDragCarryingABeamedNotePastAnotherBeamTakesItOutOfItsBeam)
+{
+    const std::string beams = "--fill '0 0: n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4' "
+                              "--fill '0 1: n60 n62 n64 n65' --select 0-0:0-0" +
+                              Command(kCmdBeamByMeter) + " --select 0-0:1-1";
+    const Case cases[] = {
+        {"to the last eighth's place", Path("piano.zin"),
+         beams + " --tool 900:0 --click 0:0:720:-3,0:0:1680:-3"},
+        {"into the next bar", Path("piano.zin"),
+         beams + " --tool 900:0 --click 0:0:720:-3,0:1:480:-3"},
+        {"with the graphics tool, whose drag cursor drags the note", Path("piano.zin"),
+         beams + " --tool 909:0 --click 0:0:720:-3,0:1:480:-3"},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(beams + " --tool 900:0 --click 0:0:720:-3,0:0:1680:-3");
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::string loose; // the pitches of the eighths no beam holds
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && !item->As<CRawHead>().IsBeamed())
+            loose += std::to_string(item->As<CRawNote>().GetHead(0).pitch) + " ";
+    EXPECT_EQ(loose, "65 ");
 }

@@ -9,6 +9,7 @@
 #include "editing/NoteToRawTask.h"
 #include "editing/RebarTask.h"
 #include "editing/notes/GlissTask.h"
+#include "editing/notes/NewStaffTask.h"
 #include "editing/notes/TablatureTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -195,4 +196,23 @@ TEST_F(LineSoundness, RebarKeepsTheEndOfASlurOverOneNoteInTheAir)
             }
         EXPECT_EQ(slurs, 1);
     }
+}
+
+// A pedal line ending on a rest that is shown on the next staff: the line's first note set to
+// voice 8 takes the line down, and the rest's end mark goes with it (the rest was looked for on
+// the staff it is shown on, not found, and kept a mark of a line no longer there).
+TEST_F(LineSoundness, ALineTakenDownClearsTheEndMarkOfARestShownOnAnotherStaff)
+{
+    const std::string pedal = "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n67 n69 n71 n72' "
+                              "--fill '0 2: n60 n62 n64 r' --select 0-0:0-2";
+    const std::string toVoice8 = " --select 0-0:0-0:0-480" + Command(kCmdVoiceLast);
+    const Case kCases[] = {
+        {"a half pedal, its last bar shown on the next staff", Path("piano.zin"),
+         pedal + Command(CAddPedalTask::kHalfPedal) + " --select 0-0:2-2" +
+             Command(CNewStaffTask::kNextStaff) + toVoice8},
+        {"a full pedal, all its bars shown on the next staff", Path("piano.zin"),
+         pedal + Command(CAddPedalTask::kFullPedal) + " --select 0-0:0-2" +
+             Command(CNewStaffTask::kNextStaff) + toVoice8},
+    };
+    RunCases(kCases);
 }

@@ -116,7 +116,9 @@ TEST_F(PlaybackScript, AScoreClosedOrQuitWhilePlayingStopsFirst)
 }
 
 // The play marker moves on with the play, and the play stops by itself after the last bar: a
-// four-bar score at 240 beats per minute lasts four seconds.
+// four-bar score at 240 beats per minute lasts four seconds. A script's wait moves the engine's
+// clock, so the marker stands on the beat the time waited reaches: 400 ms is beat 1 (from 0) of
+// the first bar, 1900 ms beat 3 of the second.
 TEST_F(PlaybackScript, TheMarkerFollowsThePlayAndThePlayStopsAfterTheLastBar)
 {
     const std::string score = WritePlayScore("Short.zin", 4, 240, {{0, 60}, {3, 67}});
@@ -129,15 +131,12 @@ TEST_F(PlaybackScript, TheMarkerFollowsThePlayAndThePlayStopsAfterTheLastBar)
     const std::string first = Read("first.txt");
     ASSERT_TRUE(ReadFact(first, "transport %d", &state)) << first;
     EXPECT_EQ(state, 1) << first;
-    ASSERT_TRUE(ReadFact(first, "marker bar=%d beat=%d drawn=%d", &bar, &beat, &drawn)) << first;
-    const int firstBar = bar;
+    EXPECT_TRUE(ReportHasLine(first, "marker bar=0 beat=1 drawn=1")) << first;
 
     const std::string later = Read("later.txt");
     ASSERT_TRUE(ReadFact(later, "transport %d", &state)) << later;
     EXPECT_EQ(state, 1) << later;
-    ASSERT_TRUE(ReadFact(later, "marker bar=%d beat=%d drawn=%d", &bar, &beat, &drawn)) << later;
-    EXPECT_GT(bar, firstBar) << first << later;
-    EXPECT_LT(bar, 4) << later;
+    EXPECT_TRUE(ReportHasLine(later, "marker bar=1 beat=3 drawn=1")) << later;
 
     const std::string after = Read("after.txt");
     EXPECT_TRUE(ReportHasLine(after, "transport 0 bar=0 tick=0")) << after;
@@ -175,6 +174,43 @@ TEST_F(PlaybackScript, RecordingTakesTheMidiInputIntoItsBarsAfterTheCountOff)
     const auto keys = KeysByBar(take);
     EXPECT_EQ(keys.count(60) ? keys.at(60) : std::set<int>{}, std::set<int>{0});
     EXPECT_EQ(keys.count(64) ? keys.at(64) : std::set<int>{}, std::set<int>{1});
+}
+
+// A take that goes on past the score's end over beamed notes: the bars added as the play leaves
+// the last bar move every track-bar, and the take then erases the beamed notes it records over
+// (the beam finds its notes through the current track-bar). A bar lasts one second at 240 beats
+// per minute, after one bar of count-off; the note is played in the middle of the score's bar.
+TEST_F(PlaybackScript, RecordingPastTheEndReplacesTheBeamedNotesOfTheLastBar)
+{
+    const std::string score = WritePlayScore("Beamed.zin", 1, 240);
+    const std::string take = Path("beamed-take.zin");
+    const std::string undone = Path("beamed-undone.zin");
+    ExpectCleanExit(Run("fill 0 0: n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4\n"
+                        "select 0-0:0-0:0-1920\ncommand 35200\ncursor 0:0:0\ncommand 2500\n"
+                        "wait 1400\nmidi-in 90 4C 64\nwait 200\nmidi-in 80 4C 40\n"
+                        "wait 1600\nreport " +
+                            Path("recording.txt") + "\ncommand 2501\nsaveas " + take +
+                            "\ncommand 57643\nsaveas " + undone + "\nquit\n",
+                        "\"" + score + "\""));
+    const std::string recording = Read("recording.txt");
+    const size_t at = recording.find(" bars=");
+    ASSERT_NE(at, std::string::npos) << recording;
+    EXPECT_GE(std::atoi(recording.c_str() + at + 6), 2) << recording;
+
+    // The take holds what was played where it was played, and nothing of the beamed run.
+    std::map<int, std::set<int>> keys = KeysByBar(take);
+    EXPECT_EQ(keys.count(76) ? keys.at(76) : std::set<int>{}, std::set<int>{0});
+    for (int key : {60, 62, 64, 65, 67, 69, 71, 72})
+        EXPECT_EQ(keys.count(key), 0u) << key;
+    // Undo takes the whole take back: one bar again, with its beamed run.
+    keys = KeysByBar(undone);
+    for (int key : {60, 62, 64, 65, 67, 69, 71, 72})
+        EXPECT_EQ(keys.count(key) ? keys.at(key) : std::set<int>{}, std::set<int>{0}) << key;
+    EXPECT_EQ(keys.count(76), 0u);
+    int status = -1;
+    const std::string dump = RunTool("dump \"" + undone + "\"", &status);
+    EXPECT_NE(dump.find("bars=1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("item kind=16 "), std::string::npos) << dump;
 }
 
 // Punch-in at bar 2 and punch-out at bar 3 (counted from 1), one bar of pre-roll: only what is

@@ -422,6 +422,37 @@ TEST_F(ScriptRunner, NoteToolClicksEnterTheSameNotesAsZintoolEdit)
     EXPECT_EQ(editor, tool);
 }
 
+// A rubber band of the selection tool that starts on empty space level with the tip of a stem,
+// left of it (where the note stands in the bar), selects what it spans in the editor and in
+// zintool edit alike: the stem is hit where it is drawn, beside its head, even before a page
+// has been drawn.
+TEST_F(ScriptRunner, ARubberBandStartingBesideAStemTipSelectsAsInZintoolEdit)
+{
+    // A new score of zintool's, its treble staff's first bar filled with four quarters.
+    const std::string score = Path("Band.zin");
+    int status = -1;
+    std::string out = RunTool("new '" + score + "'", &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string filled = Path("Filled.zin");
+    out = RunTool("edit '" + score + "' '" + filled + "' --fill '0 0: n64 n65 n67 n69'", &status);
+    ASSERT_EQ(status, 0) << out;
+    // The first note's stem goes up from E to the treble staff's top line.
+    const std::string band = "0:0:0:4,0:0:1440:-9";
+    ASSERT_EQ(Run("tool 900:0\nclick " + band + "\nreport " + Path("editor.txt") + "\nquit\n",
+                  "'" + filled + "'"),
+              0)
+        << m_errors;
+    out = RunTool("edit '" + filled + "' '" + Path("tool.zin") + "' --tool 900:0 --click " +
+                      band + " --report " + Path("tool.txt"),
+                  &status);
+    ASSERT_EQ(status, 0) << out;
+    for (const char* report : {"editor.txt", "tool.txt"}) {
+        const std::string facts = Read(report);
+        EXPECT_TRUE(ReportHasLine(facts, "selection items=4 notes=4")) << report << "\n" << facts;
+        EXPECT_TRUE(ReportHasLine(facts, "undo &Undo \\tCtrl+Z")) << report << "\n" << facts;
+    }
+}
+
 // The palette line presses a palette button, a palette's command chooses its button, and the
 // report shows the tool state they leave; zintool edit has no palettes.
 TEST_F(ScriptRunner, PaletteButtonsChooseTheToolAndTheReportShowsIt)

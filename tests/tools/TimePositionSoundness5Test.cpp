@@ -1,10 +1,13 @@
 // Edits through zintool edit (the score checker runs after every step of a test run) that once
 // left a note or rest whose time lies outside its bar: a rest, note or grace note past the end of
 // a bar cut to a shorter meter, left behind when the notes it followed on from were made raw; raw
-// notes and performed MIDI data past the end of a bar cut so.
+// notes and performed MIDI data past the end of a bar cut so; a tempo mark past the end of a bar
+// that Paste Special cut so.
 #include "EditSoundnessFixture.h"
 #include "interchange/MidiBuilder.h"
 #include "editing/NoteToRawTask.h"
+#include "model/Bar.h"
+#include "model/ItemArray.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -134,4 +137,38 @@ TEST_F(TimePositionSoundness5, RawNotesAndMidiDataPastAShortenedBarGoOnToTheNext
                 data[b].push_back({int(item->Header().kind), int(item->Rec().time)});
     EXPECT_TRUE(data[0].empty());
     EXPECT_EQ(data[1], (std::vector<std::pair<int, int>>{{171, 540}, {174, 840}}));
+}
+
+// Paste Special with meters gives a bar a shorter meter as Set Time Signature does: a tempo mark
+// past the bar's new end goes on to the bar its time falls in.
+TEST_F(TimePositionSoundness5, ABarMarkPastABarShortenedByPasteSpecialGoesOnToTheNextBar)
+{
+    // A 3/8 bar on the clipboard, a tempo mark late in the 4/4 bar 1.
+    const std::string setUp = "--cursor 0:3:0 --answer 247 6=3 7=8 ok" + Command(kCmdSetMeter) +
+                              " --fill '0 3: n60/4 n62/4 n64/4' --select 0-0:3-3" +
+                              Command(kCmdCopy) + " --fill '0 1: n60 n62 n64 n65'" +
+                              " --cursor 0:1:1440 --answer 246 4=192 ok" + Command(kCmdSetTempo);
+    const std::string meters =
+        " --cursor 0:1:0 --answer 269 3=0 4=0 5=0 6=1 7=0 8=0 ok" + Command(kCmdPasteSpecial);
+    const Case kCases[] = {
+        {"meters alone", Path("piano.zin"), setUp + meters},
+        {"everything", Path("piano.zin"),
+         setUp + " --cursor 0:1:0 --answer 269 3=1 4=1 5=1 6=1 7=1 8=1 ok" +
+             Command(kCmdPasteSpecial)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(setUp + meters);
+    ASSERT_TRUE(doc);
+    std::vector<std::pair<int, int>> tempos; // bar and time
+    for (int16_t b = 1; b <= 2; ++b) {
+        CBar* bar = doc->GetScore().GetBar(b);
+        CItemArray* list = bar->GetItems();
+        for (int16_t i = 0; list && i < list->GetCount(); ++i) {
+            const auto* item = static_cast<const CBarItem*>(list->GetAt(i));
+            if (!item->IsDeleted() && item->IsTempo())
+                tempos.push_back({b, int(item->Rec().time)});
+        }
+    }
+    EXPECT_EQ(tempos, (std::vector<std::pair<int, int>>{{2, 720}}));
 }

@@ -5,6 +5,9 @@
 #include "ToolRun.h"
 #include "editing/CommandIds.h"
 #include "editing/MultiBarTask.h"
+#include "editing/NotateAsTask.h"
+#include "editing/notes/AddOttavaTask.h"
+#include "editing/PageSizeTask.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +82,69 @@ TEST_F(UndoBytesSoundness3, AHairpinInAMultiBarRestKeepsItsBytesThroughALayout)
          "--cursor 0:1:0 --answer 259 3=2 ok" + Command(CMultiBarTask::kCommand), 1},
     };
     ExpectBytesBack(kCases);
+}
+
+// Placing a mark (to draw it, to measure it or to hit-test it) leaves the record as it is: an
+// arpeggio that Notate As set on a percussion track (its stems up: the arpeggio flipped above)
+// kept its placed-above bit clear until a click of the note tool two bars on hit-tested it and
+// wrote the bit into a bar no task kept, so undo did not give the bytes back.
+TEST_F(UndoBytesSoundness3, AClickNearAnArpeggioLeavesItsBytesAlone)
+{
+    const std::string drums = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-percussion.mid";
+    const UndoCase kCases[] = {
+        {"a note put in two bars on", drums,
+         "--select 0-0:1-1" + Command(CNotateAsTask::kArpeggio), "--tool 903:4 --click 0:3:480:2",
+         1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// An ottava line is one piece in each bar it covers; a piece deleted takes the pieces after it.
+// A Cut through the middle of a line kept the bars around its block for undo but not the later
+// bars whose pieces went with it, and undo left the line without them.
+TEST_F(UndoBytesSoundness3, ACutThroughAnOttavaLineKeepsTheBarsOfItsLaterPieces)
+{
+    std::string line;
+    for (int bar = 0; bar < 8; ++bar)
+        line += " --fill '0 " + std::to_string(bar) + ": n72 n74 n76 n77'";
+    line += " --select 0-0:0-7 --answer '252 ok'" + Command(CAddOttavaTask::kInsert);
+    const UndoCase kCases[] = {
+        {"bars 2-3 of a line over bars 0-7", "", line, "--select 0-0:2-3" + Command(kCmdCut), 1},
+        {"bar 5 of a line over bars 0-7", "", line, "--select 0-0:5-5" + Command(kCmdCut), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// The file keeps the paper in whole points, and a score opened with paper wider than high turns
+// its printer to landscape: Page Dimensions lays the pages out from the paper in whole points and
+// turns the printer as opening does, so the saved score, opened again, saves the same bytes; undo
+// turns the printer back.
+TEST_F(UndoBytesSoundness3, PageDimensionsLeavesTheScoreAsOpeningItAgainLeavesIt)
+{
+    // An Encore score keeps its printer's settings.
+    const std::string encore = std::string(ZIN_TESTDATA_DIR) + "/encore/bando.enc";
+    struct PaperCase
+    {
+        const char* name;
+        std::string score;
+        const char* answers; // the Page Dimensions dialog's fields
+    };
+    const PaperCase kCases[] = {
+        {"a right margin of parts of a point", Path("piano.zin"), "7=0.51"},
+        {"a bottom margin of parts of a point", Path("piano.zin"), "8=0.51"},
+        {"the paper and its four margins", Path("piano.zin"),
+         "3=8.49 4=11.03 5=0.67 6=0.58 7=1.51 8=1.53"},
+        {"paper wider than high", encore, "3=11.00 4=8.50 5=0.50 6=0.50 7=0.50 8=0.50"},
+    };
+    for (const PaperCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ExpectReopenedBytes(c.score, std::string("--answer 241 ") + c.answers + " ok" +
+                                         Command(CPageSizeTask::kCommand));
+    }
+
+    const UndoCase kUndoCases[] = {
+        {"the printer turned to landscape", encore, "",
+         "--answer 241 3=11.00 4=8.50 ok" + Command(CPageSizeTask::kCommand), 1},
+    };
+    ExpectBytesBack(kUndoCases);
 }

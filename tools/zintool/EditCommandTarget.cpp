@@ -154,7 +154,8 @@ bool CEditCommandTarget::Press(const TScriptPress& press, std::string& why)
         why = "a press needs the program's windows, which this tool was started without";
         return false;
     }
-    CScriptPress::Run(PageOf(press.page), press);
+    // No window system here: the button goes to the pane straight.
+    CScriptPress::Run(PageOf(press.page), press, CScriptPress::ERoute::kPane);
     return true;
 }
 

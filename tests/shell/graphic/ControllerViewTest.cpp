@@ -15,6 +15,7 @@
 #include "InstrMgr/RealNameList.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/SystemInput.h"
 #include "platform/ui/UiDefs.h"
 #include "resources/CommandIds.h"
 #include "shell/graphic/ControllerLabelView.h"
@@ -26,8 +27,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -451,16 +450,15 @@ TEST_F(ControllerViewTest, ControllerTypedIntoTheBoxAppliesOnEnter)
     EXPECT_EQ(box->GetCount(), 1); // the instrument's one name
 
     // The user empties the field, types, then presses Enter or Esc.
+    // The keys go where a user's keys go: to the focus widget of the active window.
     auto type = [&](const char* text, int key) {
         box->SetWindowText("");
-        QLineEdit* field = box->GetCombo()->lineEdit();
-        for (const char* c = text; *c; ++c) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*c)));
-            QCoreApplication::sendEvent(field, &press);
-        }
+        box->GetCombo()->window()->activateWindow();
+        box->GetCombo()->setFocus();
+        ASSERT_TRUE(CSystemInput::Type(QString::fromLatin1(text)));
         EXPECT_EQ(box->GetWindowText(), text);
-        QKeyEvent end(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(field, &end);
+        ASSERT_TRUE(CSystemInput::Key(
+            key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier));
         Pump();
     };
     struct Case

@@ -14,6 +14,9 @@
 #include "shell/graphic/PianoRollToolDraw.h"
 #include "shell/graphic/PianoRollToolScrub.h"
 #include "shell/graphic/PianoRollToolSelect.h"
+#include "platform/ui/WndFunctions.h"
+
+#include <functional>
 
 namespace {
 
@@ -165,6 +168,48 @@ TEST_F(PianoRollToolsTest, EscapeAbandonsADragAndDeleteErasesTheNoteBeingResized
     EXPECT_EQ(HeadOf(0, 1).pitch, 62);
     EXPECT_EQ(HeadOf(0, 1).duration, 480);
     EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(PianoRollToolsTest, ADragWhoseMouseCaptureAnotherWindowTakesEndsAsEscapeDoes)
+{
+    ASSERT_TRUE(ShowScore({"0: n60 n62"}));
+    Frame().GetWidget()->activateWindow();
+    Pump();
+    const TBytes before = Saved();
+    struct Case
+    {
+        const char* taker;
+        std::function<void()> take;
+    };
+    QWidget dialog;
+    dialog.resize(100, 100);
+    const Case kCases[] = {
+        // Another pane of the program captures the mouse for a drag of its own.
+        {"a pane", [&] { Ruler().SetCapture(); }},
+        // A window comes up over the graphic window and becomes the active one.
+        {"a window",
+         [&] {
+             dialog.show();
+             dialog.activateWindow();
+             Pump();
+         }},
+    };
+    for (const Case& c : kCases) {
+        Press(X(240), Y(60));
+        MoveTo(X(240) + 60, Y(60) - 20);
+        ASSERT_TRUE(HasMouseCapture(&Roll())) << c.taker;
+        c.take();
+        EXPECT_FALSE(HasMouseCapture(&Roll())) << c.taker;
+        // What the mouse does after it changes nothing: the drag has ended.
+        MoveTo(X(240) + 90, Y(60) - 30);
+        Release(X(240) + 90, Y(60) - 30);
+        EXPECT_EQ(Saved(), before) << c.taker;
+        Ruler().ReleaseCapture();
+        dialog.hide();
+        Frame().GetWidget()->activateWindow();
+        Pump();
+    }
+    EXPECT_EQ(m_doc->GetUndoCount(), 0);
 }
 
 TEST_F(PianoRollToolsTest, ACtrlDragCopiesTheNote)

@@ -1,10 +1,11 @@
 // The time ruler: the snap rule, the zoom steps and their limits through the frame's command
 // route, the bar labels never overlapping, scrolling by quarters, the cursor line scrolling the
-// column, and the range selection of the current track.
+// column unless Scroll Lock is on, and the range selection of the current track.
 #include "GraphicWindowFixture.h"
 
 #include "editing/Select.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/ui/SystemInput.h"
 #include "resources/CommandIds.h"
 #include "shell/graphic/SnapGrid.h"
 #include "shell/graphic/TimeRulerView.h"
@@ -129,6 +130,19 @@ TEST_F(TimeRulerViewTest, ACursorTimeOutOfViewScrollsTheColumnToItsQuarter)
     Ruler().OnCursorTime(beyond);
     EXPECT_EQ(Ruler().GetLeftTime(), beyond / 480 * 480);
     EXPECT_EQ(Ruler().GetMarkTime(), beyond);
+
+    // Scroll Lock pressed over the graphic window keeps the column where it is; pressed again,
+    // the column follows the cursor once more.
+    Frame().GetWidget()->activateWindow();
+    Ruler().GetWidget()->setFocus();
+    ASSERT_TRUE(CSystemInput::Key(Qt::Key_ScrollLock));
+    const int32_t further = beyond + visible + 2 * 1920;
+    Ruler().OnCursorTime(further);
+    EXPECT_EQ(Ruler().GetLeftTime(), beyond / 480 * 480);
+    EXPECT_EQ(Ruler().GetMarkTime(), further);
+    ASSERT_TRUE(CSystemInput::Key(Qt::Key_ScrollLock));
+    Ruler().OnCursorTime(further + 1);
+    EXPECT_EQ(Ruler().GetLeftTime(), (further + 1) / 480 * 480);
 }
 
 TEST_F(TimeRulerViewTest, ADragSelectsTheCurrentTracksNotesInItsRange)
