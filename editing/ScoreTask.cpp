@@ -7,6 +7,7 @@
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
 #include "model/BarArray.h"
+#include "model/DeferredSpacing.h"
 #include "model/DocumentShell.h"
 #include "model/Line.h"
 #include "model/Page.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -553,4 +555,47 @@ void CScoreTask::FreeSaved()
     m_savedBars.reset(); // its bars free the item lists they hold
     for (auto& copy : m_savedTrkBars)
         copy.reset(); // its track-bars free the item blocks they hold
+}
+
+bool CScoreTask::CarryItemsPastBarEnd(int16_t b)
+{
+    const int16_t bars = m_score->GetBarCount();
+    CBar& bar = *m_score->GetBar(b);
+    CItemArray* list = bar.GetItems();
+    for (int16_t i = 0; list && i < list->GetCount(); ++i) {
+        auto* item = static_cast<CBarItem*>(list->GetAt(i));
+        if (!item || item->IsDeleted() || item->Rec().time < bar.GetLength())
+            continue;
+        // The bar it goes to places it by its spacing.
+        FinishDeferredSpacing(*m_document);
+        // The bar the item's time falls in, counted on through the bars that follow; past the
+        // score's last bar, the end of that bar.
+        int time = item->Rec().time;
+        int16_t target = b;
+        while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
+            time -= m_score->GetBar(target)->GetLength();
+            ++target;
+        }
+        CBar& into = *m_score->GetBar(target);
+        time = std::min(time, std::max(into.GetLength() - 1, 0));
+        if (!SaveBar(target))
+            return false;
+        std::vector<unsigned char> copy(item->Bytes(), item->Bytes() + item->Header().length);
+        auto& moved = *reinterpret_cast<CBarItem*>(copy.data());
+        moved.Rec().time = int16_t(time);
+        into.MakeCurrent();
+        moved.Rec().position = int16_t(into.TimeToPos(time));
+        if (target == b) {
+            item->Rec().time = moved.Rec().time;
+            item->Rec().position = moved.Rec().position;
+            continue;
+        }
+        if (!into.InsertItem(moved))
+            return false;
+        bar.MakeCurrent();
+        bar.RemoveItem(static_cast<CBarItem*>(list->GetAt(i)));
+        --i;
+    }
+    bar.MakeCurrent();
+    return true;
 }

@@ -53,6 +53,11 @@ public:
     // The change itself; the runner calls it after Prepare accepted. A plain task does nothing.
     virtual void Do();
 
+    // A bar that a shorter meter left with bar-level items (tempo marks, texts) past its end sends
+    // each on to the bar its time falls in, counted through the bars that follow (the last bar's
+    // end past the score's end), saving that bar first; false when memory ran out.
+    bool CarryItemsPastBarEnd(int16_t bar);
+
     // ---- snapshots: false only when memory ran out (saved is then clear)
     virtual bool SaveRange(int16_t firstTrack, int16_t firstBar, int16_t lastTrack,
                            int16_t lastBar);

@@ -460,51 +460,8 @@ bool CPasteTask::PasteBarLevel()
     }
     if (gPasteOptions[kPasteMeters])
         for (int16_t b = first; b < destination; ++b)
-            if (!CarryBarMarksOn(b))
+            if (!CarryItemsPastBarEnd(b))
                 return false;
-    return true;
-}
-
-bool CPasteTask::CarryBarMarksOn(int16_t b)
-{
-    const int16_t bars = m_score->GetBarCount();
-    CBar& bar = *m_score->GetBar(b);
-    CItemArray* list = bar.GetItems();
-    for (int16_t i = 0; list && i < list->GetCount(); ++i) {
-        auto* item = static_cast<CBarItem*>(list->GetAt(i));
-        if (!item || item->IsDeleted() || item->Rec().time < bar.GetLength())
-            continue;
-        // The bar it goes to places it by its spacing.
-        FinishDeferredSpacing(*m_document);
-        // The bar the mark's time falls in, counted on through the bars that follow; past the
-        // score's last bar, the end of that bar.
-        int time = item->Rec().time;
-        int16_t target = b;
-        while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
-            time -= m_score->GetBar(target)->GetLength();
-            ++target;
-        }
-        CBar& into = *m_score->GetBar(target);
-        time = std::min(time, std::max(into.GetLength() - 1, 0));
-        if (!SaveBar(target))
-            return false;
-        std::vector<unsigned char> copy(item->Bytes(), item->Bytes() + item->Header().length);
-        auto& moved = *reinterpret_cast<CBarItem*>(copy.data());
-        moved.Rec().time = int16_t(time);
-        into.MakeCurrent();
-        moved.Rec().position = int16_t(into.TimeToPos(time));
-        if (target == b) {
-            item->Rec().time = moved.Rec().time;
-            item->Rec().position = moved.Rec().position;
-            continue;
-        }
-        if (!into.InsertItem(moved))
-            return false;
-        bar.MakeCurrent();
-        bar.RemoveItem(static_cast<CBarItem*>(list->GetAt(i)));
-        --i;
-    }
-    bar.MakeCurrent();
     return true;
 }
 

@@ -116,10 +116,6 @@ private:
     // Appends a bar at the score's end, keeping every track from the first bar for undo first.
     bool AppendBar();
     bool PasteBarLevel();
-    // A bar given a shorter meter by the paste keeps its own marks (tempo marks, texts) inside
-    // it: one past its new end goes on to the bar its time falls in, as a new time signature
-    // carries them.
-    bool CarryBarMarksOn(int16_t bar);
 
     uint8_t m_merge = 0;
     uint8_t m_special = 0;
