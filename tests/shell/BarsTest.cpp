@@ -36,6 +36,8 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -290,6 +292,48 @@ TEST_F(BarsTest, AToolButtonsPromptComesAndGoesWithThePointer)
     QApplication::sendEvent(button, &leave);
     EXPECT_EQ(bar.GetPaneText(CStatBar::kStretchPane), "");
     EXPECT_FALSE(bar.GetWidget()->isHidden());
+}
+
+// The Notes menu's Notate As items, Transcribe and Notes to Raw say in the message pane what they
+// do while the pointer is on them (a nested item's highlight reaches its menu bar menu as Qt's
+// own highlight does); the undo name after the prompt's line is not shown.
+TEST_F(BarsTest, NotesMenuItemsPromptWhatTheyDo)
+{
+    struct Case
+    {
+        UINT id;
+        const char* prompt;
+    };
+    const Case kCases[] = {
+        {35700, "Combines notes into an arpeggio"},
+        {35701, "Doubles note head value and adds a staccato dot"},
+        {35702, "Changes each two note combination into swing eighths"},
+        {35703, "Combines notes into a single trill"},
+        {35704, "Changes notated value into triplets"},
+        {35705, "Combines notes into a single turn"},
+        {35706, "Combines two tied notes into a single note"},
+        {35707, "Splits note into two tied notes"},
+        {35708, "Cue Notes"},
+        {35800, "Converts notes and raw data into standard notation"},
+        {35801, "Converts note into raw data"},
+    };
+    CStatBar& bar = *m_desktop.GetStatBar();
+    QMenuBar* menuBar = m_desktop.GetMainWindow()->menuBar();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.id);
+        QMenu* top = nullptr;
+        QAction* item = nullptr;
+        for (QAction* heading : menuBar->actions()) {
+            if (!heading->menu())
+                continue;
+            for (QAction* found : heading->menu()->findChildren<QAction*>())
+                if (found->data().isValid() && found->data().toUInt() == c.id)
+                    top = heading->menu(), item = found;
+        }
+        ASSERT_NE(item, nullptr);
+        emit top->hovered(item);
+        EXPECT_EQ(bar.GetPaneText(CStatBar::kStretchPane), c.prompt);
+    }
 }
 
 TEST_F(BarsTest, BarStateComesBackAndADamagedOneIsIgnored)
