@@ -187,7 +187,8 @@ void CZinApp::LoadLibraryFile(const char* path)
             palette->Update(kCmdScoreChanged);
         break;
     default:
-        // The expressions palette is not part of this version.
+        // The expressions palette shows the library's names again at the next idle update
+        // (CExprTools::OnUpdateCmdUI); the other kinds have no window of their own.
         break;
     }
 }
