@@ -501,13 +501,14 @@ void CMidiImporter::LayOut()
     score.RecalcLayout();
     for (int16_t p = 0; p < score.GetPageCount(); ++p)
         score.GetPage(p)->FillPage();
-    // The items are placed once more in the widths the bars are now drawn at: notes of two
-    // voices pushed apart stand as far apart as their bar is stretched, and the accidentals
-    // beside them are stacked for that.
+    // The items of track-bars with several voices are placed once more in the widths the bars
+    // are now drawn at: notes of two voices pushed apart stand as far apart as their bar is
+    // stretched, and the accidentals beside them are stacked for that.
     for (int16_t b = 0; b < score.GetBarCount(); ++b) {
         score.GetBar(b)->MakeCurrent();
         for (int16_t t = 0; t <= lastTrack; ++t)
-            if (CTrkBar* trkBar = score.GetTrkBar(t, b)) {
+            if (CTrkBar* trkBar = score.GetTrkBar(t, b);
+                trkBar && ImportVoicesWithNotes(*trkBar) > 1) {
                 trkBar->MakeCurrent();
                 trkBar->PlaceItems(-1);
             }
