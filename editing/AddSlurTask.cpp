@@ -3,6 +3,7 @@
 #include "editing/Select.h"
 #include "foundation/Input.h"
 #include "model/KindRegistry.h"
+#include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
@@ -19,6 +20,35 @@ constexpr int16_t kSlurLoneSpan = 256;     // 1/1024 of the bar: a slur over one
 constexpr int16_t kSlurControlFirst = 256; // 1/1024 of the slur's width
 constexpr int16_t kSlurControlSecond = 768;
 constexpr int kSlurStepUnits = 60; // layout units of a staff step
+
+// Whether a note of another voice stands on the first note's staff from the first note to the
+// last: then the slur keeps to its own voice's stem side, clear of the other voice.
+bool OtherVoiceBetween(CScore& score, const CRawHead& first, const CTrkBar& firstBar,
+                       const CRawHead* last, const CTrkBar* lastBar)
+{
+    const int staff = first.GetHeadStaffOffset(0);
+    const int fromBar = firstBar.GetBarIndex();
+    const int toBar = last && lastBar ? lastBar->GetBarIndex() : fromBar;
+    const int fromPosition = first.Rec().item.position;
+    const int toPosition = last ? last->Rec().item.position : fromPosition;
+    for (int b = fromBar; b <= toBar; ++b) {
+        CTrkBar* trkBar = score.GetTrkBar(int16_t(firstBar.GetTrackIndex()), int16_t(b));
+        if (!trkBar)
+            break;
+        for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted() || !item->IsNote() || item->GetVoice() == first.GetVoice() ||
+                item->GetHeadStaffOffset(0) != staff)
+                continue;
+            const int position = item->Rec().position;
+            if ((b == fromBar && position < fromPosition) || (b == toBar && position > toPosition))
+                continue;
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -121,6 +151,8 @@ void CAddSlurTask::ForEachBar()
 void CAddSlurTask::InsertItem()
 {
     CBarItem* inserted = m_firstTrkBar->InsertItemCopy(Item());
+    if (inserted && inserted->Header().kind == CSlur::kKind)
+        KeepSlurClearOfNotes(inserted->As<CSlur>(), *m_firstTrkBar);
     if (inserted)
         InvalidateItem(inserted, m_firstTrkBar);
 }
@@ -140,6 +172,12 @@ void CAddSlurTask::SetStart()
         m_curveUp = true;
     } else if (m_alt) {
         m_curveUp = true;
+    } else if (!m_ctrl && Item().Header().kind == CSlur::kKind &&
+               OtherVoiceBetween(m_document->GetScore(), first, *m_firstTrkBar, m_lastNote,
+                                 m_lastTrkBar)) {
+        // Under notes whose stems point up another voice stands below them, and over notes
+        // whose stems point down another stands above: the slur goes to the stems' side.
+        m_curveUp = m_stemsUp >= m_stemsDown;
     } else if (m_noteCount == 1) {
         m_curveUp = true;
     } else if (firstStemUp && m_lastNote && m_lastNote->IsNote() && m_lastNote->IsStemUp()) {

@@ -10,6 +10,7 @@
 #include "model/Bar.h"
 #include "model/InstrumentEntry.h"
 #include "model/InstrumentHost.h"
+#include "model/ItemArray.h"
 #include "model/KindRegistry.h"
 #include "model/Line.h"
 #include "model/Page.h"
@@ -23,6 +24,7 @@
 #include "notation/BarNumber.h"
 #include "notation/Durations.h"
 #include "notation/RawHead.h"
+#include "notation/Tempo.h"
 
 #include <algorithm>
 #include <bit>
@@ -59,6 +61,20 @@ void PlaceExpressionsAmongNotes(CScore& score, int16_t barIndex)
                 item->SetPosition(int16_t(bar.TimeToPos(item->Rec().time)));
         }
     }
+}
+
+// A tempo mark stands above the notes of the top staff beneath it.
+void RaiseTempoMarks(CScore& score, int16_t barIndex)
+{
+    CBar& bar = *score.GetBar(barIndex);
+    CTrkBar* top = score.GetTrackCount() > 0 ? score.GetTrkBar(0, barIndex) : nullptr;
+    if (!top)
+        return;
+    const int count = bar.GetItems() ? bar.GetItems()->GetCount() : 0;
+    CBarItem* item = bar.GetFirstItem();
+    for (int n = 0; item && n < count; ++n, item = item->GetNext())
+        if (!item->IsDeleted() && item->IsTempo())
+            item->As<CTempo>().RaiseOverNotes(*top, bar);
 }
 
 // Whether a drum-map entry of the percussion track puts its notes in the voice.
@@ -465,6 +481,7 @@ void CMidiImporter::LayOut()
         if (!bar.Respace(0, lastTrack))
             RaiseError(kErrOutOfMemory);
         PlaceExpressionsAmongNotes(score, b);
+        RaiseTempoMarks(score, b);
         if (b == score.GetBarCount() - 1)
             bar.SetEndBarline(kFinalBarline);
         if (bar.IsFirstInLine())
@@ -484,6 +501,18 @@ void CMidiImporter::LayOut()
     score.RecalcLayout();
     for (int16_t p = 0; p < score.GetPageCount(); ++p)
         score.GetPage(p)->FillPage();
+    // The items of track-bars with several voices are placed once more in the widths the bars
+    // are now drawn at: notes of two voices pushed apart stand as far apart as their bar is
+    // stretched, and the accidentals beside them are stacked for that.
+    for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+        score.GetBar(b)->MakeCurrent();
+        for (int16_t t = 0; t <= lastTrack; ++t)
+            if (CTrkBar* trkBar = score.GetTrkBar(t, b);
+                trkBar && ImportVoicesWithNotes(*trkBar) > 1) {
+                trkBar->MakeCurrent();
+                trkBar->PlaceItems(-1);
+            }
+    }
     RECT printable{};
     m_document->GetPrinterPrintable(score, printable);
     if (score.GetTrackCount() > kManyTracks && printable.right - printable.left < kNarrowPaper)

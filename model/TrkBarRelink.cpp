@@ -11,6 +11,7 @@
 #include "notation/Durations.h"
 #include "notation/Tuplet.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -32,6 +33,42 @@ CBarItem* RecordAt(CTrkBar& trkBar, int n)
         offset += item->Header().length;
     }
     return nullptr;
+}
+
+// Whether a note of another voice than the item's stands on the track-bar's staff from the
+// item's start to its end.
+bool SpanHasOtherVoice(const CTrkBar& start, const CBarItem& item)
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    const int barCount = links && links->getBarCount && gScoreContext.score
+                             ? links->getBarCount()
+                             : start.GetBarIndex() + 1;
+    const int span = std::max<int>(item.GetBarSpan(), 0);
+    for (int offset = 0; offset <= span; ++offset) {
+        const int bar = start.GetBarIndex() + offset;
+        if (bar >= barCount)
+            break;
+        const CTrkBar* trkBar = &start;
+        if (offset > 0) {
+            trkBar = links && links->getTrkBar
+                         ? links->getTrkBar(int16_t(start.GetTrackIndex()), int16_t(bar))
+                         : nullptr;
+            if (!trkBar)
+                break;
+        }
+        const int from = offset == 0 ? item.Rec().position : 0;
+        const int to = offset == span ? item.GetEndPosition() : 1024;
+        CLiveItems items(*trkBar);
+        while (CBarItem* found = items.Next()) {
+            if (!found->IsNote() || found->GetVoice() == item.GetVoice() ||
+                found->GetHeadStaffOffset(0) != 0)
+                continue;
+            const int position = found->Rec().position;
+            if (position >= from && position <= to)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -167,7 +204,9 @@ int CTrkBar::RebeamMarked(int mode)
             const CTrack* track = GetTrack();
             bool over;
             if (!track || track->IsStemAuto(voice))
-                over = SpanHasNotes(*slur);
+                // Beside another voice the slur keeps to its stems' side, clear of that voice;
+                // alone it goes to the heads' side.
+                over = SpanHasOtherVoice(*this, *slur) ? !SpanHasNotes(*slur) : SpanHasNotes(*slur);
             else
                 over = track->GetStemDirection(voice) == 1;
             if (slur->As<CTieType>().IsCurveUp() != over)

@@ -30,6 +30,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace trkbar;
@@ -165,8 +166,8 @@ int CollisionSide(const CBarItem& first, const CBarItem& second)
 // heads stand side by side.
 int CollisionShift(const CBarItem& first, const CBarItem& second)
 {
-    const int wider = std::max(HeadWidth(HeadOf(first).GetValueCode()),
-                               HeadWidth(HeadOf(second).GetValueCode()));
+    const int wider =
+        std::max(HeadWidth(HeadOf(first).GetValueCode()), HeadWidth(HeadOf(second).GetValueCode()));
     return (wider + 1) / 2;
 }
 
@@ -180,6 +181,133 @@ int PushedAccidentalDistance(const CBarItem& right, const CBarItem& left, int sh
         return 0;
     const int past = 2 * shift + AccidentalRoom(FirstHead(left));
     return (gEngraver->m_accidentalDistance & 0xFF) + (past + 4) / 5;
+}
+
+// A note of one voice among the notes of other voices at its time, as the accidentals of them
+// all are stacked: how far (layout units) it stands right of the column's place, the accidental
+// distance its first head is given at least (a note moved right of another), and what the
+// stacking adds to the distance of each of its accidentals.
+struct TStackedNote
+{
+    const CRawNote* note;
+    int shift = 0;
+    int firstDistance = 0;
+    int extra = 0; // accidental distance units (5 layout units)
+};
+
+// The accidentals of notes of different voices at one time stand as a chord's do, each clear of
+// the others and of every head: the note whose accidental stands highest keeps its own, and the
+// accidentals of each other note (in the order of their highest) move left together, as far as
+// it takes for none of them to meet an accidental already placed or a head of another note.
+// Accidentals that meet are those less than six steps apart whose glyphs reach over each other
+// (a flat reaches one step below its line, the others three; all reach three above).
+void StackVoicesAccidentals(std::vector<TStackedNote>& notes)
+{
+    constexpr int kGlyphGap = 30; // layout units kept between two glyphs
+    struct TBox
+    {
+        int left;
+        int right;
+        int low; // staff steps
+        int high;
+        int line; // an accidental's line; INT_MIN for a head
+    };
+    const auto meets = [](const TBox& a, const TBox& b) {
+        if (a.left >= b.right + kGlyphGap || b.left >= a.right + kGlyphGap)
+            return false;
+        if (a.line != INT_MIN && b.line != INT_MIN) {
+            return std::abs(a.line - b.line) < 6 && a.low <= b.high && b.low <= a.high;
+        }
+        return a.low < b.high && b.low < a.high;
+    };
+    const auto accidentalBox = [](const TStackedNote& at, const THeadRec& h, int n) {
+        const int code = ShownAccidental(h);
+        const bool parenthesised = (h.accidental & kAccParenthesised) != 0;
+        int distance = h.accDistance;
+        if (n == 0)
+            distance = std::max(distance, at.firstDistance);
+        const int right = at.shift - 5 * (distance + at.extra);
+        const int width = code >= kAccSharp && code <= kAccDoubleFlat
+                              ? kAccidentalGlyphWidth[parenthesised ? 1 : 0][code - kAccSharp]
+                              : kAccidentalRoom;
+        return TBox{right - width, right,
+                    h.line - (code == kAccFlat || code == kAccDoubleFlat ? 1 : 3), h.line + 3,
+                    h.line};
+    };
+    const auto shown = [](const THeadRec& h) {
+        return CRawNote::GetStaffOffset(h) == 0 && !CRawNote::IsHeadHidden(h);
+    };
+    std::vector<TBox> heads;
+    std::vector<std::size_t> headOwner;
+    int withAccidentals = 0;
+    std::vector<int> top(notes.size(), INT_MIN);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const CRawNote& note = *notes[i].note;
+        const int width = HeadWidth(note.GetValueCode());
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            const THeadRec h = note.GetHead(n);
+            if (!shown(h))
+                continue;
+            const int column = CRawNote::GetColumn(h);
+            const int left = notes[i].shift + (column == kColumnLeft    ? -width
+                                               : column == kColumnRight ? width
+                                                                        : 0);
+            heads.push_back({left, left + width, h.line - 1, h.line + 1, INT_MIN});
+            headOwner.push_back(i);
+            if (ShownAccidental(h) != 0)
+                top[i] = std::max(top[i], int(h.line));
+        }
+        if (top[i] != INT_MIN)
+            ++withAccidentals;
+    }
+    if (withAccidentals == 0 || notes.size() < 2)
+        return;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (top[i] != INT_MIN)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return top[a] > top[b]; });
+    std::vector<TBox> placed;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        TStackedNote& at = notes[order[k]];
+        const CRawNote& note = *at.note;
+        int move = 0; // layout units
+        for (int round = 0; round < 32; ++round) {
+            bool moved = false;
+            for (int n = 0; n < note.GetHeadCount(); ++n) {
+                const THeadRec h = note.GetHead(n);
+                if (!shown(h) || ShownAccidental(h) == 0)
+                    continue;
+                TBox box = accidentalBox(at, h, n);
+                box.left -= move;
+                box.right -= move;
+                const auto clearOf = [&](const TBox& other) {
+                    if (!meets(box, other))
+                        return;
+                    const int by = box.right - other.left + kGlyphGap;
+                    move += by;
+                    box.left -= by;
+                    box.right -= by;
+                    moved = true;
+                };
+                if (k > 0)
+                    for (const TBox& other : placed)
+                        clearOf(other);
+                for (std::size_t j = 0; j < heads.size(); ++j)
+                    if (headOwner[j] != order[k])
+                        clearOf(heads[j]);
+            }
+            if (!moved)
+                break;
+        }
+        at.extra = (move + 4) / 5;
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            const THeadRec h = note.GetHead(n);
+            if (shown(h) && ShownAccidental(h) != 0)
+                placed.push_back(accidentalBox(at, h, n));
+        }
+    }
 }
 
 int Allotment(const CRawHead& head)
@@ -504,7 +632,7 @@ struct TReach
     int pushed = 0;    // how far it is pushed to the left
 };
 
-TReach ReachOf(const CBarItem& item, int shift, int accidentalDistance)
+TReach ReachOf(const CBarItem& item, int shift, int accidentalDistance, int extraDistance)
 {
     TReach reach;
     reach.right = kAfterPlainNote;
@@ -520,13 +648,12 @@ TReach ReachOf(const CBarItem& item, int shift, int accidentalDistance)
                 reach.left = std::max(reach.left, head);
             else if (CRawNote::GetColumn(h) == kColumnRight)
                 rightOfStem = true;
-            if (n == 0 && accidentalDistance > h.accDistance) {
-                THeadRec moved = h;
-                moved.accDistance = uint8_t(std::min(accidentalDistance, 255));
-                reach.left = std::max(reach.left, AccidentalRoom(moved));
-            } else {
-                reach.left = std::max(reach.left, AccidentalRoom(h));
-            }
+            THeadRec moved = h;
+            if (n == 0)
+                moved.accDistance =
+                    uint8_t(std::min<int>(std::max<int>(accidentalDistance, h.accDistance), 255));
+            moved.accDistance = uint8_t(std::min(moved.accDistance + extraDistance, 255));
+            reach.left = std::max(reach.left, AccidentalRoom(moved));
         }
         if (HasUpFlag(item) || note.GetDots() != 0)
             reach.right = kAfterFlaggedNote;
@@ -554,6 +681,7 @@ void KeepColumnsClear(CTrkBar& trkBar, TSpacingColumn* columns, int count, int b
         int column;
         int shift = 0;
         int accidentalDistance = 0; // what a note moved right gives its accidental
+        int extraDistance = 0;      // what stacking with other voices' accidentals adds
     };
     std::vector<TPlaced> placed;
     ForEachLive(trkBar, [&](CBarItem& item) {
@@ -581,15 +709,33 @@ void KeepColumnsClear(CTrkBar& trkBar, TSpacingColumn* columns, int count, int b
             placed[i].shift += side * shift;
             placed[j].shift -= side * shift;
             TPlaced& right = side > 0 ? placed[i] : placed[j];
-            right.accidentalDistance = std::max(
-                right.accidentalDistance,
-                PushedAccidentalDistance(*right.item, side > 0 ? second : first, shift));
+            right.accidentalDistance =
+                std::max(right.accidentalDistance,
+                         PushedAccidentalDistance(*right.item, side > 0 ? second : first, shift));
         }
+    // The accidentals of the notes at one time, stacked across the voices.
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (KindOf(*placed[i].item) != kKindNote ||
+            (i > 0 && std::any_of(placed.begin(), placed.begin() + std::ptrdiff_t(i),
+                                  [&](const TPlaced& p) { return p.column == placed[i].column; })))
+            continue;
+        std::vector<TStackedNote> group;
+        std::vector<std::size_t> members;
+        for (std::size_t j = i; j < placed.size(); ++j)
+            if (placed[j].column == placed[i].column && KindOf(*placed[j].item) == kKindNote) {
+                group.push_back({&placed[j].item->As<CRawNote>(), placed[j].shift,
+                                 placed[j].accidentalDistance});
+                members.push_back(j);
+            }
+        StackVoicesAccidentals(group);
+        for (std::size_t k = 0; k < group.size(); ++k)
+            placed[members[k]].extraDistance = group[k].extra;
+    }
 
     std::vector<TReach> reach(static_cast<std::size_t>(count));
     std::vector<bool> occupied(static_cast<std::size_t>(count), false);
     for (const TPlaced& p : placed) {
-        const TReach r = ReachOf(*p.item, p.shift, p.accidentalDistance);
+        const TReach r = ReachOf(*p.item, p.shift, p.accidentalDistance, p.extraDistance);
         TReach& here = reach[std::size_t(p.column)];
         if (!occupied[std::size_t(p.column)]) {
             here = r;
@@ -604,9 +750,8 @@ void KeepColumnsClear(CTrkBar& trkBar, TSpacingColumn* columns, int count, int b
     // A note pushed left at the bar's start stays in the note area: the first column stands
     // that far in, and its accidentals go with it.
     if (count > 0 && reach[0].pushed > 0)
-        RaiseTo(columns[0].lead,
-                std::max(reach[0].pushed,
-                         reach[0].left + kBarStartRoom - int(gEngraver->m_barlineToChar)));
+        RaiseTo(columns[0].lead, std::max(reach[0].pushed, reach[0].left + kBarStartRoom -
+                                                               int(gEngraver->m_barlineToChar)));
 
     int before = -1; // the last column with a note or rest
     for (int k = 0; k < count; ++k) {
@@ -1009,8 +1154,8 @@ void CTrkBar::PlaceItems(int voice)
             // those before a voice's first item inside the note area: a position left of it is a
             // share of the note area's width, which grows with the bar when its system is
             // justified again, while the prefix it would reach into does not.
-            const int graceFloor = bar->PosToX(placedInVoice > 0 ? lastPlaced : 0) +
-                                   (placedInVoice > 0 ? 1 : 0);
+            const int graceFloor =
+                bar->PosToX(placedInVoice > 0 ? lastPlaced : 0) + (placedInVoice > 0 ? 1 : 0);
             const int placedBefore = placedInVoice > 0 ? lastPlaced : INT_MIN / 2;
             lastPlaced = p;
             ++placedInVoice;
@@ -1098,6 +1243,7 @@ void CTrkBar::PlaceItems(int voice)
     // narrowest the bar is ever drawn: its minimum width, which justification never goes below.
     const int areaUnits = bar->Rec().minWidth > 0 ? bar->Rec().minWidth : kLeastBarWidth;
     std::sort(placedNotes.begin(), placedNotes.end()); // run order: records do not move here
+    std::map<const CBarItem*, int> unitShift;          // layout units each note is pushed by
     for (std::size_t i = 0; i < placedNotes.size(); ++i) {
         for (std::size_t j = i + 1; j < placedNotes.size(); ++j) {
             CBarItem& first = *placedNotes[i];
@@ -1142,6 +1288,42 @@ void CTrkBar::PlaceItems(int voice)
                 first.Nudge(by, 0);
             if (const int by = within(second, -shift); by != 0)
                 second.Nudge(by, 0);
+            unitShift[&first] += side * units;
+            unitShift[&second] -= side * units;
+        }
+    }
+
+    // The accidentals of the notes at one time stand clear of each other across the voices.
+    // Notes pushed apart stand as far apart as the bar is now drawn wider than its minimum.
+    const CLine* line = bar->GetLine();
+    const int space = line ? line->Rec().staffSpace : 0;
+    const int64_t drawnUnits = space > 0 ? int64_t(bar->Rec().noteWidth) * 120 / space : 0;
+    const int64_t stretch = std::max<int64_t>(drawnUnits, areaUnits);
+    std::vector<bool> stacked(placedNotes.size(), false);
+    for (std::size_t i = 0; i < placedNotes.size(); ++i) {
+        if (stacked[i])
+            continue;
+        std::vector<TStackedNote> group;
+        std::vector<CBarItem*> members;
+        for (std::size_t j = i; j < placedNotes.size(); ++j)
+            if (!stacked[j] && placedNotes[j]->Rec().time == placedNotes[i]->Rec().time) {
+                stacked[j] = true;
+                group.push_back({&placedNotes[j]->As<CRawNote>(),
+                                 int(unitShift[placedNotes[j]] * stretch / areaUnits), 0});
+                members.push_back(placedNotes[j]);
+            }
+        StackVoicesAccidentals(group);
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            if (group[k].extra == 0)
+                continue;
+            CRawNote& note = members[k]->As<CRawNote>();
+            for (int n = 0; n < note.GetHeadCount(); ++n) {
+                THeadRec head = note.GetHead(n);
+                if (!CRawNote::IsAccidentalShown(head))
+                    continue;
+                head.accDistance = uint8_t(std::min(head.accDistance + group[k].extra, 255));
+                note.SetHead(n, head);
+            }
         }
     }
 

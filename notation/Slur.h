@@ -29,3 +29,10 @@ public:
     TSlurRec& Rec() { return *reinterpret_cast<TSlurRec*>(this); }
     const TSlurRec& Rec() const { return *reinterpret_cast<const TSlurRec*>(this); }
 };
+
+class CTrkBar;
+
+// Moves the slur's inner control points away from the notes of its voice that it spans, where
+// the curve through its points would pass nearer than their mark anchors (heads, stems, beams)
+// or their accidentals; a slur that clears them is left as it is. `trkBar` holds the slur.
+void KeepSlurClearOfNotes(CSlur& slur, CTrkBar& trkBar);

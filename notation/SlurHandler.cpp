@@ -14,12 +14,14 @@
 #include "notation/DrawingState.h"
 #include "notation/MarkHost.h"
 #include "notation/RawHead.h"
+#include "notation/RawNote.h"
 #include "notation/Slur.h"
 #include "notation/StaffUnits.h"
 
 #include "platform/MulDiv.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,7 +48,125 @@ const CRawHead* Head(const CBarItem* note)
     return note && note->IsRawHead() ? &note->As<CRawHead>() : nullptr;
 }
 
+// How far from its line an accidental's glyph reaches up and down (staff steps).
+int AccidentalReach(int code, bool up)
+{
+    if (code == kAccDoubleSharp)
+        return 1;
+    if (up)
+        return 3;
+    return code == kAccSharp || code == kAccNatural ? 3 : 1;
+}
+
+// The line a slur's curve must not come nearer to at a note it passes over (or under): the
+// note's mark anchor on that side, which stands clear of its heads, stem and beam, and a step
+// beyond any accidental that reaches further.
+int ClearLine(CRawHead& note, bool over, bool grace)
+{
+    int line = note.GetMarkAnchorLine(over, grace);
+    const CRawNote& chord = note.As<CRawNote>();
+    for (int n = 0; n < chord.GetHeadCount(); ++n) {
+        const THeadRec h = chord.GetHead(n);
+        if (!CRawNote::IsAccidentalShown(h) || CRawNote::GetStaffOffset(h) != 0 ||
+            CRawNote::IsHeadHidden(h))
+            continue;
+        const int reach = AccidentalReach(CRawNote::GetAccidental(h), over);
+        line = over ? std::max(line, h.line + reach + 1) : std::min(line, h.line - reach - 1);
+    }
+    return line;
+}
+
+// The curve's parameter where it stands at `across` (0-1) of its width, with its inner control
+// points at `first` and `second` of the width.
+double CurveParameterAt(double across, double first, double second)
+{
+    if (first < 0 || first > 1 || second < 0 || second > 1)
+        return across;
+    double low = 0;
+    double high = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double t = (low + high) / 2;
+        const double s = 1 - t;
+        const double x = 3 * s * s * t * first + 3 * s * t * t * second + t * t * t;
+        (x < across ? low : high) = t;
+    }
+    return (low + high) / 2;
+}
+
 } // namespace
+
+void KeepSlurClearOfNotes(CSlur& slur, CTrkBar& trkBar)
+{
+    TSlurRec& rec = slur.Rec();
+    if (rec.curve.item.item.length < CSlur::kLength)
+        return;
+    CTrkBar* const saved = gScoreContext.trkBar;
+    trkBar.MakeCurrent();
+    CRawHead* start = trkBar.FindTieStartNote(slur);
+    CRawHead* end = start ? trkBar.FindTieEndNote(slur) : nullptr;
+    const int startPosition = rec.curve.item.position;
+    const int width =
+        1024 * std::max<int>(rec.curve.endBarOffset, 0) + rec.curve.endPosition - startPosition;
+    if (!start || width <= 0) {
+        if (saved)
+            saved->MakeCurrent();
+        return;
+    }
+    const bool over = (rec.curve.linkFlags & kCurveUp) != 0;
+    const bool grace = start->IsGrace();
+    const int voice = start->GetVoice();
+    const double first = rec.controlPosition[0] / 1024.0;
+    const double second = rec.controlPosition[1] / 1024.0;
+    // Heights in staff steps, up positive: the ends and the two inner control points.
+    const double startHeight = rec.curve.startLine - rec.curve.startY / 60.0;
+    const double endHeight = rec.curve.endLine - rec.curve.endY / 60.0;
+    const double firstHeight = startHeight - rec.controlHeight[0] / 60.0;
+    const double secondHeight = startHeight - rec.controlHeight[1] / 60.0;
+
+    double lift = 0; // steps both inner points move away from the notes
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    const int barCount =
+        links && links->getBarCount ? links->getBarCount() : trkBar.GetBarIndex() + 1;
+    for (int b = 0; b <= std::max<int>(rec.curve.endBarOffset, 0); ++b) {
+        const int index = trkBar.GetBarIndex() + b;
+        if (index >= barCount)
+            break;
+        CTrkBar* bar =
+            b == 0 ? &trkBar
+                   : (links && links->getTrkBar
+                          ? links->getTrkBar(int16_t(trkBar.GetTrackIndex()), int16_t(index))
+                          : nullptr);
+        if (!bar)
+            break;
+        bar->MakeCurrent();
+        for (CBarItem* item = bar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted() || !item->IsNote() || item->GetVoice() != voice ||
+                item == start || item == end)
+                continue;
+            const int at = 1024 * b + item->Rec().position - startPosition;
+            if (at <= 0 || at >= width)
+                continue;
+            const double t = CurveParameterAt(double(at) / width, first, second);
+            const double s = 1 - t;
+            const double inner = 3 * s * s * t + 3 * s * t * t; // the inner points' pull
+            // Near an end the curve follows its end: moving the middle cannot clear a note there.
+            if (inner < 0.3)
+                continue;
+            const double height = s * s * s * startHeight + 3 * s * s * t * firstHeight +
+                                  3 * s * t * t * secondHeight + t * t * t * endHeight;
+            const int clear = ClearLine(item->As<CRawHead>(), over, grace);
+            const double missing = over ? clear - height : height - clear;
+            lift = std::max(lift, missing / inner);
+        }
+    }
+    if (saved)
+        saved->MakeCurrent();
+    if (lift <= 0)
+        return;
+    const int units = int(std::ceil(lift * 60));
+    for (int i = 0; i < 2; ++i)
+        rec.controlHeight[i] = ClampShort(int64_t(rec.controlHeight[i]) + (over ? -units : units));
+}
 
 const CSlurHandler& SlurHandler()
 {
@@ -228,6 +348,7 @@ void CSlurHandler::Flip(CBarItem& item, int) const
     rec.controlHeight[1] = rec.controlHeight[0];
     rec.curve.startY = 0;
     rec.curve.endY = 0;
+    KeepSlurClearOfNotes(slur, *trkBar);
 }
 
 void CSlurHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) const

@@ -5,13 +5,16 @@
 #include "model/KindRegistry.h"
 #include "model/ScoreContext.h"
 #include "model/Staff.h"
+#include "model/TrkBar.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/Durations.h"
 #include "notation/FontChoices.h"
 #include "notation/MarkHost.h"
+#include "notation/RawHead.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -115,6 +118,50 @@ void CTempo::GetParts(RECT& text, RECT& mark)
     width += TextWidth("=") + TextWidth(Digits(rec.quarterTempo).c_str());
     mark = RECT{at.x, at.y - ScaleSize(rec.markSize), at.x + width, at.y};
     artist.PopFont();
+}
+
+void CTempo::RaiseOverNotes(CTrkBar& trkBar, const CBar& bar)
+{
+    constexpr int kUnitsPerPoint = 20;
+    constexpr int kStepUnits = 60;
+    constexpr int kHeadRoom = 160; // a head set at a place just before the mark reaches under it
+    const TTempoRec& rec = Rec();
+    // Generous widths of the characters: the note glyph about 3/4 of its size, a figure or "="
+    // 3/5 of theirs, a letter of the text 3/5 of its size.
+    int points = 0;
+    if (IsTextShown())
+        points += int(GetText().size()) * rec.textFont.size * 3 / 5 + rec.markX / kUnitsPerPoint;
+    if (IsMarkShown()) {
+        const int figures = ShowsSecondNote() ? 2 : int(Digits(rec.tempo).size()) + 1;
+        points += rec.markSize * 3 / 4 * (ShowsSecondNote() ? 2 : 1) +
+                  figures * rec.markFont.size * 3 / 5;
+    }
+    const int units = ScaleSize(std::max(points, 0) * kUnitsPerPoint);
+    const int area = std::max<int>(bar.Rec().minWidth, 1);
+    const auto toPositions = [area](int layoutUnits) {
+        return int(int64_t(layoutUnits) * 1024 / area);
+    };
+    const int from = rec.item.position + toPositions(rec.x - kHeadRoom);
+    const int to = rec.item.position + toPositions(rec.x + units);
+
+    CTrkBar* const saved = gScoreContext.trkBar;
+    trkBar.MakeCurrent();
+    int highest = INT_MIN;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsNote() || item->Rec().position < from ||
+            item->Rec().position > to)
+            continue;
+        highest = std::max(highest, item->As<CRawHead>().GetMarkPosition(true));
+    }
+    if (saved)
+        saved->MakeCurrent();
+    if (highest == INT_MIN)
+        return;
+    const int y = -(highest + 1) * kStepUnits;
+    if (y < rec.y)
+        Rec().y = int16_t(std::max(y, -32768));
 }
 
 void CTempo::Paint()

@@ -51,6 +51,9 @@ constexpr uint8_t kTempoDetached = 0x01;
 constexpr uint8_t kTempoSecondNote = 0x04;
 constexpr uint8_t kTempoSecondDotted = 0x08;
 
+class CBar;
+class CTrkBar;
+
 class CTempo : public CBarItem
 {
 public:
@@ -97,5 +100,10 @@ public:
     // The two rectangles of the mark, with the staff context current (see GetBoundsOn): the
     // text's (empty when the text is not shown or empty) and the metronome mark's.
     void GetParts(RECT& text, RECT& mark);
+    // Raises the mark, never lowers it, so that its baseline stands a step above the notes of
+    // the track-bar it is drawn over (their heads, stems and beams): those whose places the
+    // bar's narrowest spacing can bring under its text and metronome mark, whose width is
+    // reckoned from their sizes and characters.
+    void RaiseOverNotes(CTrkBar& trkBar, const CBar& bar);
     void Paint();
 };

@@ -2,7 +2,12 @@
 // accidentals, the lower in eighths a second below it. The page is drawn on a recording surface
 // that measures the music font as the screen does, and the glyphs drawn must keep clear of each
 // other: no accidental over a note head, no two heads of different notes over each other, and no
-// bar drawn narrower than its notes need.
+// bar drawn narrower than its notes need. A tempo mark stands clear above the notes, the
+// accidentals of notes of different voices at one time stand clear of each other, and a slur put
+// over the notes of one voice (the bar selected, Notes > Group > Slur) keeps clear of the heads,
+// accidentals, stems and beams it passes.
+#include "DrawnPage.h"
+#include "editing/Select.h"
 #include "interchange/MidiBuilder.h"
 
 #include "interchange/MidiImportOptions.h"
@@ -33,6 +38,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,7 +76,7 @@ CMidiTrackBuilder TrackOf(const std::multimap<int, std::vector<int>>& events)
 // Two bars of 4/4 on two staves. The upper voice of each climbs and falls chromatically; the
 // lower one takes every other note of it a step lower, so that the heads of the two voices meet
 // a second apart and the accidentals of either come right after a head of the other.
-TMidiBytes DenseFugue()
+TMidiBytes DenseFugue(bool tempoMark = false)
 {
     const std::vector<int> upper = {74, 73, 74, 76, 77, 78, 79, 81, 82, 81, 79, 78, 76, 75, 76, 78,
                                     79, 80, 81, 83, 84, 83, 81, 80, 78, 77, 76, 75, 74, 73, 71, 70};
@@ -85,7 +91,10 @@ TMidiBytes DenseFugue()
         bass.push_back(key - 12);
 
     CMidiTrackBuilder conductor;
-    conductor.Add(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}).End();
+    conductor.Add(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
+    if (tempoMark)
+        conductor.Add(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}); // a quarter is 120
+    conductor.End();
     std::multimap<int, std::vector<int>> treble;
     AddVoice(treble, 0, upper, kSixteenth);
     AddVoice(treble, 0, lower, 2 * kSixteenth);
@@ -95,29 +104,15 @@ TMidiBytes DenseFugue()
     return MakeMidiFile(1, 480, {conductor, TrackOf(treble), TrackOf(low)});
 }
 
-// A music glyph as drawn: its code and the box its ink covers, in page pixels.
-struct TGlyphBox
+// One voice in quarters that leaps from C up to the F sharp an octave and a half above and back:
+// a slur over the bar must arch over the high head and its sharp.
+TMidiBytes Leap()
 {
-    int code;
-    QRectF box;
-};
-
-bool IsHead(int code)
-{
-    return code == 116 || code == 124 || code == 65 || code == 64;
-}
-
-bool IsAccidental(int code)
-{
-    return code >= 33 && code <= 42;
-}
-
-std::string Describe(const TGlyphBox& glyph)
-{
-    std::ostringstream text;
-    text << "glyph " << glyph.code << " at (" << glyph.box.left() << ", " << glyph.box.top()
-         << ")-(" << glyph.box.right() << ", " << glyph.box.bottom() << ")";
-    return text.str();
+    CMidiTrackBuilder conductor;
+    conductor.Add(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}).End();
+    std::multimap<int, std::vector<int>> melody;
+    AddVoice(melody, 0, {72, 90, 72, 71}, 4 * kSixteenth);
+    return MakeMidiFile(1, 480, {conductor, TrackOf(melody)});
 }
 
 class DenseVoices : public testing::Test
@@ -161,42 +156,6 @@ protected:
         return opened ? std::move(doc) : nullptr;
     }
 
-    // The music glyphs page 0 shows, drawn as the page pane draws it, on a surface that measures
-    // every font as the screen does and keeps what is drawn.
-    static std::vector<TGlyphBox> DrawnGlyphs(CZinDoc& doc)
-    {
-        const auto fontOf = [](const LOGFONT& lf) {
-            char face[LF_FACESIZE + 1] = {};
-            std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
-            QFont font{QString::fromLatin1(face)};
-            font.setPixelSize(std::max(1, lf.lfHeight == 0 ? 12 : std::abs(int(lf.lfHeight))));
-            font.setKerning(false);
-            return font;
-        };
-        const RECT sheet = doc.GetZoomedPaper().GetPaperRect();
-        CRecordingDC dc(int(sheet.right), int(sheet.bottom), 72, 72);
-        dc.SetCharWidthRule([&](const LOGFONT& lf, unsigned char code) {
-            return QFontMetrics(fontOf(lf)).horizontalAdvance(QString(QChar(code)));
-        });
-        CArtist artist;
-        CArtist* const saved = gCurrentArtist;
-        gCurrentArtist = &artist;
-        CPagePainter(doc).PaintArea(dc, 0, sheet, sheet);
-        gCurrentArtist = saved;
-
-        std::vector<TGlyphBox> glyphs;
-        for (const TDrawRecord& record : dc.GetRecords()) {
-            if (record.kind != TDrawRecord::kText || record.text.size() != 1 ||
-                record.points.empty() ||
-                std::strncmp(record.font.lfFaceName, "Brevalt", 7) != 0) // the music font
-                continue;
-            const int code = static_cast<unsigned char>(record.text[0]);
-            const QRectF ink = QFontMetricsF(fontOf(record.font)).boundingRect(QChar(code));
-            glyphs.push_back({code, ink.translated(record.points[0].x, record.points[0].y)});
-        }
-        return glyphs;
-    }
-
     std::unique_ptr<CAssembly> m_assembly;
     fs::path m_folder;
 };
@@ -216,13 +175,13 @@ TEST_F(DenseVoices, ImportedSixteenthsKeepTheirHeadsAndAccidentalsApart)
         EXPECT_GE(bar.Rec().noteWidth * 120 / space, bar.Rec().minWidth - 20) << "bar " << b;
     }
 
-    const std::vector<TGlyphBox> glyphs = DrawnGlyphs(*doc);
-    std::vector<TGlyphBox> heads;
-    std::vector<TGlyphBox> accidentals;
-    for (const TGlyphBox& glyph : glyphs) {
-        if (IsHead(glyph.code))
+    const drawn::TPage page = drawn::Draw(*doc);
+    std::vector<drawn::TGlyph> heads;
+    std::vector<drawn::TGlyph> accidentals;
+    for (const drawn::TGlyph& glyph : page.music) {
+        if (drawn::IsHead(glyph.code))
             heads.push_back(glyph);
-        else if (IsAccidental(glyph.code))
+        else if (drawn::IsAccidental(glyph.code))
             accidentals.push_back(glyph);
     }
     ASSERT_GE(heads.size(), 90u);
@@ -236,14 +195,107 @@ TEST_F(DenseVoices, ImportedSixteenthsKeepTheirHeadsAndAccidentalsApart)
         const QRectF shared = a.intersected(b);
         return shared.width() > 1.0 && shared.height() > height;
     };
-    for (const TGlyphBox& accidental : accidentals)
-        for (const TGlyphBox& head : heads)
+    for (const drawn::TGlyph& accidental : accidentals)
+        for (const drawn::TGlyph& head : heads)
             EXPECT_FALSE(overlap(accidental.box, head.box, 1.0))
-                << Describe(accidental) << " over " << Describe(head);
+                << drawn::Describe(accidental) << " over " << drawn::Describe(head);
     for (std::size_t i = 0; i < heads.size(); ++i)
         for (std::size_t j = i + 1; j < heads.size(); ++j)
             EXPECT_FALSE(overlap(heads[i].box, heads[j].box, heads[i].box.height() / 2))
-                << Describe(heads[i]) << " over " << Describe(heads[j]);
+                << drawn::Describe(heads[i]) << " over " << drawn::Describe(heads[j]);
+}
+
+// Each score imported, the first bar of its first staff selected and slurred (Ctrl+L), the page
+// drawn: no two accidentals over each other, the tempo mark's note and figures clear of every
+// head, stem, beam and accidental, and each slur clear of the heads, accidentals, stems and
+// beams it passes.
+TEST_F(DenseVoices, MarksAndSlursKeepClearOfTheNotes)
+{
+    constexpr int kSlur = 35301;
+    struct Case
+    {
+        const char* name;
+        TMidiBytes (*file)();
+        bool tempoMark;
+    };
+    const Case kCases[] = {
+        {"two voices of sixteenths and eighths a second apart, with a tempo mark",
+         [] { return DenseFugue(true); }, true},
+        {"a leap up to a sharpened note and back", Leap, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZinDoc> doc = Import(c.file());
+        ASSERT_NE(doc, nullptr);
+        doc->SetZoom(400, false);
+        doc->SetCurrentBar(0, true);
+        doc->GetSelect().SelectSpan(0, 0, 0, 0, 0, 32767);
+        doc->DoCommand(kSlur);
+
+        const drawn::TPage page = drawn::Draw(*doc);
+        std::vector<QRectF> heads;
+        std::vector<QRectF> accidentals;
+        std::vector<QRectF> tempo;
+        for (const drawn::TGlyph& glyph : page.music) {
+            if (drawn::IsHead(glyph.code))
+                heads.push_back(glyph.box);
+            else if (drawn::IsAccidental(glyph.code))
+                accidentals.push_back(glyph.box);
+            else if (glyph.code == 67) // the metronome mark's quarter note
+                tempo.push_back(glyph.box);
+        }
+        // The figures of the metronome mark: the characters on its line just after its note.
+        if (!tempo.empty()) {
+            const QRectF note = tempo.front();
+            for (const drawn::TGlyph& character : page.text)
+                if (character.box.left() >= note.left() &&
+                    character.box.left() < note.right() + 8 * note.width() &&
+                    character.box.bottom() > note.center().y() &&
+                    character.box.top() < note.bottom())
+                    tempo.push_back(character.box);
+        }
+        const std::vector<QRectF> stems = drawn::Stems(page);
+        ASSERT_FALSE(heads.empty());
+        ASSERT_FALSE(stems.empty());
+        EXPECT_EQ(tempo.size() > 1, c.tempoMark);
+
+        for (std::size_t i = 0; i < accidentals.size(); ++i)
+            for (std::size_t j = i + 1; j < accidentals.size(); ++j) {
+                const QRectF shared = accidentals[i].intersected(accidentals[j]);
+                EXPECT_FALSE(shared.width() > 1.0 && shared.height() > 1.0)
+                    << "accidentals at " << drawn::Describe(accidentals[i]) << " and "
+                    << drawn::Describe(accidentals[j]);
+            }
+
+        const auto touches = [](const QRectF& a, const QRectF& b) {
+            return a.adjusted(-1, -1, 1, 1).intersects(b);
+        };
+        for (const QRectF& part : tempo) {
+            for (const std::vector<QRectF>* things :
+                 {&std::as_const(heads), &std::as_const(accidentals), &stems})
+                for (const QRectF& thing : *things)
+                    EXPECT_FALSE(touches(part, thing)) << "tempo mark at " << drawn::Describe(part)
+                                                       << " on " << drawn::Describe(thing);
+            for (const QPolygonF& beam : page.bands)
+                EXPECT_FALSE(beam.boundingRect().intersects(part))
+                    << "tempo mark at " << drawn::Describe(part) << " on a beam at "
+                    << drawn::Describe(beam.boundingRect());
+        }
+
+        ASSERT_FALSE(page.curves.empty());
+        for (const std::vector<QPointF>& curve : page.curves) {
+            for (const std::vector<QRectF>* things :
+                 {&std::as_const(heads), &std::as_const(accidentals), &stems})
+                for (const QRectF& thing : *things)
+                    EXPECT_FALSE(drawn::CurveMeets(curve, thing))
+                        << "slur from (" << curve.front().x() << ", " << curve.front().y()
+                        << ") through " << drawn::Describe(thing);
+            for (const QPolygonF& beam : page.bands)
+                EXPECT_FALSE(drawn::CurveMeets(curve, beam))
+                    << "slur from (" << curve.front().x() << ", " << curve.front().y()
+                    << ") through a beam at " << drawn::Describe(beam.boundingRect());
+        }
+    }
 }
 
 } // namespace
