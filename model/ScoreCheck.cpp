@@ -93,6 +93,10 @@ struct TBarRead
     int barLength = 0;
     std::vector<CBarItem*> items;
     std::vector<CBarItem*> rhythm[8];
+    std::vector<const CBarItem*> beams; // its beams, in run order
+    // The beams that reach into the bar (its own and those of earlier bars whose span ends here
+    // or later), each with the bar it stands in.
+    std::vector<std::pair<const CBarItem*, int>> reachingBeams;
     bool damaged = false;
 };
 
@@ -201,8 +205,21 @@ void CChecker::ReadAll()
                 read.items.push_back(item);
                 if (item->IsNoteOrRest())
                     read.rhythm[item->GetVoice() & 7].push_back(item);
+                if (item->IsBeam())
+                    read.beams.push_back(item);
             }
         }
+    // A beam reaches at most kMaxBeamReach bars on (its end bar offset is one byte).
+    for (int t = 0; t < tracks; ++t) {
+        const std::size_t first = std::size_t(t) * std::size_t(m_barCount);
+        for (int b = 0; b < m_barCount; ++b)
+            for (const CBarItem* beam : m_reads[first + std::size_t(b)].beams) {
+                const int span =
+                    std::min<int>(beam->As<CBeam>().Rec().primary.endBar, kMaxBeamReach);
+                for (int offset = 0; offset <= span && b + offset < m_barCount; ++offset)
+                    m_reads[first + std::size_t(b + offset)].reachingBeams.emplace_back(beam, b);
+            }
+    }
 }
 
 void CChecker::Run()
@@ -916,9 +933,7 @@ void CChecker::CheckTuplets(int track, int bar)
 void CChecker::CheckBeams(int track, int bar)
 {
     const TBarRead& read = *Read(track, bar);
-    for (const CBarItem* item : read.items) {
-        if (!item->IsBeam())
-            continue;
+    for (const CBarItem* item : read.beams) {
         const CBeam& beam = item->As<CBeam>();
         int covered = 0;
         const int span = beam.Rec().primary.endBar;
@@ -960,11 +975,9 @@ void CChecker::CheckBeams(int track, int bar)
             if (!item->As<CRawHead>().IsBeamed())
                 continue;
             int beams = 0;
-            for (int b = bar; b >= 0 && b >= bar - kMaxBeamReach; --b)
-                for (const CBarItem* other : Read(track, b)->items)
-                    if (other->IsBeam() &&
-                        other->As<CBeam>().Covers(*item, *Read(track, b)->trkBar, read.trkBar))
-                        ++beams;
+            for (const auto& [other, b] : read.reachingBeams)
+                if (other->As<CBeam>().Covers(*item, *Read(track, b)->trkBar, read.trkBar))
+                    ++beams;
             if (beams != 1)
                 Broken(bar, track, voice, "beam",
                        KindName(*item) + " at " + Where(*item) + " is beamed but lies under " +

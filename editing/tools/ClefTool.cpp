@@ -72,6 +72,10 @@ CBarItem* CClefTool::CommitItem()
     if (m_placement.barIndex == 0 && m_placement.position <= 0) {
         // The very start of the score: the track's own clef changes.
         position = 0;
+        // The press may have been in a later bar (the drop found the score's start, or another
+        // track): the tracks and the track's first bar are kept for undo here.
+        if (!SaveTrackArray() || !SaveTrackBar(m_placement.trackIndex, 0))
+            return nullptr;
         if (CTrkBar* first = m_score->GetTrkBar(m_placement.trackIndex, 0))
             store = first;
         if (CStaff* staff = m_placement.staff) {

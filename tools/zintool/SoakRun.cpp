@@ -1,6 +1,7 @@
 #include "tools/zintool/SoakRun.h"
 
 #include "editing/CommandIds.h"
+#include "editing/Preferences.h"
 #include "editing/ToolState.h"
 #include "model/ScoreCheck.h"
 #include "model/ZinDoc.h"
@@ -97,6 +98,9 @@ bool CSoakRun::Start()
     if (!m_target.GetDocument() || m_target.GetDocument() == before)
         return false;
     ResetToolState();
+    // A note entered or dragged is not sounded: sounding it waits for its note-off, a fifteenth
+    // of a second a note, and leaves the score as it is.
+    gPreferences.playWhileEditing = 0;
     ClearDialogAnswers();
     m_replay.clear();
     m_refusedSteps = 0;
