@@ -52,9 +52,8 @@
 //
 // What these hosts leave to parts of the program that are not built yet, each said where it is:
 // the output ports reset before a new score plays (the performer resets the channels of the
-// score's voices when it stops), the tool box's palettes (the current tool is the main tool
-// bar's, the selection tool where there is none), the main tool bar's text tool image and the
-// page pane's text editor (nothing to do).
+// score's voices when it stops) and the tool box's palettes (the current tool is the main tool
+// bar's, the selection tool where there is none).
 //
 // The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read
 // yet is refused with the model's message and the open document stays as it was.
