@@ -43,7 +43,9 @@
 // 17. the MIDI file import's dialogs (Import File and its progress; in test mode they take the
 //     test's answers);
 // 18. the pictures of the bars and pickers, and the shell's pop-up menus as the score model's
-//     pop-up menus (the track chooser).
+//     pop-up menus (the track chooser);
+// 19. the open progress dialog's step for long passes over a score (flowing systems onto pages
+//     steps it once per system and stops on its Cancel).
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
 // alone as its ports, listed open without loading its sounds. It creates no MIDI engine: the
