@@ -3,6 +3,8 @@
 #include "model/NewScoreSettings.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DialogAnswers.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/WinApp.h"
 #include "shell/Assembly.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -148,6 +151,39 @@ TEST(ProgressDlg, FlowingSystemsStepsItAndStopsOnCancel)
     CMouseState::SetSource({});
     dlg.Close();
     EXPECT_TRUE(score.FlowLines()); // no progress dialog: nothing to cancel
+}
+
+// Cancel held while a MIDI import lays out its pages gives the import up: the document does not
+// keep pages flowed only part of the way. Without the hold the same file comes in.
+TEST(ProgressDlg, CancelWhileAnImportLaysOutItsPagesGivesTheImportUp)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(ZIN_TESTDATA_DIR) / "midi" / "test-2-tracks-type-1.mid";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "no test file at " << file;
+    CAssembly assembly;
+    ASSERT_TRUE(assembly.Ready());
+    SetMessageBoxTestMode(true);
+    constexpr UINT kImportDialog = 254;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "Cancel held while laying out" : "no hold");
+        CMouseState::SetSource([held] {
+            CMouseState::TSample s;
+            if (held && CurrentProgressDlg &&
+                CurrentProgressDlg->GetDlgItemText(3) == "Laying Out Pages") {
+                s.screenPos = CurrentProgressDlg->GetDlgItem(2)->mapToGlobal(QPoint(3, 3));
+                s.leftDown = true;
+            }
+            return s;
+        });
+        TDialogAnswer answer;
+        answer.templateId = kImportDialog;
+        QueueDialogAnswer(answer);
+        CZinDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(file.string().c_str()), !held);
+        CMouseState::SetSource({});
+        ClearDialogAnswers();
+    }
 }
 
 } // namespace
