@@ -493,12 +493,18 @@ void CMidiImporter::LayOut()
     score.GetPage(0)->RespaceStaves(false);
     score.ResetPageSpacing();
     score.RecalcLayout();
+    // Flowing stops where Cancel is held: the import is given up rather than kept with pages
+    // flowed only part of the way.
+    if (!host.StepProgress())
+        RaiseError(kErrCancelled);
     if (m_table.optimize)
         score.AutoHideStaves();
     for (int16_t p = 0; p < score.GetPageCount(); ++p)
         score.GetPage(p)->CalcStaffDistances();
     score.FitPrintScale();
     score.RecalcLayout();
+    if (!host.StepProgress())
+        RaiseError(kErrCancelled);
     for (int16_t p = 0; p < score.GetPageCount(); ++p)
         score.GetPage(p)->FillPage();
     // The items of track-bars with several voices are placed once more in the widths the bars

@@ -1,5 +1,6 @@
 #include "model/ScoreFlowHost.h"
 
+#include "model/ProgressStep.h"
 #include "model/Score.h"
 #include "model/ScoreHost.h"
 
@@ -14,12 +15,25 @@ public:
 
 CDefaultFlowHost gDefaultFlowHost;
 IScoreFlowHost* gFlowHost = nullptr;
+TProgressStep gProgressStep = nullptr;
 
 } // namespace
 
+bool StepProgressDisplay()
+{
+    return gProgressStep ? gProgressStep() : true;
+}
+
+TProgressStep SetProgressStep(TProgressStep step)
+{
+    const TProgressStep previous = gProgressStep;
+    gProgressStep = step;
+    return previous;
+}
+
 bool IScoreFlowHost::StepProgress()
 {
-    return true;
+    return StepProgressDisplay();
 }
 
 void IScoreFlowHost::UpdatePages(bool) {}

@@ -3,9 +3,9 @@
 // the document's page panes, current page and bar, zoom, paper and print scale, the progress
 // display of long passes and the "Auto &Wrap Systems" preference. The shell installs its own host
 // for the active document (SetScoreFlowHost); without one the built-in default stands in: it
-// keeps the current page and bar, never cancels, has no panes to arrange, zoom 100, print scale
-// 100, the printer's printable area is the score's own (IScoreHost::GetPaper), and with no
-// preferences to ask it never re-wraps systems.
+// keeps the current page and bar, steps the open progress dialog (ProgressStep.h), has no panes
+// to arrange, zoom 100, print scale 100, the printer's printable area is the score's own
+// (IScoreHost::GetPaper), and with no preferences to ask it never re-wraps systems.
 #include "platform/gdi/GdiTypes.h"
 
 class CScore;

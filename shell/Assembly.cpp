@@ -22,6 +22,7 @@
 #include "model/DocumentShell.h"
 #include "model/DragTaskFactory.h"
 #include "model/Midi.h"
+#include "model/ProgressStep.h"
 #include "model/RoutingPreferences.h"
 #include "model/ScoreInterchange.h"
 #include "model/ScoreContext.h"
@@ -59,6 +60,7 @@
 #include "shell/StartValues.h"
 #include "shell/TextDropHost.h"
 #include "shell/TransportRoute.h"
+#include "shell/controls/ProgressDlg.h"
 #include "shell/ViewHost.h"
 #include "shell/BarBitmaps.h"
 #include "shell/InstrumentIcons.h"
@@ -188,6 +190,8 @@ void CAssembly::InstallHosts(IDocumentShell& shell, IViewHost* viewHost, IAppHos
     SetTranscribeTasks(m_transcribeTasks.get());
     m_midiImport = std::make_unique<CMidiImportDialogs>();
     SetMidiImportHost(m_midiImport.get());
+    // Long passes over a score step the open progress dialog (and stop on its Cancel).
+    SetProgressStep(&StepProgress);
     // The bars' pictures, and the shell's pop-up menus for the score's choosers.
     RegisterBarBitmaps();
     RegisterInstrumentIcons();
@@ -231,6 +235,8 @@ void CAssembly::ListBuiltInPorts()
 CAssembly::~CAssembly()
 {
     SetPopupMenuFactory(nullptr);
+    if (const TProgressStep step = SetProgressStep(nullptr); step != &StepProgress)
+        SetProgressStep(step); // another's step stays
     Remove(GetMidiImportHost, SetMidiImportHost,
            static_cast<IMidiImportHost*>(m_midiImport.get()));
     if (gTransportState != 0)

@@ -43,7 +43,9 @@
 // 17. the MIDI file import's dialogs (Import File and its progress; in test mode they take the
 //     test's answers);
 // 18. the pictures of the bars and pickers, and the shell's pop-up menus as the score model's
-//     pop-up menus (the track chooser).
+//     pop-up menus (the track chooser);
+// 19. the open progress dialog's step for long passes over a score (flowing systems onto pages
+//     steps it once per system and stops on its Cancel).
 // Headless, the assembly also sets the start values, looks up the fonts and keeps a screen
 // artist current (as the editor's start-up does), and lists the machine's built-in synthesizer
 // alone as its ports, listed open without loading its sounds. It creates no MIDI engine: the
@@ -52,9 +54,8 @@
 //
 // What these hosts leave to parts of the program that are not built yet, each said where it is:
 // the output ports reset before a new score plays (the performer resets the channels of the
-// score's voices when it stops), the tool box's palettes (the current tool is the main tool
-// bar's, the selection tool where there is none), the main tool bar's text tool image and the
-// page pane's text editor (nothing to do).
+// score's voices when it stops) and the tool box's palettes (the current tool is the main tool
+// bar's, the selection tool where there is none).
 //
 // The interchange (MIDI, Encore and MusicTime files) is installed; a kind of file it does not read
 // yet is refused with the model's message and the open document stays as it was.

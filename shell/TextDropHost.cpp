@@ -4,8 +4,10 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/Text.h"
+#include "shell/panes/MainToolBar.h"
 #include "shell/panes/PagePane.h"
 #include "shell/panes/PaneClicks.h"
+#include "shell/panes/ToolBtn.h"
 
 bool CTextDropHost::ResolveDrop(CText&, TScorePos& dropPlace, TScorePos& endPlace,
                                 TTextDropTarget& target)
@@ -20,4 +22,11 @@ void CTextDropHost::OnTextToolClick(POINT point, CText& text)
     auto* pane = document ? dynamic_cast<CPagePane*>(document->GetPagePane()) : nullptr;
     if (pane)
         CPaneClicks(*pane).OnTextToolClick(int(point.x), int(point.y), &text);
+}
+
+void CTextDropHost::SetToolImage(int toolId, int image)
+{
+    CMainToolBar* bar = CMainToolBar::Get();
+    if (CToolBtn* button = bar ? bar->GetToolButton(int16_t(toolId)) : nullptr)
+        button->SetImage(int16_t(image));
 }

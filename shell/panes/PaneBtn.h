@@ -20,6 +20,7 @@ public:
     // Shows image `index` of the strip, counting only the images the tool-bar button filter
     // lets through; false (nothing shown) when there is no such image.
     bool SetImage(int16_t index);
+    int16_t GetImage() const { return m_imageIndex; }
     void SetEnabled(bool on);
     bool IsPressed() const { return m_pushed; }
     bool IsEnabled() const { return m_enabled != 0; }

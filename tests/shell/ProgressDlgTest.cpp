@@ -1,6 +1,13 @@
-// The progress dialog: the bar, the texts and Cancel read while the main thread works.
+// The progress dialog: the bar, the texts and Cancel read while the main thread works, also
+// while a score's systems are flowed onto its pages.
+#include "model/NewScoreSettings.h"
+#include "model/Score.h"
+#include "model/ZinDoc.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/DialogAnswers.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/WinApp.h"
+#include "shell/Assembly.h"
 #include "shell/controls/ProgressDlg.h"
 
 #include <QCoreApplication>
@@ -8,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -109,6 +117,73 @@ TEST(ProgressDlg, DestroyingTheDialogClearsTheCurrentOne)
     EXPECT_EQ(CurrentProgressDlg, nullptr);
     CProgressDlg missing;
     EXPECT_FALSE(missing.Open(12345));
+}
+
+// Flowing systems onto pages steps the open progress dialog once per system placed and once
+// more at the end (the range a MIDI import gives its "laying out" step), and stops when the user
+// holds Cancel.
+TEST(ProgressDlg, FlowingSystemsStepsItAndStopsOnCancel)
+{
+    CAssembly assembly;
+    ASSERT_TRUE(assembly.Ready());
+    gNewScoreSettings.SetDefaults();
+    gNewScoreSettings.scoreType = kNewScorePiano;
+    CZinDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CScore& score = doc.GetScore();
+    const int systems = score.GetLineCount();
+    ASSERT_GT(systems, 1);
+
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Open(255));
+    dlg.SetRange(0, int16_t(systems + 1));
+    EXPECT_TRUE(score.FlowLines());
+    EXPECT_EQ(static_cast<QProgressBar*>(dlg.GetDlgItem(5))->value(), systems + 1);
+
+    const QPoint overCancel = dlg.GetDlgItem(2)->mapToGlobal(QPoint(3, 3));
+    CMouseState::SetSource([overCancel] {
+        CMouseState::TSample s;
+        s.screenPos = overCancel;
+        s.leftDown = true;
+        return s;
+    });
+    EXPECT_FALSE(score.FlowLines());
+    CMouseState::SetSource({});
+    dlg.Close();
+    EXPECT_TRUE(score.FlowLines()); // no progress dialog: nothing to cancel
+}
+
+// Cancel held while a MIDI import lays out its pages gives the import up: the document does not
+// keep pages flowed only part of the way. Without the hold the same file comes in.
+TEST(ProgressDlg, CancelWhileAnImportLaysOutItsPagesGivesTheImportUp)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(ZIN_TESTDATA_DIR) / "midi" / "test-2-tracks-type-1.mid";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "no test file at " << file;
+    CAssembly assembly;
+    ASSERT_TRUE(assembly.Ready());
+    SetMessageBoxTestMode(true);
+    constexpr UINT kImportDialog = 254;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "Cancel held while laying out" : "no hold");
+        CMouseState::SetSource([held] {
+            CMouseState::TSample s;
+            if (held && CurrentProgressDlg &&
+                CurrentProgressDlg->GetDlgItemText(3) == "Laying Out Pages") {
+                s.screenPos = CurrentProgressDlg->GetDlgItem(2)->mapToGlobal(QPoint(3, 3));
+                s.leftDown = true;
+            }
+            return s;
+        });
+        TDialogAnswer answer;
+        answer.templateId = kImportDialog;
+        QueueDialogAnswer(answer);
+        CZinDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(file.string().c_str()), !held);
+        CMouseState::SetSource({});
+        ClearDialogAnswers();
+    }
 }
 
 } // namespace

@@ -22,6 +22,9 @@
 #include "platform/ui/UiInput.h"
 #include "shell/TextEdit.h"
 #include "shell/TextEntryState.h"
+#include "shell/Desktop.h"
+#include "shell/panes/MainToolBar.h"
+#include "shell/panes/ToolBtn.h"
 #include "shell/ViewHost.h"
 #include "shell/panes/PagePane.h"
 
@@ -61,6 +64,15 @@ protected:
     void SetUp() override
     {
         ScoreWindowTest::SetUp();
+        if (WithToolBars()) {
+            // The editor's main frame with its tool bars in place of the bare frame.
+            auto desktop = std::make_unique<CDesktop>();
+            ASSERT_TRUE(desktop->LoadFrame(128));
+            ASSERT_TRUE(desktop->CreateBars());
+            desktop->GetMainWindow()->resize(1400, 1100);
+            desktop->GetMainWindow()->show();
+            m_frame = std::move(desktop);
+        }
         ResetToolState();
         m_doc = OpenNew();
         ASSERT_TRUE(m_doc);
@@ -76,6 +88,7 @@ protected:
         ScoreWindowTest::TearDown();
     }
 
+    virtual bool WithToolBars() const { return false; }
     CScore& Score() { return m_doc->GetScore(); }
     CStaff* Staff(int track) { return Score().GetPage(0)->GetLine(0)->GetStaff(int16_t(track)); }
     CBar* Bar(int n) { return Score().GetBar(int16_t(n)); }
@@ -116,6 +129,12 @@ protected:
 
     CZinDoc* m_doc = nullptr;
     CPagePane* m_pane = nullptr;
+};
+
+class TextTaskWithToolBars : public TextTask
+{
+protected:
+    bool WithToolBars() const override { return true; }
 };
 
 } // namespace
@@ -430,6 +449,45 @@ TEST_F(TextTask, ADoubleClickWithTheSelectionToolEditsTheText)
         texts = TextTaskTrkBarTexts(trkBar);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0]->GetText(), "dolce assai");
+    }
+}
+
+TEST_F(TextTaskWithToolBars, EditingATextShowsItsKindOnTheTextTool)
+{
+    CMainToolBar* bar = CMainToolBar::Get();
+    ASSERT_TRUE(bar);
+    CToolBtn* button = bar->GetToolButton(int16_t(kToolText));
+    ASSERT_TRUE(button);
+    struct Case
+    {
+        int kind;
+        int bar;
+    };
+    const Case kCases[] = {{kTextMeasure, 0}, {kTextRehearsal, 1}, {kTextSystem, 2}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        CTextTask* task = Click(Spot(0, c.bar), c.kind);
+        ASSERT_TRUE(task);
+        Type(*task, "Aa");
+        CText* text = End(*task);
+        ASSERT_TRUE(text);
+        RECT bounds{};
+        Bar(c.bar)->MakeCurrent();
+        TrkBar(0, c.bar)->MakeCurrent();
+        text->GetBounds(bounds);
+        // Another kind's picture on the tool until the text is opened.
+        button->SetImage(int16_t(kTextPage));
+        const QPoint inside((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+        gToolId = int16_t(kToolSelect);
+        const QPoint global = m_pane->GetWidget()->mapToGlobal(inside);
+        CMouseState::SetSource([global] { return CMouseState::TSample{global, false, false}; });
+        m_pane->HoverHitTest(inside.x(), inside.y());
+        CUiInput::Click(m_pane->GetWidget(), inside, false, false);
+        CUiInput::Click(m_pane->GetWidget(), inside, false, true);
+        CMouseState::SetSource({});
+        ASSERT_TRUE(CTextTask::Exists(m_pane->GetTextTask()));
+        EXPECT_EQ(button->GetImage(), c.kind);
+        m_pane->EndTextEntry();
     }
 }
 
