@@ -112,6 +112,7 @@ TEST(Printers, NoPrintingSystemLoadsNoPrintingLibraries)
     TPrinterInfo found;
     EXPECT_FALSE(GetDefaultPrinter(found)); // no server answers for it here
     if (QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/printsupport")
-            .exists("libcupsprintersupport.so"))
+            .exists("libcupsprintersupport.so")) {
         EXPECT_TRUE(Loaded("libcups"));
+    }
 }
