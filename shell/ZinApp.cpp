@@ -40,7 +40,7 @@
 #include "shell/graphic/PianoRollViewFrame.h"
 #include "shell/panes/Transport.h"
 #include "shell/ScriptEditorTarget.h"
-#include "shell/SharedInstance.h"
+#include "shell/ProgramCopies.h"
 #include "shell/SplashWnd.h"
 #include "shell/StartValues.h"
 #include "shell/ZinView.h"
@@ -127,25 +127,26 @@ bool CZinApp::InitInstance()
     m_starting = true;
     CScriptEditorTarget::BeforeStartUp(); // a test script's answers meet start-up's dialogs
     // One copy per user: a later copy brings the first one's window to the front and leaves.
-    m_instance = std::make_unique<CSharedInstance>();
-    if (!m_instance->Enter()) {
+    if (m_instance && !m_instance->Enter()) {
         m_otherCopyRuns = true;
         return false;
     }
-    m_instance->SetRaiseHandler([this] {
-        ++m_raisedCount;
-        if (QMainWindow* window = m_desktop ? m_desktop->GetMainWindow() : nullptr) {
-            if (window->isMinimized())
-                window->showNormal();
-            window->raise();
-            window->activateWindow();
-        }
-        if (TestSetting("ZIN_QUIT_AFTER_RAISE") && m_desktop)
-            QTimer::singleShot(0, [this] {
-                if (m_desktop)
-                    m_desktop->OnClose();
-            });
-    });
+    if (m_instance) {
+        m_instance->SetRaiseHandler([this] {
+            ++m_raisedCount;
+            if (QMainWindow* window = m_desktop ? m_desktop->GetMainWindow() : nullptr) {
+                if (window->isMinimized())
+                    window->showNormal();
+                window->raise();
+                window->activateWindow();
+            }
+            if (TestSetting("ZIN_QUIT_AFTER_RAISE") && m_desktop)
+                QTimer::singleShot(0, [this] {
+                    if (m_desktop)
+                        m_desktop->OnClose();
+                });
+        });
+    }
     gFileLocator.InitProgramFolder(GetProgramInstance());
     // The resource library of other languages ("ZINRES.DLL") does not exist here: the program's
     // own resources serve every language.

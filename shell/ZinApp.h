@@ -20,6 +20,7 @@
 #include "model/PrinterHolder.h"
 #include "platform/ui/WinApp.h"
 #include "resources/CommandIds.h"
+#include "shell/ProgramCopies.h"
 #include "shell/ViewHost.h"
 
 #include <cstdint>
@@ -35,7 +36,6 @@ class CLyricWnd;
 class CNoteSize;
 class CStepWnd;
 class CArtist;
-class CSharedInstance;
 class CZinDoc;
 
 // The language of the interface: 0 English, 1 Japanese, 2 German, 3 French, 4 Spanish,
@@ -64,6 +64,9 @@ public:
 
     // The command line's arguments after the program's name.
     void SetCommandLine(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+    // The record of the running copies that start-up enters (shell/ProgramCopies.h); given by the
+    // editor's main before InitInstance.
+    void SetProgramCopies(std::unique_ptr<IProgramCopies> copies) { m_instance = std::move(copies); }
 
     // ---- start-up, idle and exit
     // False ends the program (ExitInstance still runs).
@@ -209,7 +212,7 @@ private:
     bool m_testHooksRun = false;
     int m_raisedCount = 0;
     std::vector<std::string> m_arguments;
-    std::unique_ptr<CSharedInstance> m_instance;
+    std::unique_ptr<IProgramCopies> m_instance; // none: the only copy
     std::unique_ptr<CDesktop> m_desktop;
     std::unique_ptr<CNoteSize> m_noteSize; // goes before the main window it floats over
     std::unique_ptr<CStepWnd> m_stepWnd;

@@ -385,11 +385,14 @@ struct CPainterDC::TGlyphBatch
     bool antialias = true;
     QList<quint32> indexes;
     QList<QPointF> positions; // device units, where each glyph's origin goes
-    // The lines waiting, by pen (device units, odd widths already centred on the pixels).
+    // The lines waiting, by pen (device units). A run of odd widths is centred on the pixels
+    // by its transform, so that its lines keep whole coordinates: a page's text then writes each
+    // point of them as a whole number instead of one with six decimals.
     struct TLineRun
     {
         QPen pen;
-        QList<QLineF> lines;
+        bool shift = false; // half a unit right and down
+        QList<QLine> lines;
     };
     std::vector<TLineRun> lineRuns;
     bool Empty() const { return indexes.empty() && lineRuns.empty(); }
@@ -898,11 +901,13 @@ bool CPainterDC::QueueLine(POINT from, POINT to)
         batch.antialias = setup.antialias;
     }
     auto run = std::find_if(batch.lineRuns.begin(), batch.lineRuns.end(),
-                            [&setup](const TGlyphBatch::TLineRun& r) { return r.pen == setup.pen; });
+                            [&setup](const TGlyphBatch::TLineRun& r) {
+                                return r.shift == setup.shift && r.pen == setup.pen;
+                            });
     if (run == batch.lineRuns.end())
-        run = batch.lineRuns.insert(batch.lineRuns.end(), TGlyphBatch::TLineRun{setup.pen, {}});
-    const double shift = setup.shift ? 0.5 : 0.0;
-    run->lines.append(QLineF(from.x + shift, from.y + shift, to.x + shift, to.y + shift));
+        run = batch.lineRuns.insert(batch.lineRuns.end(),
+                                    TGlyphBatch::TLineRun{setup.pen, setup.shift, {}});
+    run->lines.append(QLine(int(from.x), int(from.y), int(to.x), int(to.y)));
     batch.linePen = setup.pen;
     return true;
 }
@@ -915,15 +920,17 @@ void CPainterDC::FlushGlyphs()
     if (QPainter* painter = AcquirePainter()) {
         if (painter->hasClipping())
             painter->setClipping(false);
-        UseTransform(*painter, QTransform());
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         UseRenderHint(*painter, QPainter::Antialiasing, batch.antialias);
         for (const TGlyphBatch::TLineRun& run : batch.lineRuns) {
+            UseTransform(*painter,
+                         run.shift ? QTransform::fromTranslate(0.5, 0.5) : QTransform());
             if (painter->pen() != run.pen)
                 painter->setPen(run.pen);
             UseBrush(*painter, Qt::NoBrush);
             painter->drawLines(run.lines.constData(), int(run.lines.size()));
         }
+        UseTransform(*painter, QTransform());
         if (!batch.indexes.empty()) {
             UseRenderHint(*painter, QPainter::TextAntialiasing, batch.antialias);
             const auto fits = [&batch](const QPen& pen) {

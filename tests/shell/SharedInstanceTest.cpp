@@ -1,7 +1,7 @@
 // One copy of the program per user and settings store: a later copy asks the first to come to
 // the front and is told to leave; once the first has gone, the next copy becomes the first.
 #include "platform/Registry.h"
-#include "shell/SharedInstance.h"
+#include "shell/instance/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

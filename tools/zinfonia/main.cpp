@@ -3,9 +3,11 @@
 // program for the whole run.
 #include "shell/Assembly.h"
 #include "shell/ZinApp.h"
+#include "shell/instance/SharedInstance.h"
 
 #include <QApplication>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv)
     for (int n = 1; n < argc; ++n)
         arguments.emplace_back(argv[n]);
     app.SetCommandLine(std::move(arguments));
+    app.SetProgramCopies(std::make_unique<CSharedInstance>());
     if (app.InitInstance())
         QApplication::exec();
     return app.ExitInstance();

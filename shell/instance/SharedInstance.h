@@ -5,6 +5,8 @@
 // socket's name is made from the settings file in use, so one copy runs per user and settings
 // store (a test run with its own settings file is a program of its own). A lock file around the
 // look-up keeps two copies started at the same moment from both becoming the first.
+#include "shell/ProgramCopies.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,21 +14,17 @@
 
 class QLocalServer;
 
-class CSharedInstance
+class CSharedInstance : public IProgramCopies
 {
 public:
     CSharedInstance();
-    ~CSharedInstance();
+    ~CSharedInstance() override;
     CSharedInstance(const CSharedInstance&) = delete;
     CSharedInstance& operator=(const CSharedInstance&) = delete;
 
-    // True when no other copy runs: this copy becomes the first and answers later copies from
-    // now on. False when another copy runs; it has been asked to raise its main window.
-    bool Enter();
-    // What the first copy does when a later copy starts (bring the main window to the front).
-    void SetRaiseHandler(std::function<void()> handler) { m_raise = std::move(handler); }
-    // This copy stops answering; the next copy to start becomes the first.
-    void Leave();
+    bool Enter() override;
+    void SetRaiseHandler(std::function<void()> handler) override { m_raise = std::move(handler); }
+    void Leave() override;
     bool IsFirst() const { return m_server != nullptr; }
 
     // The socket of the settings store in use (the path without the lock file's suffix).

@@ -1,4 +1,4 @@
-#include "shell/SharedInstance.h"
+#include "shell/instance/SharedInstance.h"
 
 #include "platform/Registry.h"
 
