@@ -8,21 +8,6 @@
 #include <QPrinterInfo>
 
 #include <malloc.h>
-#include <zlib.h>
-
-// Qt's PDF writer compresses the drawing commands of each page through zlib at its default level
-// (6) and offers no setting for it. The program defines the entry that starts such a compression
-// itself (the program's own symbols come before the libraries'), at the fastest level: a long
-// score's pages compress in under half the time (a twentieth of a whole conversion) into a file
-// about a seventh larger. Whoever asks zlib for a level of its own (PNG files among them) gets
-// that level.
-extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize)
-{
-    if (level == Z_DEFAULT_COMPRESSION)
-        level = Z_BEST_SPEED;
-    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version,
-                         streamSize);
-}
 
 namespace {
 
