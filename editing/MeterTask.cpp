@@ -237,7 +237,7 @@ void CAddMeterTask::SendHeldTrackItems(int16_t t)
         auto& moved = *reinterpret_cast<CBarItem*>(held.bytes.data());
         moved.Rec().time = int16_t(time);
         if (!moved.IsData())
-            moved.Rec().position = int16_t(m_score->GetBar(target)->TimeToPos(time));
+            moved.Rec().position = int16_t(RawNotePosition(target, time));
         if (!m_score->GetTrkBar(t, target)->InsertItemCopy(moved))
             RaiseMemoryError();
     }
@@ -283,7 +283,7 @@ void CAddMeterTask::CarryTrackItemsOn(int16_t first, int16_t end)
                 CTrkBar& into = *m_score->GetTrkBar(t, target);
                 // A data item's place holds its message's bytes; a raw note stands at its time.
                 if (!item->IsData())
-                    moved.Rec().position = int16_t(m_score->GetBar(target)->TimeToPos(time));
+                    moved.Rec().position = int16_t(RawNotePosition(target, time));
                 if (!into.InsertItemCopy(moved))
                     RaiseMemoryError();
                 item->MarkDeleted();
@@ -293,6 +293,14 @@ void CAddMeterTask::CarryTrackItemsOn(int16_t first, int16_t end)
                 trkBar.Compact();
         }
     }
+}
+
+int CAddMeterTask::RawNotePosition(int16_t bar, int time)
+{
+    CBar& into = *m_score->GetBar(bar);
+    // By the bar's spacing for its new meter, also where that spacing was left for later.
+    FinishDeferredSpacing(*m_document, into.GetPageIndex());
+    return into.TimeToPos(time);
 }
 
 bool CAddMeterTask::Reaches(int page) const

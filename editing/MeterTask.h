@@ -67,6 +67,8 @@ private:
     bool ReachesWaitingBar(int16_t b, int& time) const;
     // The bar the time counted from bar `from` falls in, and the time in it.
     int16_t FindTargetBar(int16_t from, int& time) const;
+    // Where a raw note sent on to the bar at the time stands.
+    int RawNotePosition(int16_t bar, int time);
 
     // IWaitingWork: the bars past the pages on screen.
     bool Reaches(int page) const override;
