@@ -9,9 +9,9 @@
 // and handed to the window: what the editor's window does before the user sees the page again.
 // The time is the processor time of the program's thread: a click's gesture waits on a timer for
 // the pointer (the user's time, not the program's), and a busy machine's other work stays out.
-// The idle work after that (bars off screen spaced after a new meter) is not timed. Each step is
-// run kRuns times on the same score (each run undone again, not timed); the medians are given in
-// milliseconds, for the step (do_ms) and its undo and redo.
+// The idle work after that (after a new meter, the bars past the pages on screen retimed and
+// spaced) is not timed. Each step is run kRuns times on the same score (each run undone again, not
+// timed); the medians are given in milliseconds, for the step (do_ms) and its undo and redo.
 //
 // The goal is at most 16 ms for each step, and the time at bar 860 within 1.5 times the one at
 // bar 1: the cost follows the edit, not the length of the score.

@@ -6,8 +6,11 @@
 #include "model/DeferredSpacing.h"
 #include "model/ItemArray.h"
 #include "model/Score.h"
+#include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "platform/Exception.h"
 #include "editing/TaskDialogs.h"
 #include "editing/WorkingMeter.h"
 #include "resources/CommandIds.h"
@@ -26,6 +29,13 @@ bool DiffersInTime(const TMeter& a, const TMeter& b)
     return a.numerator != b.numerator || a.denominator != b.denominator || a.pulses != b.pulses;
 }
 
+// A later bar whose meter differs from the old one so ends the change.
+bool DiffersInMeter(const TMeter& a, const TMeter& b)
+{
+    return DiffersInTime(a, b) ||
+           std::memcmp(a.primaryGroups, b.primaryGroups, sizeof a.primaryGroups) != 0;
+}
+
 } // namespace
 
 CAddMeterTask* CAddMeterTask::Create(CZinDoc& document)
@@ -34,6 +44,12 @@ CAddMeterTask* CAddMeterTask::Create(CZinDoc& document)
     task->Init(&document, kCmdSetMeter, 0);
     task->SetRedrawAll(true);
     return task;
+}
+
+CAddMeterTask::~CAddMeterTask()
+{
+    // Only a document that goes drops the task with its work still waiting.
+    WithdrawWork(*this);
 }
 
 bool CAddMeterTask::Prepare()
@@ -51,14 +67,21 @@ void CAddMeterTask::Do()
     CBar* cursorBar = m_score->GetBar(m_barIndex);
     if (!cursorBar)
         return;
-    const TMeter oldMeter = cursorBar->GetMeter();
+    m_oldMeter = cursorBar->GetMeter();
+    const TMeter& oldMeter = m_oldMeter;
     StepBusyCursor();
     if (!SaveRange(m_trackIndex, m_barIndex, m_trackIndex, m_barIndex))
         RaiseMemoryError();
     SetWholeScore(true);
     gWorkingMeter.Calculate();
-    const bool changed =
-        DiffersInTime(gWorkingMeter, oldMeter) || (m_pickup != 0) != cursorBar->IsPickup();
+    m_changed = DiffersInTime(gWorkingMeter, oldMeter) || (m_pickup != 0) != cursorBar->IsPickup();
+
+    // Where the change ends, from the meters alone.
+    int16_t end = int16_t(m_barIndex + 1);
+    while (end < m_score->GetBarCount() &&
+           !DiffersInMeter(m_score->GetBar(end)->GetMeter(), oldMeter))
+        ++end;
+    const int16_t waitFrom = FirstWaitingBar(end);
 
     TBarRec& rec = cursorBar->Rec();
     rec.barFlags =
@@ -71,18 +94,43 @@ void CAddMeterTask::Do()
             rec.barFlags |= kBarMeterChange;
     }
 
+    if (waitFrom < end) {
+        m_waitFrom = waitFrom;
+        m_heldTrackItems.assign(std::size_t(m_score->GetTrackCount()), {});
+    }
+    end = SetMeterFrom(m_barIndex, waitFrom < end ? waitFrom : m_score->GetBarCount());
+    if (m_changed) {
+        CarryBarItemsOn(m_barIndex, end);
+        CarryTrackItemsOn(m_barIndex, end);
+    }
+    m_score->Renumber();
+    m_score->PropagateAttributes();
+    if (m_waitFrom >= 0)
+        DeferWork(*m_document, *this);
+}
+
+int16_t CAddMeterTask::FirstWaitingBar(int16_t end) const
+{
+    if (!DefersWork(*m_document))
+        return end;
+    int16_t first = end;
+    while (first - 1 > m_barIndex &&
+           DefersSpacing(*m_document, *m_score->GetBar(int16_t(first - 1))))
+        --first;
+    return first;
+}
+
+int16_t CAddMeterTask::SetMeterFrom(int16_t first, int16_t stop)
+{
     const int16_t tracks = m_score->GetTrackCount();
-    int16_t end = m_barIndex; // past the last bar given the new meter
-    for (int16_t b = m_barIndex; b < m_score->GetBarCount(); ++b) {
+    int16_t end = first; // past the last bar given the new meter
+    for (int16_t b = first; b < m_score->GetBarCount() && b < stop; ++b) {
         StepBusyCursor();
         // The bar's own items too: re-spacing rebuilds its beat chart.
         if (!SaveBar(b) || !SaveBarsAllTracks(b, b))
             RaiseMemoryError();
         CBar& bar = *m_score->GetBar(b);
-        const TMeter& meter = bar.GetMeter();
-        if (b != m_barIndex &&
-            (DiffersInTime(meter, oldMeter) ||
-             std::memcmp(meter.primaryGroups, oldMeter.primaryGroups, sizeof meter.primaryGroups)))
+        if (b != m_barIndex && DiffersInMeter(bar.GetMeter(), m_oldMeter))
             break;
         bar.Rec().meter = gWorkingMeter;
         if (b != m_barIndex && !(bar.Rec().barFlags & kBarMeterChange))
@@ -91,33 +139,118 @@ void CAddMeterTask::Do()
             m_score->GetTrkBar(t, b)->Retime();
         bar.MakeCurrent();
         bar.MeasureContent();
-        // The bars off screen are spaced in idle time, after the page is shown again.
-        if (changed && DefersSpacing(*m_document, bar))
+        // The bars off screen are spaced in idle time, after the page is shown again; while
+        // later bars wait, the ones done now are spaced at once.
+        if (m_changed && m_waitFrom < 0 && DefersSpacing(*m_document, bar))
             DeferSpacing(*m_document, b);
-        else if (changed)
+        else if (m_changed)
             bar.Respace(0, tracks - 1);
         end = int16_t(b + 1);
     }
-    if (changed) {
-        CarryBarItemsOn(end);
-        CarryTrackItemsOn(end);
-    }
-    m_score->Renumber();
-    m_score->PropagateAttributes();
+    return end;
 }
 
-void CAddMeterTask::CarryBarItemsOn(int16_t end)
+bool CAddMeterTask::ReachesWaitingBar(int16_t b, int& time) const
 {
-    for (int16_t b = m_barIndex; b < end; ++b)
-        if (!CarryItemsPastBarEnd(b))
-            RaiseMemoryError();
+    if (m_waitFrom < 0 || b >= m_waitFrom)
+        return false;
+    const int16_t bars = m_score->GetBarCount();
+    int rest = time;
+    for (int16_t target = b; target + 1 < bars && rest >= m_score->GetBar(target)->GetLength();) {
+        rest -= m_score->GetBar(target)->GetLength();
+        if (++target == m_waitFrom) {
+            time = rest;
+            return true;
+        }
+    }
+    return false;
 }
 
-void CAddMeterTask::CarryTrackItemsOn(int16_t end)
+int16_t CAddMeterTask::FindTargetBar(int16_t from, int& time) const
 {
     const int16_t bars = m_score->GetBarCount();
+    int16_t target = from;
+    while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
+        time -= m_score->GetBar(target)->GetLength();
+        ++target;
+    }
+    time = std::min(time, std::max(m_score->GetBar(target)->GetLength() - 1, 0));
+    return target;
+}
+
+void CAddMeterTask::CarryBarItemsOn(int16_t first, int16_t end)
+{
+    for (int16_t b = first; b < end; ++b) {
+        if (b < m_waitFrom)
+            HoldBarItems(b);
+        if (!CarryItemsPastBarEnd(b))
+            RaiseMemoryError();
+    }
+}
+
+void CAddMeterTask::HoldBarItems(int16_t b)
+{
+    CBar& bar = *m_score->GetBar(b);
+    CItemArray* list = bar.GetItems();
+    for (int16_t i = 0; list && i < list->GetCount(); ++i) {
+        auto* item = static_cast<CBarItem*>(list->GetAt(i));
+        if (!item || item->IsDeleted() || item->Rec().time < bar.GetLength())
+            continue;
+        m_barItemMet = true;
+        int time = item->Rec().time;
+        if (!ReachesWaitingBar(b, time))
+            continue;
+        m_heldBarItems.push_back({time, {item->Bytes(), item->Bytes() + item->Header().length}});
+        bar.MakeCurrent();
+        bar.RemoveItem(item);
+        --i;
+    }
+}
+
+void CAddMeterTask::SendHeldBarItems()
+{
+    for (THeldItem& held : m_heldBarItems) {
+        int time = held.time;
+        const int16_t target = FindTargetBar(m_waitFrom, time);
+        CBar& into = *m_score->GetBar(target);
+        if (!SaveBar(target))
+            RaiseMemoryError();
+        auto& moved = *reinterpret_cast<CBarItem*>(held.bytes.data());
+        moved.Rec().time = int16_t(time);
+        into.MakeCurrent();
+        moved.Rec().position = int16_t(into.TimeToPos(time));
+        if (!into.InsertItem(moved))
+            RaiseMemoryError();
+    }
+    m_heldBarItems.clear();
+}
+
+void CAddMeterTask::SendHeldTrackItems(int16_t t)
+{
+    if (std::size_t(t) >= m_heldTrackItems.size())
+        return;
+    for (THeldItem& held : m_heldTrackItems[std::size_t(t)]) {
+        int time = held.time;
+        const int16_t target = FindTargetBar(m_waitFrom, time);
+        if (!SaveTrackBar(t, target))
+            RaiseMemoryError();
+        auto& moved = *reinterpret_cast<CBarItem*>(held.bytes.data());
+        moved.Rec().time = int16_t(time);
+        if (!moved.IsData())
+            moved.Rec().position = int16_t(RawNotePosition(target, time));
+        if (!m_score->GetTrkBar(t, target)->InsertItemCopy(moved))
+            RaiseMemoryError();
+    }
+    m_heldTrackItems[std::size_t(t)].clear();
+}
+
+void CAddMeterTask::CarryTrackItemsOn(int16_t first, int16_t end)
+{
     for (int16_t t = 0; t < m_score->GetTrackCount(); ++t) {
-        for (int16_t b = m_barIndex; b < end; ++b) {
+        // What the bars done before sent on reaches the waiting bars before their own items.
+        if (first == m_waitFrom)
+            SendHeldTrackItems(t);
+        for (int16_t b = first; b < end; ++b) {
             CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
             const int length = m_score->GetBar(b)->GetLength();
             bool carried = false;
@@ -129,12 +262,14 @@ void CAddMeterTask::CarryTrackItemsOn(int16_t end)
                     item->Rec().time < length)
                     continue;
                 int time = item->Rec().time;
-                int16_t target = b;
-                while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
-                    time -= m_score->GetBar(target)->GetLength();
-                    ++target;
+                if (ReachesWaitingBar(b, time)) {
+                    m_heldTrackItems[std::size_t(t)].push_back(
+                        {time, {item->Bytes(), item->Bytes() + item->Header().length}});
+                    item->MarkDeleted();
+                    carried = true;
+                    continue;
                 }
-                time = std::min(time, std::max(m_score->GetBar(target)->GetLength() - 1, 0));
+                const int16_t target = FindTargetBar(b, time);
                 if (target == b) {
                     item->Rec().time = int16_t(time);
                     continue;
@@ -148,7 +283,7 @@ void CAddMeterTask::CarryTrackItemsOn(int16_t end)
                 CTrkBar& into = *m_score->GetTrkBar(t, target);
                 // A data item's place holds its message's bytes; a raw note stands at its time.
                 if (!item->IsData())
-                    moved.Rec().position = int16_t(m_score->GetBar(target)->TimeToPos(time));
+                    moved.Rec().position = int16_t(RawNotePosition(target, time));
                 if (!into.InsertItemCopy(moved))
                     RaiseMemoryError();
                 item->MarkDeleted();
@@ -158,4 +293,53 @@ void CAddMeterTask::CarryTrackItemsOn(int16_t end)
                 trkBar.Compact();
         }
     }
+}
+
+int CAddMeterTask::RawNotePosition(int16_t bar, int time)
+{
+    CBar& into = *m_score->GetBar(bar);
+    // By the bar's spacing for its new meter, also where that spacing was left for later.
+    FinishDeferredSpacing(*m_document, into.GetPageIndex());
+    return into.TimeToPos(time);
+}
+
+bool CAddMeterTask::Reaches(int page) const
+{
+    const CBar* first = m_waitFrom >= 0 ? m_score->GetBar(m_waitFrom) : nullptr;
+    return first && page >= first->GetPageIndex();
+}
+
+void CAddMeterTask::Finish()
+{
+    if (m_waitFrom < 0)
+        return;
+    CScoreContextSaver saver;
+    m_score->MakeCurrent();
+    gScoreContext.zoom = m_document->GetZoom();
+    const int16_t first = m_waitFrom;
+    try {
+        // The waiting bars are done as the task does its bars with nothing waiting: off screen
+        // they are left to be spaced.
+        m_waitFrom = -1;
+        const int16_t end = SetMeterFrom(first, m_score->GetBarCount());
+        m_waitFrom = first;
+        if (m_changed) {
+            // The bars a bar item goes on to place it by their spacing.
+            if (m_barItemMet)
+                FinishDeferredSpacing(*m_document);
+            SendHeldBarItems();
+            CarryBarItemsOn(first, end);
+            CarryTrackItemsOn(first, end);
+        }
+        m_waitFrom = -1;
+        m_score->Renumber();
+        m_score->PropagateAttributes();
+    } catch (const CException&) {
+        // Out of memory on the way: the score stays as far as the work came, and the task, whose
+        // copies are no longer whole, cannot be undone.
+        m_waitFrom = -1;
+        m_saved = 0;
+    }
+    m_heldBarItems.clear();
+    m_heldTrackItems.clear();
 }

@@ -7,15 +7,25 @@
 // change stops at the first later bar whose meter differs from the old one in numerator,
 // denominator, pulses or primary beam groups; later bars that do not restate their meter lose its
 // display.
+//
+// In a score window the bars past the pages on screen wait for idle time (model/DeferredSpacing.h):
+// the task does the bars up to them, sends what leaves those bars for the waiting ones aside, and
+// leaves the rest of its work (the waiting bars, then what was set aside, in the order the whole
+// edit takes them) to be finished before anything else reads the score. The score ends with the
+// same bytes either way.
 #include "editing/Cruise.h"
+#include "model/Meter.h"
+#include "model/DeferredSpacing.h"
 #include "resources/CommandIds.h"
 
 #include <cstdint>
+#include <vector>
 
-class CAddMeterTask : public CCruise
+class CAddMeterTask : public CCruise, private IWaitingWork
 {
 public:
     static CAddMeterTask* Create(CZinDoc& document);
+    ~CAddMeterTask() override;
 
     bool Prepare() override;
     void Do() override;
@@ -24,11 +34,50 @@ public:
     int16_t m_pickup = 0;
 
 private:
+    // An item on its way past the bars done to a waiting bar: its bytes and its time counted
+    // from the start of the first waiting bar.
+    struct THeldItem
+    {
+        int time = 0;
+        std::vector<unsigned char> bytes;
+    };
+
+    // The first bar that may wait: the bars from it to the end of the change all lie on pages
+    // off screen; `end` (the end of the change) when none may.
+    int16_t FirstWaitingBar(int16_t end) const;
+    // The new meter on the bars from `first` on, up to `stop` (excluded) or to the end of the
+    // change, whichever comes first; each bar is saved (the first bar past the change too), retimed
+    // and measured, and spaced or left to be spaced. Returns the bar it stopped at.
+    int16_t SetMeterFrom(int16_t first, int16_t stop);
     // The bar's own items (tempo changes and the like) that a shorter meter leaves past the end
-    // of a bar from the cursor's up to `end` (excluded) go on to the bar their time now falls in,
+    // of a bar from `first` up to `end` (excluded) go on to the bar their time now falls in,
     // so that they keep their time in the score (the last bar's end holds what runs past it).
-    void CarryBarItemsOn(int16_t end);
+    // Those that would reach a waiting bar are held instead.
+    void CarryBarItemsOn(int16_t first, int16_t end);
+    // The bar's items past its new end that would reach a waiting bar, taken out and held.
+    void HoldBarItems(int16_t bar);
+    // The held items into the waiting bars, as their bars would have sent them on.
+    void SendHeldBarItems();
+    void SendHeldTrackItems(int16_t track);
     // The same for what every track plays at its own time (performed controllers and other MIDI
     // data, raw notes): the notes and rests stay, a voice fuller than its meter.
-    void CarryTrackItemsOn(int16_t end);
+    void CarryTrackItemsOn(int16_t first, int16_t end);
+    // Whether the item at `time` of bar `b` reaches a waiting bar; if so the time is made the
+    // time in the first waiting bar.
+    bool ReachesWaitingBar(int16_t b, int& time) const;
+    // The bar the time counted from bar `from` falls in, and the time in it.
+    int16_t FindTargetBar(int16_t from, int& time) const;
+    // Where a raw note sent on to the bar at the time stands.
+    int RawNotePosition(int16_t bar, int time);
+
+    // IWaitingWork: the bars past the pages on screen.
+    bool Reaches(int page) const override;
+    void Finish() override;
+
+    TMeter m_oldMeter{};       // the cursor's bar's meter before the task
+    bool m_changed = false;    // the bars are retimed by the new meter
+    int16_t m_waitFrom = -1;   // the first waiting bar; -1 while none waits
+    bool m_barItemMet = false; // a bar item past its bar's new end was met before the wait
+    std::vector<THeldItem> m_heldBarItems;
+    std::vector<std::vector<THeldItem>> m_heldTrackItems; // per track
 };

@@ -49,6 +49,8 @@ void CZinDoc::RunTask(CScoreTask* task)
         owned.reset();
         RedrawPages();
     }
+    if (owned)
+        FinishDeferredSpacing(*this); // a task that is not kept leaves no work behind
     owned.reset();
     EndDrawing();
     BeginBusyCursor(false);

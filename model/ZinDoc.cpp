@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,6 +183,18 @@ void CZinDoc::IdleUpdate()
 
 // ---- spacing left for idle time (model/DeferredSpacing.h) ---------------------------------------
 
+namespace {
+
+// The work waiting, of one document at a time.
+struct TWaitingWork
+{
+    CZinDoc* document = nullptr;
+    IWaitingWork* work = nullptr;
+};
+TWaitingWork gWaiting;
+
+} // namespace
+
 bool DefersSpacing(const CZinDoc& document, const CBar& bar)
 {
     return document.GetView() && !document.GetPageWnd(bar.GetPageIndex());
@@ -194,6 +207,13 @@ void DeferSpacing(CZinDoc& document, int16_t bar)
 
 void FinishDeferredSpacing(CZinDoc& document, int page)
 {
+    if (gWaiting.work && gWaiting.document == &document &&
+        (page < 0 || gWaiting.work->Reaches(page))) {
+        // Taken off first: the work may finish spacing on its way.
+        IWaitingWork* work = std::exchange(gWaiting.work, nullptr);
+        gWaiting.document = nullptr;
+        work->Finish();
+    }
     if (document.m_waitingSpacing.empty())
         return;
     std::vector<int16_t> bars;
@@ -220,7 +240,28 @@ void FinishDeferredSpacing(CZinDoc& document, int page)
 
 bool HasDeferredSpacing(const CZinDoc& document)
 {
-    return !document.m_waitingSpacing.empty();
+    return (gWaiting.work && gWaiting.document == &document) || !document.m_waitingSpacing.empty();
+}
+
+bool DefersWork(CZinDoc& document)
+{
+    IDocumentShell& shell = GetDocumentShell();
+    return document.GetView() && !shell.GetGraphicWindow(document) &&
+           !shell.IsPlaying(document.GetScore());
+}
+
+void DeferWork(CZinDoc& document, IWaitingWork& work)
+{
+    if (gWaiting.document)
+        FinishDeferredSpacing(*gWaiting.document);
+    FinishDeferredSpacing(document);
+    gWaiting = {&document, &work};
+}
+
+void WithdrawWork(const IWaitingWork& work)
+{
+    if (gWaiting.work == &work)
+        gWaiting = {};
 }
 
 // ---- titles and modified state -----------------------------------------------------------------

@@ -96,10 +96,10 @@ TEST_F(ScoreWindowTest, NewMeterSpacesTheBarsOffScreenInIdleTimeAsWithoutAWindow
 
     SetThreeFour(*doc);
     CScore& score = doc->GetScore();
-    ASSERT_EQ(score.GetBar(int16_t(score.GetBarCount() - 1))->GetLength(), 1440);
     EXPECT_TRUE(HasDeferredSpacing(*doc)); // the last page is not on screen
     doc->IdleUpdate();
     EXPECT_FALSE(HasDeferredSpacing(*doc));
+    ASSERT_EQ(score.GetBar(int16_t(score.GetBarCount() - 1))->GetLength(), 1440);
     EXPECT_EQ(Spacing(score), expected);
     const TBytes after = Saved(*doc);
 
