@@ -107,20 +107,20 @@ const TDlgItemTemplate kAboutItems[] = {
 };
 
 // The start-up notices about missing MIDI ports (279 outputs, 280 inputs): OK continues without,
-// the other button (2) opens the MIDI set-up.
+// the other button (2) opens the MIDI set-up, Help (57670) asks for the notice's help topic.
 const TDlgItemTemplate kNoOutputsItems[] = {
     {-1, K::kStatic, 10, 10, 230, 8, "You have not selected any MIDI output ports.", 0},
     {-1, K::kStatic, 10, 22, 230, 8, "This means you won't be able to hear anything play!", 0},
     {2, K::kPushButton, 10, 40, 110, 14, "Choose MIDI Ports Now...", 0},
     {1, K::kDefButton, 126, 40, 114, 14, "Continue With No MIDI Output", 0},
-    {3, K::kPushButton, 190, 60, 50, 14, "Help", kDlgItemHidden},
+    {57670, K::kPushButton, 190, 60, 50, 14, "Help", 0},
 };
 const TDlgItemTemplate kNoInputsItems[] = {
     {-1, K::kStatic, 10, 10, 230, 8, "You have not selected any MIDI input ports.", 0},
     {-1, K::kStatic, 10, 22, 230, 8, "This means recording will not work!", 0},
     {2, K::kPushButton, 10, 40, 110, 14, "Choose MIDI Ports Now...", 0},
     {1, K::kDefButton, 126, 40, 114, 14, "Continue With No MIDI Input", 0},
-    {3, K::kPushButton, 190, 60, 50, 14, "Help", kDlgItemHidden},
+    {57670, K::kPushButton, 190, 60, 50, 14, "Help", 0},
 };
 
 // Record Options: the split point and transcription, then the record mode and its filters.
@@ -334,7 +334,7 @@ const TDlgItemTemplate kPrefDynamicsItems[] = {
     {30, K::kScrollBar, 202, 168, 9, 12, "", 0},
 };
 
-// Paste Special: the kinds of music a paste includes (check boxes 3-8).
+// Paste Special: the kinds of music a paste includes (check boxes 3-8), and Help (57670).
 const TDlgItemTemplate kPasteSpecialItems[] = {
     {-1, K::kStatic, 7, 7, 100, 8, "Include in Paste:", 0},
     {3, K::kCheckBox, 14, 20, 90, 10, "&Notes", 0},
@@ -345,7 +345,7 @@ const TDlgItemTemplate kPasteSpecialItems[] = {
     {8, K::kCheckBox, 14, 80, 90, 10, "&Measure Text", 0},
     {1, K::kDefButton, 118, 7, 50, 14, "OK", 0},
     {2, K::kPushButton, 118, 24, 50, 14, "Cancel", 0},
-    {10, K::kPushButton, 118, 41, 50, 14, "Help", kDlgItemHidden}, // no help system
+    {57670, K::kPushButton, 118, 41, 50, 14, "Help", 0},
 };
 
 const TDlgTemplate kTemplates[] = {
@@ -379,9 +379,9 @@ const TDlgTemplate kTemplates[] = {
      int16_t(std::size(kWritingItems))},
     {276, "Zinfonia", 176, 40, "MS Sans Serif", 8, kTranscribingTakeItems,
      int16_t(std::size(kTranscribingTakeItems))},
-    {279, "No MIDI Outputs", 250, 62, "MS Sans Serif", 8, kNoOutputsItems,
+    {279, "No MIDI Outputs", 250, 80, "MS Sans Serif", 8, kNoOutputsItems,
      int16_t(std::size(kNoOutputsItems))},
-    {280, "No MIDI Inputs", 250, 62, "MS Sans Serif", 8, kNoInputsItems,
+    {280, "No MIDI Inputs", 250, 80, "MS Sans Serif", 8, kNoInputsItems,
      int16_t(std::size(kNoInputsItems))},
     {297, "", 256, 146, "MS Sans Serif", 8, kAboutItems, int16_t(std::size(kAboutItems))},
     {304, "New Score", 300, 288, "MS Sans Serif", 8, kNewScoreItems,

@@ -62,7 +62,7 @@ const TDlgItemTemplate kViewPctItems[] = {
     {3, K::kEdit, 90, 8, 30, 12, "", 0},
     {1, K::kDefButton, 130, 6, 50, 14, "OK", 0},
     {2, K::kPushButton, 130, 24, 50, 14, "Cancel", 0},
-    {9, K::kPushButton, 130, 42, 50, 14, "&Help", 0},
+    {57670, K::kPushButton, 130, 42, 50, 14, "&Help", 0},
 };
 
 const TDlgTemplate kViewPctTemplate = {257,

@@ -6,7 +6,9 @@
 #include "editing/BarNumTask.h"
 #include "model/ScoreContext.h"
 #include "notation/BarNumber.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/DialogAnswers.h"
+#include "platform/ui/Menu.h"
 #include "resources/CommandIds.h"
 #include "shell/dialogs/BarNumDlg.h"
 
@@ -34,6 +36,17 @@ protected:
         b.MakeCurrent();
         CBarItem* item = b.GetBarNumberItem(true);
         return item ? &item->As<CBarNumber>() : nullptr;
+    }
+    // The text the Edit menu's Undo item shows now.
+    std::string UndoText()
+    {
+        CMenu menu;
+        menu.AppendCommand(57643, "&Undo\tCtrl+Z");
+        CCmdUI request;
+        request.m_nID = 57643;
+        request.m_pMenu = &menu;
+        Doc().OnUpdateEdit(&request);
+        return menu.GetMenuText(0, MF_BYPOSITION);
     }
     std::string Shown(int bar)
     {
@@ -97,12 +110,15 @@ TEST_F(BarNumTaskTest, AClickedNumberIsEditedOnlyWhileItIsLive)
     Build({"tracks 1 bars 8"});
     Numbers(3, {{3, "20"}});
     ASSERT_NE(Own(3), nullptr);
+    EXPECT_EQ(UndoText(), "&Undo Set Numbers\tCtrl+Z");
     gHitItem = Own(3);
-    // The cursor stands in bar 5, which inherits bar 3's numbering: bar 3 changes.
+    // The cursor stands in bar 5, which inherits bar 3's numbering: bar 3 changes, and the Edit
+    // menu names the edit of a clicked number.
     Numbers(5, {{4, "1"}}, kCmdBarNumbers);
     ASSERT_NE(Own(3), nullptr);
     EXPECT_TRUE(Own(3)->IsFramed());
     EXPECT_EQ(Own(5), nullptr);
+    EXPECT_EQ(UndoText(), "&Undo Edit Measure Number\tCtrl+Z");
     // A hit that is no bar number any more changes nothing.
     const TBytes before = Saved();
     const int undo = Doc().GetUndoCount();

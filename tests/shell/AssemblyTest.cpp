@@ -37,11 +37,13 @@
 #include "shell/ViewHost.h"
 #include "shell/ZinApp.h"
 #include "shell/ZinView.h"
+#include "shell/panes/StatBar.h"
 #include "editing/Preferences.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMenu>
 #include <QShortcut>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -301,6 +303,45 @@ TEST_F(AssemblyEditorTest, DocumentsAreNumberedInTheOrderTheyAreMadeAndTheActive
     EXPECT_EQ(std::memcmp(&gFrameTextFont, &second->GetScore().TextStyles().guitarFrame,
                           sizeof gFrameTextFont),
               0);
+}
+
+// The item under the pointer in an open menu puts its prompt on the status bar's message line.
+TEST_F(AssemblyEditorTest, AMenuItemUnderThePointerShowsItsPromptOnTheStatusBar)
+{
+    ASSERT_TRUE(NewScore());
+    CStatBar* bar = m_desktop->GetStatBar();
+    ASSERT_TRUE(bar);
+    struct Case
+    {
+        UINT id;
+        const char* prompt;
+    };
+    const Case kCases[] = {
+        {35300, "Adds a tie to each two note combination"},
+        {35000, "Transposes notes"},
+        {35802, "Creates tablature heads on next track based on select notes"},
+        {36101, "Automatically space new notes"},
+        {36104, "Hold timing constant as notes are added and deleted"},
+    };
+    const QList<QMenu*> menus = m_desktop->GetMainWindow()->findChildren<QMenu*>();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.id);
+        QMenu* holder = nullptr;
+        QAction* item = nullptr;
+        for (QMenu* menu : menus)
+            for (QAction* action : menu->actions())
+                if (action->data().isValid() && action->data().toUInt() == c.id) {
+                    holder = menu;
+                    item = action;
+                }
+        ASSERT_TRUE(item);
+        // As the open menus report the item the pointer comes to rest on: an item of a sub-menu
+        // reaches the menu of the menu bar that the sub-menu was opened from.
+        while (auto* parent = qobject_cast<QMenu*>(holder->parentWidget()))
+            holder = parent;
+        emit holder->hovered(item);
+        EXPECT_EQ(bar->GetPaneText(CStatBar::kStretchPane), c.prompt);
+    }
 }
 
 TEST(AssemblyHeadlessTest, DocumentsTakeTheirCommandsWhileItStands)

@@ -530,8 +530,9 @@ TEST_F(ZinAppTest, HelpCommandsAskForTheTopicOfWhatTheyMeet)
     qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier, QString(), false, 1);
     EXPECT_EQ(asked(), std::make_pair(frameTopic, HELP_CONTEXT));
 
-    // A dialog's Help button: the dialog's topic.
-    for (UINT dialog : {952u, 953u, 954u}) {
+    // A dialog's Help button: the dialog's topic (the start-up notices, Paste Special, View
+    // Percentage and the instrument dialogs).
+    for (UINT dialog : {279u, 280u, 269u, 257u, 952u, 953u, 954u}) {
         CDialog dlg;
         ASSERT_TRUE(dlg.Create(dialog));
         auto* help = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(kCmdHelp));
