@@ -115,7 +115,7 @@ TEST(NativeFile, BadFilesAreRefusedAndLeaveTheDocumentAsItWas)
         {"65 tracks", [](TBytes& b) { PutBigShort(b, kTrackCount, 65); }, kErrBadFormat},
         {"bar count unlike the list", [](TBytes& b) { PutBigShort(b, kBarCount, 5); },
          kErrBadFormat},
-        {"no end mark", [](TBytes& b) { b.resize(b.size() - 8); }, kErrBadFormat},
+        {"no end mark", [](TBytes& b) { b.erase(b.end() - 8, b.end()); }, kErrBadFormat},
         {"cut in half", [](TBytes& b) { b.resize(b.size() / 2); }, kErrBadFormat},
         {"tail chunk past the end",
          [](TBytes& b) { PutBigLong(b, std::size_t(FindTag(b, "ENGR")) + 4, 0x7FFFFFF0); },
