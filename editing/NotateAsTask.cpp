@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -291,25 +293,31 @@ void CNotateAsTask::GatherTies()
         }
     }
     // A tie from one note of the group to a later one joins the two heads into the later one,
-    // which then sounds from the earlier one's start; other ties leave the group.
+    // which then sounds from the earlier one's start; other ties leave the group. Two heads of a
+    // chord on one line and of one pitch (a turn's) share one tie: the second, whose tie the first
+    // took along, joins the next later head of its line that no earlier head joined.
+    std::set<std::pair<std::size_t, int>> joined; // (item, head) that took up an earlier head
     for (std::size_t n = 0; n < count; ++n) {
         auto& note = Item(n).As<CRawNote>();
+        std::set<int> linesJoined;
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             THeadRec head = note.GetHead(h);
             CBarItem* tie = m_trkBar->FindTieFrom(note, h);
-            if (!tie) {
+            const bool shared =
+                !tie && (head.ties & kHeadTieStart) != 0 && linesJoined.count(head.line) != 0;
+            if (!tie && !shared) {
                 head.ties &= uint8_t(~kHeadTieStart);
                 note.SetHead(h, head);
                 continue;
             }
-            const TTieRef ref = RefOf(*tie);
+            const TTieRef ref = tie ? RefOf(*tie) : TTieRef{};
             bool absorbed = false;
             for (std::size_t m = n + 1; m < count && !absorbed && n + 1 < count; ++m) {
                 auto& later = Item(m).As<CRawNote>();
                 for (int k = 0; k < later.GetHeadCount() && !absorbed; ++k) {
                     THeadRec other = later.GetHead(k);
                     if (other.line != head.line || (other.ties & kHeadTieEnd) == 0 ||
-                        !CRawNote::IsHeadSelected(other))
+                        !CRawNote::IsHeadSelected(other) || joined.count({m, k}) != 0)
                         continue;
                     const int distance = (later.Rec().head.item.time + other.startOffset) -
                                          (note.Rec().head.item.time + head.startOffset);
@@ -317,14 +325,21 @@ void CNotateAsTask::GatherTies()
                     other.duration += distance;
                     other.ties = uint8_t((other.ties & ~kHeadTieEnd) | (head.ties & kHeadTieEnd));
                     later.SetHead(k, other);
-                    tie->Rec().flags |= kItemDeleted;
+                    if (tie)
+                        tie->Rec().flags |= kItemDeleted;
                     head.shape &= uint8_t(~kHeadSelected);
                     note.SetHead(h, head);
+                    joined.insert({m, k});
+                    linesJoined.insert(head.line);
                     absorbed = true;
                 }
             }
-            if (!absorbed && m_tiesOut.size() < std::size_t(kMaxItems))
+            if (!absorbed && !tie) {
+                head.ties &= uint8_t(~kHeadTieStart);
+                note.SetHead(h, head);
+            } else if (!absorbed && m_tiesOut.size() < std::size_t(kMaxItems)) {
                 m_tiesOut.push_back(ref);
+            }
         }
     }
 }
