@@ -825,6 +825,11 @@ void CNotateAsTask::MakeTriplets()
     const int span = EndOf(Item(count - 1)) - start;
     if (span <= 0)
         return;
+    // A member of a tuplet given a triplet's value would leave its tuplet short of its notes:
+    // music already grouped so stays as it is.
+    for (std::size_t n = 0; n < count; ++n)
+        if (Item(n).IsInTuplet())
+            return;
     for (std::size_t n = 0; n < count; ++n)
         if (Item(n).IsBeamed() && Item(n).IsNote())
             if (CBeam* beam = BeamToChange(Item(n)))

@@ -97,8 +97,7 @@ void CTransposeTask::DropUnevenTies()
                 if (from.pitch == to.pitch ||
                     !(CRawNote::IsHeadSelected(from) || CRawNote::IsHeadSelected(to)))
                     continue;
-                if (endBar && endBar != &trkBar &&
-                    !SaveTrackBar(t, int16_t(endBar->GetBarIndex())))
+                if (endBar && endBar != &trkBar && !SaveTrackBar(t, int16_t(endBar->GetBarIndex())))
                     RaiseMemoryError();
                 uneven.push_back(item->Bytes() - trkBar.GetItems()->Bytes());
             }

@@ -30,8 +30,7 @@ protected:
         int ties = 0;
         for (int bar = 0; bar < bars; ++bar) {
             CTrkBar& trkBar = *doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar));
-            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
-                 item = item->GetNext())
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
                 ties += !item->IsDeleted() && item->Header().kind == CTie::kKind;
         }
         return ties;
@@ -51,13 +50,11 @@ TEST_F(TieSoundness8, TransposingOneEndOfATieTakesTheTieOff)
     };
     const Moved kCases[] = {
         {"the end note, a major third down", " --select 0-0:1-1:0-240" + majorThirdDown, 0},
-        {"the start note, an octave up", " --select 0-0:0-0:1440-1920" + Command(kCmdOctaveUp),
-         0},
+        {"the start note, an octave up", " --select 0-0:0-0:1440-1920" + Command(kCmdOctaveUp), 0},
         {"the end note, undone and done again",
          " --select 0-0:1-1:0-240" + majorThirdDown + Command(kCmdUndo) + Command(kCmdRedo), 0},
         {"both notes", " --select 0-0:0-1:1440-480" + majorThirdDown, 1},
-        {"the end note, undone", " --select 0-0:1-1:0-240" + majorThirdDown + Command(kCmdUndo),
-         1},
+        {"the end note, undone", " --select 0-0:1-1:0-240" + majorThirdDown + Command(kCmdUndo), 1},
     };
     for (const Moved& c : kCases) {
         SCOPED_TRACE(c.name);
