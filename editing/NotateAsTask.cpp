@@ -16,6 +16,7 @@
 #include "notation/NoteMark.h"
 #include "notation/RawHeadHandler.h"
 #include "notation/RawNote.h"
+#include "notation/Slur.h"
 #include "notation/Tie.h"
 #include "notation/TieType.h"
 #include "notation/Tuplet.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +36,9 @@ constexpr int kHalfBeat = 240;
 constexpr uint8_t kMarkVariant = 0x02;
 constexpr int16_t kTripletHook = 120;    // layout units: the tuplet's bracket side above the notes
 constexpr int kNoteAreaPositions = 1024; // positions of a bar's note area
+// The kinds of the lines that hang on notes like slurs: bends, barres, pedals, bracket groups.
+constexpr uint8_t kFirstLineKind = 33;
+constexpr uint8_t kLastLineKind = 36;
 
 int TicksOf(const CRawHead& item)
 {
@@ -291,25 +297,31 @@ void CNotateAsTask::GatherTies()
         }
     }
     // A tie from one note of the group to a later one joins the two heads into the later one,
-    // which then sounds from the earlier one's start; other ties leave the group.
+    // which then sounds from the earlier one's start; other ties leave the group. Two heads of a
+    // chord on one line and of one pitch (a turn's) share one tie: the second, whose tie the first
+    // took along, joins the next later head of its line that no earlier head joined.
+    std::set<std::pair<std::size_t, int>> joined; // (item, head) that took up an earlier head
     for (std::size_t n = 0; n < count; ++n) {
         auto& note = Item(n).As<CRawNote>();
+        std::set<int> linesJoined;
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             THeadRec head = note.GetHead(h);
             CBarItem* tie = m_trkBar->FindTieFrom(note, h);
-            if (!tie) {
+            const bool shared =
+                !tie && (head.ties & kHeadTieStart) != 0 && linesJoined.count(head.line) != 0;
+            if (!tie && !shared) {
                 head.ties &= uint8_t(~kHeadTieStart);
                 note.SetHead(h, head);
                 continue;
             }
-            const TTieRef ref = RefOf(*tie);
+            const TTieRef ref = tie ? RefOf(*tie) : TTieRef{};
             bool absorbed = false;
             for (std::size_t m = n + 1; m < count && !absorbed && n + 1 < count; ++m) {
                 auto& later = Item(m).As<CRawNote>();
                 for (int k = 0; k < later.GetHeadCount() && !absorbed; ++k) {
                     THeadRec other = later.GetHead(k);
                     if (other.line != head.line || (other.ties & kHeadTieEnd) == 0 ||
-                        !CRawNote::IsHeadSelected(other))
+                        !CRawNote::IsHeadSelected(other) || joined.count({m, k}) != 0)
                         continue;
                     const int distance = (later.Rec().head.item.time + other.startOffset) -
                                          (note.Rec().head.item.time + head.startOffset);
@@ -317,14 +329,21 @@ void CNotateAsTask::GatherTies()
                     other.duration += distance;
                     other.ties = uint8_t((other.ties & ~kHeadTieEnd) | (head.ties & kHeadTieEnd));
                     later.SetHead(k, other);
-                    tie->Rec().flags |= kItemDeleted;
+                    if (tie)
+                        tie->Rec().flags |= kItemDeleted;
                     head.shape &= uint8_t(~kHeadSelected);
                     note.SetHead(h, head);
+                    joined.insert({m, k});
+                    linesJoined.insert(head.line);
                     absorbed = true;
                 }
             }
-            if (!absorbed && m_tiesOut.size() < std::size_t(kMaxItems))
+            if (!absorbed && !tie) {
+                head.ties &= uint8_t(~kHeadTieStart);
+                note.SetHead(h, head);
+            } else if (!absorbed && m_tiesOut.size() < std::size_t(kMaxItems)) {
                 m_tiesOut.push_back(ref);
+            }
         }
     }
 }
@@ -395,6 +414,83 @@ void CNotateAsTask::GatherGlissandi()
     }
 }
 
+bool CNotateAsTask::IsSpan(const CBarItem& item)
+{
+    const uint8_t kind = item.Header().kind;
+    return kind == CSlur::kKind || (kind >= kFirstLineKind && kind <= kLastLineKind) ||
+           item.IsCresc();
+}
+
+bool CNotateAsTask::GatherSpans(int16_t chordPosition)
+{
+    std::set<int16_t> positions;
+    for (std::size_t n = 0; n < m_items.size(); ++n)
+        positions.insert(Item(n).Rec().item.position);
+    const int bar = m_trkBar->GetBarIndex();
+    std::set<const CBarItem*> seen;
+    m_spanBars.clear();
+    for (std::size_t n = 0; n < m_items.size(); ++n) {
+        TItemRefList attached;
+        attached.Init();
+        Item(n).CollectAttached(attached, kAllHeads);
+        m_trkBar->MakeCurrent();
+        for (int a = 0; a < attached.GetCount(); ++a) {
+            CBarItem* item = attached[a].item;
+            if (!item || item->IsDeleted() || !IsSpan(*item) || !seen.insert(item).second)
+                continue;
+            CTrkBar* holder = attached[a].trkBar ? attached[a].trkBar : m_trkBar;
+            const bool startIn = holder == m_trkBar && positions.count(item->Rec().position);
+            const bool endIn = holder->GetBarIndex() + item->GetBarSpan() == bar &&
+                               positions.count(item->GetEndPosition());
+            if (holder != m_trkBar)
+                m_document->PrepareChange(int16_t(holder->GetBarIndex()), holder);
+            if (startIn && endIn) {
+                // It lay over the notes that become one chord.
+                item->Invalidate();
+                item->Rec().flags |= kItemDeleted;
+                continue;
+            }
+            if (startIn)
+                item->SetPosition(chordPosition);
+            if (endIn)
+                item->SetEndPosition(chordPosition);
+            m_spanBars.insert(int16_t(holder->GetBarIndex()));
+        }
+    }
+    m_trkBar->MakeCurrent();
+    return !seen.empty();
+}
+
+void CNotateAsTask::MarkSpansOn(CRawNote& chord)
+{
+    chord.SetSlurStart(false);
+    chord.SetSlurEnd(false);
+    chord.SetLineStart(false);
+    chord.SetLineEnd(false);
+    const int16_t position = chord.Rec().head.item.position;
+    const int bar = m_trkBar->GetBarIndex();
+    m_spanBars.insert(int16_t(bar));
+    for (const int16_t b : m_spanBars) {
+        CTrkBar* holder = b == bar ? m_trkBar : m_score->GetTrkBar(m_trkBar->GetTrackIndex(), b);
+        if (!holder)
+            continue;
+        holder->MakeCurrent();
+        for (CBarItem* item = holder->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted() || !IsSpan(*item) || item->GetVoice() != m_voice)
+                continue;
+            const bool starts = b == bar && item->Rec().position == position;
+            const bool ends = b + item->GetBarSpan() == bar && item->GetEndPosition() == position;
+            m_trkBar->MakeCurrent();
+            if (starts)
+                item->SetStartOn(&chord, true, 0);
+            if (ends)
+                item->SetEndOn(&chord, true, 0);
+            holder->MakeCurrent();
+        }
+    }
+    m_trkBar->MakeCurrent();
+}
+
 void CNotateAsTask::CombineIntoChord()
 {
     GatherTies();
@@ -402,6 +498,7 @@ void CNotateAsTask::CombineIntoChord()
     CRawNote& first = Item(0).As<CRawNote>();
     const int chordTime = first.Rec().head.item.time;
     const int16_t chordPosition = first.Rec().head.item.position;
+    const bool spansKept = GatherSpans(chordPosition);
     std::vector<uint8_t> chord(CRawNote::kFixedLength);
     std::memcpy(chord.data(), first.Bytes(), CRawNote::kFixedLength);
     int visible = 0;
@@ -469,6 +566,8 @@ void CNotateAsTask::CombineIntoChord()
         RaiseMemoryError();
     auto& made = inserted->As<CRawNote>();
     made.Rec().head.item.flags &= uint8_t(~(kItemDeleted | kItemSelected));
+    if (spansKept)
+        MarkSpansOn(made);
     SetValueOfTicks(made, length);
     made.SetBeamed(false);
     made.SetStemHeight(0);
@@ -726,6 +825,11 @@ void CNotateAsTask::MakeTriplets()
     const int span = EndOf(Item(count - 1)) - start;
     if (span <= 0)
         return;
+    // A member of a tuplet given a triplet's value would leave its tuplet short of its notes:
+    // music already grouped so stays as it is.
+    for (std::size_t n = 0; n < count; ++n)
+        if (Item(n).IsInTuplet())
+            return;
     for (std::size_t n = 0; n < count; ++n)
         if (Item(n).IsBeamed() && Item(n).IsNote())
             if (CBeam* beam = BeamToChange(Item(n)))

@@ -11,6 +11,7 @@
 #include "editing/Cruise.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class CBeam;
@@ -58,6 +59,14 @@ private:
     // one between two notes of the group goes with the marks of its heads.
     void GatherGlissandi();
     bool Combines() const;
+    // Slurs, lines and hairpins: the spanning items that hang on notes by their positions.
+    static bool IsSpan(const CBarItem& item);
+    // Before notes are combined: the slurs, lines and hairpins that start or end on the group
+    // start or end at the chord's position; one from a note of the group to another goes. True
+    // when any hung on the group.
+    bool GatherSpans(int16_t chordPosition);
+    // The combined chord carries the starts and ends of the slurs, lines and hairpins at it.
+    void MarkSpansOn(CRawNote& chord);
     // MergeNoteAndRest on two tied notes of the track-bar: the ties that joined them go, those
     // that left the second start from the note that stays, which takes the second's tie-starts.
     bool MergeTiedPair(CRawNote& first, CRawNote& second);
@@ -92,4 +101,5 @@ private:
     std::vector<TTieRef> m_tiesOut;      // ties that start in the collected notes and leave them
     std::vector<TTieRef> m_glissandiIn;  // glissandi that end on the collected notes from outside
     std::vector<TTieRef> m_glissandiOut; // glissandi that start in the collected notes and leave
+    std::set<int16_t> m_spanBars;        // bars holding the slurs and lines kept at the chord
 };

@@ -127,6 +127,17 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
 {
     const TOldItem& old = kept[index];
     const int32_t t = old.time;
+    // A bar's content is measured from its first note to its last note's end: an item after
+    // that end (a controller past the last note, music of a bar whose first note starts late)
+    // lies later than the next bar's first items, which then go back to the bar of their time.
+    while (t < m_newTotal && m_newBarIndex > m_firstBar) {
+        --m_newBarIndex;
+        m_newBar = m_score->GetBar(m_newBarIndex);
+        m_newTrkBar = m_score->GetTrkBar(m_trackIndex, m_newBarIndex);
+        if (!m_newBar || !m_newTrkBar)
+            return false;
+        m_newTotal -= m_newBar->GetLength();
+    }
     while (t >= m_newTotal + m_newBar->GetLength()) {
         m_newTotal += m_newBar->GetLength();
         if (m_newBarIndex == m_score->GetBarCount() - 1 &&
@@ -139,7 +150,7 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
             return false;
     }
     m_lastFilled = std::max(m_lastFilled, m_newBarIndex);
-    const int16_t rel = int16_t(t - m_newTotal);
+    const int16_t rel = int16_t(std::max<int32_t>(0, t - m_newTotal));
     m_newTrkBar->MakeCurrent();
     CBarItem* item = m_newTrkBar->InsertSpace(rel, int32_t(old.bytes.size()));
     if (!item)
@@ -319,8 +330,15 @@ void CRebarTask::DropPartedTies(int16_t first, int16_t last)
             }
         }
         trkBar.MakeCurrent();
-        if (span - reached > 1)
-            tie.MarkDeleted();
+        if (span - reached <= 1)
+            return;
+        // Its end note may lie in the bar after the run, which the run's copy does not hold.
+        const int endBar = b + span;
+        if (endBar > m_lastOld && endBar < m_score->GetBarCount() &&
+            !SaveTrackBar(int16_t(trkBar.GetTrackIndex()), int16_t(endBar)))
+            RaiseMemoryError();
+        trkBar.MakeCurrent();
+        tie.MarkDeleted();
     });
 }
 
@@ -535,6 +553,9 @@ void CRebarTask::Do()
     for (int16_t b = first; b <= lastRepaired; ++b)
         for (int16_t t = 0; t < tracks; ++t)
             RepairBar(t, b);
+    // Timing a bar again closes the gaps of a voice: a note poured in after a gap comes forward,
+    // and when it then no longer reaches over the barline, its tie spans a bar of silence.
+    DropPartedTies(first, lastRepaired);
     DropStrandedTies(first, lastRepaired);
 
     m_score->PropagateAttributes();

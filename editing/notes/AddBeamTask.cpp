@@ -1,5 +1,7 @@
 #include "editing/notes/AddBeamTask.h"
 
+#include "foundation/Errors.h"
+#include "model/Bar.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -10,10 +12,31 @@
 #include "resources/CommandIds.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
 constexpr int kAddBeamVoices = 8;
+
+// Whether two notes or rests of a voice that sound at different times stand at one position (a
+// bar that was never spaced, as some imported files leave them): a beam, which spans positions,
+// cannot tell them apart.
+bool SharesPositions(CTrkBar& trkBar)
+{
+    trkBar.MakeCurrent();
+    std::map<std::pair<int, int>, int> timeAt; // (voice, position) -> time
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNoteOrRest() || item->As<CRawHead>().IsGrace())
+            continue;
+        const int position = item->Rec().position;
+        const int time = item->Rec().time;
+        const auto [at, added] = timeAt.emplace(std::make_pair(item->GetVoice(), position), time);
+        if (!added && at->second != time)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -38,6 +61,7 @@ void CAddBeamTask::Init(CZinDoc* document, int32_t nameId, int32_t value)
 
 void CAddBeamTask::ForEachTrack()
 {
+    SpaceCrowdedBars();
     if (m_value == kCmdBeamByMeter) {
         CCruise::ForEachTrack();
         return;
@@ -69,6 +93,23 @@ void CAddBeamTask::ForEachTrack()
         }
     cursor.voice = voice;
     cursor.allVoices = allVoices;
+}
+
+void CAddBeamTask::SpaceCrowdedBars()
+{
+    const int16_t lastTrack = std::min<int16_t>(m_range.lastTrack, m_score->GetTrackCount() - 1);
+    for (int16_t b = std::max<int16_t>(m_range.firstBar, 0);
+         b <= m_range.lastBar && b < m_score->GetBarCount(); ++b) {
+        bool crowded = false;
+        for (int16_t t = std::max<int16_t>(m_range.firstTrack, 0); t <= lastTrack && !crowded; ++t)
+            crowded = SharesPositions(*m_score->GetTrkBar(t, b));
+        if (!crowded)
+            continue;
+        CBar& bar = *m_score->GetBar(b);
+        bar.MakeCurrent();
+        if (!bar.Respace(0, m_score->GetTrackCount() - 1))
+            RaiseMemoryError();
+    }
 }
 
 void CAddBeamTask::DoItem()

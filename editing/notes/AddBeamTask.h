@@ -15,4 +15,9 @@ public:
     void ForEachTrack() override;
     void DoItem() override;
     void EndVoice() override;
+
+private:
+    // Spaces again each bar of the block in which notes of a voice that sound at different times
+    // stand at one position: the new beams are laid between the notes' own positions.
+    void SpaceCrowdedBars();
 };

@@ -1,0 +1,105 @@
+// Edits through zintool edit that once left a tie joining two pitches or broken in other ways
+// (the score checker runs after every step of a test run).
+#include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
+#include "editing/NotateAsTask.h"
+#include "editing/RebarTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawNote.h"
+#include "notation/Tie.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class TieSoundness8 : public EditSoundnessFixture
+{
+protected:
+    // Two bars of the piano score, the F at the end of the first tied to the F starting the
+    // second.
+    static std::string TiedOverTheBarline()
+    {
+        return "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n65 n64 n62 n60'"
+               " --select 0-0:0-1:1440-480" +
+               Command(CAddTieTask::kTie);
+    }
+    static int LiveTies(CZinDoc& doc, int track, int bars)
+    {
+        int ties = 0;
+        for (int bar = 0; bar < bars; ++bar) {
+            CTrkBar& trkBar = *doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar));
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+                ties += !item->IsDeleted() && item->Header().kind == CTie::kKind;
+        }
+        return ties;
+    }
+};
+
+// Transposing one of two tied notes moved its head and left the tie joining the two pitches: the
+// tie comes off, as one between different pitches is none. Notes moved together stay tied.
+TEST_F(TieSoundness8, TransposingOneEndOfATieTakesTheTieOff)
+{
+    const std::string majorThirdDown = " --answer 248 4=1 6=1 7=6 ok" + Command(kCmdTranspose);
+    struct Moved
+    {
+        const char* name;
+        std::string steps;
+        int ties;
+    };
+    const Moved kCases[] = {
+        {"the end note, a major third down", " --select 0-0:1-1:0-240" + majorThirdDown, 0},
+        {"the start note, an octave up", " --select 0-0:0-0:1440-1920" + Command(kCmdOctaveUp), 0},
+        {"the end note, undone and done again",
+         " --select 0-0:1-1:0-240" + majorThirdDown + Command(kCmdUndo) + Command(kCmdRedo), 0},
+        {"both notes", " --select 0-0:0-1:1440-480" + majorThirdDown, 1},
+        {"the end note, undone", " --select 0-0:1-1:0-240" + majorThirdDown + Command(kCmdUndo), 1},
+    };
+    for (const Moved& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit(TiedOverTheBarline() + c.steps);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(LiveTies(*doc, 0, 2), c.ties);
+    }
+}
+
+// Rebar pours a bar's music in after a bar holding less than its meter; timing the bar again then
+// brings a voice's note forward over the gap before it. A tie from such a note into the bar after
+// the run was kept for a note that would run on over the barline, and so spanned a bar of silence
+// once the note no longer did: it goes.
+TEST_F(TieSoundness8, RebarTakesOffATieThatTimingTheBarLeavesABarShort)
+{
+    const std::string portamento =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-control-54-portamento-control.mid";
+    const std::string steps =
+        "--select 0-0:0-0:480-1680" + Command(kCmdVoiceFirst + 6) +
+        " --tool 903:2 --click 0:0:1440:-5/ctrl --select 0-0:1-1:480-1200"
+        " --answer 234 3=4 4=6 6=0 ok --cursor 0:1:1440 --answer 233 3=1 4=1 ok" +
+        Command(kCmdInsertPage) +
+        " --tool 903:2 --click 0:0:1440:6 --tool 915:0 --click 0:1:480:8"
+        " --tool 903:11 --click 1:2:0:5 --cursor 1:0:1440" +
+        Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"a tie into the bar after the run", portamento, steps},
+        {"undone and done again", portamento, steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A turn is a chord of hidden heads, two of them of one pitch on one line, which share one tie to
+// the next note. Arpeggio joined the first of them with the head it was tied to, and left the
+// second standing with the next note's head that it was tied to still marked as tied in.
+TEST_F(TieSoundness8, ArpeggioJoinsBothTiedHeadsOfOnePitchOfATurn)
+{
+    const std::string apoghiaturo = std::string(ZIN_TESTDATA_DIR) + "/encore/apoghiaturo.enc";
+    const std::string turned = "--tool 903:4 --click 0:5:960:0 --select 0-0:5-8:720-240" +
+                               Command(CNotateAsTask::kTurn) + Command(CRebarTask::kCommand) +
+                               " --select 0-0:4-7";
+    const Case kCases[] = {
+        {"a turn held on in a tied chord", apoghiaturo, turned + Command(CNotateAsTask::kArpeggio)},
+        {"undone and done again", apoghiaturo,
+         turned + Command(CNotateAsTask::kArpeggio) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}

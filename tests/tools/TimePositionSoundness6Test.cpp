@@ -1,0 +1,60 @@
+// Edits through zintool edit (the score checker runs after every step of a test run) that once
+// left an item whose time or position lies outside its bar.
+#include "EditSoundnessFixture.h"
+#include "editing/RebarTask.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class TimePositionSoundness6 : public EditSoundnessFixture
+{
+protected:
+    static std::string Midi(const char* name)
+    {
+        return std::string(ZIN_TESTDATA_DIR) + "/midi/" + name;
+    }
+};
+
+} // namespace
+
+// Rebar measures a bar's music from its first note to its last one's end: a controller after
+// that end lay later than the first notes of the next bar, which were placed back in the bar
+// being filled at a time before its start. Each item goes to the bar of its time.
+TEST_F(TimePositionSoundness6, RebarPlacesAnItemPastItsBarsLastNoteBeforeTheNextBarsMusic)
+{
+    const std::string modulation = Midi("test-rpn-00-05-modulation-depth-range.mid");
+    const std::string steps = "--select 0-0:6-8" + Command(kCmdTremoloSixtyFourths) +
+                              " --cursor 0:5:1440 --answer 233 3=1 4=1 ok" +
+                              Command(kCmdInsertPage) +
+                              " --tool 915:0 --click 0:5:480:8 --tool 903:3 --click 1:4:0:-2/alt"
+                              " --tool 903:5 --click 1:14:1440:-5 --cursor 1:4:1440" +
+                              Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"a controller of the second track", modulation, steps},
+        {"undone and done again", modulation, steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// The same on a song: an ottava of the next bar's music, whose time came before the bar being
+// filled, stood at a position left of that bar.
+TEST_F(TimePositionSoundness6, RebarKeepsAnOttavaOfTheNextBarsMusicInsideItsBar)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/tttheme2.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const std::string steps = "--tool 903:3 --click 4:0:960:-9 --select 2-2:1-1 --command 4325"
+                              " --answer 233 3=2 4=1 ok" +
+                              Command(kCmdInsertPage) + " --tool 903:15 --click 4:5:960:7" +
+                              Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"an ottava of the third track", song, steps},
+        {"undone and done again", song, steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
