@@ -26,7 +26,7 @@ const TDlgItemTemplate kImportFileItems[] = {
     {6, K::kScrollBar, 305, 48, 10, 128, "", 0},
     {1, K::kDefButton, 145, 184, 50, 14, "OK", 0},
     {2, K::kPushButton, 205, 184, 50, 14, "Cancel", 0},
-    {9, K::kPushButton, 265, 184, 50, 14, "Help", 0},
+    {57670, K::kPushButton, 265, 184, 50, 14, "Help", 0},
 };
 const TDlgItemTemplate kExtractingItems[] = {
     {3, K::kStatic, 7, 7, 70, 8, "Extracting:", 0},
@@ -46,7 +46,7 @@ const TDlgItemTemplate kExtractPartsItems[] = {
     {7, K::kEdit, 198, 133, 30, 12, "", 0},
     {1, K::kDefButton, 76, 152, 50, 14, "OK", 0},
     {2, K::kPushButton, 132, 152, 50, 14, "Cancel", 0},
-    {9, K::kPushButton, 188, 152, 50, 14, "Help", kDlgItemHidden},
+    {57670, K::kPushButton, 188, 152, 50, 14, "Help", 0},
 };
 const TDlgItemTemplate kWritingItems[] = {
     {3, K::kStatic, 7, 7, 70, 8, "Writing Track:", 0},

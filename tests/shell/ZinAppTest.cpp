@@ -531,8 +531,8 @@ TEST_F(ZinAppTest, HelpCommandsAskForTheTopicOfWhatTheyMeet)
     EXPECT_EQ(asked(), std::make_pair(frameTopic, HELP_CONTEXT));
 
     // A dialog's Help button: the dialog's topic (the start-up notices, Paste Special, View
-    // Percentage and the instrument dialogs).
-    for (UINT dialog : {279u, 280u, 269u, 257u, 952u, 953u, 954u}) {
+    // Percentage, Import File, Extract Parts and the instrument dialogs).
+    for (UINT dialog : {279u, 280u, 269u, 257u, 254u, 266u, 952u, 953u, 954u}) {
         CDialog dlg;
         ASSERT_TRUE(dlg.Create(dialog));
         auto* help = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(kCmdHelp));
