@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kGmProgramNames = 5000;  // + program 0-127
 constexpr int kGmDrumNames = 5200;     // + note 35-81
-constexpr int kControllerNames = 5400; // + controller: the number, a blank and the name
+constexpr int kControllerNames = 5400; // + controller 0-127
 constexpr int kFirstGmDrum = 35;
 constexpr int kLastGmDrum = 81;
 
@@ -49,10 +49,8 @@ void AddGeneralMidiDefinitions()
             drums->SetEntry(note, GmString(kGmDrumNames + note).c_str());
     if (CRealNameList* controllers = AddGmList(GetControllerNameLists(), 128, "Standard")) {
         for (int controller = 0; controller < 128; ++controller) {
-            std::string text = GmString(kControllerNames + controller);
-            const std::size_t blank = text.find(' ');
-            text = blank == std::string::npos ? std::string() : text.substr(blank + 1);
-            if (text != "Undefined")
+            const std::string text = GmString(kControllerNames + controller);
+            if (!text.empty() && text != "Undefined")
                 controllers->SetEntry(controller, text.c_str());
         }
         SetDefaultControllerNames(controllers);

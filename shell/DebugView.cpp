@@ -82,10 +82,10 @@ void DrawDebugParameters(CArtist& artist, CBarItem& item, int y)
 {
     const uint8_t kind = item.GetKind();
     if (kind >= kKindFirstData && kind <= kKindLastData) {
-        if (kind == kKindController)
+        if (kind == kKindController) // named by its first data byte
             artist.DrawText(
                 kParam1, y,
-                GetResString(kStrFirstController + DebugField(item, 14, 1, false)).c_str());
+                GetResString(kStrFirstController + DebugField(item, 12, 1, false)).c_str());
         DebugRight(artist, kParam4Right, y, item.GetValue());
         return;
     }

@@ -156,6 +156,6 @@ TEST(PatchWords, PackBankBytesCarriesMsbAndLsbOnly)
     EXPECT_EQ(CPatchNames::PatchToIndex(0, 0, 0x12345681), -127);
     char name[64];
     EXPECT_TRUE(CPatchNames::GetGMPatchName(0, name));
-    EXPECT_STREQ(name, "Acoustic Grand Piano");
+    EXPECT_STREQ(name, "Acoustic grand piano");
     EXPECT_FALSE(CPatchNames::GetGMPatchName(128, name));
 }

@@ -174,7 +174,7 @@ TEST_F(EditDataTest, ItOpensOnTheCursorsMeasureWithOkDisabled)
             EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
             EXPECT_FALSE(dialog.GetDlgItem(TDataDlg::kControllerCombo)->isEnabled());
             EXPECT_EQ(dialog.ListGetCount(TDataDlg::kControllerCombo), 128);
-            EXPECT_EQ(dialog.ListGetText(TDataDlg::kControllerCombo, 7), "7 Channel Volume");
+            EXPECT_EQ(dialog.ListGetText(TDataDlg::kControllerCombo, 7), "Volume");
             // A graph 300 pixels wide shows the 1920 ticks at 15 percent.
             dialog.SetItemRect(TDataDlg::kGraph,
                                QRect(graph.topLeft(), QSize(300, graph.height())));

@@ -302,7 +302,7 @@ TEST_F(ChoosersTest, ProgramChooserWritesMinusOneForNone)
         EXPECT_EQ(m_script.preselected, c.preselected) << c.program << c.withNone;
         EXPECT_EQ(program, c.written);
     }
-    EXPECT_EQ(m_script.texts[0], "  1. " + String(5000));
+    EXPECT_EQ(m_script.texts[0], "  1. Acoustic grand piano");
     EXPECT_EQ(m_script.texts[127], "128. " + String(5127));
     m_script.choice = 1;
     int16_t program = 3;
@@ -348,13 +348,16 @@ TEST_F(ChoosersTest, ControllerNamesFallBackToTheProgramsOwn)
     OpenThreeOutputs();
     char name[64];
     EXPECT_TRUE(CDevices::GetControllerName(0, 0, 7, name));
-    EXPECT_EQ(name, String(5407)) << "no definitions loaded";
+    EXPECT_STREQ(name, "Volume") << "no definitions loaded";
     int16_t controller = 7;
     m_script.choice = 64;
     ASSERT_TRUE(gMidiOutPorts.ChooseController(0, 0, 0, 0, controller));
     EXPECT_EQ(controller, 64);
     EXPECT_EQ(m_script.preselected, 7);
-    EXPECT_EQ(m_script.texts[7], "  7. " + String(5407));
+    EXPECT_EQ(m_script.texts[7], "  7. Volume") << "the number shows once";
+    EXPECT_EQ(m_script.texts[1], "  1. Mod Wheel");
+    EXPECT_EQ(m_script.texts[3], "  3. Undefined");
+    EXPECT_EQ(m_script.texts[127], "127. Poly On");
     EXPECT_EQ(m_script.numberWidth, 3);
 
     LoadDefinitions();

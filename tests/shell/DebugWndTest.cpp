@@ -4,6 +4,7 @@
 
 #include "foundation/Input.h"
 #include "model/TrkBar.h"
+#include "notation/Data.h"
 #include "notation/NoteTestSupport.h"
 #include "notation/RawNote.h"
 #include "platform/gdi/RecordingDC.h"
@@ -114,6 +115,18 @@ TEST_F(DebugWndFixture, AltLeavesOutMidiEventsAndDeletedItemsAreNeverListed)
     EXPECT_EQ(LinesAt(Texts(), 3).size(), 2u);
     gAltDown = true;
     EXPECT_EQ(LinesAt(Texts(), 3).size(), 1u);
+}
+
+TEST_F(DebugWndFixture, ControllerEventShowsItsControllersNameWithoutTheNumber)
+{
+    CBarItem* event = TrkBar().InsertNewItem(171, 240);
+    ASSERT_NE(event, nullptr);
+    static_cast<CData*>(event)->SetBytes(7, 100);
+    std::vector<std::string> named;
+    for (const TDrawRecord& text : Texts())
+        if (!text.points.empty() && text.points[0].x == 316)
+            named.push_back(text.text);
+    EXPECT_EQ(named, std::vector<std::string>{"Volume"});
 }
 
 TEST_F(DebugWndFixture, WithoutDocumentOrTrackBarNothingIsDrawn)

@@ -76,7 +76,7 @@ TEST_F(ExprDlgFixture, ShowsTheRecord)
     EXPECT_TRUE(dlg->IsChecked(13));
     EXPECT_EQ(Text(16), "90");
     EXPECT_EQ(dlg->ListGetCount(17), 128);
-    EXPECT_EQ(dlg->ListGetText(17, 0), "Acoustic Grand Piano");
+    EXPECT_EQ(dlg->ListGetText(17, 0), "Acoustic grand piano");
     EXPECT_EQ(dlg->ListGetCount(18), 128);
     EXPECT_EQ(Text(19), "0");
     const struct
@@ -103,6 +103,7 @@ TEST_F(ExprDlgFixture, ControllerRecordShowsItsControllerAndValue)
     record.SetController(7, 100);
     Open(record);
     EXPECT_EQ(dlg->GetComboSel(18), 7);
+    EXPECT_EQ(dlg->ListGetText(18, 7), "Volume"); // the box gives no number of its own
     EXPECT_EQ(Text(19), "100");
     EXPECT_EQ(Text(16), "120"); // the tempo field's default for other kinds
     EXPECT_TRUE(dlg->GetDlgItem(18)->isEnabled());
@@ -216,7 +217,7 @@ TEST_F(ExprDlgFixture, PatchesAreNamedByTheVoicesBank)
     SetPatchNames(nullptr);
     EXPECT_EQ(dlg->ListGetCount(17), 128);
     EXPECT_EQ(dlg->ListGetText(17, 0), "Organ 0");
-    EXPECT_EQ(dlg->ListGetText(17, 1), "Bright Acoustic Piano"); // not named by the bank
+    EXPECT_EQ(dlg->ListGetText(17, 1), "Bright acoustic piano"); // not named by the bank
     EXPECT_EQ(dlg->ListGetText(17, 127), "Organ 127");
     EXPECT_EQ(dlg->GetComboSel(17), 7);
 }

@@ -70,10 +70,10 @@ TEST_F(ZinToolIns, ListsAndNamesWhatTheFileDefines)
     EXPECT_NE(drums.find("\n34=34\n"), std::string::npos);
     const std::string patches =
         RunTool("ins names " + InsPath("MASTER.INS") + " '<default>' patch", &status);
-    EXPECT_EQ(patches.rfind("0=Acoustic Grand Piano\n", 0), 0u) << patches;
+    EXPECT_EQ(patches.rfind("0=Acoustic grand piano\n", 0), 0u) << patches;
     const std::string controls =
         RunTool("ins names " + InsPath("MASTER.INS") + " 'General MIDI' control", &status);
-    EXPECT_NE(controls.find("\n7=Channel Volume\n"), std::string::npos) << controls;
+    EXPECT_NE(controls.find("\n7=Volume\n"), std::string::npos) << controls;
 
     struct Case
     {
