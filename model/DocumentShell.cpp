@@ -6,13 +6,15 @@
 
 namespace {
 
-// The shell of a program without a sequencer or preferences: no score plays, and a page keeps
-// what it holds (its paper grows instead).
+// The shell of a program without a sequencer, preferences or windows: no score plays, a page
+// keeps what it holds (its paper grows instead), and there is no status bar or caret to show.
 class CBuiltInShell : public IDocumentShell
 {
 public:
     bool IsPlaying(const CScore&) override { return false; }
     bool AutoWrapSystems() override { return false; }
+    void UpdateStatusBar() override {}
+    void PlaceCaretAtItem(CZinDoc&, CTrkBar&, bool) override {}
 };
 
 CBuiltInShell gDefaultShell;
@@ -23,7 +25,6 @@ IDocumentShell* gShell = nullptr;
 void IDocumentShell::AddDocument(CZinDoc&) {}
 void IDocumentShell::RemoveDocument(CZinDoc&) {}
 void IDocumentShell::SetActiveDoc(CZinDoc*) {}
-void IDocumentShell::UpdateStatusBar() {}
 
 void IDocumentShell::GetDefaultEngraver(TEngraverSettings& settings)
 {
@@ -38,7 +39,6 @@ bool IDocumentShell::GetWindowPlacement(CZinDoc&, int16_t&, RECT&)
 
 void IDocumentShell::HideCursors(CZinDoc&) {}
 void IDocumentShell::SetMarkerEnabled(CZinDoc&, bool) {}
-void IDocumentShell::PlaceCaretAtItem(CZinDoc&, CTrkBar&, bool) {}
 void IDocumentShell::RedrawPanes(CZinDoc&) {}
 void IDocumentShell::EndDrag(CZinDoc&) {}
 void IDocumentShell::IdleUpdate(CZinDoc&) {}

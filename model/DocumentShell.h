@@ -7,7 +7,9 @@
 // for a program without them (headless tools, tests): nothing is shown, no task runs, nothing is
 // selected and nothing plays. Whether a score plays has no default: a document closed while its
 // score plays must stop the playback thread first, so every shell answers it; nor has the
-// preference that re-wraps systems, which only the editing subsystem keeps.
+// preference that re-wraps systems, which only the editing subsystem keeps; nor have the status
+// bar's refresh and the caret placed at a track-bar, which a windowed program must do at once
+// (not at the next idle pass) and a program without windows says it leaves undone.
 #include "platform/gdi/GdiTypes.h"
 #include "resources/CommandIds.h"
 
@@ -34,7 +36,8 @@ public:
     virtual void AddDocument(CZinDoc& document);
     virtual void RemoveDocument(CZinDoc& document);
     virtual void SetActiveDoc(CZinDoc* document);
-    virtual void UpdateStatusBar();
+    // The status bar shows the active document's cursor (voice, page, bar) at once.
+    virtual void UpdateStatusBar() = 0;
     // The engraver settings a new document starts from (the preferences' record); the default
     // gives the built-in defaults.
     virtual void GetDefaultEngraver(TEngraverSettings& settings);
@@ -44,7 +47,9 @@ public:
     virtual bool GetWindowPlacement(CZinDoc& document, int16_t& maximized, RECT& rect);
     virtual void HideCursors(CZinDoc& document);
     virtual void SetMarkerEnabled(CZinDoc& document, bool on);
-    virtual void PlaceCaretAtItem(CZinDoc& document, CTrkBar& trkBar, bool flag);
+    // The pane that shows the track-bar's page redraws that staff of its bar (through the
+    // off-screen buffer with offscreen) and draws the caret at the cursor again.
+    virtual void PlaceCaretAtItem(CZinDoc& document, CTrkBar& trkBar, bool offscreen) = 0;
     virtual void RedrawPanes(CZinDoc& document);
     virtual void EndDrag(CZinDoc& document);
     virtual void IdleUpdate(CZinDoc& document);

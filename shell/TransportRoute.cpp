@@ -1,10 +1,14 @@
 #include "shell/TransportRoute.h"
 
+#include "model/TrkBar.h"
+#include "model/ZinDoc.h"
 #include "resources/CommandIds.h"
 #include "sequencer/Midi.h"
 #include "sequencer/TapeDeck.h"
 #include "shell/TrackWnd.h"
 #include "shell/ZinApp.h"
+#include "shell/panes/PagePane.h"
+#include "shell/panes/StatBar.h"
 #include "shell/panes/Transport.h"
 
 namespace {
@@ -42,4 +46,16 @@ void CHeadlessShell::BroadcastUpdate(CZinDoc& document, int windowKind, int code
 {
     if (!RouteToTapeDeck(document, windowKind, code))
         CEditingShell::BroadcastUpdate(document, windowKind, code);
+}
+
+void CHeadlessShell::UpdateStatusBar()
+{
+    if (CStatBar* bar = CStatBar::Get())
+        bar->UpdatePanes();
+}
+
+void CHeadlessShell::PlaceCaretAtItem(CZinDoc& document, CTrkBar& trkBar, bool offscreen)
+{
+    if (auto* pane = dynamic_cast<CPagePane*>(document.GetPageWnd(trkBar.GetPageIndex())))
+        pane->PlaceCaretAtItem(trkBar, offscreen);
 }

@@ -14,9 +14,13 @@ class CZinDoc;
 // True when the notification was a transport command and went to the tape deck.
 bool RouteToTapeDeck(CZinDoc& document, int windowKind, int code);
 
-// The editing shell of a program without windows: the same, with the transport routed.
+// The editing shell of a program without an application object: the same, with the transport
+// routed; a status bar and score windows made beside it (tests) are kept up to date as the
+// application does.
 class CHeadlessShell : public CEditingShell
 {
 public:
     void BroadcastUpdate(CZinDoc& document, int windowKind, int code) override;
+    void UpdateStatusBar() override;
+    void PlaceCaretAtItem(CZinDoc& document, CTrkBar& trkBar, bool offscreen) override;
 };

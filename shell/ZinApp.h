@@ -94,6 +94,7 @@ public:
     // ---- documents
     CZinDoc* GetActiveDoc() const;
     void SetActiveDoc(CZinDoc* document) override;
+    void UpdateStatusBar() override;
     void AddDocument(CZinDoc& document) override;
     void RemoveDocument(CZinDoc& document) override;
     void GetDefaultEngraver(TEngraverSettings& settings) override;
@@ -101,6 +102,7 @@ public:
     bool GetWindowPlacement(CZinDoc& document, int16_t& maximized, RECT& rect) override;
     void HideCursors(CZinDoc& document) override;
     void SetMarkerEnabled(CZinDoc& document, bool on) override;
+    void PlaceCaretAtItem(CZinDoc& document, CTrkBar& trkBar, bool offscreen) override;
     void RedrawPanes(CZinDoc& document) override;
     void IdleUpdate(CZinDoc& document) override;
     // ---- the graphic window's panes in the documents' view walk

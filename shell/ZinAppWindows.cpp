@@ -1,6 +1,8 @@
-// What a score document asks of its score window: the window's placement for the file, and the
-// caret, position marker, idle work and repainting of the page panes. Each reaches the document's
-// score view; a document without one (a headless document) is left alone.
+// What a score document asks of its score window and the status bar: the window's placement for
+// the file, the caret, position marker, idle work and repainting of the page panes, and the
+// status bar's panes. Each reaches the document's score view; a document without one (a headless
+// document) is left alone.
+#include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "shell/ZinApp.h"
 #include "shell/graphic/GraphicWndMgr.h"
@@ -39,6 +41,19 @@ void CZinApp::SetMarkerEnabled(CZinDoc& document, bool on)
         view->MarkerEnabled() = on;
 }
 
+void CZinApp::PlaceCaretAtItem(CZinDoc& document, CTrkBar& trkBar, bool offscreen)
+{
+    // Only the pane on screen that shows the track-bar's page.
+    if (auto* pane = dynamic_cast<CPagePane*>(document.GetPageWnd(trkBar.GetPageIndex())))
+        pane->PlaceCaretAtItem(trkBar, offscreen);
+}
+
+void CZinApp::UpdateStatusBar()
+{
+    if (CStatBar* bar = GetDesktop() ? GetDesktop()->GetStatBar() : nullptr)
+        bar->UpdatePanes(); // it shows the active document
+}
+
 void CZinApp::RedrawPanes(CZinDoc& document)
 {
     if (CZinView* view = CZinView::FromDocument(document))
@@ -47,9 +62,7 @@ void CZinApp::RedrawPanes(CZinDoc& document)
 
 void CZinApp::IdleUpdate(CZinDoc& document)
 {
-    if (CStatBar* bar = GetDesktop() ? GetDesktop()->GetStatBar() : nullptr)
-        if (bar->GetDocument() == &document)
-            bar->UpdatePanes();
+    // The status bar follows at the end of the document's idle work (UpdateStatusBar).
     CZinView* view = CZinView::FromDocument(document);
     CPagePane* pane = view ? view->GetLastClickedPane() : nullptr;
     if (!pane && view && IsPlaying(document.GetScore())) {

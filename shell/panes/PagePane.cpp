@@ -6,6 +6,7 @@
 #include "model/Bar.h"
 #include "model/BaseItem.h"
 #include "model/DocumentShell.h"
+#include "model/ItemRecord.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -787,6 +788,18 @@ void CPagePane::RedrawTrkBar(CTrkBar& trkBar, int value, bool offscreen)
         bar->Redraw(value);
     else
         bar->DrawItems(value);
+}
+
+void CPagePane::PlaceCaretAtItem(CTrkBar& trkBar, bool offscreen)
+{
+    if (!m_view)
+        return;
+    HideCursors();
+    RedrawTrkBar(trkBar, kAllStaves, offscreen);
+    SetCaretEnabled(true);
+    if (!m_view->CaretDrawn())
+        ToggleCaret();
+    m_view->BlinkDeadline() = GetTicks() + CaretBlinkMs() * 60 / 1000;
 }
 
 bool CPagePane::EndTextEntry()

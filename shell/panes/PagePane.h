@@ -95,6 +95,10 @@ public:
 
     // Hides the caret and the note guide and redraws one staff of one bar.
     void RedrawTrkBar(CTrkBar& trkBar, int value, bool offscreen);
+    // After the cursor moved to the track-bar (the step window's entry): hides the guides,
+    // redraws the track-bar's staff whole and shows the caret at the cursor at once, for a
+    // full blink.
+    void PlaceCaretAtItem(CTrkBar& trkBar, bool offscreen);
     // Closes an open in-place text entry; true when there was one.
     bool EndTextEntry();
     void MakeCursorCurrent();

@@ -57,6 +57,9 @@ public:
         commandDocument = &document;
         CEditingShell::DoCommand(document, command);
     }
+    // No status bar and no score window here.
+    void UpdateStatusBar() override {}
+    void PlaceCaretAtItem(CZinDoc&, CTrkBar&, bool) override {}
     bool Received(int windowKind, int code) const
     {
         for (const auto& [kind, id] : broadcasts)

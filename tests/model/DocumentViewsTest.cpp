@@ -36,6 +36,8 @@ public:
     void RefreshSelection(CZinDoc&) override { ++refreshes; }
     bool IsPlaying(const CScore&) override { return false; } // no sequencer here
     bool AutoWrapSystems() override { return false; }
+    void UpdateStatusBar() override {} // no status bar or score window here
+    void PlaceCaretAtItem(CZinDoc&, CTrkBar&, bool) override {}
 
     std::array<std::array<CView*, 3>, 2> panes{}; // [column][row]
     CView* further = nullptr;

@@ -40,6 +40,9 @@ public:
         commands.push_back(command);
         hitBars.push_back(gHitBar ? gHitBar->GetIndex() : -1);
     }
+    // The clicks are watched on the pane alone: no status bar, no step window.
+    void UpdateStatusBar() override {}
+    void PlaceCaretAtItem(CZinDoc&, CTrkBar&, bool) override {}
     std::vector<int> commands;
     std::vector<int> hitBars; // the hit bar when each command was sent
 };

@@ -7,10 +7,14 @@
 
 #include "editing/BarFill.h"
 #include "model/Bar.h"
+#include "model/Score.h"
+#include "model/ScorePos.h"
 #include "model/LiveItems.h"
 #include "model/NewScoreSettings.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Artist.h"
+#include "notation/DrawingState.h"
 #include "notation/RawNote.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
@@ -23,7 +27,9 @@
 #include "shell/ScriptPress.h"
 #include "shell/ZinView.h"
 #include "shell/dialogs/StepWnd.h"
+#include "shell/panes/PageBtn.h"
 #include "shell/panes/PagePane.h"
+#include "shell/panes/StatBar.h"
 #include "editing/Preferences.h"
 
 #include <QApplication>
@@ -196,6 +202,70 @@ TEST_F(WindowInputTest, TheStepInputWindowTakesTheKeysTypedOverTheScore)
     EXPECT_EQ(Pitches(3), entered);
     EXPECT_EQ(m_doc->GetUndoCount(), steps);
     EXPECT_EQ(gTransportState, 0);
+}
+
+TEST_F(WindowInputTest, SpaceInTheChordModeOfTheStepWindowShowsTheCaretAtTheNextStepAtOnce)
+{
+    gPreferences.noMidiInputAnswered = 1;
+    ASSERT_TRUE(m_app.CreateToolWindows());
+    m_desktop->OnCommand(kCmdStepInput);
+    ASSERT_TRUE(m_app.IsStepInputShown());
+    m_app.GetStepWnd()->SetMode(CStepWnd::kModeChords);
+    // The screen artist that start-up makes current: the caret is drawn with it.
+    CArtist artist;
+    struct TArtistInForce
+    {
+        CArtist* saved = gCurrentArtist;
+        ~TArtistInForce() { gCurrentArtist = saved; }
+    } inForce;
+    gCurrentArtist = &artist;
+    m_pane->GetWidget()->activateWindow();
+    ASSERT_TRUE(CSystemInput::Click(m_pane->GetWidget(), QPoint(300, 600)));
+    m_doc->SetCurrentBar(1, true);
+    m_doc->GetCursor().time = 0;
+    m_doc->GetCursor().position = 0;
+    CZinView* view = CZinView::FromDocument(*m_doc);
+    // Only the keys, no idle pass: the caret must not wait for its next blink.
+    for (const double time : {480.0, 960.0}) {
+        ASSERT_TRUE(CSystemInput::Key(Qt::Key_Space));
+        const TScorePos& cursor = m_doc->GetCursor();
+        ASSERT_EQ(cursor.barIndex, 1);
+        ASSERT_EQ(cursor.time, time);
+        EXPECT_TRUE(view->CaretDrawn()) << time;
+        CBar* bar = m_doc->GetScore().GetBar(1);
+        m_doc->GetScore().MakeCurrent();
+        EXPECT_EQ(m_pane->GetCaretRect().left, bar->PosToX(cursor.position)) << time;
+    }
+    // Nothing was entered: space in this mode only steps on.
+    EXPECT_EQ(Pitches(1), (std::vector<int>{60, 62, 64, 65}));
+}
+
+TEST_F(WindowInputTest, TheStatusBarShowsANewVoiceAndPageAtOnce)
+{
+    // The status bar's panes, as start-up makes them with the tool bars before any score; the
+    // score window then becomes the active one again.
+    ASSERT_TRUE(m_desktop->CreateBars());
+    m_app.SetActiveDoc(m_doc);
+    CStatBar* bar = m_desktop->GetStatBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetDocument(), m_doc);
+    // Notes > Set to Voice 3, no idle pass after it.
+    m_desktop->OnCommand(kCmdVoiceFirst + 2);
+    EXPECT_EQ(bar->GetVoiceLabel(), "3");
+
+    // A second page, and the status bar's next-page button.
+    CScore& score = m_doc->GetScore();
+    for (int bars = 12; score.GetPageCount() < 2; bars += 3)
+        ASSERT_TRUE(score.SetSize(int16_t(bars), 2));
+    ASSERT_EQ(score.GetPageCount(), 2);
+    m_doc->ApplyPaperSize(true, true);
+    m_app.OnIdle(0);
+    ASSERT_EQ(bar->GetPageNumber(), 1);
+    bar->GetPageButton(+1)->OnClick(0, 0);
+    EXPECT_EQ(m_doc->GetCursor().pageIndex, 1);
+    EXPECT_EQ(bar->GetPageNumber(), 2);
+    EXPECT_TRUE(bar->IsPrevPageEnabled());
+    EXPECT_FALSE(bar->IsNextPageEnabled());
 }
 
 // A note tool's click through the window: the pane under the pointer gets it, and the note goes
