@@ -9,17 +9,20 @@
 #include "model/ScoreContext.h"
 #include "model/ZinDoc.h"
 #include "notation/Artist.h"
+#include "notation/DrawingContext.h"
 #include "notation/DrawingState.h"
 #include "notation/EngraverSettings.h"
 #include "notation/FontChoices.h"
 #include "notation/FontMetrics.h"
 #include "notation/PitchSpeller.h"
 #include "platform/MulDiv.h"
+#include "platform/gdi/ScreenDC.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -144,6 +147,23 @@ void CStaff::SetSizePercent(int percent)
     rec.lineSpacing = static_cast<uint8_t>(lineSpacing);
     rec.staffHeight = static_cast<int16_t>(4 * lineSpacing);
     rec.pen = rec.staffHeight <= 71 ? 1 : rec.staffHeight <= 135 ? 2 : 3;
+    MeasureHead();
+}
+
+void CStaff::MeasureHead()
+{
+    CArtist* artist = gCurrentArtist;
+    if (!artist)
+        return;
+    // Measured as the screen measures it when no page is being drawn (a task, a script): the
+    // width a drawing of the staff stores, so a page drawn later does not change the record.
+    std::optional<CDrawingScope> measuring;
+    if (!gCurrentDC)
+        measuring.emplace(GetScreenDC());
+    artist->PushFont();
+    artist->SetMusicFont(GetStaffHeight());
+    Rec().headWidth = static_cast<int16_t>(artist->GetMappedGlyphWidth(kGlyphHead));
+    artist->PopFont();
 }
 
 int CStaff::ScaleSize(int value) const

@@ -134,8 +134,11 @@ public:
 
     // ---- geometry and conversions
     void SetGeometry(int left, int middleY, int width);
-    // Stores the size and rescales line spacing, height and pen for the current zoom.
+    // Stores the size and rescales line spacing, height and pen for the current zoom; the head
+    // width is measured anew at that size.
     void SetSizePercent(int percent);
+    // The width of the note head at the staff's height, as its drawing measures it.
+    void MeasureHead();
     int ScaleSize(int value) const;
     // Layout units to points: MulDiv(value, line spacing, 120).
     int ToDeviceUnits(int value) const;

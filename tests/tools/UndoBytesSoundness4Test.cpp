@@ -46,3 +46,24 @@ TEST_F(UndoBytesSoundness4, AClefDroppedAtTheScoresStartGivesTheTracksClefBack)
     };
     ExpectBytesBack(kCases);
 }
+
+// A staff made for a new track measures its note head at its own size, as a drawing of its page
+// would. It kept the width of a full-size staff instead, so the first drawing of a page of small
+// staves (a note clicked there) changed the new staves' records, and undoing the click did not
+// give those bytes back.
+TEST_F(UndoBytesSoundness4, ANewTracksSmallStavesKeepTheirRecordsWhenTheirPageIsDrawn)
+{
+    const std::string tracked = "--cursor 0:2:0 --answer 237 3=8 4=1 ok" +
+                                Command(kCmdInsertMeasure) +
+                                " --cursor 0:1:480 --answer 241 3=8.50 4=8.50 5=0.49 6=0.42 "
+                                "15=79 ok" +
+                                Command(CPageSizeTask::kCommand) +
+                                " --tool 903:3 --click 9:8:960:1 --cursor 17:6:0"
+                                " --answer 303 4=1 8=1 ok" +
+                                Command(kCmdInsertTrack);
+    const UndoCase kCases[] = {
+        {"a note on the page of a system drawn before the track came", NewBandScore(), tracked,
+         "--tool 903:12 --click 19:8:480:8", 1},
+    };
+    ExpectBytesBack(kCases);
+}
