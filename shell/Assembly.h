@@ -52,7 +52,7 @@
 // headless program sends nothing and plays nothing (zintool play, and a test that creates an
 // engine on recording devices, hear what the model and the performer send).
 //
-// What these hosts leave to parts of the program that are not built yet, each said where it is:
+// What these hosts do not do themselves, and what does it instead:
 // the output ports reset before a new score plays (the performer resets the channels of the
 // score's voices when it stops) and the tool box's palettes (the current tool is the main tool
 // bar's, the selection tool where there is none).
