@@ -40,6 +40,16 @@ if(ZIN_PCH)
     target_link_libraries(zin_pch PRIVATE zin_system)
     zin_warnings(zin_pch)
     target_precompile_headers(zin_pch PRIVATE ${ZIN_PCH_HEADERS})
+    # The tests' own files compile with ZIN_TEST_CXX_FLAGS after the build type's flags (tools/test.sh:
+    # -O0), and gcc takes a precompiled header only where the optimisation is the same: they get
+    # one of their own.
+    if(ZIN_TEST_CXX_FLAGS)
+        add_library(zin_pch_tests OBJECT ${zinPchSource})
+        target_link_libraries(zin_pch_tests PRIVATE zin_system)
+        zin_warnings(zin_pch_tests)
+        target_compile_options(zin_pch_tests PRIVATE ${ZIN_TEST_CXX_FLAGS})
+        target_precompile_headers(zin_pch_tests PRIVATE ${ZIN_PCH_HEADERS})
+    endif()
     if(ZIN_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         # ccache needs clang's precompiled headers without a time stamp.
         add_compile_options(-Xclang -fno-pch-timestamp)
@@ -85,7 +95,7 @@ function(zin_includes_qt file result)
     set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
-# zin_build_speed(target [UNITY batch] [SKIP_UNITY file...])
+# zin_build_speed(target [UNITY batch] [SKIP_UNITY file...] [PCH pch_target])
 #
 # UNITY: the target's .cpp files are compiled in unity batches of `batch` files or fewer on
 # average (single batches vary), which parse their headers once instead of once per file. A
@@ -100,9 +110,13 @@ endfunction()
 # files there, or give the helpers distinct names.
 # A batch can hide a missing #include (an earlier file of the batch made it): `ZIN_UNITY=OFF
 # tools/test.sh` builds every file on its own.
-# The files that include Qt and are compiled on their own use the precompiled header.
+# The files that include Qt and are compiled on their own use the precompiled header (PCH: the
+# target that compiles it, zin_pch unless given).
 function(zin_build_speed target)
-    cmake_parse_arguments(ARG "" "UNITY" "SKIP_UNITY" ${ARGN})
+    cmake_parse_arguments(ARG "" "UNITY;PCH" "SKIP_UNITY" ${ARGN})
+    if(NOT ARG_PCH)
+        set(ARG_PCH zin_pch)
+    endif()
     get_target_property(sources ${target} SOURCES)
     get_target_property(sourceDir ${target} SOURCE_DIR)
     set(cppSources)
@@ -171,7 +185,7 @@ function(zin_build_speed target)
         list(LENGTH batched batchedCount)
         math(EXPR batchedWithQt "${batchedWithQt} * 2")
         if(withPch OR batchedWithQt GREATER batchedCount)
-            target_precompile_headers(${target} REUSE_FROM zin_pch)
+            target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
             if(withoutPch)
                 set_source_files_properties(${withoutPch} TARGET_DIRECTORY ${target}
                     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

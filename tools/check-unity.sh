@@ -9,21 +9,34 @@
 # Prints every such name with its batch and ends with status 1 when there is one.
 set -euo pipefail
 build="${1:?usage: tools/check-unity.sh BUILD_DIR}"
-status=0
+# One nm over every batch's object: nm starts slowly (it loads the linker plugins each time), so
+# 130 runs of it took a minute of processor time where one takes a second.
+objects=()
 while IFS= read -r -d '' object; do
-    # name <tab> file of each file-local function (in an anonymous namespace, or static: a
-    # local text symbol without a scope); a name from two files of the batch clashes
-    clashes="$(nm -C -l --defined-only "$object" 2>/dev/null | grep -v ")::" | {
-        sed -n -e 's/^[0-9a-f]* [tT] (anonymous namespace)::\([A-Za-z_][A-Za-z0-9_]*\)(.*\t\([^:]*\):[0-9]*$/\1\t\2/p' \
-            -e 's/^[0-9a-f]* t \([A-Za-z_][A-Za-z0-9_]*\)(.*\t\([^:]*\):[0-9]*$/\1\t\2/p'
-    } | sort -u | cut -f1 | uniq -d || true)"
-    if [ -n "$clashes" ]; then
-        status=1
-        for name in $clashes; do
-            echo "$object: file-local helper '$name' is defined by two files of one batch"
-        done
-    fi
+    objects+=("$object")
 done < <(find "$build" -path '*/Unity/*.o' -not -path '*/tests/*' -not -path '*/tools/*' -print0)
+status=0
+if [ "${#objects[@]}" -gt 0 ]; then
+    # object <tab> name <tab> file of each file-local function (in an anonymous namespace, or
+    # static: a local text symbol without a scope); a name from two files of an object clashes.
+    # nm heads each object's symbols with "OBJECT:" (but for a single object, which it does not name).
+    # The anonymous namespace's "(anonymous namespace)::" is shortened first, so that the lines
+    # left out as a function's own local entities (a lambda: "helper(int)::{lambda()#1}") are only those.
+    single=""
+    [ "${#objects[@]}" -eq 1 ] && single="${objects[0]}"
+    clashes="$(nm -C -l --defined-only "${objects[@]}" 2>/dev/null |
+        awk -v object="$single" '/^[0-9a-f]+ / { print object "\t" $0; next }
+                                 /:$/ { object = substr($0, 1, length($0) - 1) }' |
+        sed "s/^\([^\t]*\t[0-9a-f]* [tT] \)(anonymous namespace)::/\1@anon@::/" | grep -v ")::" | {
+        sed -n -e 's/^\([^\t]*\)\t[0-9a-f]* [tT] @anon@::\([A-Za-z_][A-Za-z0-9_]*\)(.*\t\([^:]*\):[0-9]*$/\1\t\2\t\3/p' \
+            -e 's/^\([^\t]*\)\t[0-9a-f]* t \([A-Za-z_][A-Za-z0-9_]*\)(.*\t\([^:]*\):[0-9]*$/\1\t\2\t\3/p'
+    } | sort -u | cut -f1,2 | uniq -d || true)"
+    while IFS=$'\t' read -r object name; do
+        [ -n "$name" ] || continue
+        status=1
+        echo "$object: file-local helper '$name' is defined by two files of one batch"
+    done <<<"$clashes"
+fi
 if [ "$status" -ne 0 ]; then
     echo "check-unity: give the helpers distinct names, or list one of the files in" \
         "ZIN_LIBRARY_SKIP_UNITY (CMakeLists.txt)" >&2

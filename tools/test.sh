@@ -12,9 +12,11 @@ build="$top/build-test"
 # precompiled header (the build then shows a file that misses an include).
 # The sanitizers' reports need file names and lines, not the variables' descriptions: line tables
 # alone (-g1) halve the objects and shorten compiling and linking. Optimised a little (-O1), the
-# suites run in about half the time for the same build time; the reports keep their lines.
+# suites run in about half the time for the same build time; the reports keep their lines. The
+# tests' own files stay at -O0: GoogleTest's assertions take three times as long to compile
+# optimised, and the suites spend their time in the libraries and programs.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
-    -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF \
+    -DZIN_TEST_CXX_FLAGS=-O0 -DZIN_SANITIZE=ON -DZIN_BUILD_BENCH=OFF \
     -DZIN_UNITY="${ZIN_UNITY:-ON}" -DZIN_PCH="${ZIN_PCH:-ON}" >/dev/null
 started=$SECONDS
 cmake --build "$build"
