@@ -115,6 +115,26 @@ TMidiBytes Leap()
     return MakeMidiFile(1, 480, {conductor, TrackOf(melody)});
 }
 
+// Chords of one voice crowded with accidentals, in quarters: seconds set to both sides of the
+// stem (stems up and down), sharps on most heads, a chord in thirds whose sharps all stack.
+TMidiBytes CrowdedChords()
+{
+    CMidiTrackBuilder conductor;
+    conductor.Add(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}).End();
+    const std::vector<std::vector<int>> chords = {
+        {61, 63, 66, 68}, {73, 75, 78, 80}, {66, 70, 73, 78}, {61, 62, 63, 66}};
+    std::multimap<int, std::vector<int>> events;
+    int time = 0;
+    for (const std::vector<int>& chord : chords) {
+        for (int key : chord) {
+            events.insert({time, {0x90, key, 80}});
+            events.insert({time + 4 * kSixteenth - 1, {0x80, key, 0}});
+        }
+        time += 4 * kSixteenth;
+    }
+    return MakeMidiFile(1, 480, {conductor, TrackOf(events)});
+}
+
 class DenseVoices : public testing::Test
 {
 protected:
@@ -295,6 +315,40 @@ TEST_F(DenseVoices, MarksAndSlursKeepClearOfTheNotes)
                     << "slur from (" << curve.front().x() << ", " << curve.front().y()
                     << ") through a beam at " << drawn::Describe(beam.boundingRect());
         }
+    }
+}
+
+// The accidentals of a chord stand in columns as wide as their glyphs: no two of them, and none
+// with a head of the chord, are drawn over each other.
+TEST_F(DenseVoices, AChordsAccidentalColumnsKeepClearOfEachOther)
+{
+    std::unique_ptr<CZinDoc> doc = Import(CrowdedChords());
+    ASSERT_NE(doc, nullptr);
+    doc->SetZoom(400, false);
+    const drawn::TPage page = drawn::Draw(*doc);
+    std::vector<QRectF> heads;
+    std::vector<QRectF> accidentals;
+    for (const drawn::TGlyph& glyph : page.music) {
+        if (drawn::IsHead(glyph.code))
+            heads.push_back(glyph.box);
+        else if (drawn::IsAccidental(glyph.code))
+            accidentals.push_back(glyph.box);
+    }
+    ASSERT_GE(heads.size(), 16u);
+    ASSERT_GE(accidentals.size(), 10u);
+    const auto overlap = [](const QRectF& a, const QRectF& b) {
+        const QRectF shared = a.intersected(b);
+        return shared.width() > 1.0 && shared.height() > 1.0;
+    };
+    for (std::size_t i = 0; i < accidentals.size(); ++i) {
+        for (std::size_t j = i + 1; j < accidentals.size(); ++j)
+            EXPECT_FALSE(overlap(accidentals[i], accidentals[j]))
+                << "accidentals at " << drawn::Describe(accidentals[i]) << " and "
+                << drawn::Describe(accidentals[j]);
+        for (const QRectF& head : heads)
+            EXPECT_FALSE(overlap(accidentals[i], head))
+                << "accidental at " << drawn::Describe(accidentals[i]) << " over a head at "
+                << drawn::Describe(head);
     }
 }
 
