@@ -256,7 +256,7 @@ TEST_F(DenseVoices, ImportedSixteenthsKeepTheirHeadsAndAccidentalsApart)
 // Each score imported, the first bar of its first staff selected and slurred (Ctrl+L), the page
 // drawn: no two accidentals over each other, the tempo mark's note and figures clear of every
 // head, stem, beam and accidental, and each slur clear of the heads, accidentals, stems and
-// beams it passes.
+// beams it passes and of the tempo mark above them.
 TEST_F(DenseVoices, MarksAndSlursKeepClearOfTheNotes)
 {
     constexpr int kSlur = 35301;
@@ -342,6 +342,11 @@ TEST_F(DenseVoices, MarksAndSlursKeepClearOfTheNotes)
                 EXPECT_FALSE(drawn::CurveMeets(curve, beam))
                     << "slur from (" << curve.front().x() << ", " << curve.front().y()
                     << ") through a beam at " << drawn::Describe(beam.boundingRect());
+            // A slur put in after the tempo mark passes under it.
+            for (const QRectF& part : tempo)
+                EXPECT_FALSE(drawn::CurveMeets(curve, part.adjusted(-1, -1, 1, 1)))
+                    << "slur from (" << curve.front().x() << ", " << curve.front().y()
+                    << ") through the tempo mark at " << drawn::Describe(part);
         }
     }
 }
