@@ -812,16 +812,107 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
     return true;
 }
 
+namespace {
+
+// How far the music font's rest glyphs reach above and below their line (layout units, 60 to
+// the staff step), by value code: a whole rest hangs under a line, shorter rests reach further
+// up the more flags they have.
+constexpr int kRestReachUp[CRest::kValueCount] = {120, 120, 75, 191, 39, 159, 279, 399, 579};
+constexpr int kRestReachDown[CRest::kValueCount] = {-45, -45, 0, 155, 185, 185, 185, 185, 125};
+constexpr int kRestStepUnits = 60;
+
+// The side of the staff a voice's rests keep to among other voices: +1 above, -1 below, 0
+// none. A voice whose notes stand higher on average than those of the other voices goes above
+// them, a lower one below; with equal averages the voice of the lower number goes above.
+int RestSideAmongVoices(const TVoiceStats& stats, int voice)
+{
+    int32_t sum = 0;
+    int notes = 0;
+    int firstOther = -1;
+    for (int v = 0; v < 8; ++v) {
+        if (v == voice || stats.voice[v].notes == 0)
+            continue;
+        sum += int32_t(stats.voice[v].averageLine) * stats.voice[v].notes;
+        notes += stats.voice[v].notes;
+        if (firstOther < 0)
+            firstOther = v;
+    }
+    if (notes == 0 || stats.voice[voice].notes == 0)
+        return 0;
+    const int mine = stats.voice[voice].averageLine * notes;
+    if (mine != sum)
+        return mine > sum ? 1 : -1;
+    return voice < firstOther ? 1 : -1;
+}
+
+// Moves the rests of the voice between the times by whole spaces to its side of the staff
+// (`side` +1 above, -1 below, 0 none) until they clear the notes of other voices that sound with
+// them.
+void KeepRestsClearOfVoices(CTrkBar& trkBar, int voice, int side, int16_t from, int16_t to)
+{
+    if (side == 0)
+        return;
+    trkBar.MakeCurrent();
+    CLiveItems rests(trkBar);
+    while (CBarItem* item = rests.Next()) {
+        if (!item->IsRest() || item->GetVoice() != voice || item->Rec().time < from ||
+            item->Rec().time >= to)
+            continue;
+        auto& rest = item->As<CRest>();
+        if (rest.GetStaffOffset() != 0)
+            continue;
+        const double start = item->Rec().time;
+        const double end = start + rest.GetDuration();
+        // The furthest the notes of the other voices sounding with the rest reach towards it,
+        // their stems and beams counted: the line a mark over (or under) them would take.
+        int reach = side > 0 ? INT_MIN : INT_MAX;
+        CLiveItems notes(trkBar);
+        while (CBarItem* other = notes.Next()) {
+            if (!other->IsNote() || other->GetVoice() == voice || other->GetHeadStaffOffset(0) != 0)
+                continue;
+            auto& note = other->As<CRawHead>();
+            const double noteStart = other->Rec().time;
+            if (noteStart >= end || noteStart + note.GetDuration() <= start)
+                continue;
+            const int line = note.GetMarkPosition(side > 0);
+            reach = side > 0 ? std::max(reach, line) : std::min(reach, line);
+        }
+        if (reach == INT_MIN || reach == INT_MAX)
+            continue;
+        // Whole spaces at a time away from them, until the glyph clears the line.
+        const int code = std::clamp<int>(rest.GetValueCode(), 0, CRest::kValueCount - 1);
+        int line = rest.Rec().line;
+        for (int step = 0; step < 64; ++step) {
+            const bool clear =
+                side > 0 ? line * kRestStepUnits - kRestReachDown[code] >= reach * kRestStepUnits
+                         : line * kRestStepUnits + kRestReachUp[code] <= reach * kRestStepUnits;
+            if (clear)
+                break;
+            line += 2 * side;
+        }
+        rest.Rec().line = static_cast<int8_t>(std::clamp(line, -128, 127));
+    }
+}
+
+} // namespace
+
 bool CTrkBar::FillWithRests(int voice, bool replaceRests, bool toBarEnd)
 {
     int16_t starts[kMaxGaps];
     int16_t ends[kMaxGaps];
-    // With several voices holding notes, a voice's rests keep to its side of the staff.
+    // With several voices holding notes, a voice's rests keep to its side of the staff: the side
+    // its notes take beside the other voices'. They start four spaces out from their usual
+    // lines when the voice's notes stand on that side of the staff's middle, else on them, and
+    // move on by whole spaces until they clear the notes of the other voices sounding with them.
     TVoiceStats stats;
     int offset = 0;
+    int side = 0;
     if (GetVoiceStats(stats) > 1 && voice >= 0 && voice < 8) {
         const int average = stats.voice[voice].averageLine;
         offset = average > 2 ? 8 : average < 2 ? -8 : 0;
+        side = RestSideAmongVoices(stats, voice);
+        if ((offset > 0 && side < 0) || (offset < 0 && side > 0))
+            offset = 0;
     }
     const int count = FindGaps(voice, starts, ends, replaceRests);
     int filled = 0;
@@ -834,6 +925,9 @@ bool CTrkBar::FillWithRests(int voice, bool replaceRests, bool toBarEnd)
     }
     if (filled > 0) {
         SortItems();
+        for (int i = 0; i < count; ++i)
+            if (toBarEnd || ends[i] < GetBarDuration())
+                KeepRestsClearOfVoices(*this, voice, side, starts[i], ends[i]);
         PlaceItems(voice);
     }
     return true;

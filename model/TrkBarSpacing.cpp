@@ -23,6 +23,7 @@
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
 #include "notation/EngraverSettings.h"
+#include "notation/MusicFontWidths.h"
 #include "notation/Slur.h"
 #include "notation/TieType.h"
 
@@ -53,12 +54,12 @@ constexpr int kParenthesesRoom = 120;
 // flat, plain and in parentheses: the glyph's width and the point the drawing leaves before the
 // head. An accidental is never given less, so that it cannot reach into the note or rest before.
 constexpr int kAccidentalGap = 20;
-constexpr int kAccidentalGlyphWidth[2][5] = {{132, 108, 84, 132, 186}, {276, 240, 222, 264, 318}};
+constexpr auto& kAccidentalGlyphWidth = music_font::kAccidentalWidth;
 // The widths of the music font's note heads: black, half, whole and breve.
-constexpr int kBlackHeadWidth = 157;
-constexpr int kHalfHeadWidth = 165;
-constexpr int kWholeHeadWidth = 236;
-constexpr int kBreveHeadWidth = 282;
+constexpr int kBlackHeadWidth = music_font::kBlackHeadWidth;
+constexpr int kHalfHeadWidth = music_font::kHalfHeadWidth;
+constexpr int kWholeHeadWidth = music_font::kWholeHeadWidth;
+constexpr int kBreveHeadWidth = music_font::kBreveHeadWidth;
 // The gap a head keeps from an accidental or a head that follows it.
 constexpr int kHeadGap = 30;
 // From a note's place to the accidental of the next: the head and the gap after it.

@@ -10,6 +10,7 @@
 #include "notation/FontChoices.h"
 #include "notation/FontMetrics.h"
 #include "notation/HeadStaff.h"
+#include "notation/MusicFontWidths.h"
 #include "notation/RawHeadHandler.h"
 #include "platform/MulDiv.h"
 
@@ -27,6 +28,27 @@ constexpr int kColumns = 8;
 constexpr int kStaffLineShift = 32; // steps between heads of neighbouring staves in the stacking
 constexpr int kGlyphDot = 199;
 constexpr int kGlyphGraceSlash = 111;
+// Layout units kept between a column of accidentals and the glyphs right of it.
+constexpr int kColumnGap = 20;
+// How much further left (accidental distance units) an accidental in parentheses stands.
+constexpr int kParenthesisedShift = 3;
+
+// The width of the chord's heads (layout units) by its value.
+int HeadWidthOf(int valueCode)
+{
+    if (valueCode == kValueWholeBar)
+        return music_font::kBreveHeadWidth;
+    if (valueCode == kValueWhole)
+        return music_font::kWholeHeadWidth;
+    return valueCode == kValueHalf ? music_font::kHalfHeadWidth : music_font::kBlackHeadWidth;
+}
+
+// The accidental distance (units of 5 layout units) that sets an accidental clear of a head
+// standing left of the stem.
+int PastLeftHead(int valueCode)
+{
+    return (HeadWidthOf(valueCode) + kColumnGap + 4) / 5;
+}
 
 int Spacing()
 {
@@ -442,7 +464,7 @@ void CNote::Layout()
         if ((head.accidental & kAccParenthesised) != 0)
             distance += 12;
         if (GetColumn(head) == kColumnLeft) {
-            distance += 24;
+            distance += PastLeftHead(GetValueCode());
         } else if (!up) {
             const int reachBelow = GetAccidental(head) == kAccSharp ? 3 : 2;
             for (int v : visible) {
@@ -451,7 +473,7 @@ void CNote::Layout()
                     continue;
                 const int d = other.line - head.line;
                 if ((d > 0 && d <= 3) || (d < 0 && -d <= reachBelow)) {
-                    distance += 24;
+                    distance += PastLeftHead(GetValueCode());
                     break;
                 }
             }
@@ -508,6 +530,8 @@ void CNote::StackAccidentals(const int* visible, int visibleCount, const int* ac
                 return i;
         return 0;
     };
+    const bool leftHeads = !columns[0].empty();
+    std::vector<int> columnOf(static_cast<std::size_t>(accidentalCount), 0);
     for (int n : order) {
         const int line = lineOf(n);
         const bool flat = GetAccidental(GetHead(n)) == kAccFlat;
@@ -525,8 +549,37 @@ void CNote::StackAccidentals(const int* visible, int visibleCount, const int* ac
                 break;
         }
         columns[column].push_back(range);
-        distance[std::size_t(indexOf(n))] = 24 * column;
+        columnOf[std::size_t(indexOf(n))] = column;
     }
+
+    // Each column stands as far left of the one before as that one's widest glyph reaches and a
+    // gap: the heads set left of the stem in the first, else its accidentals (one in parentheses
+    // stands a little further left still). Distances are in units of 5 layout units.
+    int columnWidth[kColumns] = {};
+    if (leftHeads)
+        columnWidth[0] = HeadWidthOf(GetValueCode());
+    for (int i = 0; i < accidentalCount; ++i) {
+        const THeadRec h = GetHead(accidentals[i]);
+        const bool parenthesised = (h.accidental & kAccParenthesised) != 0;
+        const int width = music_font::AccidentalWidth(GetAccidental(h), parenthesised) +
+                          (parenthesised ? 5 * kParenthesisedShift : 0);
+        int& widest = columnWidth[columnOf[std::size_t(i)]];
+        widest = std::max(widest, width);
+    }
+    int columnDistance[kColumns] = {};
+    for (int c = 1; c < kColumns; ++c)
+        columnDistance[c] = columnDistance[c - 1] + (columnWidth[c - 1] + kColumnGap + 4) / 5;
+    for (int i = 0; i < accidentalCount; ++i)
+        distance[std::size_t(i)] = columnDistance[columnOf[std::size_t(i)]];
+    // How far an accidental may come back towards the heads, by its column: all the way to the
+    // column before, or half of it.
+    const auto stepBack = [&](int i, bool half) {
+        const int column = columnOf[std::size_t(i)];
+        if (column == 0)
+            return 0;
+        const int step = columnDistance[column] - columnDistance[column - 1];
+        return half ? step / 2 : step;
+    };
 
     auto codeOf = [this](int n) { return GetAccidental(GetHead(n)); };
     auto wide = [](int code) {
@@ -535,22 +588,22 @@ void CNote::StackAccidentals(const int* visible, int visibleCount, const int* ac
     auto sameStaff = [this](int a, int b) {
         return GetStaffOffset(GetHead(a)) == GetStaffOffset(GetHead(b));
     };
-    auto pullBack = [&](int top, int bottom) {
+    auto pullBack = [&](int top, int bottom, int i) {
         // How far the lower accidental may come back towards the heads.
         if (!sameStaff(top, bottom) || !wide(codeOf(top)))
             return 0;
         const int apart = GetHead(top).line - GetHead(bottom).line;
         if (apart == 5)
-            return 24;
+            return stepBack(i, false);
         if (apart == 4 && (codeOf(bottom) == kAccNatural || codeOf(bottom) == kAccFlat))
-            return 12;
+            return stepBack(i, true);
         return 0;
     };
     if (accidentalCount == 2) {
         int& d = distance[1];
-        d = std::max(0, d - pullBack(accidentals[0], accidentals[1]));
+        d = std::max(0, d - pullBack(accidentals[0], accidentals[1], 1));
     } else if (accidentalCount == 3) {
-        const int back = pullBack(accidentals[0], accidentals[2]);
+        const int back = pullBack(accidentals[0], accidentals[2], 2);
         distance[1] = std::max(0, distance[1] - back);
         distance[2] = std::max(0, distance[2] - back);
     } else if (accidentalCount >= 5) {
@@ -563,21 +616,11 @@ void CNote::StackAccidentals(const int* visible, int visibleCount, const int* ac
         }
     }
 
-    for (int i = 0; i < accidentalCount; ++i) {
-        const THeadRec h = GetHead(accidentals[i]);
-        if ((h.accidental & kAccParenthesised) == 0)
-            continue;
-        distance[std::size_t(i)] += 3;
-        const int push = GetAccidental(h) == kAccDoubleFlat ? 54 : 24;
-        for (int j = 0; j < accidentalCount; ++j) {
-            if (j == i)
-                continue;
-            const THeadRec other = GetHead(accidentals[j]);
-            if (std::abs(other.line - h.line) <= 5 &&
-                distance[std::size_t(j)] > distance[std::size_t(i)])
-                distance[std::size_t(j)] += push;
-        }
-    }
+    // An accidental in parentheses stands a little further left; the columns were measured with
+    // its parentheses and that.
+    for (int i = 0; i < accidentalCount; ++i)
+        if ((GetHead(accidentals[i]).accidental & kAccParenthesised) != 0)
+            distance[std::size_t(i)] += kParenthesisedShift;
 
     for (int i = 0; i < accidentalCount; ++i) {
         THeadRec h = GetHead(accidentals[i]);

@@ -1,10 +1,14 @@
 #include "notation/Tempo.h"
 
+#include "foundation/Geometry.h"
 #include "model/Bar.h"
 #include "model/DragInfo.h"
 #include "model/KindRegistry.h"
+#include "model/Line.h"
 #include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
 #include "model/Staff.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
@@ -12,6 +16,7 @@
 #include "notation/FontChoices.h"
 #include "notation/MarkHost.h"
 #include "notation/RawHead.h"
+#include "notation/Slur.h"
 
 #include <algorithm>
 #include <climits>
@@ -35,6 +40,59 @@ POINT Anchor(const CTempo& tempo)
     const int x = bar ? bar->PosToXOffset(rec.item.position, rec.x) : StaffUnits(tempo, rec.x);
     const int y = staff ? staff->OffsetToY(rec.y) : StaffUnits(tempo, rec.y);
     return POINT{x, y};
+}
+
+// How far (device units) a mark over the staff whose rectangle is `extent` rises so that it
+// stands a step clear above the slurs over the notes beneath it: those of the track-bar of its
+// staff in the current bar. 0 when none comes near.
+int LiftOverSlursBelow(const CTempo& tempo, const RECT& extent)
+{
+    const CBar* bar = gScoreContext.bar;
+    const CLine* line = gScoreContext.line;
+    const CStaff* staff = gScoreContext.staff;
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    if (!bar || !line || !staff || !links || !links->getTrkBar || extent.right <= extent.left ||
+        tempo.Rec().y > 0)
+        return 0;
+    const int track = tempo.IsStaffAttached() && gScoreContext.track
+                          ? gScoreContext.track->GetIndex()
+                          : line->GetFirstVisibleStaff();
+    CTrkBar* trkBar = track >= 0 ? links->getTrkBar(int16_t(track), bar->GetIndex()) : nullptr;
+    if (!trkBar)
+        return 0;
+    const int gap = std::max(staff->GetLineSpacing() / 2, 1);
+    int lift = 0;
+    CScoreContextSaver saver;
+    if (gCurrentArtist)
+        gCurrentArtist->PushFont();
+    trkBar->MakeCurrent();
+    for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || item->Header().kind != CSlur::kKind ||
+            item->Header().length < CSlur::kLength)
+            continue;
+        auto& slur = item->As<CSlur>();
+        if (!slur.IsCurveUp())
+            continue;
+        POINT points[kMaxCurvePoints];
+        if (slur.ComputePoints(points) < 4)
+            continue;
+        constexpr int kSegments = 32;
+        POINT flat[kSegments + 2];
+        const int count = FlattenBezier(points, flat, kSegments);
+        for (int i = 1; i < count; ++i) {
+            const POINT& a = flat[i - 1];
+            const POINT& b = flat[i];
+            if (std::max(a.x, b.x) < extent.left || std::min(a.x, b.x) > extent.right)
+                continue;
+            const int top = std::min(a.y, b.y);
+            lift = std::max<int>(lift, extent.bottom - (top - gap));
+        }
+    }
+    if (gCurrentArtist)
+        gCurrentArtist->PopFont();
+    return lift;
 }
 
 void SelectSpec(const CScoreItem& item, const TFontSpec& spec)
@@ -90,34 +148,67 @@ CTempo* CTempo::MakeDefault(void* memory, int16_t tempo)
     return &mark;
 }
 
-// Both rectangles with the font pushed and restored; the music font's half space width g is
-// what separates the mark's parts.
-void CTempo::GetParts(RECT& text, RECT& mark)
+namespace {
+
+// Both rectangles where the mark's offsets put them, with the font pushed and restored; the
+// music font's half space width g is what separates the mark's parts.
+void MeasureParts(CTempo& tempo, RECT& text, RECT& mark)
 {
     text = mark = RECT{0, 0, 0, 0};
     if (!gCurrentArtist)
         return;
     CArtist& artist = *gCurrentArtist;
-    const TTempoRec& rec = Rec();
+    const TTempoRec& rec = tempo.Rec();
     artist.PushFont();
-    POINT at = Anchor(*this);
-    const std::string words = GetText();
-    if (IsTextShown() && !words.empty()) {
-        SelectSpec(*this, rec.textFont);
+    POINT at = Anchor(tempo);
+    const std::string words = tempo.GetText();
+    if (tempo.IsTextShown() && !words.empty()) {
+        SelectSpec(tempo, rec.textFont);
         const int width = TextWidth(words.c_str());
-        text = RECT{at.x, at.y - ScaleSize(rec.textFont.size), at.x + width, at.y};
-        at.x += width + StaffUnits(*this, rec.markX);
-        at.y += StaffUnits(*this, rec.markY);
+        text = RECT{at.x, at.y - tempo.ScaleSize(rec.textFont.size), at.x + width, at.y};
+        at.x += width + StaffUnits(tempo, rec.markX);
+        at.y += StaffUnits(tempo, rec.markY);
     }
-    artist.SetMusicFont(ScaleSize(rec.markSize));
-    const int g = artist.GetMappedGlyphWidth(kSpaceGlyph) / 2;
-    int width = artist.GetMappedGlyphWidth(kNoteGlyphBase + GetBeatValue()) + g;
-    if (IsDotted())
+    artist.SetMusicFont(tempo.ScaleSize(rec.markSize));
+    const int g = artist.GetMappedGlyphWidth(CTempo::kSpaceGlyph) / 2;
+    int width = artist.GetMappedGlyphWidth(CTempo::kNoteGlyphBase + tempo.GetBeatValue()) + g;
+    if (tempo.IsDotted())
         width += 3 * g / 2;
-    SelectSpec(*this, rec.markFont);
+    SelectSpec(tempo, rec.markFont);
     width += TextWidth("=") + TextWidth(Digits(rec.quarterTempo).c_str());
-    mark = RECT{at.x, at.y - ScaleSize(rec.markSize), at.x + width, at.y};
+    mark = RECT{at.x, at.y - tempo.ScaleSize(rec.markSize), at.x + width, at.y};
     artist.PopFont();
+}
+
+// How far (device units) the mark is drawn above where its offsets put it: a mark over the
+// staff stands a step clear above the slurs over the notes of its staff in its bar, such as one
+// put in after the mark was placed.
+int LiftOverSlurs(CTempo& tempo)
+{
+    RECT text;
+    RECT mark;
+    MeasureParts(tempo, text, mark);
+    RECT extent = mark;
+    if (text.right > text.left)
+        extent = RECT{std::min(text.left, mark.left), std::min(text.top, mark.top),
+                      std::max(text.right, mark.right), std::max(text.bottom, mark.bottom)};
+    return LiftOverSlursBelow(tempo, extent);
+}
+
+} // namespace
+
+// Both rectangles with the font pushed and restored, where the mark is drawn.
+void CTempo::GetParts(RECT& text, RECT& mark)
+{
+    MeasureParts(*this, text, mark);
+    const int lift = LiftOverSlurs(*this);
+    if (lift > 0) {
+        for (RECT* part : {&text, &mark})
+            if (part->right > part->left) {
+                part->top -= lift;
+                part->bottom -= lift;
+            }
+    }
 }
 
 void CTempo::RaiseOverNotes(CTrkBar& trkBar, const CBar& bar)
@@ -176,7 +267,8 @@ void CTempo::Paint()
     const bool selectionColour = selected && !gDragFeedback && !gPrinting;
     if (selectionColour)
         UseSelectionColour();
-    const POINT anchor = Anchor(*this);
+    POINT anchor = Anchor(*this);
+    anchor.y -= LiftOverSlurs(*this);
     int x = anchor.x;
     int y = anchor.y;
 

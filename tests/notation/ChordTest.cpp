@@ -141,7 +141,8 @@ TEST(Chord, LowerAccidentalASixthBelowANaturalMovesBack)
     const int base = gEngraver->m_accidentalDistance & 0xFF;
     EXPECT_EQ(note.GetHead(1).accDistance, base);      // the natural, on top
     EXPECT_EQ(note.GetHead(0).accDistance, base);      // back beside the heads
-    // A fourth apart they share no column.
+    // A fourth apart they share no column: the lower stands a sharp's width (132 layout units)
+    // and a gap (20) left of the upper, in units of 5.
     TChordSpec close = spec;
     close.lines = {0, 3};
     CChordRecord other(close);
@@ -152,7 +153,7 @@ TEST(Chord, LowerAccidentalASixthBelowANaturalMovesBack)
         other.Note().SetHead(n, head);
     }
     other.Note().Layout();
-    EXPECT_EQ(other.Note().GetHead(0).accDistance, base + 24);
+    EXPECT_EQ(other.Note().GetHead(0).accDistance, base + (132 + 20 + 4) / 5);
 }
 
 TEST(Chord, FlatOnFInGMajorIsFFlat)

@@ -115,6 +115,54 @@ TMidiBytes Leap()
     return MakeMidiFile(1, 480, {conductor, TrackOf(melody)});
 }
 
+// Chords of one voice crowded with accidentals, in quarters: seconds set to both sides of the
+// stem (stems up and down), sharps on most heads, a chord in thirds whose sharps all stack.
+TMidiBytes CrowdedChords()
+{
+    CMidiTrackBuilder conductor;
+    conductor.Add(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}).End();
+    const std::vector<std::vector<int>> chords = {
+        {61, 63, 66, 68}, {73, 75, 78, 80}, {66, 70, 73, 78}, {61, 62, 63, 66}};
+    std::multimap<int, std::vector<int>> events;
+    int time = 0;
+    for (const std::vector<int>& chord : chords) {
+        for (int key : chord) {
+            events.insert({time, {0x90, key, 80}});
+            events.insert({time + 4 * kSixteenth - 1, {0x80, key, 0}});
+        }
+        time += 4 * kSixteenth;
+    }
+    return MakeMidiFile(1, 480, {conductor, TrackOf(events)});
+}
+
+// Two staves of two voices each, both voices low on their staff: the upper one plays an eighth
+// on each beat and rests between, while the lower one moves in quarters beneath it, an eighth
+// behind (it rests at the start and ends on an eighth).
+TMidiBytes RestsAboveALowerVoice()
+{
+    CMidiTrackBuilder conductor;
+    conductor.Add(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}).End();
+    const auto staff = [](int channel, int upper, const std::vector<int>& lower) {
+        std::multimap<int, std::vector<int>> events;
+        for (int beat = 0; beat < 8; ++beat) {
+            const int time = beat * 4 * kSixteenth;
+            events.insert({time, {0x90 | channel, upper, 80}});
+            events.insert({time + 2 * kSixteenth - 1, {0x80 | channel, upper, 0}});
+        }
+        int time = 2 * kSixteenth;
+        for (std::size_t i = 0; i < lower.size(); ++i) {
+            const int length = (i + 1 < lower.size() ? 4 : 2) * kSixteenth;
+            events.insert({time, {0x90 | channel, lower[i], 80}});
+            events.insert({time + length - 1, {0x80 | channel, lower[i], 0}});
+            time += length;
+        }
+        return TrackOf(events);
+    };
+    return MakeMidiFile(1, 480,
+                        {conductor, staff(0, 67, {60, 62, 64, 62, 60, 59, 57, 59}),
+                         staff(1, 45, {38, 40, 41, 40, 38, 36, 35, 36})});
+}
+
 class DenseVoices : public testing::Test
 {
 protected:
@@ -208,7 +256,7 @@ TEST_F(DenseVoices, ImportedSixteenthsKeepTheirHeadsAndAccidentalsApart)
 // Each score imported, the first bar of its first staff selected and slurred (Ctrl+L), the page
 // drawn: no two accidentals over each other, the tempo mark's note and figures clear of every
 // head, stem, beam and accidental, and each slur clear of the heads, accidentals, stems and
-// beams it passes.
+// beams it passes and of the tempo mark above them.
 TEST_F(DenseVoices, MarksAndSlursKeepClearOfTheNotes)
 {
     constexpr int kSlur = 35301;
@@ -294,7 +342,79 @@ TEST_F(DenseVoices, MarksAndSlursKeepClearOfTheNotes)
                 EXPECT_FALSE(drawn::CurveMeets(curve, beam))
                     << "slur from (" << curve.front().x() << ", " << curve.front().y()
                     << ") through a beam at " << drawn::Describe(beam.boundingRect());
+            // A slur put in after the tempo mark passes under it.
+            for (const QRectF& part : tempo)
+                EXPECT_FALSE(drawn::CurveMeets(curve, part.adjusted(-1, -1, 1, 1)))
+                    << "slur from (" << curve.front().x() << ", " << curve.front().y()
+                    << ") through the tempo mark at " << drawn::Describe(part);
         }
+    }
+}
+
+// The accidentals of a chord stand in columns as wide as their glyphs: no two of them, and none
+// with a head of the chord, are drawn over each other.
+TEST_F(DenseVoices, AChordsAccidentalColumnsKeepClearOfEachOther)
+{
+    std::unique_ptr<CZinDoc> doc = Import(CrowdedChords());
+    ASSERT_NE(doc, nullptr);
+    doc->SetZoom(400, false);
+    const drawn::TPage page = drawn::Draw(*doc);
+    std::vector<QRectF> heads;
+    std::vector<QRectF> accidentals;
+    for (const drawn::TGlyph& glyph : page.music) {
+        if (drawn::IsHead(glyph.code))
+            heads.push_back(glyph.box);
+        else if (drawn::IsAccidental(glyph.code))
+            accidentals.push_back(glyph.box);
+    }
+    ASSERT_GE(heads.size(), 16u);
+    ASSERT_GE(accidentals.size(), 10u);
+    const auto overlap = [](const QRectF& a, const QRectF& b) {
+        const QRectF shared = a.intersected(b);
+        return shared.width() > 1.0 && shared.height() > 1.0;
+    };
+    for (std::size_t i = 0; i < accidentals.size(); ++i) {
+        for (std::size_t j = i + 1; j < accidentals.size(); ++j)
+            EXPECT_FALSE(overlap(accidentals[i], accidentals[j]))
+                << "accidentals at " << drawn::Describe(accidentals[i]) << " and "
+                << drawn::Describe(accidentals[j]);
+        for (const QRectF& head : heads)
+            EXPECT_FALSE(overlap(accidentals[i], head))
+                << "accidental at " << drawn::Describe(accidentals[i]) << " over a head at "
+                << drawn::Describe(head);
+    }
+}
+
+// The rests of a voice that shares its staff with another keep clear of the other voice's heads,
+// stems and beams, whichever side of the staff's middle both voices stand.
+TEST_F(DenseVoices, RestsKeepClearOfTheOtherVoicesNotes)
+{
+    std::unique_ptr<CZinDoc> doc = Import(RestsAboveALowerVoice());
+    ASSERT_NE(doc, nullptr);
+    doc->SetZoom(400, false);
+    const drawn::TPage page = drawn::Draw(*doc);
+    std::vector<QRectF> rests;
+    std::vector<QRectF> heads;
+    for (const drawn::TGlyph& glyph : page.music) {
+        if (glyph.code >= 96 && glyph.code <= 104)
+            rests.push_back(glyph.box);
+        else if (drawn::IsHead(glyph.code))
+            heads.push_back(glyph.box);
+    }
+    const std::vector<QRectF> stems = drawn::Stems(page);
+    ASSERT_GE(rests.size(), 16u);
+    ASSERT_GE(heads.size(), 32u);
+    for (const QRectF& rest : rests) {
+        for (const std::vector<QRectF>* things : {&std::as_const(heads), &stems})
+            for (const QRectF& thing : *things) {
+                const QRectF shared = rest.intersected(thing);
+                EXPECT_FALSE(shared.width() > 1.0 && shared.height() > 1.0)
+                    << "rest at " << drawn::Describe(rest) << " on " << drawn::Describe(thing);
+            }
+        for (const QPolygonF& beam : page.bands)
+            EXPECT_FALSE(beam.boundingRect().adjusted(1, 1, -1, -1).intersects(rest))
+                << "rest at " << drawn::Describe(rest) << " on a beam at "
+                << drawn::Describe(beam.boundingRect());
     }
 }
 
