@@ -45,16 +45,22 @@ bool HoldsRecord(const CTrkBar& trkBar, const CBarItem& item)
 }
 
 // Record n of the run (deleted ones counted), or null past the end record.
+// Each record is checked as it is reached, as CItemBlock::FindEnd checks them, without walking the
+// whole run first.
 CBarItem* RecordAt(CTrkBar& trkBar, int n)
 {
+    constexpr int32_t kHeaderSize = sizeof(TBarItemRec);
     unsigned char* data = trkBar.Items().GetData();
-    const int32_t end = trkBar.Items().FindEnd();
+    const int32_t length = trkBar.Items().GetLength();
     int32_t offset = 0;
-    for (int i = 0; data && offset < end; ++i) {
+    for (int i = 0; data && length - offset >= kHeaderSize; ++i) {
         auto* item = reinterpret_cast<CBarItem*>(data + offset);
+        const int16_t recordLength = item->Header().length;
+        if (item->IsEnd() || recordLength < kHeaderSize || recordLength > length - offset)
+            return nullptr;
         if (i == n)
             return item;
-        offset += item->Header().length;
+        offset += recordLength;
     }
     return nullptr;
 }
