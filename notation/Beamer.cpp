@@ -802,6 +802,17 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
     // it under two.
     int reachIn[2] = {0, 0};
     bool reachKnown[2] = {false, false};
+    // Whether the bar holds a tremolo's beam at all: beaming adds none, so most bars need not
+    // look for one over each note.
+    bool tremoloBeams = false;
+    {
+        CLiveItems items(*trkBar);
+        while (CBarItem* item = items.Next())
+            if (item->IsBeam() && item->As<CBeam>().IsTremolo()) {
+                tremoloBeams = true;
+                break;
+            }
+    }
     auto underTremolo = [&](const CRawHead& head) {
         if (head.IsBeamed()) {
             const CBeam* beam = trkBar->FindBeamOf(head);
@@ -815,6 +826,8 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         }
         if (position < reachIn[kind])
             return true;
+        if (!tremoloBeams)
+            return false;
         CLiveItems beams(*trkBar);
         while (CBarItem* item = beams.Next()) {
             if (!item->IsBeam() || item->GetVoice() != head.GetVoice())
