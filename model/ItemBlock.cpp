@@ -41,9 +41,15 @@ bool CItemBlock::Reallocate(int32_t n)
         }
         GlobalLock(block);
         Rec().handle = handle;
-    } else {
+    } else if (const std::size_t room = GlobalSize(block);
+               std::size_t(n) > room || std::size_t(n) < room / 2) {
+        // A run grows a record at a time as a bar is filled: the block grows by half again
+        // beyond what is asked, so that the next records fit without moving it. It shrinks
+        // to the length once the run takes less than half of it.
+        const std::size_t size =
+            std::size_t(n) > room ? std::size_t(n) + std::size_t(n) / 2 : std::size_t(n);
         GlobalUnlock(block);
-        HGLOBAL resized = GlobalReAlloc(block, static_cast<std::size_t>(n), GMEM_MOVEABLE);
+        HGLOBAL resized = GlobalReAlloc(block, size, GMEM_MOVEABLE);
         if (!resized) {
             GlobalLock(block);
             return false;

@@ -1,9 +1,9 @@
 #pragma once
 // A walk over the live records of a track-bar's run, in run order: deleted records are skipped
 // and the walk ends at the end record, or where the run is broken (a record whose length does
-// not fit). The walk holds the run's address: anything that inserts, resizes or compacts records
-// of the run ends its use. It is the one walk over a run's live records: ForEachLiveItem here and
-// trkbar::ForEachLive (TrkBarItems.h) are built on it.
+// not fit), after the records before it. The walk holds the run's address: anything that inserts,
+// resizes or compacts records of the run ends its use. It is the one walk over a run's live
+// records: ForEachLiveItem here and trkbar::ForEachLive (TrkBarItems.h) are built on it.
 //
 // ForEachLiveItem and ForEachLiveBarItem walk over the live records of a track-bar's run and of a
 // bar's own item list, for the passes that lay out, draw and hit-test a bar. Both walks stay inside
@@ -24,9 +24,9 @@ public:
     CBarItem* Next();
 
 private:
-    unsigned char* m_data = nullptr;
+    unsigned char* m_data = nullptr; // null once the walk has ended
     int32_t m_offset = 0;
-    int32_t m_end = -1; // offset of the end record; -1 for a broken run or none
+    int32_t m_length = 0; // bytes of the run
 };
 
 template <class TVisit> CBarItem* ForEachLiveItem(CTrkBar* trkBar, TVisit visit)

@@ -45,16 +45,22 @@ bool HoldsRecord(const CTrkBar& trkBar, const CBarItem& item)
 }
 
 // Record n of the run (deleted ones counted), or null past the end record.
+// Each record is checked as it is reached, as CItemBlock::FindEnd checks them, without walking the
+// whole run first.
 CBarItem* RecordAt(CTrkBar& trkBar, int n)
 {
+    constexpr int32_t kHeaderSize = sizeof(TBarItemRec);
     unsigned char* data = trkBar.Items().GetData();
-    const int32_t end = trkBar.Items().FindEnd();
+    const int32_t length = trkBar.Items().GetLength();
     int32_t offset = 0;
-    for (int i = 0; data && offset < end; ++i) {
+    for (int i = 0; data && length - offset >= kHeaderSize; ++i) {
         auto* item = reinterpret_cast<CBarItem*>(data + offset);
+        const int16_t recordLength = item->Header().length;
+        if (item->IsEnd() || recordLength < kHeaderSize || recordLength > length - offset)
+            return nullptr;
         if (i == n)
             return item;
-        offset += item->Header().length;
+        offset += recordLength;
     }
     return nullptr;
 }
@@ -796,6 +802,17 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
     // it under two.
     int reachIn[2] = {0, 0};
     bool reachKnown[2] = {false, false};
+    // Whether the bar holds a tremolo's beam at all: beaming adds none, so most bars need not
+    // look for one over each note.
+    bool tremoloBeams = false;
+    {
+        CLiveItems items(*trkBar);
+        while (CBarItem* item = items.Next())
+            if (item->IsBeam() && item->As<CBeam>().IsTremolo()) {
+                tremoloBeams = true;
+                break;
+            }
+    }
     auto underTremolo = [&](const CRawHead& head) {
         if (head.IsBeamed()) {
             const CBeam* beam = trkBar->FindBeamOf(head);
@@ -809,6 +826,8 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         }
         if (position < reachIn[kind])
             return true;
+        if (!tremoloBeams)
+            return false;
         CLiveItems beams(*trkBar);
         while (CBarItem* item = beams.Next()) {
             if (!item->IsBeam() || item->GetVoice() != head.GetVoice())

@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "model/BlockTable.h"
+#include "model/LiveItems.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
 #include "model/TrkBar.h"
@@ -92,6 +93,57 @@ TEST_F(TrkBarFixture, InsertionKeepsTimeOrder)
                 after.push_back(item->GetKind() == kNote ? 1000 + item->GetTime()
                                                          : item->GetTime());
         EXPECT_EQ(after, c.after);
+        TrkBar().FreeItems(true);
+    }
+    ASSERT_TRUE(TrkBar().Init(3, 7));
+}
+
+// The walk over live records checks each record as it comes to it: it skips deleted ones, stops
+// at the end record, and where the run is broken it ends after the records before the break,
+// never reading past the run's length (the block may hold more bytes than the run).
+TEST_F(TrkBarFixture, LiveWalkEndsAtTheEndRecordOrTheBreak)
+{
+    struct Case
+    {
+        const char* what;
+        int brokenLength; // 0: the third record keeps its length
+        bool endLost;     // the end record's kind is overwritten
+        std::vector<int> times;
+    };
+    const Case kCases[] = {
+        {"whole run, deleted record skipped", 0, false, {0, 960, 1440}},
+        {"length shorter than the header", 6, false, {0}},
+        {"length past the run", 500, false, {0}},
+        {"no end record within the run", 0, true, {0, 960, 1440}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TrkBar().Init(3, 7));
+        // Enough records that the block has grown past the run's length.
+        for (int t = 0; t < 64; ++t)
+            TrkBar().InsertNewItem(kRest, int16_t(4000 + t));
+        TrkBar().Compact(); // nothing deleted: the run keeps its length
+        for (CBarItem* item = TrkBar().GetItems(); !item->IsEnd(); item = item->GetNext())
+            item->MarkDeleted();
+        TrkBar().Compact();
+        TrkBar().InsertNewItem(kRest, 0);
+        TrkBar().InsertNewItem(kNote, 480)->MarkDeleted();
+        TrkBar().InsertNewItem(kRest, 960);
+        TrkBar().InsertNewItem(kRest, 1440);
+        CBarItem* third = TrkBar().GetItems()->GetNext()->GetNext();
+        if (c.brokenLength)
+            third->Header().length = int16_t(c.brokenLength);
+        if (c.endLost) {
+            CBarItem* end = third->GetNext()->GetNext();
+            end->Header().kind = kRest;
+            end->Rec().flags |= kItemDeleted;
+        }
+        std::vector<int> times;
+        ForEachLiveItem(&TrkBar(), [&](CBarItem& item) {
+            times.push_back(item.GetTime());
+            return false;
+        });
+        EXPECT_EQ(times, c.times);
         TrkBar().FreeItems(true);
     }
     ASSERT_TRUE(TrkBar().Init(3, 7));
