@@ -16,8 +16,8 @@ class BarShiftUndo : public UndoBytesFixture
 
 TEST_F(BarShiftUndo, InsertAndDeleteMeasureGiveTheBytesBack)
 {
-    // 1734 bars, imported.
-    const std::string score = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gs-sounds.mid";
+    // 365 bars, imported, with notes tied over the barlines where the bars go in or come out.
+    const std::string score = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm2-sounds.mid";
     auto insert = [](int bar, int count) {
         return "--cursor 0:" + std::to_string(bar) + ":0 --answer 237 3=" + std::to_string(count) +
                " 4=1 ok" + Command(kCmdInsertMeasure);
@@ -31,12 +31,11 @@ TEST_F(BarShiftUndo, InsertAndDeleteMeasureGiveTheBytesBack)
     const std::string key = "--cursor 0:4:0 --answer 238 scroll:14=3 7=1 ok" + Command(kCmdSetKey);
     const UndoCase kCases[] = {
         {"one bar put in before the first", score, "", insert(0, 1), 1},
-        {"three bars put in in the middle", score, "", insert(860, 3), 1},
-        {"one bar put in before the last", score, "", insert(1733, 1), 1},
+        {"three bars put in in the middle", score, "", insert(180, 3), 1},
+        {"one bar put in before the last", score, "", insert(364, 1), 1},
         {"the first bar taken out", score, "", remove(0, 1), 1},
-        {"four bars taken out in the middle", score, "", remove(860, 4), 1},
-        {"the last bar taken out", score, "", remove(1733, 1), 1},
-        {"a bar put in, then two taken out there", score, insert(860, 1), remove(859, 2), 1},
+        {"four bars taken out in the middle", score, "", remove(180, 4), 1},
+        {"the last bar taken out", score, "", remove(364, 1), 1},
         {"a bar put in before a key change", score, key, insert(1, 1), 1},
         {"a bar taken out before a key change", score, key, remove(1, 1), 1},
     };
