@@ -2,7 +2,21 @@
 
 #include <QApplication>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>>& EndSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+} // namespace
 
 void EnsureBenchApp()
 {
@@ -14,4 +28,25 @@ void EnsureBenchApp()
     static char* argv[] = {name, nullptr};
     // With widgets: the score window's benchmarks open the editor's windows.
     new QApplication(argc, argv);
+}
+
+void AtBenchEnd(std::function<void()> step)
+{
+    EndSteps().push_back(std::move(step));
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    std::vector<std::function<void()>> steps;
+    steps.swap(EndSteps());
+    while (!steps.empty()) {
+        steps.back()();
+        steps.pop_back();
+    }
+    benchmark::Shutdown();
+    return 0;
 }

@@ -3,8 +3,10 @@
 // imported as the editor opens it into a score window at 100 %, then at bar 1, bar 440 and bar 860
 // (the bar brought into view first, not timed): a quarter note entered with the note tool, the
 // bar's notes transposed a second up (bar 440 holds no notes: the next bar that does), a bar
-// inserted before it, the bar deleted, a character typed into a new staff text, 3/4 set at the
-// bar, and the undo and the redo of each (of the text: once its entry has ended). A step is timed
+// inserted before it, the bar deleted, a character typed into the bar's staff text (placed under
+// the first staff the first time, not timed, and kept; each run opens it with a click of the text
+// tool), 3/4 set at the bar, and the undo and the redo of each (of the text: once its entry has
+// ended). A step is timed
 // from the command (or the click, or the key) to the score window's page panes painted off screen
 // and handed to the window: what the editor's window does before the user sees the page again.
 // The time is the processor time of the program's thread: a click's gesture waits on a timer for
@@ -50,6 +52,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,8 +192,43 @@ CEditWindow* EditWindow()
         if (!std::filesystem::exists(path))
             return nullptr;
         window = std::make_unique<CEditWindow>(path);
+        AtBenchEnd([] { window.reset(); }); // the windows close while Qt stands
     }
     return window->GetDoc() ? window.get() : nullptr;
+}
+
+// Where the staff text of a bar stands: under the first staff, clear of the tempo mark and the
+// bar number over it.
+TScriptSpot TextSpot(int bar)
+{
+    return TScriptSpot{0, bar, 960, -12};
+}
+
+// A click of the text tool on the bar's staff text opens it for typing; the first time the text
+// is placed there (a character typed and the entry ended), and it stays in the score.
+bool OpenStaffText(CEditWindow& window, int bar)
+{
+    static std::set<int> placed;
+    CZinDoc& doc = *window.GetDoc();
+    std::string why;
+    CEditWindow::SetTool(kTextTool, 0);
+    if (!placed.count(bar)) {
+        TScriptLine line;
+        line.text = "a";
+        if (!window.Click(TextSpot(bar)) || !CScriptTextSteps::Type(doc, line, why))
+            return false;
+        CScriptTextSteps::End(doc, why);
+        CEditWindow::SetTool(kToolIdSelect, 0);
+        window.Idle();
+        placed.insert(bar);
+        if (!window.Place(bar))
+            return false;
+        CEditWindow::SetTool(kTextTool, 0);
+    }
+    if (!window.Click(TextSpot(bar)))
+        return false;
+    window.Idle();
+    return true;
 }
 
 // What goes before the timed step, untimed: the bar in view, the selection, the tool, the
@@ -229,11 +267,7 @@ bool Prepare(CEditWindow& window, EEdit edit, int bar)
         CEditWindow::Answer(236, {{3, "1"}});
         return true;
     case kEditTypeText:
-        CEditWindow::SetTool(kTextTool, 0);
-        if (!window.Click(TScriptSpot{0, bar, 960, 10}))
-            return false;
-        window.Idle();
-        return true;
+        return OpenStaffText(window, bar);
     case kEditSetMeter:
         CEditWindow::Answer(247, {{6, "3"}, {7, "4"}});
         return true;

@@ -7,8 +7,11 @@
 #include "model/Bar.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "model/TrkBarItems.h"
 #include "model/ZinDoc.h"
 #include "editing/TaskDialogs.h"
+
+#include <algorithm>
 
 CAddBarTask* CAddBarTask::Create(CZinDoc& document, int command)
 {
@@ -40,18 +43,52 @@ bool CAddBarTask::Prepare()
     return m_count >= 1 && m_count <= largest;
 }
 
+bool CAddBarTask::SaveKeySignatureBars()
+{
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
+        for (int16_t b = m_at; b < m_score->GetBarCount(); ++b) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
+            const int32_t end = trkBar.Items().FindEnd();
+            const unsigned char* data = trkBar.Items().GetData();
+            for (int32_t offset = 0; data && offset < end;) {
+                const auto* item = reinterpret_cast<const CBarItem*>(data + offset);
+                offset += item->Header().length;
+                if (item->Header().length == 0)
+                    break;
+                if (item->Header().kind == trkbar::kKindKeySig && !item->IsDeleted()) {
+                    if (!SaveTrackBar(t, b))
+                        return false;
+                    break;
+                }
+            }
+        }
+    return true;
+}
+
 void CAddBarTask::Do()
 {
     SetRedrawAll(true);
     const int16_t tracks = int16_t(m_score->GetTrackCount() - 1);
-    const int16_t lastBar = int16_t(m_score->GetBarCount() - 1);
-    const bool saved = m_insert ? SaveRange(0, std::min(m_at, lastBar), tracks, lastBar)
-                                : SaveRange(0, 0, tracks, lastBar);
+    const int16_t barsBefore = m_score->GetBarCount();
+    // The undo keeps the arrays' records, and the bars' contents only where they change: the
+    // bars taken out, and those whose marks are cut or cleared. The bars after the edited ones
+    // keep their contents and merely move, so the cost follows the edit, not the score.
+    m_saved = 0;
+    bool saved = SavePageArray() && SaveLineArray() && SaveBarArray() &&
+                 SaveTrackBarArrays(0, tracks);
+    if (saved && !m_insert) {
+        const int16_t last = int16_t(std::min<int>(m_at + m_count, barsBefore) - 1);
+        saved = SaveBarRange(m_at, last) && SaveTrackBarRange(0, m_at, tracks, last);
+    }
     if (!saved)
         RaiseMemoryError();
+    if (!SaveKeySignatureBars())
+        RaiseMemoryError();
+    m_saved = 1;
     CBarSpanCut spans(*this, *m_score, m_at, m_count, m_insert != 0);
     if (m_at > 0)
         spans.CutSpans();
+    spans.KeepLostEnds();
     for (int16_t n = 0; n < m_count; ++n) {
         StepBusyCursor();
         if (m_insert) {
@@ -65,9 +102,10 @@ void CAddBarTask::Do()
                 break;
         }
     }
+    NoteBarShift(m_at, int16_t(m_score->GetBarCount() - barsBefore));
     spans.ClearLostMarks();
+    // The systems wrapped again carry the clefs, keys and meters on (RewrapFrom).
     if (!m_score->RewrapFrom(m_document->GetCursor().pageIndex))
         RaiseMemoryError();
     m_document->DoCommand(kCmdBarCountChanged);
-    m_score->PropagateAttributes();
 }

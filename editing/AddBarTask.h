@@ -24,4 +24,9 @@ public:
     uint8_t m_insert = 1;
     int16_t m_at = 0;    // where the bars go in (they take this index) or come out
     int16_t m_count = 1; // how many
+
+private:
+    // A key signature records whether it stands at a system's start, and the bars that move
+    // change that: each track-bar from the edited bar on that holds one is kept for undo.
+    bool SaveKeySignatureBars();
 };

@@ -22,6 +22,12 @@ public:
 
     // Before the bars change: cuts the earlier bars' spans, keeping their bars for undo.
     void CutSpans();
+    // Before the bars change (after CutSpans): notes the bars where the marks that go end, or
+    // whose notes they covered: those that start in the deleted bars, and the cut ones.
+    // ClearLostMarks then sweeps only those bars and the earlier ones with cut spans, and keeps
+    // each for undo itself; without it, it sweeps every bar a mark may reach from the edited
+    // ones, which the task must have kept.
+    void KeepLostEnds();
     // After the bars changed: clears the marks the cut spans and the deleted bars left behind.
     void ClearLostMarks();
 
@@ -33,4 +39,8 @@ private:
     bool m_insert = false;
     std::vector<int16_t> m_firstCut; // per track, the earliest bar whose span was cut
     std::vector<std::pair<int16_t, int16_t>> m_beamHolders; // track and bar of each cut beam
+    // Track and bar (as before the change) of each bar KeepLostEnds noted; it was called.
+    std::vector<std::pair<int16_t, int16_t>> m_lostEnds;
+    bool m_keepEnds = false;
+    int m_barsBefore = 0;
 };

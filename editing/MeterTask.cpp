@@ -49,7 +49,8 @@ CAddMeterTask* CAddMeterTask::Create(CZinDoc& document)
 CAddMeterTask::~CAddMeterTask()
 {
     // Only a document that goes drops the task with its work still waiting.
-    WithdrawWork(*this);
+    if (m_document)
+        WithdrawWork(*m_document, *this);
 }
 
 bool CAddMeterTask::Prepare()
@@ -166,18 +167,6 @@ bool CAddMeterTask::ReachesWaitingBar(int16_t b, int& time) const
     return false;
 }
 
-int16_t CAddMeterTask::FindTargetBar(int16_t from, int& time) const
-{
-    const int16_t bars = m_score->GetBarCount();
-    int16_t target = from;
-    while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
-        time -= m_score->GetBar(target)->GetLength();
-        ++target;
-    }
-    time = std::min(time, std::max(m_score->GetBar(target)->GetLength() - 1, 0));
-    return target;
-}
-
 void CAddMeterTask::CarryBarItemsOn(int16_t first, int16_t end)
 {
     for (int16_t b = first; b < end; ++b) {
@@ -190,28 +179,21 @@ void CAddMeterTask::CarryBarItemsOn(int16_t first, int16_t end)
 
 void CAddMeterTask::HoldBarItems(int16_t b)
 {
-    CBar& bar = *m_score->GetBar(b);
-    CItemArray* list = bar.GetItems();
-    for (int16_t i = 0; list && i < list->GetCount(); ++i) {
-        auto* item = static_cast<CBarItem*>(list->GetAt(i));
-        if (!item || item->IsDeleted() || item->Rec().time < bar.GetLength())
-            continue;
+    ForEachItemPastBarEnd(*m_score->GetBar(b), [&](CBarItem& item) {
         m_barItemMet = true;
-        int time = item->Rec().time;
+        int time = item.Rec().time;
         if (!ReachesWaitingBar(b, time))
-            continue;
-        m_heldBarItems.push_back({time, {item->Bytes(), item->Bytes() + item->Header().length}});
-        bar.MakeCurrent();
-        bar.RemoveItem(item);
-        --i;
-    }
+            return EPastEnd::kLeft;
+        m_heldBarItems.push_back({time, {item.Bytes(), item.Bytes() + item.Header().length}});
+        return EPastEnd::kTakenOut;
+    });
 }
 
 void CAddMeterTask::SendHeldBarItems()
 {
     for (THeldItem& held : m_heldBarItems) {
         int time = held.time;
-        const int16_t target = FindTargetBar(m_waitFrom, time);
+        const int16_t target = FindBarOfTime(m_waitFrom, time);
         CBar& into = *m_score->GetBar(target);
         if (!SaveBar(target))
             RaiseMemoryError();
@@ -231,7 +213,7 @@ void CAddMeterTask::SendHeldTrackItems(int16_t t)
         return;
     for (THeldItem& held : m_heldTrackItems[std::size_t(t)]) {
         int time = held.time;
-        const int16_t target = FindTargetBar(m_waitFrom, time);
+        const int16_t target = FindBarOfTime(m_waitFrom, time);
         if (!SaveTrackBar(t, target))
             RaiseMemoryError();
         auto& moved = *reinterpret_cast<CBarItem*>(held.bytes.data());
@@ -269,7 +251,7 @@ void CAddMeterTask::CarryTrackItemsOn(int16_t first, int16_t end)
                     carried = true;
                     continue;
                 }
-                const int16_t target = FindTargetBar(b, time);
+                const int16_t target = FindBarOfTime(b, time);
                 if (target == b) {
                     item->Rec().time = int16_t(time);
                     continue;

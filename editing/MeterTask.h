@@ -65,8 +65,6 @@ private:
     // Whether the item at `time` of bar `b` reaches a waiting bar; if so the time is made the
     // time in the first waiting bar.
     bool ReachesWaitingBar(int16_t b, int& time) const;
-    // The bar the time counted from bar `from` falls in, and the time in it.
-    int16_t FindTargetBar(int16_t from, int& time) const;
     // Where a raw note sent on to the bar at the time stands.
     int RawNotePosition(int16_t bar, int time);
 

@@ -32,6 +32,17 @@ bool HasItemBlock(const CTrkBar& trkBar)
     return trkBar.Rec().items.handle != 0;
 }
 
+// The index of the bar on the other side of count bars put in (count > 0) or taken out
+// (count < 0) at the index; -1 for a bar that only this side has.
+int16_t AcrossShift(int16_t bar, int16_t at, int16_t count)
+{
+    if (count == 0 || bar < at)
+        return bar;
+    if (count < 0 && bar < at - count)
+        return -1;
+    return int16_t(bar + count);
+}
+
 } // namespace
 
 // The cursor's objects found again from its indexes (clamped to the score) after the arrays they
@@ -91,6 +102,8 @@ void CScoreTask::Init(CZinDoc* document, int32_t nameId)
     m_redrawAll = 0;
     m_pageSetupSaved = 0;
     m_wholeScore = 0;
+    m_shiftAt = 0;
+    m_shift = 0;
     m_document = document;
     m_score = &document->GetScore();
     document->SetCurrentTask(this);
@@ -205,13 +218,27 @@ bool CScoreTask::SaveTrackBarArrays(int16_t first, int16_t last)
     return true;
 }
 
+void CScoreTask::NoteBarShift(int16_t at, int16_t count)
+{
+    m_shiftAt = at;
+    m_shift = count;
+}
+
+int16_t CScoreTask::KeptIndex(int16_t bar) const
+{
+    return AcrossShift(bar, m_shiftAt, int16_t(-m_shift));
+}
+
 bool CScoreTask::SaveBar(int16_t bar)
 {
     if (!SaveBarArray())
         return false;
-    if (bar < 0 || bar >= m_savedBars->GetCount() || bar >= m_score->GetBarCount())
+    if (bar < 0 || bar >= m_score->GetBarCount())
         return true;
-    auto* copy = static_cast<CBar*>(m_savedBars->GetAt(bar));
+    const int16_t kept = KeptIndex(bar);
+    if (kept < 0 || kept >= m_savedBars->GetCount())
+        return true;
+    auto* copy = static_cast<CBar*>(m_savedBars->GetAt(kept));
     if (copy->Rec().items != 0)
         return true;
     // The record as the array was copied is the one before the task: a track-bar kept earlier
@@ -234,9 +261,10 @@ bool CScoreTask::SaveTrackBar(int16_t track, int16_t bar)
     if (!SaveBarArray() || !SaveTrackBarArrays(track, track))
         return false;
     CTrkBarArray* copies = m_savedTrkBars[std::size_t(track)].get();
-    if (!copies || bar >= copies->GetCount())
+    const int16_t kept = KeptIndex(bar);
+    if (!copies || kept < 0 || kept >= copies->GetCount())
         return true;
-    auto* copy = static_cast<CTrkBar*>(copies->GetAt(bar));
+    auto* copy = static_cast<CTrkBar*>(copies->GetAt(kept));
     if (HasItemBlock(*copy))
         return true;
     CTrkBar* live = m_score->GetTrkBar(track, bar);
@@ -245,8 +273,10 @@ bool CScoreTask::SaveTrackBar(int16_t track, int16_t bar)
     // A "new" mark that an earlier change left behind would pass for one of this task's own
     // (Paste finishes, Notes to Raw converts, a drop settles what carries it).
     live->ClearNewMarks();
+    const int keptBar = copy->GetBarIndex(); // the copy stays the bar it was before a shift
     if (!live->CopyTo(*copy))
         return Failed();
+    copy->SetBarIndex(keptBar);
     return true;
 }
 
@@ -384,12 +414,16 @@ void CScoreTask::Undo()
     ExchangeArray(kScoreBars, m_savedBars);
     score.UpdateCounts();
 
+    // A bar of the side restored pairs with this bar of the other side (bars put in or taken out
+    // by the task lie between them).
+    const int16_t across = m_undone ? int16_t(-m_shift) : m_shift;
     if (m_savedBars) {
         // A bar the task never saved has no list in its copy: it takes the other side's.
         for (int16_t b = 0; b < score.GetBarCount(); ++b) {
             CBar* restored = score.GetBar(b);
-            if (b < m_savedBars->GetCount() && restored->Rec().items == 0) {
-                auto* other = static_cast<CBar*>(m_savedBars->GetAt(b));
+            const int16_t o = AcrossShift(b, m_shiftAt, across);
+            if (o >= 0 && o < m_savedBars->GetCount() && restored->Rec().items == 0) {
+                auto* other = static_cast<CBar*>(m_savedBars->GetAt(o));
                 restored->Rec().items = other->Rec().items;
                 other->Clear(false);
             }
@@ -410,8 +444,9 @@ void CScoreTask::Undo()
         CTrkBarArray& restored = *score.GetTrkBarArray(t);
         for (int16_t b = 0; b < score.GetBarCount() && b < restored.GetCount(); ++b) {
             auto* element = static_cast<CTrkBar*>(restored.GetAt(b));
-            if (b < copy->GetCount() && !HasItemBlock(*element)) {
-                auto* other = static_cast<CTrkBar*>(copy->GetAt(b));
+            const int16_t o = AcrossShift(b, m_shiftAt, across);
+            if (o >= 0 && o < copy->GetCount() && !HasItemBlock(*element)) {
+                auto* other = static_cast<CTrkBar*>(copy->GetAt(o));
                 const TItemBlockRec block = element->Rec().items;
                 element->Rec().items = other->Rec().items;
                 other->Rec().items = block;
@@ -557,45 +592,60 @@ void CScoreTask::FreeSaved()
         copy.reset(); // its track-bars free the item blocks they hold
 }
 
-bool CScoreTask::CarryItemsPastBarEnd(int16_t b)
+int16_t CScoreTask::FindBarOfTime(int16_t from, int& time) const
 {
     const int16_t bars = m_score->GetBarCount();
-    CBar& bar = *m_score->GetBar(b);
+    int16_t target = from;
+    while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
+        time -= m_score->GetBar(target)->GetLength();
+        ++target;
+    }
+    time = std::min(time, std::max(m_score->GetBar(target)->GetLength() - 1, 0));
+    return target;
+}
+
+bool CScoreTask::ForEachItemPastBarEnd(CBar& bar, const std::function<EPastEnd(CBarItem&)>& visit)
+{
     CItemArray* list = bar.GetItems();
     for (int16_t i = 0; list && i < list->GetCount(); ++i) {
         auto* item = static_cast<CBarItem*>(list->GetAt(i));
         if (!item || item->IsDeleted() || item->Rec().time < bar.GetLength())
             continue;
+        const EPastEnd done = visit(*item);
+        if (done == EPastEnd::kFailed)
+            return false;
+        if (done == EPastEnd::kLeft)
+            continue;
+        bar.MakeCurrent();
+        bar.RemoveItem(static_cast<CBarItem*>(list->GetAt(i)));
+        --i;
+    }
+    return true;
+}
+
+bool CScoreTask::CarryItemsPastBarEnd(int16_t b)
+{
+    CBar& bar = *m_score->GetBar(b);
+    const bool carried = ForEachItemPastBarEnd(bar, [&](CBarItem& item) {
         // The bar it goes to places it by its spacing.
         FinishDeferredSpacing(*m_document);
-        // The bar the item's time falls in, counted on through the bars that follow; past the
-        // score's last bar, the end of that bar.
-        int time = item->Rec().time;
-        int16_t target = b;
-        while (target + 1 < bars && time >= m_score->GetBar(target)->GetLength()) {
-            time -= m_score->GetBar(target)->GetLength();
-            ++target;
-        }
+        int time = item.Rec().time;
+        const int16_t target = FindBarOfTime(b, time);
         CBar& into = *m_score->GetBar(target);
-        time = std::min(time, std::max(into.GetLength() - 1, 0));
         if (!SaveBar(target))
-            return false;
-        std::vector<unsigned char> copy(item->Bytes(), item->Bytes() + item->Header().length);
+            return EPastEnd::kFailed;
+        std::vector<unsigned char> copy(item.Bytes(), item.Bytes() + item.Header().length);
         auto& moved = *reinterpret_cast<CBarItem*>(copy.data());
         moved.Rec().time = int16_t(time);
         into.MakeCurrent();
         moved.Rec().position = int16_t(into.TimeToPos(time));
         if (target == b) {
-            item->Rec().time = moved.Rec().time;
-            item->Rec().position = moved.Rec().position;
-            continue;
+            item.Rec().time = moved.Rec().time;
+            item.Rec().position = moved.Rec().position;
+            return EPastEnd::kLeft;
         }
-        if (!into.InsertItem(moved))
-            return false;
-        bar.MakeCurrent();
-        bar.RemoveItem(static_cast<CBarItem*>(list->GetAt(i)));
-        --i;
-    }
+        return into.InsertItem(moved) ? EPastEnd::kTakenOut : EPastEnd::kFailed;
+    });
     bar.MakeCurrent();
-    return true;
+    return carried;
 }

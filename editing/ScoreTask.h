@@ -19,9 +19,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CBar;
+class CBarItem;
 class CBarArray;
 class CLine;
 class CPage;
@@ -57,6 +59,20 @@ public:
     // each on to the bar its time falls in, counted through the bars that follow (the last bar's
     // end past the score's end), saving that bar first; false when memory ran out.
     bool CarryItemsPastBarEnd(int16_t bar);
+    // The bar the time counted from bar `from` falls in, counted on through the bars that follow,
+    // and the time in it (past the score's last bar, the end of that bar).
+    int16_t FindBarOfTime(int16_t from, int& time) const;
+
+    // What a visit of ForEachItemPastBarEnd did with the item.
+    enum class EPastEnd
+    {
+        kLeft,     // the item stays in the bar
+        kTakenOut, // the walk takes it out of the bar
+        kFailed,   // memory ran out: the walk stops
+    };
+    // Visits each live bar-level item of the bar whose time lies at or past the bar's end, in
+    // order; false when a visit failed.
+    bool ForEachItemPastBarEnd(CBar& bar, const std::function<EPastEnd(CBarItem&)>& visit);
 
     // ---- snapshots: false only when memory ran out (saved is then clear)
     virtual bool SaveRange(int16_t firstTrack, int16_t firstBar, int16_t lastTrack,
@@ -79,6 +95,12 @@ public:
     // The score's first switch byte and the document's paper, swapped back on undo (undo also
     // swaps them back when they changed without being saved: the paper grown by a layout).
     void SavePageSetup();
+
+    // The task put bars in (count > 0) or took them out (count < 0) at the index after it kept
+    // the bar and track-bar arrays (not the bars themselves): from then on the kept bars and
+    // track-bars pair with the live ones across the shift, for saving and for undo and redo, so
+    // that the bars that merely moved need no copy. Called once, after the arrays were kept.
+    void NoteBarShift(int16_t at, int16_t count);
 
     // Exchanges the copies with the live score: undo, and called again, redo.
     virtual void Undo();
@@ -153,7 +175,12 @@ private:
     // Puts a copy in the score's place and takes the live array in its place.
     void ExchangeArray(EScoreArray which, std::unique_ptr<CStdArray>& copy);
     bool Failed();
+    // The index in the kept arrays of a live bar of the score as the task left it (-1: a bar
+    // the task put in).
+    int16_t KeptIndex(int16_t bar) const;
 
+    int16_t m_shiftAt = 0; // bars put in or taken out after the arrays were kept (NoteBarShift)
+    int16_t m_shift = 0;
     std::unique_ptr<CStdArray> m_savedTracks;
     std::unique_ptr<CStdArray> m_savedPages;
     std::unique_ptr<CStdArray> m_savedLines;

@@ -8,7 +8,8 @@
 // An edit may leave more than spacing: the rest of its own work on the bars past the pages on
 // screen (a new meter retimes them and sends their items past the new bar end on). That work
 // waits in the same way and is finished first, in one go, wherever the waiting spacing is
-// finished; drawing a page it reaches finishes all of it. One piece of work waits at a time.
+// finished; drawing a page it reaches finishes all of it. One piece of work waits at a time in a
+// document, and each document's waits on its own.
 #include <cstdint>
 
 class CBar;
@@ -37,8 +38,8 @@ bool HasDeferredSpacing(const CZinDoc& document);
 // Whether an edit may leave work to idle time at all: only the score window reads the score until
 // then (no piano roll open on it, nothing playing).
 bool DefersWork(CZinDoc& document);
-// The work waits until the next finish of its document (work already waiting, of any document, is
+// The work waits until the next finish of its document (what the document has waiting is
 // finished first). Not owned: its owner withdraws it before it goes.
 void DeferWork(CZinDoc& document, IWaitingWork& work);
-// The work no longer waits, undone (its document goes).
-void WithdrawWork(const IWaitingWork& work);
+// The work no longer waits in the document, undone (the document goes).
+void WithdrawWork(CZinDoc& document, const IWaitingWork& work);

@@ -183,18 +183,6 @@ void CZinDoc::IdleUpdate()
 
 // ---- spacing left for idle time (model/DeferredSpacing.h) ---------------------------------------
 
-namespace {
-
-// The work waiting, of one document at a time.
-struct TWaitingWork
-{
-    CZinDoc* document = nullptr;
-    IWaitingWork* work = nullptr;
-};
-TWaitingWork gWaiting;
-
-} // namespace
-
 bool DefersSpacing(const CZinDoc& document, const CBar& bar)
 {
     return document.GetView() && !document.GetPageWnd(bar.GetPageIndex());
@@ -207,11 +195,9 @@ void DeferSpacing(CZinDoc& document, int16_t bar)
 
 void FinishDeferredSpacing(CZinDoc& document, int page)
 {
-    if (gWaiting.work && gWaiting.document == &document &&
-        (page < 0 || gWaiting.work->Reaches(page))) {
+    if (document.m_waitingWork && (page < 0 || document.m_waitingWork->Reaches(page))) {
         // Taken off first: the work may finish spacing on its way.
-        IWaitingWork* work = std::exchange(gWaiting.work, nullptr);
-        gWaiting.document = nullptr;
+        IWaitingWork* work = std::exchange(document.m_waitingWork, nullptr);
         work->Finish();
     }
     if (document.m_waitingSpacing.empty())
@@ -240,7 +226,7 @@ void FinishDeferredSpacing(CZinDoc& document, int page)
 
 bool HasDeferredSpacing(const CZinDoc& document)
 {
-    return (gWaiting.work && gWaiting.document == &document) || !document.m_waitingSpacing.empty();
+    return document.m_waitingWork || !document.m_waitingSpacing.empty();
 }
 
 bool DefersWork(CZinDoc& document)
@@ -252,16 +238,14 @@ bool DefersWork(CZinDoc& document)
 
 void DeferWork(CZinDoc& document, IWaitingWork& work)
 {
-    if (gWaiting.document)
-        FinishDeferredSpacing(*gWaiting.document);
     FinishDeferredSpacing(document);
-    gWaiting = {&document, &work};
+    document.m_waitingWork = &work;
 }
 
-void WithdrawWork(const IWaitingWork& work)
+void WithdrawWork(CZinDoc& document, const IWaitingWork& work)
 {
-    if (gWaiting.work == &work)
-        gWaiting = {};
+    if (document.m_waitingWork == &work)
+        document.m_waitingWork = nullptr;
 }
 
 // ---- titles and modified state -----------------------------------------------------------------

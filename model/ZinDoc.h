@@ -53,6 +53,7 @@ class CScoreTask;
 class CSelect;
 class IPagePane;
 class IScoreView;
+class IWaitingWork;
 struct TDirtyRect;
 struct TFontMap;
 struct TNewScoreSettings;
@@ -414,6 +415,7 @@ private:
     std::unique_ptr<CStdArray> m_dirtyRects;
     CScoreTask* m_currentTask = nullptr;              // not owned
     std::unique_ptr<CStdArray> m_selection;           // the CSelect
+    IWaitingWork* m_waitingWork = nullptr; // an edit's rest left to idle time; not owned
     std::vector<std::unique_ptr<CObject>> m_undoList; // CScoreTask objects, oldest first
     int32_t m_undoIndex = 0;                          // tasks below it stand done
     TFileSpec m_fileSpec{};
@@ -423,6 +425,8 @@ private:
     friend void DeferSpacing(CZinDoc& document, int16_t bar);
     friend void FinishDeferredSpacing(CZinDoc& document, int page);
     friend bool HasDeferredSpacing(const CZinDoc& document);
+    friend void DeferWork(CZinDoc& document, IWaitingWork& work);
+    friend void WithdrawWork(CZinDoc& document, const IWaitingWork& work);
 };
 
 // Where the walk over a document's views is among the piano-roll window's views: -1 while the
