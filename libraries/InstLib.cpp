@@ -261,13 +261,13 @@ void CInstLib::ApplyToTrack(const TInstrument& entry, CTrack& track)
                               kStaffClef | kStaffLedgerLines | kStaffBarlines) &
                              ~kStaffFlatBeams);
     if (kind == kTrackTablature) {
-        rec.lineMask = kTablatureLines;
+        track.SetLineMask(kTablatureLines);
         rec.staffFlags = uint8_t((rec.staffFlags | kStaffHideClefs) &
                                  ~(kStaffKeySignature | kStaffTimeSignature | kStaffFilledRests));
         rec.staffSize = kTablatureSize;
         return;
     }
-    rec.lineMask = kPitchedLines;
+    track.SetLineMask(kPitchedLines);
     if (kind != kTrackPercussion)
         return;
     rec.staffFlags = uint8_t((rec.staffFlags | kStaffFlatBeams) & ~kStaffKeySignature);

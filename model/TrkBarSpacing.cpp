@@ -1228,6 +1228,26 @@ void CTrkBar::PlaceItems(int voice)
         KeepFreeItemsInOrder(*this, v, placedPlaces, attached);
     }
 
+    // Grace notes that end a voice stand after their time's place: a clef of a later time
+    // (following them, with no note after it) is set right of them, where it does not read as
+    // their clef.
+    ForEachLive(*this, [&](CBarItem& clef) {
+        if (!IsClefItem(clef) || clef.Rec().position >= kPositions ||
+            clef.Rec().time >= barLength)
+            return true;
+        int latest = -1;
+        ForEachLive(*this, [&](CBarItem& item) {
+            if (IsGraceNote(item) && item.Rec().time < clef.Rec().time)
+                latest = std::max<int>(latest, item.Rec().position);
+            return true;
+        });
+        if (latest >= clef.Rec().position) {
+            const int after = std::max(bar->XToPos(bar->PosToX(latest) + lineSpacing), latest + 1);
+            clef.SetPosition(ToShort(std::min(after, kPositions - 1)));
+        }
+        return true;
+    });
+
     // A whole rest alone in the bar stands in its middle.
     if (placedCount == 1) {
         CBarItem* first = nullptr;

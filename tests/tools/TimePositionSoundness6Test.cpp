@@ -58,3 +58,21 @@ TEST_F(TimePositionSoundness6, RebarKeepsAnOttavaOfTheNextBarsMusicInsideItsBar)
     };
     RunCases(kCases);
 }
+
+// Notes made grace notes leave a grace note alone in its bar, which stands after its time's place:
+// a clef that Rebar brings in after it, timed at its end, was set at the place of that time, left
+// of the grace note, where it read as the grace note's clef. It stands right of it.
+TEST_F(TimePositionSoundness6, AClefAfterAGraceNoteEndingABarStandsRightOfIt)
+{
+    const std::string steps = "--tool 914:8 --click 0:11:480:-1 --tool 903:6 --click 0:9:960:-9"
+                              " --tool 903:14 --click 0:4:1440:0 --tool 903:3 --click 0:0:1200:-1"
+                              " --tool 903:14 --click 0:5:720:-7 --select 0-0:3-6 --cursor 0:0:0" +
+                              Command(CRebarTask::kCommand) + " --select 0-0:5-8" +
+                              Command(kCmdGraceNote) + Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"the clef of the next bar", Path("piano.zin"), steps},
+        {"undone and done again", Path("piano.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}

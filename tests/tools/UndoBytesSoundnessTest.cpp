@@ -30,8 +30,8 @@ TEST_F(UndoBytesSoundness, NotateAsOnANoteOfABeamFromTheBarBefore)
 }
 
 // What the file keeps does not change behind the undo list's back: the string count of a
-// tablature track follows its lines as soon as they are set (drawing its first note stored it, in
-// a track no task had kept); a clef taken away places the notes behind it again as far as the
+// tablature track follows its lines as soon as they are set, also by an instrument from the
+// library (drawing its first note stored it, in a track no task had kept); a clef taken away places the notes behind it again as far as the
 // next clef, and those bars are kept for undo first (a paste kept only the bars it pasted into);
 // and a head's selected bit, the user's pick as an item's is, is not saved (a head entered before
 // bars were inserted kept it after the selection was cleared, and the next task's deselection
@@ -45,6 +45,10 @@ TEST_F(UndoBytesSoundness, StateOutsideTheKeptBarsIsNotSaved)
          "--tool 915:5 --click 1:1:720:2 --tool 900:0 --click 2:0:480:-9" +
              Command(kCmdIncreaseSystems) + " --tool 903:4 --click 1:1:480:-4",
          "--select 1-1:1-3" + Command(kCmdNudgeDown), 1},
+        {"a note nudged on a tablature track inserted from the instrument library", "",
+         "--cursor 1:0:0 --answer 303 6=1 9=1 ok" + Command(kCmdInsertTrack) +
+             " --tool 903:5 --click 2:2:0:-8",
+         "--select 2-2:2-2" + Command(kCmdNudgeUp), 1},
         {"a paste over a clef whose notes reach two bars further",
          midi + "test-karaoke-kar.mid",
          "--tool 914:4 --click 0:1:0:8 --select 0-0:1-1" + Command(kCmdAddDot) +
