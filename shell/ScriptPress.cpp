@@ -2,6 +2,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/ui/MouseState.h"
+#include "platform/ui/PointerPace.h"
 #include "platform/ui/SystemInput.h"
 #include "shell/panes/PagePane.h"
 
@@ -44,6 +45,17 @@ private:
         NoteKeyState(VK_MENU, down && m_press.alt);
     }
     const TScriptPress& m_press;
+};
+
+// The pointer moves with reads, not with time, while the press lasts: the program's loops do not
+// wait for it.
+class CReadPace
+{
+public:
+    CReadPace() { SetPointerMovesWithReads(true); }
+    ~CReadPace() { SetPointerMovesWithReads(false); }
+    CReadPace(const CReadPace&) = delete;
+    CReadPace& operator=(const CReadPace&) = delete;
 };
 
 // The window the button reaches the pane through, or none when it goes to the pane straight.
@@ -89,6 +101,7 @@ void CScriptPress::Run(CPagePane& pane, const TScriptPress& press, ERoute route)
             places.push_back(from + (to - from) * n / kPlaces);
 
     CHeldKeys keys(press);
+    CReadPace pace;
     // Through the window the modifiers are keys the focus window hears go down before the press
     // and come up after the release, so that Qt's modifier state is the press's while it lasts
     // and none afterwards.

@@ -91,8 +91,12 @@ void CNudgeTask::ForEachTrack()
         const int32_t start = GetTicks();
         CCruise::ForEachTrack();
         Redraw();
+        // Steps are paced while an arrow key is held; a nudge without one (from the menu) is a
+        // single step with nothing to wait for.
+        if (key == 0)
+            break;
         WaitTicks(int16_t(kStepTicks - (GetTicks() - start)));
-        if (key == 0 || !IsKeyDown(key))
+        if (!IsKeyDown(key))
             break;
     }
     m_active = 0;

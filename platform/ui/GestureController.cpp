@@ -1,10 +1,22 @@
 #include "platform/ui/GestureController.h"
 
 #include "platform/ui/MouseState.h"
+#include "platform/ui/PointerPace.h"
 #include "platform/ui/Wnd.h"
 
 #include <QEventLoop>
 #include <QTimer>
+
+namespace {
+
+// The time between samples: a pointer that moves with reads is sampled as fast as the events
+// allow, as waiting between samples would find it where it was.
+int SamplePeriod(int period)
+{
+    return PointerMovesWithReads() ? 0 : period;
+}
+
+} // namespace
 
 CGestureController::CGestureController(CWnd* window, int periodMs)
     : m_window(window), m_period(periodMs)
@@ -32,7 +44,7 @@ void CGestureController::Begin(TCallbacks callbacks)
                         : CMouseState::GetCursorPos();
     if (m_callbacks.onBegin)
         m_callbacks.onBegin(p);
-    m_timer->start(m_period);
+    m_timer->start(SamplePeriod(m_period));
 }
 
 void CGestureController::Run(TCallbacks callbacks)
@@ -44,7 +56,7 @@ void CGestureController::Run(TCallbacks callbacks)
         if (!m_running)
             loop.quit();
     });
-    poll.start(m_period);
+    poll.start(SamplePeriod(m_period));
     if (m_running)
         loop.exec();
 }

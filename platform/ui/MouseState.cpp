@@ -1,5 +1,7 @@
 #include "platform/ui/MouseState.h"
 
+#include "platform/ui/PointerPace.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -9,6 +11,7 @@
 namespace {
 CMouseState::TSource gPointerSource;
 CMouseState::TWarp gPointerWarp;
+bool gMovesWithReads = false;
 } // namespace
 
 CMouseState::TSample CMouseState::Read()
@@ -60,6 +63,13 @@ CMouseState::TWarp CMouseState::GetWarp()
 
 void CMouseState::PumpFor(int ms)
 {
+    // A pointer that moves with reads is where it was however long the wait: the two rounds a
+    // short wait has, without the sleep between them.
+    if (PointerMovesWithReads()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return;
+    }
     // Events are processed once more after the time is up, so that a timer due within it has
     // fired however late the last round ran.
     QDeadlineTimer deadline(ms);
@@ -70,4 +80,14 @@ void CMouseState::PumpFor(int ms)
             break;
         QThread::msleep(1);
     }
+}
+
+void SetPointerMovesWithReads(bool on)
+{
+    gMovesWithReads = on;
+}
+
+bool PointerMovesWithReads()
+{
+    return gMovesWithReads && gPointerSource;
 }

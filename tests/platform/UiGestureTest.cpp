@@ -2,6 +2,7 @@
 #include "platform/ui/GestureController.h"
 #include "platform/ui/MouseState.h"
 #include "platform/ui/PickerLoop.h"
+#include "platform/ui/PointerPace.h"
 #include "platform/ui/Wnd.h"
 
 #include <QTimer>
@@ -47,6 +48,34 @@ TEST(UiGesture, CallbacksComeInTheProgramsOrder)
     gesture.Run({[&](QPoint p) { calls.push_back("begin " + std::to_string(p.x())); },
                  [&](QPoint p) { calls.push_back("track " + std::to_string(p.x())); },
                  [&](QPoint p) { calls.push_back("end " + std::to_string(p.x())); }});
+    std::vector<std::string> expected = {"begin 5", "track 6", "track 8", "end 20"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_FALSE(gesture.IsRunning());
+}
+
+TEST(UiGesture, APointerThatMovesWithReadsIsSampledWithoutWaiting)
+{
+    // A day between samples, were they waited for: a pointer that moves with each read is
+    // sampled read by read all the same, and pumping events for it does not wait.
+    constexpr int kDay = 24 * 60 * 60 * 1000;
+    CWnd window;
+    window.Attach(new QWidget);
+    window.GetWidget()->setGeometry(0, 0, 100, 100);
+    QPoint origin = window.ClientToScreen(QPoint(0, 0));
+    ScriptedPointer pointer({
+        {origin + QPoint(5, 5), true, false},
+        {origin + QPoint(6, 7), true, false},
+        {origin + QPoint(8, 9), true, false},
+        {origin + QPoint(20, 30), false, false},
+    });
+    SetPointerMovesWithReads(true);
+    std::vector<std::string> calls;
+    CGestureController gesture(&window, kDay);
+    gesture.Run({[&](QPoint p) { calls.push_back("begin " + std::to_string(p.x())); },
+                 [&](QPoint p) { calls.push_back("track " + std::to_string(p.x())); },
+                 [&](QPoint p) { calls.push_back("end " + std::to_string(p.x())); }});
+    CMouseState::PumpFor(kDay);
+    SetPointerMovesWithReads(false);
     std::vector<std::string> expected = {"begin 5", "track 6", "track 8", "end 20"};
     EXPECT_EQ(calls, expected);
     EXPECT_FALSE(gesture.IsRunning());
