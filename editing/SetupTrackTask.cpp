@@ -57,6 +57,21 @@ bool CSetupTrackTask::MustRetranspose() const
     return false;
 }
 
+// Whether the clef pass will respell a track's notes: its first staff shows a clef other than
+// the track's (an imported score may leave them apart even when the dialog changed neither).
+bool CSetupTrackTask::MustRespellAStaff() const
+{
+    if (m_score->Switches().transposedDisplay || m_score->GetLineCount() == 0)
+        return false;
+    const CLine& first = *m_score->GetLine(0);
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t) {
+        const CStaff* staff = first.GetStaff(t);
+        if (staff && staff->Rec().clef != m_score->GetTrack(t)->GetDisplayClef())
+            return true;
+    }
+    return false;
+}
+
 void CSetupTrackTask::SwapTrackRecords()
 {
     for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
@@ -68,7 +83,7 @@ void CSetupTrackTask::Do()
     CScore& score = *m_score;
     const int16_t tracks = std::min<int16_t>(score.GetTrackCount(), int16_t(m_before.size()));
     const bool retranspose = MustRetranspose();
-    bool wholeScore = retranspose;
+    bool wholeScore = retranspose || MustRespellAStaff();
     for (int16_t t = 0; t < tracks; ++t) {
         const CTrack& track = *score.GetTrack(t);
         const TTrackRec& before = m_before[std::size_t(t)];

@@ -27,6 +27,7 @@ private:
     // Whether the notes must be transposed again: the score shows transposed parts and a track's
     // written transposition changed, or its clef at the same transposition.
     bool MustRetranspose() const;
+    bool MustRespellAStaff() const;
     // Swaps the live track records with the ones kept before the dialog.
     void SwapTrackRecords();
     void UpdateClefs();

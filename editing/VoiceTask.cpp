@@ -383,6 +383,9 @@ void CVoiceTask::EndVoice()
         gBeamer.Begin(m_trkBar, true, 0);
         gBeamer.BeamRange(m_trkBar->GetTrackIndex(), walked, 0, CBeamer::kToBarEnd);
         gBeamer.BeamRange(m_trkBar->GetTrackIndex(), m_value, 0, CBeamer::kToBarEnd);
+        // A rest the refill replaced may have stood under a beam that beaming keeps (a
+        // tremolo's): the beam, marked when its rest went, is fitted to what it still holds.
+        m_trkBar->RebeamMarked(0);
     }
     m_trkBar->InvalidateItems();
     AddTrkBarUpdateRect(*m_trkBar);

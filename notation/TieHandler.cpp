@@ -54,6 +54,23 @@ void SetHeadBit(CBarItem* note, int head, uint8_t bit, bool on)
     note->As<CRawNote>().SetHead(head, h);
 }
 
+// Takes the bit off the head and off every other head of the chord that shares the tie with it:
+// a chord holding one pitch twice on one line (a turn or an arpeggio written as one chord) ties
+// each of them with the same tie.
+void ClearSharedHeadBit(CBarItem* note, int head, uint8_t bit)
+{
+    THeadRec h;
+    if (!NoteHead(note, head, h))
+        return;
+    const auto& chord = note->As<CRawNote>();
+    for (int n = 0; n < chord.GetHeadCount(); ++n) {
+        const THeadRec other = chord.GetHead(n);
+        if (n == head || (other.line == h.line && other.pitch == h.pitch &&
+                          CRawNote::GetStaffOffset(other) == CRawNote::GetStaffOffset(h)))
+            SetHeadBit(note, n, bit, false);
+    }
+}
+
 } // namespace
 
 const CTieHandler& TieHandler()
@@ -175,7 +192,7 @@ void CTieHandler::MarkDeleted(CBarItem& item) const
         if (CRawHead* end = trkBar->FindTieTarget(item, head, false)) {
             CTrkBar* endBar = gFoundTrkBar;
             auto& note = end->As<CRawNote>();
-            SetHeadBit(&note, head, kHeadTieEnd, false);
+            ClearSharedHeadBit(&note, head, kHeadTieEnd);
             if (note.GetHeadCount() == 1)
                 note.SetRate(0); // its tremolo strokes go with the tie
             if (endBar && endBar != trkBar) {
@@ -186,7 +203,7 @@ void CTieHandler::MarkDeleted(CBarItem& item) const
         }
         head = 0;
         if (CRawHead* start = trkBar->FindTieTarget(item, head, true))
-            SetHeadBit(start, head, kHeadTieStart, false);
+            ClearSharedHeadBit(start, head, kHeadTieStart);
         trkBar->MakeCurrent();
         trkBar->SetAccidentals();
         trkBar->InvalidateItems();

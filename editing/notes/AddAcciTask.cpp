@@ -108,7 +108,10 @@ void CAddAcciTask::DoItem()
         if (gPreferences.playWhileEditing && m_value != 0 && mouse && m_track)
             m_track->PlayNote(after.pitch, after.velocity, VoiceOf(note), true);
         AddTrkBarUpdateRect(*m_trkBar);
-        if (CRawNote::GetAccidental(after) == CRawNote::GetAccidental(before))
+        // Taking an accidental off that was never there still gives the head the pitch of its
+        // line: the notes tied to it follow that too, or the tie would join two pitches.
+        if (CRawNote::GetAccidental(after) == CRawNote::GetAccidental(before) &&
+            after.pitch == before.pitch)
             continue;
         if (m_ctrl && mouse)
             CarryAlongBar(note, after);

@@ -1,6 +1,7 @@
-// Edits through zintool edit that once left a note or rest under two beams (the score checker
-// runs after every step of a test run).
+// Edits through zintool edit that once left a note or rest under two beams, or a beam ending on
+// neither (the score checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "resources/CommandIds.h"
@@ -58,4 +59,23 @@ TEST_F(BeamSoundness5, ATremoloInABarWhoseNotesShareOnePositionBeamsEachPairApar
         }
     EXPECT_EQ(heads, 3);
     EXPECT_EQ(int(positions.size()), heads);
+}
+
+// A tremolo over a 128th note and a 128th rest, and a quarter at the bar's end tied into the
+// next bar. Set to Voice on the next bar takes the tied quarter along and fills its voice here
+// with rests again, replacing the tremolo's rest: the tremolo stayed with its end where the rest
+// had stood. It is fitted to what it still holds.
+TEST_F(BeamSoundness5, SetToVoiceRefillingTheRestOfATremoloFitsTheTremolo)
+{
+    const std::string steps = "--fill '0 0: n60/8 r/8 r r/2 n64' --fill '0 1: n64 n62 n60 n59'"
+                              " --select 0-0:0-1:1440-480" +
+                              Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-480" +
+                              Command(kCmdTremoloEighths) + " --select 0-0:1-1" +
+                              Command(kCmdVoiceFirst + 1);
+    const Case kCases[] = {
+        {"the tied note taken to voice 2", Path("piano.zin"), steps},
+        {"undone and done again", Path("piano.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
 }

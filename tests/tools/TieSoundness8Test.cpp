@@ -103,3 +103,54 @@ TEST_F(TieSoundness8, ArpeggioJoinsBothTiedHeadsOfOnePitchOfATurn)
     };
     RunCases(kCases);
 }
+
+// A turn's tied chord holds one pitch twice on one line, both heads tied with one tie. Cutting or
+// clearing the note the tie ends on took the tie away and the tie bit off the first of the two
+// heads only: the second still started a tie that was no longer there.
+TEST_F(TieSoundness8, TakingTheEndOfATieSharedByTwoHeadsFreesBothHeads)
+{
+    const std::string apoghiaturo = std::string(ZIN_TESTDATA_DIR) + "/encore/apoghiaturo.enc";
+    const std::string turned = "--tool 903:4 --click 0:5:960:0 --select 0-0:5-8:720-240" +
+                               Command(CNotateAsTask::kTurn) + Command(CRebarTask::kCommand) +
+                               " --select 0-0:6-6";
+    const Case kCases[] = {
+        {"cut", apoghiaturo, turned + Command(kCmdCut)},
+        {"cleared", apoghiaturo, turned + Command(kCmdClear)},
+        {"cut, undone and done again", apoghiaturo,
+         turned + Command(kCmdCut) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// Delete Accidental gives each head the pitch of its line, also a head that showed no accidental
+// (a drum part imported with pitches its lines do not spell). The tied notes followed only a
+// changed accidental, so the tie then joined the new pitch to the old one.
+TEST_F(TieSoundness8, DeleteAccidentalCarriesTheNewPitchAlongTheTie)
+{
+    const std::string drums =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-percussion.mid";
+    const Case kCases[] = {
+        {"a tie into the next bar", drums, "--select 0-0:0-0" + Command(kCmdDeleteAccidental)},
+        {"ties from the bar before and within the bar", drums,
+         "--select 0-0:1-1" + Command(kCmdDeleteAccidental)},
+        {"undone and done again", drums,
+         "--select 0-0:0-0" + Command(kCmdDeleteAccidental) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A staff whose clef differs from its track's (as an imported score may have) is set to the
+// track's clef by Setup Track, whichever track the dialog changed, and its notes are spelled
+// again. Those notes were not kept for undo: undo put back the clef and half of each tie, and
+// left heads starting ties that were no longer at their lines.
+TEST_F(TieSoundness8, UndoingSetupTrackGivesBackTheNotesItsClefPassSpelledAgain)
+{
+    const std::string atraing = std::string(ZIN_TESTDATA_DIR) + "/encore/atraing.enc";
+    const std::string setup = "--cursor 26:79:960 --answer 253 ok" + Command(kCmdSetupTrack);
+    const Case kCases[] = {
+        {"undone", atraing, setup + Command(kCmdUndo)},
+        {"undone and done again", atraing, setup + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
