@@ -207,9 +207,11 @@ void CItemArray::ReadChunk(CChunkStream& stream, uint32_t tag)
     CheckChunkCount(stream, count, kMinChunkRecordSize);
     // The stored total is where the records are expected to end; every record is also given the
     // room of the longest record before it reads itself, so no record can run past the block.
+    // The block starts with that room past the stored total, so that records that end where the
+    // file says take one block; past it, the block grows by half at a time.
     constexpr int32_t kRecordRoom = kMaxRecordLength + 1;
-    int32_t capacity = std::min<int32_t>(storedTotal, int32_t(count) * kMaxRecordLength) +
-                       CChunkStream::kBufferStep;
+    int32_t capacity =
+        std::min<int32_t>(storedTotal, int32_t(count) * kMaxRecordLength) + kRecordRoom;
     m_count = 0;
     m_byteTotal = 0;
     if (!Reallocate(capacity))
@@ -218,7 +220,7 @@ void CItemArray::ReadChunk(CChunkStream& stream, uint32_t tag)
     try {
         for (int16_t i = 0; i < count; ++i) {
             if (capacity - used < kRecordRoom) {
-                capacity = used + std::max(kRecordRoom, capacity / 2);
+                capacity = std::max(used + kRecordRoom, capacity + capacity / 2);
                 if (!Reallocate(capacity))
                     RaiseMemoryError();
             }
