@@ -315,9 +315,9 @@ TEST_F(WindowClickTest, ANoteToolClickPlacesItsNoteWhereThePointerStands)
 }
 
 // A click of the selection tool on a note head selects the note and changes nothing, also when
-// the window system reports the pointer where it stands while the button is held (X sends such
-// moves): the drag follows the pointer itself, and a hover's hit test in between once replaced the
-// pressed head by another part, so the click made a drag ("Undo Drag") and selected nothing.
+// the pointer moves a pixel while the button is held (X reports each such move): the drag
+// follows the pointer itself, and a hover's hit test in between once replaced the pressed head
+// by another part, so the click made a drag ("Undo Drag") and selected nothing.
 TEST_F(WindowClickTest, ASelectionToolClickOnAHeadSelectsTheNote)
 {
     Enter(0, 1, 0, 2, 4);
@@ -333,10 +333,14 @@ TEST_F(WindowClickTest, ASelectionToolClickOnAHeadSelectsTheNote)
         SCOPED_TRACE(moves);
         m_doc->GetSelect().DeselectAll();
         std::vector<CSystemInput::TMouseStep> click = CSystemInput::ClickSteps(head);
-        for (int n = 0; n < moves; ++n)
-            click.insert(click.begin() + 2, {QEvent::MouseMove, head, Qt::NoButton,
+        // A hand's pixel of movement while the button is held, well inside the drag's dead zone.
+        const QPoint moved = head + QPoint(moves, 0);
+        if (moves > 0) {
+            click.insert(click.begin() + 2, {QEvent::MouseMove, moved, Qt::NoButton,
                                              Qt::LeftButton, Qt::NoModifier,
                                              CSystemInput::kStepPauseMs});
+            click.back().global = moved;
+        }
         CSystemInput::Play(click);
         Pump();
         EXPECT_EQ(m_doc->GetSelect().GetItemCount(), 1);
