@@ -50,7 +50,20 @@ bool OtherVoiceBetween(CScore& score, const CRawHead& first, const CTrkBar& firs
     return false;
 }
 
+// Ctrl of the group tool's click that sends the slur command, false for the menu and its shortcut.
+bool gToolClickCtrl = false;
+
 } // namespace
+
+CAddSlurTask::TToolClick::TToolClick(bool ctrl) : m_saved(gToolClickCtrl)
+{
+    gToolClickCtrl = ctrl;
+}
+
+CAddSlurTask::TToolClick::~TToolClick()
+{
+    gToolClickCtrl = m_saved;
+}
 
 CAddSlurTask* CAddSlurTask::Create(CZinDoc& document, int command)
 {
@@ -60,7 +73,7 @@ CAddSlurTask* CAddSlurTask::Create(CZinDoc& document, int command)
         return nullptr;
     auto* task = new CAddSlurTask;
     task->Init(&document, command, command == kDottedSlur ? 1 : 0);
-    task->SetKeys(gCtrlDown, gAltDown);
+    task->SetKeys(gToolClickCtrl, gAltDown);
     return task;
 }
 

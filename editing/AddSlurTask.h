@@ -1,7 +1,8 @@
 #pragma once
 // "Slur" and "Dotted Slur": one slur per staff over the selected notes of the walked voice, from
-// the first to the last. The curve goes over or under as the stems and the Ctrl and Alt keys held
-// at the start say, and clears the notes between its ends. It is also the walk and the geometry
+// the first to the last. The curve goes over or under as the stems, the Alt key held at the start
+// and a Ctrl-click of the group tool's slur button say (the Ctrl of the Ctrl+L shortcut is part of
+// the shortcut, no choice of side), and clears the notes between its ends. It is also the walk and the geometry
 // of the other connecting marks (bracket groups, pedal lines, the barre), which replace the item
 // they build (CreateItem) and its shape (Finish).
 //
@@ -46,6 +47,20 @@ public:
         m_ctrl = ctrl;
         m_alt = alt;
     }
+
+    // While one lives, the slur commands take Ctrl as the Ctrl variant: the group tool holds one
+    // around the command its click sends, with the Ctrl of that click.
+    class TToolClick
+    {
+    public:
+        explicit TToolClick(bool ctrl);
+        ~TToolClick();
+        TToolClick(const TToolClick&) = delete;
+        TToolClick& operator=(const TToolClick&) = delete;
+
+    private:
+        bool m_saved;
+    };
 
 protected:
     CTieType& Item();

@@ -325,6 +325,11 @@ void CPane::OnRButtonDown(UINT flags, QPoint point)
 
 void CPane::OnMouseMove(UINT flags, QPoint point)
 {
+    // While a drag runs, the window system's moves (one may come between a click's press and
+    // release without the pointer moving) are the drag's: a hover's hit test would put another
+    // part in place of the one pressed.
+    if (m_dragging)
+        return;
     OnMouseMove(point.x(), point.y(), flags);
 }
 
@@ -362,7 +367,15 @@ void CPane::RunDrag(IPaneDragTask& task, POINT start, const RECT& limit)
         previous = current;
     };
     callbacks.onEnd = [&](QPoint) { step([&] { task.OnMouseUp(current, previous, start); }); };
-    gesture.Run(std::move(callbacks));
+    const bool wasDragging = m_dragging;
+    m_dragging = true;
+    try {
+        gesture.Run(std::move(callbacks));
+    } catch (...) {
+        m_dragging = wasDragging;
+        throw;
+    }
+    m_dragging = wasDragging;
     if (failure)
         std::rethrow_exception(failure);
 }

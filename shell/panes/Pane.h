@@ -117,4 +117,5 @@ private:
 
     QRegion m_invalid;
     bool m_erase = false;
+    bool m_dragging = false; // RunDrag's loop follows the pointer itself
 };

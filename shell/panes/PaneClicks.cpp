@@ -1,5 +1,6 @@
 #include "shell/panes/PaneClicks.h"
 
+#include "editing/AddSlurTask.h"
 #include "editing/ScoreTask.h"
 #include "editing/Select.h"
 #include "editing/TPTask.h"
@@ -888,6 +889,8 @@ CScoreTask* CPaneClicks::OnGroupToolClick(int x, int y, CScoreItem* item)
             item->Select();
     }
     if (!SelectionEmpty()) {
+        // A Ctrl-click on the slur buttons asks for the slur below.
+        CAddSlurTask::TToolClick click(gCtrlDown);
         Send(command);
         return nullptr;
     }

@@ -7,6 +7,7 @@
 
 #include "editing/BarFill.h"
 #include "model/Bar.h"
+#include "model/ItemRecord.h"
 #include "model/Score.h"
 #include "model/ScorePos.h"
 #include "model/LiveItems.h"
@@ -16,6 +17,7 @@
 #include "notation/Artist.h"
 #include "notation/DrawingState.h"
 #include "notation/RawNote.h"
+#include "notation/Slur.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/SystemInput.h"
@@ -31,6 +33,7 @@
 #include "shell/panes/PagePane.h"
 #include "shell/panes/StatBar.h"
 #include "editing/Preferences.h"
+#include "editing/Select.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -268,6 +271,28 @@ TEST_F(WindowInputTest, TheStatusBarShowsANewVoiceAndPageAtOnce)
     EXPECT_FALSE(bar->IsNextPageEnabled());
 }
 
+// Ctrl+L typed to the score window slurs the selection as Notes > Group > Slur does: the Ctrl of
+// the shortcut asks for no slur below. Over mixed stems, the first and last up, the slur goes
+// above; the Ctrl variant would put it below.
+TEST_F(WindowInputTest, CtrlLSlursAsTheMenuDoesNotAsTheCtrlVariant)
+{
+    std::string why;
+    ASSERT_TRUE(FillTrkBar(*m_doc->GetScore().GetTrkBar(0, 3), "n60 n72 n60 n60", why)) << why;
+    m_app.OnIdle(0);
+    Pump();
+    m_doc->GetSelect().SelectSpan(0, 3, 0, 0, 3, 1920);
+    ASSERT_GT(m_doc->GetSelect().GetItemCount(), 0);
+    ASSERT_TRUE(CSystemInput::Key(Qt::Key_L, Qt::ControlModifier));
+    Pump();
+    std::vector<const CSlur*> slurs;
+    CLiveItems items(*m_doc->GetScore().GetTrkBar(0, 3));
+    while (CBarItem* item = items.Next())
+        if (item->Header().kind == CSlur::kKind)
+            slurs.push_back(&item->As<CSlur>());
+    ASSERT_EQ(slurs.size(), 1u);
+    EXPECT_TRUE(slurs[0]->IsCurveUp());
+}
+
 // A note tool's click through the window: the pane under the pointer gets it, and the note goes
 // where the pointer stood.
 class WindowClickTest : public NoteEntryFixture
@@ -287,6 +312,43 @@ TEST_F(WindowClickTest, ANoteToolClickPlacesItsNoteWhereThePointerStands)
     EXPECT_TRUE(heads.front()->IsNote());
     EXPECT_EQ(heads.front()->GetHeadLine(0), 2);
     EXPECT_NE(SavedBytes(), before);
+}
+
+// A click of the selection tool on a note head selects the note and changes nothing, also when
+// the pointer moves a pixel while the button is held (X reports each such move): the drag
+// follows the pointer itself, and a hover's hit test in between once replaced the pressed head
+// by another part, so the click made a drag ("Undo Drag") and selected nothing.
+TEST_F(WindowClickTest, ASelectionToolClickOnAHeadSelectsTheNote)
+{
+    Enter(0, 1, 0, 2, 4);
+    ASSERT_EQ(Heads(0, 1).size(), 1u);
+    ASSERT_TRUE(Heads(0, 1).front()->IsNote());
+    const int pitch = Heads(0, 1).front()->As<CRawNote>().GetHead(0).pitch;
+    Tool(kToolIdSelect, 0);
+    m_frame->GetMainWindow()->activateWindow();
+    Pump();
+    const int steps = m_doc->GetUndoCount();
+    const QPoint head = m_pane->GetWidget()->mapToGlobal(HeadOf(0, 1, *Heads(0, 1).front()));
+    for (const int moves : {0, 1}) {
+        SCOPED_TRACE(moves);
+        m_doc->GetSelect().DeselectAll();
+        std::vector<CSystemInput::TMouseStep> click = CSystemInput::ClickSteps(head);
+        // A hand's pixel of movement while the button is held, well inside the drag's dead zone.
+        const QPoint moved = head + QPoint(moves, 0);
+        if (moves > 0) {
+            click.insert(click.begin() + 2, {QEvent::MouseMove, moved, Qt::NoButton,
+                                             Qt::LeftButton, Qt::NoModifier,
+                                             CSystemInput::kStepPauseMs});
+            click.back().global = moved;
+        }
+        CSystemInput::Play(click);
+        Pump();
+        EXPECT_EQ(m_doc->GetSelect().GetItemCount(), 1);
+        ASSERT_EQ(Heads(0, 1).size(), 1u);
+        EXPECT_TRUE(Heads(0, 1).front()->CBarItem::Rec().flags & kItemSelected);
+        EXPECT_EQ(Heads(0, 1).front()->As<CRawNote>().GetHead(0).pitch, pitch);
+        EXPECT_EQ(m_doc->GetUndoCount(), steps);
+    }
 }
 
 // A script's press with Ctrl reaches the pane through its window as a user's does: Ctrl goes down

@@ -1,13 +1,11 @@
-// A slur put under down-stemmed beamed eighths (Slur with Ctrl held) stands clear below the beam
-// at both its ends: its ends once took the height of a plain stem's end, and where the beam
-// lies lower than that the slur ran into the beam.
+// A slur put under down-stemmed beamed eighths (the group tool's slur button Ctrl-clicked) stands
+// clear below the beam at both its ends: its ends once took the height of a plain stem's end, and
+// where the beam lies lower than that the slur ran into the beam.
 #include "VisualFixture.h"
 
+#include "editing/AddSlurTask.h"
 #include "editing/Select.h"
-#include "foundation/Input.h"
 #include "notation/Beam.h"
-#include "platform/KeyState.h"
-#include "platform/ui/UiDefs.h"
 
 namespace {
 
@@ -25,11 +23,10 @@ TEST_F(SlurUnderBeam, EachEndStandsTwoStepsBelowTheBeam)
     Doc().GetSelect().SelectSpan(0, 0, 0, 0, 0, 1920);
     Doc().DoCommand(kBeamByMeter);
     Doc().GetSelect().SelectSpan(0, 0, 0, 0, 0, 960);
-    NoteKeyState(VK_CONTROL, true);
-    ReadModifierKeys();
-    Doc().DoCommand(kSlur);
-    NoteKeyState(VK_CONTROL, false);
-    ReadModifierKeys();
+    {
+        CAddSlurTask::TToolClick click(true);
+        Doc().DoCommand(kSlur);
+    }
 
     const CBeam* beam = nullptr;
     const CSlur* slur = nullptr;
