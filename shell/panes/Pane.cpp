@@ -367,15 +367,16 @@ void CPane::RunDrag(IPaneDragTask& task, POINT start, const RECT& limit)
         previous = current;
     };
     callbacks.onEnd = [&](QPoint) { step([&] { task.OnMouseUp(current, previous, start); }); };
-    const bool wasDragging = m_dragging;
-    m_dragging = true;
-    try {
+    struct TDragging {
+        bool& flag;
+        const bool was;
+        explicit TDragging(bool& dragging) : flag(dragging), was(dragging) { flag = true; }
+        ~TDragging() { flag = was; }
+    };
+    {
+        const TDragging dragging(m_dragging);
         gesture.Run(std::move(callbacks));
-    } catch (...) {
-        m_dragging = wasDragging;
-        throw;
     }
-    m_dragging = wasDragging;
     if (failure)
         std::rethrow_exception(failure);
 }
