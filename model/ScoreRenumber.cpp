@@ -160,8 +160,8 @@ void CScore::UpdateRepeats()
                 break;
             case kJumpDalSegnoCoda:
             case kJumpDalSegnoFine:
-                if (segnoCount > 0)
-                    SetTarget(*mark, int16_t(segnos[--segnoCount]));
+                // Without a segno before it the target is none, whatever an earlier pass found.
+                SetTarget(*mark, segnoCount > 0 ? int16_t(segnos[--segnoCount]) : int16_t(-1));
                 break;
             case kJumpDaCapoCoda:
             case kJumpDaCapoFine:
@@ -182,6 +182,10 @@ void CScore::UpdateRepeats()
             }
             case kJumpEnding:
             case kJumpSecondEnding:
+                // The chain count is counted again below for the endings the walk meets; one
+                // it does not meet (in the last bar, or past the end of a chain that reaches the
+                // last bar) counts none.
+                mark->Bytes()[kJumpPassOffset] = 0;
                 if (b + GetTarget(*mark) > barCount)
                     SetTarget(*mark, int16_t(barCount - b));
                 break;

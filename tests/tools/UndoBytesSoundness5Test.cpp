@@ -1,0 +1,38 @@
+// Edits through zintool edit on jump marks and endings whose undo gives the bytes before them back
+// (the score checker runs after every step of a test run).
+#include "UndoBytesFixture.h"
+#include "ToolRun.h"
+#include "editing/CommandIds.h"
+#include "editing/JumperTask.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class UndoBytesSoundness5 : public UndoBytesFixture
+{
+protected:
+    // A new jump mark of the kind (the dialog's buttons 4-11: segno ... Fine) in the bar.
+    static std::string Mark(int bar, int button)
+    {
+        return " --cursor 0:" + std::to_string(bar) + ":0 --answer 264 " + std::to_string(button) +
+               "=1 ok" + Command(CJumperTask::kCommand);
+    }
+};
+
+// The repeat pass sets what a mark's target and an ending's chain count are from the marks
+// alone, in every bar: a D.S. with no segno before it kept the bar of a segno since taken away,
+// and an ending the pass does not walk (in the last bar) kept the count of a walk when the score
+// was longer. Those bars belong to no task, so undo did not give the bytes back.
+TEST_F(UndoBytesSoundness5, TheRepeatPassLeavesNothingOfAnEarlierScore)
+{
+    const int kSegno = 4;
+    const int kDalSegnoFine = 8;
+    const std::string firstEnding = " --tool 916:8 --click 0:11:0:-6";
+    const UndoCase kCases[] = {
+        {"a segno before a D.S. that had none", "", Mark(3, kDalSegnoFine), Mark(2, kSegno), 1},
+        {"a bar appended after an ending in the last bar", "", firstEnding,
+         "--cursor 0:11:0" + Command(kCmdAppendMeasure), 1},
+    };
+    ExpectBytesBack(kCases);
+}
