@@ -153,7 +153,11 @@ void CDragEnding::DragItemEnd(TDragInfo& drag)
     CBar* last = m_score->GetBar(int16_t(lastBar));
     if (lastBar != hit.barIndex)
         dropX = last->GetRight();
-    for (int b = start; b <= std::max(lastBar, m_previousLastBar); ++b)
+    // A first ending's end repeat on a multi-measure rest goes to the rest's last bar: that bar
+    // is kept too.
+    const int restEnd = std::min(lastBar + std::max<int>(last->Rec().multiRestSpan, 1) - 1,
+                                 barCount - 1);
+    for (int b = start; b <= std::max({lastBar, m_previousLastBar, restEnd}); ++b)
         SaveBar(int16_t(b));
     last->MakeCurrent();
     last->Invalidate();

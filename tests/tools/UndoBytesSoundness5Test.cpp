@@ -4,6 +4,7 @@
 #include "ToolRun.h"
 #include "editing/CommandIds.h"
 #include "editing/JumperTask.h"
+#include "editing/MultiBarTask.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,18 @@ TEST_F(UndoBytesSoundness5, TheRepeatPassLeavesNothingOfAnEarlierScore)
         {"a segno before a D.S. that had none", "", Mark(3, kDalSegnoFine), Mark(2, kSegno), 1},
         {"a bar appended after an ending in the last bar", "", firstEnding,
          "--cursor 0:11:0" + Command(kCmdAppendMeasure), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A first ending ends with an end repeat; on a multi-measure rest the repeat goes to the rest's
+// last bar, and that bar is kept for undo with the ending's own (undo left the repeat behind).
+TEST_F(UndoBytesSoundness5, AFirstEndingOnAMultiBarRestGoesBackWithItsRepeat)
+{
+    const UndoCase kCases[] = {
+        {"a rest over bars 4-5", "",
+         "--cursor 0:4:0 --answer 259 3=2 ok" + Command(CMultiBarTask::kCommand),
+         "--tool 916:8 --click 0:4:0:-6", 1},
     };
     ExpectBytesBack(kCases);
 }
