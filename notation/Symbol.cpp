@@ -38,16 +38,13 @@ RECT CSymbol::GetCharBounds()
     CArtist* artist = gCurrentArtist;
     if (!artist)
         return RECT{at.x, at.y, at.x, at.y};
-    TSymbolRec& rec = Rec();
+    const TSymbolRec& rec = Rec();
     artist->PushFont();
-    if (IsGlyph()) {
-        const CStaff* staff = gScoreContext.staff;
-        // Measured in the music font the staff context selected.
-        rec.font = TFontSpec{gMusicFont.font,
-                             int16_t(staff ? staff->GetStaffHeight() : gMusicFont.size), 0, 0};
-    } else {
+    // A glyph is measured in the music font the staff context selected, as it is drawn; the
+    // record keeps the font it was placed with, so that measuring it (to draw it, to hit-test
+    // it) never changes a bar no task kept.
+    if (!IsGlyph())
         SelectFont(rec.font);
-    }
     TFontMetrics metrics{};
     artist->GetGlyphMetrics(metrics, rec.code);
     artist->PopFont();

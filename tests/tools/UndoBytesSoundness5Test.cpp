@@ -5,6 +5,8 @@
 #include "editing/CommandIds.h"
 #include "editing/JumperTask.h"
 #include "editing/MultiBarTask.h"
+#include "editing/PageLayoutTask.h"
+#include "editing/RecalcLayoutTask.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,27 @@ TEST_F(UndoBytesSoundness5, AFirstEndingOnAMultiBarRestGoesBackWithItsRepeat)
         {"a rest over bars 4-5", "",
          "--cursor 0:4:0 --answer 259 3=2 ok" + Command(CMultiBarTask::kCommand),
          "--tool 916:8 --click 0:4:0:-6", 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A music symbol is measured in the font of the staff it is drawn on, and its record keeps the
+// font it was placed with: measuring it wrote the staff's size into the record, so a smaller
+// staff and a new page layout (which moved the symbol's bar to another system, drawn anew)
+// changed a bar that no task had kept, and undo did not give the bytes back.
+TEST_F(UndoBytesSoundness5, DrawingAMusicSymbolLeavesItsRecordAlone)
+{
+    const std::string layout = " --answer 239 3=1 4=4 5=1 6=1 7=1 ok" +
+                               Command(CPageLayoutTask::kCommand);
+    const std::string symbol = "--tool 915:5 --click 0:5:1440:-4" + layout +
+                               " --tool 908:23 --click 0:1:1440:-6" +
+                               Command(CRecalcLayoutTask::kRecalcLayout);
+    const UndoCase kCases[] = {
+        {"a smaller staff, then five bars a system", "", symbol,
+         "--tool 900:0 --click 0:10:720:-4 --answer 253 16=80 ok" + Command(kCmdSetupTrack) +
+             " --cursor 0:2:480 --answer 239 3=1 4=5 5=1 6=1 7=1 ok" +
+             Command(CPageLayoutTask::kCommand),
+         2},
     };
     ExpectBytesBack(kCases);
 }
