@@ -202,7 +202,7 @@ TEST(RenumberTest, JumpTargetsFollowTheOrderOfTheMarks)
     const TMark kRepeat4 = {4, F::kKindJumper, kEndRepeatMark};
     const Case kCases[] = {
         {"D.C. al Fine", {}, {{3, F::kKindTextJumper, kDaCapoFine}}, {0}},
-        {"D.S. without segno keeps its target", {}, {{3, F::kKindTextJumper, kDalSegnoCoda}}, {55}},
+        {"D.S. without segno has none", {}, {{3, F::kKindTextJumper, kDalSegnoCoda}}, {-1}},
         {"D.S. al Fine",
          {},
          {{1, F::kKindTextJumper, kSegno}, {3, F::kKindTextJumper, kDalSegnoFine}},
@@ -254,7 +254,6 @@ TEST(RenumberTest, SegnosBeyondSixteenAreIgnored)
 
 TEST(RenumberTest, EndingsCountTheEndingsChainedAfterThem)
 {
-    constexpr int kUnchecked = -1;
     struct TEnding
     {
         int bar;
@@ -273,8 +272,8 @@ TEST(RenumberTest, EndingsCountTheEndingsChainedAfterThem)
         {"first without repeat", {{1, 1}}, {}, {0}},
         {"three in a row", {{1, 1}, {2, 1}, {3, 2}}, {}, {2, 1, 0}},
         {"zero span counts as one", {{1, 0}, {2, 1}}, {}, {1, 0}},
-        // The walk reaches the last bar: the pass ends there.
-        {"endings at the end", {{5, 1}, {6, 1}}, {5}, {1, kUnchecked}},
+        // The walk reaches the last bar: the pass ends there, and the ending there counts none.
+        {"endings at the end", {{5, 1}, {6, 1}}, {5}, {1, 0}},
     };
     for (const Case& c : kCases) {
         CTestScore fixture({.tracks = 1, .bars = 7});
@@ -287,11 +286,9 @@ TEST(RenumberTest, EndingsCountTheEndingsChainedAfterThem)
         }
         fixture.Score().UpdateRepeats();
         for (std::size_t i = 0; i < c.endings.size(); ++i)
-            if (c.chains[i] != kUnchecked) {
-                EXPECT_EQ(fixture.Bar(c.endings[i].bar).GetEnding()->Bytes()[kChainOffset],
-                          c.chains[i])
-                    << c.name << " ending " << i;
-            }
+            EXPECT_EQ(fixture.Bar(c.endings[i].bar).GetEnding()->Bytes()[kChainOffset],
+                      c.chains[i])
+                << c.name << " ending " << i;
     }
 }
 
