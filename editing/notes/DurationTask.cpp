@@ -160,9 +160,16 @@ void CDurationTask::NoteToRest()
         ref.trkBar->MakeCurrent();
         SaveTrackBar(int16_t(ref.trkBar->GetTrackIndex()), int16_t(ref.trkBar->GetBarIndex()));
         ref.item->Invalidate();
-        if (ref.item->IsTuplet() || ref.item->IsBeam())
+        if (ref.item->IsTuplet() || ref.item->IsBeam()) {
+            // Built again, a beam takes its mark off the notes it no longer joins, also those
+            // in the later bars it reaches: those bars are kept for undo too.
+            const int lastBar = std::min(ref.trkBar->GetBarIndex() + ref.item->GetBarSpan(),
+                                         m_score->GetBarCount() - 1);
+            for (int b = ref.trkBar->GetBarIndex() + 1; b <= lastBar; ++b)
+                SaveTrackBar(int16_t(ref.trkBar->GetTrackIndex()), int16_t(b));
+            ref.trkBar->MakeCurrent();
             ref.item->Rec().workFlags |= kWorkRelayout;
-        else if (ref.item->IsTie() || ref.item->IsGlissando() || ref.item->IsBend()) {
+        } else if (ref.item->IsTie() || ref.item->IsGlissando() || ref.item->IsBend()) {
             // Deleting it takes its mark off the note it ends on, which can stand in a later
             // bar: that bar is kept for undo too.
             const int endBar = ref.trkBar->GetBarIndex() + ref.item->GetBarSpan();

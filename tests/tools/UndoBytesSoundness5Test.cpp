@@ -1,5 +1,5 @@
-// Edits through zintool edit on jump marks and endings whose undo gives the bytes before them back
-// (the score checker runs after every step of a test run).
+// Edits through zintool edit on jump marks, endings, symbols and beams whose undo gives the bytes
+// before them back (the score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "ToolRun.h"
 #include "editing/CommandIds.h"
@@ -69,6 +69,27 @@ TEST_F(UndoBytesSoundness5, DrawingAMusicSymbolLeavesItsRecordAlone)
              " --cursor 0:2:480 --answer 239 3=1 4=5 5=1 6=1 7=1 ok" +
              Command(CPageLayoutTask::kCommand),
          2},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// Notes to Rests builds the beams of the notes again, and a beam that reaches later bars takes
+// its mark off the notes there it no longer joins: those bars are kept for undo (a tremolo beam
+// over four bars left a rest in its last bar unbeamed after undo).
+TEST_F(UndoBytesSoundness5, NotesToRestsKeepsTheLaterBarsOfTheirBeams)
+{
+    int status = -1;
+    const std::string out = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string beamed =
+        "--tool 903:2 --click 0:3:1440:1 --click 0:2:1440:-7 --click 0:2:960:0 --select 0-0:2-3" +
+        Command(kCmdCopy) + " --answer 303 5=1 8=1 ok" + Command(kCmdInsertTrack) +
+        " --click 1:0:0:3,1:0:1440:9" + Command(kCmdPaste) + " --answer 237 3=2 5=1 ok" +
+        Command(kCmdInsertMeasure) + " --select 1-1:1-4:240-240" + Command(kCmdVoiceLast) +
+        " --select 1-1:1-4:0-240" + Command(kCmdTremoloSixtyFourths) + " alt";
+    const UndoCase kCases[] = {
+        {"a tremolo beam over bars 1-4", Path("single.zin"), beamed,
+         "--select 1-1:0-1" + Command(kCmdNotesToRests), 1},
     };
     ExpectBytesBack(kCases);
 }
