@@ -155,8 +155,8 @@ void CDragEnding::DragItemEnd(TDragInfo& drag)
         dropX = last->GetRight();
     // A first ending's end repeat on a multi-measure rest goes to the rest's last bar: that bar
     // is kept too.
-    const int restEnd = std::min(lastBar + std::max<int>(last->Rec().multiRestSpan, 1) - 1,
-                                 barCount - 1);
+    const int restEnd =
+        std::min(lastBar + std::max<int>(last->Rec().multiRestSpan, 1) - 1, barCount - 1);
     for (int b = start; b <= std::max({lastBar, m_previousLastBar, restEnd}); ++b)
         SaveBar(int16_t(b));
     last->MakeCurrent();

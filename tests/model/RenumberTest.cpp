@@ -286,8 +286,7 @@ TEST(RenumberTest, EndingsCountTheEndingsChainedAfterThem)
         }
         fixture.Score().UpdateRepeats();
         for (std::size_t i = 0; i < c.endings.size(); ++i)
-            EXPECT_EQ(fixture.Bar(c.endings[i].bar).GetEnding()->Bytes()[kChainOffset],
-                      c.chains[i])
+            EXPECT_EQ(fixture.Bar(c.endings[i].bar).GetEnding()->Bytes()[kChainOffset], c.chains[i])
                 << c.name << " ending " << i;
     }
 }

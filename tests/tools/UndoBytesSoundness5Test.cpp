@@ -58,8 +58,8 @@ TEST_F(UndoBytesSoundness5, AFirstEndingOnAMultiBarRestGoesBackWithItsRepeat)
 // changed a bar that no task had kept, and undo did not give the bytes back.
 TEST_F(UndoBytesSoundness5, DrawingAMusicSymbolLeavesItsRecordAlone)
 {
-    const std::string layout = " --answer 239 3=1 4=4 5=1 6=1 7=1 ok" +
-                               Command(CPageLayoutTask::kCommand);
+    const std::string layout =
+        " --answer 239 3=1 4=4 5=1 6=1 7=1 ok" + Command(CPageLayoutTask::kCommand);
     const std::string symbol = "--tool 915:5 --click 0:5:1440:-4" + layout +
                                " --tool 908:23 --click 0:1:1440:-6" +
                                Command(CRecalcLayoutTask::kRecalcLayout);
