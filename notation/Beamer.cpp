@@ -44,26 +44,51 @@ bool HoldsRecord(const CTrkBar& trkBar, const CBarItem& item)
     return data && item.Bytes() >= data && item.Bytes() < data + trkBar.Items().GetLength();
 }
 
-// Record n of the run (deleted ones counted), or null past the end record.
-// Each record is checked as it is reached, as CItemBlock::FindEnd checks them, without walking the
-// whole run first.
-CBarItem* RecordAt(CTrkBar& trkBar, int n)
+// Record n of the run (deleted ones counted), or null past the end record, walking on from the
+// record found last: a walk by record number over a whole bar reads each record once instead of
+// starting again at the bar's first record for every number. Each record is checked as it is
+// reached, as CItemBlock::FindEnd checks them, without walking the whole run first. A change that
+// may move or resize records (a beam rebuilt, resized or deleted) calls Restart; a run moved to
+// another block or of another length starts again by itself.
+class CRecordWalk
 {
-    constexpr int32_t kHeaderSize = sizeof(TBarItemRec);
-    unsigned char* data = trkBar.Items().GetData();
-    const int32_t length = trkBar.Items().GetLength();
-    int32_t offset = 0;
-    for (int i = 0; data && length - offset >= kHeaderSize; ++i) {
-        auto* item = reinterpret_cast<CBarItem*>(data + offset);
-        const int16_t recordLength = item->Header().length;
-        if (item->IsEnd() || recordLength < kHeaderSize || recordLength > length - offset)
-            return nullptr;
-        if (i == n)
-            return item;
-        offset += recordLength;
+public:
+    explicit CRecordWalk(CTrkBar& trkBar) : m_trkBar(trkBar) {}
+
+    CBarItem* At(int n)
+    {
+        constexpr int32_t kHeaderSize = sizeof(TBarItemRec);
+        unsigned char* data = m_trkBar.Items().GetData();
+        const int32_t length = m_trkBar.Items().GetLength();
+        if (data != m_data || length != m_length || n < m_index)
+            Restart();
+        m_data = data;
+        m_length = length;
+        while (data && length - m_offset >= kHeaderSize) {
+            auto* item = reinterpret_cast<CBarItem*>(data + m_offset);
+            const int16_t recordLength = item->Header().length;
+            if (item->IsEnd() || recordLength < kHeaderSize || recordLength > length - m_offset)
+                return nullptr;
+            if (m_index == n)
+                return item;
+            m_offset += recordLength;
+            ++m_index;
+        }
+        return nullptr;
     }
-    return nullptr;
-}
+    void Restart()
+    {
+        m_index = 0;
+        m_offset = 0;
+    }
+
+private:
+    CTrkBar& m_trkBar;
+    const unsigned char* m_data = nullptr;
+    int32_t m_length = 0;
+    int m_index = 0; // of the record at m_offset
+    int32_t m_offset = 0;
+};
 
 // The notes and rests that a beam reaching into later bars covers there leave it: they are
 // un-beamed and no longer continue it.
@@ -720,8 +745,9 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         m_byMeter = savedByMeter;
         return result != nullptr;
     };
+    CRecordWalk records(*trkBar);
     for (int n = 0;; ++n) {
-        CBarItem* item = RecordAt(*trkBar, n);
+        CBarItem* item = records.At(n);
         if (!item || item->IsEnd())
             break;
         if (item->IsDeleted() || item->GetVoice() != voice)
@@ -747,6 +773,7 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 to = std::max(to, trkBar->GetEndBefore(voice, limit));
             }
             item->MarkDeleted();
+            records.Restart();
             continue;
         }
         if (!item->IsNoteOrRest())
@@ -767,6 +794,7 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                                           voice, primary.endBar > 0 ? 1024 : primary.endPos));
                 EndBeamBefore(*spanning, *trkBar, *item);
                 rebuildIn(spanning, trkBar, 3);
+                records.Restart();
             }
         }
         if (!head.IsBeamed())
@@ -786,12 +814,16 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 beam->SetSpanEnd(0, 1024);
                 if (!rebuildIn(beam, holder, 0))
                     return false;
+                records.Restart();
             }
             continue;
         }
         head.SetBeamed(false);
-        if (beam && holder && !rebuildIn(beam, holder, 3))
-            return false;
+        if (beam && holder) {
+            if (!rebuildIn(beam, holder, 3))
+                return false;
+            records.Restart();
+        }
     }
 
     // The notes of the range beamed afresh. The notes of a tremolo keep their beam: the runs

@@ -474,7 +474,8 @@ void CPrArtist::DrawBeam(int x1, int a, int x2, int b, int visibleLeft, int y1, 
     bool cut = visibleLeft != x1 || visibleRight != x2;
     x2 += h + 1;
     visibleRight += h + 1;
-    POINT polygon[5] = {{x1, y1}, {x2, y2}, {x2, y2 + thickness}, {x1, y1 + thickness}, {x1, y1}};
+    // Four corners: a polygon closes by itself, and a printer writes out every corner given.
+    POINT polygon[4] = {{x1, y1}, {x2, y2}, {x2, y2 + thickness}, {x1, y1 + thickness}};
     int saved = dc->SaveDC();
     if (cut)
         dc->IntersectClipRect(visibleLeft, std::min(y1, y2) - 10000, visibleRight,
@@ -483,7 +484,7 @@ void CPrArtist::DrawBeam(int x1, int a, int x2, int b, int visibleLeft, int y1, 
     dc->SelectStockObject(NULL_PEN);
     dc->SelectObject(&brush);
     dc->SetPolyFillMode(ALTERNATE);
-    dc->Polygon(polygon, 5);
+    dc->Polygon(polygon, 4);
     if (saved)
         dc->RestoreDC(saved);
     if (gPrinterNeedsDots) {

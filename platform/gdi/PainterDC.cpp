@@ -337,6 +337,7 @@ struct CPainterDC::TTextFont
     {
         bool looked = false;
         std::optional<QGlyphRun> run; // the glyph at the origin, when the face has it
+        QRect bounds;                 // of its outline, from the origin (device units)
     };
     QRawFont face;
     bool faceMade = false;
@@ -355,6 +356,15 @@ struct CPainterDC::TTextFont
     // The glyph run of the character (a byte of the text), or null when it is drawn as text.
     const QGlyphRun* GlyphOf(unsigned char byte, QChar character)
     {
+        const TGlyph* glyph = LookUp(byte, character);
+        return glyph ? &*glyph->run : nullptr;
+    }
+    // The outline's bounds of a character GlyphOf gave a run for.
+    const QRect& BoundsOf(unsigned char byte) const { return glyphs[byte].bounds; }
+
+private:
+    const TGlyph* LookUp(unsigned char byte, QChar character)
+    {
         if (logFont.lfUnderline || logFont.lfStrikeOut || logFont.lfEscapement != 0)
             return nullptr;
         TGlyph& glyph = glyphs[byte];
@@ -371,9 +381,10 @@ struct CPainterDC::TTextFont
                 glyph.run->setRawFont(face);
                 glyph.run->setGlyphIndexes(indexes);
                 glyph.run->setPositions({QPointF(0, 0)});
+                glyph.bounds = face.boundingRect(indexes[0]).toAlignedRect();
             }
         }
-        return glyph.run ? &*glyph.run : nullptr;
+        return glyph.run ? &glyph : nullptr;
     }
 };
 
@@ -395,7 +406,28 @@ struct CPainterDC::TGlyphBatch
         QList<QLine> lines;
     };
     std::vector<TLineRun> lineRuns;
-    bool Empty() const { return indexes.empty() && lineRuns.empty(); }
+    QList<QRect> rects; // filled in the marks' colour (a printed barline)
+    // The shapes waiting, filled in their own colour without an outline (a beam's), go to the
+    // page after the lines, rectangles and glyphs. One of those queued after a shape that it
+    // comes near would then lie under the shape instead of over it: the batch goes out first.
+    QColor fillColor;
+    Qt::FillRule fillRule = Qt::OddEvenFill;
+    std::vector<QPolygon> fills;
+    std::vector<QRect> fillBounds; // of each shape, widened by half a millimetre
+
+    bool Empty() const { return MarksEmpty() && fills.empty(); }
+    bool MarksEmpty() const { return indexes.empty() && lineRuns.empty() && rects.empty(); }
+    bool NearFill(const QRect& bounds) const
+    {
+        return !bounds.isEmpty() &&
+               std::any_of(fillBounds.begin(), fillBounds.end(),
+                           [&bounds](const QRect& fill) { return fill.intersects(bounds); });
+    }
+    void ClearFills()
+    {
+        fills.clear();
+        fillBounds.clear();
+    }
     // The pen the last line was drawn with. Glyphs drawn after a fill, which leaves no pen, take
     // it when its colour is theirs (text is filled with the pen's colour; its width does not
     // matter): the line drawn next then finds its pen set, and a printer's page does not write
@@ -681,11 +713,49 @@ void CPainterDC::DeviceRoundRect(const RECT& rect, int cornerWidth, int cornerHe
                                  rx, ry);
 }
 
+bool CPainterDC::QueueFill(const QPolygon& polygon)
+{
+    // As for lines: only a printer's page waits, and only for a shape filled unclipped in one
+    // colour over what is there, with no outline.
+    const TState& s = GetState();
+    const TMix mix = MixOf(s.rop2);
+    if (!IsPrinting() || GetImage() || s.clipped || s.logPen.lopnStyle != PS_NULL ||
+        s.logBrush.lbStyle == BS_NULL || !mix.draw || mix.rasterOp ||
+        mix.mode != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPainter* painter = AcquirePainter();
+    if (!painter)
+        return true; // nothing is drawn outside a page
+    ReleasePainter(painter);
+    const QColor color = mix.fixedColor ? mix.color : ToQColor(s.logBrush.lbColor);
+    const Qt::FillRule rule = s.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    if (!m_glyphBatch)
+        m_glyphBatch = std::make_unique<TGlyphBatch>();
+    if ((!m_glyphBatch->Empty() && m_glyphBatch->antialias != m_antialias) ||
+        (!m_glyphBatch->fills.empty() &&
+         (m_glyphBatch->fillColor != color || m_glyphBatch->fillRule != rule)))
+        FlushGlyphs();
+    TGlyphBatch& batch = *m_glyphBatch;
+    if (batch.Empty())
+        batch.antialias = m_antialias;
+    if (batch.fills.empty()) {
+        batch.fillColor = color;
+        batch.fillRule = rule;
+    }
+    // Half a millimetre: nearer than that, two marks may share a pixel's edge.
+    const int margin = std::max(2, std::max(m_dpiX, m_dpiY) / 50);
+    batch.fills.push_back(polygon);
+    batch.fillBounds.push_back(polygon.boundingRect().adjusted(-margin, -margin, margin, margin));
+    return true;
+}
+
 void CPainterDC::DevicePolygon(const std::vector<POINT>& points)
 {
     QPolygon polygon;
     for (const POINT& p : points)
         polygon << QPoint(p.x, p.y);
+    if (QueueFill(polygon))
+        return;
     CPainterScope painter(*this);
     if (!painter)
         return;
@@ -696,8 +766,37 @@ void CPainterDC::DevicePolygon(const std::vector<POINT>& points)
         painter->drawPolygon(polygon, rule);
 }
 
+bool CPainterDC::QueueRects(const std::vector<RECT>& rects, COLORREF color)
+{
+    // As for lines: only a printer's page waits, for rectangles filled unclipped.
+    if (!IsPrinting() || GetImage() || GetState().clipped)
+        return false;
+    QPainter* painter = AcquirePainter();
+    if (!painter)
+        return true; // nothing is drawn outside a page
+    ReleasePainter(painter);
+    const QColor qcolor = ToQColor(color);
+    if (!m_glyphBatch)
+        m_glyphBatch = std::make_unique<TGlyphBatch>();
+    bool flush = !m_glyphBatch->MarksEmpty() && m_glyphBatch->color != qcolor;
+    for (size_t i = 0; i < rects.size() && !flush; ++i)
+        flush = m_glyphBatch->NearFill(ToQRect(rects[i]));
+    if (flush)
+        FlushGlyphs();
+    TGlyphBatch& batch = *m_glyphBatch;
+    if (batch.Empty())
+        batch.antialias = m_antialias;
+    if (batch.MarksEmpty())
+        batch.color = qcolor;
+    for (const RECT& r : rects)
+        batch.rects.append(ToQRect(r));
+    return true;
+}
+
 void CPainterDC::DeviceFillRects(const std::vector<RECT>& rects, COLORREF color)
 {
+    if (QueueRects(rects, color))
+        return;
     CPainterScope painter(*this);
     if (!painter)
         return;
@@ -857,17 +956,22 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
     else if ((align & TA_BASELINE) != TA_BASELINE)
         y += metrics.ascent();
     const QColor color = ToQColor(s.textColor);
-    if (m_glyphBatch && !m_glyphBatch->Empty() &&
-        ((!m_glyphBatch->indexes.empty() && m_glyphBatch->font != m_textFont.get()) ||
-         m_glyphBatch->color != color || m_glyphBatch->antialias != m_antialias))
+    if (m_glyphBatch &&
+        ((!m_glyphBatch->MarksEmpty() &&
+          ((!m_glyphBatch->indexes.empty() && m_glyphBatch->font != m_textFont.get()) ||
+           m_glyphBatch->color != color)) ||
+         (!m_glyphBatch->Empty() && m_glyphBatch->antialias != m_antialias) ||
+         m_glyphBatch->NearFill(
+             m_textFont->BoundsOf(static_cast<unsigned char>(text[0])).translated(x, y))))
         FlushGlyphs();
     if (!m_glyphBatch)
         m_glyphBatch = std::make_unique<TGlyphBatch>();
+    if (m_glyphBatch->Empty())
+        m_glyphBatch->antialias = m_antialias;
     if (m_glyphBatch->indexes.empty()) {
         m_glyphBatch->font = m_textFont.get();
         m_glyphBatch->face = glyph->rawFont();
         m_glyphBatch->color = color;
-        m_glyphBatch->antialias = m_antialias;
     }
     m_glyphBatch->indexes.append(glyph->glyphIndexes().front());
     m_glyphBatch->positions.append(glyph->positions().front() + QPointF(x, y));
@@ -892,14 +996,18 @@ bool CPainterDC::QueueLine(POINT from, POINT to)
     ReleasePainter(painter);
     if (!m_glyphBatch)
         m_glyphBatch = std::make_unique<TGlyphBatch>();
-    if (!m_glyphBatch->Empty() && (m_glyphBatch->color != setup.pen.color() ||
-                                   m_glyphBatch->antialias != setup.antialias))
+    const int reach = int(std::ceil(setup.pen.widthF() / 2)) + (setup.shift ? 1 : 0);
+    if ((!m_glyphBatch->MarksEmpty() && m_glyphBatch->color != setup.pen.color()) ||
+        (!m_glyphBatch->Empty() && m_glyphBatch->antialias != setup.antialias) ||
+        m_glyphBatch->NearFill(QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                                     QPoint(std::max(from.x, to.x), std::max(from.y, to.y)))
+                                   .adjusted(-reach, -reach, reach, reach)))
         FlushGlyphs();
     TGlyphBatch& batch = *m_glyphBatch;
-    if (batch.Empty()) {
-        batch.color = setup.pen.color();
+    if (batch.Empty())
         batch.antialias = setup.antialias;
-    }
+    if (batch.MarksEmpty())
+        batch.color = setup.pen.color();
     auto run = std::find_if(batch.lineRuns.begin(), batch.lineRuns.end(),
                             [&setup](const TGlyphBatch::TLineRun& r) {
                                 return r.shift == setup.shift && r.pen == setup.pen;
@@ -931,6 +1039,12 @@ void CPainterDC::FlushGlyphs()
             painter->drawLines(run.lines.constData(), int(run.lines.size()));
         }
         UseTransform(*painter, QTransform());
+        if (!batch.rects.empty()) {
+            painter->setPen(Qt::NoPen);
+            UseBrush(*painter, QBrush(batch.color));
+            for (const QRect& r : batch.rects) // each filled by itself, as drawn alone
+                painter->drawRect(r);
+        }
         if (!batch.indexes.empty()) {
             UseRenderHint(*painter, QPainter::TextAntialiasing, batch.antialias);
             const auto fits = [&batch](const QPen& pen) {
@@ -946,6 +1060,12 @@ void CPainterDC::FlushGlyphs()
             run.setPositions(batch.positions);
             painter->drawGlyphRun(QPointF(0, 0), run);
         }
+        if (!batch.fills.empty()) {
+            painter->setPen(Qt::NoPen);
+            UseBrush(*painter, QBrush(batch.fillColor));
+            for (const QPolygon& polygon : batch.fills)
+                painter->drawPolygon(polygon, batch.fillRule);
+        }
         ReleasePainter(painter);
     }
     DropGlyphs();
@@ -958,6 +1078,8 @@ void CPainterDC::DropGlyphs()
     m_glyphBatch->indexes.clear();
     m_glyphBatch->positions.clear();
     m_glyphBatch->lineRuns.clear();
+    m_glyphBatch->rects.clear();
+    m_glyphBatch->ClearFills();
     m_glyphBatch->font = nullptr;
 }
 

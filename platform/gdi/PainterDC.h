@@ -96,12 +96,14 @@ private:
     // glyph of one font skips building and hashing the cache key.
     struct TWidthMemo;
     mutable std::unique_ptr<TWidthMemo> m_widthMemo;
-    // Printers: glyphs and solid lines drawn one after another in one colour, with nothing else
-    // drawn between them, wait here and go to the page together when anything else is drawn:
-    // the lines as one path for each pen, then the glyphs as one run. Marks of one colour look
-    // the same in any order. Each glyph or line drawn alone costs the printer's whole set-up (a
-    // PDF writes the colour, the font and the text matrix again for every notehead, and a path
-    // of its own for every stem).
+    // Printers: glyphs, solid lines and filled rectangles drawn one after another in one colour,
+    // with nothing else drawn between them, wait here and go to the page together when anything
+    // else is drawn: the lines as one path for each pen, the rectangles, then the glyphs as one
+    // run. Marks of one colour look the same in any order. Each glyph or line drawn alone costs
+    // the printer's whole set-up (a PDF writes the colour, the font and the text matrix again for
+    // every notehead, and a path of its own for every stem). Shapes filled without an outline
+    // (beams) wait too and go last, in a colour of their own: a mark that comes near a waiting
+    // shape sends the batch out first, so that it still lies over the shape.
     struct TGlyphBatch;
     std::unique_ptr<TGlyphBatch> m_glyphBatch;
     // Queues a one-character text as a glyph of the batch; false when it must be drawn now.
@@ -109,6 +111,11 @@ private:
                     const int* dx);
     // Queues a line with the current pen; false when it must be drawn now.
     bool QueueLine(POINT from, POINT to);
+    // Queues a shape filled with the current brush and no outline; false when it must be drawn
+    // now.
+    bool QueueFill(const class QPolygon& polygon);
+    // Queues rectangles filled in colour; false when they must be drawn now.
+    bool QueueRects(const std::vector<RECT>& rects, COLORREF color);
 
     QImage* m_image = nullptr;
     bool m_antialias = true;

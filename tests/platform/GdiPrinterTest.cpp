@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gdi/Brush.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/PrinterDC.h"
@@ -145,6 +146,66 @@ TEST(GdiPrinter, GlyphsAndLinesKeepTheirOrderColourAndPage)
     EXPECT_EQ(InkIn(second, lastPlace).any, 0);
     EXPECT_GT(InkIn(second, nextPagePlace).black, 20);
     EXPECT_GT(InkIn(second, QRect(110, 176, 80, 8)).black, 100); // the page's last line
+}
+
+// Shapes filled without an outline (beams) wait on a printer's page too, and go out after the
+// glyphs and lines: whatever is drawn over a shape afterwards must still lie over it, and a shape
+// drawn over glyphs must still hide them.
+TEST(GdiPrinter, ShapesKeepTheirPlaceAmongGlyphsAndLines)
+{
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("shapes.pdf");
+    std::unique_ptr<CPrinterDC> dc = CPrinterDC::CreatePdf(path.toStdString(), 72, 200, 200);
+    ASSERT_TRUE(dc);
+    LOGFONT lf{};
+    lf.lfHeight = -40;
+    lf.lfWeight = 700;
+    std::strcpy(lf.lfFaceName, "DejaVu Sans");
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CPen black;
+    ASSERT_TRUE(black.CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
+    CBrush redBrush(RGB(255, 0, 0)), blackBrush(RGB(0, 0, 0));
+    auto band = [&dc](CBrush& brush, int left, int top, int right, int bottom) {
+        const POINT corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        dc->SelectStockObject(NULL_PEN);
+        dc->SelectObject(&brush);
+        dc->Polygon(corners, 4);
+    };
+    ASSERT_GT(dc->StartDoc("Shapes"), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(0, 0, 0));
+    // A red band over a glyph.
+    dc->TextOut(120, 120, "X");
+    band(redBrush, 105, 105, 195, 195);
+    // A line across a red band drawn before it.
+    band(redBrush, 10, 30, 90, 60);
+    dc->SelectObject(&black);
+    dc->MoveTo(15, 45);
+    dc->LineTo(85, 45);
+    // A white rectangle over a black band.
+    band(blackBrush, 110, 30, 190, 60);
+    dc->FillSolidRect(RECT{105, 5, 195, 95}, RGB(255, 255, 255));
+    // A glyph on a red band.
+    band(redBrush, 10, 110, 90, 190);
+    dc->TextOut(20, 120, "X");
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    dc.reset();
+
+    const QImage page = RasterisePage(path, 1);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(InkIn(page, QRect(15, 43, 70, 4)).black, 200);  // the line over the band
+    EXPECT_GT(InkIn(page, QRect(10, 31, 80, 8)).red, 400);    // the band beside the line
+    EXPECT_EQ(InkIn(page, QRect(110, 10, 80, 80)).any, 0);    // the covered band
+    EXPECT_GT(InkIn(page, QRect(10, 110, 80, 80)).black, 20); // the glyph over the band
+    EXPECT_EQ(InkIn(page, QRect(110, 110, 80, 80)).black, 0); // the glyph under the band
+    EXPECT_GT(InkIn(page, QRect(110, 110, 80, 80)).red, 5000);
 }
 
 TEST(GdiPrinter, RefusesBadSettingsAndUnknownPrinters)
