@@ -47,6 +47,11 @@ protected:
         gPreferences = TPreferences();
         gPreferences.noMidiInputAnswered = 1;
         gMidiPreferences = TMidiPreferences{};
+        // A notice nobody answers fails the test instead of waiting for a hand.
+        RequireDialogAnswers(true);
+        SetDialogAnswerFailureHandler([](const TDialogAnswer& answer, const std::string& why) {
+            ADD_FAILURE() << DescribeDialogAnswerFailure(answer, why);
+        });
         m_assembly = std::make_unique<CAssembly>(m_app);
         auto desktop = std::make_unique<CDesktop>();
         ASSERT_TRUE(desktop->LoadFrame(CZinApp::kMainFrameId));
@@ -66,6 +71,9 @@ protected:
         gMidiDevices = nullptr;
         CMidiSystem::Get().Install({});
         m_assembly.reset();
+        SetDialogAnswerFailureHandler({});
+        RequireDialogAnswers(false);
+        ClearDialogAnswers();
         CMidiClock::UseVirtual(false);
         SetSettingsFile("");
         fs::remove_all(m_folder);
@@ -132,5 +140,4 @@ TEST_F(SynthesizerStartTest, WithoutTheSoundFontStartingTellsThatNoOutputOpened)
     const std::vector<TDialogAnswerResult>& shown = GetDialogAnswerResults();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].templateId, kNoOutputsNotice);
-    ClearDialogAnswers();
 }
