@@ -153,29 +153,50 @@ bool CFluidSynthBackend::OpenOutput(int output)
 {
     if (output != 0)
         return false;
-    if (m_synth)
+    if (m_open)
         return true;
     if (!FluidSynth())
         return false;
-    QuietLogs();
     const std::string soundFont = m_soundFont.empty() ? FindSoundFont() : m_soundFont;
-    if (soundFont.empty())
+    if (soundFont.empty() || !IsFile(soundFont.c_str()))
         return false;
+    m_openSoundFont = soundFont;
+    m_open = true;
+    return true;
+}
+
+bool CFluidSynthBackend::Load()
+{
+    if (m_synth)
+        return true;
+    if (!m_open || m_loadFailed)
+        return false;
+    QuietLogs();
     m_settings = Fluid().newSettings();
-    if (!m_settings)
+    if (!m_settings) {
+        m_loadFailed = true;
         return false;
+    }
     Fluid().setNum(m_settings, "synth.sample-rate", double(kSampleRate));
     Fluid().setInt(m_settings, "synth.cpu-cores", 1);
     Fluid().setNum(m_settings, "synth.gain", kGain);
     // Samples are read (and a compressed font's decoded) when a channel first takes their
-    // preset, not all at once: opening the synthesizer takes a fraction of a second instead of
-    // decoding the whole font.
+    // preset, not all at once: loading the font takes a fraction of a second instead of
+    // decoding the whole of it.
     Fluid().setInt(m_settings, "synth.dynamic-sample-loading", 1);
     m_synth = Fluid().newSynth(m_settings);
-    if (!m_synth || Fluid().loadSoundFont(m_synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-        Release();
+    if (!m_synth || Fluid().loadSoundFont(m_synth, m_openSoundFont.c_str(), 1) == FLUID_FAILED) {
+        ReleaseSynth();
+        m_pending.clear();
+        m_loadFailed = true;
         return false;
     }
+    // What the output was sent before, in its order: the channels' programs and controllers
+    // are as the sender left them when the first note sounds.
+    std::vector<std::vector<uint8_t>> pending;
+    pending.swap(m_pending);
+    for (const std::vector<uint8_t>& message : pending)
+        Play(message.data(), int(message.size()));
     if (m_withAudio) {
         for (const char* driver : kAudioDrivers) {
             Fluid().setStr(m_settings, "audio.driver", driver);
@@ -194,6 +215,15 @@ void CFluidSynthBackend::CloseOutput(int output)
 }
 
 void CFluidSynthBackend::Release()
+{
+    ReleaseSynth();
+    m_open = false;
+    m_loadFailed = false;
+    m_openSoundFont.clear();
+    m_pending.clear();
+}
+
+void CFluidSynthBackend::ReleaseSynth()
 {
     if (m_driver)
         Fluid().deleteAudioDriver(m_driver);
@@ -229,8 +259,27 @@ int CFluidSynthBackend::PlayAudio(void* self, int frames, int, float*[], int out
 
 bool CFluidSynthBackend::SendOutput(int output, const uint8_t* bytes, int length)
 {
-    if (output != 0 || !m_synth || !bytes || length <= 0)
+    if (output != 0 || !m_open || !bytes || length <= 0)
         return false;
+    if (m_synth)
+        return Play(bytes, length);
+    const uint8_t status = bytes[0];
+    if (status < 0x80 || status > 0xF0)
+        return true; // nothing a synthesizer takes
+    const uint8_t kind = status & 0xF0;
+    const bool sounds = kind == 0x90 && length > 2 && (bytes[2] & 0x7F) != 0;
+    if (kind == 0x80 || (kind == 0x90 && !sounds))
+        return true; // nothing sounds yet that a note-off could end
+    if (!sounds && m_pending.size() < kMaxPending) {
+        m_pending.emplace_back(bytes, bytes + length);
+        return true;
+    }
+    // The first note, or more settings than are kept waiting: the synthesizer is loaded now.
+    return Load() && Play(bytes, length);
+}
+
+bool CFluidSynthBackend::Play(const uint8_t* bytes, int length)
+{
     const uint8_t status = bytes[0];
     if (status == 0xF0) {
         // system exclusive: the synthesizer takes the bytes between F0 and F7
@@ -273,7 +322,7 @@ bool CFluidSynthBackend::SendOutput(int output, const uint8_t* bytes, int length
 
 bool CFluidSynthBackend::Render(int frames, int16_t* samples)
 {
-    if (!m_synth || frames <= 0 || !samples)
+    if (!m_open || frames <= 0 || !samples || !Load())
         return false;
     // The block's buffers are kept from block to block; they are added to, so they start silent.
     m_renderLeft.assign(static_cast<size_t>(frames), 0.0f);

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,4 +122,56 @@ TEST(MidiFluidSynth, BadMessagesAreHarmless)
     EXPECT_TRUE(synth.SendOutput(0, sysex, 6));
     EXPECT_TRUE(synth.SendOutput(0, lone, 1));
     EXPECT_FALSE(synth.SendOutput(0, sysex, 0));
+}
+
+TEST(MidiFluidSynth, AFileThatIsNoSoundFontFailsAtTheFirstNote)
+{
+    const std::string path =
+        testing::TempDir() + "zin-no-soundfont-" + std::to_string(getpid()) + ".sf2";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("RIFF, but no SoundFont", file);
+    std::fclose(file);
+    CFluidSynthBackend synth(false, path);
+    EXPECT_TRUE(synth.OpenOutput(0)); // opening reads nothing
+    const uint8_t program[] = {0xC0, 40};
+    const uint8_t on[] = {0x90, 60, 100};
+    EXPECT_TRUE(synth.SendOutput(0, program, 2));
+    EXPECT_FALSE(synth.SendOutput(0, on, 3));
+    int16_t samples[4];
+    EXPECT_FALSE(synth.Render(2, samples));
+    std::remove(path.c_str());
+}
+
+TEST(MidiFluidSynth, WhatIsSentBeforeTheFirstNoteSetsTheChannelsItsNoteSoundsOn)
+{
+    // A violin and a piano middle C on channel 2, the violin chosen before the synthesizer is
+    // loaded; the channel's volume and a bend sent then apply as well.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<uint8_t>> before;
+    };
+    const Case kCases[] = {
+        {"piano", {}},
+        {"violin", {{0xC1, 40}}},
+        {"quiet", {{0xB1, 7, 20}}},
+        {"bent", {{0xE1, 0x00, 0x60}}},
+        {"reset then violin", {{0xB1, 121, 0}, {0xC1, 40}, {0x81, 60, 0}}},
+    };
+    std::vector<std::vector<int16_t>> rendered;
+    for (const Case& c : kCases) {
+        CFluidSynthBackend synth(false, kTestSoundFont);
+        ASSERT_TRUE(synth.OpenOutput(0));
+        for (const std::vector<uint8_t>& message : c.before)
+            ASSERT_TRUE(synth.SendOutput(0, message.data(), int(message.size()))) << c.name;
+        const uint8_t on[] = {0x91, 60, 100};
+        ASSERT_TRUE(synth.SendOutput(0, on, 3)) << c.name;
+        std::vector<int16_t> samples(8192 * 2);
+        ASSERT_TRUE(synth.Render(8192, samples.data())) << c.name;
+        rendered.push_back(std::move(samples));
+    }
+    for (size_t n = 1; n < rendered.size(); ++n)
+        EXPECT_NE(rendered[n], rendered[0]) << kCases[n].name << " sounds as the piano does";
+    EXPECT_EQ(rendered[4], rendered[1]) << "the violin after the reset";
 }

@@ -61,9 +61,16 @@ public:
                 std::printf(" %02X", bytes[i]);
             std::printf("\n");
         }
+        // Unrendered, the sound is heard by nobody: the synthesizer is not loaded for it.
+        if (!m_render)
+            return output == 0 && bytes && length > 0;
         return m_synth.SendOutput(output, bytes, length);
     }
-    void ResetOutput(int output) override { m_synth.ResetOutput(output); }
+    void ResetOutput(int output) override
+    {
+        if (m_render)
+            m_synth.ResetOutput(output);
+    }
     bool OpenInput(int, IMidiInputSink*) override { return false; }
     void StartInput(int) override {}
     void StopInput(int) override {}
