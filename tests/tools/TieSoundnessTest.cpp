@@ -264,11 +264,13 @@ TEST_F(TieSoundness, PastedTieFromTheLeftGoesWhenItsNoteNoLongerOpensItsVoice)
             CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, int16_t(bar));
             trkBar.MakeCurrent();
             for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
-                 item = item->GetNext())
+                 item = item->GetNext()) {
                 if (!item->IsDeleted() && item->IsNote() &&
-                    item->As<CRawNote>().GetHead(0).pitch == 60)
+                    item->As<CRawNote>().GetHead(0).pitch == 60) {
                     EXPECT_EQ(item->As<CRawNote>().GetHead(0).ties & kHeadTieEnd, 0)
                         << "bar " << bar;
+                }
+            }
         }
     }
 }
