@@ -39,6 +39,38 @@ bool EndsItsVoice(CTrkBar& trkBar, int voice, int time)
     return true;
 }
 
+// Whether the note opens its voice in the track-bar: no note or rest of the voice stands before
+// it. Only a main note can: a tie that comes in from the left ends on the voice's first main
+// note, never on the grace notes before it.
+bool OpensItsVoice(CTrkBar& trkBar, const CBarItem& note)
+{
+    if (note.As<CRawHead>().IsGrace())
+        return false;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item == &note || item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == note.GetVoice() &&
+            !item->As<CRawHead>().IsGrace())
+            return false;
+    }
+    return true;
+}
+
+// The note or rest of the voice that follows the note in its track-bar (after a main note the
+// next main one: the grace notes before it are passed over), or null when none does.
+CBarItem* NextOfVoice(CBarItem& note)
+{
+    const bool grace = note.As<CRawHead>().IsGrace();
+    for (CBarItem* item = note.GetNext(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == note.GetVoice() &&
+            (grace || !item->As<CRawHead>().IsGrace()))
+            return item;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 CAddTieTask* CAddTieTask::Create(CZinDoc& document, int command)
@@ -184,43 +216,55 @@ void CAddTieTask::LookAhead()
     if (m_candidates.empty())
         return;
     const TTieCandidate c = m_candidates.front();
-    if (c.time == 0 || !c.trkBar || c.trkBar->IsLastBar() ||
-        !EndsItsVoice(*c.trkBar, c.voice, c.time))
+    CRawNote* note = FindCandidateNote(c);
+    if (!note || (c.time == 0 && OpensItsVoice(*c.trkBar, *note)))
         return;
-    const auto nextBar = int16_t(c.trkBar->GetBarIndex() + 1);
-    CTrkBar* next = m_score->GetTrkBar(c.track, nextBar);
-    if (!next)
+    // The partner is the next note of the voice when it holds the pitch on the line: in the
+    // note's own bar, or at the start of the next one when the note ends its voice there. A rest
+    // or another pitch next leaves the note a tie that runs off its bar.
+    CTrkBar* in = c.trkBar;
+    auto inBar = int16_t(c.trkBar->GetBarIndex());
+    CBarItem* found = NextOfVoice(*note);
+    if (found && !found->IsNote())
         return;
-    CBarItem* found = nullptr;
-    for (CBarItem* item = next->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-        if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == c.voice &&
-            item->Rec().time == 0) {
-            found = item;
-            break;
+    if (!found) {
+        if (c.trkBar->IsLastBar())
+            return;
+        ++inBar;
+        in = m_score->GetTrkBar(c.track, inBar);
+        if (!in)
+            return;
+        for (CBarItem* item = in->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == c.voice &&
+                item->Rec().time == 0) {
+                found = item;
+                break;
+            }
         }
+        if (!found)
+            return;
     }
-    if (!found)
-        return;
-    auto& note = found->As<CRawNote>();
-    for (int n = 0; n < note.GetHeadCount(); ++n) {
-        THeadRec head = note.GetHead(n);
-        if (head.line != c.line || head.pitch != c.pitch)
+    auto& partner = found->As<CRawNote>();
+    for (int n = 0; n < partner.GetHeadCount(); ++n) {
+        THeadRec head = partner.GetHead(n);
+        if (head.line != c.line || head.pitch != c.pitch ||
+            CRawNote::GetStaffOffset(head) != c.staffOffset)
             continue;
-        SaveTrackBar(c.track, nextBar);
-        const std::ptrdiff_t offset = found->Bytes() - next->GetItems()->Bytes();
+        SaveTrackBar(c.track, inBar);
+        const std::ptrdiff_t offset = found->Bytes() - in->GetItems()->Bytes();
         head.shape |= kHeadSelected;
-        note.SetHead(n, head);
+        partner.SetHead(n, head);
         // Recorded as the walk would record it, in its own bar.
         CTrkBar* const walkedTrkBar = m_trkBar;
         const int16_t walkedBar = m_barIndex;
-        m_trkBar = next;
-        m_barIndex = nextBar;
+        m_trkBar = in;
+        m_barIndex = inBar;
         m_item = found;
         DoItem();
         m_trkBar = walkedTrkBar;
         m_barIndex = walkedBar;
         auto& again =
-            reinterpret_cast<CBarItem*>(next->GetItems()->Bytes() + offset)->As<CRawNote>();
+            reinterpret_cast<CBarItem*>(in->GetItems()->Bytes() + offset)->As<CRawNote>();
         head = again.GetHead(n);
         head.shape &= uint8_t(~kHeadSelected);
         again.SetHead(n, head);
@@ -310,12 +354,15 @@ void CAddTieTask::TieSingle(const TTieCandidate& c)
     if (!c.trkBar)
         return;
     c.trkBar->MakeCurrent();
+    // At the very start of its voice the note takes a tie that comes in from the left; anywhere
+    // else (a grace note before the first main note too) one that leaves the bar.
+    const CRawNote* note = FindCandidateNote(c);
+    const bool fromLeft = c.time == 0 && note && OpensItsVoice(*c.trkBar, *note);
     CBarItem* item = c.trkBar->InsertNewItem(CTie::kKind, c.time);
     if (!item)
         return;
     item->InitAt(c.voice, c.time, c.position);
     const std::ptrdiff_t offset = item->Bytes() - c.trkBar->GetItems()->Bytes();
-    const bool fromLeft = c.time == 0;
     auto& tie = item->As<CTie>();
     tie.Setup(c.staffOffset, c.time, int16_t(fromLeft ? c.position - kTieInFromLeft : c.position),
               int16_t(fromLeft ? c.position : 0), c.line, c.voice, !fromLeft, c.curveUp != 0,

@@ -2,9 +2,10 @@
 // "Tie" and "Add Dotted Tie": every selected head is tied to the next selected head of the same
 // pitch, line, staff and voice when its note is the very next of the voice, in its own bar or at
 // the start of the next one, so a run of three equal notes gets two ties (a note with another
-// note or a rest between it and the next of its pitch gets none). A lone selected note is tied into
-// the next bar when that bar opens with the same pitch, else it gets a tie that leaves its bar (or,
-// at the very start of a bar, one that comes in from the left). The walk records one candidate per
+// note or a rest between it and the next of its pitch gets none). A lone selected note is tied to
+// the next note of its voice when that one holds its pitch (later in its bar, or opening the next
+// bar), else it gets a tie that leaves its bar (or, when it opens its voice at the very start of a
+// bar, one that comes in from the left). The walk records one candidate per
 // selected head while it walks a track and matches them when the track is done. Paste and step
 // entry tie what they inserted through TieRange, which keeps no undo copies of its own: the calling
 // task holds them.
@@ -65,8 +66,8 @@ private:
     };
 
     void ResetCandidates();
-    // When the only note visited is followed at the start of the next bar by its pitch on its
-    // line, that note becomes the second candidate.
+    // When the only note visited is followed by its pitch on its line (the next note of its
+    // voice, in its bar or at the start of the next), that note becomes the second candidate.
     void LookAhead();
     void MatchCandidates();
     void TieSingle(const TTieCandidate& c);

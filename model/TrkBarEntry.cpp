@@ -173,6 +173,29 @@ void PartInterruptedTies(CTrkBar& trkBar, int voice)
             last = item;
     if (last && first)
         PartTieBefore(*before, *last, first);
+    // A tie that comes in from the left ends on the voice's first note: an entry before that note
+    // leaves it nothing to come from, and it goes with the end mark on its note.
+    trkBar.MakeCurrent();
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsTie() || item->GetVoice() != voice ||
+            item->GetBarSpan() != 0)
+            continue;
+        int head = 0;
+        const CRawHead* start = trkBar.FindTieTarget(*item, head, true);
+        const bool startHere = start && gFoundTrkBar == &trkBar;
+        trkBar.MakeCurrent();
+        if (startHere)
+            continue;
+        CRawHead* end = trkBar.FindTieTarget(*item, head, false);
+        trkBar.MakeCurrent();
+        if (!end || end == first || !end->IsNoteOrRawNote())
+            continue;
+        auto& note = end->As<CRawNote>();
+        THeadRec mark = note.GetHead(head);
+        mark.ties &= static_cast<uint8_t>(~kHeadTieEnd);
+        note.SetHead(head, mark);
+        item->MarkDeleted();
+    }
     trkBar.MakeCurrent();
 }
 

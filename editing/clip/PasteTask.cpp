@@ -71,14 +71,20 @@ bool PasteIsLiveMarked(const CBarItem& item)
 }
 
 // Whether no note or rest of the note's voice (grace notes aside) comes before it in its bar: only
-// such a note can end a tie that comes in from the left.
+// such a note can end a tie that comes in from the left. The timing pass lays the voice out in
+// the order of its records, so one standing before it at its own time comes first too (a note
+// pasted where one of the voice stood already); and a note pasted later than the bar's start
+// never opens its voice, though nothing may stand before it yet: rests fill in front of it.
 bool PasteOpensItsVoice(CTrkBar& store, const CBarItem& note)
 {
-    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+    if (note.Rec().time != 0)
+        return false;
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd() && item != &note;
+         item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
         if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == note.GetVoice() &&
-            item->Rec().time < note.Rec().time && !item->As<CRawHead>().IsGrace())
+            !item->As<CRawHead>().IsGrace())
             return false;
     }
     return true;

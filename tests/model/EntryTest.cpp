@@ -427,3 +427,44 @@ TEST(MergeNote, ATiedNoteLastsToTheEndOfItsChain)
 }
 
 } // namespace
+
+// A note entered at a bar's start before the note a tie comes in to from the left (the click
+// landing left of it, where a performed note stands) makes that note the second of its voice: the
+// tie has nothing to come from any more, and it goes with the end mark on its note.
+TEST(EntryAtCursor, ANoteEnteredBeforeTheEndOfATieFromTheLeftTakesTheTieAway)
+{
+    CTestScore score;
+    CTrkBar& trkBar = score.TrkBar(0, 1);
+    CBarItem& tied = AddChord(trkBar, 0, kValueQuarter);
+    constexpr int16_t kTiedAt = 40;
+    tied.Rec().position = kTiedAt;
+    THeadRec head = tied.As<CRawNote>().GetHead(0);
+    head.ties |= kHeadTieEnd;
+    tied.As<CRawNote>().SetHead(0, head);
+    CBarItem* item = trkBar.InsertNewItem(CTie::kKind, 0);
+    ASSERT_NE(item, nullptr);
+    item->InitAt(0, 0, int16_t(kTiedAt - 256));
+    item->As<CTie>().Setup(0, 0, int16_t(kTiedAt - 256), kTiedAt, 0, 0, false, true, false);
+    trkBar.MakeCurrent();
+
+    TScorePos entry = Entry(score, 0, kValueQuarter, -2);
+    entry.position = 0;
+    ASSERT_TRUE(trkBar.AddNoteAtCursor(entry, false, 0));
+    trkBar.MakeCurrent();
+    int ties = 0;
+    int notes = 0;
+    for (CBarItem* it = trkBar.GetItems(); it && !it->IsEnd(); it = it->GetNext()) {
+        if (it->IsDeleted())
+            continue;
+        ties += it->IsTie();
+        if (!it->IsNote())
+            continue;
+        ++notes;
+        const THeadRec seen = it->As<CRawNote>().GetHead(0);
+        if (seen.pitch == 60) {
+            EXPECT_EQ(seen.ties & kHeadTieEnd, 0);
+        }
+    }
+    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(ties, 0);
+}

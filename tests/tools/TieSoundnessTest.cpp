@@ -192,3 +192,85 @@ TEST_F(TieSoundness, PastedTieFromTheLeftEndsOnThePastedFirstNote)
     EXPECT_TRUE(ties[0] & kHeadTieEnd);
     EXPECT_FALSE(ties[1] & kHeadTieEnd);
 }
+
+// Tie on one selected note ties it to the next note of its voice when that holds its pitch, in its
+// own bar too (a lone note in the middle of a bar once took a tie off its bar's end over the equal
+// note after it). A grace note never takes a tie in from the left: that comes in to the first main
+// note of the voice.
+TEST_F(TieSoundness, ALoneNoteTiesToTheNextNoteOfItsVoice)
+{
+    const std::string middle =
+        "--fill '0 0: n71 n71 n71 r' --select 0-0:0-0:480-720" + Command(CAddTieTask::kTie);
+    const std::string graceAlone = "--fill '0 1: n60/1' --select 0-0:1-1:0-240" +
+                                   Command(CGraceTask::kMenuCommand) + " --select 0-0:1-1:0-240";
+    const Case kCases[] = {
+        {"the second of three equal notes", Path("piano.zin"), middle},
+        {"a dotted tie on the second of three", Path("piano.zin"),
+         "--fill '0 0: n71 n71 n71 r' --select 0-0:0-0:480-720" +
+             Command(CAddTieTask::kDottedTie)},
+        {"a grace note opening its bar, the rest of the bar silent", Path("piano.zin"),
+         graceAlone + Command(CAddTieTask::kTie)},
+        {"the grace note's tie undone and done again", Path("piano.zin"),
+         graceAlone + Command(CAddTieTask::kTie) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The second note starts a tie to the third, which ends it; the first is left alone.
+    auto doc = Edit(middle);
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    std::vector<uint8_t> ties;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            ties.push_back(item->As<CRawNote>().GetHead(0).ties & (kHeadTieStart | kHeadTieEnd));
+    const std::vector<uint8_t> expected = {0, kHeadTieStart, kHeadTieEnd};
+    EXPECT_EQ(ties, expected);
+}
+
+// Paste of a bar whose first note a tie comes in to from the left, where that note no longer opens
+// its voice: it lands later than the start of a bar (shorter bars under the block, and rests fill
+// in front of it), or a note of its voice stands at the start already (the paste begins past the
+// end of an overfull bar's voice). The tie from the left goes (it stayed, coming in to a note
+// after others of its voice).
+TEST_F(TieSoundness, PastedTieFromTheLeftGoesWhenItsNoteNoLongerOpensItsVoice)
+{
+    const std::string threeEight = "--fill '0 0: n62/4 r/2' --fill '0 1: n60/4' "
+                                   "--select 0-0:1-1" +
+                                   Command(CAddTieTask::kTie) + " --select 0-0:0-1" +
+                                   Command(kCmdCopy) + " --cursor 0:3:0 --answer '247 6=3 7=8 ok'" +
+                                   Command(kCmdSetMeter) + " --cursor 0:3:0" + Command(kCmdPaste);
+    const std::string afterOverfull = "--fill '0 1: n60/5' --select 0-0:1-1" +
+                                      Command(CAddTieTask::kTie) + " --select 0-0:1-1" +
+                                      Command(kCmdCopy) +
+                                      " --fill '0 3: n81/5 r/1' --fill '0 4: n65/5' "
+                                      "--cursor 0:3:480" +
+                                      Command(kCmdPaste);
+    const Case kCases[] = {
+        {"pasted over three-eight bars", Path("piano.zin"), threeEight},
+        {"undone and done again", Path("piano.zin"),
+         threeEight + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"pasted after an overfull bar", Path("piano.zin"), afterOverfull},
+        {"after an overfull bar, undone and done again", Path("piano.zin"),
+         afterOverfull + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // Neither pasted C ends a tie.
+    for (const std::string& steps : {threeEight, afterOverfull}) {
+        auto doc = Edit(steps);
+        ASSERT_TRUE(doc);
+        for (int bar = 3; bar < 7; ++bar) {
+            CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, int16_t(bar));
+            trkBar.MakeCurrent();
+            for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (!item->IsDeleted() && item->IsNote() &&
+                    item->As<CRawNote>().GetHead(0).pitch == 60) {
+                    EXPECT_EQ(item->As<CRawNote>().GetHead(0).ties & kHeadTieEnd, 0)
+                        << "bar " << bar;
+                }
+            }
+        }
+    }
+}
