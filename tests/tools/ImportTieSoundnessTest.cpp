@@ -1,8 +1,10 @@
 // Edits through zintool edit that once left the ties of imported music (chords whose heads share
-// a line) broken (the score checker runs after every step of a
+// a line, tied notes moved between tracks) broken (the score checker runs after every step of a
 // test run).
 #include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
+#include "editing/notes/MoveTrackTask.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,25 @@ TEST_F(ImportTieSoundness, RespacingMovesEveryTieOfHeadsThatShareALine)
         {"a note entered in the track above", ritmo, nudged + entered},
         {"undone and done again", ritmo,
          nudged + entered + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// Move to Next Track merges a moved note into a note of the target voice that starts with it
+// when the two are of one length. A dotted quarter tied to the eighth after it was merged into a
+// plain quarter, as their values are both quarters: the chord then ended before the eighth, a
+// rest filled the gap, and the tie made again ran over the rest.
+TEST_F(ImportTieSoundness, MoveToTrackMergesATiedNoteOnlyIntoANoteOfItsLength)
+{
+    const std::string dottedQuarterTied =
+        "--fill '1 0: n48' --fill '0 0: n64+67 @720 n64+67/4 n64+67/2'"
+        " --select 0-0:0-0:0-240" +
+        Command(kCmdAddDot) + " --select 0-0:0-0:0-960" + Command(CAddTieTask::kTie) +
+        " --select 0-0:0-0" + Command(CMoveTrackTask::kNextTrack);
+    const Case kCases[] = {
+        {"a dotted quarter onto a quarter", Path("piano.zin"), dottedQuarterTied},
+        {"undone and done again", Path("piano.zin"),
+         dottedQuarterTied + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
