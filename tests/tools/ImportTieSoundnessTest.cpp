@@ -1,5 +1,5 @@
 // Edits through zintool edit that once left the ties of imported music (chords whose heads share
-// a line, tied notes moved between tracks) broken (the score checker runs after every step of a
+// a line, tied notes moved between tracks, notes that share a position) broken (the score checker runs after every step of a
 // test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
@@ -51,6 +51,22 @@ TEST_F(ImportTieSoundness, MoveToTrackMergesATiedNoteOnlyIntoANoteOfItsLength)
         {"a dotted quarter onto a quarter", Path("piano.zin"), dottedQuarterTied},
         {"undone and done again", Path("piano.zin"),
          dottedQuarterTied + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// An Encore file written from a performance holds notes a few ticks apart that share a position
+// (a C at time 0 and again at time 30, both at the bar's start). Tie found the second note again
+// by its position alone, marked the first one's head as the tie's end too, and left the second
+// without it.
+TEST_F(ImportTieSoundness, TieTellsNotesAtOnePositionApartByTime)
+{
+    const std::string cascade = std::string(ZIN_TESTDATA_DIR) + "/encore/midi_artifact_cascade.enc";
+    const Case kCases[] = {
+        {"tie", cascade, "--select 0-0:0-5" + Command(CAddTieTask::kTie)},
+        {"dotted tie", cascade, "--select 0-0:0-5" + Command(CAddTieTask::kDottedTie)},
+        {"undone and done again", cascade,
+         "--select 0-0:0-5" + Command(CAddTieTask::kTie) + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
