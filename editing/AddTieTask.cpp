@@ -312,8 +312,9 @@ CRawNote* CAddTieTask::FindCandidateNote(const TTieCandidate& c)
     if (!c.trkBar)
         return nullptr;
     for (CBarItem* item = c.trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        // Notes of a voice a few ticks apart may share a position: the time tells them apart.
         if (item->IsDeleted() || !item->IsNote() || item->GetVoice() != c.voice ||
-            item->Rec().position != c.position)
+            item->Rec().position != c.position || item->Rec().time != c.time)
             continue;
         auto& note = item->As<CRawNote>();
         if (c.head >= note.GetHeadCount())

@@ -11,8 +11,8 @@
 // task holds them.
 //
 // What holds: at most kMaxCandidates heads of a track are recorded; a head is found again by its
-// place (voice, position, head index, staff offset, line and pitch), never through an address
-// kept across an insertion.
+// place (voice, time, position, head index, staff offset, line and pitch), never through an
+// address kept across an insertion.
 #include "editing/Cruise.h"
 
 #include <cstdint>

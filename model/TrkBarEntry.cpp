@@ -1171,8 +1171,10 @@ CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
             const bool overlapsEnd = start < spanEnd && end >= spanEnd;
             if (overlapsHere || overlapsEnd)
                 used |= static_cast<uint8_t>(1 << item->GetVoice());
+            // A chord of the copy's own length takes it (one of its value with another dot or
+            // tuplet ratio does not), or one that lasts over the whole span.
             if (bar == this && !chordFound && start == copyTime &&
-                (end >= spanEnd || chord.GetValueCode() == copy.GetValueCode()))
+                (end >= spanEnd || chord.GetDuration() == copy.GetDuration()))
                 chordFound = item;
         }
         offset += bar->GetBarDuration();

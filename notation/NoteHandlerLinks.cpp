@@ -37,6 +37,36 @@ void CollectHeadLink(CRawNote& note, int n, uint8_t bit, TItemRefList& list, TFi
     }
 }
 
+// Heads of one line can hold more than one tie, and each head's search finds the tie whose key
+// names the head's pitch: a tie whose key still names a pitch its head had before (a fret
+// nudged, a head spelled again) is found only once the ties of that key are out of the way. Lists
+// the ties the head searches find while those listed from the entry `first` on are hidden, until
+// no more come up.
+void CollectSharedTies(CTrkBar& store, CRawNote& note, TItemRefList& list, int first)
+{
+    std::vector<CBarItem*> hidden;
+    for (int listed = first; listed < list.GetCount() && list.HasRoom();) {
+        for (; listed < list.GetCount(); ++listed) {
+            CBarItem* item = list[listed].item;
+            if (item->IsTie() && !item->IsDeleted()) {
+                item->Rec().flags |= kItemDeleted;
+                hidden.push_back(item);
+            }
+        }
+        for (int n = 0; n < note.GetHeadCount() && list.HasRoom(); ++n) {
+            const uint8_t ties = note.GetHead(n).ties;
+            if (ties & kHeadTieEnd)
+                if (CBarItem* tie = store.FindTieTo(note, n))
+                    list.Add(static_cast<int16_t>(n), tie, gFoundTrkBar);
+            if (ties & kHeadTieStart)
+                if (CBarItem* tie = store.FindTieFrom(note, n))
+                    list.Add(static_cast<int16_t>(n), tie, gFoundTrkBar);
+        }
+    }
+    for (CBarItem* item : hidden)
+        item->Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+}
+
 // Whether a head ends a tie or glissando, which the searches may find in the previous bar.
 bool EndsLinkFromBefore(const CRawNote& note)
 {
@@ -124,6 +154,7 @@ void CNoteHandler::CollectAttached(CRawHead& head, TItemRefList& list, int headI
     list.CollectSpans(*store, note);
 
     const int heads = note.GetHeadCount();
+    const int firstHeadLink = list.GetCount();
     for (int n = 0; n < heads; ++n) {
         if (headIndex != kAllHeads && n != headIndex)
             continue;
@@ -134,6 +165,8 @@ void CNoteHandler::CollectAttached(CRawHead& head, TItemRefList& list, int headI
         CollectHeadLink(note, n, kHeadGlissStart, list,
                         [&] { return store->FindGlissandoFrom(note, n); });
     }
+    if (headIndex == kAllHeads)
+        CollectSharedTies(*store, note, list, firstHeadLink);
 
     CLiveItems items(*store);
     while (CBarItem* item = items.Next())

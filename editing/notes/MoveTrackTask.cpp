@@ -35,7 +35,8 @@ int MoveClefOf(CScore& score, CLine* line, int track)
 
 // Whether a moved note may go into the voice of the target bar at its time: no note of the voice
 // sounds there over any of its own span, unless one starts at its very time to take its heads as
-// a chord (one of its value, or one lasting the whole length moved).
+// a chord (one of its length - a dot or a tuplet makes another one - or one lasting the whole
+// length moved).
 bool MoveVoiceTakes(CTrkBar& store, int voice, const CRawNote& moving, int32_t length)
 {
     const double start = moving.Rec().head.item.time;
@@ -49,8 +50,8 @@ bool MoveVoiceTakes(CTrkBar& store, int voice, const CRawNote& moving, int32_t l
         const double otherEnd = other.GetEndTimeExact();
         if (otherStart >= end || otherEnd <= start)
             return false;
-        const bool chord = otherStart == start && (other.GetValueCode() == moving.GetValueCode() ||
-                                                   otherEnd >= start + length);
+        const bool chord =
+            otherStart == start && (otherEnd == end || otherEnd >= start + length);
         takes = chord;
         return !takes;
     });
