@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class CBar;
 class CChunkStream;
@@ -267,6 +268,11 @@ public:
     void DrawBarItems();
     void DrawCourtesy();
     void DrawContinuations();
+    // Each item of an earlier system that runs on into this bar's system up to this bar or past
+    // it (a slur, a line), with its track: called in the coordinates the item is drawn in on this
+    // system (the covered bars of earlier systems laid out to the left of it), its track-bar,
+    // system and staff current. The bars are back in place when it returns.
+    void ForEachContinuation(const std::function<void(CBarItem&, int16_t)>& visit);
     void DrawItemsInRect(const RECT& rect);
     void Redraw(int fromTime);
 

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -492,7 +493,7 @@ void CBar::DrawCourtesy()
     }
 }
 
-void CBar::DrawContinuations()
+void CBar::ForEachContinuation(const std::function<void(CBarItem&, int16_t)>& visit)
 {
     CLine* line = GetLine();
     const TBarScoreLinks* links = Links();
@@ -557,7 +558,7 @@ void CBar::DrawContinuations()
                 line->MakeCurrent();
                 gScoreContext.staff = line->GetStaff(t);
                 item.SetStaffContext();
-                item.Draw();
+                visit(item, t);
                 for (const TSaved& s : saved) {
                     s.bar->SetLeft(s.left);
                     s.bar->SetLineIndex(s.line);
@@ -566,6 +567,17 @@ void CBar::DrawContinuations()
             });
         }
     }
+}
+
+void CBar::DrawContinuations()
+{
+    CLine* line = GetLine();
+    const TBarScoreLinks* links = Links();
+    if (!line || !links || !links->getLine || !links->getLineRight || !links->getBarCount)
+        return;
+    ForEachContinuation([](CBarItem& item, int16_t) { item.Draw(); });
+    CScoreContextSaver saver;
+    const int16_t tracks = TrackCount();
 
     // Lyric lines and ties that run on from the last bar of the system before.
     CBar* previous = GetRelativeBar(-1);

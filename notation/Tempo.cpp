@@ -43,12 +43,13 @@ POINT Anchor(const CTempo& tempo)
 }
 
 // How far (device units) a mark over the staff whose rectangle is `extent` rises so that it
-// stands a step clear above the slurs over the notes beneath it: those of the track-bar of its
-// staff in the current bar. 0 when none comes near.
+// stands a step clear above the upward slurs of its staff that pass under it: those of the bars
+// of its system, and those that run on into its system from an earlier one, each where it is
+// drawn. 0 when none comes near.
 int LiftOverSlursBelow(const CTempo& tempo, const RECT& extent)
 {
     const CBar* bar = gScoreContext.bar;
-    const CLine* line = gScoreContext.line;
+    CLine* line = gScoreContext.line;
     const CStaff* staff = gScoreContext.staff;
     const TBarScoreLinks* links = CBar::GetScoreLinks();
     if (!bar || !line || !staff || !links || !links->getTrkBar || extent.right <= extent.left ||
@@ -57,27 +58,20 @@ int LiftOverSlursBelow(const CTempo& tempo, const RECT& extent)
     const int track = tempo.IsStaffAttached() && gScoreContext.track
                           ? gScoreContext.track->GetIndex()
                           : line->GetFirstVisibleStaff();
-    CTrkBar* trkBar = track >= 0 ? links->getTrkBar(int16_t(track), bar->GetIndex()) : nullptr;
-    if (!trkBar)
+    if (track < 0)
         return 0;
     const int gap = std::max(staff->GetLineSpacing() / 2, 1);
     int lift = 0;
-    CScoreContextSaver saver;
-    if (gCurrentArtist)
-        gCurrentArtist->PushFont();
-    trkBar->MakeCurrent();
-    for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-        if (item->Header().length <= 0)
-            break;
-        if (item->IsDeleted() || item->Header().kind != CSlur::kKind ||
-            item->Header().length < CSlur::kLength)
-            continue;
-        auto& slur = item->As<CSlur>();
+    const auto clear = [&](CBarItem& item) {
+        if (item.IsDeleted() || item.Header().kind != CSlur::kKind ||
+            item.Header().length < CSlur::kLength)
+            return;
+        auto& slur = item.As<CSlur>();
         if (!slur.IsCurveUp())
-            continue;
+            return;
         POINT points[kMaxCurvePoints];
         if (slur.ComputePoints(points) < 4)
-            continue;
+            return;
         constexpr int kSegments = 32;
         POINT flat[kSegments + 2];
         const int count = FlattenBezier(points, flat, kSegments);
@@ -89,7 +83,27 @@ int LiftOverSlursBelow(const CTempo& tempo, const RECT& extent)
             const int top = std::min(a.y, b.y);
             lift = std::max<int>(lift, extent.bottom - (top - gap));
         }
+    };
+    CScoreContextSaver saver;
+    if (gCurrentArtist)
+        gCurrentArtist->PushFont();
+    const int first = line->Rec().firstBar;
+    for (int b = first; b < first + line->Rec().barCount; ++b) {
+        CTrkBar* trkBar = links->getTrkBar(int16_t(track), int16_t(b));
+        if (!trkBar)
+            continue;
+        trkBar->MakeCurrent();
+        for (CBarItem* item = trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            clear(*item);
+        }
     }
+    if (CBar* opening = line->GetBar(0); opening && opening->GetIndex() > 0)
+        opening->ForEachContinuation([&](CBarItem& item, int16_t itemTrack) {
+            if (itemTrack == track)
+                clear(item);
+        });
     if (gCurrentArtist)
         gCurrentArtist->PopFont();
     return lift;
@@ -181,8 +195,8 @@ void MeasureParts(CTempo& tempo, RECT& text, RECT& mark)
 }
 
 // How far (device units) the mark is drawn above where its offsets put it: a mark over the
-// staff stands a step clear above the slurs over the notes of its staff in its bar, such as one
-// put in after the mark was placed.
+// staff stands a step clear above the slurs passing under it on its staff, such as one put in
+// after the mark was placed.
 int LiftOverSlurs(CTempo& tempo)
 {
     RECT text;

@@ -268,11 +268,29 @@ void CPagePane::Paint(const RECT& rect)
         CGuideContext context(*this);
         DrawNoteGuide(false);
     }
-    CBitmap* old = memory->SelectObject(&bitmap);
+    // So are the caret and the play marker: one the copy meets is erased first, whole; one
+    // outside the area stays drawn, and known to be (taken for painted over, it would stay on
+    // the page once the caret moved on).
     if (m_view && m_view->GetLastClickedPane() == this) {
-        m_view->MarkerDrawn() = false;
-        m_view->CaretDrawn() = false;
+        const auto meets = [&clipped](const RECT& guide) {
+            return guide.left <= clipped.right && guide.right >= clipped.left &&
+                   guide.top <= clipped.bottom && guide.bottom >= clipped.top;
+        };
+        if (m_view->CaretDrawn() && meets(m_caretRect))
+            ToggleCaret();
+        if (m_view->MarkerDrawn() && meets(m_markerRect))
+            TogglePlayMarker();
+        // One that could not be inverted back is painted afresh.
+        if (m_view->CaretDrawn() && meets(m_caretRect)) {
+            m_view->CaretDrawn() = false;
+            InvalidateRect(&m_caretRect, true);
+        }
+        if (m_view->MarkerDrawn() && meets(m_markerRect)) {
+            m_view->MarkerDrawn() = false;
+            InvalidateRect(&m_markerRect, true);
+        }
     }
+    CBitmap* old = memory->SelectObject(&bitmap);
     if (m_document)
         CPagePainter(*m_document).PaintArea(*memory, m_pageIndex, clipped, GetLocalRect());
     dc->BitBlt(clipped.left, clipped.top, area.width(), area.height(), memory.get(), 0, 0, SRCCOPY);

@@ -11,6 +11,7 @@
 #include "model/Score.h"
 #include "model/ScorePos.h"
 #include "model/LiveItems.h"
+#include "model/PagePane.h"
 #include "model/NewScoreSettings.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -25,6 +26,7 @@
 #include "sequencer/Midi.h"
 #include "shell/Assembly.h"
 #include "shell/Desktop.h"
+#include "shell/PagePainter.h"
 #include "shell/ZinApp.h"
 #include "shell/ScriptPress.h"
 #include "shell/ZinView.h"
@@ -37,6 +39,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QWidget>
 #include <QWindow>
@@ -47,6 +50,18 @@
 #include <vector>
 
 namespace {
+
+// The screen artist that start-up makes current, in force while it lives: the caret is drawn
+// with it.
+struct TScreenArtist
+{
+    TScreenArtist() { gCurrentArtist = &artist; }
+    ~TScreenArtist() { gCurrentArtist = saved; }
+    TScreenArtist(const TScreenArtist&) = delete;
+    TScreenArtist& operator=(const TScreenArtist&) = delete;
+    CArtist artist;
+    CArtist* saved = gCurrentArtist;
+};
 
 // The editor as the user starts it, its main window shown and active, on a piano score whose
 // treble staff holds four quarters in each of its first three bars (the fourth is empty).
@@ -214,14 +229,7 @@ TEST_F(WindowInputTest, SpaceInTheChordModeOfTheStepWindowShowsTheCaretAtTheNext
     m_desktop->OnCommand(kCmdStepInput);
     ASSERT_TRUE(m_app.IsStepInputShown());
     m_app.GetStepWnd()->SetMode(CStepWnd::kModeChords);
-    // The screen artist that start-up makes current: the caret is drawn with it.
-    CArtist artist;
-    struct TArtistInForce
-    {
-        CArtist* saved = gCurrentArtist;
-        ~TArtistInForce() { gCurrentArtist = saved; }
-    } inForce;
-    gCurrentArtist = &artist;
+    const TScreenArtist artist;
     m_pane->GetWidget()->activateWindow();
     ASSERT_TRUE(CSystemInput::Click(m_pane->GetWidget(), QPoint(300, 600)));
     m_doc->SetCurrentBar(1, true);
@@ -291,6 +299,59 @@ TEST_F(WindowInputTest, CtrlLSlursAsTheMenuDoesNotAsTheCtrlVariant)
             slurs.push_back(&item->As<CSlur>());
     ASSERT_EQ(slurs.size(), 1u);
     EXPECT_TRUE(slurs[0]->IsCurveUp());
+}
+
+// The caret blinking where a rubber band started, beside the note the band took: a refresh of
+// the music round the note (the selection's, a deletion's) paints an area the caret lies outside,
+// and the caret must stay known as drawn. Once the paint took it for painted over, so that it
+// blinked inverted from then on, and erasing it before the cursor moved left its staff-high line
+// on the page.
+TEST_F(WindowInputTest, ACaretBesideARefreshIsStillErasedWhenItMoves)
+{
+    // No blinking but the test's own: the caret shows or hides only where it says so.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(100000000);
+    const TScreenArtist artist;
+    CScore& score = m_doc->GetScore();
+    std::string why;
+    ASSERT_TRUE(FillTrkBar(*score.GetTrkBar(1, 2), "n48/1", why)) << why;
+    m_pane->Redraw();
+    QWidget* widget = m_pane->GetWidget();
+    CZinView* view = CZinView::FromDocument(*m_doc);
+    const auto at = [&](int bar, int position, int step) {
+        return QPoint(score.GetBar(int16_t(bar))->PosToX(position),
+                      score.GetBar(int16_t(bar))->GetStaff(1)->StepToY(step));
+    };
+    // On the bass staff, from above it at the end of the second bar to below the whole note of
+    // the third.
+    ASSERT_TRUE(CSystemInput::Drag(widget, at(1, 1000, 8), at(2, 400, -8)));
+    Pump();
+    ASSERT_EQ(m_doc->GetSelect().GetItemCount(), 1);
+    if (!view->CaretDrawn())
+        m_pane->ToggleCaret(); // its blink
+    ASSERT_TRUE(view->CaretDrawn());
+    const RECT caret = m_pane->GetCaretRect();
+    const CBar& third = *score.GetBar(2);
+    ASSERT_LT(caret.left, third.GetLeft()) << "the caret stands in the second bar";
+
+    TDirtyRect refresh{};
+    refresh.page = int16_t(m_pane->GetPageIndex());
+    refresh.rect = RECT{third.GetLeft() + 2, caret.top, third.GetRight(), caret.bottom};
+    m_doc->RedrawDirtyRects(&refresh, 1);
+    // The caret is erased as the view erases it before the cursor moves.
+    m_pane->HideCursors();
+    QApplication::setCursorFlashTime(flash);
+
+    const QRect area(QPoint(caret.left - 2, caret.top - 2),
+                     QPoint(caret.right + 2, caret.bottom + 2));
+    const QImage page = CPagePainter(*m_doc).PaintImage(m_pane->GetPageIndex());
+    const QImage shown = m_pane->GetBackingImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(page.rect().contains(area) && shown.rect().contains(area));
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            differing += page.pixel(x, y) != shown.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels where the caret stood";
 }
 
 // A note tool's click through the window: the pane under the pointer gets it, and the note goes

@@ -21,8 +21,11 @@
 #include "platform/MessageBox.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/DialogAnswers.h"
+#include "resources/CommandIds.h"
 #include "shell/Assembly.h"
 #include "shell/PagePainter.h"
+#include "shell/ScriptScoreSteps.h"
+#include "shell/dialogs/TempoDlg.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -112,6 +115,20 @@ TMidiBytes Leap()
     conductor.Add(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}).End();
     std::multimap<int, std::vector<int>> melody;
     AddVoice(melody, 0, {72, 90, 72, 71}, 4 * kSixteenth);
+    return MakeMidiFile(1, 480, {conductor, TrackOf(melody)});
+}
+
+// One voice in quarters at the top of the staff and just over it, stems down, `bars` bars of
+// 4/4: no beams, and a slur over the bars arches above the staff.
+TMidiBytes HighQuarters(int bars)
+{
+    CMidiTrackBuilder conductor;
+    conductor.Add(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}).End();
+    std::vector<int> keys;
+    for (int bar = 0; bar < bars; ++bar)
+        keys.insert(keys.end(), {77, 79, 81, 79});
+    std::multimap<int, std::vector<int>> melody;
+    AddVoice(melody, 0, keys, 4 * kSixteenth);
     return MakeMidiFile(1, 480, {conductor, TrackOf(melody)});
 }
 
@@ -253,10 +270,11 @@ TEST_F(DenseVoices, ImportedSixteenthsKeepTheirHeadsAndAccidentalsApart)
                 << drawn::Describe(heads[i]) << " over " << drawn::Describe(heads[j]);
 }
 
-// Each score imported, the first bar of its first staff selected and slurred (Ctrl+L), the page
-// drawn: no two accidentals over each other, the tempo mark's note and figures clear of every
-// head, stem, beam and accidental, and each slur clear of the heads, accidentals, stems and
-// beams it passes and of the tempo mark above them.
+// Each score imported, bars of its first staff selected and slurred (Ctrl+L), the page with the
+// last of them drawn: no two accidentals over each other, the tempo mark's note and figures clear
+// of every head, stem, beam and accidental, and each slur clear of the heads, accidentals, stems
+// and beams it passes and of the tempo mark above them, whether the slur starts in the mark's bar,
+// in a bar before it or on the system before.
 TEST_F(DenseVoices, MarksAndSlursKeepClearOfTheNotes)
 {
     constexpr int kSlur = 35301;
@@ -265,22 +283,43 @@ TEST_F(DenseVoices, MarksAndSlursKeepClearOfTheNotes)
         const char* name;
         TMidiBytes (*file)();
         bool tempoMark;
+        int16_t firstSlurred; // the bars slurred
+        int16_t lastSlurred;
+        bool systemsApart; // the first of them ends the system before the last's
+        int markedBar;     // a bar given a tempo mark with Set Tempo before the slur (-1: none)
     };
     const Case kCases[] = {
         {"two voices of sixteenths and eighths a second apart, with a tempo mark",
-         [] { return DenseFugue(true); }, true},
-        {"a leap up to a sharpened note and back", Leap, false},
+         [] { return DenseFugue(true); }, true, 0, 0, false, -1},
+        {"a leap up to a sharpened note and back", Leap, false, 0, 0, false, -1},
+        {"quarters over the staff slurred from the bar before the tempo mark's",
+         [] { return HighQuarters(2); }, true, 0, 1, false, 1},
+        {"quarters over the staff slurred from the system before the tempo mark's",
+         [] { return HighQuarters(8); }, true, 3, 4, true, 4},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CZinDoc> doc = Import(c.file());
         ASSERT_NE(doc, nullptr);
         doc->SetZoom(400, false);
-        doc->SetCurrentBar(0, true);
-        doc->GetSelect().SelectSpan(0, 0, 0, 0, 0, 32767);
+        const CScore& score = doc->GetScore();
+        const CBar* last = score.GetBar(c.lastSlurred);
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(score.GetBar(c.firstSlurred)->GetLineIndex() < last->GetLineIndex(),
+                  c.systemsApart);
+        if (c.markedBar >= 0) {
+            TScriptLine place;
+            place.bar = c.markedBar;
+            std::string why;
+            ASSERT_TRUE(CScriptScoreSteps::PlaceCursor(*doc, place, why)) << why;
+            QueueDialogAnswer({CTempoDlg::kTemplateId, {{4, "100"}, {5, "1"}}, true, "tempo"});
+            doc->DoCommand(kCmdSetTempo);
+        }
+        doc->SetCurrentBar(c.firstSlurred, true);
+        doc->GetSelect().SelectSpan(0, c.firstSlurred, 0, 0, c.lastSlurred, 32767);
         doc->DoCommand(kSlur);
 
-        const drawn::TPage page = drawn::Draw(*doc);
+        const drawn::TPage page = drawn::Draw(*doc, last->GetPageIndex());
         std::vector<QRectF> heads;
         std::vector<QRectF> accidentals;
         std::vector<QRectF> tempo;
