@@ -72,8 +72,8 @@ bool IsNewItem(const CBarItem& item)
 // A place for an item put in after `before` at the time given: where the bar's spacing puts that
 // time, kept after `before` and before the next note or rest of its voice (a bar spaced unevenly,
 // or a voice fuller than its meter, would otherwise put it past its neighbours). The marks of the
-// voice between them keep their order too: one of a later time stays after the item, one of its
-// time or earlier before it.
+// voice between them keep their order too: one of a later time stays after the item, one of a
+// time from after `before` up to the item's before it.
 int16_t PlaceAfter(CBar& bar, const CBarItem& before, CBarItem& from, int time)
 {
     int lower = before.Rec().position;
@@ -93,7 +93,7 @@ int16_t PlaceAfter(CBar& bar, const CBarItem& before, CBarItem& from, int time)
                    !(item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0)) {
             if (item->Rec().time > time)
                 upper = std::min(upper, int(item->Rec().position));
-            else if (item->Rec().position < upper)
+            else if (item->Rec().time > before.Rec().time && item->Rec().position < upper)
                 lower = std::max(lower, int(item->Rec().position) - 1);
         }
     }
