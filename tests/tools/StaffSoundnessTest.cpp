@@ -5,6 +5,7 @@
 #include "editing/AddTieTask.h"
 #include "editing/notes/NewStaffTask.h"
 #include "editing/notes/TablatureTask.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,24 @@ TEST_F(StaffSoundness, NotesToTablatureShowsTheCopiesOnTheTablaturesOwnStaff)
         {"two tied notes, the tie copied", Path("guitar.zin"),
          "--fill '0 0: n67 n67 r r' --select 0-0:0-0" + Command(CAddTieTask::kTie) + nextStaff +
              " --answer '258 33=1 34=0 ok'" + copy},
+    };
+    RunCases(kCases);
+}
+
+// A bar of the treble staff whose note and rests are shown on the bass staff below, pasted into
+// the bass staff: the rests kept their offset, which pointed below the score's last staff (the
+// heads already went back to their own staff). Both are shown on the staff they were pasted to.
+TEST_F(StaffSoundness, PastedRestsShownOnAStaffTheDestinationHasNotStandOnTheirOwn)
+{
+    const std::string shownBelow =
+        "--fill '0 0: n60 r r r' --select 0-0:0-0" + Command(CNewStaffTask::kNextStaff);
+    const Case kCases[] = {
+        {"into the bass staff", Path("piano.zin"),
+         shownBelow + " --select 0-0:0-0" + Command(kCmdCopy) + " --cursor 1:1:0" +
+             Command(kCmdPaste)},
+        {"undone and done again", Path("piano.zin"),
+         shownBelow + " --select 0-0:0-0" + Command(kCmdCopy) + " --cursor 1:1:0" +
+             Command(kCmdPaste) + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
