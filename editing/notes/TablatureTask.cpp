@@ -315,6 +315,10 @@ void CTablatureTask::DoItem()
     } else {
         copy->SetSlurStart(false);
     }
+    // Lines (pedals, groups, bends, hairpins) stay with the staff's notes: the copies carry no
+    // mark of them.
+    copy->SetLineStart(false);
+    copy->SetLineEnd(false);
     int from = 0;
     for (int k = 0; k < copy->GetHeadCount(); ++k) {
         const int h = headAt(k);

@@ -2,6 +2,7 @@
 // does not have (the checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "ToolRun.h"
+#include "editing/AddPedalTask.h"
 #include "editing/AddTieTask.h"
 #include "editing/notes/NewStaffTask.h"
 #include "editing/notes/TablatureTask.h"
@@ -37,6 +38,25 @@ TEST_F(StaffSoundness, NotesToTablatureShowsTheCopiesOnTheTablaturesOwnStaff)
         {"two tied notes, the tie copied", Path("guitar.zin"),
          "--fill '0 0: n67 n67 r r' --select 0-0:0-0" + Command(CAddTieTask::kTie) + nextStaff +
              " --answer '258 33=1 34=0 ok'" + copy},
+    };
+    RunCases(kCases);
+}
+
+// A pedal line under the guitar staff's notes, which are then copied into the tablature, with
+// and without their ties, slurs and glissandi: the copies kept the marks of the line's start and
+// end, though no line goes along. They carry none.
+TEST_F(StaffSoundness, NotesToTablatureLeavesTheMarksOfLinesOffTheCopies)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type guitar " + Path("guitar.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string pedal =
+        "--fill '0 0: n67 n69 n71 r' --select 0-0:0-0:0-1440" + Command(CAddPedalTask::kFullPedal) +
+        " --select 0-0:0-0";
+    const std::string copy = Command(CTablatureTask::kCommand);
+    const Case kCases[] = {
+        {"without the links", Path("guitar.zin"), pedal + " --answer '258 33=0 34=0 ok'" + copy},
+        {"with the links", Path("guitar.zin"), pedal + " --answer '258 33=1 34=0 ok'" + copy},
     };
     RunCases(kCases);
 }
