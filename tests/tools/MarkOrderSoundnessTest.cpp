@@ -2,6 +2,7 @@
 // dynamic) out of order with its notes: a mark of a later time standing left of a note, or a note
 // standing left of a mark of an earlier time (the checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
+#include "ToolRun.h"
 #include "editing/NotateAsTask.h"
 #include "resources/CommandIds.h"
 
@@ -17,6 +18,15 @@ class MarkOrderSoundness : public EditSoundnessFixture
 
 // A chord symbol placed in the middle of an empty bar keeps its place while sixteenths of the
 // other staff widen the bar's first beat, and a half note is then entered at the bar's start.
+// The command `id` given `times` times over.
+std::string Repeated(int id, int times)
+{
+    std::string steps;
+    for (int n = 0; n < times; ++n)
+        steps += " --command " + std::to_string(id);
+    return steps;
+}
+
 const std::string kSymbolAfterHalfNote =
     "--tool 918:16 --click 0:0:480:1 --tool 903:5 --click 1:0:0:-4 --click 1:0:120:-4"
     " --click 1:0:240:-4 --click 1:0:360:-4 --tool 903:2 --click 0:0:0:-4";
@@ -33,6 +43,29 @@ TEST_F(MarkOrderSoundness, ANoteSplitInTwoKeepsItsSecondPartLeftOfALaterMark)
         {"two tied notes", Path("piano.zin"), steps},
         {"undone and done again", Path("piano.zin"),
          steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// Notes of two voices a step apart at a bar's start stand side by side; a symbol of a later time
+// stood just right of them when a note entered later spaced the bar again and pushed the upper
+// voice's note past the symbol. The push stops short of the marks of the note's voice as it stops
+// short of its notes. (Steps a soak run found on a new single-staff score, cut down.)
+TEST_F(MarkOrderSoundness, NotesPushedApartStayLeftOfTheLaterMarksOfTheirVoice)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string steps =
+        "--tool 903:3 --click 0:0:480:0 --select 0-0:0-0" + Command(kCmdCopy) +
+        " --tool 916:5 --click 0:3:240:4" + Repeated(kCmdUndo, 2) + Repeated(kCmdRedo, 2) +
+        " --click 0:0:0:-8 --answer '236 3=1 ok'" + Command(kCmdDeleteMeasure) +
+        Repeated(kCmdUndo, 4) + Repeated(kCmdRedo, 4) +
+        " --tool 903:4 --click 0:2:1440:1 --tool 903:1 --click 0:1:480:8" + Command(kCmdMerge) +
+        " --click 0:1:1440:-6 --answer '238 scroll:14=9 9=1 ok'" + Command(kCmdSetKey) +
+        Repeated(kCmdUndo, 9) + Repeated(kCmdRedo, 9) + " --click 0:2:480:7";
+    const Case kCases[] = {
+        {"a note entered after them", Path("single.zin"), steps},
     };
     RunCases(kCases);
 }
