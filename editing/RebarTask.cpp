@@ -177,7 +177,11 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
         if (old.startNote >= 0)
             item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)]).second);
         else if (old.reach > 0 && bars == 0)
-            item->SetPosition(int16_t(end - old.reach));
+            // One that came in from left of the note area stays there: its end note may move on
+            // when the bar is spaced again, and the tie's start does not follow it.
+            item->SetPosition(int16_t(item->Rec().position < 0
+                                          ? std::min<int>(item->Rec().position, end - old.reach)
+                                          : end - old.reach));
         else
             item->SetPosition(int16_t(m_newBar->TimeToPosLinear(rel)));
         return true;
