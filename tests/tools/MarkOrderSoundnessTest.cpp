@@ -3,7 +3,10 @@
 // standing left of a mark of an earlier time (the checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "ToolRun.h"
+#include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
+#include "editing/PageLayoutTask.h"
+#include "editing/RebarTask.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,29 @@ TEST_F(MarkOrderSoundness, NotesPushedApartStayLeftOfTheLaterMarksOfTheirVoice)
         Repeated(kCmdUndo, 9) + Repeated(kCmdRedo, 9) + " --click 0:2:480:7";
     const Case kCases[] = {
         {"a note entered after them", Path("single.zin"), steps},
+    };
+    RunCases(kCases);
+}
+
+// A tie coming in from the left to the first note of a bar that Rebar pours into the bar before:
+// the tie was set as far before its note as the note then stood, and when the bar was spaced
+// again and the note moved left, the tie stood right of the music after it. It stays left of the
+// note area. (Steps a soak run found on a new voice score, cut down.)
+TEST_F(MarkOrderSoundness, RebarKeepsATieInFromTheLeftLeftOfTheBarsMusic)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type voice " + Path("voice.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string steps =
+        "--tool 903:6 --click 2:1:240:9 --answer '239 3=1 4=6 5=1 6=2 7=1 ok'" +
+        Command(CPageLayoutTask::kCommand) + " --click 1:3:0:0,1:3:0:-2" + Repeated(kCmdUndo, 3) +
+        Repeated(kCmdRedo, 3) + " --select 0-2:1-2" + Command(CAddTieTask::kTie) +
+        " --click 2:0:0:8,2:0:480:-6" + Repeated(kCmdUndo, 5) + Repeated(kCmdRedo, 4) +
+        " --click 2:1:480:6 --tool 903:13 --click 0:0:1440:7" +
+        Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"poured into the first bar", Path("voice.zin"), steps},
+        {"undone and done again", Path("voice.zin"), steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
