@@ -88,8 +88,7 @@ int16_t PlaceAfter(CBar& bar, const CBarItem& before, CBarItem& from, int time)
                 upper = std::min(upper, int(item->Rec().position));
                 break;
             }
-        } else if (!item->IsData() && !item->IsRawNote() && !item->IsKeySig() &&
-                   !item->IsClef() &&
+        } else if (!item->IsData() && !item->IsRawNote() && !item->IsKeySig() && !item->IsClef() &&
                    !(item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0)) {
             if (item->Rec().time > time)
                 upper = std::min(upper, int(item->Rec().position));

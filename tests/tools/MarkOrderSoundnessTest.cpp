@@ -44,8 +44,7 @@ TEST_F(MarkOrderSoundness, ANoteSplitInTwoKeepsItsSecondPartLeftOfALaterMark)
         kSymbolAfterHalfNote + " --select 0-0:0-0" + Command(CNotateAsTask::kTwoTiedNotes);
     const Case kCases[] = {
         {"two tied notes", Path("piano.zin"), steps},
-        {"undone and done again", Path("piano.zin"),
-         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"undone and done again", Path("piano.zin"), steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
@@ -87,8 +86,7 @@ TEST_F(MarkOrderSoundness, RebarKeepsATieInFromTheLeftLeftOfTheBarsMusic)
         Command(CPageLayoutTask::kCommand) + " --click 1:3:0:0,1:3:0:-2" + Repeated(kCmdUndo, 3) +
         Repeated(kCmdRedo, 3) + " --select 0-2:1-2" + Command(CAddTieTask::kTie) +
         " --click 2:0:0:8,2:0:480:-6" + Repeated(kCmdUndo, 5) + Repeated(kCmdRedo, 4) +
-        " --click 2:1:480:6 --tool 903:13 --click 0:0:1440:7" +
-        Command(CRebarTask::kCommand);
+        " --click 2:1:480:6 --tool 903:13 --click 0:0:1440:7" + Command(CRebarTask::kCommand);
     const Case kCases[] = {
         {"poured into the first bar", Path("voice.zin"), steps},
         {"undone and done again", Path("voice.zin"), steps + Command(kCmdUndo) + Command(kCmdRedo)},

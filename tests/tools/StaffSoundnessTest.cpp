@@ -50,9 +50,8 @@ TEST_F(StaffSoundness, NotesToTablatureLeavesTheMarksOfLinesOffTheCopies)
     int status = -1;
     const std::string made = RunTool("new --type guitar " + Path("guitar.zin"), &status);
     ASSERT_EQ(status, 0) << made;
-    const std::string pedal =
-        "--fill '0 0: n67 n69 n71 r' --select 0-0:0-0:0-1440" + Command(CAddPedalTask::kFullPedal) +
-        " --select 0-0:0-0";
+    const std::string pedal = "--fill '0 0: n67 n69 n71 r' --select 0-0:0-0:0-1440" +
+                              Command(CAddPedalTask::kFullPedal) + " --select 0-0:0-0";
     const std::string copy = Command(CTablatureTask::kCommand);
     const Case kCases[] = {
         {"without the links", Path("guitar.zin"), pedal + " --answer '258 33=0 34=0 ok'" + copy},
