@@ -73,7 +73,8 @@ bool IsNewItem(const CBarItem& item)
 // time, kept after `before` and before the next note or rest of its voice (a bar spaced unevenly,
 // or a voice fuller than its meter, would otherwise put it past its neighbours). The marks of the
 // voice between them keep their order too: one of a later time stays after the item, one of a
-// time from after `before` up to the item's before it.
+// time from after `before` up to the item's before it (ties, slurs and lines move with the notes
+// they join).
 int16_t PlaceAfter(CBar& bar, const CBarItem& before, CBarItem& from, int time)
 {
     int lower = before.Rec().position;
@@ -89,6 +90,7 @@ int16_t PlaceAfter(CBar& bar, const CBarItem& before, CBarItem& from, int time)
                 break;
             }
         } else if (!item->IsData() && !item->IsRawNote() && !item->IsKeySig() && !item->IsClef() &&
+                   !item->IsTieType() &&
                    !(item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0)) {
             if (item->Rec().time > time)
                 upper = std::min(upper, int(item->Rec().position));
