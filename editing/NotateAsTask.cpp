@@ -71,18 +71,31 @@ bool IsNewItem(const CBarItem& item)
 
 // A place for an item put in after `before` at the time given: where the bar's spacing puts that
 // time, kept after `before` and before the next note or rest of its voice (a bar spaced unevenly,
-// or a voice fuller than its meter, would otherwise put it past its neighbours).
+// or a voice fuller than its meter, would otherwise put it past its neighbours). The marks of the
+// voice between them keep their order too: one of a later time stays after the item, one of a
+// time from after `before` up to the item's before it (ties, slurs and lines move with the notes
+// they join).
 int16_t PlaceAfter(CBar& bar, const CBarItem& before, CBarItem& from, int time)
 {
-    const int lower = before.Rec().position;
+    int lower = before.Rec().position;
     int upper = kNoteAreaPositions;
     for (CBarItem* item = &from; item && !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == before.GetVoice() &&
-            item->Rec().time > before.Rec().time) {
-            upper = item->Rec().position;
-            break;
+        if (item->IsDeleted() || item->GetVoice() != before.GetVoice())
+            continue;
+        if (item->IsNoteOrRest()) {
+            if (item->Rec().time > before.Rec().time) {
+                upper = std::min(upper, int(item->Rec().position));
+                break;
+            }
+        } else if (!item->IsData() && !item->IsRawNote() && !item->IsKeySig() && !item->IsClef() &&
+                   !item->IsTieType() &&
+                   !(item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0)) {
+            if (item->Rec().time > time)
+                upper = std::min(upper, int(item->Rec().position));
+            else if (item->Rec().time > before.Rec().time && item->Rec().position < upper)
+                lower = std::max(lower, int(item->Rec().position) - 1);
         }
     }
     const int spaced = bar.TimeToPos(time);

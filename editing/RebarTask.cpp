@@ -15,6 +15,7 @@
 #include "notation/TieType.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -174,10 +175,13 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
         // (a tie coming in from the left as far before its end note as it was).
         const auto [bars, end] = PlaceOf(kept[std::size_t(old.endNote)]);
         item->SetSpanEnd(bars, end);
+        // One that came in from left of the note area stays there: its end note may move on when
+        // the bar is spaced again, and the tie's start does not follow it.
+        const int inFromLeft = item->Rec().position < 0 ? item->Rec().position : INT_MAX;
         if (old.startNote >= 0)
             item->SetPosition(PlaceOf(kept[std::size_t(old.startNote)]).second);
         else if (old.reach > 0 && bars == 0)
-            item->SetPosition(int16_t(end - old.reach));
+            item->SetPosition(int16_t(std::min(inFromLeft, end - old.reach)));
         else
             item->SetPosition(int16_t(m_newBar->TimeToPosLinear(rel)));
         return true;

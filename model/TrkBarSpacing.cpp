@@ -1288,13 +1288,15 @@ void CTrkBar::PlaceItems(int voice)
             }
             // Neither leaves the note area (a place left of it would be carried past the barline
             // when the bar is widened) nor passes an item of its own voice that comes later or
-            // earlier in time: the push stops short of them.
+            // earlier in time (a note, a rest, or a mark kept in order with them): the push stops
+            // short of them.
             const auto within = [&](const CBarItem& note, int by) {
                 const int at = note.Rec().position;
                 int low = std::min(at, 0);
                 int high = std::max(at, kPositions);
                 ForEachLive(*this, [&](CBarItem& other) {
-                    if (&other == &note || VoiceOf(other) != VoiceOf(note) || !other.IsNoteOrRest())
+                    if (&other == &note || VoiceOf(other) != VoiceOf(note) ||
+                        !(other.IsNoteOrRest() || IsFreeItem(other)))
                         return true;
                     const int place = other.Rec().position;
                     if (other.Rec().time > note.Rec().time && place > at)

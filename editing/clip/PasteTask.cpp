@@ -19,6 +19,7 @@
 #include "notation/Glissando.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
+#include "notation/Rest.h"
 #include "notation/Tie.h"
 #include "notation/TieType.h"
 #include "editing/TaskDialogs.h"
@@ -674,6 +675,8 @@ bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int
                 other->MarkDeleted();
         }
     } else if (copy->IsNote()) {
+        // A head or rest shown on a staff beside its own that the destination track has not
+        // goes back to its own staff.
         auto& note = copy->As<CRawNote>();
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             const int offset = CRawNote::GetStaffOffset(note.GetHead(h));
@@ -681,6 +684,11 @@ bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int
             if (offset != 0 && (staff < 0 || staff >= m_score->GetTrackCount()))
                 note.MoveHeadToStaff(h, -offset, 0, 0);
         }
+    } else if (copy->IsRest()) {
+        auto& rest = copy->As<CRest>();
+        const int staff = track + rest.GetStaffOffset();
+        if (staff < 0 || staff >= m_score->GetTrackCount())
+            rest.SetStaffOffset(0);
     }
     if (copy->IsClef()) {
         m_destClef = copy->Bytes()[kSubtypeOffset];

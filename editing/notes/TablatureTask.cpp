@@ -31,10 +31,21 @@ constexpr uint8_t kTabKindSlur = 27;
 constexpr uint8_t kTabKindGliss = 21;
 constexpr uint8_t kTabKindTie = 30;
 constexpr uint8_t kTabRestHidden = 0x10; // a rest's hidden flag
+constexpr uint8_t kTabStaffBits = 0xE0;  // head byte 2 bits 5-7: the staff a head is shown on
 
 TTieTypeRec& TabCurve(std::vector<unsigned char>& record)
 {
     return *reinterpret_cast<TTieTypeRec*>(record.data());
+}
+
+// The tablature has one staff: a curve copied from a head shown on a staff beside its own joins
+// heads of the tablature's own staff.
+void OnTabStaff(CBarItem& curve)
+{
+    if (!curve.IsTieType())
+        return;
+    curve.As<CTieType>().SetStartStaffField(0);
+    curve.As<CTieType>().SetEndStaffField(0);
 }
 
 // The note of the voice at the position with a head on the line, and that head; null when the
@@ -153,6 +164,7 @@ void CTablatureTask::Do()
             RaiseError(kErrOutOfMemory);
         made->Flip(0);
         made->Deselect();
+        OnTabStaff(*made);
     }
     for (TLink& gliss : m_glissandi) {
         gliss.store->MakeCurrent();
@@ -163,6 +175,7 @@ void CTablatureTask::Do()
         if (!made)
             RaiseError(kErrOutOfMemory);
         made->Deselect();
+        OnTabStaff(*made);
         AnchorGlissando(*made, *gliss.store);
     }
 }
@@ -212,6 +225,7 @@ void CTablatureTask::ForEachVoice()
         if (CBarItem* made =
                 tie.store->InsertItemCopy(*reinterpret_cast<CBarItem*>(tie.record.data()))) {
             made->Deselect();
+            OnTabStaff(*made);
             made->Invalidate();
         } else {
             RaiseError(kErrOutOfMemory);
@@ -301,6 +315,10 @@ void CTablatureTask::DoItem()
     } else {
         copy->SetSlurStart(false);
     }
+    // Lines (pedals, groups, bends, hairpins) stay with the staff's notes: the copies carry no
+    // mark of them.
+    copy->SetLineStart(false);
+    copy->SetLineEnd(false);
     int from = 0;
     for (int k = 0; k < copy->GetHeadCount(); ++k) {
         const int h = headAt(k);
@@ -337,6 +355,7 @@ void CTablatureTask::DoItem()
             copy->SetHeadType(h, fret - m_settings.capo + kHeadFirstFret);
             head = copy->GetHead(h);
             head.line = m_lines[s];
+            head.trill &= uint8_t(~kTabStaffBits);
             CRawNote::SetColumn(head, kColumnNormal);
             from = s + 1;
             if (links && (head.ties & kHeadTieStart) && !m_ties.empty())
