@@ -21,6 +21,23 @@ template <class TFunction> void ForEachRecord(CTrkBar& trkBar, TFunction functio
     }
 }
 
+// The record after item in the track-bar's run; null after the end record and where the run is
+// broken (a record shorter than its header, or one that runs past the run): a walk that changes
+// the run as it goes ends there instead of standing on a record of no length or reading past
+// the block.
+inline CBarItem* NextInRun(CTrkBar& trkBar, CBarItem& item)
+{
+    constexpr int32_t kHeaderSize = sizeof(TBarItemRec);
+    const unsigned char* data = trkBar.Items().GetData();
+    const int32_t run = trkBar.Items().GetLength();
+    const int32_t offset = data ? int32_t(item.Bytes() - data) : -1;
+    const int32_t length = item.Header().length;
+    if (offset < 0 || item.IsEnd() || length < kHeaderSize || length > run - offset ||
+        run - offset - length < kHeaderSize)
+        return nullptr;
+    return item.GetNext();
+}
+
 // The voice of a record (bits 5-7 of its flags).
 inline int VoiceOf(const CBarItem& item)
 {

@@ -30,7 +30,8 @@ int MinLengthOf(const unsigned char* packed, int storedLength)
 }
 
 // Walks count packed records (or up to the end record) and gives each one's place and memory
-// length to the visitor; returns the memory total. Stops at a length that is not positive.
+// length to the visitor; returns the memory total. Stops at a length that is not positive,
+// except in a walk up to the end record: there it is a run without its end.
 template <class TVisit>
 int32_t WalkPacked(const unsigned char* source, int32_t sourceSize, int count, TVisit visit)
 {
@@ -40,8 +41,11 @@ int32_t WalkPacked(const unsigned char* source, int32_t sourceSize, int count, T
         if (sourceSize - offset < 2)
             RaiseError(kErrBadFormat); // fewer records than counted, or no end record
         const int stored = StoredLength(source + offset);
-        if (stored <= 0)
+        if (stored <= 0) {
+            if (count < 0)
+                RaiseError(kErrBadFormat);
             break;
+        }
         if (stored < kPackedHeader || stored > sourceSize - offset ||
             stored + 4 > kMaxRecordLength)
             RaiseError(kErrBadFormat);

@@ -18,7 +18,8 @@ constexpr int kAllRecords = -1;
 
 // The bytes in memory that unpacking the first count packed records needs. Raises the bad-format
 // error (101) for a record that runs past the source, a length too large for memory, or (count
-// below 0) a run without an end record. Stops, like UnpackItems, at a length that is not positive.
+// below 0) a run without an end record, a length that is not positive before it included. Stops,
+// like UnpackItems, at a length that is not positive when counting.
 int32_t MeasureUnpackedItems(const void* source, int32_t sourceSize, int count);
 // Turns count packed records into live records at the destination; returns their total length in
 // memory. Stops at a packed length that is not positive; raises 101 as MeasureUnpackedItems and

@@ -164,6 +164,10 @@ public:
     // The notes and rests the beam covers (Covers) over its bar and the bars its span reaches,
     // stopping after the score's last bar; at most capacity of them, in order. Their number.
     int CollectCovered(CTrkBar& beamTrkBar, TCoveredItem* out, int capacity) const;
+    // Marks the beam deleted and gives its notes back what it took from them: a tremolo's notes
+    // their whole values, and the later bars it reaches are retimed, all but `held`: a caller
+    // deleting a note of that bar holds its records by address, and retimes the bar itself.
+    void TakeApart(const CTrkBar* held);
     // True when the earlier segment starts at or before the later one and ends at or after its
     // start.
     static bool Overlaps(const TBeamSegment& earlier, const TBeamSegment& later);

@@ -503,7 +503,12 @@ void CBeamHandler::DrawInContext(CBarItem& item) const
 
 void CBeamHandler::MarkDeleted(CBarItem& item) const
 {
-    CBeam& beam = BeamOf(item);
+    BeamOf(item).TakeApart(nullptr);
+}
+
+void CBeam::TakeApart(const CTrkBar* held)
+{
+    CBeam& beam = *this;
     if (CTrkBar* owner = beam.FindOwner()) {
         TCoveredItem covered[kMaxCovered];
         const int count = beam.CollectCovered(*owner, covered, kMaxCovered);
@@ -525,7 +530,7 @@ void CBeamHandler::MarkDeleted(CBarItem& item) const
                 if (head.IsNoteOrRawNote())
                     head.As<CRawNote>().SetRate(0);
                 head.Rec().item.workFlags &= static_cast<uint8_t>(~kWorkNoPlayback);
-                if (head.IsHalved() && trkBar != owner &&
+                if (head.IsHalved() && trkBar != owner && trkBar != held &&
                     std::find(lengthened, lengthened + lengthenedCount, trkBar) ==
                         lengthened + lengthenedCount)
                     lengthened[lengthenedCount++] = trkBar;

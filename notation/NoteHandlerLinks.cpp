@@ -332,8 +332,9 @@ void CNoteHandler::DeleteHead(CRawNote& chord, int n) const
             for (const TItemRef& ref : BeamsOf(*store, note)) {
                 PrepareLinkedStore(ref.trkBar);
                 if (ref.item->As<CBeam>().IsTremolo()) {
+                    // Retiming the note's own bar would sort its records under the note.
                     ref.trkBar->MakeCurrent();
-                    ref.item->MarkDeleted();
+                    ref.item->As<CBeam>().TakeApart(store);
                     store->MakeCurrent();
                 } else {
                     ref.item->Rec().workFlags |= kWorkRelayout;

@@ -91,12 +91,12 @@ void CMoveTrackTask::ForEachVoice()
         SaveTrackBar(int16_t(target), m_barIndex);
     for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();) {
         if (item->IsDeleted() || item->Header().kind >= kMoveFirstDataKind) {
-            item = item->GetNext();
+            item = NextInRun(*m_trkBar, *item);
             continue;
         }
         item->Rec().flags &= uint8_t(~kItemNew);
         if (!(item->Rec().flags & kItemSelected)) {
-            item = item->GetNext();
+            item = NextInRun(*m_trkBar, *item);
             continue;
         }
         if (item->IsNoteOrRawNote() && inside) {
@@ -117,9 +117,7 @@ void CMoveTrackTask::ForEachVoice()
             item->Deselect();
         }
         item->Invalidate();
-        if (item->Header().length <= 0)
-            break;
-        item = item->GetNext();
+        item = NextInRun(*m_trkBar, *item);
     }
     for (int t = 0; t < m_score->GetTrackCount(); ++t) {
         CTrkBar* store = m_score->GetTrkBar(int16_t(t), m_barIndex);
@@ -315,7 +313,7 @@ void CMoveTrackTask::RetieVoice(CTrkBar& store, int track, int bar, int voice)
     // Each insertion moves the records after it: the voice is walked again from the start.
     for (int pass = 0; inserted && pass < 64; ++pass) {
         inserted = false;
-        for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = NextInRun(store, *item)) {
             if (item->IsDeleted() || !item->IsNote() || VoiceOf(*item) != voice)
                 continue;
             auto& note = item->As<CRawNote>();
@@ -376,7 +374,7 @@ void CMoveTrackTask::RetieVoice(CTrkBar& store, int track, int bar, int voice)
             }
         }
     }
-    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = NextInRun(store, *item)) {
         if (item->IsDeleted() || !item->IsNote() || VoiceOf(*item) != voice)
             continue;
         auto& note = item->As<CNote>();

@@ -320,6 +320,8 @@ TEST(Records, BadPackedRunsAreRefused)
         {"record runs past the source", {40, 0, 144, 0, 0, 0}, 1},
         {"record shorter than its header", {2, 0, 144, 0}, 1},
         {"no end record", {10, 0, 128, 0, 0, 0, 0, 0, 0, 0}, kAllRecords},
+        {"a record of no length before the end record",
+         {10, 0, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 255, 0, 0, 0, 0, 0, 0, 0}, kAllRecords},
         {"more records counted than given", {10, 0, 128, 0, 0, 0, 0, 0, 0, 0}, 3},
     };
     for (const Case& c : kCases) {

@@ -3,6 +3,7 @@
 // each step stops the tool (status 3) at the first broken rule.
 #include "EditSoundnessFixture.h"
 #include "editing/RebarTask.h"
+#include "editing/WrapBarTask.h"
 #include "editing/notes/MoveTrackTask.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
@@ -151,4 +152,30 @@ TEST_F(BeamSoundness4, AGroupDragCarryingABeamedNotePastAnotherBeamTakesItOutOfI
         if (!item->IsDeleted() && item->IsNote() && !item->As<CRawHead>().IsBeamed())
             loose += std::to_string(item->As<CRawNote>().GetHead(0).pitch) + " ";
     EXPECT_EQ(loose, "65 ");
+}
+
+// A tremolo pair over a barline whose second note, in a bar that also ends a group line from the
+// bar before, moves to the track before. Taking the tremolo apart retimed that bar while the note
+// was being deleted from it: the bar's records were sorted under the note's address, the note's
+// deleted mark went into the length of the record before it, and the bar's run lost its end (the
+// move then walked a record of no length for ever). The bar of the note deleted is left to the
+// task to retime. (Steps a soak run found on a new single-staff score, cut down.)
+TEST_F(BeamSoundness4, MovingTheSecondNoteOfATremoloOverABarlineKeepsItsBarWhole)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string steps =
+        Command(kCmdVoiceFirst + 1) + " --tool 903:4 --click 0:3:960:-7 --tool 915:5"
+        " --click 0:11:720:7 --cursor 0:1:960" + Command(CWrapBarTask::kDecrease) +
+        " --cursor 0:2:480" + Command(kCmdDeleteTrack) + " --answer 303 5=1 8=1 ok" +
+        Command(kCmdInsertTrack) + Command(kCmdVoiceFirst) +
+        " --tool 903:13 --click 1:2:0:-6 --tool 903:2 --click 1:3:960:-3"
+        " --select 1-1:1-4:480-720" + Command(kCmdTremoloEighths + 2) +
+        " --tool 905:15 --click 1:2:480:-4,1:3:960:2 --select 1-1:2-4" +
+        Command(CMoveTrackTask::kPrevTrack);
+    const Case kCases[] = {
+        {"moved to the track before", Path("single.zin"), steps},
+    };
+    RunCases(kCases);
 }
