@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that no unity batch of the program's libraries holds two file-local helpers of one name
+# Checks that no unity batch of the program's libraries and tools holds two file-local helpers of one name
 # (in an anonymous namespace or static):
 # in a batch, a call meant for one file's helper could take the other file's overload instead.
 # Same-named helpers of one signature already fail to compile; this finds those of different
@@ -14,7 +14,7 @@ build="${1:?usage: tools/check-unity.sh BUILD_DIR}"
 objects=()
 while IFS= read -r -d '' object; do
     objects+=("$object")
-done < <(find "$build" -path '*/Unity/*.o' -not -path '*/tests/*' -not -path '*/tools/*' -print0)
+done < <(find "$build" -path '*/Unity/*.o' -not -path '*/tests/*' -print0)
 status=0
 if [ "${#objects[@]}" -gt 0 ]; then
     # object <tab> name <tab> file of each file-local function (in an anonymous namespace, or
