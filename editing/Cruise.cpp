@@ -268,6 +268,17 @@ void CCruise::KeepEarlierBeam(CBarItem& beam, CTrkBar& holder)
     m_beamHolders.push_back(bar);
 }
 
+void CCruise::KeepBeamBars(const CBarItem& beam, CTrkBar& holder)
+{
+    const int track = holder.GetTrackIndex();
+    const int first = holder.GetBarIndex();
+    const int last = std::min(first + beam.GetBarSpan(), m_score->GetBarCount() - 1);
+    for (int bar = first; bar <= last; ++bar)
+        SaveTrackBar(int16_t(track), int16_t(bar)); // out of memory: the task ends without undo
+    if (m_trkBar)
+        m_trkBar->MakeCurrent();
+}
+
 void CCruise::RefitEarlierBeams()
 {
     for (const int16_t bar : m_beamHolders)

@@ -62,6 +62,10 @@ protected:
     // the current track-bar current again.
     void KeepEarlierBeam(CBarItem& beam, CTrkBar& holder);
     void RefitEarlierBeams();
+    // The beam of a walked note, held by `holder` (its bar or an earlier one), is built or laid
+    // out again and sets the stems and marks of all its notes: every bar it lies across is kept
+    // for undo, and the current track-bar is made current again.
+    void KeepBeamBars(const CBarItem& beam, CTrkBar& holder);
 
     uint8_t m_erase = 1;
     uint8_t m_deselect = 1;

@@ -258,6 +258,9 @@ void CTrackTask::Delete()
         return;
     if (!m_score->DeleteTrack(m_trackIndex))
         RaiseMemoryError();
+    // The signatures the track held go with it: the systems' starts and the courtesy marks
+    // before them are worked out again from the tracks left.
+    m_score->PropagateAttributes();
 }
 
 void CTrackTask::Undo()

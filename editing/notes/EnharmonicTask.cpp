@@ -47,8 +47,10 @@ void CEnharmonicTask::DoItem()
     note.LayoutHeads();
     note.SetStemDirection(3, true);
     if (note.IsBeamed())
-        if (CBeam* beam = m_trkBar->FindBeamOf(note))
+        if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
+            KeepBeamBars(*beam, *gFoundTrkBar);
             beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+        }
 }
 
 void CEnharmonicTask::EndVoice()

@@ -88,6 +88,7 @@ void CFlipTask::EndVoice()
         note.SetTieDirections();
         if (note.IsBeamed()) {
             if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
+                KeepBeamBars(*beam, *gFoundTrkBar);
                 beam->Invalidate();
                 TBeamRec& rec = beam->Rec();
                 const int line = note.GetLine();

@@ -49,8 +49,10 @@ void CGraceTask::DoItem()
     // A note none of whose heads is chosen gives no grace note.
     if (selected == 0)
         return;
-    if (CBeam* beam = m_trkBar->FindBeamOf(note))
+    if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
+        KeepBeamBars(*beam, *gFoundTrkBar);
         beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+    }
 
     std::vector<uint8_t> bytes(std::size_t(CRawNote::kFixedLength + selected * CRawNote::kHeadSize),
                                0);

@@ -34,6 +34,8 @@ void CStemTask::DoItem()
     auto& note = item.As<CRawNote>();
     note.Invalidate();
     CBeam* beam = note.IsBeamed() ? m_trkBar->FindBeamOf(note) : nullptr;
+    if (beam)
+        KeepBeamBars(*beam, *gFoundTrkBar);
     switch (m_value) {
     case kHideStem:
         // A tremolo's notes leave it at their full values: the voice is retimed after them.

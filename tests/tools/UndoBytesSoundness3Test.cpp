@@ -148,3 +148,24 @@ TEST_F(UndoBytesSoundness3, PageDimensionsLeavesTheScoreAsOpeningItAgainLeavesIt
     };
     ExpectBytesBack(kUndoCases);
 }
+
+// A deleted track takes its signatures with it, and the bar before a system that started with
+// one of them keeps no courtesy mark for it: a key change that only the staff of a guitar score
+// held (its tablature shows none) left the mark on the bar before, and the score opened again
+// did not have it.
+TEST_F(UndoBytesSoundness3, DeletingATrackTakesTheCourtesyMarksOfItsSignatures)
+{
+    int status = -1;
+    const std::string out = RunTool("new --type guitar " + Path("guitar.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    // A key change at bar 3, the second system's first bar, announced at the end of bar 2.
+    const std::string key =
+        "--tool 900:0 --click 0:3:1440:0 --answer 238 scroll:14=12 8=1 ok" + Command(kCmdSetKey);
+    const std::string deleteStaff = " --tool 900:0 --click 0:11:1680:3" + Command(kCmdDeleteTrack);
+    ExpectReopenedBytes(Path("guitar.zin"), key + deleteStaff);
+
+    const UndoCase kCases[] = {
+        {"the staff deleted", Path("guitar.zin"), key, deleteStaff, 1},
+    };
+    ExpectBytesBack(kCases);
+}

@@ -7,6 +7,10 @@
 #include "editing/MultiBarTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RecalcLayoutTask.h"
+#include "editing/notes/EnharmonicTask.h"
+#include "editing/notes/FlipTask.h"
+#include "editing/notes/GraceTask.h"
+#include "editing/notes/StemTask.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,37 @@ TEST_F(UndoBytesSoundness5, NotesToRestsKeepsTheLaterBarsOfTheirBeams)
     const UndoCase kCases[] = {
         {"a tremolo beam over bars 1-4", Path("single.zin"), beamed,
          "--select 1-1:0-1" + Command(kCmdNotesToRests), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A task on a note of a beam that runs across bars (stems turned or reset, a grace note made, the
+// notes respelled) lays the beam out again, and the beam sets its notes in every bar it lies
+// across and its own record in the bar that holds it: the bars the selection did not hold were
+// not kept, and undo did not give them back.
+TEST_F(UndoBytesSoundness5, ATaskOnANoteOfABeamKeepsEveryBarOfTheBeam)
+{
+    const std::string eighths = "n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4'";
+    const std::string beamed = "--fill '0 1: " + eighths + " --fill '0 2: " + eighths +
+                               " --select 0-0:1-2:960-960" + Command(kCmdBeamManually);
+    int status = -1;
+    const std::string out = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    // A tremolo from a rest in bar 1 to a note in bar 2.
+    const std::string tremolo = "--tool 903:5 --click 0:2:960:3 --tool 903:16 --click 0:1:1680:9"
+                                " --select 0-0:1-4" +
+                                Command(kCmdTremoloEighths);
+    const UndoCase kCases[] = {
+        {"flipped in the beam's first bar", "", beamed,
+         "--select 0-0:1-1" + Command(CFlipTask::kFlip), 1},
+        {"stems down in the beam's last bar", "", beamed,
+         "--select 0-0:2-2" + Command(CFlipTask::kStemDown), 1},
+        {"stem heights reset in the beam's last bar", "", beamed,
+         "--select 0-0:2-2" + Command(CStemTask::kResetStemHeight), 1},
+        {"a grace note of the beam's last bar", "", beamed,
+         "--select 0-0:2-2:0-240" + Command(CGraceTask::kMenuCommand), 1},
+        {"sharps to flats in the tremolo's last bar", Path("single.zin"), tremolo,
+         "--select 0-0:2-2" + Command(CEnharmonicTask::kSharpsToFlats), 1},
     };
     ExpectBytesBack(kCases);
 }
