@@ -95,6 +95,10 @@ void CVoiceTask::Do()
 void CVoiceTask::ForEachTrack()
 {
     SelectTieChains();
+    // Each round may reach notes whose hidden heads go too; a chain never runs longer than the
+    // score, so the rounds end.
+    for (int round = 0; round < 8 * m_score->GetBarCount() + 8 && SelectHiddenHeads(); ++round)
+        SelectTieChains();
     HoldBackBlockedChains();
     CCruise::ForEachTrack();
 }
@@ -121,6 +125,50 @@ bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
             return false;
     }
     return true;
+}
+
+bool CVoiceTask::SelectHiddenHeads()
+{
+    CSelect& selection = m_document->GetSelect();
+    const int firstTrack = std::max<int>(m_range.firstTrack, 0);
+    const int lastTrack = std::min<int>(m_range.lastTrack, m_score->GetTrackCount() - 1);
+    const int firstBar = std::max<int>(m_range.firstBar, 0);
+    const int lastBar = std::min<int>(m_range.lastBar, m_score->GetBarCount() - 1);
+    bool added = false;
+    for (int t = firstTrack; t <= lastTrack; ++t)
+        for (int b = firstBar; b <= lastBar; ++b) {
+            CTrkBar* trkBar = m_score->GetTrkBar(int16_t(t), int16_t(b));
+            if (!trkBar)
+                continue;
+            trkBar->MakeCurrent();
+            CLiveItems items(*trkBar);
+            while (CBarItem* item = items.Next()) {
+                if (!item->IsNote() || !(item->Rec().flags & kItemSelected) ||
+                    item->GetVoice() == m_value)
+                    continue;
+                auto& note = item->As<CRawNote>();
+                bool moves = false;
+                bool staysVisible = false;
+                bool staysHidden = false;
+                for (int h = 0; h < note.GetHeadCount(); ++h) {
+                    const THeadRec head = note.GetHead(h);
+                    if (CRawNote::IsHeadSelected(head))
+                        moves = true;
+                    else if (CRawNote::IsHeadHidden(head))
+                        staysHidden = true;
+                    else
+                        staysVisible = true;
+                }
+                if (!moves || staysVisible || !staysHidden)
+                    continue;
+                SaveTrackBar(int16_t(t), int16_t(b));
+                for (int h = 0; h < note.GetHeadCount(); ++h)
+                    if (!CRawNote::IsHeadSelected(note.GetHead(h)))
+                        selection.SelectItem(&note, int16_t(h), trkBar, true);
+                added = true;
+            }
+        }
+    return added;
 }
 
 void CVoiceTask::HoldBackBlockedChains()
