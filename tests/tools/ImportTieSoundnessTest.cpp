@@ -1,10 +1,12 @@
 // Edits through zintool edit that once left the ties of imported music (chords whose heads share
 // a line, tied notes moved between tracks, notes that share a position, the hidden heads of a
-// turn) broken (the score checker runs after every step of a test run).
+// turn, grace notes rebarred) broken (the score checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
+#include "editing/RebarTask.h"
 #include "editing/ToolState.h"
+#include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -136,4 +138,22 @@ TEST_F(ImportTieSoundness, TheHiddenHeadsOfATurnGoWithItsShownHead)
     doc = Edit(turned + shownHead + Command(CMoveTrackTask::kNextTrack));
     ASSERT_TRUE(doc);
     EXPECT_EQ(Chords(*doc, 1, 1), std::vector<int>({4}));
+}
+
+// Grace Notes made the notes of a bar's end grace notes, each keeping its value (a dotted half
+// among them); a note entered bars before then made Rebar pour the music on, and the grace notes
+// came to stand near a bar's end, where Rebar split the dotted half as a note running over the
+// bar line and tied it to a grace note at the next bar's start, past the grace notes after it.
+// A grace note takes no time of its bar and is never split.
+TEST_F(ImportTieSoundness, RebarSplitsNoGraceNote)
+{
+    const std::string gmSounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
+    const std::string graced = "--select 0-0:62-63:480-240" + Command(CGraceTask::kMenuCommand) +
+                               " --tool 903:3 --click 0:2:480:-1 --cursor 0:2:0";
+    const Case kCases[] = {
+        {"rebarred", gmSounds, graced + Command(CRebarTask::kCommand)},
+        {"undone and done again", gmSounds,
+         graced + Command(CRebarTask::kCommand) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
 }
