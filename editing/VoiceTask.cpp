@@ -97,7 +97,7 @@ void CVoiceTask::ForEachTrack()
     SelectTieChains();
     // Each round may reach notes whose hidden heads go too; a chain never runs longer than the
     // score, so the rounds end.
-    for (int round = 0; round < 8 * m_score->GetBarCount() + 8 && SelectHiddenHeads(); ++round)
+    for (int round = 0; round < 8 * m_score->GetBarCount() + 8 && SelectHeadsThatGoAlong(); ++round)
         SelectTieChains();
     HoldBackBlockedChains();
     CCruise::ForEachTrack();
@@ -127,7 +127,7 @@ bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
     return true;
 }
 
-bool CVoiceTask::SelectHiddenHeads()
+bool CVoiceTask::SelectHeadsThatGoAlong()
 {
     CSelect& selection = m_document->GetSelect();
     const int firstTrack = std::max<int>(m_range.firstTrack, 0);
@@ -147,10 +147,11 @@ bool CVoiceTask::SelectHiddenHeads()
                     item->GetVoice() == m_value)
                     continue;
                 auto& note = item->As<CRawNote>();
+                const int count = note.GetHeadCount();
                 bool moves = false;
                 bool staysVisible = false;
                 bool staysHidden = false;
-                for (int h = 0; h < note.GetHeadCount(); ++h) {
+                for (int h = 0; h < count; ++h) {
                     const THeadRec head = note.GetHead(h);
                     if (CRawNote::IsHeadSelected(head))
                         moves = true;
@@ -159,13 +160,30 @@ bool CVoiceTask::SelectHiddenHeads()
                     else
                         staysVisible = true;
                 }
-                if (!moves || staysVisible || !staysHidden)
+                if (!moves)
                     continue;
-                SaveTrackBar(int16_t(t), int16_t(b));
-                for (int h = 0; h < note.GetHeadCount(); ++h)
-                    if (!CRawNote::IsHeadSelected(note.GetHead(h)))
-                        selection.SelectItem(&note, int16_t(h), trkBar, true);
-                added = true;
+                // Tied heads of one pitch on one line (a chord rolled over repeated notes)
+                // share one tie: they move together.
+                auto sharesTie = [&](int h) {
+                    const THeadRec head = note.GetHead(h);
+                    const uint8_t ties = head.ties & (kHeadTieStart | kHeadTieEnd);
+                    for (int k = 0; k < count && ties; ++k) {
+                        const THeadRec other = note.GetHead(k);
+                        if (k != h && CRawNote::IsHeadSelected(other) && (other.ties & ties) &&
+                            other.line == head.line && other.pitch == head.pitch &&
+                            CRawNote::GetStaffOffset(other) == CRawNote::GetStaffOffset(head))
+                            return true;
+                    }
+                    return false;
+                };
+                const bool wholeChord = !staysVisible && staysHidden;
+                for (int h = 0; h < count; ++h) {
+                    if (CRawNote::IsHeadSelected(note.GetHead(h)) || !(wholeChord || sharesTie(h)))
+                        continue;
+                    SaveTrackBar(int16_t(t), int16_t(b));
+                    selection.SelectItem(&note, int16_t(h), trkBar, true);
+                    added = true;
+                }
             }
         }
     return added;
