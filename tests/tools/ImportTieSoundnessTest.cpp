@@ -157,3 +157,23 @@ TEST_F(ImportTieSoundness, RebarSplitsNoGraceNote)
     };
     RunCases(kCases);
 }
+
+// Nudge Up and Down step the head of a chord of fret numbers (Set Tab Head, in a staff of notes
+// as well as on a tablature) to the next pitch: a D became an E flat on the line above, and its
+// tie stayed on the D's line, so the head started a tie that was not there.
+TEST_F(ImportTieSoundness, NudgeTakesTheTieOfAFretNumberHeadToItsNewLine)
+{
+    const std::string fretNumbers = "--fill '0 0: n74/2 n74/2' --select 0-0:0-0" +
+                                    Command(CAddTieTask::kTie) + " --select 0-0:0-0" +
+                                    Command(kCmdSetTabHead);
+    const Case kCases[] = {
+        {"both notes up", Path("piano.zin"),
+         fretNumbers + " --select 0-0:0-0" + Command(kCmdNudgeUp)},
+        {"the first note down, its chain with it", Path("piano.zin"),
+         fretNumbers + " --select 0-0:0-0:0-480" + Command(kCmdNudgeDown)},
+        {"undone and done again", Path("piano.zin"),
+         fretNumbers + " --select 0-0:0-0" + Command(kCmdNudgeUp) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
