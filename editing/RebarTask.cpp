@@ -246,7 +246,9 @@ void CRebarTask::RepairBar(int16_t track, int16_t bar)
     for (bool split = !trkBar.IsLastBar(); split;) {
         split = false;
         for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-            if (item->IsDeleted() || !item->IsNoteOrRest() ||
+            // A grace note takes no time of its bar: it stands before its note wherever its own
+            // value would reach, and is never split.
+            if (item->IsDeleted() || !item->IsNoteOrRest() || item->As<CRawHead>().IsGrace() ||
                 item->As<CRawHead>().GetEndTimeExact() <= trkBar.GetBarDuration())
                 continue;
             const std::ptrdiff_t offset = item->Bytes() - trkBar.GetItems()->Bytes();

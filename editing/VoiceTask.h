@@ -4,7 +4,8 @@
 // a chord of the voice that starts at the same time, or becomes a note of its own; ties on moved
 // heads go along, glissandi when the notes at both their ends move (else they are taken away),
 // and a note or chord moved whole takes down its beams, slurs and lines (pedals, brackets) with
-// it; a head that leaves a chord takes none of them along.
+// it; a head that leaves a chord takes none of them along. The hidden heads of a chord go along
+// with the last of its visible heads, and a tied head with the heads that share its tie.
 // Tied notes move with their whole chains, or not at all when a note of a chain cannot. Both
 // voices are filled with rests and beamed again.
 //
@@ -41,6 +42,11 @@ private:
     // slurs and lines that start or end on it.
     void Detach(CRawHead& item);
     void MoveNote(CRawHead& note);
+    // Heads that go with the selected heads of their chord are selected, and then the chains tied
+    // to them: a chord of hidden heads alone is no note, so when its visible heads all move its
+    // hidden heads (the notes it plays, as a turn's or a trill's) go too; tied heads of one pitch
+    // on one line share one tie, and go together. True when a head was added.
+    bool SelectHeadsThatGoAlong();
     // A tied chain moves whole or not at all: a tied note that cannot move (a tuplet's member,
     // or no room in the voice beside the notes of other voices that go there too) keeps every
     // note of its chains where it is, no longer selected.

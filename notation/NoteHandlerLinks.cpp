@@ -316,8 +316,26 @@ void CNoteHandler::ShiftHeadLine(CRawNote& note, int n, int steps) const
 void CNoteHandler::DeleteHead(CRawNote& chord, int n) const
 {
     CNote& note = chord.As<CNote>();
-    const int count = note.GetHeadCount();
+    int count = note.GetHeadCount();
     CTrkBar* store = StoreOf(note);
+    if (store && n >= 0 && n < count && count > 1) {
+        // A chord of hidden heads alone is no note: when its last visible head goes, its hidden
+        // heads (the notes a turn or a trill plays) go first, each with its ties and glissandi,
+        // and the chord then goes as a note of one head does.
+        bool lastVisible = !CRawNote::IsHeadHidden(note.GetHead(n));
+        for (int h = 0; h < count; ++h)
+            lastVisible = lastVisible && (h == n || CRawNote::IsHeadHidden(note.GetHead(h)));
+        if (lastVisible) {
+            for (int h = count - 1; h >= 0; --h) {
+                if (h == n)
+                    continue;
+                DeleteHead(note, h);
+                if (h < n)
+                    --n;
+            }
+            count = note.GetHeadCount();
+        }
+    }
     if (store && n >= 0 && n < count) {
         CScoreContextSaver saver;
         CTrkBar* const savedFound = gFoundTrkBar;

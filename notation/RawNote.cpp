@@ -409,6 +409,25 @@ void CRawNote::MoveHeadToStaff(int n, int staves, int fromClef, int toClef)
             else
                 curve.SetEndStaffField(offset);
         }
+        // The slurs and lines at the chord hang on its first head and name its staff.
+        if (n == 0 && (HasSlurStart() || HasSlurEnd() || HasLineStart() || HasLineEnd()))
+            for (const bool ending : {false, true}) {
+                if (ending ? !HasSlurEnd() && !HasLineEnd() : !HasSlurStart() && !HasLineStart())
+                    continue;
+                auto linked = std::make_unique<TItemRefList>();
+                linked->CollectLinked(*store, *this, -1, ending);
+                for (int i = 0; i < linked->GetCount(); ++i) {
+                    CBarItem& item = *(*linked)[i].item;
+                    if (!item.IsTieType())
+                        continue;
+                    PrepareLinkedStore((*linked)[i].trkBar);
+                    auto& curve = item.As<CTieType>();
+                    if (ending)
+                        curve.SetEndStaffField(offset);
+                    else
+                        curve.SetStartStaffField(offset);
+                }
+            }
         gFoundTrkBar = savedFound;
     }
     head.trill = static_cast<uint8_t>((head.trill & 0x1F) | ((offset & 7) << 5));

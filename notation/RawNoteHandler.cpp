@@ -258,8 +258,19 @@ void CRawNoteHandler::Nudge(CScoreItem& item, int horizontalSteps, int verticalS
             int clef = 0;
             int key = 0;
             GetClefAndKey(clef, key);
-            for (int step = 0; step < std::abs(verticalSteps); ++step)
-                note.StepHeadPitch(head, verticalSteps > 0, true, clef, key);
+            for (int step = 0; step < std::abs(verticalSteps); ++step) {
+                const int oldLine = note.GetHead(head).line;
+                if (!note.StepHeadPitch(head, verticalSteps > 0, true, clef, key))
+                    continue;
+                // The head's ties and glissandi go to its new line with it.
+                THeadRec moved = note.GetHead(head);
+                const int newLine = moved.line;
+                if (newLine == oldLine)
+                    continue;
+                moved.line = static_cast<int8_t>(oldLine);
+                note.SetHead(head, moved);
+                note.ShiftHeadLine(head, newLine - oldLine);
+            }
         } else {
             note.Transpose(verticalSteps, kTransposeChromatic);
         }

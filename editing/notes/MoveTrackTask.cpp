@@ -161,6 +161,22 @@ void CMoveTrackTask::DoItem()
         note->Deselect();
         return;
     }
+    // A chord of hidden heads alone is no note: the hidden heads (the notes a turn or a trill
+    // plays) go with the last of its visible heads.
+    bool visibleStays = false;
+    bool anyMoves = false;
+    for (int h = 0; h < note->GetHeadCount(); ++h) {
+        const THeadRec head = note->GetHead(h);
+        anyMoves = anyMoves || CRawNote::IsHeadSelected(head);
+        visibleStays =
+            visibleStays || (!CRawNote::IsHeadSelected(head) && !CRawNote::IsHeadHidden(head));
+    }
+    if (anyMoves && !visibleStays)
+        for (int h = 0; h < note->GetHeadCount(); ++h) {
+            THeadRec head = note->GetHead(h);
+            head.shape |= kHeadSelected;
+            note->SetHead(h, head);
+        }
     std::vector<unsigned char> work(note->Bytes(), note->Bytes() + note->Header().length);
     const bool beamed = note->IsBeamed();
     if (beamed)
@@ -206,14 +222,12 @@ void CMoveTrackTask::DoItem()
         for (int h = note->GetHeadCount() - 1; h >= 0; --h) {
             if (!CRawNote::IsHeadSelected(note->GetHead(h)))
                 continue;
+            // The tie in goes; the head is tied again in the target only when the note before
+            // moves too, and that tie gives it its end then.
             if (note->GetHead(h).ties & kHeadTieEnd) {
                 SaveTrackBar(m_trackIndex, int16_t(std::max(0, m_barIndex - 1)));
-                if (note->IsNote()) {
+                if (note->IsNote())
                     note->As<CNote>().RemoveIncomingTie(h);
-                    THeadRec again = note->GetHead(h);
-                    again.ties |= kHeadTieEnd;
-                    note->SetHead(h, again);
-                }
             }
             THeadRec head = note->GetHead(h);
             const bool tiedOn = (head.ties & kHeadTieStart) != 0;

@@ -2,9 +2,10 @@
 // "Move to Prev Track" (35602) and "Move to Next Track" (35603): the selected notes move into the
 // track above or below, at the same time. An untied note of one head moves whole; otherwise its
 // chosen heads move, arriving in voice 0 merged with a note already there, and a head tied on
-// is tied again there to the next note of the same pitch. Each bar the notes leave is filled
-// with rests, and a voice that lost or received a beamed note is beamed again. Notes with no
-// track that way, and members of tuplets, stay and are deselected.
+// is tied again there to the next note of the same pitch (a head tied in is so only when the
+// note before moves too). The hidden heads of a chord go with the last of its shown heads. Each
+// bar the notes leave is filled with rests, and a voice that lost or received a beamed note is
+// beamed again. Notes with no track that way, and members of tuplets, stay and are deselected.
 #include "editing/NoteToRawTask.h"
 
 #include <cstdint>

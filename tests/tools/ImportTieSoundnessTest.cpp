@@ -1,18 +1,37 @@
 // Edits through zintool edit that once left the ties of imported music (chords whose heads share
-// a line, tied notes moved between tracks, notes that share a position) broken (the score checker runs after every step of a
-// test run).
+// a line, tied notes moved between tracks, notes that share a position, the hidden heads of a
+// turn, grace notes rebarred) broken (the score checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
+#include "editing/RebarTask.h"
+#include "editing/ToolState.h"
+#include "editing/notes/GraceTask.h"
 #include "editing/notes/MoveTrackTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawNote.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class ImportTieSoundness : public EditSoundnessFixture
 {
+protected:
+    // The live notes of the track-bar in their order, each as its voice * 1000 + its head count.
+    static std::vector<int> Chords(CZinDoc& doc, int track, int bar)
+    {
+        CTrkBar& trkBar = *doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar));
+        trkBar.MakeCurrent();
+        std::vector<int> chords;
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote())
+                chords.push_back(item->GetVoice() * 1000 + item->As<CRawNote>().GetHeadCount());
+        return chords;
+    }
 };
 
 // Two Tied Notes on an Encore turn ties a chord of hidden heads to the next one: an E and four
@@ -67,6 +86,94 @@ TEST_F(ImportTieSoundness, TieTellsNotesAtOnePositionApartByTime)
         {"dotted tie", cascade, "--select 0-0:0-5" + Command(CAddTieTask::kDottedTie)},
         {"undone and done again", cascade,
          "--select 0-0:0-5" + Command(CAddTieTask::kTie) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// Notate As Turn makes one chord of a turn's notes: its first head shown, the others hidden heads
+// that play the turn. Its first head tied in from the bar before and its last tied on into the
+// next bar, Set to Voice on the bar before took the chain's head into the new voice, and the
+// hidden heads, left as a chord of no shown head, vanished with their tie still there. So did
+// each task that takes the shown head out of the chord (Delete, the eraser, Grace Note, Move to
+// Next Track).
+TEST_F(ImportTieSoundness, TheHiddenHeadsOfATurnGoWithItsShownHead)
+{
+    const std::string gmSounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
+    const std::string gmTurned = "--select 0-0:5-8:720-240" + Command(CNotateAsTask::kTurn);
+    const std::string turned =
+        "--fill '0 0: n60/1' --fill '0 1: n60 n64 n67 n72' --fill '0 2: n72/1'"
+        " --select 0-0:0-1:0-480" +
+        Command(CAddTieTask::kTie) + " --select 0-0:1-2:1440-480" + Command(CAddTieTask::kTie) +
+        " --select 0-0:1-1" + Command(CNotateAsTask::kTurn);
+    const std::string toVoice2 = " --select 0-0:0-0" + Command(kCmdVoiceFirst + 1);
+    const std::string shownHead =
+        " --tool " + std::to_string(kToolIdSelect) + ":0 --click 0:1:0:-6";
+    const Case kCases[] = {
+        {"the public file, bar 6 to voice 4", gmSounds,
+         gmTurned + " --select 0-0:6-6" + Command(kCmdVoiceFirst + 3)},
+        {"the bar before to voice 2", Path("piano.zin"), turned + toVoice2},
+        {"undone and done again", Path("piano.zin"),
+         turned + toVoice2 + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"the shown head to voice 2", Path("piano.zin"),
+         turned + shownHead + Command(kCmdVoiceFirst + 1)},
+        {"the shown head cut", Path("piano.zin"), turned + shownHead + Command(kCmdCut)},
+        {"the shown head cleared", Path("piano.zin"), turned + shownHead + Command(kCmdClear)},
+        {"the shown head erased", Path("piano.zin"),
+         turned + " --tool " + std::to_string(kToolIdEraser) + ":0 --click 0:1:0:-6"},
+        {"the shown head a grace note", Path("piano.zin"),
+         turned + shownHead + Command(kCmdGraceNote)},
+        {"the shown head to the next track", Path("piano.zin"),
+         turned + shownHead + Command(CMoveTrackTask::kNextTrack)},
+        {"to the next track, undone and done again", Path("piano.zin"),
+         turned + shownHead + Command(CMoveTrackTask::kNextTrack) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The turn moves whole, its chain with it.
+    auto doc = Edit(turned + toVoice2);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Chords(*doc, 0, 1), std::vector<int>({1004}));
+    EXPECT_EQ(Chords(*doc, 0, 2), std::vector<int>({1001}));
+    doc = Edit(turned + shownHead + Command(CMoveTrackTask::kNextTrack));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Chords(*doc, 1, 1), std::vector<int>({4}));
+}
+
+// Grace Notes made the notes of a bar's end grace notes, each keeping its value (a dotted half
+// among them); a note entered bars before then made Rebar pour the music on, and the grace notes
+// came to stand near a bar's end, where Rebar split the dotted half as a note running over the
+// bar line and tied it to a grace note at the next bar's start, past the grace notes after it.
+// A grace note takes no time of its bar and is never split.
+TEST_F(ImportTieSoundness, RebarSplitsNoGraceNote)
+{
+    const std::string gmSounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
+    const std::string graced = "--select 0-0:62-63:480-240" + Command(CGraceTask::kMenuCommand) +
+                               " --tool 903:3 --click 0:2:480:-1 --cursor 0:2:0";
+    const Case kCases[] = {
+        {"rebarred", gmSounds, graced + Command(CRebarTask::kCommand)},
+        {"undone and done again", gmSounds,
+         graced + Command(CRebarTask::kCommand) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// Nudge Up and Down step the head of a chord of fret numbers (Set Tab Head, in a staff of notes
+// as well as on a tablature) to the next pitch: a D became an E flat on the line above, and its
+// tie stayed on the D's line, so the head started a tie that was not there.
+TEST_F(ImportTieSoundness, NudgeTakesTheTieOfAFretNumberHeadToItsNewLine)
+{
+    const std::string fretNumbers = "--fill '0 0: n74/2 n74/2' --select 0-0:0-0" +
+                                    Command(CAddTieTask::kTie) + " --select 0-0:0-0" +
+                                    Command(kCmdSetTabHead);
+    const Case kCases[] = {
+        {"both notes up", Path("piano.zin"),
+         fretNumbers + " --select 0-0:0-0" + Command(kCmdNudgeUp)},
+        {"the first note down, its chain with it", Path("piano.zin"),
+         fretNumbers + " --select 0-0:0-0:0-480" + Command(kCmdNudgeDown)},
+        {"undone and done again", Path("piano.zin"),
+         fretNumbers + " --select 0-0:0-0" + Command(kCmdNudgeUp) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
     };
     RunCases(kCases);
 }

@@ -216,3 +216,26 @@ TEST_F(LineSoundness, ALineTakenDownClearsTheEndMarkOfARestShownOnAnotherStaff)
     };
     RunCases(kCases);
 }
+
+// A slur or line ending on a note shown on the next staff names that staff at its end: Display on
+// Next Staff moved the note's first head without its slurs and lines, so when the line went with
+// its first note (cleared, made a grace note, set to another voice) its end was looked for on the
+// note's own staff, not found, and the note kept the end mark of a line no longer there.
+TEST_F(LineSoundness, ALineTakenDownClearsTheEndMarkOfANoteShownOnAnotherStaff)
+{
+    const std::string notes = "--fill '0 0: n60/1' --fill '0 1: n62/1' --fill '0 2: n64/1'";
+    const std::string pedal = notes + " --select 0-0:0-2" + Command(CAddPedalTask::kFullPedal) +
+                              " --select 0-0:2-2" + Command(CNewStaffTask::kNextStaff) +
+                              " --select 0-0:0-0";
+    const std::string slur = notes + " --select 0-0:0-1" + Command(CAddSlurTask::kSlur) +
+                             " --select 0-0:1-1" + Command(CNewStaffTask::kNextStaff) +
+                             " --select 0-0:0-0";
+    const Case kCases[] = {
+        {"a pedal's first note a grace note", Path("piano.zin"), pedal + Command(kCmdGraceNote)},
+        {"a pedal's first note set to voice 8", Path("piano.zin"), pedal + Command(kCmdVoiceLast)},
+        {"a slur's first note cleared", Path("piano.zin"), slur + Command(kCmdClear)},
+        {"cleared, undone and done again", Path("piano.zin"),
+         slur + Command(kCmdClear) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}

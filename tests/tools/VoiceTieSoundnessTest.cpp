@@ -1,7 +1,9 @@
-// Set to Voice through zintool edit on a note tied on over the barline (the checker runs after
+// Set to Voice through zintool edit on notes tied on over the barline (the checker runs after
 // every step of a test run and stops the tool at the first broken rule).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
+#include "editing/NotateAsTask.h"
+#include "editing/RebarTask.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -41,4 +43,32 @@ TEST_F(VoiceTieSoundness, SetToVoicePutsNoRestBetweenATiesNotes)
     for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
         rests += !item->IsDeleted() && item->IsRest() && item->GetVoice() == 1;
     EXPECT_EQ(rests, 0);
+}
+
+// A chord rolled over four Cs, which a dotted note before it pushed over the bar line, is split
+// by Rebar into two chords whose four heads are each tied, all on one line and of one pitch:
+// they share one tie. Set to Voice on the second chord followed the chain back to the first
+// head of the first chord alone, took it with the tie into the new voice and left the other
+// three heads starting a tie that was no longer in their voice.
+TEST_F(VoiceTieSoundness, TiedHeadsThatShareATieMoveTogether)
+{
+    const std::string rpn =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-02-coarse-tuning.mid";
+    const std::string rolled = " --select 0-0:1-2" + Command(CNotateAsTask::kArpeggio) +
+                               " --select 0-0:0-1:720-240" + Command(kCmdAddDot) +
+                               " --cursor 0:1:0" + Command(CRebarTask::kCommand);
+    const std::string pushed = "--fill '0 0: n62/2 n64/2' --fill '0 1: n60 n60 n60 n60'"
+                               " --select 0-0:1-1" +
+                               Command(CNotateAsTask::kArpeggio) + " --select 0-0:0-0:0-480" +
+                               Command(kCmdAddDot) + " --cursor 0:0:0" +
+                               Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"a public file's chord", rpn, rolled + " --select 0-0:2-2" + Command(kCmdVoiceLast)},
+        {"four Cs pushed over the bar line", Path("piano.zin"),
+         pushed + " --select 0-0:2-2" + Command(kCmdVoiceFirst + 1)},
+        {"undone and done again", Path("piano.zin"),
+         pushed + " --select 0-0:2-2" + Command(kCmdVoiceFirst + 1) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
 }
