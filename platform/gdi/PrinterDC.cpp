@@ -46,7 +46,7 @@ void KeepFreedMemoryForPages()
 
 // Qt's PDF writer (for a file and for the system's printers alike) compresses each page's
 // drawing commands and each embedded font with zlib at its default level: for a long score the
-// compression costs a third as much as drawing the pages. While pages are written out, a
+// compression costs two fifths as much as drawing the pages. While pages are written out, a
 // stream asked for at the default level is compressed at zlib's fastest instead; the pages are
 // the same, the file about a seventh larger. Every other use of zlib keeps its level. (This
 // definition stands in for zlib's own, which does the same with the level it was given.)
