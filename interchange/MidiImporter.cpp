@@ -43,6 +43,10 @@ constexpr int kPercussionClef = 11;
 constexpr int16_t kFirstIndent = 2160; // page units: one and a half inches
 constexpr int kManyTracks = 8;
 constexpr int kNarrowPaper = 800; // points of printable width
+// Page units added (with 480) between the staves of a system, groups of staves and systems.
+constexpr int16_t kImportStaffSpacing = 600;
+constexpr int16_t kImportGroupSpacing = 720;
+constexpr int16_t kImportSystemSpacing = 840;
 constexpr int16_t kWideZoom = 125;
 constexpr int kImportVoices = 8;
 
@@ -490,8 +494,15 @@ void CMidiImporter::LayOut()
     }
     host.SetProgress(kTextLayingOut, std::string(), score.GetLineCount() + 1);
     score.GetLine(0)->Rec().leftIndent = kFirstIndent;
-    score.GetPage(0)->RespaceStaves(false);
-    score.ResetPageSpacing();
+    // The pages' staves take the import's spacing; the layout below flows the systems onto the
+    // pages afresh, so they are not flowed here.
+    for (int16_t p = 0; p < score.GetPageCount(); ++p) {
+        TPageRec& page = score.GetPage(p)->Rec();
+        page.staffSpacing = kImportStaffSpacing;
+        page.groupSpacing = kImportGroupSpacing;
+        page.systemSpacing = kImportSystemSpacing;
+        score.GetPage(p)->RespaceStaves(false);
+    }
     score.RecalcLayout();
     // Flowing stops where Cancel is held: the import is given up rather than kept with pages
     // flowed only part of the way.

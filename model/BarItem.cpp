@@ -10,13 +10,43 @@
 #include "model/ZinDoc.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <vector>
-#include "model/HandlerCast.h"
 
+namespace {
+
+using TBarHandlers = std::array<const CBarItemHandler*, kItemClassCount>;
+
+// Each class's handler as a bar item's (a class whose handler is not a bar item's has the plain
+// bar item's), once made.
+std::atomic<const TBarHandlers*> gBarHandlers{nullptr};
+
+// Makes the table on first use, out of line: the lookup that reads it stays a few instructions.
+[[gnu::noinline]] const TBarHandlers* MakeBarHandlers()
+{
+    static const TBarHandlers handlers = [] {
+        TBarHandlers table{};
+        for (uint32_t c = 0; c < kItemClassCount; ++c) {
+            const auto* handler = dynamic_cast<const CBarItemHandler*>(&GetClassHandler(c));
+            table[c] = handler ? handler : &BarItemHandler();
+        }
+        return table;
+    }();
+    gBarHandlers.store(&handlers, std::memory_order_release);
+    return &handlers;
+}
+
+} // namespace
+
+// Asked for by every record a walk over a bar reaches.
 const CBarItemHandler& CBarItem::BarHandler() const
 {
-    const CBarItemHandler* handler = FindHandlerAs<CBarItemHandler>(*this);
-    return handler ? *handler : BarItemHandler();
+    const TBarHandlers* handlers = gBarHandlers.load(std::memory_order_acquire);
+    if (!handlers)
+        handlers = MakeBarHandlers();
+    const uint32_t classWord = Header().classWord;
+    return *(*handlers)[classWord < kItemClassCount ? classWord : uint32_t(kClassScoreItem)];
 }
 
 // The item in its own system first. For each later system the span reaches, the bars from the

@@ -8,8 +8,22 @@
 #include <QPrinterInfo>
 
 #include <malloc.h>
+#include <zlib.h>
 
 namespace {
+
+// Set while the print engine writes out what was drawn (a finished page, or the fonts and the
+// file's tail at the end): see deflateInit_ below.
+int gWritingPages = 0;
+
+class CWritingPages
+{
+public:
+    CWritingPages() { ++gWritingPages; }
+    ~CWritingPages() { --gWritingPages; }
+    CWritingPages(const CWritingPages&) = delete;
+    CWritingPages& operator=(const CWritingPages&) = delete;
+};
 
 // Each printed page is compressed through buffers of several megabytes made for it, which the C
 // allocator maps from the system and hands back when the page is done, only to map and fault them
@@ -30,14 +44,31 @@ void KeepFreedMemoryForPages()
 
 } // namespace
 
+// Qt's PDF writer (for a file and for the system's printers alike) compresses each page's
+// drawing commands and each embedded font with zlib at its default level: for a long score the
+// compression costs two fifths as much as drawing the pages. While pages are written out, a
+// stream asked for at the default level is compressed at zlib's fastest instead; the pages are
+// the same, the file about a seventh larger. Every other use of zlib keeps its level. (This
+// definition stands in for zlib's own, which does the same with the level it was given.)
+extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize)
+{
+    if (level == Z_DEFAULT_COMPRESSION && gWritingPages > 0)
+        level = Z_BEST_SPEED;
+    constexpr int kMemoryLevel = 8; // zlib's default
+    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY,
+                         version, streamSize);
+}
+
 CPrinterDC::CPrinterDC() = default;
 
 CPrinterDC::~CPrinterDC()
 {
     if (m_inPage)
         FlushGlyphs();
-    if (m_painter && m_painter->isActive())
+    if (m_painter && m_painter->isActive()) {
+        const CWritingPages writing;
         m_painter->end();
+    }
 }
 
 std::unique_ptr<CPrinterDC> CPrinterDC::CreatePdf(const std::string& path, int dpi, int widthPoints,
@@ -91,8 +122,11 @@ int CPrinterDC::StartPage()
 {
     if (!m_painter || m_inPage)
         return 0;
-    if (m_pageUsed && !m_device->newPage())
-        return 0;
+    if (m_pageUsed) {
+        const CWritingPages writing;
+        if (!m_device->newPage())
+            return 0;
+    }
     m_inPage = true;
     m_pageUsed = true;
     return 1;
@@ -114,7 +148,8 @@ int CPrinterDC::EndDoc()
         return 0;
     if (m_inPage)
         EndPage();
-    bool ok = m_painter->end();
+    const CWritingPages writing;
+    const bool ok = m_painter->end();
     m_painter.reset();
     return ok ? 1 : 0;
 }
@@ -126,6 +161,7 @@ int CPrinterDC::AbortDoc()
     if (auto* printer = dynamic_cast<QPrinter*>(m_device.get()))
         printer->abort();
     DropGlyphs();
+    const CWritingPages writing;
     m_painter->end();
     m_painter.reset();
     m_inPage = false;
