@@ -274,17 +274,30 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
             if (KindOf(clef) != kKindClef)
                 continue;
             const int position = clef.Rec().position;
-            const bool first = std::none_of(list, list + i, [&](const CBarItem* item) {
-                return item->IsNoteOrRest() && item->Rec().position < position;
-            });
-            const int time = clef.Rec().time - (first ? 1 : 0);
-            int found = -1;
-            for (int j = 0; j < count && found < 0; ++j) {
-                const CBarItem& item = *list[j];
-                if (j != i && item.IsNoteOrRest() && item.Rec().position >= position &&
-                    item.Rec().time >= time && HasHeadOnStaff(item, 0))
-                    found = item.Rec().time;
+            // The list is in the order of the times before this retiming: where notes share a
+            // place, the new times tell which is last before the clef and which first after it.
+            const CBarItem* before = nullptr;
+            for (int j = 0; j < count; ++j) {
+                const CBarItem* item = list[j];
+                if (item->IsNoteOrRest() && item->Rec().position < position &&
+                    (!before || item->Rec().position > before->Rec().position ||
+                     (item->Rec().position == before->Rec().position &&
+                      item->Rec().time > before->Rec().time)))
+                    before = item;
             }
+            const bool first = before == nullptr;
+            const int time = first ? clef.Rec().time - 1 : before->Rec().time;
+            const CBarItem* next = nullptr;
+            for (int j = 0; j < count; ++j) {
+                const CBarItem* item = list[j];
+                if (j != i && item->IsNoteOrRest() && item->Rec().position >= position &&
+                    item->Rec().time >= time && HasHeadOnStaff(*item, 0) &&
+                    (!next || item->Rec().position < next->Rec().position ||
+                     (item->Rec().position == next->Rec().position &&
+                      item->Rec().time < next->Rec().time)))
+                    next = item;
+            }
+            int found = next ? next->Rec().time : -1;
             if (found < 0) // heads of the track above drawn on this staff, then this track's own
                 found =
                     FindClefTime(TrkBarAt(GetTrackIndex() - 1, GetBarIndex()), position, time, 1);

@@ -76,3 +76,27 @@ TEST_F(TimePositionSoundness6, AClefAfterAGraceNoteEndingABarStandsRightOfIt)
     };
     RunCases(kCases);
 }
+
+// A clef between notes of two voices set to other voices and halved by a tremolo: after the
+// upper voice was retimed, the lower voice's rest stood after the clef with the other voice's
+// rest, at the same place but a later time. The clef was timed by the rest that came first in
+// the bar's order before the lower voice was retimed too, the later one; it takes the earlier.
+// (Steps a soak run found on a new single-staff score, cut down.)
+TEST_F(TimePositionSoundness6, AClefBeforeTwoVoicesSharingAPlaceTakesTheEarlierTime)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string steps = "--tool 903:2 --click 0:5:1680:0 --select 0-0:5-5" +
+                              Command(kCmdVoiceFirst + 6) +
+                              " --tool 903:3 --click 0:5:480:1 --tool 914:0 --click 0:5:480:4"
+                              " --select 0-0:5-6" +
+                              Command(kCmdVoiceFirst + 4) + " --select 0-0:5-7" +
+                              Command(kCmdTremoloEighths + 1);
+    const Case kCases[] = {
+        {"a tremolo of sixteenths", Path("single.zin"), steps},
+        {"undone and done again", Path("single.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
