@@ -277,6 +277,10 @@ bool CScore::InsertOttava(int16_t firstBar, int16_t startTime, int16_t lastBar, 
         }
         item->Invalidate();
         trkBar.SortItems();
+        // Its voice gives it its time, as it does every mark of the voice: where the voice has
+        // no notes, that is not the time of the notes of another voice it stands over.
+        if (b == firstBar)
+            trkBar.Retime();
     }
     return true;
 }
