@@ -1,7 +1,9 @@
 // Edits through zintool edit (the score checker runs after every step of a test run) that once
 // left an item whose time or position lies outside its bar.
 #include "EditSoundnessFixture.h"
+#include "editing/FillRestTask.h"
 #include "editing/RebarTask.h"
+#include "editing/notes/NewStaffTask.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,23 @@ TEST_F(TimePositionSoundness6, AClefBeforeTwoVoicesSharingAPlaceTakesTheEarlierT
     const Case kCases[] = {
         {"a tremolo of sixteenths", Path("single.zin"), steps},
         {"undone and done again", Path("single.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A clef at a bar's start before a note shown on the next staff governs nothing on its own staff
+// and keeps its time; Fill in Rests then put rests after the note, on the clef's staff, and left
+// the clef timed before the first of them.
+TEST_F(TimePositionSoundness6, FillInRestsTimesAClefByTheFirstRestItGoverns)
+{
+    const std::string steps = "--tool 903:3 --click 0:1:0:0 --select 0-0:1-1" +
+                              Command(CNewStaffTask::kNextStaff) +
+                              " --tool 914:0 --click 0:1:0:4 --cursor 0:1:0" +
+                              Command(CFillRestTask::kCommand);
+    const Case kCases[] = {
+        {"rests after a note on the next staff", Path("piano.zin"), steps},
+        {"undone and done again", Path("piano.zin"),
          steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
