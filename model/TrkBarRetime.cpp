@@ -150,9 +150,23 @@ bool SwapWithNext(unsigned char* first, int32_t firstLength, int32_t secondLengt
     return true;
 }
 
+// True when a clef of the staff reads the note or rest: a note by the staff of its first head (as
+// its beam and tuplet take it), a rest wherever it is shown. A whole rest alone in its voice
+// stands in the middle of the bar by its layout, not by its time: no clef reads it.
+bool IsReadByClef(const CBarItem& item, const std::array<int, kVoices>& perVoice)
+{
+    if (KindOf(item) == kKindNote)
+        return item.GetHeadStaffOffset(0) == 0;
+    return HeadOf(item).GetValueCode() > kValueWhole || perVoice[std::size_t(VoiceOf(item))] != 1;
+}
+
 // Times each clef of the list (the track-bar's items in place order).
 void TimeClefs(CTrkBar& trkBar, CBarItem** list, int count)
 {
+    std::array<int, kVoices> perVoice{}; // the notes and rests of each voice
+    for (int j = 0; j < count; ++j)
+        if (list[j]->IsNoteOrRest())
+            ++perVoice[std::size_t(VoiceOf(*list[j]))];
     // A clef takes the time of the next note it governs on its staff: the first one placed after
     // it that does not start before the last one placed before it (a note of another voice that
     // starts with that one but stands after the clef is the one it governs). One that stands
@@ -179,7 +193,7 @@ void TimeClefs(CTrkBar& trkBar, CBarItem** list, int count)
         for (int j = 0; j < count; ++j) {
             const CBarItem* item = list[j];
             if (j != i && item->IsNoteOrRest() && item->Rec().position >= position &&
-                item->Rec().time >= time && HasHeadOnStaff(*item, 0) &&
+                item->Rec().time >= time && IsReadByClef(*item, perVoice) &&
                 (!next || item->Rec().position < next->Rec().position ||
                  (item->Rec().position == next->Rec().position &&
                   item->Rec().time < next->Rec().time)))
@@ -375,10 +389,14 @@ void RetimeClefs(CTrkBar& trkBar)
     if (count < 0 || !listBlock)
         return;
     auto* list = static_cast<CBarItem**>(GlobalLock(listBlock));
-    TimeClefs(trkBar, list, count);
+    const bool clefs = std::any_of(list, list + count,
+                                   [](const CBarItem* item) { return KindOf(*item) == kKindClef; });
+    if (clefs)
+        TimeClefs(trkBar, list, count);
     GlobalUnlock(listBlock);
     GlobalFree(listBlock);
-    trkBar.SortItems();
+    if (clefs)
+        trkBar.SortItems();
 }
 
 void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset)

@@ -119,3 +119,20 @@ TEST_F(TimePositionSoundness6, FillInRestsTimesAClefByTheFirstRestItGoverns)
     };
     RunCases(kCases);
 }
+
+// A clef at a bar's start before a note and the rests after it, all then shown on the next staff:
+// the clef governed none of them on its own staff and kept its time, where the rests (which any
+// clef of the bar reads, whatever staff they are shown on) begin later.
+TEST_F(TimePositionSoundness6, AClefReadsTheRestsShownOnTheNextStaff)
+{
+    const std::string steps = "--tool 903:3 --click 0:1:0:0 --cursor 0:1:0" +
+                              Command(CFillRestTask::kCommand) +
+                              " --tool 914:0 --click 0:1:0:4 --select 0-0:1-1" +
+                              Command(CNewStaffTask::kNextStaff);
+    const Case kCases[] = {
+        {"note and rests on the next staff", Path("piano.zin"), steps},
+        {"undone and done again", Path("piano.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
