@@ -89,12 +89,11 @@ TEST_F(TimePositionSoundness6, AClefBeforeTwoVoicesSharingAPlaceTakesTheEarlierT
     int status = -1;
     const std::string made = RunTool("new --type single " + Path("single.zin"), &status);
     ASSERT_EQ(status, 0) << made;
-    const std::string steps = "--tool 903:2 --click 0:5:1680:0 --select 0-0:5-5" +
-                              Command(kCmdVoiceFirst + 6) +
-                              " --tool 903:3 --click 0:5:480:1 --tool 914:0 --click 0:5:480:4"
-                              " --select 0-0:5-6" +
-                              Command(kCmdVoiceFirst + 4) + " --select 0-0:5-7" +
-                              Command(kCmdTremoloEighths + 1);
+    const std::string steps =
+        "--tool 903:2 --click 0:5:1680:0 --select 0-0:5-5" + Command(kCmdVoiceFirst + 6) +
+        " --tool 903:3 --click 0:5:480:1 --tool 914:0 --click 0:5:480:4"
+        " --select 0-0:5-6" +
+        Command(kCmdVoiceFirst + 4) + " --select 0-0:5-7" + Command(kCmdTremoloEighths + 1);
     const Case kCases[] = {
         {"a tremolo of sixteenths", Path("single.zin"), steps},
         {"undone and done again", Path("single.zin"),
@@ -108,14 +107,12 @@ TEST_F(TimePositionSoundness6, AClefBeforeTwoVoicesSharingAPlaceTakesTheEarlierT
 // the clef timed before the first of them.
 TEST_F(TimePositionSoundness6, FillInRestsTimesAClefByTheFirstRestItGoverns)
 {
-    const std::string steps = "--tool 903:3 --click 0:1:0:0 --select 0-0:1-1" +
-                              Command(CNewStaffTask::kNextStaff) +
-                              " --tool 914:0 --click 0:1:0:4 --cursor 0:1:0" +
-                              Command(CFillRestTask::kCommand);
+    const std::string steps =
+        "--tool 903:3 --click 0:1:0:0 --select 0-0:1-1" + Command(CNewStaffTask::kNextStaff) +
+        " --tool 914:0 --click 0:1:0:4 --cursor 0:1:0" + Command(CFillRestTask::kCommand);
     const Case kCases[] = {
         {"rests after a note on the next staff", Path("piano.zin"), steps},
-        {"undone and done again", Path("piano.zin"),
-         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"undone and done again", Path("piano.zin"), steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
@@ -125,14 +122,12 @@ TEST_F(TimePositionSoundness6, FillInRestsTimesAClefByTheFirstRestItGoverns)
 // clef of the bar reads, whatever staff they are shown on) begin later.
 TEST_F(TimePositionSoundness6, AClefReadsTheRestsShownOnTheNextStaff)
 {
-    const std::string steps = "--tool 903:3 --click 0:1:0:0 --cursor 0:1:0" +
-                              Command(CFillRestTask::kCommand) +
-                              " --tool 914:0 --click 0:1:0:4 --select 0-0:1-1" +
-                              Command(CNewStaffTask::kNextStaff);
+    const std::string steps =
+        "--tool 903:3 --click 0:1:0:0 --cursor 0:1:0" + Command(CFillRestTask::kCommand) +
+        " --tool 914:0 --click 0:1:0:4 --select 0-0:1-1" + Command(CNewStaffTask::kNextStaff);
     const Case kCases[] = {
         {"note and rests on the next staff", Path("piano.zin"), steps},
-        {"undone and done again", Path("piano.zin"),
-         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"undone and done again", Path("piano.zin"), steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
