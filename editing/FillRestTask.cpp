@@ -1,5 +1,6 @@
 #include "editing/FillRestTask.h"
 
+#include "model/ClefTiming.h"
 #include "model/LiveItems.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -42,6 +43,7 @@ void CFillRestTask::Do()
                             static_cast<int16_t>(trkBar->GetBarDuration()), 0)) {
             trkBar->SortItems();
             trkBar->PlaceItems(0);
+            RetimeClefs(*trkBar);
         }
     } else {
         for (int voice = 0; voice < kVoices; ++voice)

@@ -3,6 +3,7 @@
 // signatures need before it (CalcCourtesyWidth) and the places derived from them.
 #include "model/Bar.h"
 
+#include "model/ClefTiming.h"
 #include "model/Line.h"
 #include "model/LiveItems.h"
 #include "model/TrkBarItems.h"
@@ -182,9 +183,14 @@ bool CBar::Respace(int firstTrack, int lastTrack)
         chart->As<CBeatChart>().SetColumns(chartColumns.data(), count, total);
     }
     MakeCurrent();
-    for (int16_t t = int16_t(std::max(firstTrack, 0)); t <= last; ++t)
-        if (CTrkBar* trkBar = TrkBarOf(t, GetIndex()))
+    for (int16_t t = int16_t(std::max(firstTrack, 0)); t <= last; ++t) {
+        if (CTrkBar* trkBar = TrkBarOf(t, GetIndex())) {
             trkBar->PlaceItems(-1);
+            // The new places may put music of the track after a clef that stood after it (the
+            // tail of a voice fuller than its meter moves to the bar's end): the clef reads it.
+            RetimeClefs(*trkBar);
+        }
+    }
     return true;
 }
 

@@ -66,6 +66,28 @@ int PlaceOfTime(const CTrkBar& trkBar, int voice, int time, bool closing)
     return lowest <= highest ? std::clamp(position, lowest, highest) : position;
 }
 
+// True when an item of the mark's voice that keeps to the voice's order stands left of it with a
+// later time or right of it with an earlier one (at its place, a note or rest of an earlier time).
+bool BreaksVoiceOrder(const CTrkBar& trkBar, const CBarItem& mark)
+{
+    const int time = mark.Rec().time;
+    const int position = mark.Rec().position;
+    bool breaks = false;
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (item == &mark || item->GetVoice() != mark.GetVoice() || item->IsData() ||
+            item->IsRawNote() || item->IsKeySig() || item->IsClef() ||
+            (item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0))
+            continue;
+        const int at = item->Rec().position;
+        const int when = item->Rec().time;
+        if ((at < position && when > time) || (at > position && when < time) ||
+            (at == position && item->IsNoteOrRest() && when < time))
+            breaks = true;
+    }
+    return breaks;
+}
+
 // What a bar's own list or track-bar holds that keeps it out of a run of empty bars.
 struct TBarContent
 {
@@ -276,7 +298,13 @@ bool CScore::InsertOttava(int16_t firstBar, int16_t startTime, int16_t lastBar, 
             rec.endPosition = 1024;
         }
         item->Invalidate();
+        // Where the marks of its voice take other times at the places around it (a voice with no
+        // notes times them all at the bar's start), it takes the time its voice gives it, as they
+        // do, rather than the time of the notes of another voice it stands over.
+        const bool outOfOrder = b == firstBar && BreaksVoiceOrder(trkBar, *item);
         trkBar.SortItems();
+        if (outOfOrder)
+            trkBar.Retime();
     }
     return true;
 }

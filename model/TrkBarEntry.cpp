@@ -4,6 +4,7 @@
 #include "model/TrkBar.h"
 
 #include "model/Bar.h"
+#include "model/ClefTiming.h"
 #include "model/EntrySwitches.h"
 #include "model/LiveItems.h"
 #include "model/TrkBarItems.h"
@@ -952,6 +953,7 @@ bool CTrkBar::FillWithRests(int voice, bool replaceRests, bool toBarEnd)
             if (toBarEnd || ends[i] < GetBarDuration())
                 KeepRestsClearOfVoices(*this, voice, side, starts[i], ends[i]);
         PlaceItems(voice);
+        RetimeClefs(*this); // a clef before the new rests may govern one of them
     }
     return true;
 }

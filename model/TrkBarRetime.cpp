@@ -8,6 +8,7 @@
 #include "model/TrkBar.h"
 
 #include "model/Bar.h"
+#include "model/ClefTiming.h"
 #include "model/HoldTiming.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
@@ -149,6 +150,72 @@ bool SwapWithNext(unsigned char* first, int32_t firstLength, int32_t secondLengt
     return true;
 }
 
+// True when a clef of the staff reads the note or rest: a note by the staff of its first head (as
+// its beam and tuplet take it), a rest wherever it is shown. A whole rest alone in its voice
+// stands in the middle of the bar by its layout, not by its time: no clef reads it.
+bool IsReadByClef(const CBarItem& item, const std::array<int, kVoices>& perVoice)
+{
+    if (KindOf(item) == kKindNote)
+        return item.GetHeadStaffOffset(0) == 0;
+    return HeadOf(item).GetValueCode() > kValueWhole || perVoice[std::size_t(VoiceOf(item))] != 1;
+}
+
+// Times each clef of the list (the track-bar's items in place order).
+void TimeClefs(CTrkBar& trkBar, CBarItem** list, int count)
+{
+    std::array<int, kVoices> perVoice{}; // the notes and rests of each voice
+    for (int j = 0; j < count; ++j)
+        if (list[j]->IsNoteOrRest())
+            ++perVoice[std::size_t(VoiceOf(*list[j]))];
+    // A clef takes the time of the next note it governs on its staff: the first one placed after
+    // it that does not start before the last one placed before it (a note of another voice that
+    // starts with that one but stands after the clef is the one it governs). One that stands
+    // before every note and rest of the bar governs the first of them, whose time is its own.
+    for (int i = 0; i < count; ++i) {
+        CBarItem& clef = *list[i];
+        if (KindOf(clef) != kKindClef)
+            continue;
+        const int position = clef.Rec().position;
+        // The list may be in the order of older times: where notes share a place, their times
+        // tell which is last before the clef and which first after it.
+        const CBarItem* before = nullptr;
+        for (int j = 0; j < count; ++j) {
+            const CBarItem* item = list[j];
+            if (item->IsNoteOrRest() && item->Rec().position < position &&
+                (!before || item->Rec().position > before->Rec().position ||
+                 (item->Rec().position == before->Rec().position &&
+                  item->Rec().time > before->Rec().time)))
+                before = item;
+        }
+        const bool first = before == nullptr;
+        const int time = first ? -1 : before->Rec().time;
+        const CBarItem* next = nullptr;
+        for (int j = 0; j < count; ++j) {
+            const CBarItem* item = list[j];
+            if (j != i && item->IsNoteOrRest() && item->Rec().position >= position &&
+                item->Rec().time >= time && IsReadByClef(*item, perVoice) &&
+                (!next || item->Rec().position < next->Rec().position ||
+                 (item->Rec().position == next->Rec().position &&
+                  item->Rec().time < next->Rec().time)))
+                next = item;
+        }
+        int found = next ? next->Rec().time : -1;
+        if (found < 0) // heads of the track above drawn on this staff, then this track's own
+            found = FindClefTime(TrkBarAt(trkBar.GetTrackIndex() - 1, trkBar.GetBarIndex()),
+                                 position, time, 1);
+        if (found < 0)
+            found = FindClefTime(&trkBar, position, time, 0);
+        // Nothing after it on its staff: the clef follows the music before it and takes the
+        // end of the nearest note or rest placed before it (at that note's start it would be
+        // placed before the note, and read as its clef).
+        for (int j = i - 1; found < 0 && !first && j >= 0; --j)
+            if (list[j]->IsNoteOrRest() && list[j]->Rec().position < position)
+                found = ExactEnd(*list[j]);
+        if (found >= 0)
+            clef.Rec().time = static_cast<int16_t>(found);
+    }
+}
+
 } // namespace
 
 // ---- retiming ----
@@ -264,42 +331,8 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
         }
     }
 
-    // A clef takes the time of the next note it governs on its staff: the first one placed after
-    // it that does not start before the last one placed before it (a note of another voice that
-    // starts with that one but stands after the clef is the one it governs). One that stands
-    // before every note and rest of the bar governs the first of them, whose time is its own.
-    if (clefMet) {
-        for (int i = 0; i < count; ++i) {
-            CBarItem& clef = *list[i];
-            if (KindOf(clef) != kKindClef)
-                continue;
-            const int position = clef.Rec().position;
-            const bool first = std::none_of(list, list + i, [&](const CBarItem* item) {
-                return item->IsNoteOrRest() && item->Rec().position < position;
-            });
-            const int time = clef.Rec().time - (first ? 1 : 0);
-            int found = -1;
-            for (int j = 0; j < count && found < 0; ++j) {
-                const CBarItem& item = *list[j];
-                if (j != i && item.IsNoteOrRest() && item.Rec().position >= position &&
-                    item.Rec().time >= time && HasHeadOnStaff(item, 0))
-                    found = item.Rec().time;
-            }
-            if (found < 0) // heads of the track above drawn on this staff, then this track's own
-                found =
-                    FindClefTime(TrkBarAt(GetTrackIndex() - 1, GetBarIndex()), position, time, 1);
-            if (found < 0)
-                found = FindClefTime(this, position, time, 0);
-            // Nothing after it on its staff: the clef follows the music before it and takes the
-            // end of the nearest note or rest placed before it (at that note's start it would be
-            // placed before the note, and read as its clef).
-            for (int j = i - 1; found < 0 && !first && j >= 0; --j)
-                if (list[j]->IsNoteOrRest() && list[j]->Rec().position < position)
-                    found = ExactEnd(*list[j]);
-            if (found >= 0)
-                clef.Rec().time = static_cast<int16_t>(found);
-        }
-    }
+    if (clefMet)
+        TimeClefs(*this, list, count);
 
     // Grace notes at the end of the bar end with it.
     if (graceMet && !hold)
@@ -347,6 +380,23 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
         }
     }
     return 0;
+}
+
+void RetimeClefs(CTrkBar& trkBar)
+{
+    HGLOBAL listBlock = nullptr;
+    const int count = trkBar.BuildSortedList(listBlock);
+    if (count < 0 || !listBlock)
+        return;
+    auto* list = static_cast<CBarItem**>(GlobalLock(listBlock));
+    const bool clefs = std::any_of(list, list + count,
+                                   [](const CBarItem* item) { return KindOf(*item) == kKindClef; });
+    if (clefs)
+        TimeClefs(trkBar, list, count);
+    GlobalUnlock(listBlock);
+    GlobalFree(listBlock);
+    if (clefs)
+        trkBar.SortItems();
 }
 
 void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset)

@@ -7,6 +7,7 @@
 #include "editing/NotateAsTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RebarTask.h"
+#include "editing/notes/AddOttavaTask.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,27 @@ TEST_F(MarkOrderSoundness, RebarKeepsATieInFromTheLeftLeftOfTheBarsMusic)
     const Case kCases[] = {
         {"poured into the first bar", Path("voice.zin"), steps},
         {"undone and done again", Path("voice.zin"), steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// An ottava added over the rest of a note set to voice 3, in a bar whose first voice holds only a
+// text: the ottava went to the first voice at the rest's time, left of the text that voice times
+// at the bar's start. It takes the time its own voice gives it, as the text does.
+TEST_F(MarkOrderSoundness, AnOttavaOverAnotherVoiceKeepsTheTimesOfItsOwnVoicesMarks)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string steps = "--tool 903:2 --click 0:3:1680:-5 --select 0-0:3-3" +
+                              Command(kCmdVoiceFirst + 2) +
+                              " --tool 913:0 --click 0:3:1440:-6 --type text --end-text"
+                              " --select 0-0:3-3:240-1680" +
+                              Command(CAddOttavaTask::kAdd8va);
+    const Case kCases[] = {
+        {"an ottava over the rest", Path("single.zin"), steps},
+        {"undone and done again", Path("single.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }

@@ -1,7 +1,9 @@
 // Edits through zintool edit (the score checker runs after every step of a test run) that once
 // left an item whose time or position lies outside its bar.
 #include "EditSoundnessFixture.h"
+#include "editing/FillRestTask.h"
 #include "editing/RebarTask.h"
+#include "editing/notes/NewStaffTask.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,59 @@ TEST_F(TimePositionSoundness6, AClefAfterAGraceNoteEndingABarStandsRightOfIt)
         {"the clef of the next bar", Path("piano.zin"), steps},
         {"undone and done again", Path("piano.zin"),
          steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A clef between notes of two voices set to other voices and halved by a tremolo: after the
+// upper voice was retimed, the lower voice's rest stood after the clef with the other voice's
+// rest, at the same place but a later time. The clef was timed by the rest that came first in
+// the bar's order before the lower voice was retimed too, the later one; it takes the earlier.
+// (Steps a soak run found on a new single-staff score, cut down.)
+TEST_F(TimePositionSoundness6, AClefBeforeTwoVoicesSharingAPlaceTakesTheEarlierTime)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string steps =
+        "--tool 903:2 --click 0:5:1680:0 --select 0-0:5-5" + Command(kCmdVoiceFirst + 6) +
+        " --tool 903:3 --click 0:5:480:1 --tool 914:0 --click 0:5:480:4"
+        " --select 0-0:5-6" +
+        Command(kCmdVoiceFirst + 4) + " --select 0-0:5-7" + Command(kCmdTremoloEighths + 1);
+    const Case kCases[] = {
+        {"a tremolo of sixteenths", Path("single.zin"), steps},
+        {"undone and done again", Path("single.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A clef at a bar's start before a note shown on the next staff governs nothing on its own staff
+// and keeps its time; Fill in Rests then put rests after the note, on the clef's staff, and left
+// the clef timed before the first of them.
+TEST_F(TimePositionSoundness6, FillInRestsTimesAClefByTheFirstRestItGoverns)
+{
+    const std::string steps =
+        "--tool 903:3 --click 0:1:0:0 --select 0-0:1-1" + Command(CNewStaffTask::kNextStaff) +
+        " --tool 914:0 --click 0:1:0:4 --cursor 0:1:0" + Command(CFillRestTask::kCommand);
+    const Case kCases[] = {
+        {"rests after a note on the next staff", Path("piano.zin"), steps},
+        {"undone and done again", Path("piano.zin"), steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A clef at a bar's start before a note and the rests after it, all then shown on the next staff:
+// the clef governed none of them on its own staff and kept its time, where the rests (which any
+// clef of the bar reads, whatever staff they are shown on) begin later.
+TEST_F(TimePositionSoundness6, AClefReadsTheRestsShownOnTheNextStaff)
+{
+    const std::string steps =
+        "--tool 903:3 --click 0:1:0:0 --cursor 0:1:0" + Command(CFillRestTask::kCommand) +
+        " --tool 914:0 --click 0:1:0:4 --select 0-0:1-1" + Command(CNewStaffTask::kNextStaff);
+    const Case kCases[] = {
+        {"note and rests on the next staff", Path("piano.zin"), steps},
+        {"undone and done again", Path("piano.zin"), steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
