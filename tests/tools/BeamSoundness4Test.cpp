@@ -159,6 +159,19 @@ TEST_F(BeamSoundness4, ABeamDoesNotRunOverABarWhereItsVoiceHasNothing)
     RunCases(cases);
 }
 
+// A tremolo of a quarter and the rest after it; Merge brings in a note over that rest, which gives
+// way to it. The tremolo keeps its note alone instead of ending where the rest stood.
+TEST_F(BeamSoundness4, MergeOverTheRestOfATremoloFitsTheTremoloToWhatItKeeps)
+{
+    const Case cases[] = {
+        {"a quarter merged over the rest of a tremolo pair", Path("piano.zin"),
+         "--fill '0 0: r/4 n64 r/4 r/2' --fill '0 1: n72 r n67/2' --select 0-0:1-1:0-720" +
+             Command(kCmdTremoloEighths) + " --select 0-0:0-0" + Command(kCmdCopy) +
+             " --cursor 0:1:0" + Command(kCmdMerge)},
+    };
+    RunCases(cases);
+}
+
 // Eighths beamed from bar 0 into the bars after it; Delete Measure takes the bars the beam ended
 // in. The beam ends on the last eighth it keeps in bar 0 instead of on the end of the bar.
 TEST_F(BeamSoundness4, DeleteMeasureTakingTheEndOfABeamEndsItOnTheNotesItKeeps)
