@@ -154,3 +154,26 @@ TEST_F(TieSoundness8, UndoingSetupTrackGivesBackTheNotesItsClefPassSpelledAgain)
     };
     RunCases(kCases);
 }
+
+// On a tablature staff Nudge Down takes a note, and the notes tied to it, to the next string
+// that can play its pitch. The ties stayed on the line of the string the heads left, so the heads
+// started and ended ties that were not at their lines; they go to the new string with the heads.
+TEST_F(TieSoundness8, NudgingTiedNotesToAnotherStringTakesTheirTiesAlong)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type guitar " + Path("guitar.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    // Rebar splits the whole note over the barline and ties its parts.
+    const std::string tied = "--fill '1 0: n64/2 n64/1' --cursor 1:0:0" +
+                             Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"the second part nudged down", Path("guitar.zin"),
+         tied + " --select 1-1:1-1" + Command(kCmdNudgeDown)},
+        {"both parts nudged down, then up", Path("guitar.zin"),
+         tied + " --select 1-1:0-1" + Command(kCmdNudgeDown) + " --select 1-1:0-1" +
+             Command(kCmdNudgeUp)},
+        {"nudged down and undone", Path("guitar.zin"),
+         tied + " --select 1-1:1-1" + Command(kCmdNudgeDown) + Command(kCmdUndo)},
+    };
+    RunCases(kCases);
+}
