@@ -177,3 +177,17 @@ TEST_F(TieSoundness8, NudgingTiedNotesToAnotherStringTakesTheirTiesAlong)
     };
     RunCases(kCases);
 }
+
+// A tie on the last note of a bar runs into the empty bar after it. A note of its pitch entered
+// there, away from the tie's end, became the next note of the voice without the tie's end: the
+// tie goes. One entered where the tie ends takes the end, as before.
+TEST_F(TieSoundness8, ANoteOfThePitchEnteredAfterATieIntoAnEmptyBarPartsOrJoinsIt)
+{
+    const std::string tied = "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0:1440-1920" +
+                             Command(CAddTieTask::kTie) + " --tool 903:3";
+    const Case kCases[] = {
+        {"entered later in the bar", Path("piano.zin"), tied + " --click 0:1:960:-3"},
+        {"entered where the tie ends", Path("piano.zin"), tied + " --click 0:1:0:-3"},
+    };
+    RunCases(kCases);
+}
