@@ -191,3 +191,18 @@ TEST_F(TieSoundness8, ANoteOfThePitchEnteredAfterATieIntoAnEmptyBarPartsOrJoinsI
     };
     RunCases(kCases);
 }
+
+// A B tied in from the left twice (Tie, then Dotted Tie, on the note opening its bar); Set Key to
+// seven flats spells it C flat, a line higher. Only the first tie went up with the head; the
+// second stayed on the line the head had left, joining no heads. Every tie at the head follows it.
+TEST_F(TieSoundness8, RespellingAHeadMovesEveryTieThatEndsOnIt)
+{
+    const Case kCases[] = {
+        {"two ties in from the left, the key set to seven flats", Path("piano.zin"),
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n71 r r/2' --select 0-0:1-1:0-240" +
+             Command(CAddTieTask::kTie) + " --select 0-0:1-1:0-240" +
+             Command(CAddTieTask::kDottedTie) +
+             " --cursor 0:0:0 --answer '238 scroll:14=11 8=1 ok'" + Command(kCmdSetKey)},
+    };
+    RunCases(kCases);
+}
