@@ -206,3 +206,23 @@ TEST_F(TieSoundness8, RespellingAHeadMovesEveryTieThatEndsOnIt)
     };
     RunCases(kCases);
 }
+
+// A C sharp tied over the barline to the note of the next bar, which Set Key to seven flats from
+// that bar spells D flat. An accidental on either end was set on the other end's line too, which
+// there gave another pitch (C sharp to D sharp, C flat to D double flat): the tie between the
+// two spellings cannot join the pitches that come of them, and goes.
+TEST_F(TieSoundness8, AnAccidentalOnOneEndOfATieBetweenTwoSpellingsTakesTheTieOff)
+{
+    const std::string spelt = "--fill '0 0: n60 n62 n64 n61' --fill '0 1: n61 n64 n62 n60'"
+                              " --select 0-0:0-1:1440-480" +
+                              Command(CAddTieTask::kTie) +
+                              " --cursor 0:1:0 --answer '238 scroll:14=11 8=1 ok'" +
+                              Command(kCmdSetKey);
+    const Case kCases[] = {
+        {"a sharp on the D flat", Path("piano.zin"),
+         spelt + " --select 0-0:1-1:0-240" + Command(kCmdSharp)},
+        {"a flat on the C sharp", Path("piano.zin"),
+         spelt + " --select 0-0:0-0:1440-1920" + Command(kCmdFlat)},
+    };
+    RunCases(kCases);
+}
