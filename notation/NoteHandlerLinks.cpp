@@ -268,8 +268,17 @@ void CNoteHandler::ShiftHeadLine(CRawNote& note, int n, int steps) const
             PreparePreviousStore(*store);
         // Every tie at the head moves: a head may carry two (an import's, or one tied in from
         // the left over one from the bar before), each found on the line it has not left yet.
+        // While another head of the chord stands on that line (heads trading lines as they are
+        // spelled again), the ties there may be that head's: only the first found moves.
+        bool lineShared = false;
+        for (int other = 0; other < note.GetHeadCount(); ++other)
+            lineShared = lineShared ||
+                         (other != n && note.GetHead(other).line == head.line &&
+                          CRawNote::GetStaffOffset(note.GetHead(other)) ==
+                              CRawNote::GetStaffOffset(head));
+        const int most = lineShared ? 1 : kMaxHeadTies;
         CBarItem* lastMoved = nullptr;
-        for (int found = 0; (head.ties & kHeadTieStart) && found < kMaxHeadTies; ++found) {
+        for (int found = 0; (head.ties & kHeadTieStart) && found < most; ++found) {
             store->MakeCurrent();
             CBarItem* tie = store->FindTieFrom(note, n);
             if (!tie || tie == lastMoved)
@@ -278,7 +287,7 @@ void CNoteHandler::ShiftHeadLine(CRawNote& note, int n, int steps) const
             lastMoved = tie;
         }
         lastMoved = nullptr;
-        for (int found = 0; (head.ties & kHeadTieEnd) && found < kMaxHeadTies; ++found) {
+        for (int found = 0; (head.ties & kHeadTieEnd) && found < most; ++found) {
             store->MakeCurrent();
             CBarItem* tie = store->FindTieTo(note, n);
             if (!tie || tie == lastMoved)
