@@ -347,13 +347,6 @@ int CBeamer::CollectGroup(bool gracePass)
             --m_cursor;
             break;
         }
-        if (m_groupCount > 0 && pending.trkBar && m_group[m_groupCount - 1].trkBar &&
-            pending.trkBar->GetBarIndex() > m_group[m_groupCount - 1].trkBar->GetBarIndex() + 1) {
-            // A beam runs on into the next bar, never over a bar where its voice has nothing:
-            // the note starts the next group.
-            --m_cursor;
-            break;
-        }
         AddEntry(&item, pending.trkBar);
     }
     return graces;

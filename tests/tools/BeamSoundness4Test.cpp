@@ -138,27 +138,6 @@ TEST_F(BeamSoundness4, RebarFromTheBarABeamRunsIntoMovesTheBeamsEndWithItsNote)
     EXPECT_EQ(beams, 1);
 }
 
-// A beam or tremolo over a selection whose voice has nothing in a bar between its notes ends
-// before that bar: it once ran over the empty bar, so that a note entered there stood under it
-// unbeamed (and under two beams once beamed on its own), and a cut of the bars it ended in left
-// it ending on nothing.
-TEST_F(BeamSoundness4, ABeamDoesNotRunOverABarWhereItsVoiceHasNothing)
-{
-    const Case cases[] = {
-        {"a tremolo from a rest over an empty bar, notes entered there made a tremolo",
-         Path("piano.zin"),
-         "--fill '0 3: r/2' --fill '0 5: n69' --select 0-0:2-5:720-720" +
-             Command(kCmdTremoloEighths + 1) +
-             " --tool 903:5 --click 0:4:1440:-4 --click 0:4:1440:8 --select 0-0:4-4" +
-             Command(kCmdTremoloEighths)},
-        {"a note and a rest beamed by hand over an empty bar, the bars after the note cut",
-         Path("piano.zin"),
-         "--fill '0 0: n60/4' --fill '0 2: r/4' --select 0-0:0-3" + Command(kCmdBeamManually) +
-             " --select 0-0:1-2" + Command(kCmdCut)},
-    };
-    RunCases(cases);
-}
-
 // A tremolo of a quarter and the rest after it; Merge brings in a note over that rest, which gives
 // way to it. The tremolo keeps its note alone instead of ending where the rest stood.
 TEST_F(BeamSoundness4, MergeOverTheRestOfATremoloFitsTheTremoloToWhatItKeeps)
