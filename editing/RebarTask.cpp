@@ -8,6 +8,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
 #include "notation/Beamer.h"
 #include "notation/Glissando.h"
 #include "notation/RawHead.h"
@@ -42,6 +43,12 @@ void ForEachTie(CScore& score, int16_t first, int16_t last, Visit visit)
                     trkBar->MakeCurrent();
                 }
         }
+}
+
+// A beam ends on a note or rest of its own kind (grace or not); other marks on any.
+bool SameKind(const CBarItem& mark, const CBarItem& note)
+{
+    return !mark.IsBeam() || mark.As<CBeam>().IsGraceBeam() == note.As<CRawHead>().IsGrace();
 }
 
 } // namespace
@@ -387,19 +394,20 @@ CRebarTask::FindReachingItems(int16_t lastOld, const std::vector<int32_t>& offse
             int record = 0;
             for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd();
                  item = item->GetNext(), ++record) {
-                if (item->IsDeleted() || !(item->IsTieType() || item->IsCresc()))
+                if (item->IsDeleted() || !(item->IsTieType() || item->IsCresc() || item->IsBeam()))
                     continue;
                 const int endBar = b + item->GetBarSpan();
                 if (endBar < m_firstBar || endBar > lastOld)
                     continue;
-                // The note or rest of the voice at the end (else the last one before it).
+                // The note or rest of the voice at the end (else the last one before it); a
+                // beam's of its kind, grace or not.
                 CTrkBar& endTrkBar = *m_score->GetTrkBar(t, int16_t(endBar));
                 const int voice = item->GetVoice();
                 int time = -1;
                 for (CBarItem* other = endTrkBar.GetItems(); other && !other->IsEnd();
                      other = other->GetNext())
                     if (!other->IsDeleted() && other->IsNoteOrRest() &&
-                        other->GetVoice() == voice &&
+                        other->GetVoice() == voice && SameKind(*item, *other) &&
                         other->Rec().position <= item->GetEndPosition())
                         time = std::max<int>(time, other->Rec().time);
                 if (time < 0)
@@ -431,7 +439,7 @@ void CRebarTask::EndReachingItem(const TReachingItem& reaching)
     int position = m_score->GetBar(bar)->TimeToPosLinear(time);
     for (CBarItem* other = endTrkBar.GetItems(); other && !other->IsEnd(); other = other->GetNext())
         if (!other->IsDeleted() && other->IsNoteOrRest() && other->GetVoice() == reaching.voice &&
-            other->Rec().time == time) {
+            SameKind(*item, *other) && other->Rec().time == time) {
             position = other->Rec().position;
             break;
         }
@@ -486,7 +494,8 @@ void CRebarTask::Do()
 
     m_lastOld = lastOld;
 
-    // Slurs, lines and hairpins from earlier bars that end in the run follow their end notes.
+    // Slurs, lines, hairpins and beams from earlier bars that end in the run follow their end
+    // notes.
     const std::vector<TReachingItem> reaching = FindReachingItems(lastOld, offsets);
 
     // The old music, kept track by track, then the run's stores emptied.
@@ -563,6 +572,18 @@ void CRebarTask::Do()
     // and when it then no longer reaches over the barline, its tie spans a bar of silence.
     DropPartedTies(first, lastRepaired);
     DropStrandedTies(first, lastRepaired);
+    // A beam from an earlier bar is built again on the notes it now ends on, every level of it.
+    for (const TReachingItem& beam : reaching) {
+        CTrkBar& holder = *m_score->GetTrkBar(beam.track, beam.bar);
+        CBarItem* item = holder.GetItems();
+        for (int n = 0; item && !item->IsEnd() && n < beam.record; ++n)
+            item = item->GetNext();
+        if (item && !item->IsEnd() && !item->IsDeleted() && item->IsBeam()) {
+            holder.MakeCurrent();
+            item->Rec().workFlags |= kWorkRelayout;
+            holder.RebeamMarked(0);
+        }
+    }
 
     m_score->PropagateAttributes();
     SetRedrawAll(true);

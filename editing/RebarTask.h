@@ -78,8 +78,8 @@ private:
     // its bar, with the mark on its head.
     void DropStrandedTies(int16_t first, int16_t last);
 
-    // A slur, line or hairpin of a bar before the run that ends on a note of the run: where it
-    // is held (its record's number in its track-bar) and the end note's time from the run's
+    // A slur, line, hairpin or beam of a bar before the run that ends on a note of the run: where
+    // it is held (its record's number in its track-bar) and the end note's time from the run's
     // start.
     struct TReachingItem
     {

@@ -123,6 +123,18 @@ void KeepEntryBesideTuplets(CTrkBar& trkBar, TScorePos& entry)
 // Ties join a note to the very next one of its voice: a note or rest entered between two tied
 // notes parts them, and the tie before it goes. `next` is the item that follows `note` in the
 // voice now.
+// Whether the item is a note with a head of the pitch.
+bool SharesPitch(const CBarItem& item, int pitch)
+{
+    if (!item.IsNote())
+        return false;
+    const auto& chord = item.As<CRawNote>();
+    for (int h = 0; h < chord.GetHeadCount(); ++h)
+        if (chord.GetHead(h).pitch == pitch)
+            return true;
+    return false;
+}
+
 void PartTieBefore(CTrkBar& holder, CBarItem& note, const CBarItem* next)
 {
     if (!note.IsNote())
@@ -135,10 +147,12 @@ void PartTieBefore(CTrkBar& holder, CBarItem& note, const CBarItem* next)
         CBarItem* tie = holder.FindTieFrom(chord, h);
         if (!tie)
             continue;
-        // A tie without an end note leaves the bar by its design, whatever follows.
+        // A tie without an end note leaves the bar by its design, whatever follows; but a note
+        // of its pitch entered after it would be the one it ends on, which its tie does not
+        // reach: the tie goes.
         int head = 0;
         const CRawHead* end = holder.FindTieTarget(*tie, head, false);
-        if (end && end != next)
+        if ((end && end != next) || (!end && next && SharesPitch(*next, chord.GetHead(h).pitch)))
             chord.RemoveOutgoingTie(h);
     }
     holder.MakeCurrent();

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The most ties one head may carry at either end that a line shift still moves.
+constexpr int kMaxHeadTies = 8;
+
 // Lists the head's tie or glissando found by the search; a head bit without its item is
 // cleared unless the head is selected.
 template <class TFind>
@@ -263,14 +266,36 @@ void CNoteHandler::ShiftHeadLine(CRawNote& note, int n, int steps) const
         const THeadRec head = note.GetHead(n);
         if (head.ties & (kHeadTieEnd | kHeadGlissEnd))
             PreparePreviousStore(*store);
-        if (head.ties & kHeadTieStart)
-            if (CBarItem* tie = store->FindTieFrom(note, n))
-                ShiftCurveLine(*tie, true, steps);
-        if (head.ties & kHeadTieEnd)
-            if (CBarItem* tie = store->FindTieTo(note, n)) {
-                PrepareLinkedStore(FoundIn(store));
-                ShiftCurveLine(*tie, false, steps);
-            }
+        // Every tie at the head moves: a head may carry two (an import's, or one tied in from
+        // the left over one from the bar before), each found on the line it has not left yet.
+        // While another head of the chord stands on that line (heads trading lines as they are
+        // spelled again), the ties there may be that head's: only the first found moves.
+        bool lineShared = false;
+        for (int other = 0; other < note.GetHeadCount(); ++other)
+            lineShared = lineShared ||
+                         (other != n && note.GetHead(other).line == head.line &&
+                          CRawNote::GetStaffOffset(note.GetHead(other)) ==
+                              CRawNote::GetStaffOffset(head));
+        const int most = lineShared ? 1 : kMaxHeadTies;
+        CBarItem* lastMoved = nullptr;
+        for (int found = 0; (head.ties & kHeadTieStart) && found < most; ++found) {
+            store->MakeCurrent();
+            CBarItem* tie = store->FindTieFrom(note, n);
+            if (!tie || tie == lastMoved)
+                break;
+            ShiftCurveLine(*tie, true, steps);
+            lastMoved = tie;
+        }
+        lastMoved = nullptr;
+        for (int found = 0; (head.ties & kHeadTieEnd) && found < most; ++found) {
+            store->MakeCurrent();
+            CBarItem* tie = store->FindTieTo(note, n);
+            if (!tie || tie == lastMoved)
+                break;
+            PrepareLinkedStore(FoundIn(store));
+            ShiftCurveLine(*tie, false, steps);
+            lastMoved = tie;
+        }
         if (head.ties & kHeadGlissStart)
             if (CBarItem* glissando = store->FindGlissandoFrom(note, n))
                 ShiftCurveLine(*glissando, true, steps);

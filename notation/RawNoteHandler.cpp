@@ -819,6 +819,9 @@ bool CRawNoteHandler::StepHeadPitch(CRawNote& note, int n, bool up, bool chromat
         const int open = track->GetStringPitch(target);
         if (up ? head.pitch < open : head.pitch > open + kHighestFret)
             return true;
+        // The ties and glissandi on the head go to the new string's line with it.
+        note.ShiftHeadLine(n, lines[target] - head.line);
+        head = note.GetHead(n);
         head.line = lines[target];
         head.shape =
             static_cast<uint8_t>((head.shape & (kHeadHidden | kHeadSelected)) |

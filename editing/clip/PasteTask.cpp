@@ -1295,8 +1295,10 @@ void CPasteTask::MergeChainNote(CTrkBar& store, CRawNote& note, int voice)
     // other items, and so do their marks.
     note.Rec().links &= uint8_t(~(kLinkSlurEnd | kLinkSlurStart | kLinkLineEnd | kLinkLineStart));
     note.Rec().head.rhythm &= uint8_t(~kRhythmInTuplet);
-    // The rests of the voice that the note sounds over give way to it.
+    // The rests of the voice that the note sounds over give way to it; a beam that held one (a
+    // tremolo's second member, a rest beamed by hand) is fitted to what it still holds.
     const int barLength = store.GetBarDuration();
+    std::vector<CTrkBar*> beamHolders;
     for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
@@ -1306,6 +1308,19 @@ void CPasteTask::MergeChainNote(CTrkBar& store, CRawNote& note, int voice)
         const int start = length >= barLength ? 0 : item->Rec().time;
         const double end = length >= barLength ? barLength : start + length;
         if (start < time + duration && end > time) {
+            CTrkBar* holder = nullptr;
+            if (item->As<CRawHead>().IsBeamed() && store.FindBeamOf(item->As<CRawHead>()))
+                holder = gFoundTrkBar;
+            if (holder) {
+                // Its bar may come before the block's: kept for undo before it changes.
+                Touch(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+                store.MakeCurrent();
+                if (CBeam* beam = store.FindBeamOf(item->As<CRawHead>()))
+                    beam->Rec().item.workFlags |= kWorkRelayout;
+                if (std::find(beamHolders.begin(), beamHolders.end(), holder) == beamHolders.end())
+                    beamHolders.push_back(holder);
+            }
+            store.MakeCurrent();
             item->Invalidate();
             item->MarkDeleted();
         }
@@ -1322,6 +1337,9 @@ void CPasteTask::MergeChainNote(CTrkBar& store, CRawNote& note, int voice)
     if (record.Rec().flags & kItemSelected)
         merged->Rec().flags |= kItemSelected;
     merged->Invalidate();
+    for (CTrkBar* holder : beamHolders)
+        holder->RebeamMarked(0);
+    store.MakeCurrent();
 }
 
 void CPasteTask::Do()

@@ -13,6 +13,7 @@
 #include "model/TrkBar.h"
 #include "editing/TrkBarWalk.h"
 #include "model/ZinDoc.h"
+#include "notation/Note.h"
 #include "notation/RawNote.h"
 #include "editing/Preferences.h"
 #include "resources/CommandIds.h"
@@ -153,6 +154,7 @@ void CAddAcciTask::FollowTies(CRawNote& note, int head)
         CRawNote* from = &note;
         int index = head;
         for (int step = 0; step < limit; ++step) {
+            const int fromIndex = index;
             trkBar->MakeCurrent();
             gFoundTrkBar = nullptr;
             CRawNote* next = forwards ? trkBar->GetTiedNext(*from, index)
@@ -167,8 +169,24 @@ void CAddAcciTask::FollowTies(CRawNote& note, int head)
             CLine* savedLine = m_line;
             if (CBar* bar = m_score->GetBar(int16_t(holder->GetBarIndex())))
                 m_line = bar->GetLine();
+            const THeadRec kept = next->GetHead(index);
             SetOn(*holder, *next, index, false);
             m_line = savedLine;
+            if (next->GetHead(index).pitch != from->GetHead(fromIndex).pitch) {
+                // A tie between two spellings of one pitch (C double sharp to D): the accidental
+                // on the other line gives another pitch, and the tie cannot join the two; it goes.
+                next->SetHead(index, kept);
+                CRawNote& start = forwards ? *from : *next;
+                CRawNote& end = forwards ? *next : *from;
+                const int startHead = forwards ? fromIndex : index;
+                const int endHead = forwards ? index : fromIndex;
+                if (end.IsNote())
+                    end.As<CNote>().RemoveIncomingTie(endHead);
+                if (start.IsNote())
+                    start.As<CNote>().RemoveOutgoingTie(startHead);
+                holder->InvalidateItems();
+                break;
+            }
             holder->InvalidateItems();
             trkBar = holder;
             from = next;

@@ -8,6 +8,7 @@
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "notation/Beam.h"
 #include "notation/RawHead.h"
 #include "notation/RawNote.h"
 #include "resources/CommandIds.h"
@@ -89,6 +90,63 @@ TEST_F(BeamSoundness4, RebarTakesAwayATremoloLeftOverALoneRest)
          "--fill '0 0: r/4 n60/2' --cursor 0:0:0 --answer '247 6=1 7=8 ok'" +
              Command(kCmdSetMeter) + " --select 0-0:0-0" + Command(kCmdTremoloEighths + 1) +
              " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+    };
+    RunCases(cases);
+}
+
+// A beam from bar 0 onto the first notes of bar 1, whose F sharp stood at the bar's start until
+// Rebar from bar 1 spaced the bar again: the beam's end, and every line of a tremolo, move with the
+// note they end on (they stayed where the note had stood).
+TEST_F(BeamSoundness4, RebarFromTheBarABeamRunsIntoMovesTheBeamsEndWithItsNote)
+{
+    const std::string tremolo = "--fill '0 0: n60/1 n64/4' --fill '0 1: n66/1 n69/4' "
+                                "--select 0-0:0-1:1920-240" +
+                                Command(kCmdTremoloEighths + 1) + " --cursor 0:1:0" +
+                                Command(CRebarTask::kCommand);
+    const Case cases[] = {
+        {"a tremolo of sixteenths from an over-full bar", Path("piano.zin"), tremolo},
+        {"eighths beamed by hand over the barline", Path("piano.zin"),
+         "--fill '0 0: n60/2 n62 n64/4 n65/4' --fill '0 1: n66/4 n69/4 n71/2 n72 n74/4 n76/4' "
+         "--select 0-0:0-1:1440-480" +
+             Command(kCmdBeamManually) + " --cursor 0:1:0" + Command(CRebarTask::kCommand)},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(tremolo);
+    ASSERT_TRUE(doc);
+    CTrkBar& next = *doc->GetScore().GetTrkBar(0, 1);
+    next.MakeCurrent();
+    int noteAt = -1;
+    for (CBarItem* item = next.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->Rec().time == 0)
+            noteAt = item->Rec().position;
+    ASSERT_GT(noteAt, 0);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    int beams = 0;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsBeam())
+            continue;
+        ++beams;
+        const CBeam& beam = item->As<CBeam>();
+        ASSERT_EQ(beam.GetSegmentCount(), 2);
+        for (int n = 0; n < beam.GetSegmentCount(); ++n) {
+            EXPECT_EQ(beam.Segment(n).endBar, 1) << "line " << n;
+            EXPECT_EQ(beam.Segment(n).endPos, noteAt) << "line " << n;
+        }
+    }
+    EXPECT_EQ(beams, 1);
+}
+
+// A tremolo of a quarter and the rest after it; Merge brings in a note over that rest, which gives
+// way to it. The tremolo keeps its note alone instead of ending where the rest stood.
+TEST_F(BeamSoundness4, MergeOverTheRestOfATremoloFitsTheTremoloToWhatItKeeps)
+{
+    const Case cases[] = {
+        {"a quarter merged over the rest of a tremolo pair", Path("piano.zin"),
+         "--fill '0 0: r/4 n64 r/4 r/2' --fill '0 1: n72 r n67/2' --select 0-0:1-1:0-720" +
+             Command(kCmdTremoloEighths) + " --select 0-0:0-0" + Command(kCmdCopy) +
+             " --cursor 0:1:0" + Command(kCmdMerge)},
     };
     RunCases(cases);
 }

@@ -154,3 +154,75 @@ TEST_F(TieSoundness8, UndoingSetupTrackGivesBackTheNotesItsClefPassSpelledAgain)
     };
     RunCases(kCases);
 }
+
+// On a tablature staff Nudge Down takes a note, and the notes tied to it, to the next string
+// that can play its pitch. The ties stayed on the line of the string the heads left, so the heads
+// started and ended ties that were not at their lines; they go to the new string with the heads.
+TEST_F(TieSoundness8, NudgingTiedNotesToAnotherStringTakesTheirTiesAlong)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type guitar " + Path("guitar.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    // Rebar splits the whole note over the barline and ties its parts.
+    const std::string tied = "--fill '1 0: n64/2 n64/1' --cursor 1:0:0" +
+                             Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"the second part nudged down", Path("guitar.zin"),
+         tied + " --select 1-1:1-1" + Command(kCmdNudgeDown)},
+        {"both parts nudged down, then up", Path("guitar.zin"),
+         tied + " --select 1-1:0-1" + Command(kCmdNudgeDown) + " --select 1-1:0-1" +
+             Command(kCmdNudgeUp)},
+        {"nudged down and undone", Path("guitar.zin"),
+         tied + " --select 1-1:1-1" + Command(kCmdNudgeDown) + Command(kCmdUndo)},
+    };
+    RunCases(kCases);
+}
+
+// A tie on the last note of a bar runs into the empty bar after it. A note of its pitch entered
+// there, away from the tie's end, became the next note of the voice without the tie's end: the
+// tie goes. One entered where the tie ends takes the end, as before.
+TEST_F(TieSoundness8, ANoteOfThePitchEnteredAfterATieIntoAnEmptyBarPartsOrJoinsIt)
+{
+    const std::string tied = "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0:1440-1920" +
+                             Command(CAddTieTask::kTie) + " --tool 903:3";
+    const Case kCases[] = {
+        {"entered later in the bar", Path("piano.zin"), tied + " --click 0:1:960:-3"},
+        {"entered where the tie ends", Path("piano.zin"), tied + " --click 0:1:0:-3"},
+    };
+    RunCases(kCases);
+}
+
+// A B tied in from the left twice (Tie, then Dotted Tie, on the note opening its bar); Set Key to
+// seven flats spells it C flat, a line higher. Only the first tie went up with the head; the
+// second stayed on the line the head had left, joining no heads. Every tie at the head follows it.
+TEST_F(TieSoundness8, RespellingAHeadMovesEveryTieThatEndsOnIt)
+{
+    const Case kCases[] = {
+        {"two ties in from the left, the key set to seven flats", Path("piano.zin"),
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n71 r r/2' --select 0-0:1-1:0-240" +
+             Command(CAddTieTask::kTie) + " --select 0-0:1-1:0-240" +
+             Command(CAddTieTask::kDottedTie) +
+             " --cursor 0:0:0 --answer '238 scroll:14=11 8=1 ok'" + Command(kCmdSetKey)},
+    };
+    RunCases(kCases);
+}
+
+// A C sharp tied over the barline to the note of the next bar, which Set Key to seven flats from
+// that bar spells D flat. An accidental on either end was set on the other end's line too, which
+// there gave another pitch (C sharp to D sharp, C flat to D double flat): the tie between the
+// two spellings cannot join the pitches that come of them, and goes.
+TEST_F(TieSoundness8, AnAccidentalOnOneEndOfATieBetweenTwoSpellingsTakesTheTieOff)
+{
+    const std::string spelt = "--fill '0 0: n60 n62 n64 n61' --fill '0 1: n61 n64 n62 n60'"
+                              " --select 0-0:0-1:1440-480" +
+                              Command(CAddTieTask::kTie) +
+                              " --cursor 0:1:0 --answer '238 scroll:14=11 8=1 ok'" +
+                              Command(kCmdSetKey);
+    const Case kCases[] = {
+        {"a sharp on the D flat", Path("piano.zin"),
+         spelt + " --select 0-0:1-1:0-240" + Command(kCmdSharp)},
+        {"a flat on the C sharp", Path("piano.zin"),
+         spelt + " --select 0-0:0-0:1440-1920" + Command(kCmdFlat)},
+    };
+    RunCases(kCases);
+}
