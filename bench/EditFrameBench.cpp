@@ -12,8 +12,10 @@
 // The time is the processor time of the program's thread: a click's gesture waits on a timer for
 // the pointer (the user's time, not the program's), and a busy machine's other work stays out.
 // The idle work after that (after a new meter, the bars past the pages on screen retimed and
-// spaced) is not timed. Each step is run kRuns times on the same score (each run undone again, not
-// timed); the medians are given in milliseconds, for the step (do_ms) and its undo and redo.
+// spaced; after a bar put in or taken out, the systems past them wrapped again) is not part of the
+// step: it is given on its own (rest_ms, the work left waiting after the step, finished as the
+// idle time finishes it). Each step is run kRuns times on the same score (each run undone again,
+// not timed); the medians are given in milliseconds, for the step (do_ms) and its undo and redo.
 //
 // The goal is at most 16 ms for each step, and the time at bar 860 within 1.5 times the one at
 // bar 1: the cost follows the edit, not the length of the score.
@@ -26,6 +28,7 @@
 #include "editing/ToolState.h"
 #include "interchange/MidiImportHost.h"
 #include "model/Bar.h"
+#include "model/DeferredSpacing.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "platform/MessageBox.h"
@@ -333,7 +336,7 @@ void BM_EditInWindow(benchmark::State& state)
         state.SkipWithError("the score is shorter than the bar");
         return;
     }
-    std::vector<double> done, undone, redone;
+    std::vector<double> done, rest, undone, redone;
     for (auto _ : state) {
         const char* runsGiven = std::getenv("ZIN_BENCH_EDIT_RUNS");
         const int runs = runsGiven ? std::max(1, std::atoi(runsGiven)) : kRuns;
@@ -351,6 +354,9 @@ void BM_EditInWindow(benchmark::State& state)
                 state.SkipWithError("the step was refused");
                 return;
             }
+            start = ThreadMs();
+            FinishDeferredSpacing(doc);
+            rest.push_back(Since(start));
             window->Idle();
             if (edit == kEditTypeText) {
                 // The entry ends as a click elsewhere ends it: the text goes into the score.
@@ -379,6 +385,7 @@ void BM_EditInWindow(benchmark::State& state)
         state.SetIterationTime(Median(done) / 1000.0);
     }
     state.counters["do_ms"] = Median(done);
+    state.counters["rest_ms"] = Median(rest);
     state.counters["undo_ms"] = Median(undone);
     state.counters["redo_ms"] = Median(redone);
 }

@@ -5,10 +5,17 @@
 #include "foundation/Errors.h"
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
-#include "model/Score.h"
+#include "model/BarHost.h"
+#include "model/ScoreContext.h"
+#include "model/ScoreContextSaver.h"
+#include "model/ScoreFlowHost.h"
+#include "model/ScoreView.h"
 #include "model/TrkBar.h"
 #include "model/TrkBarItems.h"
 #include "model/ZinDoc.h"
+#include "notation/EngraverSettings.h"
+#include "notation/FontMapEntry.h"
+#include "platform/Exception.h"
 #include "editing/TaskDialogs.h"
 
 #include <algorithm>
@@ -20,6 +27,13 @@ CAddBarTask* CAddBarTask::Create(CZinDoc& document, int command)
     task->Init(&document, command == kCmdInsertMeasureBefore ? 0 : command, command);
     task->SetRedrawAll(true);
     return task;
+}
+
+CAddBarTask::~CAddBarTask()
+{
+    // Only a document that goes drops the task with its work still waiting.
+    if (m_document)
+        WithdrawWork(*m_document, *this);
 }
 
 bool CAddBarTask::Prepare()
@@ -104,8 +118,63 @@ void CAddBarTask::Do()
     }
     NoteBarShift(m_at, int16_t(m_score->GetBarCount() - barsBefore));
     spans.ClearLostMarks();
-    // The systems wrapped again carry the clefs, keys and meters on (RewrapFrom).
-    if (!m_score->RewrapFrom(m_document->GetCursor().pageIndex))
+    // The systems wrapped again carry the clefs, keys and meters on (RewrapFrom); those past the
+    // pages on screen may wait.
+    const int16_t page = m_document->GetCursor().pageIndex;
+    if (!m_score->RewrapPagesFrom(page, LastPageShown(page), m_rest))
         RaiseMemoryError();
     m_document->DoCommand(kCmdBarCountChanged);
+    if (m_rest.fromPage >= 0)
+        DeferWork(*m_document, *this);
+}
+
+int16_t CAddBarTask::LastPageShown(int16_t from) const
+{
+    if (!DefersWork(*m_document))
+        return -1;
+    int16_t last = from;
+    for (int16_t q = from; q < m_score->GetPageCount(); ++q)
+        if (m_document->GetPageWnd(q))
+            last = q;
+    return last;
+}
+
+bool CAddBarTask::Reaches(int page) const
+{
+    return m_rest.fromPage >= 0 && page >= m_rest.waitingPage;
+}
+
+void CAddBarTask::Finish()
+{
+    // The idle time may come while another score is the active one: this one is laid out with
+    // its own settings and host.
+    CScoreContextSaver saver;
+    IScoreFlowHost& flowHost = GetScoreFlowHost();
+    IBarHost& barHost = GetBarHost();
+    TFontMap* fontMap = gFontMap;
+    TEngraverSettings* engraver = gEngraver;
+    SetScoreFlowHost(m_document);
+    SetBarHost(&m_document->GetBarHostOfPages());
+    gFontMap = m_document->GetFontMap();
+    gEngraver = &m_document->GetEngraver();
+    m_score->MakeCurrent();
+    gScoreContext.zoom = m_document->GetZoom();
+    bool done = false;
+    try {
+        done = m_score->FinishRewrap(m_rest);
+    } catch (const CException&) {
+    }
+    // Out of memory on the way: the score stays as far as the work came, and the task, whose
+    // copies no longer match it, cannot be undone.
+    if (!done)
+        m_saved = 0;
+    m_rest = CScore::TRewrap{};
+    // The pages on screen were done as the whole re-wrap does them, but for what a later system
+    // gives back to an earlier one (a courtesy mark at a system's end): they are painted again.
+    if (IScoreView* view = m_document->GetView())
+        view->Invalidate();
+    SetScoreFlowHost(&flowHost);
+    SetBarHost(&barHost);
+    gFontMap = fontMap;
+    gEngraver = engraver;
 }

@@ -2,11 +2,13 @@
 // Spacing left for idle time. An edit that re-spaces many bars (a new meter over the rest of the
 // score) spaces those on the pages on screen at once and leaves the others to the idle time, so
 // that the page comes back first. Without a score window nothing waits. Whatever reads or changes
-// the score next (a command, a task, undo and redo, a key, saving, the idle work) finishes the
-// waiting bars first; drawing a page finishes those on the page.
+// the score next (a command, a task, undo and redo, a key, saving, printing, scrolling the window,
+// the status bar's page count, the idle work) finishes the waiting bars first; drawing a page
+// finishes those on the page.
 //
 // An edit may leave more than spacing: the rest of its own work on the bars past the pages on
-// screen (a new meter retimes them and sends their items past the new bar end on). That work
+// screen (a new meter retimes them and sends their items past the new bar end on; bars put in or
+// taken out move every later system's bars along, and those systems are wrapped again). That work
 // waits in the same way and is finished first, in one go, wherever the waiting spacing is
 // finished; drawing a page it reaches finishes all of it. One piece of work waits at a time in a
 // document, and each document's waits on its own.

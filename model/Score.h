@@ -238,6 +238,11 @@ public:
     void Renumber();
     void UpdateRepeats();
     void PropagateAttributes();
+    // The same passes over the systems up to lastLine only (the bars of the systems after it are
+    // left as they are; the repeats are updated all the same). What a system after it would give
+    // lastLine's last bar (a courtesy mark) waits for the whole pass.
+    void Renumber(int lastLine);
+    void PropagateAttributes(int lastLine);
 
     // ---- bars, systems and pages, and flowing them (ScoreFlow.cpp) ----
     CBar* InsertBarRecord(int16_t index);
@@ -251,7 +256,28 @@ public:
     CPage* InsertPage(int16_t index);
     bool InsertPageLike(int16_t page, bool after);
     bool FlowLines();
+    // The systems from the page on take the bars again, each keeping its bar count (the last one
+    // takes what is left; systems and pages are added at the end as needed, and those left empty
+    // go), then they are laid out and the pages fixed (overfull ones push systems on).
     bool RewrapFrom(int16_t page);
+    // Where a re-wrap that stopped after the pages shown goes on.
+    struct TRewrap
+    {
+        int16_t fromPage = -1;    // the page the re-wrap began at; -1 when nothing is left
+        int16_t waitingPage = 0;  // the first page whose systems are left
+        int16_t waitingLine = 0;  // the first system left
+        int bar = 0;              // the bar the wrap goes on at
+        int line = 0;             // the system it is in
+        int16_t page = 0;         // the page that system is on
+        int16_t lineFirstBar = 0; // that system's first bar
+    };
+    // RewrapFrom(page), but the systems past lastPage are left for FinishRewrap when the pages up
+    // to it can be finished on their own: those pages then stand as RewrapFrom leaves them, and
+    // `rest` says where to go on (rest.fromPage < 0: the whole re-wrap was done). Until then the
+    // systems past lastPage hold their old bars, and nothing else may read or change the score.
+    bool RewrapPagesFrom(int16_t page, int16_t lastPage, TRewrap& rest);
+    // The rest of the re-wrap; the score ends as RewrapFrom(rest.fromPage) leaves it.
+    bool FinishRewrap(TRewrap& rest);
     bool RecalcLayout();
     void ResetPageSpacing();
     void AutoHideStaves();
@@ -379,6 +405,13 @@ public:
     int HitTestPageTexts(int x, int y, TScorePos& position);
 
 private:
+    // The wrap of RewrapFrom from rest.bar on; it stops where rest.waitingLine would begin
+    // (never when that is negative). False when memory ran out.
+    bool WrapBars(TRewrap& rest);
+    // The re-wrap after the wrap: the systems from `firstLaidOut` on laid out, then the whole
+    // score numbered, given its running attributes and its pages fixed.
+    bool EndRewrap(const TRewrap& rest, int firstLaidOut);
+
     TScoreSwitches m_switches{};
     int16_t m_trackCount = 0;
     int16_t m_pageCount = 0;

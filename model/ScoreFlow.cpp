@@ -539,19 +539,88 @@ bool CScore::FlowLines()
 
 bool CScore::RewrapFrom(int16_t p)
 {
+    TRewrap rest;
+    return RewrapPagesFrom(p, -1, rest);
+}
+
+bool CScore::RewrapPagesFrom(int16_t p, int16_t lastPage, TRewrap& rest)
+{
+    rest = TRewrap{};
     if (m_lineCount == 0 || m_pageCount == 0 || m_barCount == 0)
         return false;
     p = int16_t(std::clamp<int>(p, 0, m_pageCount - 1));
-    IScoreFlowHost& host = GetScoreFlowHost();
     CPage* page = GetPage(p);
-    int j = std::clamp<int>(page->Rec().firstLine, 0, m_lineCount - 1);
-    CLine* line = GetLine(int16_t(j));
-    int16_t k = p;
+    TRewrap state;
+    state.fromPage = p;
+    state.page = p;
+    state.line = std::clamp<int>(page->Rec().firstLine, 0, m_lineCount - 1);
+    state.bar = std::clamp<int>(GetLine(int16_t(state.line))->Rec().firstBar, 0, m_barCount - 1);
+    state.waitingLine = -1;
+    if (lastPage >= p && lastPage + 1 < m_pageCount) {
+        state.waitingPage = int16_t(lastPage + 1);
+        state.waitingLine = GetPage(state.waitingPage)->Rec().firstLine;
+    }
     SetNeedsRespace(*page, false);
+    const int firstLine = state.line;
+    if (!WrapBars(state))
+        return false;
+    if (state.bar >= m_barCount)
+        return EndRewrap(state, firstLine);
 
-    for (int b = std::clamp<int>(line->Rec().firstBar, 0, m_barCount - 1); b < m_barCount; ++b) {
+    // The wrap stopped before the first page left: the pages up to it are numbered, laid out and
+    // given their running attributes as the whole re-wrap would do them.
+    const int lastLine = state.waitingLine - 1;
+    Renumber(lastLine);
+    for (int l = firstLine; l <= lastLine; ++l)
+        GetLine(int16_t(l))->Layout();
+    PropagateAttributes(lastLine);
+    for (int l = firstLine; l <= lastLine; ++l)
+        GetLine(int16_t(l))->Layout();
+    state.lineFirstBar = GetLine(int16_t(state.line))->Rec().firstBar;
+    // An overfull page among them pushes systems on to the pages left, and without the automatic
+    // wrap the paper follows the lowest page: either needs the whole score.
+    IScoreFlowHost& host = GetScoreFlowHost();
+    bool alone = host.AutoWrapSystems();
+    for (int16_t q = p; alone && q < state.waitingPage; ++q) {
+        const CPage& shown = *GetPage(q);
+        alone = shown.Rec().lineCount <= 1 || LowestBottom(shown) <= UsableBottom(shown);
+    }
+    if (!alone)
+        return FinishRewrap(state);
+    host.SetCurrentBar(host.GetCurrentBar(), true);
+    rest = state;
+    return true;
+}
+
+bool CScore::FinishRewrap(TRewrap& rest)
+{
+    if (rest.fromPage < 0)
+        return true;
+    TRewrap state = rest;
+    rest = TRewrap{};
+    if (state.line >= m_lineCount || state.page >= m_pageCount || state.waitingLine < 0 ||
+        state.waitingLine > m_lineCount)
+        return false;
+    // The numbering of the pages done may have set the system's first bar from bar counts that
+    // the wrap had not finished.
+    GetLine(int16_t(state.line))->Rec().firstBar = state.lineFirstBar;
+    const int firstLaidOut = state.waitingLine;
+    state.waitingLine = -1;
+    return WrapBars(state) && EndRewrap(state, firstLaidOut);
+}
+
+bool CScore::WrapBars(TRewrap& s)
+{
+    CPage* page = GetPage(s.page);
+    CLine* line = GetLine(int16_t(s.line));
+    int j = s.line;
+    int16_t k = s.page;
+    int b = s.bar;
+    for (; b < m_barCount; ++b) {
         StepBusyCursor();
         if (b == line->Rec().firstBar + line->Rec().barCount) {
+            if (j + 1 == s.waitingLine)
+                break;
             ++j;
             if (j >= m_lineCount) {
                 line = InsertLineRecord(m_lineCount);
@@ -618,6 +687,20 @@ bool CScore::RewrapFrom(int16_t p)
             --b;
         }
     }
+    s.bar = b;
+    s.line = j;
+    s.page = k;
+    return true;
+}
+
+bool CScore::EndRewrap(const TRewrap& s, int firstLaidOut)
+{
+    IScoreFlowHost& host = GetScoreFlowHost();
+    const int16_t p = s.fromPage;
+    const int j = s.line;
+    const int16_t k = s.page;
+    CLine* line = GetLine(int16_t(j));
+    CPage* page = GetPage(k);
     line->Rec().barCount = int16_t(m_barCount - line->Rec().firstBar);
     page->Rec().lineCount = int16_t(j + 1 - page->Rec().firstLine);
     if (page->Rec().lineCount == 1 && k != 0)
@@ -639,7 +722,7 @@ bool CScore::RewrapFrom(int16_t p)
             SetNeedsRespace(*respaced, false);
         }
     }
-    for (int l = GetPage(p)->Rec().firstLine; l < m_lineCount; ++l)
+    for (int l = firstLaidOut; l < m_lineCount; ++l)
         GetLine(int16_t(l))->Layout();
 
     PropagateAttributes();

@@ -226,10 +226,17 @@ void CScore::UpdateRepeats()
 
 void CScore::Renumber()
 {
+    Renumber(-1);
+}
+
+void CScore::Renumber(int lastLine)
+{
     CScoreContextSaver saver;
     gScoreContext.score = this;
     const int pageCount = GetPageCount();
     const int lineCount = GetLineCount();
+    // Past lastLine nothing is touched.
+    auto passed = [lastLine](int line) { return lastLine >= 0 && line > lastLine; };
     const int barCount = GetBarCount();
     const int trackCount = std::min<int>(GetTrackCount(), kMaxTracks);
 
@@ -243,7 +250,7 @@ void CScore::Renumber()
     int numberSource = -1;
     bool lastBarDone = false;
 
-    for (int p = 0; p < pageCount && !lastBarDone; ++p) {
+    for (int p = 0; p < pageCount && !lastBarDone && !passed(lineIndex); ++p) {
         CPage* page = GetPage(int16_t(p));
         TPageRec& pageRec = page->Rec();
         page->SetIndex(int16_t(p));
@@ -257,7 +264,8 @@ void CScore::Renumber()
             pageRec.systemsPerPage = gEngraver->m_systemsPerPage;
         }
         const int pageLines = pageRec.lineCount;
-        for (int s = 0; s < pageLines && lineIndex < lineCount && !lastBarDone; ++s) {
+        for (int s = 0;
+             s < pageLines && lineIndex < lineCount && !lastBarDone && !passed(lineIndex); ++s) {
             CLine* line = GetLine(int16_t(lineIndex));
             TLineRec& lineRec = line->Rec();
             lineRec.pageIndex = int16_t(p);
@@ -350,7 +358,13 @@ void CScore::Renumber()
 
 void CScore::PropagateAttributes()
 {
-    const int lineCount = GetLineCount();
+    PropagateAttributes(-1);
+}
+
+void CScore::PropagateAttributes(int lastLine)
+{
+    const int lineCount =
+        lastLine >= 0 ? std::min<int>(GetLineCount(), lastLine + 1) : GetLineCount();
     const int barCount = GetBarCount();
     const int trackCount = std::min<int>(GetTrackCount(), kMaxTracks);
     if (lineCount <= 0 || barCount <= 0)

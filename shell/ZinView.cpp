@@ -2,6 +2,7 @@
 // Printing is in ZinViewPrint.cpp.
 #include "shell/ZinView.h"
 
+#include "model/DeferredSpacing.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/Artist.h"
@@ -207,11 +208,17 @@ void CZinView::MakePanesCurrent(int group, int rest, int x, int y)
 
 void CZinView::ScrollToPosition(POINT point)
 {
+    // The scroll range first, as the last edit leaves the pages.
+    if (m_document)
+        FinishDeferredSpacing(*m_document);
     CScrollView32::ScrollToPosition(point);
 }
 
 void CZinView::ScrollToDevicePosition(int x, int y)
 {
+    // The pages scrolled to, and the scroll range, stand as the edit leaves them.
+    if (m_document)
+        FinishDeferredSpacing(*m_document);
     if (m_pageCount == 0) {
         CScrollView32::ScrollToDevicePosition(x, y);
         return;
@@ -247,8 +254,10 @@ void CZinView::ScrollToDevicePosition(int x, int y)
 
 bool CZinView::OnScroll(UINT scrollCode, int pos, bool doScroll)
 {
-    if (m_document)
+    if (m_document) {
+        FinishDeferredSpacing(*m_document);
         m_document->HideCursor();
+    }
     TrackRulerMarks(false);
     const POINT old = GetScrollPosition();
     const bool result = CScrollView32::OnScroll(scrollCode, pos, doScroll);

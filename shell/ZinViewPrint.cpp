@@ -3,6 +3,7 @@
 // odd or the even pages.
 #include "shell/ZinView.h"
 
+#include "model/DeferredSpacing.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/DrawingState.h"
@@ -48,6 +49,8 @@ bool CZinView::OnPreparePrinting(CPrintInfo* info)
     m_sheetsPerPage = 1;
     if (!m_document || !m_score)
         return false;
+    // Every page printed, and the page count, as the last edit leaves them.
+    FinishDeferredSpacing(*m_document);
     CMyPrintDialog dialog(false, 0, nullptr);
     TPrintDialogRequest& request = info->m_request;
     request.printerName = m_document->GetPrinterHolder().GetDeviceName();

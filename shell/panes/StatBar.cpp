@@ -2,6 +2,7 @@
 
 #include "editing/CommandIds.h"
 #include "foundation/Ticks.h"
+#include "model/DeferredSpacing.h"
 #include "model/Score.h"
 #include "model/ZinDoc.h"
 #include "notation/FontChoices.h"
@@ -199,6 +200,8 @@ void CStatBar::UpdatePanes()
         m_pagePane->SetValue(int16_t(m_shownPage + 1));
     }
     m_prevPage->SetEnabled(cursor.pageIndex > 0);
+    // The page count as the last edit leaves it.
+    FinishDeferredSpacing(*doc);
     m_nextPage->SetEnabled(cursor.pageIndex < int(doc->GetScore().GetPageCount()) - 1);
 }
 
