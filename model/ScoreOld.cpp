@@ -98,8 +98,10 @@ bool CScore::LoadOld(CFile& file)
     const int16_t bars = int16_t(ReadLittleU16(head + kOldCountsOffset + 6));
     if (tracks < 1 || tracks > kMaxTracks || pages < 0 || lines < 0 || bars < 0)
         RaiseError(kErrBadFormat);
+    TFontSpec* const styles[] = {&m_styles.barNumber, &m_styles.trackName, &m_styles.trackName2,
+                                 &m_styles.guitarFrame};
     for (int i = 0; i < 4 && kOldStylesOffset + 6 * (i + 1) <= kept; ++i)
-        (&m_styles.barNumber)[i] = StyleAt(head + kOldStylesOffset + 6 * i);
+        *styles[i] = StyleAt(head + kOldStylesOffset + 6 * i);
 
     m_tracks->ReadFromFile(file);
     m_pages->ReadFromFile(file);
