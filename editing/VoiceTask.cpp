@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -127,14 +128,13 @@ bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
     return true;
 }
 
-bool CVoiceTask::SelectHeadsThatGoAlong()
+void CVoiceTask::ForEachMovingNote(
+    const std::function<void(CTrkBar& trkBar, CRawNote& note, int track, int bar)>& visit)
 {
-    CSelect& selection = m_document->GetSelect();
     const int firstTrack = std::max<int>(m_range.firstTrack, 0);
     const int lastTrack = std::min<int>(m_range.lastTrack, m_score->GetTrackCount() - 1);
     const int firstBar = std::max<int>(m_range.firstBar, 0);
     const int lastBar = std::min<int>(m_range.lastBar, m_score->GetBarCount() - 1);
-    bool added = false;
     for (int t = firstTrack; t <= lastTrack; ++t)
         for (int b = firstBar; b <= lastBar; ++b) {
             CTrkBar* trkBar = m_score->GetTrkBar(int16_t(t), int16_t(b));
@@ -142,50 +142,56 @@ bool CVoiceTask::SelectHeadsThatGoAlong()
                 continue;
             trkBar->MakeCurrent();
             CLiveItems items(*trkBar);
-            while (CBarItem* item = items.Next()) {
-                if (!item->IsNote() || !(item->Rec().flags & kItemSelected) ||
-                    item->GetVoice() == m_value)
-                    continue;
-                auto& note = item->As<CRawNote>();
-                const int count = note.GetHeadCount();
-                bool moves = false;
-                bool staysVisible = false;
-                bool staysHidden = false;
-                for (int h = 0; h < count; ++h) {
-                    const THeadRec head = note.GetHead(h);
-                    if (CRawNote::IsHeadSelected(head))
-                        moves = true;
-                    else if (CRawNote::IsHeadHidden(head))
-                        staysHidden = true;
-                    else
-                        staysVisible = true;
-                }
-                if (!moves)
-                    continue;
-                // Tied heads of one pitch on one line (a chord rolled over repeated notes)
-                // share one tie: they move together.
-                auto sharesTie = [&](int h) {
-                    const THeadRec head = note.GetHead(h);
-                    const uint8_t ties = head.ties & (kHeadTieStart | kHeadTieEnd);
-                    for (int k = 0; k < count && ties; ++k) {
-                        const THeadRec other = note.GetHead(k);
-                        if (k != h && CRawNote::IsHeadSelected(other) && (other.ties & ties) &&
-                            other.line == head.line && other.pitch == head.pitch &&
-                            CRawNote::GetStaffOffset(other) == CRawNote::GetStaffOffset(head))
-                            return true;
-                    }
-                    return false;
-                };
-                const bool wholeChord = !staysVisible && staysHidden;
-                for (int h = 0; h < count; ++h) {
-                    if (CRawNote::IsHeadSelected(note.GetHead(h)) || !(wholeChord || sharesTie(h)))
-                        continue;
-                    SaveTrackBar(int16_t(t), int16_t(b));
-                    selection.SelectItem(&note, int16_t(h), trkBar, true);
-                    added = true;
-                }
-            }
+            while (CBarItem* item = items.Next())
+                if (item->IsNote() && (item->Rec().flags & kItemSelected) &&
+                    item->GetVoice() != m_value)
+                    visit(*trkBar, item->As<CRawNote>(), t, b);
         }
+}
+
+bool CVoiceTask::SelectHeadsThatGoAlong()
+{
+    CSelect& selection = m_document->GetSelect();
+    bool added = false;
+    ForEachMovingNote([&](CTrkBar& trkBar, CRawNote& note, int t, int b) {
+        const int count = note.GetHeadCount();
+        bool moves = false;
+        bool staysVisible = false;
+        bool staysHidden = false;
+        for (int h = 0; h < count; ++h) {
+            const THeadRec head = note.GetHead(h);
+            if (CRawNote::IsHeadSelected(head))
+                moves = true;
+            else if (CRawNote::IsHeadHidden(head))
+                staysHidden = true;
+            else
+                staysVisible = true;
+        }
+        if (!moves)
+            return;
+        // Tied heads of one pitch on one line (a chord rolled over repeated notes)
+        // share one tie: they move together.
+        auto sharesTie = [&](int h) {
+            const THeadRec head = note.GetHead(h);
+            const uint8_t ties = head.ties & (kHeadTieStart | kHeadTieEnd);
+            for (int k = 0; k < count && ties; ++k) {
+                const THeadRec other = note.GetHead(k);
+                if (k != h && CRawNote::IsHeadSelected(other) && (other.ties & ties) &&
+                    other.line == head.line && other.pitch == head.pitch &&
+                    CRawNote::GetStaffOffset(other) == CRawNote::GetStaffOffset(head))
+                    return true;
+            }
+            return false;
+        };
+        const bool wholeChord = !staysVisible && staysHidden;
+        for (int h = 0; h < count; ++h) {
+            if (CRawNote::IsHeadSelected(note.GetHead(h)) || !(wholeChord || sharesTie(h)))
+                continue;
+            SaveTrackBar(int16_t(t), int16_t(b));
+            selection.SelectItem(&note, int16_t(h), &trkBar, true);
+            added = true;
+        }
+    });
     return added;
 }
 
@@ -197,29 +203,13 @@ void CVoiceTask::HoldBackBlockedChains()
         CRawNote* note;
     };
     std::vector<TPlace> held;
-    const int firstTrack = std::max<int>(m_range.firstTrack, 0);
-    const int lastTrack = std::min<int>(m_range.lastTrack, m_score->GetTrackCount() - 1);
-    const int firstBar = std::max<int>(m_range.firstBar, 0);
-    const int lastBar = std::min<int>(m_range.lastBar, m_score->GetBarCount() - 1);
-    for (int t = firstTrack; t <= lastTrack; ++t)
-        for (int b = firstBar; b <= lastBar; ++b) {
-            CTrkBar* trkBar = m_score->GetTrkBar(int16_t(t), int16_t(b));
-            if (!trkBar)
-                continue;
-            trkBar->MakeCurrent();
-            CLiveItems items(*trkBar);
-            while (CBarItem* item = items.Next()) {
-                if (!item->IsNote() || !(item->Rec().flags & kItemSelected) ||
-                    item->GetVoice() == m_value)
-                    continue;
-                auto& note = item->As<CRawNote>();
-                bool tied = false;
-                for (int h = 0; h < note.GetHeadCount(); ++h)
-                    tied = tied || (note.GetHead(h).ties & (kHeadTieStart | kHeadTieEnd));
-                if (tied && !CanMove(*trkBar, note))
-                    held.push_back({trkBar, &note});
-            }
-        }
+    ForEachMovingNote([&](CTrkBar& trkBar, CRawNote& note, int, int) {
+        bool tied = false;
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            tied = tied || (note.GetHead(h).ties & (kHeadTieStart | kHeadTieEnd));
+        if (tied && !CanMove(trkBar, note))
+            held.push_back({&trkBar, &note});
+    });
     // Each held note keeps its chains where they are: their notes are no longer selected.
     const std::size_t limit = std::size_t(8 * m_score->GetBarCount() + 8) * 8;
     for (std::size_t n = 0; n < held.size() && n < limit; ++n) {

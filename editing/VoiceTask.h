@@ -17,6 +17,7 @@
 #include "editing/Cruise.h"
 
 #include <cstdint>
+#include <functional>
 
 class CBarItem;
 class CRawHead;
@@ -47,6 +48,9 @@ private:
     // hidden heads (the notes it plays, as a turn's or a trill's) go too; tied heads of one pitch
     // on one line share one tie, and go together. True when a head was added.
     bool SelectHeadsThatGoAlong();
+    // Calls visit for each selected note of the task's range that is not in the target voice.
+    void ForEachMovingNote(
+        const std::function<void(CTrkBar& trkBar, CRawNote& note, int track, int bar)>& visit);
     // A tied chain moves whole or not at all: a tied note that cannot move (a tuplet's member,
     // or no room in the voice beside the notes of other voices that go there too) keeps every
     // note of its chains where it is, no longer selected.
