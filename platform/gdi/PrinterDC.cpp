@@ -7,14 +7,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <atomic>
 #include <malloc.h>
 #include <zlib.h>
 
 namespace {
 
 // Set while the print engine writes out what was drawn (a finished page, or the fonts and the
-// file's tail at the end): see deflateInit_ below.
-int gWritingPages = 0;
+// file's tail at the end): see deflateInit_ below. Other threads may start zlib streams of their
+// own meanwhile, so it is read atomically.
+std::atomic<int> gWritingPages{0};
 
 class CWritingPages
 {
