@@ -18,7 +18,7 @@ constexpr int kTitleTaken = 28002;
 constexpr int kDeleteList = 28010;
 constexpr int kListInUse = 28011;
 constexpr int kNameListWord = 28042;
-constexpr int kNameWord = 28063;
+constexpr int kListNameWord = 28063;
 constexpr int kNewListTitle = 28056;
 constexpr int kBasedOnList = 28067;
 
@@ -151,7 +151,7 @@ bool CNodeNameList::CanAdd() const
 
 std::string CNodeNameList::GetAddLabel() const
 {
-    return KindWord(m_kind) + " " + InstrString(kNameWord);
+    return KindWord(m_kind) + " " + InstrString(kListNameWord);
 }
 
 void CNodeNameList::Add()

@@ -28,7 +28,7 @@ constexpr int kKeyCtrlCloseBracket = 29;
 constexpr int kKeyRight = 29;
 constexpr int kKeyDown = 31;
 constexpr int kCaretStep = 10;      // 1/1024 of the bar
-constexpr int kLastPosition = 1023; // 1/1024 of the bar
+constexpr int kLastCursorPosition = 1023; // 1/1024 of the bar
 
 // The command a character gives with notes, rests, performed notes or fret chords selected; 0
 // for a character without one.
@@ -107,7 +107,7 @@ int CZinDoc::HandleKey(int character, int flags)
     } else if ((character == kKeyLeft || character == kKeyRight) && m_score->GetBarCount() > 0) {
         HideCursor();
         const int step = character == kKeyLeft ? -kCaretStep : kCaretStep;
-        m_cursor.position = int16_t(std::clamp(m_cursor.position + step, 0, kLastPosition));
+        m_cursor.position = int16_t(std::clamp(m_cursor.position + step, 0, kLastCursorPosition));
         ShowBar(m_cursor.barIndex, false);
         return 0;
     }

@@ -32,7 +32,7 @@ constexpr uint8_t kKindNote = 144;
 constexpr uint8_t kKindRawNote = 112;
 constexpr int kNoteFixedSize = 22; // a note's fixed part; 16-byte head records follow it
 constexpr int kHeadSize = 16;
-constexpr uint8_t kHeadSelected = 0x02;
+constexpr uint8_t kStoredHeadSelected = 0x02;
 constexpr uint8_t kFirstDataKind = 170; // MIDI data and the end record
 constexpr int kPlaceholderWidth = 360;  // layout units of the box of items without a drawing
 
@@ -522,7 +522,7 @@ bool CBarItemHandler::IsSelectedOn(const CBarItem& item, int16_t staffIndex) con
         const int offset = kNoteFixedSize + kHeadSize * staffIndex;
         if (staffIndex < 0 || offset >= item.Header().length)
             return false;
-        return selected && (item.Bytes()[offset] & kHeadSelected) != 0;
+        return selected && (item.Bytes()[offset] & kStoredHeadSelected) != 0;
     }
     return selected;
 }

@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr int kPositions = 1024; // positions of a bar's note area
+constexpr int kCheckedBarPositions = 1024; // positions of a bar's note area
 constexpr int kLowestStaffOffset = -2;
 constexpr int kHighestStaffOffset = 2;
 constexpr int kLastAccidental = kAccDoubleFlat;
-constexpr int kMaxBeamReach = 255; // a beam's end bar offset is one byte
+constexpr int kCheckedBeamReach = 255; // a beam's end bar offset is one byte
 
 constexpr uint8_t kKindCresc = 19;
 constexpr uint8_t kKindGlissando = 21;
@@ -209,13 +209,13 @@ void CChecker::ReadAll()
                     read.beams.push_back(item);
             }
         }
-    // A beam reaches at most kMaxBeamReach bars on (its end bar offset is one byte).
+    // A beam reaches at most kCheckedBeamReach bars on (its end bar offset is one byte).
     for (int t = 0; t < tracks; ++t) {
         const std::size_t first = std::size_t(t) * std::size_t(m_barCount);
         for (int b = 0; b < m_barCount; ++b)
             for (const CBarItem* beam : m_reads[first + std::size_t(b)].beams) {
                 const int span =
-                    std::min<int>(beam->As<CBeam>().Rec().primary.endBar, kMaxBeamReach);
+                    std::min<int>(beam->As<CBeam>().Rec().primary.endBar, kCheckedBeamReach);
                 for (int offset = 0; offset <= span && b + offset < m_barCount; ++offset)
                     m_reads[first + std::size_t(b + offset)].reachingBeams.emplace_back(beam, b);
             }
@@ -382,7 +382,7 @@ void CChecker::CheckTimes(int track, int bar)
         } else if (item->IsClef()) {
             // A clef before the barline ends the bar (after a voice fuller than its meter, past
             // it).
-            const int expected = position < kPositions ? ClefTimeAt(read, position) : -1;
+            const int expected = position < kCheckedBarPositions ? ClefTimeAt(read, position) : -1;
             if (time < 0)
                 Broken(bar, track, voice, "time", what + ofBar);
             else if (expected >= 0 && std::abs(time - expected) > 1)
@@ -398,7 +398,7 @@ void CChecker::CheckTimes(int track, int bar)
             continue;
         // The position lies between the bar's edges (a note area position may reach into the
         // bar's prefix, as the first notes and grace notes do, and a clef may end the bar).
-        const int x = MulDiv(position, geometry.noteWidth, kPositions);
+        const int x = MulDiv(position, geometry.noteWidth, kCheckedBarPositions);
         if (x < -geometry.prefixWidth - 1 || x > geometry.noteWidth + geometry.endWidth + 1)
             Broken(bar, track, voice, "position", what + " lies outside the bar");
     }
@@ -765,7 +765,7 @@ void CChecker::CheckGlissandi(int track, int bar)
                 }
                 if (head.ties & kHeadGlissEnd) {
                     bool found = false;
-                    for (int b = bar; b >= 0 && b >= bar - kMaxBeamReach && !found; --b)
+                    for (int b = bar; b >= 0 && b >= bar - kCheckedBeamReach && !found; --b)
                         for (const CBarItem* other : Read(track, b)->items)
                             found = found ||
                                     (other->Header().kind == kKindGlissando &&
@@ -797,7 +797,7 @@ void CChecker::CheckSlursAndLines(int track, int bar)
         return false;
     };
     auto endsHere = [&](const CBarItem& note, bool slur) {
-        for (int b = bar; b >= 0 && b >= bar - kMaxBeamReach; --b)
+        for (int b = bar; b >= 0 && b >= bar - kCheckedBeamReach; --b)
             for (const CBarItem* item : Read(track, b)->items)
                 if (item->GetVoice() == note.GetVoice() &&
                     (slur ? item->Header().kind == kKindSlur : IsLineItem(*item)) &&
@@ -865,7 +865,7 @@ void CChecker::CheckTuplets(int track, int bar)
             tuplets.push_back(item);
     auto rangeEnd = [](const CBarItem& tuplet) {
         const TTieTypeRec& rec = tuplet.As<CTieType>().Rec();
-        return rec.endPosition + (rec.endBarOffset != 0 ? kPositions : 0);
+        return rec.endPosition + (rec.endBarOffset != 0 ? kCheckedBarPositions : 0);
     };
     for (const CBarItem* tuplet : tuplets) {
         const int voice = tuplet->GetVoice();

@@ -35,17 +35,17 @@ const CChord& Chord(const CScoreItem& item)
 }
 
 // A record too short to be a chord symbol (it is marked deleted when read) is left alone.
-bool IsWhole(const CScoreItem& item)
+bool IsWholeChord(const CScoreItem& item)
 {
     return item.Header().length >= CChord::kLength;
 }
 
-int16_t BigShort(const unsigned char* p)
+int16_t ChordBigShort(const unsigned char* p)
 {
     return static_cast<int16_t>(ReadBigU16(p));
 }
 
-int16_t TimesFive(int16_t v)
+int16_t ChordTimesFive(int16_t v)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(v) * 5u);
 }
@@ -148,7 +148,7 @@ void CChordHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t) const
 {
     CChord& chord = Chord(item);
     bounds = RECT{0, 0, 0, 0};
-    if (!IsWhole(item))
+    if (!IsWholeChord(item))
         return;
     chord.SetStaffContext();
     const TChordRec& rec = chord.Rec();
@@ -187,7 +187,7 @@ void CChordHandler::GetBoundsOn(CScoreItem& item, RECT& bounds, int16_t) const
 // library did not know is then replaced by the library's mask for those notes when it knows one.
 void CChordHandler::Edit(CScoreItem& item, int32_t, int32_t) const
 {
-    if (!IsWhole(item))
+    if (!IsWholeChord(item))
         return;
     CChord& chord = Chord(item);
     IChordLib& library = GetChordLib();
@@ -222,7 +222,7 @@ void CChordHandler::Edit(CScoreItem& item, int32_t, int32_t) const
 
 void CChordHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
-    if (!IsWhole(item))
+    if (!IsWholeChord(item))
         return;
     int dx = 0;
     int dy = 0;
@@ -252,7 +252,7 @@ CBarItem* CChordHandler::DropAt(CBarItem& item, TScorePos& dropPlace, TScorePos&
 
 void CChordHandler::Respell(CBarItem& item) const
 {
-    if (!IsWhole(item))
+    if (!IsWholeChord(item))
         return;
     CChord& chord = Chord(item);
     int16_t letter = static_cast<int16_t>(chord.GetRoot());
@@ -271,7 +271,7 @@ void CChordHandler::Respell(CBarItem& item) const
 // by semitones spelled in that key.
 void CChordHandler::Transpose(CBarItem& item, int amount, int kind) const
 {
-    if (!IsWhole(item))
+    if (!IsWholeChord(item))
         return;
     CChord& chord = Chord(item);
     const int key = CChord::GetKeyInForce(chord.Rec().item.position);
@@ -324,7 +324,7 @@ void CChordHandler::TransposeToKey(CBarItem& item, int, int oldKey, int newKey, 
 {
     if (enable == 0)
         return;
-    if (!IsWhole(item))
+    if (!IsWholeChord(item))
         return;
     CChord& chord = Chord(item);
     int16_t letter = static_cast<int16_t>(chord.GetRoot());
@@ -346,23 +346,23 @@ void CChordHandler::TransposeToKey(CBarItem& item, int, int oldKey, int newKey, 
 
 int16_t CChordHandler::GetXOffset(const CBarItem& item) const
 {
-    return IsWhole(item) ? Chord(item).Rec().x : int16_t(0);
+    return IsWholeChord(item) ? Chord(item).Rec().x : int16_t(0);
 }
 
 int16_t CChordHandler::GetYOffset(const CBarItem& item) const
 {
-    return IsWhole(item) ? Chord(item).Rec().y : int16_t(0);
+    return IsWholeChord(item) ? Chord(item).Rec().y : int16_t(0);
 }
 
 void CChordHandler::SetXOffset(CBarItem& item, int16_t offset) const
 {
-    if (IsWhole(item))
+    if (IsWholeChord(item))
         Chord(item).Rec().x = offset;
 }
 
 void CChordHandler::SetYOffset(CBarItem& item, int16_t offset) const
 {
-    if (IsWhole(item))
+    if (IsWholeChord(item))
         Chord(item).Rec().y = offset;
 }
 
@@ -400,7 +400,7 @@ void CChordHandler::ConvertRaw(CScoreItem& item) const
     uint8_t spelling = rec.spelling;
     FromFileBits_1_1_3_3(spelling);
     rec.spelling = spelling;
-    rec.y = TimesFive(BigShort(bytes + offsetof(TChordRec, y)));
-    rec.mask = static_cast<uint16_t>(BigShort(bytes + offsetof(TChordRec, mask)));
-    rec.x = TimesFive(BigShort(bytes + offsetof(TChordRec, x)));
+    rec.y = ChordTimesFive(ChordBigShort(bytes + offsetof(TChordRec, y)));
+    rec.mask = static_cast<uint16_t>(ChordBigShort(bytes + offsetof(TChordRec, mask)));
+    rec.x = ChordTimesFive(ChordBigShort(bytes + offsetof(TChordRec, x)));
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-int StaffUnits(const CScoreItem& item, int layoutUnits)
+int CrescStaffUnits(const CScoreItem& item, int layoutUnits)
 {
     const CStaff* staff = gScoreContext.staff;
     return staff ? staff->ToDeviceUnits(layoutUnits) : item.ToDeviceUnits(layoutUnits);
@@ -22,7 +22,7 @@ int StaffUnits(const CScoreItem& item, int layoutUnits)
 int OffsetToY(const CScoreItem& item, int offset)
 {
     const CStaff* staff = gScoreContext.staff;
-    return staff ? staff->OffsetToY(offset) : StaffUnits(item, offset);
+    return staff ? staff->OffsetToY(offset) : CrescStaffUnits(item, offset);
 }
 
 // The texts are loaded once; the string table does not change while the program runs.
@@ -40,8 +40,8 @@ void CCresc::GetSpanX(int& startX, int& endX)
     TCrescRec& rec = Rec();
     const CBar* bar = gScoreContext.bar;
     if (!bar) {
-        startX = StaffUnits(*this, rec.startX);
-        endX = StaffUnits(*this, rec.endX);
+        startX = CrescStaffUnits(*this, rec.startX);
+        endX = CrescStaffUnits(*this, rec.endX);
         return;
     }
     startX = bar->PosToXOffset(rec.item.position, rec.startX);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kBodyStart = sizeof(TBarItemRec);
+constexpr int kJumperBodyStart = sizeof(TBarItemRec);
 
 CJumper& Jumper(CScoreItem& item)
 {
@@ -95,8 +95,8 @@ void CJumperHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) con
     const int length = item.Header().length;
     if (length < CJumper::kLength) {
         // Too short to be a jump mark: its bytes after the header, as they are.
-        if (length > kBodyStart)
-            stream.WriteBytes(item.Bytes() + kBodyStart, length - kBodyStart);
+        if (length > kJumperBodyStart)
+            stream.WriteBytes(item.Bytes() + kJumperBodyStart, length - kJumperBodyStart);
         return;
     }
     WriteJumpFields(Jumper(item), stream);

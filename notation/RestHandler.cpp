@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kBarHeaderSize = sizeof(TBarItemRec);
+constexpr int kRestHeaderSize = sizeof(TBarItemRec);
 constexpr int kDotGlyph = 199;
 constexpr int kStaffTopLine = 5;     // steps above the middle line that lie off the staff
 constexpr int kStaffBottomLine = -6; // steps at and below which a rest lies off the staff
@@ -396,7 +396,7 @@ void CRestHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) const
 {
     const CRest& rest = Rest(item);
     const int length = item.Header().length;
-    int written = kBarHeaderSize;
+    int written = kRestHeaderSize;
     if (length >= CRest::kLength) {
         const TRestRec& rec = rest.Rec();
         WriteHeadFields(rest, stream);

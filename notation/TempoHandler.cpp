@@ -45,19 +45,19 @@ bool Inside(const RECT& r, int x, int y)
 }
 
 // Big-endian fields of a raw body, converted in place.
-int16_t BigShort(const unsigned char* p)
+int16_t TempoBigShort(const unsigned char* p)
 {
     return static_cast<int16_t>((p[0] << 8) | p[1]);
 }
 
-int16_t TimesFive(int16_t v)
+int16_t TempoTimesFive(int16_t v)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(v) * 5u);
 }
 
 TFontSpec BigFontSpec(const unsigned char* p)
 {
-    return TFontSpec{BigShort(p), BigShort(p + 2), p[4], 0};
+    return TFontSpec{TempoBigShort(p), TempoBigShort(p + 2), p[4], 0};
 }
 
 } // namespace
@@ -333,12 +333,12 @@ void CTempoHandler::ConvertRaw(CScoreItem& item) const
     FromFileBits_1_1_1_1_4(modulation);
     rec.mark = mark;
     rec.modulation = modulation;
-    rec.quarterTempo = BigShort(bytes + offsetof(TTempoRec, quarterTempo));
-    rec.tempo = BigShort(bytes + offsetof(TTempoRec, tempo));
-    rec.x = TimesFive(BigShort(bytes + offsetof(TTempoRec, x)));
-    rec.y = TimesFive(BigShort(bytes + offsetof(TTempoRec, y)));
+    rec.quarterTempo = TempoBigShort(bytes + offsetof(TTempoRec, quarterTempo));
+    rec.tempo = TempoBigShort(bytes + offsetof(TTempoRec, tempo));
+    rec.x = TempoTimesFive(TempoBigShort(bytes + offsetof(TTempoRec, x)));
+    rec.y = TempoTimesFive(TempoBigShort(bytes + offsetof(TTempoRec, y)));
     rec.textFont = BigFontSpec(bytes + offsetof(TTempoRec, textFont));
-    rec.markX = TimesFive(BigShort(bytes + offsetof(TTempoRec, markX)));
-    rec.markY = TimesFive(BigShort(bytes + offsetof(TTempoRec, markY)));
+    rec.markX = TempoTimesFive(TempoBigShort(bytes + offsetof(TTempoRec, markX)));
+    rec.markY = TempoTimesFive(TempoBigShort(bytes + offsetof(TTempoRec, markY)));
     rec.markFont = BigFontSpec(bytes + offsetof(TTempoRec, markFont));
 }

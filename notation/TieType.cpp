@@ -17,7 +17,7 @@ int SignedField(uint8_t flags, int shift)
     return v >= 4 ? v - 8 : v;
 }
 
-uint8_t WithField(uint8_t flags, int shift, int offset)
+uint8_t WithStaffField(uint8_t flags, int shift, int offset)
 {
     const auto mask = static_cast<uint8_t>(7 << shift);
     return static_cast<uint8_t>((flags & ~mask) | ((offset & 7) << shift));
@@ -43,12 +43,12 @@ int CTieType::GetEndStaffField() const
 
 void CTieType::SetStartStaffField(int offset)
 {
-    Rec().linkFlags = WithField(Rec().linkFlags, kStartStaffShift, offset);
+    Rec().linkFlags = WithStaffField(Rec().linkFlags, kStartStaffShift, offset);
 }
 
 void CTieType::SetEndStaffField(int offset)
 {
-    Rec().linkFlags = WithField(Rec().linkFlags, kEndStaffShift, offset);
+    Rec().linkFlags = WithStaffField(Rec().linkFlags, kEndStaffShift, offset);
 }
 
 void CTieType::SetDotted(bool dotted)

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kToolOrnaments = 906;
-constexpr int kToolGraphics = 909;
+constexpr int kOrnamentsTool = 906;
+constexpr int kGraphicsTool = 909;
 constexpr int kSymbolButton = 5;     // the graphics palette's symbol button
 constexpr int kOpenStringButton = 7; // the ornaments palette's open string
 // A trill section's line starts this far right of the trill sign (1/20 point) and ends an
@@ -40,11 +40,11 @@ int16_t MarkToolAdd(int16_t value, int delta)
 int CMarkTool::MarkCode(int toolId, int button, int entryMode, int& subIndex)
 {
     subIndex = entryMode;
-    if (toolId == kToolGraphics && button == kSymbolButton) {
+    if (toolId == kGraphicsTool && button == kSymbolButton) {
         subIndex = 0;
         return kMarkSymbol;
     }
-    if (toolId == kToolOrnaments) {
+    if (toolId == kOrnamentsTool) {
         if (button == kOpenStringButton)
             return kMarkOpenString;
         if (button > kOpenStringButton)
