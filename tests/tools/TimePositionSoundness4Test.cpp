@@ -33,7 +33,7 @@ std::vector<CBarItem*> OfKind(CZinDoc& doc, int track, int bar, uint8_t kind)
     return found;
 }
 
-std::string Repeated(const std::string& step, int count)
+std::string RepeatedStep(const std::string& step, int count)
 {
     std::string steps;
     for (int n = 0; n < count; ++n)
@@ -83,7 +83,7 @@ TEST_F(TimePositionSoundness4, ANoteNudgedTowardsAClefStopsBeforeIt)
 {
     auto doc = Edit("--fill '0 0: n60/2 n62 n64/4 n65/4' --tool 914:1 --click 0:0:1800:-8 "
                     "--select 0-0:0-0:1680-1920" +
-                    Repeated(Command(kCmdNudgeRight), 40));
+                    RepeatedStep(Command(kCmdNudgeRight), 40));
     ASSERT_TRUE(doc);
     const std::vector<CBarItem*> clefs = OfKind(*doc, 0, 0, 18);
     const std::vector<CBarItem*> notes = OfKind(*doc, 0, 0, 144);
