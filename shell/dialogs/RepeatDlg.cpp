@@ -4,20 +4,20 @@
 
 namespace {
 
-constexpr int16_t kCount = 3;
+constexpr int16_t kRepeatCountItem = 3;
 
 } // namespace
 
 void CRepeatDlg::InitControls()
 {
-    SetInt(kCount, int16_t(std::clamp<int>(m_count, kMinCount, kMaxCount)));
-    GotoItem(kCount);
+    SetInt(kRepeatCountItem, int16_t(std::clamp<int>(m_count, kMinCount, kMaxCount)));
+    GotoItem(kRepeatCountItem);
 }
 
 void CRepeatDlg::OnControl(int16_t id)
 {
     bool ok = false;
-    const int typed = GetInt(kCount, &ok, false);
+    const int typed = GetInt(kRepeatCountItem, &ok, false);
     const bool inRange = ok && typed >= kMinCount && typed <= kMaxCount;
     EnableItem(IDOK, inRange);
     if (id == IDOK && inRange)
