@@ -31,8 +31,8 @@ constexpr int16_t kThirtySecondGroup = 24;
 constexpr int16_t kCourtesy = 25;
 constexpr int16_t kPickup = 26;
 constexpr int16_t kAltFont = 27;
-constexpr int16_t kKeyLeft = 28;
-constexpr int16_t kKeyRight = 29;
+constexpr int16_t kMeterKeyLeft = 28;
+constexpr int16_t kMeterKeyRight = 29;
 constexpr int kStripImages = 108;
 constexpr int kPlainNumber = 0;
 constexpr int kLongestBar = 32767; // ticks a bar's length can hold
@@ -202,9 +202,9 @@ void CMeterDlg::DrawPanel(int16_t id)
 
 bool CMeterDlg::OnKey(int16_t code, int16_t flags)
 {
-    if (code != kKeyLeft && code != kKeyRight)
+    if (code != kMeterKeyLeft && code != kMeterKeyRight)
         return CStdDlg::OnKey(code, flags);
-    const int step = code == kKeyLeft ? -1 : 1;
+    const int step = code == kMeterKeyLeft ? -1 : 1;
     SelectCell(int16_t(std::clamp(m_standard + step, 0, kCells - 1)));
     return true;
 }
