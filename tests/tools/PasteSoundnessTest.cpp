@@ -3,6 +3,7 @@
 // run).
 #include "EditSoundnessFixture.h"
 #include "editing/CommandIds.h"
+#include "editing/AddTieTask.h"
 #include "editing/NoteToRawTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -24,6 +25,18 @@ protected:
             if (!item->IsDeleted() && item->IsNote())
                 return item->As<CRawNote>().GetHead(0).ties;
         return 0;
+    }
+    // The tie bits of the first head of each live note of a track-bar, in order.
+    static std::string NoteTies(CZinDoc& doc, int track, int bar)
+    {
+        CTrkBar& trkBar = *doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar));
+        trkBar.MakeCurrent();
+        std::string ties;
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote())
+                ties += (ties.empty() ? "" : " ") +
+                        std::to_string(item->As<CRawNote>().GetHead(0).ties);
+        return ties;
     }
 };
 
@@ -49,4 +62,59 @@ TEST_F(PasteSoundness, TieIntoTheNextBarEndsOnTheNoteThatOpensIt)
     ASSERT_TRUE(doc);
     EXPECT_EQ(FirstNoteTies(*doc, 1, 0), kHeadTieStart);
     EXPECT_EQ(FirstNoteTies(*doc, 1, 1), kHeadTieEnd);
+}
+
+// A tied note copied without the note its tie ends on: pasted, the tie ends on the next note of
+// its voice when that holds the pitch (in its bar, or opening the next one), runs off the bar
+// when the note ends its voice there, and goes before another pitch. It kept the end of the copy
+// and so ended on no head, or left the next note of the pitch without its tie end.
+TEST_F(PasteSoundness, ATieCopiedWithoutItsEndNoteEndsOnTheNextNoteOfThePitchOrGoes)
+{
+    // The F closing bar 0 is tied to the F opening bar 1.
+    const std::string tied = "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n65 n64 n62 n60'"
+                             " --select 0-0:0-1:1440-480" +
+                             Command(CAddTieTask::kTie);
+    const std::string copyBar = " --select 0-0:0-0" + Command(kCmdCopy);
+    const std::string copyLastTwo = " --select 0-0:0-0:960-1920" + Command(kCmdCopy);
+    const std::string special =
+        " --answer 269 3=1 4=1 5=1 6=1 7=0 8=1 ok" + Command(kCmdPasteSpecial);
+    struct Pasted
+    {
+        const char* name;
+        std::string steps;
+        int bar;
+        const char* ties; // the tie bits of the first head of each note of the bar and the next
+    };
+    const Pasted kCases[] = {
+        {"the bar pasted over itself", tied + copyBar + " --cursor 0:0:0" + Command(kCmdPaste), 0,
+         "0 0 0 8 | 4 0 0 0"},
+        {"the bar pasted before a bar opening with the F",
+         tied + " --fill '0 3: n65 n64 n62 n60'" + copyBar + " --cursor 0:2:0" +
+             Command(kCmdPaste),
+         2, "0 0 0 8 | 4 0 0 0"},
+        {"the bar pasted before a bar opening with another pitch",
+         tied + " --fill '0 3: n67 n64 n62 n60'" + copyBar + " --cursor 0:2:0" +
+             Command(kCmdPaste),
+         2, "0 0 0 8 | 0 0 0 0"},
+        {"the bar pasted before an empty bar", tied + copyBar + " --cursor 0:2:0" +
+                                                   Command(kCmdPaste),
+         2, "0 0 0 8 | "},
+        {"E and F pasted before an E", tied + " --fill '0 2: n60 n62 n64 n67'" + copyLastTwo +
+                                           " --cursor 0:2:0" + Command(kCmdPaste),
+         2, "0 0 0 0 | "},
+        {"E and F pasted before an F", tied + " --fill '0 2: n60 n62 n65 n67'" + copyLastTwo +
+                                           " --cursor 0:2:0" + Command(kCmdPaste),
+         2, "0 8 4 0 | "},
+        {"E and F pasted by Paste Special before an E",
+         tied + " --fill '0 2: n60 n62 n64 n67'" + copyLastTwo + " --cursor 0:2:0" + special, 2,
+         "0 0 0 0 | "},
+        {"the bar pasted by Paste Special over itself",
+         tied + copyBar + " --cursor 0:0:0" + special, 0, "0 0 0 8 | 4 0 0 0"},
+    };
+    for (const Pasted& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit(c.steps);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(NoteTies(*doc, 0, c.bar) + " | " + NoteTies(*doc, 0, c.bar + 1), c.ties);
+    }
 }
