@@ -400,12 +400,18 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
         return;
     auto& tie = tieItem->As<CTie>();
     TTieTypeRec& rec = tie.Rec().curve;
-    // A tie that has neither of its notes here, or starts on a grace note, is none.
-    if (!start || start->As<CRawHead>().IsGrace()) {
-        if (!start)
-            tieItem->MarkDeleted();
+    // A tie that has neither of its notes here is none.
+    if (!start) {
+        tieItem->MarkDeleted();
         return;
     }
+    // A tie of the same place made since (a note split at the barline) has its end; one from a
+    // grace note is left as it is.
+    int endHead = 0;
+    const bool ends = store->FindTieTarget(*tieItem, endHead, false) != nullptr;
+    store->MakeCurrent();
+    if (ends || start->As<CRawHead>().IsGrace())
+        return;
     const int staffOffset = tie.GetStartStaffField();
     CBarItem* next = PasteNextOfVoice(*store, pasted.voice, start);
     if (next) {

@@ -118,3 +118,32 @@ TEST_F(PasteSoundness, ATieCopiedWithoutItsEndNoteEndsOnTheNextNoteOfThePitchOrG
         EXPECT_EQ(NoteTies(*doc, 0, c.bar) + " | " + NoteTies(*doc, 0, c.bar + 1), c.ties);
     }
 }
+
+// A tied half note pasted a quarter and a sixteenth before the barline is split into tied notes
+// of its bar (a quarter, a sixteenth) and one of the next bar. After the first split the split
+// lost sight of its later part (the new tie stood in its place), so that part kept its value past
+// the barline, and the tie on to the next note spanned the rests filled in before that note.
+TEST_F(PasteSoundness, ATiedNoteSplitAtTheBarlineStaysTiedToItsNextNote)
+{
+    std::string sixteenths;
+    for (int i = 0; i < 16; ++i)
+        sixteenths += " n64/5";
+    const std::string steps = "--fill '0 0: n60/2 n60 r' --select 0-0:0-0:0-1440" +
+                              Command(CAddTieTask::kTie) + " --fill '0 2:" + sixteenths + "'" +
+                              " --select 0-0:0-0" + Command(kCmdCopy) + " --cursor 0:2:1320" +
+                              Command(kCmdPaste);
+    auto doc = Edit(steps);
+    ASSERT_TRUE(doc);
+    // The C's of bars 2 and 3: each tied on to the next, the last tied in only.
+    std::string chain;
+    for (int b = 2; b <= 3; ++b) {
+        CTrkBar& bar = *doc->GetScore().GetTrkBar(0, int16_t(b));
+        bar.MakeCurrent();
+        for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote() &&
+                item->As<CRawNote>().GetHead(0).pitch == 60)
+                chain += std::to_string(b) + ":" + std::to_string(item->Rec().time) + "/" +
+                         std::to_string(item->As<CRawNote>().GetHead(0).ties) + " ";
+    }
+    EXPECT_EQ(chain, "2:1320/8 2:1800/12 3:0/12 3:360/4 ");
+}
