@@ -311,9 +311,21 @@ CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
     CTie::CreateTies(note, true, copy.Rec().head.item.position, VoicesWithNotes(trkBar),
                      ties.data(), false, made);
     const std::ptrdiff_t offset = copy.Bytes() - trkBar.GetItems()->Bytes();
+    const int16_t laterTime = copy.Rec().head.item.time;
+    const int16_t laterPosition = copy.Rec().head.item.position;
+    const int voice = copy.GetVoice();
     const uint8_t carried = note.Rec().head.item.flags & (kItemSelected | kItemNew);
     if (!InsertTiesCarrying(trkBar, ties, made, carried))
         return nullptr;
+    // The ties go in at the first part's time, ahead of the second part: it is found again by
+    // its place (no other note or rest of its voice stands there).
+    for (CBarItem* found = trkBar.GetItems(); found && !found->IsEnd(); found = found->GetNext()) {
+        if (found->Header().length <= 0)
+            break;
+        if (!found->IsDeleted() && found->IsNote() && found->GetVoice() == voice &&
+            found->Rec().time == laterTime && found->Rec().position == laterPosition)
+            return found;
+    }
     return reinterpret_cast<CBarItem*>(trkBar.GetItems()->Bytes() + offset);
 }
 

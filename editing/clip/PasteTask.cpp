@@ -121,6 +121,38 @@ bool PasteBeamEndStands(CScore& score, int16_t track, int16_t bar, const CBeam& 
     return false;
 }
 
+// The note or rest of the voice that follows the main note in its track-bar (by time, grace notes
+// passed over), or with no note the first of the voice; null when none does.
+CBarItem* PasteNextOfVoice(CTrkBar& store, int voice, const CBarItem* note)
+{
+    CBarItem* next = nullptr;
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != voice ||
+            item->As<CRawHead>().IsGrace() || (note && item->Rec().time <= note->Rec().time))
+            continue;
+        if (!next || item->Rec().time < next->Rec().time)
+            next = item;
+    }
+    return next;
+}
+
+// The head of the note on the line with the pitch and on the staff that no tie ends on yet, or -1.
+int PasteFreeTieEnd(const CBarItem* item, int line, int pitch, int staffOffset)
+{
+    if (!item || !item->IsNote())
+        return -1;
+    const auto& note = item->As<CRawNote>();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        const THeadRec head = note.GetHead(h);
+        if (head.line == line && head.pitch == pitch &&
+            CRawNote::GetStaffOffset(head) == staffOffset)
+            return (head.ties & kHeadTieEnd) ? -1 : h;
+    }
+    return -1;
+}
+
 } // namespace
 
 CPasteTask* CPasteTask::Create(CZinDoc& document, int command)
@@ -339,6 +371,96 @@ CTrkBar* CPasteTask::Touch(int16_t track, int16_t bar)
     if (store)
         store->MakeCurrent();
     return store;
+}
+
+void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& pasted)
+{
+    CTrkBar* store = m_score->GetTrkBar(track, bar);
+    CBarItem* tieItem = nullptr;
+    CBarItem* start = nullptr;
+    for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || item->GetVoice() != pasted.voice ||
+            item->Rec().position != pasted.position)
+            continue;
+        if (item->IsTie() && item->Rec().time == pasted.time &&
+            item->As<CTie>().Rec().curve.startLine == pasted.line &&
+            (item->As<CTie>().Rec().curve.anchorFlags >> 1) == pasted.pitch)
+            tieItem = item;
+        else if (item->IsNote())
+            for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h) {
+                const THeadRec head = item->As<CRawNote>().GetHead(h);
+                if (head.line == pasted.line && head.pitch == pasted.pitch &&
+                    (head.ties & kHeadTieStart))
+                    start = item;
+            }
+    }
+    if (!tieItem)
+        return;
+    auto& tie = tieItem->As<CTie>();
+    TTieTypeRec& rec = tie.Rec().curve;
+    // A tie that has neither of its notes here is none.
+    if (!start) {
+        tieItem->MarkDeleted();
+        return;
+    }
+    // A tie of the same place made since (a note split at the barline) has its end; one from a
+    // grace note is left as it is.
+    int endHead = 0;
+    const bool ends = store->FindTieTarget(*tieItem, endHead, false) != nullptr;
+    store->MakeCurrent();
+    if (ends || start->As<CRawHead>().IsGrace())
+        return;
+    const int staffOffset = tie.GetStartStaffField();
+    CBarItem* next = PasteNextOfVoice(*store, pasted.voice, start);
+    if (next) {
+        const int h = PasteFreeTieEnd(next, pasted.line, pasted.pitch, staffOffset);
+        if (h < 0) {
+            tieItem->MarkDeleted();
+            return;
+        }
+        auto& note = next->As<CRawNote>();
+        THeadRec head = note.GetHead(h);
+        head.ties |= kHeadTieEnd;
+        note.SetHead(h, head);
+        rec.endBarOffset = 0;
+        rec.endPosition = next->Rec().position;
+        rec.endLine = pasted.line;
+        tie.SetEndStaffField(staffOffset);
+        return;
+    }
+    // The note ends its voice in the bar: the tie runs on into the next bar, onto the note that
+    // opens its voice there when that holds the pitch; in the score's last bar it is cut back at
+    // the bar's end.
+    rec.endLine = pasted.line;
+    tie.SetEndStaffField(staffOffset);
+    if (bar + 1 >= m_score->GetBarCount()) {
+        rec.endBarOffset = 0;
+        rec.endPosition = CTieType::kLastPosition;
+        return;
+    }
+    rec.endBarOffset = 1;
+    rec.endPosition = 0;
+    CTrkBar* following = m_score->GetTrkBar(track, int16_t(bar + 1));
+    CBarItem* first = following ? PasteNextOfVoice(*following, pasted.voice, nullptr) : nullptr;
+    const int h = PasteFreeTieEnd(first, pasted.line, pasted.pitch, staffOffset);
+    if (h < 0)
+        return;
+    const std::ptrdiff_t tieOffset = tieItem->Bytes() - store->GetItems()->Bytes();
+    const std::ptrdiff_t firstOffset = first->Bytes() - following->GetItems()->Bytes();
+    following = Touch(track, int16_t(bar + 1));
+    first = reinterpret_cast<CBarItem*>(following->GetItems()->Bytes() + firstOffset);
+    auto& note = first->As<CRawNote>();
+    THeadRec head = note.GetHead(h);
+    head.ties |= kHeadTieEnd;
+    note.SetHead(h, head);
+    const int16_t position = first->Rec().position;
+    store->MakeCurrent();
+    reinterpret_cast<CBarItem*>(store->GetItems()->Bytes() + tieOffset)
+        ->As<CTie>()
+        .Rec()
+        .curve.endPosition = position;
 }
 
 bool CPasteTask::AppendBar()
@@ -928,6 +1050,7 @@ void CPasteTask::FinishBars(int16_t track)
         const int barLength = m_score->GetBar(b)->GetLength();
         const bool lastBarOfScore = b >= m_score->GetBarCount() - 1;
         unsigned pastedVoices = 0; // voices that took pasted notes or rests
+        std::vector<TPastedTie> unattached; // pasted ties whose end note was not pasted with them
         for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
             if (item->Header().length <= 0)
                 break;
@@ -1029,9 +1152,13 @@ void CPasteTask::FinishBars(int16_t track)
                     }
                     return false;
                 };
-                if (!attach(store, store->GetItems(), false) && !lastBarOfScore)
-                    attach(m_score->GetTrkBar(track, int16_t(b + 1)),
-                           m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(), true);
+                bool attached = attach(store, store->GetItems(), false);
+                if (!attached && !lastBarOfScore)
+                    attached = attach(m_score->GetTrkBar(track, int16_t(b + 1)),
+                                      m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(), true);
+                if (!attached && !m_merge && !item->IsDeleted())
+                    unattached.push_back({item->Rec().time, item->Rec().position, voice,
+                                          tie.startLine, pitch});
             }
             if (m_merge)
                 item->Rec().flags |= kItemNew | kItemDeleted;
@@ -1043,6 +1170,9 @@ void CPasteTask::FinishBars(int16_t track)
             for (int v = 0; v < kPasteVoices; ++v)
                 if ((pastedVoices & (1u << v)) && !store->FillWithRests(v, false, false))
                     RaiseMemoryError();
+        store->MakeCurrent();
+        for (const TPastedTie& tie : unattached)
+            EndPastedTie(track, b, tie);
         store->MakeCurrent();
         // A glissando copied without the note it ended on (or cut back at the score's end) ends
         // on no head: it goes, and its start head loses its bit.

@@ -113,6 +113,19 @@ private:
     // place there until the bar is spaced).
     void RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store, int time,
                     bool barOnly) const;
+    // A pasted tie, found again by its place, voice, line and pitch.
+    struct TPastedTie
+    {
+        int16_t time;
+        int16_t position;
+        int voice;
+        int16_t line;
+        int pitch;
+    };
+    // Ends a pasted tie whose end note was not pasted with it, once the bar's voices are filled:
+    // on the next note of its voice when that holds its pitch on its line; when its note is the
+    // last of its voice in the bar, it leaves the bar; else it goes.
+    void EndPastedTie(int16_t track, int16_t bar, const TPastedTie& pasted);
     // Appends a bar at the score's end, keeping every track from the first bar for undo first.
     bool AppendBar();
     bool PasteBarLevel();

@@ -3,6 +3,7 @@
 // run).
 #include "EditSoundnessFixture.h"
 #include "editing/CommandIds.h"
+#include "editing/AddTieTask.h"
 #include "editing/NoteToRawTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -24,6 +25,18 @@ protected:
             if (!item->IsDeleted() && item->IsNote())
                 return item->As<CRawNote>().GetHead(0).ties;
         return 0;
+    }
+    // The tie bits of the first head of each live note of a track-bar, in order.
+    static std::string NoteTies(CZinDoc& doc, int track, int bar)
+    {
+        CTrkBar& trkBar = *doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar));
+        trkBar.MakeCurrent();
+        std::string ties;
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote())
+                ties += (ties.empty() ? "" : " ") +
+                        std::to_string(item->As<CRawNote>().GetHead(0).ties);
+        return ties;
     }
 };
 
@@ -49,4 +62,88 @@ TEST_F(PasteSoundness, TieIntoTheNextBarEndsOnTheNoteThatOpensIt)
     ASSERT_TRUE(doc);
     EXPECT_EQ(FirstNoteTies(*doc, 1, 0), kHeadTieStart);
     EXPECT_EQ(FirstNoteTies(*doc, 1, 1), kHeadTieEnd);
+}
+
+// A tied note copied without the note its tie ends on: pasted, the tie ends on the next note of
+// its voice when that holds the pitch (in its bar, or opening the next one), runs off the bar
+// when the note ends its voice there, and goes before another pitch. It kept the end of the copy
+// and so ended on no head, or left the next note of the pitch without its tie end.
+TEST_F(PasteSoundness, ATieCopiedWithoutItsEndNoteEndsOnTheNextNoteOfThePitchOrGoes)
+{
+    // The F closing bar 0 is tied to the F opening bar 1.
+    const std::string tied = "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n65 n64 n62 n60'"
+                             " --select 0-0:0-1:1440-480" +
+                             Command(CAddTieTask::kTie);
+    const std::string copyBar = " --select 0-0:0-0" + Command(kCmdCopy);
+    const std::string copyLastTwo = " --select 0-0:0-0:960-1920" + Command(kCmdCopy);
+    const std::string special =
+        " --answer 269 3=1 4=1 5=1 6=1 7=0 8=1 ok" + Command(kCmdPasteSpecial);
+    struct Pasted
+    {
+        const char* name;
+        std::string steps;
+        int bar;
+        const char* ties; // the tie bits of the first head of each note of the bar and the next
+    };
+    const Pasted kCases[] = {
+        {"the bar pasted over itself", tied + copyBar + " --cursor 0:0:0" + Command(kCmdPaste), 0,
+         "0 0 0 8 | 4 0 0 0"},
+        {"the bar pasted before a bar opening with the F",
+         tied + " --fill '0 3: n65 n64 n62 n60'" + copyBar + " --cursor 0:2:0" +
+             Command(kCmdPaste),
+         2, "0 0 0 8 | 4 0 0 0"},
+        {"the bar pasted before a bar opening with another pitch",
+         tied + " --fill '0 3: n67 n64 n62 n60'" + copyBar + " --cursor 0:2:0" +
+             Command(kCmdPaste),
+         2, "0 0 0 8 | 0 0 0 0"},
+        {"the bar pasted before an empty bar", tied + copyBar + " --cursor 0:2:0" +
+                                                   Command(kCmdPaste),
+         2, "0 0 0 8 | "},
+        {"E and F pasted before an E", tied + " --fill '0 2: n60 n62 n64 n67'" + copyLastTwo +
+                                           " --cursor 0:2:0" + Command(kCmdPaste),
+         2, "0 0 0 0 | "},
+        {"E and F pasted before an F", tied + " --fill '0 2: n60 n62 n65 n67'" + copyLastTwo +
+                                           " --cursor 0:2:0" + Command(kCmdPaste),
+         2, "0 8 4 0 | "},
+        {"E and F pasted by Paste Special before an E",
+         tied + " --fill '0 2: n60 n62 n64 n67'" + copyLastTwo + " --cursor 0:2:0" + special, 2,
+         "0 0 0 0 | "},
+        {"the bar pasted by Paste Special over itself",
+         tied + copyBar + " --cursor 0:0:0" + special, 0, "0 0 0 8 | 4 0 0 0"},
+    };
+    for (const Pasted& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit(c.steps);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(NoteTies(*doc, 0, c.bar) + " | " + NoteTies(*doc, 0, c.bar + 1), c.ties);
+    }
+}
+
+// A tied half note pasted a quarter and a sixteenth before the barline is split into tied notes
+// of its bar (a quarter, a sixteenth) and one of the next bar. After the first split the split
+// lost sight of its later part (the new tie stood in its place), so that part kept its value past
+// the barline, and the tie on to the next note spanned the rests filled in before that note.
+TEST_F(PasteSoundness, ATiedNoteSplitAtTheBarlineStaysTiedToItsNextNote)
+{
+    std::string sixteenths;
+    for (int i = 0; i < 16; ++i)
+        sixteenths += " n64/5";
+    const std::string steps = "--fill '0 0: n60/2 n60 r' --select 0-0:0-0:0-1440" +
+                              Command(CAddTieTask::kTie) + " --fill '0 2:" + sixteenths + "'" +
+                              " --select 0-0:0-0" + Command(kCmdCopy) + " --cursor 0:2:1320" +
+                              Command(kCmdPaste);
+    auto doc = Edit(steps);
+    ASSERT_TRUE(doc);
+    // The C's of bars 2 and 3: each tied on to the next, the last tied in only.
+    std::string chain;
+    for (int b = 2; b <= 3; ++b) {
+        CTrkBar& bar = *doc->GetScore().GetTrkBar(0, int16_t(b));
+        bar.MakeCurrent();
+        for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote() &&
+                item->As<CRawNote>().GetHead(0).pitch == 60)
+                chain += std::to_string(b) + ":" + std::to_string(item->Rec().time) + "/" +
+                         std::to_string(item->As<CRawNote>().GetHead(0).ties) + " ";
+    }
+    EXPECT_EQ(chain, "2:1320/8 2:1800/12 3:0/12 3:360/4 ");
 }
