@@ -217,3 +217,32 @@ TEST_F(ImportTieSoundness, ATieFromTheLeftReplacesTheTieAlreadyEndingOnItsHead)
     EXPECT_EQ(TieCount(*doc, 0, 0), 0);
     EXPECT_EQ(TieCount(*doc, 0, 1), 1);
 }
+
+// A pasted note that runs over the bar line is split into tied notes, and a tie it carried goes
+// on from its last part. A tie that ended on no note (copied without the note after it) was
+// taken a bar nearer all the same, so it ended inside the next bar where no head carries its
+// end. It runs off that bar now: into the bar after it, or to its end in the score's last bar.
+TEST_F(ImportTieSoundness, APastedTieToNoNoteRunsOffTheBarItsNoteRunsInto)
+{
+    const std::string modulation =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-05-modulation-depth-range.mid";
+    const std::string copied = "--fill '0 0: r/2 n60/2' --select 0-0:0-0" +
+                               Command(CAddTieTask::kTie) + " --select 0-0:0-0" +
+                               Command(kCmdCopy);
+    auto pastedInto = [&](int bar) {
+        const std::string at = std::to_string(bar);
+        return copied + " --fill '0 " + at + ": n64' --cursor 0:" + at + ":480" +
+               Command(kCmdPaste);
+    };
+    const Case kCases[] = {
+        {"the public file", modulation,
+         "--cursor 0:2:1440 --answer 247 6=7 7=8 ok" + Command(kCmdSetMeter) +
+             " --select 0-0:2-2" + Command(kCmdCut) + " --select 0-0:1-3" + Command(kCmdCut) +
+             " --click 0:4:480:1" + Command(kCmdPaste)},
+        {"into a middle bar", Path("piano.zin"), pastedInto(9)},
+        {"into the last bar", Path("piano.zin"), pastedInto(10)},
+        {"undone and done again", Path("piano.zin"),
+         pastedInto(10) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
