@@ -121,6 +121,51 @@ bool PasteBeamEndStands(CScore& score, int16_t track, int16_t bar, const CBeam& 
     return false;
 }
 
+// The next main note or rest of the voice after its item at the time: later in the store, else
+// the first of the next bar's store (null past the score's last bar).
+const CBarItem* PasteNextOfVoice(CScore& score, int16_t track, int16_t bar, CTrkBar& store,
+                                 int voice, int time)
+{
+    auto firstAfter = [voice](CTrkBar& in, int after) -> const CBarItem* {
+        const CBarItem* first = nullptr;
+        for (CBarItem* item = in.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != voice ||
+                item->As<CRawHead>().IsGrace() || item->Rec().time <= after)
+                continue;
+            if (!first || item->Rec().time < first->Rec().time)
+                first = item;
+        }
+        return first;
+    };
+    if (const CBarItem* next = firstAfter(store, time))
+        return next;
+    if (bar + 1 >= score.GetBarCount())
+        return nullptr;
+    CTrkBar* following = score.GetTrkBar(track, int16_t(bar + 1));
+    return following ? firstAfter(*following, -1) : nullptr;
+}
+
+// Whether the next note of the tie's voice holds the tie's pitch on its line: a tie that ends on
+// no note cannot run off past it.
+bool PasteTieMeetsItsPitch(CScore& score, int16_t track, int16_t bar, CTrkBar& store,
+                          const CBarItem& tie)
+{
+    const TTieTypeRec& curve = tie.As<CTieType>().Rec();
+    const CBarItem* next =
+        PasteNextOfVoice(score, track, bar, store, tie.GetVoice(), tie.Rec().time);
+    if (!next || !next->IsNote())
+        return false;
+    const auto& note = next->As<CRawNote>();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        const THeadRec head = note.GetHead(h);
+        if (head.line == curve.startLine && head.pitch == curve.anchorFlags >> 1)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CPasteTask* CPasteTask::Create(CZinDoc& document, int command)
@@ -1029,9 +1074,17 @@ void CPasteTask::FinishBars(int16_t track)
                     }
                     return false;
                 };
-                if (!attach(store, store->GetItems(), false) && !lastBarOfScore)
-                    attach(m_score->GetTrkBar(track, int16_t(b + 1)),
-                           m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(), true);
+                const bool attached =
+                    attach(store, store->GetItems(), false) ||
+                    (!lastBarOfScore && attach(m_score->GetTrkBar(track, int16_t(b + 1)),
+                                               m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(),
+                                               true));
+                // Copied without the note it ended on, the tie runs off its note; before a note
+                // of its voice that holds its pitch (music the paste left after it) it cannot:
+                // it goes, and its start head loses its bit below.
+                if (!attached && !m_merge && !item->IsDeleted() &&
+                    PasteTieMeetsItsPitch(*m_score, track, b, *store, *item))
+                    item->Rec().flags |= kItemDeleted;
             }
             if (m_merge)
                 item->Rec().flags |= kItemNew | kItemDeleted;

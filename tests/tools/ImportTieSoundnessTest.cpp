@@ -246,3 +246,35 @@ TEST_F(ImportTieSoundness, APastedTieToNoNoteRunsOffTheBarItsNoteRunsInto)
     };
     RunCases(kCases);
 }
+
+// A tie copied without the note it ended on runs off its pasted note. Pasted before music of its
+// voice that the paste left standing, whose next note holds the tie's pitch (a quarter pasted
+// over the first of four Cs; Paste Special into a bar of an imported file fuller than its
+// meter), the tie ran on past that note, which carries no end. It goes.
+TEST_F(ImportTieSoundness, APastedTieToNoNoteGoesBeforeANoteOfItsPitch)
+{
+    const std::string velocity =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-note-on-velocity.mid";
+    const std::string copied = "--fill '0 1: r r r n60' --select 0-0:1-1" +
+                               Command(CAddTieTask::kTie) + " --select 0-0:1-1:1440-1920" +
+                               Command(kCmdCopy) + " --fill '0 0: n60 n60 n60 n60'";
+    const Case kCases[] = {
+        {"the public file", velocity,
+         "--select 0-0:0-1" + Command(kCmdDurationFirst + 1) +
+             " --tool 903:3 --click 0:1:960:-4/alt --click 0:1:1440:1 --select 0-0:1-2:480-480" +
+             Command(kCmdCopy) + Command(kCmdPaste) + " --select 0-0:2-2" + Command(kCmdCut) +
+             " --click 0:0:0:7 --answer 269 3=1 4=1 5=0 6=0 7=1 8=0 ok" +
+             Command(kCmdPasteSpecial)},
+        {"over the first note", Path("piano.zin"), copied + " --cursor 0:0:0" + Command(kCmdPaste)},
+        {"over the second, undone and done again", Path("piano.zin"),
+         copied + " --cursor 0:0:480" + Command(kCmdPaste) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The pasted C ties to nothing; the Cs after it stand as they stood.
+    auto doc = Edit(copied + " --cursor 0:0:0" + Command(kCmdPaste));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(TieCount(*doc, 0, 0), 0);
+    EXPECT_EQ(Chords(*doc, 0, 0), std::vector<int>({1, 1, 1, 1}));
+}
