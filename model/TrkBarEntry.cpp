@@ -1109,11 +1109,13 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             if (!runsOff[i]) {
                 // It ends a bar nearer than it did.
                 anchors.endBarOffset = std::max<int16_t>(0, int16_t(anchors.endBarOffset - 1));
-            } else if (nextIsLast || anchors.endBarOffset == 0) {
-                // A tie to no note runs off the bar the note's last part goes to: into the bar
-                // after it, or to its end in the score's last bar.
+            } else if (nextIsLast) {
+                // A tie to no note runs off the bar the note's last part goes to: to its end in
+                // the score's last bar, else into the bar after it.
                 anchors.endBarOffset = 0;
                 anchors.endPosition = CTieType::kLastPosition;
+            } else {
+                anchors.endBarOffset = 1;
             }
             const auto offset = inserted->Bytes() - next->GetItems()->Bytes();
             if (!next->InsertItemCopy(*tie))

@@ -221,11 +221,14 @@ TEST_F(ImportTieSoundness, ATieFromTheLeftReplacesTheTieAlreadyEndingOnItsHead)
 // A pasted note that runs over the bar line is split into tied notes, and a tie it carried goes
 // on from its last part. A tie that ended on no note (copied without the note after it) was
 // taken a bar nearer all the same, so it ended inside the next bar where no head carries its
-// end. It runs off that bar now: into the bar after it, or to its end in the score's last bar.
+// end; one copied from a bar of 5/2 into bars of 4/4 reached two bars on and more. It runs off
+// that bar now: into the bar after it, or to its end in the score's last bar.
 TEST_F(ImportTieSoundness, APastedTieToNoNoteRunsOffTheBarItsNoteRunsInto)
 {
     const std::string modulation =
         std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-05-modulation-depth-range.mid";
+    const std::string bendRange =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-00-pitch-bend-range.mid";
     const std::string copied = "--fill '0 0: r/2 n60/2' --select 0-0:0-0" +
                                Command(CAddTieTask::kTie) + " --select 0-0:0-0" +
                                Command(kCmdCopy);
@@ -239,6 +242,12 @@ TEST_F(ImportTieSoundness, APastedTieToNoNoteRunsOffTheBarItsNoteRunsInto)
          "--cursor 0:2:1440 --answer 247 6=7 7=8 ok" + Command(kCmdSetMeter) +
              " --select 0-0:2-2" + Command(kCmdCut) + " --select 0-0:1-3" + Command(kCmdCut) +
              " --click 0:4:480:1" + Command(kCmdPaste)},
+        {"the public file, from longer bars", bendRange,
+         "--cursor 0:5:480 --answer 247 6=5 7=2 ok" + Command(kCmdSetMeter) +
+             " --select 0-0:5-8:0-960" + Command(kCmdCut) + " --select 0-0:0-1" +
+             Command(kCmdDurationFirst + 3) +
+             " --tool 915:4 --click 0:6:1440:9 --tool 912:3 --click 1:0:1440:1" +
+             Command(kCmdPaste)},
         {"into a middle bar", Path("piano.zin"), pastedInto(9)},
         {"into the last bar", Path("piano.zin"), pastedInto(10)},
         {"undone and done again", Path("piano.zin"),
