@@ -1097,9 +1097,8 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         CBarItem* inserted = next->InsertItemCopy(*continued);
         if (!inserted)
             return false;
-        const bool nextIsLast =
-            !links->getTrkBar(static_cast<int16_t>(GetTrackIndex()),
-                              static_cast<int16_t>(next->GetBarIndex() + 1));
+        const bool nextIsLast = !links->getTrkBar(static_cast<int16_t>(GetTrackIndex()),
+                                                  static_cast<int16_t>(next->GetBarIndex() + 1));
         for (std::size_t i = 0; i < saved.size(); ++i) {
             auto* tie = reinterpret_cast<CBarItem*>(saved[i].data());
             tie->Rec().time = 0;

@@ -150,7 +150,7 @@ const CBarItem* PasteNextOfVoice(CScore& score, int16_t track, int16_t bar, CTrk
 // Whether the next note of the tie's voice holds the tie's pitch on its line: a tie that ends on
 // no note cannot run off past it.
 bool PasteTieMeetsItsPitch(CScore& score, int16_t track, int16_t bar, CTrkBar& store,
-                          const CBarItem& tie)
+                           const CBarItem& tie)
 {
     const TTieTypeRec& curve = tie.As<CTieType>().Rec();
     const CBarItem* next =
@@ -1074,11 +1074,11 @@ void CPasteTask::FinishBars(int16_t track)
                     }
                     return false;
                 };
-                const bool attached =
-                    attach(store, store->GetItems(), false) ||
-                    (!lastBarOfScore && attach(m_score->GetTrkBar(track, int16_t(b + 1)),
-                                               m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(),
-                                               true));
+                bool attached = attach(store, store->GetItems(), false);
+                if (!attached && !lastBarOfScore) {
+                    CTrkBar* following = m_score->GetTrkBar(track, int16_t(b + 1));
+                    attached = attach(following, following->GetItems(), true);
+                }
                 // Copied without the note it ended on, the tie runs off its note; before a note
                 // of its voice that holds its pitch (music the paste left after it) it cannot:
                 // it goes, and its start head loses its bit below.
