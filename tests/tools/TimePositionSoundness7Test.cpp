@@ -1,0 +1,55 @@
+// Edits through zintool edit (the score checker runs after every step of a test run) that once
+// left an item outside its bar or out of the order of its voice's times.
+#include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
+#include "editing/JumperTask.h"
+#include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
+#include "editing/clip/DeleteTask.h"
+#include "editing/notes/FlipTask.h"
+#include "editing/notes/GraceTask.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TimePositionSoundness7 : public EditSoundnessFixture
+{
+protected:
+    static std::string Encore(const char* name)
+    {
+        return std::string(ZIN_TESTDATA_DIR) + "/encore/" + name;
+    }
+    // The steps, and the same undone and done again.
+    void RunWithUndo(const char* name, const std::string& score, const std::string& steps)
+    {
+        const Case kCases[] = {
+            {name, score, steps},
+            {"undone and done again", score, steps + Command(kCmdUndo) + Command(kCmdRedo)},
+        };
+        RunCases(kCases);
+    }
+};
+
+} // namespace
+
+// A grace note dragged sideways stays in its bar wherever the pointer goes: dropped over a bar of
+// another system, or far left in its own system, it once took a place far outside its bar.
+TEST_F(TimePositionSoundness7, ADraggedGraceNoteStaysInsideItsBar)
+{
+    const std::string piece = Encore("apoghiaturo.enc");
+    // The grace note before bar 5's last note; bar 6 begins the next system.
+    const std::string press = " --tool 900:0 --click 0:5:960:-1,";
+    const Case kCases[] = {
+        {"to the next system's first bar", piece, press + "0:6:0:-1"},
+        {"to the bar before in its system", piece, press + "0:4:960:-1"},
+        {"to the first bar of its system", piece, press + "0:3:0:-1"},
+        {"with the graphics tool over it", piece, " --tool 909:7 --click 0:5:960:-1,0:6:0:-1"},
+        {"undone and done again", piece,
+         press + "0:6:0:-1" + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
