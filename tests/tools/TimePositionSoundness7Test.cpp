@@ -53,3 +53,15 @@ TEST_F(TimePositionSoundness7, ADraggedGraceNoteStaysInsideItsBar)
     };
     RunCases(kCases);
 }
+
+// Swing Eighths moves the second note of a beat to its half; a tie starting on it kept the time
+// the note had, and stood before it at its place. (The beam drawn first leaves the pair's beam
+// as it is, so nothing else retimes the bar.)
+TEST_F(TimePositionSoundness7, SwingEighthsTakeTheTieOfTheNoteTheyMove)
+{
+    const std::string steps = "--fill '0 0: n60/4 r/5 n62/5 n62 n64/2' --select 0-0:0-0:0-480" +
+                              Command(kCmdBeamManually) + " --select 0-0:0-0:360-720" +
+                              Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-480" +
+                              Command(CNotateAsTask::kSwingEighths);
+    RunWithUndo("a sixteenth tied on, after a sixteenth rest", Path("piano.zin"), steps);
+}
