@@ -65,3 +65,16 @@ TEST_F(TimePositionSoundness7, SwingEighthsTakeTheTieOfTheNoteTheyMove)
                               Command(CNotateAsTask::kSwingEighths);
     RunWithUndo("a sixteenth tied on, after a sixteenth rest", Path("piano.zin"), steps);
 }
+
+// Notes to Raw folds the notes tied on from the next bar into the raw note; a rest left there
+// past the bar's end (the tail of a voice fuller than its meter) followed those notes and then
+// stood alone outside the bar. The voice of that bar is filled with rests again.
+TEST_F(TimePositionSoundness7, NotesToRawMendsTheTailOfTheBarItsTiesReach)
+{
+    const std::string steps = "--fill '0 0: n60/2 n62/2' --fill '0 1: n62/2 n62/2'"
+                              " --select 0-0:0-1:960-1440" +
+                              Command(CAddTieTask::kTie) +
+                              " --tool 903:14 --click 0:1:1440:9 --select 0-0:0-0" +
+                              Command(CNoteToRawTask::kNotesToRaw);
+    RunWithUndo("a rest after the tied notes", Path("piano.zin"), steps);
+}
