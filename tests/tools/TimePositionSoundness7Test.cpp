@@ -78,3 +78,15 @@ TEST_F(TimePositionSoundness7, NotesToRawMendsTheTailOfTheBarItsTiesReach)
                               Command(CNoteToRawTask::kNotesToRaw);
     RunWithUndo("a rest after the tied notes", Path("piano.zin"), steps);
 }
+
+// A text at the place of the bar's first note, left behind when placing the bar moved the note
+// back: right of the note it took the next note's time, and a nudge that took both to one place
+// put it before the note with a later time. It stays with the note of its own time.
+TEST_F(TimePositionSoundness7, AFreeItemStaysWithTheNoteOfItsTimeWhenTheBarIsPlaced)
+{
+    const std::string steps = "--fill '0 0: n60 r r/2' --tool 913:0 --click 0:0:0:9 --type hello"
+                              " --end-text --select 0-0:0-0" +
+                              Command(kCmdNudgeRight) + " --tool 914:6 --click 0:0:1200:-1" +
+                              " --select 0-0:0-0" + Command(kCmdNudgeLeft);
+    RunWithUndo("a text on the first note, a clef at the end", Path("piano.zin"), steps);
+}
