@@ -90,3 +90,24 @@ TEST_F(TimePositionSoundness7, AFreeItemStaysWithTheNoteOfItsTimeWhenTheBarIsPla
                               " --select 0-0:0-0" + Command(kCmdNudgeLeft);
     RunWithUndo("a text on the first note, a clef at the end", Path("piano.zin"), steps);
 }
+
+// A drag of several items (here a text, with two notes of the bar before selected) moves the
+// selected notes past the others of their voice: they take the times of their new places, and a
+// tie from a note they passed into the next bar, which no longer starts on the bar's last note,
+// goes.
+TEST_F(TimePositionSoundness7, AGroupDragRetimesTheNotesItMovesPastOthers)
+{
+    const std::string drag = " --tool 913:0 --click 0:1:0:9 --type hello --end-text"
+                             " --select 0-0:0-0:0-960 --tool 900:0 --click 0:1:0:9,0:1:960:9";
+    const std::string tied = "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n65 n62 n64 n65'"
+                             " --select 0-0:0-1:1440-1" +
+                             Command(CAddTieTask::kTie) + drag;
+    const std::string piano = Path("piano.zin");
+    const Case kCases[] = {
+        {"two notes moved past two", piano,
+         "--fill '0 0: n60 n62 n64 n65' --fill '0 1: n60 n62 n64 n65'" + drag},
+        {"past a note tied into the next bar", piano, tied},
+        {"undone and done again", piano, tied + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
