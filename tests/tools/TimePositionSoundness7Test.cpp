@@ -111,3 +111,13 @@ TEST_F(TimePositionSoundness7, AGroupDragRetimesTheNotesItMovesPastOthers)
     };
     RunCases(kCases);
 }
+
+// A jumper dragged to a place after a voice fuller than its meter took that place's time, past
+// the barline; an item of the bar's own list keeps inside its bar.
+TEST_F(TimePositionSoundness7, ADraggedJumperKeepsATimeInsideItsBar)
+{
+    const std::string steps = "--fill '0 0: n60/2 n62/2 n64' --cursor 0:0:0 --answer 264 4=1 ok" +
+                              Command(CJumperTask::kCommand) +
+                              " --tool 900:0 --click 0:0:0:9,0:0:1440:-2";
+    RunWithUndo("past the tail of the voice", Path("piano.zin"), steps);
+}
