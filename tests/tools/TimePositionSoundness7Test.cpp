@@ -121,3 +121,16 @@ TEST_F(TimePositionSoundness7, ADraggedJumperKeepsATimeInsideItsBar)
                               " --tool 900:0 --click 0:0:0:9,0:0:1440:-2";
     RunWithUndo("past the tail of the voice", Path("piano.zin"), steps);
 }
+
+// A clef after the last note of a voice, then music of another voice written across the bar:
+// spacing the bar put that voice's later rests and notes after the clef, which kept the time of
+// the music before it. The clef reads the first of them.
+TEST_F(TimePositionSoundness7, SpacingABarTimesAClefByTheMusicPlacedAfterIt)
+{
+    int status = -1;
+    const std::string made = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string steps = "--fill '0 0: r n60/5' --tool 914:0 --click 0:0:720:4"
+                              " --fill '0 0: v1 r/2 r/2 n72'";
+    RunWithUndo("a second voice after a clef", Path("single.zin"), steps);
+}
