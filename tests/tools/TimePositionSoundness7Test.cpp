@@ -134,3 +134,29 @@ TEST_F(TimePositionSoundness7, SpacingABarTimesAClefByTheMusicPlacedAfterIt)
                               " --fill '0 0: v1 r/2 r/2 n72'";
     RunWithUndo("a second voice after a clef", Path("single.zin"), steps);
 }
+
+// A grace note and the note after it, of one time, whose note is played from before the grace
+// note: putting the bar's run in time order (here when Delete Beam takes the notes' beams)
+// ordered them by their played starts, and the grace note followed its note, past the barline
+// of a voice fuller than its meter. (Steps a soak run found on the public file, cut down.)
+TEST_F(TimePositionSoundness7, AGraceNoteStaysBeforeItsNoteWhenTheBarIsSorted)
+{
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
+    // Steps undone and done again.
+    const auto undoRedo = [](int steps) {
+        std::string words;
+        for (int n = 0; n < steps; ++n)
+            words += Command(kCmdUndo);
+        for (int n = 0; n < steps; ++n)
+            words += Command(kCmdRedo);
+        return words;
+    };
+    const std::string steps =
+        "--select 0-0:1-1" + Command(kCmdVoiceFirst + 7) + " --tool 903:5 --click 0:1:1440:-7" +
+        undoRedo(2) + " --select 0-0:2-2" + Command(CGraceTask::kMenuCommand) +
+        " --select 0-0:2-2" + Command(kCmdDurationFirst + 1) + " --click 0:2:960:4" +
+        " --select 0-0:2-2" + Command(kCmdVoiceFirst + 6) + " alt" + undoRedo(6) +
+        " --select 0-0:0-3" + Command(CFlipTask::kStemUp) + Command(CDeleteTask::kDeleteBeam) +
+        " alt";
+    RunWithUndo("voices set, grace notes made, beams taken", sounds, steps);
+}
