@@ -774,7 +774,8 @@ bool CNotateAsTask::MergeTiedPair(CRawNote& first, CRawNote& second)
 
 void CNotateAsTask::SwingEighths()
 {
-    const auto rewrite = [this](std::size_t first, std::size_t last) {
+    bool rewritten = false;
+    const auto rewrite = [this, &rewritten](std::size_t first, std::size_t last) {
         const std::size_t count = last - first + 1;
         std::size_t second = first + 1;
         if (count == 2) {
@@ -800,6 +801,7 @@ void CNotateAsTask::SwingEighths()
             item->SetDots(0);
             item->Invalidate();
         }
+        rewritten = true;
     };
     int state = 0;
     std::size_t first = 0;
@@ -828,6 +830,9 @@ void CNotateAsTask::SwingEighths()
         }
         ++n;
     }
+    // What starts on a note moved to the half beat (its ties, a slur) takes the note's new time.
+    if (rewritten)
+        m_trkBar->Retime();
 }
 
 void CNotateAsTask::MakeTriplets()

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -197,25 +198,34 @@ void CNoteToRawTask::EndVoice()
     // The tail of a voice fuller than its meter keeps its times only while it follows on from
     // what stands before it: the notes made raw and the rests deleted before it leave rests, up
     // to its notes and up to grace notes that end the voice.
-    if (!m_voiceMask[m_voice & 7] || !TailStandsAlone(*m_trkBar, m_voice))
-        return;
-    DropLoneTailRests();
-    if (!m_trkBar->FillWithRests(m_voice, false))
-        RaiseMemoryError();
+    if (m_voiceMask[m_voice & 7])
+        MendTail(*m_trkBar, m_voice);
 }
 
-void CNoteToRawTask::DropLoneTailRests()
+void CNoteToRawTask::MendTail(CTrkBar& trkBar, int voice)
+{
+    if (!TailStandsAlone(trkBar, voice))
+        return;
+    DropLoneTailRests(trkBar, voice);
+    trkBar.MakeCurrent();
+    if (!trkBar.FillWithRests(voice, false))
+        RaiseMemoryError();
+    m_trkBar->MakeCurrent();
+}
+
+void CNoteToRawTask::DropLoneTailRests(CTrkBar& trkBar, int voice)
 {
     // A rest sounds no further than its bar's end, so past the end a rest only carries on the
     // tail of a note that runs over; one left after the note it followed was made raw stands
     // outside the bar.
-    const int barLength = m_trkBar->GetBarDuration();
+    trkBar.MakeCurrent();
+    const int barLength = trkBar.GetBarDuration();
     bool any = false;
     double previousEnd = 0;
     std::vector<CBarItem*> lone;
-    CLiveItems items(*m_trkBar);
+    CLiveItems items(trkBar);
     while (CBarItem* item = items.Next()) {
-        if (!item->IsNoteOrRest() || item->GetVoice() != m_voice)
+        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
             continue;
         const auto& head = item->As<CRawHead>();
         if (head.IsGrace())
@@ -230,8 +240,8 @@ void CNoteToRawTask::DropLoneTailRests()
     }
     for (CBarItem* rest : lone) {
         TItemRefList attached;
-        attached.CollectSpans(*m_trkBar, rest->As<CRawHead>());
-        DeleteAttached(attached, *m_trkBar);
+        attached.CollectSpans(trkBar, rest->As<CRawHead>());
+        DeleteAttached(attached, trkBar);
         rest->Invalidate();
         rest->MarkDeleted();
     }
@@ -337,7 +347,10 @@ int32_t CNoteToRawTask::FoldTieChain(CRawNote& note, int head)
         h = nextHead;
     }
     // Then the tied notes go, with their ties, beams and marks.
+    std::vector<std::pair<CTrkBar*, int>> later; // the later bars' track-bars and voices
     for (const TLink& link : chain) {
+        if (link.holder != m_trkBar)
+            later.emplace_back(link.holder, link.note->GetVoice());
         if (link.holder != m_trkBar)
             SaveTrackBar(int16_t(link.holder->GetTrackIndex()),
                          int16_t(link.holder->GetBarIndex()));
@@ -351,6 +364,10 @@ int32_t CNoteToRawTask::FoldTieChain(CRawNote& note, int head)
         else
             link.note->DeleteHead(link.head);
     }
+    // A later bar whose tied note went may hold the tail of a voice fuller than its meter that
+    // followed that note.
+    for (const auto& [trkBar, voice] : later)
+        MendTail(*trkBar, voice);
     m_trkBar->MakeCurrent();
     return int32_t(std::min<int64_t>(end, INT32_MAX));
 }

@@ -57,7 +57,11 @@ private:
     // Deletes the items attached to a note of the bar, each from its own bar.
     void DeleteAttached(TItemRefList& attached, CTrkBar& noteBar);
     // Deletes the rests of the voice past the bar's end that no longer follow on from a note.
-    void DropLoneTailRests();
+    void DropLoneTailRests(CTrkBar& trkBar, int voice);
+    // A tail of the voice past the bar's end that no longer follows on from what stands before
+    // it (the notes it followed were made raw or tied into a raw note) loses its lone rests, and
+    // the voice is filled with rests again.
+    void MendTail(CTrkBar& trkBar, int voice);
     // The last bar a chord reaches through its ties or its played length.
     int LastBarReached(CTrkBar& trkBar, CRawNote& note);
 

@@ -696,6 +696,11 @@ CBarItem* CBarItemHandler::DropAt(CBarItem& item, TScorePos& dropPlace, TScorePo
     endPlace.bar = endBar;
     endPlace.position = static_cast<int16_t>(endPosition);
 
+    // An item of the bar's own list sounds inside its bar: past the end of a voice fuller than
+    // its meter the place's time has run over the barline.
+    if (!item.IsStaffAttached())
+        dropPlace.time =
+            std::clamp<double>(dropPlace.time, 0, std::max(dropBar->GetLength() - 1, 0));
     CBarItem* placed = &item;
     if (dropPlace.trkBar == ownTrkBar) {
         item.SetTime(static_cast<int16_t>(dropPlace.time));

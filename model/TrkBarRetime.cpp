@@ -431,8 +431,14 @@ bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second)
     if (first.IsRawHead()) {
         if (!second.IsRawHead())
             return true; // other items come before notes and rests
-        if (IsChordItem(first) && IsChordItem(second))
+        if (IsChordItem(first) && IsChordItem(second)) {
+            // A grace note is written before the note it leads to, even where that note is
+            // played from earlier on: at one time grace notes come first (one order for every
+            // pair, so the sort ends).
+            if (IsGraceNote(first) != IsGraceNote(second))
+                return IsGraceNote(second);
             return FirstHead(second).startOffset < FirstHead(first).startOffset;
+        }
         return false;
     }
     auto leads = [](const CBarItem& item) {

@@ -379,6 +379,18 @@ public:
         m_moves.push_back({item.Rec().position, ToShort(newPosition), voice, head.IsBeamed(),
                            head.IsGrace(), &item});
     }
+    // The new place of the note or rest (not a grace note) of the time that stood at an old
+    // position in the voice; false when none did.
+    bool MapSameTime(int16_t position, int voice, int time, int16_t& moved) const
+    {
+        for (const TPositionMove& move : m_moves)
+            if (move.oldPosition == position && move.voice == voice && !move.grace &&
+                move.item->Rec().time == time) {
+                moved = move.newPosition;
+                return true;
+            }
+        return false;
+    }
     // The new position of an old one in the voice; the old one when nothing moved from there.
     int16_t Map(int16_t position, int voice) const
     {
@@ -572,7 +584,7 @@ bool IsFreeItem(const CBarItem& item)
 // in order does not move, and one out of order goes no further than to the nearest note that it
 // passed.
 void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedPlace>& placed,
-                          const TItemRefList& attached)
+                          const TItemRefList& attached, const CPositionMap* map = nullptr)
 {
     if (placed.empty())
         return;
@@ -580,6 +592,15 @@ void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedP
         if (VoiceOf(item) != voice || !IsFreeItem(item) || attached.Contains(&item))
             return true;
         const int time = item.Rec().time;
+        // One that stood at the place of the note or rest of its own time stays with it: left
+        // behind right of it, it would read as coming after that note.
+        if (int16_t moved = 0; map && map->MapSameTime(item.Rec().position, voice, time, moved) &&
+                               moved != item.Rec().position) {
+            const int old = item.Rec().position;
+            item.SetPosition(moved);
+            if ((item.IsTieType() || item.IsCresc()) && item.GetBarSpan() == 0)
+                item.SetEndPosition(ToShort(item.GetEndPosition() + moved - old));
+        }
         int lowest = -kPositions;     // just right of the latest earlier note or rest
         int highest = 2 * kPositions; // the place of the earliest later one
         for (const TPlacedPlace& place : placed) {
@@ -1225,7 +1246,7 @@ void CTrkBar::PlaceItems(int voice)
         // and those that end in this bar (held here or in an earlier bar) their end.
         for (int n = 0; n < attached.GetCount(); ++n)
             FollowNotes(attached[n], map, *this);
-        KeepFreeItemsInOrder(*this, v, placedPlaces, attached);
+        KeepFreeItemsInOrder(*this, v, placedPlaces, attached, &map);
     }
 
     // Grace notes that end a voice stand after their time's place: a clef of a later time

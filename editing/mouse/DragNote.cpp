@@ -156,8 +156,10 @@ void CDragNote::DragItem(TDragInfo& drag)
     if (drag.horizontal) {
         int position = m_note->GetPosition() + drag.positionDelta;
         // The note keeps inside its bar's note area: a place left of it, in the bar's prefix,
-        // would be carried past the barline when the bar is widened.
-        if (!m_note->IsGrace() && !m_ctrl)
+        // would be carried past the barline when the bar is widened. So does a grace note, which
+        // the drop leaves in this bar wherever the pointer went. A Ctrl drag's copy goes where
+        // the pointer is: its image follows freely.
+        if (!m_ctrl)
             position = std::clamp(position, 0, 1024);
         m_note->SetPosition(int16_t(std::clamp(position, -32768, 32767)));
         return;
@@ -299,9 +301,10 @@ void CDragNote::DropCopy(const THeadRec& dragged, bool vertical, int16_t dragged
         target->AddNoteAtCursor(entry, true, 0);
         return;
     }
-    // The dragged position belongs to the note's own bar; in another track-bar the copy stands
-    // where the pointer is.
-    const int16_t position = target == m_trkBar ? draggedPosition : entry.position;
+    // The dragged position belongs to the note's own bar (inside its note area); in another
+    // track-bar the copy stands where the pointer is.
+    const int16_t position =
+        target == m_trkBar ? int16_t(std::clamp<int>(draggedPosition, 0, 1024)) : entry.position;
     const bool wasBeamed = m_note->IsBeamed();
     const auto length = int32_t(m_copy.size());
     CBarItem* copy = target->InsertSpace(int16_t(entry.time), length);
