@@ -79,3 +79,24 @@ TEST_F(BeamSoundness5, SetToVoiceRefillingTheRestOfATremoloFitsTheTremolo)
     };
     RunCases(kCases);
 }
+
+// A note beamed by hand with a rest in a later bar; Cut or Clear takes that rest. The beam kept
+// its end on the rest that was gone: it is fitted again to the note it keeps, as when the cut
+// takes a note.
+TEST_F(BeamSoundness5, CuttingTheRestABeamFromAnEarlierBarEndsOnFitsTheBeam)
+{
+    const std::string nextBar =
+        "--fill '0 0: n60/4' --fill '0 1: r/4' --select 0-0:0-1" + Command(kCmdBeamManually);
+    const std::string overEmptyBar =
+        "--fill '0 0: n60/4' --fill '0 2: r/4' --select 0-0:0-3" + Command(kCmdBeamManually);
+    const Case kCases[] = {
+        {"cut, the next bar", Path("piano.zin"), nextBar + " --select 0-0:1-1" + Command(kCmdCut)},
+        {"cleared, the next bar", Path("piano.zin"),
+         nextBar + " --select 0-0:1-1" + Command(kCmdClear)},
+        {"cut, over an empty bar", Path("piano.zin"),
+         overEmptyBar + " --select 0-0:1-2" + Command(kCmdCut)},
+        {"cut, undone and done again", Path("piano.zin"),
+         nextBar + " --select 0-0:1-1" + Command(kCmdCut) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
