@@ -124,6 +124,7 @@ void CAddTupletTask::EndVoice()
 {
     if (!m_alt) {
         KeepOneGraceRun();
+        TakeInItemsBetween();
         if (m_count > 1 && FillsWholeNotes())
             MakeTuplet();
         else
@@ -153,6 +154,44 @@ void CAddTupletTask::KeepOneGraceRun()
     while (kept < m_count && m_items[kept]->Rec().item.position < stop)
         ++kept;
     m_count = kept;
+}
+
+void CAddTupletTask::TakeInItemsBetween()
+{
+    if (m_count < 2)
+        return;
+    const int voice = m_items[0]->GetVoice();
+    const bool grace = TupletIsGrace(*m_items[0]);
+    int from = m_items[0]->Rec().item.position;
+    int to = from;
+    for (int n = 1; n < m_count; ++n) {
+        from = std::min<int>(from, m_items[n]->Rec().item.position);
+        to = std::max<int>(to, m_items[n]->Rec().item.position);
+    }
+    CRawHead* items[kMaxItems] = {};
+    int16_t count = 0;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != voice ||
+            TupletIsGrace(*item) != grace || item->Rec().position < from ||
+            item->Rec().position > to)
+            continue;
+        if (count == kMaxItems)
+            return;
+        auto& head = item->As<CRawHead>();
+        const bool listed = std::find(m_items, m_items + m_count, &head) != m_items + m_count;
+        if (!listed && head.IsBeamed()) {
+            // Its beam goes and is built again with the tuplet, as a listed note's.
+            if (CBeam* beam = m_trkBar->FindBeamOf(head)) {
+                if (beam->IsTremolo())
+                    m_tremolo = true;
+                else if (!(beam->CBarItem::Rec().flags & kItemDeleted))
+                    HandleBeam(*beam);
+            }
+        }
+        items[count++] = &head;
+    }
+    std::copy(items, items + count, m_items);
+    m_count = count;
 }
 
 bool CAddTupletTask::FillsWholeNotes() const

@@ -45,6 +45,10 @@ private:
     // A list of grace notes ends before the first normal note or rest of the voice that stands
     // after its first one: the grace notes of one run are grouped, never a normal item with them.
     void KeepOneGraceRun();
+    // The notes and rests of the listed kind that stand between the listed items of the voice
+    // (a selection by pitch, such as a rubber band over some heads, skips them) are listed too:
+    // the tuplet spans them all.
+    void TakeInItemsBetween();
     // Whether the listed items' written values add up to whole notes of the tuplet setting.
     bool FillsWholeNotes() const;
     // The voice is not grouped: the beams taken down for it stand again as they were.
