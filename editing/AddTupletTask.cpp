@@ -112,6 +112,14 @@ void CAddTupletTask::HandleBeam(CBeam& beam)
         for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
             if (!item->IsDeleted())
                 TupletSetCovered(*item, beam.Covers(*item, *m_trkBar));
+        if (beam.Rec().primary.endBar > 0 && beam.FindOwner() == m_trkBar) {
+            TCoveredItem covered[CBeamer::kMaxNotes];
+            const int count = beam.CollectCovered(*m_trkBar, covered, CBeamer::kMaxNotes);
+            for (int i = 0; i < count; ++i)
+                if (covered[i].barOffset > 0)
+                    m_laterMembers.emplace_back(covered[i].trkBar, covered[i].item);
+            m_trkBar->MakeCurrent();
+        }
         // Built again with the tuplet at the end of the voice.
         beam.CBarItem::Rec().flags |= kItemDeleted;
         m_voiceBeams.push_back({&beam, workFlags});
@@ -132,6 +140,7 @@ void CAddTupletTask::EndVoice()
     }
     m_count = 0;
     m_voiceBeams.clear();
+    m_laterMembers.clear();
     m_tremolo = false;
 }
 
@@ -307,10 +316,28 @@ void CAddTupletTask::MakeTuplet()
         }
     }
     Rebeam(voice, startTime, rebuild);
+    ReleaseLaterMembers();
     // The rests of a beam taken apart above that no new beam covers are beamed no more.
     m_trkBar->ClearLostBeamMarks();
     if (slashNotes)
         m_trkBar->RelinkTies();
+}
+
+void CAddTupletTask::ReleaseLaterMembers()
+{
+    CTrkBar* kept = nullptr;
+    for (const auto& [trkBar, head] : m_laterMembers) {
+        if (trkBar != kept) {
+            SaveTrackBar(int16_t(trkBar->GetTrackIndex()), int16_t(trkBar->GetBarIndex()));
+            trkBar->MakeCurrent();
+            kept = trkBar;
+        }
+        head->SetBeamed(false);
+        head->Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+        head->Invalidate();
+    }
+    m_laterMembers.clear();
+    m_trkBar->MakeCurrent();
 }
 
 void CAddTupletTask::Rebeam(int voice, int16_t startTime, bool rebuild)

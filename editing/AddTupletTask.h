@@ -19,10 +19,12 @@
 #include "resources/CommandIds.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CBeam;
 class CRawHead;
+class CTrkBar;
 
 class CAddTupletTask : public CCruise
 {
@@ -54,6 +56,9 @@ private:
     // The voice is not grouped: the beams taken down for it stand again as they were.
     void KeepBeams();
     void MakeTuplet();
+    // The notes and rests of later bars that a beam taken down here held leave it: the beam is
+    // built again in this bar only.
+    void ReleaseLaterMembers();
     void Rebeam(int voice, int16_t startTime, bool rebuild);
 
     CRawHead* m_items[kMaxItems] = {};
@@ -66,6 +71,8 @@ private:
         uint8_t workFlags;
     };
     std::vector<TTakenBeam> m_voiceBeams;
+    // The notes and rests of later bars under those beams, with their track-bars.
+    std::vector<std::pair<CTrkBar*, CRawHead*>> m_laterMembers;
     bool m_tremolo = false; // the voice's selection holds notes of a tremolo beam, kept
     bool m_alt = false;
     bool m_ctrl = false;
