@@ -120,9 +120,10 @@ TEST_F(BeamSoundness5, BeamingANoteBetweenTheNotesOfAnotherBeamTakesThatBeamApar
             if (item->IsDeleted() || item->GetVoice() != 0)
                 continue;
             beams += item->IsBeam();
-            if (item->IsNote())
-                EXPECT_EQ(item->As<CRawHead>().IsBeamed(), b == 1) << "a note in bar " << b;
-            beamed += item->IsNote() && item->As<CRawHead>().IsBeamed();
+            if (!item->IsNote())
+                continue;
+            EXPECT_EQ(item->As<CRawHead>().IsBeamed(), b == 1) << "a note in bar " << b;
+            beamed += item->As<CRawHead>().IsBeamed();
         }
     }
     EXPECT_EQ(beams, 1);
