@@ -112,6 +112,14 @@ void CAddTupletTask::HandleBeam(CBeam& beam)
         for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext())
             if (!item->IsDeleted())
                 TupletSetCovered(*item, beam.Covers(*item, *m_trkBar));
+        if (beam.Rec().primary.endBar > 0 && beam.FindOwner() == m_trkBar) {
+            TCoveredItem covered[CBeamer::kMaxNotes];
+            const int count = beam.CollectCovered(*m_trkBar, covered, CBeamer::kMaxNotes);
+            for (int i = 0; i < count; ++i)
+                if (covered[i].barOffset > 0)
+                    m_laterMembers.emplace_back(covered[i].trkBar, covered[i].item);
+            m_trkBar->MakeCurrent();
+        }
         // Built again with the tuplet at the end of the voice.
         beam.CBarItem::Rec().flags |= kItemDeleted;
         m_voiceBeams.push_back({&beam, workFlags});
@@ -124,6 +132,7 @@ void CAddTupletTask::EndVoice()
 {
     if (!m_alt) {
         KeepOneGraceRun();
+        TakeInItemsBetween();
         if (m_count > 1 && FillsWholeNotes())
             MakeTuplet();
         else
@@ -131,6 +140,7 @@ void CAddTupletTask::EndVoice()
     }
     m_count = 0;
     m_voiceBeams.clear();
+    m_laterMembers.clear();
     m_tremolo = false;
 }
 
@@ -153,6 +163,44 @@ void CAddTupletTask::KeepOneGraceRun()
     while (kept < m_count && m_items[kept]->Rec().item.position < stop)
         ++kept;
     m_count = kept;
+}
+
+void CAddTupletTask::TakeInItemsBetween()
+{
+    if (m_count < 2)
+        return;
+    const int voice = m_items[0]->GetVoice();
+    const bool grace = TupletIsGrace(*m_items[0]);
+    int from = m_items[0]->Rec().item.position;
+    int to = from;
+    for (int n = 1; n < m_count; ++n) {
+        from = std::min<int>(from, m_items[n]->Rec().item.position);
+        to = std::max<int>(to, m_items[n]->Rec().item.position);
+    }
+    CRawHead* items[kMaxItems] = {};
+    int16_t count = 0;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNoteOrRest() || item->GetVoice() != voice ||
+            TupletIsGrace(*item) != grace || item->Rec().position < from ||
+            item->Rec().position > to)
+            continue;
+        if (count == kMaxItems)
+            return;
+        auto& head = item->As<CRawHead>();
+        const bool listed = std::find(m_items, m_items + m_count, &head) != m_items + m_count;
+        if (!listed && head.IsBeamed()) {
+            // Its beam goes and is built again with the tuplet, as a listed note's.
+            if (CBeam* beam = m_trkBar->FindBeamOf(head)) {
+                if (beam->IsTremolo())
+                    m_tremolo = true;
+                else if (!(beam->CBarItem::Rec().flags & kItemDeleted))
+                    HandleBeam(*beam);
+            }
+        }
+        items[count++] = &head;
+    }
+    std::copy(items, items + count, m_items);
+    m_count = count;
 }
 
 bool CAddTupletTask::FillsWholeNotes() const
@@ -268,10 +316,28 @@ void CAddTupletTask::MakeTuplet()
         }
     }
     Rebeam(voice, startTime, rebuild);
+    ReleaseLaterMembers();
     // The rests of a beam taken apart above that no new beam covers are beamed no more.
     m_trkBar->ClearLostBeamMarks();
     if (slashNotes)
         m_trkBar->RelinkTies();
+}
+
+void CAddTupletTask::ReleaseLaterMembers()
+{
+    CTrkBar* kept = nullptr;
+    for (const auto& [trkBar, head] : m_laterMembers) {
+        if (trkBar != kept) {
+            SaveTrackBar(int16_t(trkBar->GetTrackIndex()), int16_t(trkBar->GetBarIndex()));
+            trkBar->MakeCurrent();
+            kept = trkBar;
+        }
+        head->SetBeamed(false);
+        head->Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+        head->Invalidate();
+    }
+    m_laterMembers.clear();
+    m_trkBar->MakeCurrent();
 }
 
 void CAddTupletTask::Rebeam(int voice, int16_t startTime, bool rebuild)

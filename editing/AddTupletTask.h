@@ -19,10 +19,12 @@
 #include "resources/CommandIds.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CBeam;
 class CRawHead;
+class CTrkBar;
 
 class CAddTupletTask : public CCruise
 {
@@ -45,11 +47,18 @@ private:
     // A list of grace notes ends before the first normal note or rest of the voice that stands
     // after its first one: the grace notes of one run are grouped, never a normal item with them.
     void KeepOneGraceRun();
+    // The notes and rests of the listed kind that stand between the listed items of the voice
+    // (a selection by pitch, such as a rubber band over some heads, skips them) are listed too:
+    // the tuplet spans them all.
+    void TakeInItemsBetween();
     // Whether the listed items' written values add up to whole notes of the tuplet setting.
     bool FillsWholeNotes() const;
     // The voice is not grouped: the beams taken down for it stand again as they were.
     void KeepBeams();
     void MakeTuplet();
+    // The notes and rests of later bars that a beam taken down here held leave it: the beam is
+    // built again in this bar only.
+    void ReleaseLaterMembers();
     void Rebeam(int voice, int16_t startTime, bool rebuild);
 
     CRawHead* m_items[kMaxItems] = {};
@@ -62,6 +71,8 @@ private:
         uint8_t workFlags;
     };
     std::vector<TTakenBeam> m_voiceBeams;
+    // The notes and rests of later bars under those beams, with their track-bars.
+    std::vector<std::pair<CTrkBar*, CRawHead*>> m_laterMembers;
     bool m_tremolo = false; // the voice's selection holds notes of a tremolo beam, kept
     bool m_alt = false;
     bool m_ctrl = false;

@@ -181,6 +181,48 @@ int TremoloReachIn(const CTrkBar& trkBar, int voice, bool grace)
     return reach;
 }
 
+// The rhythm beam (no tremolo) of an earlier bar that reaches over the note, though the note is
+// not its own: a beam by hand over a bar where the voice had nothing when it was made, the note
+// entered there since. Null when none does; *holder is the beam's track-bar. The walk back ends
+// after a bar in which the voice holds a beamed note or rest of the note's kind, as for tremolos.
+CBeam* EarlierBeamOver(const CTrkBar& trkBar, const CRawHead& note, CTrkBar** holder)
+{
+    const TBarScoreLinks* links = CBar::GetScoreLinks();
+    if (!links || !links->getTrkBar || !gScoreContext.score)
+        return nullptr;
+    const int bar = trkBar.GetBarIndex();
+    const int voice = note.GetVoice();
+    const bool grace = note.IsGrace();
+    const int position = note.Rec().item.position;
+    bool open = true;
+    for (int b = bar - 1; b >= 0 && b >= bar - kMaxBeamReach && open; --b) {
+        CTrkBar* earlier = links->getTrkBar(int16_t(trkBar.GetTrackIndex()), int16_t(b));
+        if (!earlier)
+            return nullptr;
+        CLiveItems items(*earlier);
+        while (CBarItem* item = items.Next()) {
+            if (item->GetVoice() != voice)
+                continue;
+            if (item->IsNoteOrRest()) {
+                const auto& head = item->As<CRawHead>();
+                open = open && !(head.IsGrace() == grace && head.IsBeamed());
+                continue;
+            }
+            if (!item->IsBeam())
+                continue;
+            auto& beam = item->As<CBeam>();
+            const TBeamSegment& primary = beam.Rec().primary;
+            const int endBar = b + primary.endBar;
+            if (beam.IsGraceBeam() != grace || beam.IsTremolo() || endBar < bar ||
+                (endBar == bar && primary.endPos < position))
+                continue;
+            *holder = earlier;
+            return &beam;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // ---- runs ---------------------------------------------------------------------------------------
@@ -795,6 +837,17 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 EndBeamBefore(*spanning, *trkBar, *item);
                 rebuildIn(spanning, trkBar, 3);
                 records.Restart();
+            } else if (!head.IsBeamed()) {
+                // A beam of an earlier bar that reaches over the note without holding it ends
+                // at its own bar's line, as when a note it holds here is beamed afresh.
+                CTrkBar* holder = nullptr;
+                if (CBeam* over = EarlierBeamOver(*trkBar, head, &holder)) {
+                    PrepareLinkedStore(holder);
+                    ReleaseLaterBars(*over, *holder);
+                    over->SetSpanEnd(0, 1024);
+                    rebuildIn(over, holder, 0); // none left: it went with its last note
+                    records.Restart();
+                }
             }
         }
         if (!head.IsBeamed())

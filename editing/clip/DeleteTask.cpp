@@ -8,6 +8,8 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
+#include "notation/RawHead.h"
 #include "notation/RawNote.h"
 
 #include <algorithm>
@@ -97,6 +99,23 @@ void CDeleteTask::TouchAttached()
     }
 }
 
+void CDeleteTask::KeepBeamOfRest()
+{
+    auto& rest = m_item->As<CRawHead>();
+    if (!rest.IsBeamed())
+        return;
+    // A rest that a beam of an earlier bar ends on: the beam is fitted again to what stays, as
+    // for a note.
+    CBeam* beam = m_trkBar->FindBeamOf(rest);
+    CTrkBar* holder = gFoundTrkBar;
+    if (!beam || !holder || holder == m_trkBar)
+        return;
+    SaveTrackBar(m_trackIndex, int16_t(holder->GetBarIndex()));
+    holder->MakeCurrent();
+    KeepEarlierBeam(*beam, *holder);
+    m_trkBar->MakeCurrent();
+}
+
 void CDeleteTask::DeleteDuplicateHeads()
 {
     auto& note = m_item->As<CRawNote>();
@@ -118,6 +137,8 @@ void CDeleteTask::DoItem()
     if (item->IsNote()) {
         TouchAttached();
     } else {
+        if ((m_value == kCmdClear || m_value == kCmdCut) && item->IsRest())
+            KeepBeamOfRest();
         // What reaches into later bars is kept for undo there and redrawn: a span, or the
         // pieces of an ottava line in the bars after this one, which go with it.
         item->PrepareSpannedBars();

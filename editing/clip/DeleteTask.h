@@ -35,6 +35,8 @@ private:
     // The attached items of the note are redrawn (kept for undo when another bar holds them);
     // with "delete Beam" its beams are deleted.
     void TouchAttached();
+    // Keeps for refitting the earlier bar's beam that the current rest, cut or cleared, ends.
+    void KeepBeamOfRest();
     void DeleteDuplicateHeads();
 
     uint8_t m_tempoDeleted = 0;

@@ -728,22 +728,40 @@ bool CPasteTask::RealignBeam(CBeam& copy, const CBarItem& record, const CTrkBar&
     return copy.Rec().primary.endBar == source.Rec().primary.endBar;
 }
 
-void CPasteTask::RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store,
+bool CPasteTask::RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store,
                             int time, bool barOnly) const
 {
     // Like a beam's ends: a tuplet, slur or line ends where the note or rest it ended on now
     // stands, not a shift by its start away from it.
     const TTieTypeRec& source = record.As<CTieType>().Rec();
+    if (source.endBarOffset < 0 || source.endBarOffset > kPasteMaxEndBars)
+        return true;
+    if (record.IsSlur()) {
+        // The block holds the bar of the end but not its note: the copy stopped before it.
+        const TSourceStore* records =
+            SourceStore(m_pastingTrack, m_pastingBar + source.endBarOffset);
+        bool found = records == nullptr;
+        for (int32_t at = 0; records && at < records->length && !found;) {
+            const auto& item = *reinterpret_cast<const CBarItem*>(records->records + at);
+            if (item.IsEnd() || item.Header().length <= 0)
+                break;
+            at += item.Header().length;
+            found = item.IsNoteOrRest() && item.GetVoice() == record.GetVoice() &&
+                    item.Rec().position == source.endPosition;
+        }
+        if (!found)
+            return false;
+    }
     int bars = 0;
     int position = 0;
-    if (source.endBarOffset < 0 || source.endBarOffset > kPasteMaxEndBars ||
-        !RealignedPlace(record, store, time, source.endBarOffset, source.endPosition, bars,
+    if (!RealignedPlace(record, store, time, source.endBarOffset, source.endPosition, bars,
                         position))
-        return;
+        return true;
     TTieTypeRec& rec = copy.As<CTieType>().Rec();
     rec.endBarOffset = int16_t(bars);
     if (!barOnly)
         rec.endPosition = int16_t(position);
+    return true;
 }
 
 bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int time,
@@ -780,11 +798,16 @@ bool CPasteTask::PasteItem(const CBarItem& record, int16_t track, int voice, int
             copy->MarkDeleted();
             return true;
         }
-        if (copy->IsTieType())
-            RealignEnd(*copy, record, *store, time, false);
+        if (copy->IsTieType() && !RealignEnd(*copy, record, *store, time, false)) {
+            copy->MarkDeleted();
+            return true;
+        }
     } else if (copy->IsTieType() && !copy->IsTie()) {
         // (A tie finds its end note again when the bars are finished.)
-        RealignEnd(*copy, record, *store, time, true);
+        if (!RealignEnd(*copy, record, *store, time, true)) {
+            copy->MarkDeleted();
+            return true;
+        }
     }
     if (copy->IsTempo()) {
         // The pasted tempo mark is the only tempo mark at its time.

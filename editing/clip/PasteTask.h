@@ -110,8 +110,10 @@ private:
     // Puts the end of a realigned tuplet, slur or line where the note or rest it ends on now
     // stands. Pasted in step with its bar (barOnly), it keeps its end's place and takes only the
     // bar that note goes into: one past its source bar's meter goes on into the next bar (at its
-    // place there until the bar is spaced).
-    void RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store, int time,
+    // place there until the bar is spaced). False for a slur whose end lies in a bar of
+    // the block that lacks the note or rest it ends on (the block stopped before it): nothing
+    // pasted carries that end.
+    bool RealignEnd(CBarItem& copy, const CBarItem& record, const CTrkBar& store, int time,
                     bool barOnly) const;
     // A pasted tie, found again by its place, voice, line and pitch.
     struct TPastedTie

@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "model/Bar.h"
+#include "model/LiveItems.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
@@ -36,6 +37,35 @@ bool SharesPositions(CTrkBar& trkBar)
             return true;
     }
     return false;
+}
+
+constexpr int kMaxBeamReach = 255; // a beam's end bar offset is one byte
+
+// The beam of the head's voice and kind (grace notes have beams of their own) whose span, from
+// the head's bar or an earlier one, reaches over the head's place though the head is not beamed:
+// a tremolo pair or a beam by hand over a bar where the voice had nothing when it was made. Null
+// when there is none.
+CBeam* BeamOver(const CScore& score, CTrkBar& trkBar, const CRawHead& head)
+{
+    const int bar = trkBar.GetBarIndex();
+    const int position = head.Rec().item.position;
+    for (int b = bar; b >= 0 && b >= bar - kMaxBeamReach; --b) {
+        CTrkBar* at = b == bar ? &trkBar : score.GetTrkBar(trkBar.GetTrackIndex(), int16_t(b));
+        if (!at)
+            break;
+        CLiveItems items(*at);
+        while (CBarItem* item = items.Next()) {
+            if (!item->IsBeam() || item->GetVoice() != head.GetVoice() ||
+                item->As<CBeam>().IsGraceBeam() != head.IsGrace())
+                continue;
+            const TBeamSegment& primary = item->As<CBeam>().Rec().primary;
+            const bool startsBefore = b < bar || primary.startPos <= position;
+            const int endBar = b + primary.endBar;
+            if (startsBefore && (endBar > bar || (endBar == bar && primary.endPos >= position)))
+                return &item->As<CBeam>();
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -133,6 +163,16 @@ void CAddBeamTask::DoItem()
                 return;
             beam->MarkDeleted();
         }
+    } else if (CBeam* over = BeamOver(*m_score, *m_trkBar, head)) {
+        // The note stands between the notes of another beam, which reaches over it: that beam
+        // goes (its notes get back what it took from them), or the note would lie under two.
+        CTrkBar* owner = over->FindOwner();
+        over->TakeApart(m_trkBar);
+        if (owner && owner != m_trkBar) {
+            owner->MakeCurrent();
+            owner->Retime();
+        }
+        m_trkBar->MakeCurrent();
     }
     // A beam joins stems: a note beamed by hand shows its stem again (a tremolo's strokes stand
     // between stemless notes, and the meter's groups leave stemless notes out).

@@ -2,8 +2,11 @@
 // neither (the score checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
+#include "editing/ToolState.h"
+#include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "notation/RawHead.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +79,74 @@ TEST_F(BeamSoundness5, SetToVoiceRefillingTheRestOfATremoloFitsTheTremolo)
         {"the tied note taken to voice 2", Path("piano.zin"), steps},
         {"undone and done again", Path("piano.zin"),
          steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A tremolo pair or a beam by hand over a bar where its voice has nothing reaches over that bar
+// (the tremolo tests keep such a pair); a note entered there stands under it unbeamed. Beaming
+// that note gave it a second beam: the beam reaching over it now goes, and its notes take back
+// what it took from them. Eighths entered under a beam by hand were beamed by the meter at
+// once: that beam now ends at its own bar's line.
+TEST_F(BeamSoundness5, BeamingANoteBetweenTheNotesOfAnotherBeamTakesThatBeamApart)
+{
+    const std::string pair = "--fill '0 0: r/2 r n60' --fill '0 2: n67' --select 0-0:0-2:1440-480" +
+                             Command(kCmdTremoloEighths + 1);
+    const std::string byHand = "--fill '0 0: r/2 r n60' --fill '0 2: n67' --select 0-0:0-2:1440-480" +
+                               Command(kCmdBeamManually);
+    const std::string entered = " --tool " + std::to_string(kToolIdNotes) +
+                                ":5 --click 0:1:0:-4 --click 0:1:480:8 --select 0-0:1-1";
+    const Case kCases[] = {
+        {"a tremolo pair, the notes between made a tremolo", Path("piano.zin"),
+         pair + entered + Command(kCmdTremoloEighths)},
+        {"a tremolo pair, the notes between beamed by hand", Path("piano.zin"),
+         pair + entered + Command(kCmdBeamManually)},
+        {"a beam by hand, eighths entered between", Path("piano.zin"),
+         byHand + entered + Command(kCmdBeamByMeter)},
+        {"undone and done again", Path("piano.zin"),
+         pair + entered + Command(kCmdTremoloEighths) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The pair's notes are whole again and unbeamed; the two new notes share the one beam.
+    auto doc = Edit(pair + entered + Command(kCmdBeamManually));
+    ASSERT_TRUE(doc);
+    int beams = 0;
+    int beamed = 0;
+    for (int b = 0; b < 3; ++b) {
+        CTrkBar& bar = *doc->GetScore().GetTrkBar(0, int16_t(b));
+        bar.MakeCurrent();
+        for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsDeleted() || item->GetVoice() != 0)
+                continue;
+            beams += item->IsBeam();
+            if (!item->IsNote())
+                continue;
+            EXPECT_EQ(item->As<CRawHead>().IsBeamed(), b == 1) << "a note in bar " << b;
+            beamed += item->As<CRawHead>().IsBeamed();
+        }
+    }
+    EXPECT_EQ(beams, 1);
+    EXPECT_EQ(beamed, 2);
+}
+
+// A note beamed by hand with a rest in a later bar; Cut or Clear takes that rest. The beam kept
+// its end on the rest that was gone: it is fitted again to the note it keeps, as when the cut
+// takes a note.
+TEST_F(BeamSoundness5, CuttingTheRestABeamFromAnEarlierBarEndsOnFitsTheBeam)
+{
+    const std::string nextBar =
+        "--fill '0 0: n60/4' --fill '0 1: r/4' --select 0-0:0-1" + Command(kCmdBeamManually);
+    const std::string overEmptyBar =
+        "--fill '0 0: n60/4' --fill '0 2: r/4' --select 0-0:0-3" + Command(kCmdBeamManually);
+    const Case kCases[] = {
+        {"cut, the next bar", Path("piano.zin"), nextBar + " --select 0-0:1-1" + Command(kCmdCut)},
+        {"cleared, the next bar", Path("piano.zin"),
+         nextBar + " --select 0-0:1-1" + Command(kCmdClear)},
+        {"cut, over an empty bar", Path("piano.zin"),
+         overEmptyBar + " --select 0-0:1-2" + Command(kCmdCut)},
+        {"cut, undone and done again", Path("piano.zin"),
+         nextBar + " --select 0-0:1-1" + Command(kCmdCut) + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }

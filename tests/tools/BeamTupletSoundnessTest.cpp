@@ -200,3 +200,21 @@ TEST_F(BeamTupletSoundness, ATremoloLeavesATupletsMembersTheirValues)
     // The members keep their thirds of the half; the quarter after them is a tremolo alone.
     EXPECT_EQ(times, (std::vector<int>{0, 320, 640, 960}));
 }
+
+// Two eighths at the end of bar 0 beamed by hand with the two at the start of bar 1, then made a
+// duplet. The tuplet takes the beam down and builds it again in bar 0 only: the eighths of
+// bar 1 stayed marked beamed, under no beam. They leave the beam with it.
+TEST_F(BeamTupletSoundness, TupletOverABeamRunningOnLeavesTheNextBarsNotesUnbeamed)
+{
+    const std::string steps = "--fill '0 0: r/2 r n60/4 n62/4' --fill '0 1: n64/4 n65/4 r r/2'"
+                              " --select 0-0:0-1:1440-480" +
+                              Command(kCmdBeamManually) +
+                              " --select 0-0:0-0:1440-1920 --answer '234 3=2 4=3 ok'" +
+                              Command(CAddTupletTask::kTupletDialog);
+    const Case kCases[] = {
+        {"a duplet over bar 0's eighths", Path("piano.zin"), steps},
+        {"undone and done again", Path("piano.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}

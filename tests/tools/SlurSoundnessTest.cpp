@@ -44,3 +44,22 @@ TEST_F(SlurSoundness, ArpeggioTakesTheSlursOfItsNotesToTheChord)
     };
     RunCases(kCases);
 }
+
+// A slur over a whole bar, the bar's first half copied or cut with the slur's start but not its
+// end, and pasted over a bar of notes: the slur came along and ended where its end note had
+// stood, on a note of the bar pasted over that carries no end. Pasted without its end note, it
+// goes.
+TEST_F(SlurSoundness, APastedSlurWhoseEndNoteWasNotCopiedGoes)
+{
+    const std::string slurred = "--fill '0 1: n67 n65 n64 n62' --fill '0 2: n60 n62 n64 n65'"
+                                " --select 0-0:1-1" +
+                                Command(CAddSlurTask::kSlur) + " --select 0-0:1-1:0-960";
+    const std::string paste = " --cursor 0:2:0" + Command(kCmdPaste);
+    const Case kCases[] = {
+        {"copied", Path("piano.zin"), slurred + Command(kCmdCopy) + paste},
+        {"cut", Path("piano.zin"), slurred + Command(kCmdCut) + paste},
+        {"cut, undone and done again", Path("piano.zin"),
+         slurred + Command(kCmdCut) + paste + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
