@@ -103,8 +103,8 @@ struct TBarRead
 class CChecker
 {
 public:
-    CChecker(const CScore& score, std::vector<TScoreFinding>& findings)
-        : m_score(score), m_findings(findings)
+    CChecker(const CScore& score, bool notes, std::vector<TScoreFinding>& findings)
+        : m_score(score), m_findings(findings), m_notes(notes)
     {
     }
 
@@ -160,6 +160,7 @@ private:
 
     const CScore& m_score;
     std::vector<TScoreFinding>& m_findings;
+    const bool m_notes; // the notes are gathered (each Note call is made under it)
     std::vector<TBarRead> m_reads; // track-major: track × bar count + bar
     int m_barCount = 0;
 };
@@ -264,21 +265,22 @@ void CChecker::CheckPages()
             if (!line)
                 continue;
             const TLineRec& system = line->Rec();
-            const std::string what =
-                "system " + std::to_string(system.element.index) + " on page " +
+            const auto what = [&] {
+                return "system " + std::to_string(system.element.index) + " on page " +
                 std::to_string(p + 1) + " (" + std::to_string(system.left) + "," +
                 std::to_string(system.top) + " to " + std::to_string(system.right) + "," +
-                std::to_string(system.bottom) + " points)";
-            if (system.top < paper.paperTop || system.bottom > paper.paperBottom ||
-                system.left < paper.paperLeft || system.right > paper.paperRight)
+                       std::to_string(system.bottom) + " points)";
+            };
+            if (m_notes && (system.top < paper.paperTop || system.bottom > paper.paperBottom ||
+                            system.left < paper.paperLeft || system.right > paper.paperRight))
                 Note(system.firstBar, -1, -1, "page",
-                     what + " reaches outside the paper (" + std::to_string(paper.paperLeft) + "," +
+                     what() + " reaches outside the paper (" + std::to_string(paper.paperLeft) + "," +
                          std::to_string(paper.paperTop) + " to " +
                          std::to_string(paper.paperRight) + "," +
                          std::to_string(paper.paperBottom) + ")");
-            if (previous && system.top < previous->Rec().bottom)
+            if (m_notes && previous && system.top < previous->Rec().bottom)
                 Note(system.firstBar, -1, -1, "page",
-                     what + " begins above the bottom of the system before it (" +
+                     what() + " begins above the bottom of the system before it (" +
                          std::to_string(previous->Rec().bottom) + ")");
             previous = line;
         }
@@ -365,32 +367,32 @@ void CChecker::CheckTimes(int track, int bar)
     const TBarRead& read = *Read(track, bar);
     const CBar& record = *m_score.GetBar(int16_t(bar));
     const TBarRec& geometry = record.Rec();
-    const std::string ofBar = " of a " + std::to_string(read.barLength) + "-tick bar";
+    const auto ofBar = [&] { return " of a " + std::to_string(read.barLength) + "-tick bar"; };
     for (const CBarItem* item : read.items) {
         const int time = item->Rec().time;
         const int position = item->Rec().position;
         const int voice = item->GetVoice();
-        const std::string what = KindName(*item) + " at " + Where(*item);
+        const auto what = [&] { return KindName(*item) + " at " + Where(*item); };
         if (item->IsNoteOrRest()) {
             // A note or rest past the bar's end is the tail of a voice fuller than its meter
             // when it follows the one before it (a note); otherwise it lies outside the bar.
             if (time < 0 || (time >= read.barLength && !FollowsOn(read, *item)))
-                Broken(bar, track, voice, "time", what + ofBar);
+                Broken(bar, track, voice, "time", what() + ofBar());
         } else if (IsOwnTime(*item)) {
             if (time < 0 || time >= read.barLength)
-                Broken(bar, track, voice, "time", what + ofBar);
+                Broken(bar, track, voice, "time", what() + ofBar());
         } else if (item->IsClef()) {
             // A clef before the barline ends the bar (after a voice fuller than its meter, past
             // it).
             const int expected = position < kPositions ? ClefTimeAt(read, position) : -1;
             if (time < 0)
-                Broken(bar, track, voice, "time", what + ofBar);
+                Broken(bar, track, voice, "time", what() + ofBar());
             else if (expected >= 0 && std::abs(time - expected) > 1)
                 Broken(bar, track, voice, "time",
-                       what + " stands before the note or rest at " + std::to_string(expected));
+                       what() + " stands before the note or rest at " + std::to_string(expected));
         } else if (time < 0) {
             // Any other item is kept in order with the notes and rests of its voice (below).
-            Broken(bar, track, voice, "time", what + ofBar);
+            Broken(bar, track, voice, "time", what() + ofBar());
         }
         // A tie coming in from the left starts before the bar by its design.
         if (item->IsData() || item->IsRawNote() || item->IsKeySig() || item->IsTie() ||
@@ -400,7 +402,7 @@ void CChecker::CheckTimes(int track, int bar)
         // bar's prefix, as the first notes and grace notes do, and a clef may end the bar).
         const int x = MulDiv(position, geometry.noteWidth, kPositions);
         if (x < -geometry.prefixWidth - 1 || x > geometry.noteWidth + geometry.endWidth + 1)
-            Broken(bar, track, voice, "position", what + " lies outside the bar");
+            Broken(bar, track, voice, "position", what() + " lies outside the bar");
     }
 }
 
@@ -438,14 +440,14 @@ void CChecker::CheckVoices(int track, int bar)
             const CRawHead& head = item->As<CRawHead>();
             if (head.IsGrace())
                 continue;
-            if (previous && item->Rec().time + 0.5 < end)
+            if (m_notes && previous && item->Rec().time + 0.5 < end)
                 Note(bar, track, voice, "overlap",
                      KindName(*item) + " at " + Where(*item) + " starts before " +
                          KindName(*previous) + " at " + Where(*previous) + " ends");
             end = std::max(end, item->Rec().time + PlayedTicks(head, read.barLength));
             previous = item;
         }
-        if (previous && end > read.barLength + 0.5)
+        if (m_notes && previous && end > read.barLength + 0.5)
             Note(bar, track, voice, "full",
                  "the voice runs to " + std::to_string(int(end + 0.5)) + " in a " +
                      std::to_string(read.barLength) + "-tick bar");
@@ -457,17 +459,18 @@ void CChecker::CheckStaffOffsets(int track, int bar)
     const TBarRead& read = *Read(track, bar);
     for (const CBarItem* item : read.items) {
         const int voice = item->GetVoice();
-        auto check = [&](int offset, const std::string& what) {
+        // what: the part's name, made only for a finding.
+        auto check = [&](int offset, const auto& what) {
             if (!StaffOffsetFits(track, offset))
                 Broken(bar, track, voice, "staff",
-                       what + " of " + KindName(*item) + " at " + Where(*item) +
+                       std::string(what()) + " of " + KindName(*item) + " at " + Where(*item) +
                            " on staff offset " + std::to_string(offset));
         };
         if (item->IsNoteOrRawNote()) {
             const CRawNote& note = item->As<CRawNote>();
             for (int n = 0; n < note.GetHeadCount(); ++n) {
                 const THeadRec head = note.GetHead(n);
-                check(CRawNote::GetStaffOffset(head), "head " + Pitch(head.pitch));
+                check(CRawNote::GetStaffOffset(head), [&] { return "head " + Pitch(head.pitch); });
                 if (CRawNote::GetAccidental(head) > kLastAccidental)
                     Broken(bar, track, voice, "accidental",
                            "head " + Pitch(head.pitch) + " of " + KindName(*item) + " at " +
@@ -475,13 +478,13 @@ void CChecker::CheckStaffOffsets(int track, int bar)
                                std::to_string(CRawNote::GetAccidental(head)));
             }
         } else if (item->IsRest()) {
-            check(item->As<CRest>().GetStaffOffset(), "the rest");
+            check(item->As<CRest>().GetStaffOffset(), [] { return "the rest"; });
         } else if (item->IsTieType()) {
-            check(item->As<CTieType>().GetStartStaffField(), "the start");
-            check(item->As<CTieType>().GetEndStaffField(), "the end");
+            check(item->As<CTieType>().GetStartStaffField(), [] { return "the start"; });
+            check(item->As<CTieType>().GetEndStaffField(), [] { return "the end"; });
         } else if (item->IsBeam()) {
-            check(item->As<CBeam>().GetStartStaff(), "the start");
-            check(item->As<CBeam>().GetEndStaff(), "the end");
+            check(item->As<CBeam>().GetStartStaff(), [] { return "the start"; });
+            check(item->As<CBeam>().GetEndStaff(), [] { return "the end"; });
         }
         const int span =
             item->IsTieType() || item->IsBeam() || IsLineItem(*item) ? item->GetBarSpan() : 0;
@@ -489,7 +492,7 @@ void CChecker::CheckStaffOffsets(int track, int bar)
             Broken(bar, track, voice, "span",
                    KindName(*item) + " at " + Where(*item) + " ends " + std::to_string(-span) +
                        " bar(s) before its own");
-        else if (bar + span >= m_barCount)
+        else if (m_notes && bar + span >= m_barCount)
             Note(bar, track, voice, "span",
                  KindName(*item) + " at " + Where(*item) + " reaches " + std::to_string(span) +
                      " bar(s) on, past the score's last bar");
@@ -605,8 +608,9 @@ void CChecker::CheckTies(int track, int bar)
             const CRawNote& note = item->As<CRawNote>();
             for (int n = 0; n < note.GetHeadCount(); ++n) {
                 const THeadRec head = note.GetHead(n);
-                const std::string what =
-                    "head " + Pitch(head.pitch) + " of the note at " + Where(*item);
+                const auto what = [&] {
+                    return "head " + Pitch(head.pitch) + " of the note at " + Where(*item);
+                };
                 if (head.ties & kHeadTieStart) {
                     // Its tie item starts here, on its line and staff.
                     const CBarItem* tie = nullptr;
@@ -618,7 +622,7 @@ void CChecker::CheckTies(int track, int bar)
                                 CRawNote::GetStaffOffset(head))
                             tie = other;
                     if (!tie)
-                        Broken(bar, track, voice, "tie", what + " starts a tie that is not there");
+                        Broken(bar, track, voice, "tie", what() + " starts a tie that is not there");
                     // The next note of the voice with the pitch takes the tie's end; when it has
                     // no head of the pitch, the tie runs off the bar (checked with the item).
                     int nextBar = bar;
@@ -628,7 +632,7 @@ void CChecker::CheckTies(int track, int bar)
                                       : -1;
                     if (h >= 0 && (next->As<CRawNote>().GetHead(h).ties & kHeadTieEnd) == 0)
                         Broken(bar, track, voice, "tie",
-                               what + " is tied, but the next note (" + Where(*next) +
+                               what() + " is tied, but the next note (" + Where(*next) +
                                    (nextBar != bar ? " of the next bar" : "") +
                                    ") has no tie end on its head of the pitch");
                 }
@@ -645,7 +649,7 @@ void CChecker::CheckTies(int track, int bar)
                     // note of a bar alone): its item ends here all the same.
                     if (!fromPrevious && !TieEndingAt(track, bar, *item, head))
                         Broken(bar, track, voice, "tie",
-                               what + " ends a tie that no head of the note before starts");
+                               what() + " ends a tie that no head of the note before starts");
                 }
             }
         }
@@ -660,10 +664,10 @@ void CChecker::CheckTieItems(int track, int bar)
         const CTie& tie = item->As<CTie>();
         const TTieTypeRec& rec = tie.Rec().curve;
         const int voice = item->GetVoice();
-        const std::string what = "the tie at " + Where(*item);
+        const auto what = [&] { return "the tie at " + Where(*item); };
         if (rec.endBarOffset != 0 && rec.endBarOffset != 1) {
             Broken(bar, track, voice, "tie",
-                   what + " ends " + std::to_string(rec.endBarOffset) + " bars on");
+                   what() + " ends " + std::to_string(rec.endBarOffset) + " bars on");
             continue;
         }
         int startHead = -1;
@@ -674,18 +678,20 @@ void CChecker::CheckTieItems(int track, int bar)
         const CRawNote* end =
             NoteWithHeadAt(track, bar + rec.endBarOffset, voice, rec.endPosition, rec.endLine,
                            tie.GetEndStaffField(), kHeadTieEnd, endHead);
-        const std::string endPlace = "pos " + std::to_string(rec.endPosition) +
-                                     (rec.endBarOffset ? " of the next bar" : "") + " line " +
-                                     std::to_string(rec.endLine);
+        const auto endPlace = [&] {
+            return "pos " + std::to_string(rec.endPosition) +
+                   (rec.endBarOffset ? " of the next bar" : "") + " line " +
+                   std::to_string(rec.endLine);
+        };
         if (!start && !end) {
             Broken(bar, track, voice, "tie",
-                   what + " joins no heads: none carries its start (line " +
-                       std::to_string(rec.startLine) + ") or its end (" + endPlace + ")");
+                   what() + " joins no heads: none carries its start (line " +
+                       std::to_string(rec.startLine) + ") or its end (" + endPlace() + ")");
         } else if (!start) {
             // A tie coming in from the left ends on the first note of its bar.
             if (rec.endBarOffset != 0) {
                 Broken(bar, track, voice, "tie",
-                       what + " starts on no head carrying its start (line " +
+                       what() + " starts on no head carrying its start (line " +
                            std::to_string(rec.startLine) + ")");
             } else {
                 const std::vector<CBarItem*>& own = Read(track, bar)->rhythm[voice & 7];
@@ -694,7 +700,7 @@ void CChecker::CheckTieItems(int track, int bar)
                 });
                 if (first == own.end() || *first != end)
                     Broken(bar, track, voice, "tie",
-                           what + " comes in from the left to a note that is not the first of " +
+                           what() + " comes in from the left to a note that is not the first of " +
                                "its voice");
             }
         } else if (!end) {
@@ -705,16 +711,16 @@ void CChecker::CheckTieItems(int track, int bar)
                 rec.endBarOffset == 0 && rec.endPosition == CTieType::kLastPosition;
             if (rec.endBarOffset != 1 && !toBarEnd)
                 Broken(bar, track, voice, "tie",
-                       what + " ends on no head carrying its end (" + endPlace + ")");
+                       what() + " ends on no head carrying its end (" + endPlace() + ")");
         } else {
             int nextBar = bar;
             const CBarItem* next = NextInVoice(track, bar, *start, nextBar);
             if (end != next)
                 Broken(bar, track, voice, "tie",
-                       what + " ends on a note that is not the next one of its voice");
+                       what() + " ends on a note that is not the next one of its voice");
             else if (end->GetHead(endHead).pitch != start->GetHead(startHead).pitch)
                 Broken(bar, track, voice, "tie",
-                       what + " joins " + Pitch(start->GetHead(startHead).pitch) + " to " +
+                       what() + " joins " + Pitch(start->GetHead(startHead).pitch) + " to " +
                            Pitch(end->GetHead(endHead).pitch));
         }
     }
@@ -808,15 +814,15 @@ void CChecker::CheckSlursAndLines(int track, int bar)
     for (int voice = 0; voice < 8; ++voice)
         for (const CBarItem* item : read.rhythm[voice]) {
             const CRawHead& head = item->As<CRawHead>();
-            const std::string what = KindName(*item) + " at " + Where(*item);
+            const auto what = [&] { return KindName(*item) + " at " + Where(*item); };
             if (head.HasSlurStart() && !startsHere(*item, true))
-                Broken(bar, track, voice, "slur", what + " starts a slur that is not there");
+                Broken(bar, track, voice, "slur", what() + " starts a slur that is not there");
             if (head.HasSlurEnd() && !endsHere(*item, true))
-                Broken(bar, track, voice, "slur", what + " ends a slur that is not there");
+                Broken(bar, track, voice, "slur", what() + " ends a slur that is not there");
             if (head.HasLineStart() && !startsHere(*item, false))
-                Broken(bar, track, voice, "line", what + " starts a line that is not there");
+                Broken(bar, track, voice, "line", what() + " starts a line that is not there");
             if (head.HasLineEnd() && !endsHere(*item, false))
-                Broken(bar, track, voice, "line", what + " ends a line that is not there");
+                Broken(bar, track, voice, "line", what() + " ends a line that is not there");
         }
     // A slur starts on a note or rest that carries its start (a slur made over one note ends in
     // the air, so only its start is bound).
@@ -870,8 +876,10 @@ void CChecker::CheckTuplets(int track, int bar)
     for (const CBarItem* tuplet : tuplets) {
         const int voice = tuplet->GetVoice();
         const TTupletRec& rec = tuplet->As<CTuplet>().Rec();
-        const std::string what = "the " + std::to_string(rec.first) + ":" +
-                                 std::to_string(rec.second) + " tuplet at " + Where(*tuplet);
+        const auto what = [&] {
+            return "the " + std::to_string(rec.first) + ":" + std::to_string(rec.second) +
+                   " tuplet at " + Where(*tuplet);
+        };
         // Its members are its normal notes and rests; a tuplet over grace notes alone (Tuplet
         // groups the grace notes of a selection that starts with one, whatever their values) has
         // those as members, and they take no time to add up.
@@ -886,7 +894,7 @@ void CChecker::CheckTuplets(int track, int bar)
             const CRawHead& head = item->As<CRawHead>();
             if (!head.IsInTuplet()) {
                 Broken(bar, track, voice, "tuplet",
-                       KindName(*item) + " at " + Where(*item) + " lies under " + what +
+                       KindName(*item) + " at " + Where(*item) + " lies under " + what() +
                            " but is not its member");
                 continue;
             }
@@ -901,14 +909,14 @@ void CChecker::CheckTuplets(int track, int bar)
         }
         if (members == 0) {
             if (graceMembers == 0)
-                Broken(bar, track, voice, "tuplet", what + " has no member");
+                Broken(bar, track, voice, "tuplet", what() + " has no member");
             continue;
         }
         // The members fill a whole number of the tuplet's notes: three eighths under a 3:2.
         if (!nested && rec.first != 0 &&
             (written % rec.first != 0 || !CDurations::IsNoteValue(written / rec.first)))
             Broken(bar, track, voice, "tuplet",
-                   what + ": its " + std::to_string(members) + " member(s) add up to " +
+                   what() + ": its " + std::to_string(members) + " member(s) add up to " +
                        std::to_string(written) + " written ticks, not " +
                        std::to_string(rec.first) + " equal notes");
     }
@@ -996,23 +1004,23 @@ void CChecker::CheckLyrics(int track, int bar)
             continue;
         const TLyricRec& rec = item->As<CLyric>().Rec();
         const int voice = item->GetVoice();
-        const std::string what = "the syllable at " + Where(*item);
+        const auto what = [&] { return "the syllable at " + Where(*item); };
         const CLyricLine* verse = rec.verse >= 0 && rec.verse < m_score.GetLyricLineCount()
                                       ? m_score.GetLyricLine(rec.verse)
                                       : nullptr;
         if (!verse)
             Broken(bar, track, voice, "lyric",
-                   what + " names verse " + std::to_string(rec.verse) + " of " +
+                   what() + " names verse " + std::to_string(rec.verse) + " of " +
                        std::to_string(m_score.GetLyricLineCount()));
         else if (!verse->HasSyllables() || !verse->GetSyllable(rec.syllable))
             Broken(bar, track, voice, "lyric",
-                   what + " names syllable " + std::to_string(rec.syllable) + " of a verse with " +
+                   what() + " names syllable " + std::to_string(rec.syllable) + " of a verse with " +
                        std::to_string(verse->HasSyllables() ? verse->Rec().syllableCount : 0));
         const std::vector<CBarItem*>& rhythm = read.rhythm[voice & 7];
-        if (std::none_of(rhythm.begin(), rhythm.end(), [&](const CBarItem* note) {
+        if (m_notes && std::none_of(rhythm.begin(), rhythm.end(), [&](const CBarItem* note) {
                 return note->Rec().position == item->Rec().position;
             }))
-            Note(bar, track, voice, "lyric", what + " has no note or rest of its voice there");
+            Note(bar, track, voice, "lyric", what() + " has no note or rest of its voice there");
     }
 }
 
@@ -1025,9 +1033,9 @@ std::string TScoreFinding::Format() const
            ": " + details;
 }
 
-CScoreCheck::CScoreCheck(const CScore& score)
+CScoreCheck::CScoreCheck(const CScore& score, EScope scope)
 {
-    CChecker(score, m_findings).Run();
+    CChecker(score, scope == EScope::kAll, m_findings).Run();
 }
 
 int CScoreCheck::CountBroken() const
