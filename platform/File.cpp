@@ -1,6 +1,8 @@
 #include "platform/File.h"
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -71,6 +73,7 @@ bool CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         return false;
     }
     m_path = fileName;
+    m_readOnly = std::strcmp(mode, "rb") == 0;
     return true;
 }
 
@@ -125,6 +128,11 @@ uint64_t CFile::GetLength() const
 {
     if (!m_stream)
         RaiseFileError(CFileException::genericException);
+    // A file only read holds no bytes waiting to be written: its size is the length. Seeking to
+    // the end and back would throw away what the stream has read ahead.
+    struct stat status = {};
+    if (m_readOnly && fstat(fileno(m_stream), &status) == 0 && S_ISREG(status.st_mode))
+        return static_cast<uint64_t>(status.st_size);
     off_t position = ftello(m_stream);
     if (position < 0 || fseeko(m_stream, 0, SEEK_END) != 0)
         RaiseFileError(CFileException::badSeek);

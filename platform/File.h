@@ -69,4 +69,5 @@ protected:
 private:
     std::FILE* m_stream = nullptr; // null while closed
     std::string m_path;
+    bool m_readOnly = false; // opened for reading alone
 };
