@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -98,14 +99,55 @@ struct TBarRead
     // or later), each with the bar it stands in.
     std::vector<std::pair<const CBarItem*, int>> reachingBeams;
     bool damaged = false;
+
+    // Empty again, its vectors keeping their room.
+    void Clear()
+    {
+        trkBar = nullptr;
+        barLength = 0;
+        items.clear();
+        for (std::vector<CBarItem*>& voice : rhythm)
+            voice.clear();
+        beams.clear();
+        reachingBeams.clear();
+        damaged = false;
+    }
+};
+
+// The reads of a thread's last check, kept for its next one: a check runs after every line of a
+// test script, and the reads' vectors keep the room they grew to.
+struct TKeptReads
+{
+    std::vector<TBarRead> reads;
+    std::vector<const CBarItem*> placed; // CheckVoices's
+    bool inUse = false;
 };
 
 class CChecker
 {
 public:
     CChecker(const CScore& score, bool notes, std::vector<TScoreFinding>& findings)
-        : m_score(score), m_findings(findings), m_notes(notes)
+        : m_score(score), m_findings(findings), m_notes(notes), m_kept(Claim(m_ownReads))
     {
+    }
+    ~CChecker()
+    {
+        if (!m_ownReads)
+            m_kept->inUse = false;
+    }
+    CChecker(const CChecker&) = delete;
+    CChecker& operator=(const CChecker&) = delete;
+
+    // The thread's kept reads, or (while another check holds them) new ones in own.
+    static TKeptReads* Claim(std::unique_ptr<TKeptReads>& own)
+    {
+        static thread_local TKeptReads kept;
+        if (!kept.inUse) {
+            kept.inUse = true;
+            return &kept;
+        }
+        own = std::make_unique<TKeptReads>();
+        return own.get();
     }
 
     void Run();
@@ -161,7 +203,9 @@ private:
     const CScore& m_score;
     std::vector<TScoreFinding>& m_findings;
     const bool m_notes; // the notes are gathered (each Note call is made under it)
-    std::vector<TBarRead> m_reads; // track-major: track × bar count + bar
+    std::unique_ptr<TKeptReads> m_ownReads; // while another check holds the thread's
+    TKeptReads* m_kept;
+    std::vector<TBarRead>& m_reads = m_kept->reads; // track-major: track × bar count + bar
     int m_barCount = 0;
 };
 
@@ -177,7 +221,9 @@ void CChecker::ReadAll()
 {
     m_barCount = m_score.GetBarCount();
     const int tracks = m_score.GetTrackCount();
-    m_reads.assign(std::size_t(tracks) * std::size_t(std::max(m_barCount, 0)), TBarRead{});
+    m_reads.resize(std::size_t(tracks) * std::size_t(std::max(m_barCount, 0)));
+    for (TBarRead& read : m_reads)
+        read.Clear();
     for (int t = 0; t < tracks; ++t)
         for (int b = 0; b < m_barCount; ++b) {
             TBarRead& read = m_reads[std::size_t(t) * std::size_t(m_barCount) + std::size_t(b)];
@@ -411,17 +457,21 @@ void CChecker::CheckVoices(int track, int bar)
     const TBarRead& read = *Read(track, bar);
     // In the order of the bar's places (at one place, other items before notes and rests), the
     // times of a voice never go back.
-    std::vector<const CBarItem*> placed;
+    std::vector<const CBarItem*>& placed = m_kept->placed;
+    placed.clear();
     for (const CBarItem* item : read.items)
         if (!IsOwnTime(*item) && !item->IsClef())
             placed.push_back(item);
-    std::stable_sort(placed.begin(), placed.end(), [](const CBarItem* a, const CBarItem* b) {
+    const auto before = [](const CBarItem* a, const CBarItem* b) {
         if (a->Rec().position != b->Rec().position)
             return a->Rec().position < b->Rec().position;
         if (a->IsNoteOrRest() != b->IsNoteOrRest())
             return !a->IsNoteOrRest();
         return a->IsNoteOrRest() && a->Rec().time < b->Rec().time;
-    });
+    };
+    // Most bars keep their items in that order already.
+    if (!std::is_sorted(placed.begin(), placed.end(), before))
+        std::stable_sort(placed.begin(), placed.end(), before);
     const CBarItem* latest[8] = {};
     for (const CBarItem* item : placed) {
         const int voice = item->GetVoice() & 7;
@@ -984,7 +1034,8 @@ void CChecker::CheckBeams(int track, int bar)
                 continue;
             int beams = 0;
             for (const auto& [other, b] : read.reachingBeams)
-                if (other->As<CBeam>().Covers(*item, *Read(track, b)->trkBar, read.trkBar))
+                if (other->GetVoice() == item->GetVoice() &&
+                    other->As<CBeam>().Covers(*item, *Read(track, b)->trkBar, read.trkBar))
                     ++beams;
             if (beams != 1)
                 Broken(bar, track, voice, "beam",
