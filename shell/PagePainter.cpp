@@ -152,9 +152,10 @@ QImage CPagePainter::PaintImage(int pageIndex) const
 
 void CPagePainter::DrawWithoutPixels() const
 {
-    // One image for the pages while the paper keeps its size: nothing is drawn on it. (Drawing
-    // a page may change the score's pages: their count is read again after each.)
-    QImage image;
+    // One image for the pages while the paper keeps its size, kept for the next call: nothing
+    // is drawn on it, and a new one costs more than a page's drawing. (Drawing a page may change
+    // the score's pages: their count is read again after each.)
+    static thread_local QImage image;
     for (int page = 0; page < m_document.GetScore().GetPageCount(); ++page) {
         const RECT sheet = m_document.GetZoomedPaper().GetPaperRect();
         if (image.width() != int(sheet.right) || image.height() != int(sheet.bottom)) {
