@@ -73,7 +73,12 @@ bool CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         return false;
     }
     m_path = fileName;
-    m_readOnly = std::strcmp(mode, "rb") == 0;
+    // A file only read keeps its length: it is taken once, here.
+    m_readLength = -1;
+    struct stat status = {};
+    if (std::strcmp(mode, "rb") == 0 && fstat(fileno(m_stream), &status) == 0 &&
+        S_ISREG(status.st_mode))
+        m_readLength = int64_t(status.st_size);
     return true;
 }
 
@@ -128,11 +133,9 @@ uint64_t CFile::GetLength() const
 {
     if (!m_stream)
         RaiseFileError(CFileException::genericException);
-    // A file only read holds no bytes waiting to be written: its size is the length. Seeking to
-    // the end and back would throw away what the stream has read ahead.
-    struct stat status = {};
-    if (m_readOnly && fstat(fileno(m_stream), &status) == 0 && S_ISREG(status.st_mode))
-        return static_cast<uint64_t>(status.st_size);
+    // Seeking to the end and back would throw away what the stream has read ahead.
+    if (m_readLength >= 0)
+        return static_cast<uint64_t>(m_readLength);
     off_t position = ftello(m_stream);
     if (position < 0 || fseeko(m_stream, 0, SEEK_END) != 0)
         RaiseFileError(CFileException::badSeek);
