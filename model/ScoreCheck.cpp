@@ -95,9 +95,12 @@ struct TBarRead
     std::vector<CBarItem*> items;
     std::vector<CBarItem*> rhythm[8];
     std::vector<const CBarItem*> beams; // its beams, in run order
-    // The beams that reach into the bar (its own and those of earlier bars whose span ends here
-    // or later), each with the bar it stands in.
-    std::vector<std::pair<const CBarItem*, int>> reachingBeams;
+    // The notes and rests each beam covers, beam after beam, each with its bar's offset from the
+    // beam's (in the order of the bars and of the voice); where each beam's run ends.
+    std::vector<std::pair<const CBarItem*, int>> covered;
+    std::vector<std::size_t> coveredEnd;
+    // For each note or rest of rhythm, the beams (of this bar and earlier ones) that cover it.
+    std::vector<int> coveringBeams[8];
     bool damaged = false;
 
     // Empty again, its vectors keeping their room.
@@ -109,7 +112,10 @@ struct TBarRead
         for (std::vector<CBarItem*>& voice : rhythm)
             voice.clear();
         beams.clear();
-        reachingBeams.clear();
+        covered.clear();
+        coveredEnd.clear();
+        for (std::vector<int>& counts : coveringBeams)
+            counts.clear();
         damaged = false;
     }
 };
@@ -120,6 +126,7 @@ struct TKeptReads
 {
     std::vector<TBarRead> reads;
     std::vector<const CBarItem*> placed; // CheckVoices's
+    std::vector<std::size_t> withBeams;  // ReadAll's: the reads that hold beams
     bool inUse = false;
 };
 
@@ -222,11 +229,13 @@ void CChecker::ReadAll()
     m_barCount = m_score.GetBarCount();
     const int tracks = m_score.GetTrackCount();
     m_reads.resize(std::size_t(tracks) * std::size_t(std::max(m_barCount, 0)));
-    for (TBarRead& read : m_reads)
-        read.Clear();
+    std::vector<std::size_t>& withBeams = m_kept->withBeams;
+    withBeams.clear();
     for (int t = 0; t < tracks; ++t)
         for (int b = 0; b < m_barCount; ++b) {
-            TBarRead& read = m_reads[std::size_t(t) * std::size_t(m_barCount) + std::size_t(b)];
+            const std::size_t index = std::size_t(t) * std::size_t(m_barCount) + std::size_t(b);
+            TBarRead& read = m_reads[index];
+            read.Clear();
             CTrkBar* trkBar = m_score.GetTrkBar(int16_t(t), int16_t(b));
             const CBar* bar = m_score.GetBar(int16_t(b));
             if (!trkBar || !bar) {
@@ -255,17 +264,34 @@ void CChecker::ReadAll()
                 if (item->IsBeam())
                     read.beams.push_back(item);
             }
+            for (int voice = 0; voice < 8; ++voice)
+                if (!read.rhythm[voice].empty())
+                    read.coveringBeams[voice].assign(read.rhythm[voice].size(), 0);
+            if (!read.beams.empty())
+                withBeams.push_back(index);
         }
-    // A beam reaches at most kMaxBeamReach bars on (its end bar offset is one byte).
-    for (int t = 0; t < tracks; ++t) {
-        const std::size_t first = std::size_t(t) * std::size_t(m_barCount);
-        for (int b = 0; b < m_barCount; ++b)
-            for (const CBarItem* beam : m_reads[first + std::size_t(b)].beams) {
-                const int span =
-                    std::min<int>(beam->As<CBeam>().Rec().primary.endBar, kMaxBeamReach);
-                for (int offset = 0; offset <= span && b + offset < m_barCount; ++offset)
-                    m_reads[first + std::size_t(b + offset)].reachingBeams.emplace_back(beam, b);
+    // What each beam covers. A beam reaches at most kMaxBeamReach bars on (its end bar offset
+    // is one byte).
+    for (const std::size_t index : withBeams) {
+        const int b = int(index % std::size_t(m_barCount));
+        const std::size_t first = index - std::size_t(b);
+        TBarRead& read = m_reads[index];
+        for (const CBarItem* item : read.beams) {
+            const CBeam& beam = item->As<CBeam>();
+            const int voice = item->GetVoice() & 7;
+            const int span = std::min<int>(beam.Rec().primary.endBar, kMaxBeamReach);
+            for (int offset = 0; offset <= span && b + offset < m_barCount; ++offset) {
+                TBarRead& at = m_reads[first + std::size_t(b + offset)];
+                if (!at.trkBar)
+                    continue;
+                for (std::size_t n = 0; n < at.rhythm[voice].size(); ++n)
+                    if (beam.Covers(*at.rhythm[voice][n], *read.trkBar, at.trkBar)) {
+                        read.covered.emplace_back(at.rhythm[voice][n], offset);
+                        ++at.coveringBeams[voice][n];
+                    }
             }
+            read.coveredEnd.push_back(read.covered.size());
+        }
     }
 }
 
@@ -991,22 +1017,19 @@ void CChecker::CheckTuplets(int track, int bar)
 void CChecker::CheckBeams(int track, int bar)
 {
     const TBarRead& read = *Read(track, bar);
-    for (const CBarItem* item : read.beams) {
+    for (std::size_t n = 0; n < read.beams.size(); ++n) {
+        const CBarItem* item = read.beams[n];
         const CBeam& beam = item->As<CBeam>();
-        int covered = 0;
+        const std::size_t from = n > 0 ? read.coveredEnd[n - 1] : 0;
+        const int covered = int(read.coveredEnd[n] - from);
         const int span = beam.Rec().primary.endBar;
-        for (int offset = 0; offset <= span && bar + offset < m_barCount; ++offset) {
-            const TBarRead* at = Read(track, bar + offset);
-            for (const CBarItem* note : at->rhythm[item->GetVoice() & 7])
-                if (beam.Covers(*note, *read.trkBar, at->trkBar)) {
-                    ++covered;
-                    if (note->IsNote() && note->As<CRawNote>().HasNoStem() && !beam.HasNoStems() &&
-                        !beam.IsTremolo())
-                        Broken(bar + offset, track, item->GetVoice(), "beam",
-                               "the note at " + Where(*note) +
-                                   " is beamed but has no stem (the beam at " + Where(*item) +
-                                   (offset ? " of bar " + std::to_string(bar) : "") + ")");
-                }
+        for (std::size_t c = from; c < read.coveredEnd[n]; ++c) {
+            const auto& [note, offset] = read.covered[c];
+            if (note->IsNote() && note->As<CRawNote>().HasNoStem() && !beam.HasNoStems() &&
+                !beam.IsTremolo())
+                Broken(bar + offset, track, item->GetVoice(), "beam",
+                       "the note at " + Where(*note) + " is beamed but has no stem (the beam at " +
+                           Where(*item) + (offset ? " of bar " + std::to_string(bar) : "") + ")");
         }
         if (covered == 0) {
             Broken(bar, track, item->GetVoice(), "beam",
@@ -1029,14 +1052,11 @@ void CChecker::CheckBeams(int track, int bar)
                        (span ? " of bar " + std::to_string(endBar) : "") + ")");
     }
     for (int voice = 0; voice < 8; ++voice)
-        for (const CBarItem* item : read.rhythm[voice]) {
+        for (std::size_t n = 0; n < read.rhythm[voice].size(); ++n) {
+            const CBarItem* item = read.rhythm[voice][n];
             if (!item->As<CRawHead>().IsBeamed())
                 continue;
-            int beams = 0;
-            for (const auto& [other, b] : read.reachingBeams)
-                if (other->GetVoice() == item->GetVoice() &&
-                    other->As<CBeam>().Covers(*item, *Read(track, b)->trkBar, read.trkBar))
-                    ++beams;
+            const int beams = read.coveringBeams[voice][n];
             if (beams != 1)
                 Broken(bar, track, voice, "beam",
                        KindName(*item) + " at " + Where(*item) + " is beamed but lies under " +
