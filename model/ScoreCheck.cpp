@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -94,18 +95,66 @@ struct TBarRead
     std::vector<CBarItem*> items;
     std::vector<CBarItem*> rhythm[8];
     std::vector<const CBarItem*> beams; // its beams, in run order
-    // The beams that reach into the bar (its own and those of earlier bars whose span ends here
-    // or later), each with the bar it stands in.
-    std::vector<std::pair<const CBarItem*, int>> reachingBeams;
+    // The notes and rests each beam covers, beam after beam, each with its bar's offset from the
+    // beam's (in the order of the bars and of the voice); where each beam's run ends.
+    std::vector<std::pair<const CBarItem*, int>> covered;
+    std::vector<std::size_t> coveredEnd;
+    // For each note or rest of rhythm, the beams (of this bar and earlier ones) that cover it.
+    std::vector<int> coveringBeams[8];
     bool damaged = false;
+
+    // Empty again, its vectors keeping their room.
+    void Clear()
+    {
+        trkBar = nullptr;
+        barLength = 0;
+        items.clear();
+        for (std::vector<CBarItem*>& voice : rhythm)
+            voice.clear();
+        beams.clear();
+        covered.clear();
+        coveredEnd.clear();
+        for (std::vector<int>& counts : coveringBeams)
+            counts.clear();
+        damaged = false;
+    }
+};
+
+// The reads of a thread's last check, kept for its next one: a check runs after every line of a
+// test script, and the reads' vectors keep the room they grew to.
+struct TKeptReads
+{
+    std::vector<TBarRead> reads;
+    std::vector<const CBarItem*> placed; // CheckVoices's
+    std::vector<std::size_t> withBeams;  // ReadAll's: the reads that hold beams
+    bool inUse = false;
 };
 
 class CChecker
 {
 public:
-    CChecker(const CScore& score, std::vector<TScoreFinding>& findings)
-        : m_score(score), m_findings(findings)
+    CChecker(const CScore& score, bool notes, std::vector<TScoreFinding>& findings)
+        : m_score(score), m_findings(findings), m_notes(notes), m_kept(Claim(m_ownReads))
     {
+    }
+    ~CChecker()
+    {
+        if (!m_ownReads)
+            m_kept->inUse = false;
+    }
+    CChecker(const CChecker&) = delete;
+    CChecker& operator=(const CChecker&) = delete;
+
+    // The thread's kept reads, or (while another check holds them) new ones in own.
+    static TKeptReads* Claim(std::unique_ptr<TKeptReads>& own)
+    {
+        static thread_local TKeptReads kept;
+        if (!kept.inUse) {
+            kept.inUse = true;
+            return &kept;
+        }
+        own = std::make_unique<TKeptReads>();
+        return own.get();
     }
 
     void Run();
@@ -160,7 +209,10 @@ private:
 
     const CScore& m_score;
     std::vector<TScoreFinding>& m_findings;
-    std::vector<TBarRead> m_reads; // track-major: track × bar count + bar
+    const bool m_notes; // the notes are gathered (each Note call is made under it)
+    std::unique_ptr<TKeptReads> m_ownReads; // while another check holds the thread's
+    TKeptReads* m_kept;
+    std::vector<TBarRead>& m_reads = m_kept->reads; // track-major: track × bar count + bar
     int m_barCount = 0;
 };
 
@@ -176,10 +228,14 @@ void CChecker::ReadAll()
 {
     m_barCount = m_score.GetBarCount();
     const int tracks = m_score.GetTrackCount();
-    m_reads.assign(std::size_t(tracks) * std::size_t(std::max(m_barCount, 0)), TBarRead{});
+    m_reads.resize(std::size_t(tracks) * std::size_t(std::max(m_barCount, 0)));
+    std::vector<std::size_t>& withBeams = m_kept->withBeams;
+    withBeams.clear();
     for (int t = 0; t < tracks; ++t)
         for (int b = 0; b < m_barCount; ++b) {
-            TBarRead& read = m_reads[std::size_t(t) * std::size_t(m_barCount) + std::size_t(b)];
+            const std::size_t index = std::size_t(t) * std::size_t(m_barCount) + std::size_t(b);
+            TBarRead& read = m_reads[index];
+            read.Clear();
             CTrkBar* trkBar = m_score.GetTrkBar(int16_t(t), int16_t(b));
             const CBar* bar = m_score.GetBar(int16_t(b));
             if (!trkBar || !bar) {
@@ -208,17 +264,34 @@ void CChecker::ReadAll()
                 if (item->IsBeam())
                     read.beams.push_back(item);
             }
+            for (int voice = 0; voice < 8; ++voice)
+                if (!read.rhythm[voice].empty())
+                    read.coveringBeams[voice].assign(read.rhythm[voice].size(), 0);
+            if (!read.beams.empty())
+                withBeams.push_back(index);
         }
-    // A beam reaches at most kCheckedBeamReach bars on (its end bar offset is one byte).
-    for (int t = 0; t < tracks; ++t) {
-        const std::size_t first = std::size_t(t) * std::size_t(m_barCount);
-        for (int b = 0; b < m_barCount; ++b)
-            for (const CBarItem* beam : m_reads[first + std::size_t(b)].beams) {
-                const int span =
-                    std::min<int>(beam->As<CBeam>().Rec().primary.endBar, kCheckedBeamReach);
-                for (int offset = 0; offset <= span && b + offset < m_barCount; ++offset)
-                    m_reads[first + std::size_t(b + offset)].reachingBeams.emplace_back(beam, b);
+    // What each beam covers. A beam reaches at most kCheckedBeamReach bars on (its end bar offset
+    // is one byte).
+    for (const std::size_t index : withBeams) {
+        const int b = int(index % std::size_t(m_barCount));
+        const std::size_t first = index - std::size_t(b);
+        TBarRead& read = m_reads[index];
+        for (const CBarItem* item : read.beams) {
+            const CBeam& beam = item->As<CBeam>();
+            const int voice = item->GetVoice() & 7;
+            const int span = std::min<int>(beam.Rec().primary.endBar, kCheckedBeamReach);
+            for (int offset = 0; offset <= span && b + offset < m_barCount; ++offset) {
+                TBarRead& at = m_reads[first + std::size_t(b + offset)];
+                if (!at.trkBar)
+                    continue;
+                for (std::size_t n = 0; n < at.rhythm[voice].size(); ++n)
+                    if (beam.Covers(*at.rhythm[voice][n], *read.trkBar, at.trkBar)) {
+                        read.covered.emplace_back(at.rhythm[voice][n], offset);
+                        ++at.coveringBeams[voice][n];
+                    }
             }
+            read.coveredEnd.push_back(read.covered.size());
+        }
     }
 }
 
@@ -264,21 +337,22 @@ void CChecker::CheckPages()
             if (!line)
                 continue;
             const TLineRec& system = line->Rec();
-            const std::string what =
-                "system " + std::to_string(system.element.index) + " on page " +
+            const auto what = [&] {
+                return "system " + std::to_string(system.element.index) + " on page " +
                 std::to_string(p + 1) + " (" + std::to_string(system.left) + "," +
                 std::to_string(system.top) + " to " + std::to_string(system.right) + "," +
-                std::to_string(system.bottom) + " points)";
-            if (system.top < paper.paperTop || system.bottom > paper.paperBottom ||
-                system.left < paper.paperLeft || system.right > paper.paperRight)
+                       std::to_string(system.bottom) + " points)";
+            };
+            if (m_notes && (system.top < paper.paperTop || system.bottom > paper.paperBottom ||
+                            system.left < paper.paperLeft || system.right > paper.paperRight))
                 Note(system.firstBar, -1, -1, "page",
-                     what + " reaches outside the paper (" + std::to_string(paper.paperLeft) + "," +
+                     what() + " reaches outside the paper (" + std::to_string(paper.paperLeft) + "," +
                          std::to_string(paper.paperTop) + " to " +
                          std::to_string(paper.paperRight) + "," +
                          std::to_string(paper.paperBottom) + ")");
-            if (previous && system.top < previous->Rec().bottom)
+            if (m_notes && previous && system.top < previous->Rec().bottom)
                 Note(system.firstBar, -1, -1, "page",
-                     what + " begins above the bottom of the system before it (" +
+                     what() + " begins above the bottom of the system before it (" +
                          std::to_string(previous->Rec().bottom) + ")");
             previous = line;
         }
@@ -365,32 +439,32 @@ void CChecker::CheckTimes(int track, int bar)
     const TBarRead& read = *Read(track, bar);
     const CBar& record = *m_score.GetBar(int16_t(bar));
     const TBarRec& geometry = record.Rec();
-    const std::string ofBar = " of a " + std::to_string(read.barLength) + "-tick bar";
+    const auto ofBar = [&] { return " of a " + std::to_string(read.barLength) + "-tick bar"; };
     for (const CBarItem* item : read.items) {
         const int time = item->Rec().time;
         const int position = item->Rec().position;
         const int voice = item->GetVoice();
-        const std::string what = KindName(*item) + " at " + Where(*item);
+        const auto what = [&] { return KindName(*item) + " at " + Where(*item); };
         if (item->IsNoteOrRest()) {
             // A note or rest past the bar's end is the tail of a voice fuller than its meter
             // when it follows the one before it (a note); otherwise it lies outside the bar.
             if (time < 0 || (time >= read.barLength && !FollowsOn(read, *item)))
-                Broken(bar, track, voice, "time", what + ofBar);
+                Broken(bar, track, voice, "time", what() + ofBar());
         } else if (IsOwnTime(*item)) {
             if (time < 0 || time >= read.barLength)
-                Broken(bar, track, voice, "time", what + ofBar);
+                Broken(bar, track, voice, "time", what() + ofBar());
         } else if (item->IsClef()) {
             // A clef before the barline ends the bar (after a voice fuller than its meter, past
             // it).
             const int expected = position < kCheckedBarPositions ? ClefTimeAt(read, position) : -1;
             if (time < 0)
-                Broken(bar, track, voice, "time", what + ofBar);
+                Broken(bar, track, voice, "time", what() + ofBar());
             else if (expected >= 0 && std::abs(time - expected) > 1)
                 Broken(bar, track, voice, "time",
-                       what + " stands before the note or rest at " + std::to_string(expected));
+                       what() + " stands before the note or rest at " + std::to_string(expected));
         } else if (time < 0) {
             // Any other item is kept in order with the notes and rests of its voice (below).
-            Broken(bar, track, voice, "time", what + ofBar);
+            Broken(bar, track, voice, "time", what() + ofBar());
         }
         // A tie coming in from the left starts before the bar by its design.
         if (item->IsData() || item->IsRawNote() || item->IsKeySig() || item->IsTie() ||
@@ -400,7 +474,7 @@ void CChecker::CheckTimes(int track, int bar)
         // bar's prefix, as the first notes and grace notes do, and a clef may end the bar).
         const int x = MulDiv(position, geometry.noteWidth, kCheckedBarPositions);
         if (x < -geometry.prefixWidth - 1 || x > geometry.noteWidth + geometry.endWidth + 1)
-            Broken(bar, track, voice, "position", what + " lies outside the bar");
+            Broken(bar, track, voice, "position", what() + " lies outside the bar");
     }
 }
 
@@ -409,17 +483,21 @@ void CChecker::CheckVoices(int track, int bar)
     const TBarRead& read = *Read(track, bar);
     // In the order of the bar's places (at one place, other items before notes and rests), the
     // times of a voice never go back.
-    std::vector<const CBarItem*> placed;
+    std::vector<const CBarItem*>& placed = m_kept->placed;
+    placed.clear();
     for (const CBarItem* item : read.items)
         if (!IsOwnTime(*item) && !item->IsClef())
             placed.push_back(item);
-    std::stable_sort(placed.begin(), placed.end(), [](const CBarItem* a, const CBarItem* b) {
+    const auto before = [](const CBarItem* a, const CBarItem* b) {
         if (a->Rec().position != b->Rec().position)
             return a->Rec().position < b->Rec().position;
         if (a->IsNoteOrRest() != b->IsNoteOrRest())
             return !a->IsNoteOrRest();
         return a->IsNoteOrRest() && a->Rec().time < b->Rec().time;
-    });
+    };
+    // Most bars keep their items in that order already.
+    if (!std::is_sorted(placed.begin(), placed.end(), before))
+        std::stable_sort(placed.begin(), placed.end(), before);
     const CBarItem* latest[8] = {};
     for (const CBarItem* item : placed) {
         const int voice = item->GetVoice() & 7;
@@ -438,14 +516,14 @@ void CChecker::CheckVoices(int track, int bar)
             const CRawHead& head = item->As<CRawHead>();
             if (head.IsGrace())
                 continue;
-            if (previous && item->Rec().time + 0.5 < end)
+            if (m_notes && previous && item->Rec().time + 0.5 < end)
                 Note(bar, track, voice, "overlap",
                      KindName(*item) + " at " + Where(*item) + " starts before " +
                          KindName(*previous) + " at " + Where(*previous) + " ends");
             end = std::max(end, item->Rec().time + PlayedTicks(head, read.barLength));
             previous = item;
         }
-        if (previous && end > read.barLength + 0.5)
+        if (m_notes && previous && end > read.barLength + 0.5)
             Note(bar, track, voice, "full",
                  "the voice runs to " + std::to_string(int(end + 0.5)) + " in a " +
                      std::to_string(read.barLength) + "-tick bar");
@@ -457,17 +535,18 @@ void CChecker::CheckStaffOffsets(int track, int bar)
     const TBarRead& read = *Read(track, bar);
     for (const CBarItem* item : read.items) {
         const int voice = item->GetVoice();
-        auto check = [&](int offset, const std::string& what) {
+        // what: the part's name, made only for a finding.
+        auto check = [&](int offset, const auto& what) {
             if (!StaffOffsetFits(track, offset))
                 Broken(bar, track, voice, "staff",
-                       what + " of " + KindName(*item) + " at " + Where(*item) +
+                       std::string(what()) + " of " + KindName(*item) + " at " + Where(*item) +
                            " on staff offset " + std::to_string(offset));
         };
         if (item->IsNoteOrRawNote()) {
             const CRawNote& note = item->As<CRawNote>();
             for (int n = 0; n < note.GetHeadCount(); ++n) {
                 const THeadRec head = note.GetHead(n);
-                check(CRawNote::GetStaffOffset(head), "head " + Pitch(head.pitch));
+                check(CRawNote::GetStaffOffset(head), [&] { return "head " + Pitch(head.pitch); });
                 if (CRawNote::GetAccidental(head) > kLastAccidental)
                     Broken(bar, track, voice, "accidental",
                            "head " + Pitch(head.pitch) + " of " + KindName(*item) + " at " +
@@ -475,13 +554,13 @@ void CChecker::CheckStaffOffsets(int track, int bar)
                                std::to_string(CRawNote::GetAccidental(head)));
             }
         } else if (item->IsRest()) {
-            check(item->As<CRest>().GetStaffOffset(), "the rest");
+            check(item->As<CRest>().GetStaffOffset(), [] { return "the rest"; });
         } else if (item->IsTieType()) {
-            check(item->As<CTieType>().GetStartStaffField(), "the start");
-            check(item->As<CTieType>().GetEndStaffField(), "the end");
+            check(item->As<CTieType>().GetStartStaffField(), [] { return "the start"; });
+            check(item->As<CTieType>().GetEndStaffField(), [] { return "the end"; });
         } else if (item->IsBeam()) {
-            check(item->As<CBeam>().GetStartStaff(), "the start");
-            check(item->As<CBeam>().GetEndStaff(), "the end");
+            check(item->As<CBeam>().GetStartStaff(), [] { return "the start"; });
+            check(item->As<CBeam>().GetEndStaff(), [] { return "the end"; });
         }
         const int span =
             item->IsTieType() || item->IsBeam() || IsLineItem(*item) ? item->GetBarSpan() : 0;
@@ -489,7 +568,7 @@ void CChecker::CheckStaffOffsets(int track, int bar)
             Broken(bar, track, voice, "span",
                    KindName(*item) + " at " + Where(*item) + " ends " + std::to_string(-span) +
                        " bar(s) before its own");
-        else if (bar + span >= m_barCount)
+        else if (m_notes && bar + span >= m_barCount)
             Note(bar, track, voice, "span",
                  KindName(*item) + " at " + Where(*item) + " reaches " + std::to_string(span) +
                      " bar(s) on, past the score's last bar");
@@ -605,8 +684,9 @@ void CChecker::CheckTies(int track, int bar)
             const CRawNote& note = item->As<CRawNote>();
             for (int n = 0; n < note.GetHeadCount(); ++n) {
                 const THeadRec head = note.GetHead(n);
-                const std::string what =
-                    "head " + Pitch(head.pitch) + " of the note at " + Where(*item);
+                const auto what = [&] {
+                    return "head " + Pitch(head.pitch) + " of the note at " + Where(*item);
+                };
                 if (head.ties & kHeadTieStart) {
                     // Its tie item starts here, on its line and staff.
                     const CBarItem* tie = nullptr;
@@ -618,7 +698,7 @@ void CChecker::CheckTies(int track, int bar)
                                 CRawNote::GetStaffOffset(head))
                             tie = other;
                     if (!tie)
-                        Broken(bar, track, voice, "tie", what + " starts a tie that is not there");
+                        Broken(bar, track, voice, "tie", what() + " starts a tie that is not there");
                     // The next note of the voice with the pitch takes the tie's end; when it has
                     // no head of the pitch, the tie runs off the bar (checked with the item).
                     int nextBar = bar;
@@ -628,7 +708,7 @@ void CChecker::CheckTies(int track, int bar)
                                       : -1;
                     if (h >= 0 && (next->As<CRawNote>().GetHead(h).ties & kHeadTieEnd) == 0)
                         Broken(bar, track, voice, "tie",
-                               what + " is tied, but the next note (" + Where(*next) +
+                               what() + " is tied, but the next note (" + Where(*next) +
                                    (nextBar != bar ? " of the next bar" : "") +
                                    ") has no tie end on its head of the pitch");
                 }
@@ -645,7 +725,7 @@ void CChecker::CheckTies(int track, int bar)
                     // note of a bar alone): its item ends here all the same.
                     if (!fromPrevious && !TieEndingAt(track, bar, *item, head))
                         Broken(bar, track, voice, "tie",
-                               what + " ends a tie that no head of the note before starts");
+                               what() + " ends a tie that no head of the note before starts");
                 }
             }
         }
@@ -660,10 +740,10 @@ void CChecker::CheckTieItems(int track, int bar)
         const CTie& tie = item->As<CTie>();
         const TTieTypeRec& rec = tie.Rec().curve;
         const int voice = item->GetVoice();
-        const std::string what = "the tie at " + Where(*item);
+        const auto what = [&] { return "the tie at " + Where(*item); };
         if (rec.endBarOffset != 0 && rec.endBarOffset != 1) {
             Broken(bar, track, voice, "tie",
-                   what + " ends " + std::to_string(rec.endBarOffset) + " bars on");
+                   what() + " ends " + std::to_string(rec.endBarOffset) + " bars on");
             continue;
         }
         int startHead = -1;
@@ -674,18 +754,20 @@ void CChecker::CheckTieItems(int track, int bar)
         const CRawNote* end =
             NoteWithHeadAt(track, bar + rec.endBarOffset, voice, rec.endPosition, rec.endLine,
                            tie.GetEndStaffField(), kHeadTieEnd, endHead);
-        const std::string endPlace = "pos " + std::to_string(rec.endPosition) +
-                                     (rec.endBarOffset ? " of the next bar" : "") + " line " +
-                                     std::to_string(rec.endLine);
+        const auto endPlace = [&] {
+            return "pos " + std::to_string(rec.endPosition) +
+                   (rec.endBarOffset ? " of the next bar" : "") + " line " +
+                   std::to_string(rec.endLine);
+        };
         if (!start && !end) {
             Broken(bar, track, voice, "tie",
-                   what + " joins no heads: none carries its start (line " +
-                       std::to_string(rec.startLine) + ") or its end (" + endPlace + ")");
+                   what() + " joins no heads: none carries its start (line " +
+                       std::to_string(rec.startLine) + ") or its end (" + endPlace() + ")");
         } else if (!start) {
             // A tie coming in from the left ends on the first note of its bar.
             if (rec.endBarOffset != 0) {
                 Broken(bar, track, voice, "tie",
-                       what + " starts on no head carrying its start (line " +
+                       what() + " starts on no head carrying its start (line " +
                            std::to_string(rec.startLine) + ")");
             } else {
                 const std::vector<CBarItem*>& own = Read(track, bar)->rhythm[voice & 7];
@@ -694,7 +776,7 @@ void CChecker::CheckTieItems(int track, int bar)
                 });
                 if (first == own.end() || *first != end)
                     Broken(bar, track, voice, "tie",
-                           what + " comes in from the left to a note that is not the first of " +
+                           what() + " comes in from the left to a note that is not the first of " +
                                "its voice");
             }
         } else if (!end) {
@@ -705,16 +787,16 @@ void CChecker::CheckTieItems(int track, int bar)
                 rec.endBarOffset == 0 && rec.endPosition == CTieType::kLastPosition;
             if (rec.endBarOffset != 1 && !toBarEnd)
                 Broken(bar, track, voice, "tie",
-                       what + " ends on no head carrying its end (" + endPlace + ")");
+                       what() + " ends on no head carrying its end (" + endPlace() + ")");
         } else {
             int nextBar = bar;
             const CBarItem* next = NextInVoice(track, bar, *start, nextBar);
             if (end != next)
                 Broken(bar, track, voice, "tie",
-                       what + " ends on a note that is not the next one of its voice");
+                       what() + " ends on a note that is not the next one of its voice");
             else if (end->GetHead(endHead).pitch != start->GetHead(startHead).pitch)
                 Broken(bar, track, voice, "tie",
-                       what + " joins " + Pitch(start->GetHead(startHead).pitch) + " to " +
+                       what() + " joins " + Pitch(start->GetHead(startHead).pitch) + " to " +
                            Pitch(end->GetHead(endHead).pitch));
         }
     }
@@ -808,15 +890,15 @@ void CChecker::CheckSlursAndLines(int track, int bar)
     for (int voice = 0; voice < 8; ++voice)
         for (const CBarItem* item : read.rhythm[voice]) {
             const CRawHead& head = item->As<CRawHead>();
-            const std::string what = KindName(*item) + " at " + Where(*item);
+            const auto what = [&] { return KindName(*item) + " at " + Where(*item); };
             if (head.HasSlurStart() && !startsHere(*item, true))
-                Broken(bar, track, voice, "slur", what + " starts a slur that is not there");
+                Broken(bar, track, voice, "slur", what() + " starts a slur that is not there");
             if (head.HasSlurEnd() && !endsHere(*item, true))
-                Broken(bar, track, voice, "slur", what + " ends a slur that is not there");
+                Broken(bar, track, voice, "slur", what() + " ends a slur that is not there");
             if (head.HasLineStart() && !startsHere(*item, false))
-                Broken(bar, track, voice, "line", what + " starts a line that is not there");
+                Broken(bar, track, voice, "line", what() + " starts a line that is not there");
             if (head.HasLineEnd() && !endsHere(*item, false))
-                Broken(bar, track, voice, "line", what + " ends a line that is not there");
+                Broken(bar, track, voice, "line", what() + " ends a line that is not there");
         }
     // A slur starts on a note or rest that carries its start (a slur made over one note ends in
     // the air, so only its start is bound).
@@ -870,8 +952,10 @@ void CChecker::CheckTuplets(int track, int bar)
     for (const CBarItem* tuplet : tuplets) {
         const int voice = tuplet->GetVoice();
         const TTupletRec& rec = tuplet->As<CTuplet>().Rec();
-        const std::string what = "the " + std::to_string(rec.first) + ":" +
-                                 std::to_string(rec.second) + " tuplet at " + Where(*tuplet);
+        const auto what = [&] {
+            return "the " + std::to_string(rec.first) + ":" + std::to_string(rec.second) +
+                   " tuplet at " + Where(*tuplet);
+        };
         // Its members are its normal notes and rests; a tuplet over grace notes alone (Tuplet
         // groups the grace notes of a selection that starts with one, whatever their values) has
         // those as members, and they take no time to add up.
@@ -886,7 +970,7 @@ void CChecker::CheckTuplets(int track, int bar)
             const CRawHead& head = item->As<CRawHead>();
             if (!head.IsInTuplet()) {
                 Broken(bar, track, voice, "tuplet",
-                       KindName(*item) + " at " + Where(*item) + " lies under " + what +
+                       KindName(*item) + " at " + Where(*item) + " lies under " + what() +
                            " but is not its member");
                 continue;
             }
@@ -901,14 +985,14 @@ void CChecker::CheckTuplets(int track, int bar)
         }
         if (members == 0) {
             if (graceMembers == 0)
-                Broken(bar, track, voice, "tuplet", what + " has no member");
+                Broken(bar, track, voice, "tuplet", what() + " has no member");
             continue;
         }
         // The members fill a whole number of the tuplet's notes: three eighths under a 3:2.
         if (!nested && rec.first != 0 &&
             (written % rec.first != 0 || !CDurations::IsNoteValue(written / rec.first)))
             Broken(bar, track, voice, "tuplet",
-                   what + ": its " + std::to_string(members) + " member(s) add up to " +
+                   what() + ": its " + std::to_string(members) + " member(s) add up to " +
                        std::to_string(written) + " written ticks, not " +
                        std::to_string(rec.first) + " equal notes");
     }
@@ -933,22 +1017,19 @@ void CChecker::CheckTuplets(int track, int bar)
 void CChecker::CheckBeams(int track, int bar)
 {
     const TBarRead& read = *Read(track, bar);
-    for (const CBarItem* item : read.beams) {
+    for (std::size_t n = 0; n < read.beams.size(); ++n) {
+        const CBarItem* item = read.beams[n];
         const CBeam& beam = item->As<CBeam>();
-        int covered = 0;
+        const std::size_t from = n > 0 ? read.coveredEnd[n - 1] : 0;
+        const int covered = int(read.coveredEnd[n] - from);
         const int span = beam.Rec().primary.endBar;
-        for (int offset = 0; offset <= span && bar + offset < m_barCount; ++offset) {
-            const TBarRead* at = Read(track, bar + offset);
-            for (const CBarItem* note : at->rhythm[item->GetVoice() & 7])
-                if (beam.Covers(*note, *read.trkBar, at->trkBar)) {
-                    ++covered;
-                    if (note->IsNote() && note->As<CRawNote>().HasNoStem() && !beam.HasNoStems() &&
-                        !beam.IsTremolo())
-                        Broken(bar + offset, track, item->GetVoice(), "beam",
-                               "the note at " + Where(*note) +
-                                   " is beamed but has no stem (the beam at " + Where(*item) +
-                                   (offset ? " of bar " + std::to_string(bar) : "") + ")");
-                }
+        for (std::size_t c = from; c < read.coveredEnd[n]; ++c) {
+            const auto& [note, offset] = read.covered[c];
+            if (note->IsNote() && note->As<CRawNote>().HasNoStem() && !beam.HasNoStems() &&
+                !beam.IsTremolo())
+                Broken(bar + offset, track, item->GetVoice(), "beam",
+                       "the note at " + Where(*note) + " is beamed but has no stem (the beam at " +
+                           Where(*item) + (offset ? " of bar " + std::to_string(bar) : "") + ")");
         }
         if (covered == 0) {
             Broken(bar, track, item->GetVoice(), "beam",
@@ -971,13 +1052,11 @@ void CChecker::CheckBeams(int track, int bar)
                        (span ? " of bar " + std::to_string(endBar) : "") + ")");
     }
     for (int voice = 0; voice < 8; ++voice)
-        for (const CBarItem* item : read.rhythm[voice]) {
+        for (std::size_t n = 0; n < read.rhythm[voice].size(); ++n) {
+            const CBarItem* item = read.rhythm[voice][n];
             if (!item->As<CRawHead>().IsBeamed())
                 continue;
-            int beams = 0;
-            for (const auto& [other, b] : read.reachingBeams)
-                if (other->As<CBeam>().Covers(*item, *Read(track, b)->trkBar, read.trkBar))
-                    ++beams;
+            const int beams = read.coveringBeams[voice][n];
             if (beams != 1)
                 Broken(bar, track, voice, "beam",
                        KindName(*item) + " at " + Where(*item) + " is beamed but lies under " +
@@ -996,23 +1075,23 @@ void CChecker::CheckLyrics(int track, int bar)
             continue;
         const TLyricRec& rec = item->As<CLyric>().Rec();
         const int voice = item->GetVoice();
-        const std::string what = "the syllable at " + Where(*item);
+        const auto what = [&] { return "the syllable at " + Where(*item); };
         const CLyricLine* verse = rec.verse >= 0 && rec.verse < m_score.GetLyricLineCount()
                                       ? m_score.GetLyricLine(rec.verse)
                                       : nullptr;
         if (!verse)
             Broken(bar, track, voice, "lyric",
-                   what + " names verse " + std::to_string(rec.verse) + " of " +
+                   what() + " names verse " + std::to_string(rec.verse) + " of " +
                        std::to_string(m_score.GetLyricLineCount()));
         else if (!verse->HasSyllables() || !verse->GetSyllable(rec.syllable))
             Broken(bar, track, voice, "lyric",
-                   what + " names syllable " + std::to_string(rec.syllable) + " of a verse with " +
+                   what() + " names syllable " + std::to_string(rec.syllable) + " of a verse with " +
                        std::to_string(verse->HasSyllables() ? verse->Rec().syllableCount : 0));
         const std::vector<CBarItem*>& rhythm = read.rhythm[voice & 7];
-        if (std::none_of(rhythm.begin(), rhythm.end(), [&](const CBarItem* note) {
+        if (m_notes && std::none_of(rhythm.begin(), rhythm.end(), [&](const CBarItem* note) {
                 return note->Rec().position == item->Rec().position;
             }))
-            Note(bar, track, voice, "lyric", what + " has no note or rest of its voice there");
+            Note(bar, track, voice, "lyric", what() + " has no note or rest of its voice there");
     }
 }
 
@@ -1025,9 +1104,9 @@ std::string TScoreFinding::Format() const
            ": " + details;
 }
 
-CScoreCheck::CScoreCheck(const CScore& score)
+CScoreCheck::CScoreCheck(const CScore& score, EScope scope)
 {
-    CChecker(score, m_findings).Run();
+    CChecker(score, scope == EScope::kAll, m_findings).Run();
 }
 
 int CScoreCheck::CountBroken() const

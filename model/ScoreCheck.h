@@ -63,8 +63,14 @@ struct TScoreFinding
 class CScoreCheck
 {
 public:
+    enum class EScope
+    {
+        kAll,        // the broken rules and the notes
+        kBrokenOnly, // the broken rules alone (a check between steps, which only the rules stop)
+    };
+
     // Checks the score at once.
-    explicit CScoreCheck(const CScore& score);
+    explicit CScoreCheck(const CScore& score, EScope scope = EScope::kAll);
 
     const std::vector<TScoreFinding>& GetFindings() const { return m_findings; }
     int CountBroken() const;

@@ -1,6 +1,8 @@
 #include "platform/File.h"
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -71,6 +73,12 @@ bool CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         return false;
     }
     m_path = fileName;
+    // A file only read keeps its length: it is taken once, here.
+    m_readLength = -1;
+    struct stat status = {};
+    if (std::strcmp(mode, "rb") == 0 && fstat(fileno(m_stream), &status) == 0 &&
+        S_ISREG(status.st_mode))
+        m_readLength = int64_t(status.st_size);
     return true;
 }
 
@@ -125,6 +133,9 @@ uint64_t CFile::GetLength() const
 {
     if (!m_stream)
         RaiseFileError(CFileException::genericException);
+    // Seeking to the end and back would throw away what the stream has read ahead.
+    if (m_readLength >= 0)
+        return static_cast<uint64_t>(m_readLength);
     off_t position = ftello(m_stream);
     if (position < 0 || fseeko(m_stream, 0, SEEK_END) != 0)
         RaiseFileError(CFileException::badSeek);

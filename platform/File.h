@@ -69,4 +69,5 @@ protected:
 private:
     std::FILE* m_stream = nullptr; // null while closed
     std::string m_path;
+    int64_t m_readLength = -1; // a regular file opened for reading alone: its length
 };

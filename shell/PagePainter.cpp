@@ -63,6 +63,38 @@ private:
     TEngraverSettings* m_engraver;
 };
 
+// Draws nothing: a page drawn on it runs through its drawing without the cost of its pixels.
+// The surface, its clip and the measuring of text are those of the image it is given.
+class CPixellessDC final : public CPainterDC
+{
+public:
+    explicit CPixellessDC(QImage* image) : CPainterDC(image) {}
+
+protected:
+    void DeviceLine(POINT, POINT) override {}
+    void DevicePolyline(const std::vector<POINT>&) override {}
+    void DeviceBezier(const std::vector<POINT>&) override {}
+    void DeviceArc(const RECT&, POINT, POINT) override {}
+    void DeviceRectangle(const RECT&) override {}
+    void DeviceEllipse(const RECT&) override {}
+    void DeviceRoundRect(const RECT&, int, int) override {}
+    void DevicePolygon(const std::vector<POINT>&) override {}
+    void DeviceFillRects(const std::vector<RECT>&, COLORREF) override {}
+    void DeviceInvertRect(const RECT&) override {}
+    void DevicePatBlt(const RECT&, DWORD) override {}
+    void DeviceText(POINT, UINT, std::string_view, UINT, const RECT*, const int*) override {}
+    void DevicePath(const std::vector<TPathElement>&, bool, bool, bool) override {}
+    // What the image's copy answers: false only for a source without pixels.
+    bool DeviceBlt(const RECT&, CDC* source, const RECT&, DWORD) override
+    {
+        auto* painterSource = dynamic_cast<CPainterDC*>(source);
+        const QImage* sourceImage = painterSource ? painterSource->GetImage() : nullptr;
+        return sourceImage && !sourceImage->isNull();
+    }
+    bool DeviceScroll(const RECT&, int, int) override { return true; }
+    void DeviceSetPixel(POINT, COLORREF) override {}
+};
+
 } // namespace
 
 void CPagePainter::DrawPage(int pageIndex, const RECT& update) const
@@ -116,6 +148,28 @@ QImage CPagePainter::PaintImage(int pageIndex) const
         PaintArea(dc, pageIndex, sheet, sheet);
     }
     return image;
+}
+
+void CPagePainter::DrawWithoutPixels() const
+{
+    // One image for the pages while the paper keeps its size, kept for the next call: nothing
+    // is drawn on it, and a new one costs more than a page's drawing. (Drawing a page may change
+    // the score's pages: their count is read again after each.)
+    static thread_local QImage image;
+    for (int page = 0; page < m_document.GetScore().GetPageCount(); ++page) {
+        const RECT sheet = m_document.GetZoomedPaper().GetPaperRect();
+        if (image.width() != int(sheet.right) || image.height() != int(sheet.bottom)) {
+            image = QImage(int(sheet.right), int(sheet.bottom), QImage::Format_RGB32);
+            if (!image.isNull())
+                image.fill(Qt::white);
+        }
+        if (image.isNull())
+            continue;
+        CPixellessDC dc(&image);
+        CArtist artist;
+        CArtistInForce inForce(artist);
+        PaintArea(dc, page, sheet, sheet);
+    }
 }
 
 void CPagePainter::PrintSheet(CDC& dc, int pageIndex, const TSheet& sheet) const

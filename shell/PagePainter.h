@@ -42,6 +42,11 @@ public:
     // no such page.
     QImage PaintImage(int pageIndex) const;
 
+    // Every page drawn as PaintImage draws it, with every step of the drawing and all that
+    // drawing refreshes in the score (the staves' sizes it keeps), but no pixel made: text is
+    // measured on an image of the zoomed paper as there, and nothing reads a page's pixels back.
+    void DrawWithoutPixels() const;
+
     // What one printed sheet shows of a page: the dots per inch the page's points are mapped to
     // (the printer's, already reduced or enlarged by the print scale), the part of the page that
     // lands on the sheet and the page point at the sheet's top left corner (points).

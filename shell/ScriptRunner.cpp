@@ -160,7 +160,7 @@ bool CScriptRunner::CheckScore(const TScriptLine& line)
     CZinDoc* document = m_target.GetActiveDocument();
     if (!document)
         return true;
-    const CScoreCheck check(document->GetScore());
+    const CScoreCheck check(document->GetScore(), CScoreCheck::EScope::kBrokenOnly);
     const TScoreFinding* broken = check.GetFirstBroken();
     if (!broken)
         return true;
@@ -328,9 +328,7 @@ bool CScriptRunner::Run(const TScriptLine& line, std::string& why)
         CZinDoc* document = nullptr;
         if (!NeedDocument(document, why))
             return false;
-        const CPagePainter painter(*document);
-        for (int page = 0; page < document->GetScore().GetPageCount(); ++page)
-            painter.PaintImage(page);
+        CPagePainter(*document).DrawWithoutPixels();
         return true;
     }
     }

@@ -138,6 +138,11 @@ TEST_F(ScoreCheckTest, EachBrokenRuleIsReportedAtItsPlace)
         EXPECT_EQ(broken.front().rule, c.rule) << broken.front().Format();
         EXPECT_EQ(broken.front().bar, c.bar) << broken.front().Format();
         EXPECT_EQ(broken.front().track, 0);
+        // A check for the broken rules alone (as between script steps) finds the same ones.
+        const CScoreCheck brokenOnly(Score(), CScoreCheck::EScope::kBrokenOnly);
+        ASSERT_EQ(brokenOnly.GetFindings().size(), broken.size()) << brokenOnly.Report();
+        for (std::size_t n = 0; n < broken.size(); ++n)
+            EXPECT_EQ(brokenOnly.GetFindings()[n].Format(), broken[n].Format());
     }
 }
 
@@ -157,6 +162,7 @@ TEST_F(ScoreCheckTest, FullVoicesAndNotesOverOthersAreNotesNotBrokenRules)
                   std::to_string(Items(0, 1)[1]->Rec().position) +
                   " starts before Note at time 0 pos " +
                   std::to_string(Items(0, 1)[0]->Rec().position) + " ends\n");
+    EXPECT_TRUE(CScoreCheck(Score(), CScoreCheck::EScope::kBrokenOnly).GetFindings().empty());
 }
 
 // A whole rest alone in its voice stands in the middle of the bar whatever its time: a clef after

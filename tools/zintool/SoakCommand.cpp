@@ -9,10 +9,12 @@
 
 #include <QApplication>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -64,6 +66,12 @@ int RunSoakCommand(int argc, char** argv)
             return PrintUsage();
         }
     }
+
+    // Memory given back stays with the program for what it takes next: each step frees and
+    // takes page images and whole copies of the score, and fresh pages from the system cost
+    // more than the work done on them.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
 
     // Presses go through page panes, which are widgets.
     std::unique_ptr<QApplication> app;

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,13 +36,14 @@ constexpr const char* kReplaySave = "soak-check.zin";
 
 bool ReadFile(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    return true;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0))
+        return false;
+    bytes.resize(std::size_t(size));
+    return bool(in.read(bytes.data(), size)) && in.peek() == std::ifstream::traits_type::eof();
 }
 
 // The word as a shell reads it back.
@@ -195,7 +195,8 @@ CSoakRun::TFailure CSoakRun::CheckUndo(std::vector<std::vector<std::string>>& li
             }
             if (result.outcome == EOutcome::kBrokenRule) {
                 lines.push_back(line.front());
-                const CScoreCheck check(m_target.GetDocument()->GetScore());
+                const CScoreCheck check(m_target.GetDocument()->GetScore(),
+                                        CScoreCheck::EScope::kBrokenOnly);
                 return TFailure{EFailure::kBrokenRule, RuleOf(check.GetFirstBroken()),
                                 std::string("after ") + what + ": " + result.error};
             }
@@ -245,7 +246,7 @@ CSoakRun::TFailure CSoakRun::CheckReopen(const std::string& saved)
         return {EFailure::kReopen, "", "the saved score cannot be opened again"};
     reopened.Activate();
     TFailure failure;
-    const CScoreCheck check(reopened.GetScore());
+    const CScoreCheck check(reopened.GetScore(), CScoreCheck::EScope::kBrokenOnly);
     const std::string again = m_savePath + ".again.zin";
     std::string bytes;
     if (const TScoreFinding* broken = check.GetFirstBroken())
@@ -302,7 +303,7 @@ CSoakRun::TFailure CSoakRun::Play(const std::vector<TPlayed>* fixed, std::vector
             played.push_back(TPlayed{step, chunk});
         }
         if (result.outcome == EOutcome::kBrokenRule) {
-            const CScoreCheck check(document.GetScore());
+            const CScoreCheck check(document.GetScore(), CScoreCheck::EScope::kBrokenOnly);
             return {EFailure::kBrokenRule, RuleOf(check.GetFirstBroken()),
                     "step " + std::to_string(n + 1) + ": " + result.error};
         }
