@@ -438,7 +438,7 @@ struct CPainterDC::TGlyphBatch
     {
         QPen pen;
         bool shift = false; // half a unit right and down
-        QList<QLine> lines;
+        QList<QLineF> lines; // whole coordinates, handed to the page as they are
     };
     std::vector<TLineRun> lineRuns;
     QList<QRect> rects; // filled in the marks' colour (a printed barline)
@@ -1090,7 +1090,7 @@ bool CPainterDC::QueueLine(POINT from, POINT to)
         lines.run = int(run - batch.lineRuns.begin());
     }
     batch.lineRuns[std::size_t(lines.run)].lines.append(
-        QLine(int(from.x), int(from.y), int(to.x), int(to.y)));
+        QLineF(int(from.x), int(from.y), int(to.x), int(to.y)));
     if (!batch.linePenIsLinesPen) {
         batch.linePen = lines.pen;
         batch.linePenIsLinesPen = true;
