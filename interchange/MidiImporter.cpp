@@ -508,10 +508,12 @@ void CMidiImporter::LayOut()
     // flowed only part of the way.
     if (!host.StepProgress())
         RaiseError(kErrCancelled);
-    if (m_table.optimize)
+    // The layout left every page's staff distances measured; hiding staves changes them.
+    if (m_table.optimize) {
         score.AutoHideStaves();
-    for (int16_t p = 0; p < score.GetPageCount(); ++p)
-        score.GetPage(p)->CalcStaffDistances();
+        for (int16_t p = 0; p < score.GetPageCount(); ++p)
+            score.GetPage(p)->CalcStaffDistances();
+    }
     score.FitPrintScale();
     score.RecalcLayout();
     if (!host.StepProgress())

@@ -405,6 +405,8 @@ public:
     int HitTestPageTexts(int x, int y, TScorePos& position);
 
 private:
+    // DeleteLine without numbering the score again: false when the system may not go.
+    bool RemoveLineRecord(int16_t index);
     // The wrap of RewrapFrom from rest.bar on; it stops where rest.waitingLine would begin
     // (never when that is negative). False when memory ran out.
     bool WrapBars(TRewrap& rest);

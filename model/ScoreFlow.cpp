@@ -356,8 +356,14 @@ CLine* CScore::InsertLineRecord(int16_t index)
 
 void CScore::DeleteLine(int16_t index)
 {
+    if (RemoveLineRecord(index))
+        Renumber();
+}
+
+bool CScore::RemoveLineRecord(int16_t index)
+{
     if (m_lineCount <= 1 || index < 0 || index >= m_lineCount)
-        return;
+        return false;
     IScoreFlowHost& host = GetScoreFlowHost();
     const int16_t p = GetLine(index)->Rec().pageIndex;
     if (CPage* page = GetPage(p)) {
@@ -369,7 +375,7 @@ void CScore::DeleteLine(int16_t index)
         host.SetCurrentPage(host.GetCurrentPage() - 1);
     m_lines->RemoveAt(index);
     UpdateCounts();
-    Renumber();
+    return true;
 }
 
 // ---- pages ------------------------------------------------------------------------------------
@@ -838,12 +844,12 @@ bool CScore::RecalcLayout()
     }
     entries.push_back({m_barCount, 0});
 
-    while (m_lineCount > systems) {
-        const int16_t before = m_lineCount;
-        DeleteLine(int16_t(m_lineCount - 1));
-        if (m_lineCount == before)
-            break;
-    }
+    // The surplus systems go from the end, and the score is numbered again once for all of them.
+    bool removed = false;
+    while (m_lineCount > systems && RemoveLineRecord(int16_t(m_lineCount - 1)))
+        removed = true;
+    if (removed)
+        Renumber();
     while (m_lineCount < systems)
         if (!InsertLineRecord(m_lineCount))
             return false;

@@ -163,6 +163,15 @@ const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026
                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// One byte of a text as the character it stands for (DecodeByte(IsSymbolFace(font), c) is the
+// character Decode gives for it).
+QChar DecodeByte(bool symbol, unsigned char c)
+{
+    if (!symbol && c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80] != 0)
+        return QChar(kCp1252High[c - 0x80]);
+    return QChar(c);
+}
+
 QString Decode(const LOGFONT& font, std::string_view text)
 {
     QString s;
@@ -338,9 +347,14 @@ struct CPainterDC::TTextFont
         bool looked = false;
         std::optional<QGlyphRun> run; // the glyph at the origin, when the face has it
         QRect bounds;                 // of its outline, from the origin (device units)
+        quint32 index = 0;            // the run's glyph
+        QChar character;              // the byte decoded in the font's encoding
+        int advance = -1;             // the character's width; -1 until it was asked for
     };
     QRawFont face;
     bool faceMade = false;
+    bool symbol = false; // the bytes are the font's own codes, never Windows-1252
+    bool symbolKnown = false;
     std::array<TGlyph, 256> glyphs;
 
     TTextFont(const LOGFONT& lf, bool aa, const QPaintDevice* paintDevice)
@@ -359,17 +373,37 @@ struct CPainterDC::TTextFont
         const TGlyph* glyph = LookUp(byte, character);
         return glyph ? &*glyph->run : nullptr;
     }
+    // The glyph of the byte drawn on its own, or null when it is drawn as text.
+    TGlyph* GlyphOfByte(unsigned char byte)
+    {
+        TGlyph& glyph = glyphs[byte];
+        if (glyph.looked)
+            return glyph.run ? &glyph : nullptr;
+        if (!symbolKnown) {
+            symbol = CPainterDC::IsSymbolFace(logFont);
+            symbolKnown = true;
+        }
+        return LookUp(byte, DecodeByte(symbol, byte));
+    }
+    // The width of a character GlyphOfByte gave.
+    int AdvanceOf(TGlyph& glyph)
+    {
+        if (glyph.advance < 0)
+            glyph.advance = metrics.horizontalAdvance(QString(glyph.character));
+        return glyph.advance;
+    }
     // The outline's bounds of a character GlyphOf gave a run for.
     const QRect& BoundsOf(unsigned char byte) const { return glyphs[byte].bounds; }
 
 private:
-    const TGlyph* LookUp(unsigned char byte, QChar character)
+    TGlyph* LookUp(unsigned char byte, QChar character)
     {
         if (logFont.lfUnderline || logFont.lfStrikeOut || logFont.lfEscapement != 0)
             return nullptr;
         TGlyph& glyph = glyphs[byte];
         if (!glyph.looked) {
             glyph.looked = true;
+            glyph.character = character;
             if (!faceMade) {
                 face = QRawFont::fromFont(font);
                 faceMade = true;
@@ -382,6 +416,7 @@ private:
                 glyph.run->setGlyphIndexes(indexes);
                 glyph.run->setPositions({QPointF(0, 0)});
                 glyph.bounds = face.boundingRect(indexes[0]).toAlignedRect();
+                glyph.index = indexes[0];
             }
         }
         return glyph.run ? &glyph : nullptr;
@@ -394,8 +429,8 @@ struct CPainterDC::TGlyphBatch
     QRawFont face;
     QColor color; // of the glyphs and lines waiting
     bool antialias = true;
-    QList<quint32> indexes;
-    QList<QPointF> positions; // device units, where each glyph's origin goes
+    std::vector<quint32> indexes;
+    std::vector<QPointF> positions; // device units, where each glyph's origin goes
     // The lines waiting, by pen (device units). A run of odd widths is centred on the pixels
     // by its transform, so that its lines keep whole coordinates: a page's text then writes each
     // point of them as a whole number instead of one with six decimals.
@@ -403,7 +438,7 @@ struct CPainterDC::TGlyphBatch
     {
         QPen pen;
         bool shift = false; // half a unit right and down
-        QList<QLine> lines;
+        QList<QLineF> lines; // whole coordinates, handed to the page as they are
     };
     std::vector<TLineRun> lineRuns;
     QList<QRect> rects; // filled in the marks' colour (a printed barline)
@@ -433,6 +468,23 @@ struct CPainterDC::TGlyphBatch
     // matter): the line drawn next then finds its pen set, and a printer's page does not write
     // the pen out once for the glyphs and again for the line.
     std::optional<QPen> linePen;
+    bool linePenIsLinesPen = false; // linePen is linesPen.pen as last set
+
+    // The pen the lines are queued with, made from the device context's pen while that stays
+    // the same (a score draws stem after stem with one pen).
+    struct TLinesPen
+    {
+        bool known = false;
+        LOGPEN from{};
+        int rop2 = 0;
+        bool antialiasFrom = false;
+        bool usable = false; // solid, drawn over what is there
+        QPen pen;
+        bool shift = false;
+        bool antialias = false;
+        int reach = 0; // how far the pen's strokes reach past the line (device units)
+        int run = -1;  // the index in lineRuns of the run with this pen; -1 when none yet
+    } linesPen;
 };
 
 CPainterDC::CPainterDC(QImage* image) : m_image(image) {}
@@ -585,6 +637,7 @@ bool CPainterDC::SetupPen(QPainter& painter, bool forShape)
     if (!m_glyphBatch)
         m_glyphBatch = std::make_unique<TGlyphBatch>();
     m_glyphBatch->linePen = setup.pen;
+    m_glyphBatch->linePenIsLinesPen = false;
     painter.setBrush(Qt::NoBrush);
     painter.setCompositionMode(setup.mode);
     UseRenderHint(painter, QPainter::Antialiasing, setup.antialias);
@@ -936,8 +989,8 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
         FlushGlyphs();
         m_textFont = std::make_unique<TTextFont>(s.logFont, m_antialias, device);
     }
-    const QString string = Decode(s.logFont, text);
-    const QGlyphRun* glyph = m_textFont->GlyphOf(static_cast<unsigned char>(text[0]), string[0]);
+    const auto byte = static_cast<unsigned char>(text[0]);
+    TTextFont::TGlyph* glyph = m_textFont->GlyphOfByte(byte);
     if (!glyph)
         return false;
     QPainter* painter = AcquirePainter();
@@ -948,9 +1001,9 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
     int x = at.x;
     int y = at.y;
     if ((align & TA_CENTER) == TA_CENTER)
-        x -= metrics.horizontalAdvance(string) / 2;
+        x -= m_textFont->AdvanceOf(*glyph) / 2;
     else if ((align & TA_CENTER) == TA_RIGHT)
-        x -= metrics.horizontalAdvance(string);
+        x -= m_textFont->AdvanceOf(*glyph);
     if ((align & TA_BASELINE) == TA_BOTTOM)
         y -= metrics.descent();
     else if ((align & TA_BASELINE) != TA_BASELINE)
@@ -961,8 +1014,7 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
           ((!m_glyphBatch->indexes.empty() && m_glyphBatch->font != m_textFont.get()) ||
            m_glyphBatch->color != color)) ||
          (!m_glyphBatch->Empty() && m_glyphBatch->antialias != m_antialias) ||
-         m_glyphBatch->NearFill(
-             m_textFont->BoundsOf(static_cast<unsigned char>(text[0])).translated(x, y))))
+         m_glyphBatch->NearFill(glyph->bounds.translated(x, y))))
         FlushGlyphs();
     if (!m_glyphBatch)
         m_glyphBatch = std::make_unique<TGlyphBatch>();
@@ -970,11 +1022,11 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
         m_glyphBatch->antialias = m_antialias;
     if (m_glyphBatch->indexes.empty()) {
         m_glyphBatch->font = m_textFont.get();
-        m_glyphBatch->face = glyph->rawFont();
+        m_glyphBatch->face = glyph->run->rawFont();
         m_glyphBatch->color = color;
     }
-    m_glyphBatch->indexes.append(glyph->glyphIndexes().front());
-    m_glyphBatch->positions.append(glyph->positions().front() + QPointF(x, y));
+    m_glyphBatch->indexes.push_back(glyph->index);
+    m_glyphBatch->positions.push_back(QPointF(x, y));
     return true;
 }
 
@@ -984,39 +1036,65 @@ bool CPainterDC::QueueLine(POINT from, POINT to)
     // colour over what is there. Only level and upright lines wait: a viewer snaps a thin path of
     // such lines to whole pixels, but draws one that holds a sloped line at its true width, so a
     // sloped line in a run would make the straight ones beside it look fainter.
-    if (!IsPrinting() || GetImage() || GetState().clipped || (from.x != to.x && from.y != to.y))
+    const TState& state = GetState();
+    if (!IsPrinting() || GetImage() || state.clipped || (from.x != to.x && from.y != to.y))
         return false;
-    TPenSetup setup;
-    if (!MakePen(false, setup) || setup.mode != QPainter::CompositionMode_SourceOver ||
-        setup.pen.style() != Qt::SolidLine)
+    if (!m_glyphBatch)
+        m_glyphBatch = std::make_unique<TGlyphBatch>();
+    TGlyphBatch::TLinesPen& lines = m_glyphBatch->linesPen;
+    if (!lines.known || lines.rop2 != state.rop2 || lines.antialiasFrom != m_antialias ||
+        std::memcmp(&lines.from, &state.logPen, sizeof(LOGPEN)) != 0) {
+        TPenSetup setup;
+        lines.usable = MakePen(false, setup) &&
+                       setup.mode == QPainter::CompositionMode_SourceOver &&
+                       setup.pen.style() == Qt::SolidLine;
+        lines.known = true;
+        lines.from = state.logPen;
+        lines.rop2 = state.rop2;
+        lines.antialiasFrom = m_antialias;
+        lines.run = -1;
+        m_glyphBatch->linePenIsLinesPen = false;
+        if (lines.usable) {
+            lines.pen = setup.pen;
+            lines.shift = setup.shift;
+            lines.antialias = setup.antialias;
+            lines.reach = int(std::ceil(setup.pen.widthF() / 2)) + (setup.shift ? 1 : 0);
+        }
+    }
+    if (!lines.usable)
         return false;
     QPainter* painter = AcquirePainter();
     if (!painter)
         return true; // nothing is drawn outside a page
     ReleasePainter(painter);
-    if (!m_glyphBatch)
-        m_glyphBatch = std::make_unique<TGlyphBatch>();
-    const int reach = int(std::ceil(setup.pen.widthF() / 2)) + (setup.shift ? 1 : 0);
-    if ((!m_glyphBatch->MarksEmpty() && m_glyphBatch->color != setup.pen.color()) ||
-        (!m_glyphBatch->Empty() && m_glyphBatch->antialias != setup.antialias) ||
+    const int reach = lines.reach;
+    if ((!m_glyphBatch->MarksEmpty() && m_glyphBatch->color != lines.pen.color()) ||
+        (!m_glyphBatch->Empty() && m_glyphBatch->antialias != lines.antialias) ||
         m_glyphBatch->NearFill(QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
                                      QPoint(std::max(from.x, to.x), std::max(from.y, to.y)))
                                    .adjusted(-reach, -reach, reach, reach)))
         FlushGlyphs();
     TGlyphBatch& batch = *m_glyphBatch;
     if (batch.Empty())
-        batch.antialias = setup.antialias;
+        batch.antialias = lines.antialias;
     if (batch.MarksEmpty())
-        batch.color = setup.pen.color();
-    auto run = std::find_if(batch.lineRuns.begin(), batch.lineRuns.end(),
-                            [&setup](const TGlyphBatch::TLineRun& r) {
-                                return r.shift == setup.shift && r.pen == setup.pen;
-                            });
-    if (run == batch.lineRuns.end())
-        run = batch.lineRuns.insert(batch.lineRuns.end(),
-                                    TGlyphBatch::TLineRun{setup.pen, setup.shift, {}});
-    run->lines.append(QLine(int(from.x), int(from.y), int(to.x), int(to.y)));
-    batch.linePen = setup.pen;
+        batch.color = lines.pen.color();
+    if (lines.run < 0) {
+        auto run = std::find_if(batch.lineRuns.begin(), batch.lineRuns.end(),
+                                [&lines](const TGlyphBatch::TLineRun& r) {
+                                    return r.shift == lines.shift && r.pen == lines.pen;
+                                });
+        if (run == batch.lineRuns.end())
+            run = batch.lineRuns.insert(batch.lineRuns.end(),
+                                        TGlyphBatch::TLineRun{lines.pen, lines.shift, {}});
+        lines.run = int(run - batch.lineRuns.begin());
+    }
+    batch.lineRuns[std::size_t(lines.run)].lines.append(
+        QLineF(int(from.x), int(from.y), int(to.x), int(to.y)));
+    if (!batch.linePenIsLinesPen) {
+        batch.linePen = lines.pen;
+        batch.linePenIsLinesPen = true;
+    }
     return true;
 }
 
@@ -1056,8 +1134,8 @@ void CPainterDC::FlushGlyphs()
                                                                       : QPen(batch.color));
             QGlyphRun run;
             run.setRawFont(batch.face);
-            run.setGlyphIndexes(batch.indexes);
-            run.setPositions(batch.positions);
+            run.setGlyphIndexes(QList<quint32>(batch.indexes.begin(), batch.indexes.end()));
+            run.setPositions(QList<QPointF>(batch.positions.begin(), batch.positions.end()));
             painter->drawGlyphRun(QPointF(0, 0), run);
         }
         if (!batch.fills.empty()) {
@@ -1078,6 +1156,7 @@ void CPainterDC::DropGlyphs()
     m_glyphBatch->indexes.clear();
     m_glyphBatch->positions.clear();
     m_glyphBatch->lineRuns.clear();
+    m_glyphBatch->linesPen.run = -1;
     m_glyphBatch->rects.clear();
     m_glyphBatch->ClearFills();
     m_glyphBatch->font = nullptr;
