@@ -1,5 +1,5 @@
-// Edits through zintool edit on jump marks, endings, symbols and beams whose undo gives the bytes
-// before them back (the score checker runs after every step of a test run).
+// Edits through zintool edit on jump marks, endings, symbols, beams and octave lines whose undo
+// gives the bytes before them back (the score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "ToolRun.h"
 #include "editing/CommandIds.h"
@@ -7,6 +7,7 @@
 #include "editing/MultiBarTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RecalcLayoutTask.h"
+#include "editing/notes/AddOttavaTask.h"
 #include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/FlipTask.h"
 #include "editing/notes/GraceTask.h"
@@ -125,6 +126,24 @@ TEST_F(UndoBytesSoundness5, ATaskOnANoteOfABeamKeepsEveryBarOfTheBeam)
          "--select 0-0:2-2:0-240" + Command(CGraceTask::kMenuCommand), 1},
         {"sharps to flats in the tremolo's last bar", Path("single.zin"), tremolo,
          "--select 0-0:2-2" + Command(CEnharmonicTask::kSharpsToFlats), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A click on an octave line that does not move it changes nothing: it held a part that reaches its
+// bar's end back from that end, in a bar no task keeps, and the next task's undo left it there.
+TEST_F(UndoBytesSoundness5, AClickOnAnOctaveLineLeavesItsPartsAlone)
+{
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    const std::string line = "--fill '0 1: " + quarters + " --fill '0 2: " + quarters +
+                             " --fill '0 3: " + quarters + " --select 0-0:1-3" +
+                             Command(CAddOttavaTask::kAdd8va);
+    const std::string note = " --tool 903:5 --click 0:6:0:0";
+    const UndoCase kCases[] = {
+        {"a click on its middle part, then a note", "", line,
+         "--tool 900:0 --click 0:2:960:11" + note, 1},
+        {"a click on its first part, then a note", "", line,
+         "--tool 900:0 --click 0:1:960:11" + note, 1},
     };
     ExpectBytesBack(kCases);
 }
