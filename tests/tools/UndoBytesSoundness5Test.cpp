@@ -100,8 +100,8 @@ TEST_F(UndoBytesSoundness5, NotesToRestsKeepsTheLaterBarsOfTheirBeams)
 }
 
 // A task on a note of a beam that runs across bars (stems turned or reset, a grace note made, the
-// notes respelled) lays the beam out again, and the beam sets its notes in every bar it lies
-// across and its own record in the bar that holds it: the bars the selection did not hold were
+// notes respelled, a head set) lays the beam out again, and the beam sets its notes in every bar it
+// lies across and its own record in the bar that holds it: the bars the selection did not hold were
 // not kept, and undo did not give them back.
 TEST_F(UndoBytesSoundness5, ATaskOnANoteOfABeamKeepsEveryBarOfTheBeam)
 {
@@ -126,6 +126,10 @@ TEST_F(UndoBytesSoundness5, ATaskOnANoteOfABeamKeepsEveryBarOfTheBeam)
          "--select 0-0:2-2:0-240" + Command(CGraceTask::kMenuCommand), 1},
         {"sharps to flats in the tremolo's last bar", Path("single.zin"), tremolo,
          "--select 0-0:2-2" + Command(CEnharmonicTask::kSharpsToFlats), 1},
+        {"a new head on the first note of a tremolo over two bars", "",
+         "--tool 903:6 --click 0:1:0:-9 --tool 903:4 --click 0:2:0:-1 --select 0-0:1-2:0-240" +
+             Command(kCmdTremoloEighths),
+         "--tool 907:5 --select 0-0:0-1" + Command(kCmdSetNoteHead), 1},
     };
     ExpectBytesBack(kCases);
 }
