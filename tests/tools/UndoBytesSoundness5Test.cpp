@@ -151,3 +151,20 @@ TEST_F(UndoBytesSoundness5, AClickOnAnOctaveLineLeavesItsPartsAlone)
     };
     ExpectBytesBack(kCases);
 }
+
+// A paste clears what stood where it goes; an octave line's part there goes with the parts in the
+// later bars, and those bars are kept for undo with the pasted ones (undo left the line cut).
+TEST_F(UndoBytesSoundness5, APasteOverAnOctaveLineKeepsItsLaterParts)
+{
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    std::string filled;
+    for (const char* bar : {"1", "2", "3", "4", "5", "8"})
+        filled += std::string(" --fill '0 ") + bar + ": " + quarters;
+    const std::string line = filled + " --select 0-0:1-5" + Command(CAddOttavaTask::kAdd8va) +
+                             " --select 0-0:8-8" + Command(kCmdCopy);
+    const UndoCase kCases[] = {
+        {"a bar pasted over its second part", "", line, "--cursor 0:2:0" + Command(kCmdPaste), 1},
+        {"a bar pasted over its first part", "", line, "--cursor 0:1:0" + Command(kCmdPaste), 1},
+    };
+    ExpectBytesBack(kCases);
+}
