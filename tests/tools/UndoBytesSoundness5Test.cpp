@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 class UndoBytesSoundness5 : public UndoBytesFixture
@@ -165,6 +166,25 @@ TEST_F(UndoBytesSoundness5, APasteOverAnOctaveLineKeepsItsLaterParts)
     const UndoCase kCases[] = {
         {"a bar pasted over its second part", "", line, "--cursor 0:2:0" + Command(kCmdPaste), 1},
         {"a bar pasted over its first part", "", line, "--cursor 0:1:0" + Command(kCmdPaste), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// Respelling a note of a beam held by an earlier bar lays the beam out in that bar when the voice
+// is done: the mark it left there waited for the next task that laid out the bar (a new value in
+// another track), which changed the stems of a bar it had not kept.
+TEST_F(UndoBytesSoundness5, ARespelledNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiting)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/careless_perc_redfarn.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const std::string respelled = "--tool 900:0 --click 0:0:240:6" + Command(kCmdDeleteTrack) +
+                                  " --select 2-2:2-4:480-720" + Command(kCmdTremoloEighths) +
+                                  " --select 2-2:4-4:0-240" +
+                                  Command(CEnharmonicTask::kSharpsToFlats);
+    const UndoCase kCases[] = {
+        {"quarters in the first track's bars 1-2", song, respelled,
+         "--select 0-0:1-2" + Command(kCmdDurationFirst + 4), 1},
     };
     ExpectBytesBack(kCases);
 }
