@@ -188,3 +188,71 @@ TEST_F(UndoBytesSoundness5, ARespelledNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiti
     };
     ExpectBytesBack(kCases);
 }
+
+// A multi-measure rest drawn in a bar too narrow for its ends' inset draws them closer, but its
+// record keeps the inset: the drawing wrote the narrower inset back, in a bar a key change inside
+// the rest's span made narrower without any task keeping it for undo. The steps a random run cut
+// down to (seven tracks, a rest over bars 2-4, eight bars a system).
+TEST_F(UndoBytesSoundness5, DrawingAMultiBarRestLeavesItsInsetAlone)
+{
+    const std::string steps =
+        "--select 1-1:11-11 --tool 903:11 --click 1:1:480:3 --cursor 0:5:480 --command 33008 "
+        "--select 0-0:4-7 --command 4120 ctrl --tool 903:5 --click 0:1:240:-4 --tool 903:3 "
+        "--click 0:10:960:-3 --select 0-0:1-1 --command 35204 --select 0-0:0-0:240-480 --select "
+        "0-0:2-4 --command 1023 --command 57643 --command 57643 --command 57643 --command 57643 "
+        "--command 57643 --command 57643 --command 57643 --command 57644 --command 57644 "
+        "--command 57644 --command 57644 --command 57644 --command 57644 --command 57644 "
+        "--select 0-0:0-1 --command 35702 --tool 901:0 --click 0:0:0:-6 --tool 911:9 --click "
+        "0:7:960:-7 --cursor 0:2:480 --answer 259 3=3 ok --command 34010 --tool 900:0 --click "
+        "0:0:0:-1 --answer 237 3=1 5=1 cancel --command 34000 --tool 906:15 --click 0:11:0:0 "
+        "--command 57643 --command 57643 --command 57643 --command 57644 --command 57644 "
+        "--command 57644 --tool 900:0 --click 0:9:960:-5 --select 0-0:1-1 --command 4323 --tool "
+        "900:0 --click 0:2:1200:2 --answer 242 5=0 6=1 ok --command 33006 --tool 911:4 --click "
+        "0:9:960:5 --select 0-0:3-3 --tool 903:3 --click 0:1:1440:6 --tool 900:0 --click "
+        "0:1:480:-4 --answer 236 3=1 ok --command 34001 --cursor 0:10:480 --tool 903:6 --click "
+        "0:4:480:7 --tool 903:6 --click 0:4:0:-8 --tool 914:8 --click 0:10:960:-5 --tool 903:2 "
+        "--click 0:0:1440:-4 --command 57643 --command 57643 --command 57643 --command 57643 "
+        "--command 57643 --command 57643 --command 57643 --command 57643 --command 57644 "
+        "--command 57644 --command 57644 --command 57644 --command 57644 --command 57644 "
+        "--command 57644 --command 57644 --select 0-0:4-5:0-1200 --command 4909 --select "
+        "0-0:0-2 --command 35700 --tool 903:4 --click 0:10:1440:4 --tool 903:2 --click 0:4:0:-9 "
+        "--cursor 0:1:960 --answer 239 3=1 4=1 5=1 6=6 7=0 ok --command 33002 --command 57643 "
+        "--command 57643 --command 57643 --command 57643 --command 57643 --command 57644 "
+        "--command 57644 --command 57644 --command 57644 --command 57644 --tool 903:5 --click "
+        "0:1:480:-8/alt --cursor 0:9:1440 --answer 303 4=1 8=1 ok --command 33007 --tool 903:5 "
+        "--click 2:4:480:-7/ctrl --select 1-1:0-0 --cursor 2:1:1440 --command 33008 --tool "
+        "900:0 --tool 919:2 --click 1:3:480:-7 --tool 903:3 --select 0-0:0-3 --command 4904 "
+        "--tool 903:6 --click 1:3:960:7 --tool 903:3 --click 1:3:480:8 --tool 903:2 --click "
+        "1:5:0:0 --command 57643 --command 57643 --command 57643 --command 57643 --command "
+        "57643 --command 57643 --command 57643 --command 57643 --command 57643 --command 57644 "
+        "--command 57644 --command 57644 --command 57644 --command 57644 --command 57644 "
+        "--command 57644 --command 57644 --command 57644 --tool 915:7 --click 1:1:240:2 --tool "
+        "900:0 --tool 903:4 --select 1-1:2-2:240-1440 --select 2-2:5-5 --command 1007 --select "
+        "4-4:2-2 --tool 903:6 --click 4:3:1680:6 --select 0-0:0-0 --command 57643 --command "
+        "57643 --command 57643 --command 57644 --command 57644 --command 57644 --select 1-1:0-0 "
+        "--select 2-2:3-3 --command 4005 --cursor 3:0:0 --answer 202 '3=Soak 272' ok --command "
+        "33015 --select 0-3:3-5 --command 1004 --command 57643 --command 57643 --command 57644 "
+        "--command 57644 --select 4-4:4-5:0-240 --command 1008 --select 2-2:4-4 --select "
+        "4-4:5-5:240-960 --tool 919:2 --click 1:3:480:3 --select 1-1:1-1:240-480 --command 1001 "
+        "--command 57643 --command 57643 --command 57643 --command 57644 --command 57644 "
+        "--command 57644 --select 3-3:0-0:0-720 --tool 903:15 --click 4:2:1440:-8 --select "
+        "0-4:5-5:480-960 --command 57643 --command 57644 --tool 904:7 --tool 903:11 --click "
+        "4:4:0:0 --select 4-4:8-10 --command 35905 --tool 914:3 --click 3:0:240:-9 --select "
+        "1-1:4-7 --tool 901:0 --select 1-1:5-5:0-960 --tool 900:0 --click 1:3:1200:9 --answer "
+        "303 6=1 9=1 ok --command 33007 --cursor 1:4:0 --answer 303 5=1 8=1 ok --command 33007 "
+        "--tool 903:4 --click 5:1:960:4 --tool 903:3 --click 3:2:0:8 --command 57643 --command "
+        "57643 --command 57643 --command 57643 --command 57643 --command 57644 --command 57644 "
+        "--command 57644 --command 57644 --command 57644 --select 0-4:2-3 --tool 903:2 --click "
+        "2:5:480:-4 --select 4-4:7-7 --command 4324 --tool 900:0 --click 3:9:240:9 --answer 236 "
+        "3=2 ok --command 34001 --select 5-5:5-5 --tool 903:6 --click 1:4:0:-6 --command 57643 "
+        "--command 57643 --command 57643 --command 57643 --command 57644 --command 57644 "
+        "--command 57644 --command 57644 --tool 903:3 --tool 900:0 --click 2:2:960:-4 --select "
+        "5-5:3-3 --command 35906 --select 0-0:4-4 --command 35902 --tool 903:4 --click 3:5:0:4 "
+        "--select 1-1:7-7 --command 4123 --tool 911:11 --click 5:4:480:0 --command 57643 "
+        "--command 57644";
+    const UndoCase kCases[] = {
+        {"a key change in the rest's third bar", "", steps,
+         "--tool 900:0 --click 3:3:960:9 --answer 238 scroll:14=5 7=1 ok" + Command(kCmdSetKey), 1},
+    };
+    ExpectBytesBack(kCases);
+}
