@@ -100,13 +100,11 @@ void CMultiRestHandler::GetAnchorPoints(CBarItem& item, POINT& start, POINT& end
     int right = bar->GetRight() - r;
 
     // The ends come inwards by the inset, but the bar between them keeps at least one spacing.
-    // The record keeps the inset it was given: a bar laid out narrower (a key change in a bar the
-    // rest stands for) draws it shorter without a change that no task would keep for undo.
-    int16_t fitted = rest.Rec().inset;
-    int inset = rest.ToDeviceUnits(fitted);
-    while (fitted > 0 && right - left - 2 * inset < s) {
-        --fitted;
-        inset = rest.ToDeviceUnits(fitted);
+    TMultiRestRec& rec = rest.Rec();
+    int inset = rest.ToDeviceUnits(rec.inset);
+    while (rec.inset > 0 && right - left - 2 * inset < s) {
+        --rec.inset;
+        inset = rest.ToDeviceUnits(rec.inset);
     }
     left += inset;
     right -= inset;
