@@ -383,6 +383,12 @@ void COttavaHandler::EndDrag(CScoreItem& item, TDragInfo* drag) const
     // into another bar or track away from the rest of its chain. It only shows again; a sideways
     // drag then builds it over its new bars.
     item.As<CBarItem>().Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
+    // A click that did not move the line changes nothing: a part that reaches its bar's end keeps
+    // its end there (no task keeps the bar for a click).
+    if (!HasDragMoved(drag)) {
+        InvalidateLine(item);
+        return;
+    }
     COttava& ottava = Ottava(item);
     TOttavaRec& rec = ottava.Rec();
     if (GetMarkHost().RebuildOttava(ottava, drag))

@@ -547,6 +547,15 @@ void CPasteTask::ClearDestination(int32_t span)
                     continue;
                 if (!item->IsData())
                     item->Invalidate();
+                // An octave line goes with its parts in the later bars: they are kept for undo.
+                if (item->IsOttava()) {
+                    int firstOfLine = b;
+                    int lastOfLine = b;
+                    item->GetBarRange(firstOfLine, lastOfLine, *store);
+                    for (int later = b + 1; later <= lastOfLine; ++later)
+                        SaveTrackBar(j, int16_t(later));
+                    store->MakeCurrent();
+                }
                 item->MarkDeleted();
                 if (item->IsNoteOrRest())
                     m_clearedLastBar = std::max(m_clearedLastBar, b);

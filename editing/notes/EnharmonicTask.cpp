@@ -49,7 +49,12 @@ void CEnharmonicTask::DoItem()
     if (note.IsBeamed())
         if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
             KeepBeamBars(*beam, *gFoundTrkBar);
-            beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+            // A beam held by an earlier bar is laid out there when the voice is done: the mark
+            // left on it would wait for whatever task next lays out that bar.
+            if (gFoundTrkBar != m_trkBar)
+                KeepEarlierBeam(*beam, *gFoundTrkBar);
+            else
+                beam->CBarItem::Rec().workFlags |= kWorkRelayout;
         }
 }
 
@@ -59,5 +64,6 @@ void CEnharmonicTask::EndVoice()
         return;
     SetChanged(false);
     m_trkBar->RebeamMarked(0);
+    RefitEarlierBeams();
     m_trkBar->SetAccidentals();
 }

@@ -5,6 +5,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
 #include "notation/RawNote.h"
 #include "resources/CommandIds.h"
 
@@ -41,6 +42,10 @@ void CHeadTask::DoItem()
     if (!item.IsNote())
         return;
     auto& note = item.As<CRawNote>();
+    // Laid out again, the note's beam sets the stems of all its notes, in every bar it reaches.
+    if (note.IsBeamed())
+        if (CBeam* beam = m_trkBar->FindBeamOf(note))
+            KeepBeamBars(*beam, *gFoundTrkBar);
     const bool drums = m_track && m_track->IsPercussion();
     // A fret number on a tablature string sounds that fret: the head plays what it shows.
     const bool fret = m_track && m_track->IsTablature() && m_value >= kHeadFirstFret &&

@@ -1,5 +1,5 @@
-// Edits through zintool edit on jump marks, endings, symbols and beams whose undo gives the bytes
-// before them back (the score checker runs after every step of a test run).
+// Edits through zintool edit on jump marks, endings, symbols, beams and octave lines whose undo
+// gives the bytes before them back (the score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "ToolRun.h"
 #include "editing/CommandIds.h"
@@ -7,6 +7,7 @@
 #include "editing/MultiBarTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RecalcLayoutTask.h"
+#include "editing/notes/AddOttavaTask.h"
 #include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/FlipTask.h"
 #include "editing/notes/GraceTask.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 class UndoBytesSoundness5 : public UndoBytesFixture
@@ -99,8 +101,8 @@ TEST_F(UndoBytesSoundness5, NotesToRestsKeepsTheLaterBarsOfTheirBeams)
 }
 
 // A task on a note of a beam that runs across bars (stems turned or reset, a grace note made, the
-// notes respelled) lays the beam out again, and the beam sets its notes in every bar it lies
-// across and its own record in the bar that holds it: the bars the selection did not hold were
+// notes respelled, a head set) lays the beam out again, and the beam sets its notes in every bar it
+// lies across and its own record in the bar that holds it: the bars the selection did not hold were
 // not kept, and undo did not give them back.
 TEST_F(UndoBytesSoundness5, ATaskOnANoteOfABeamKeepsEveryBarOfTheBeam)
 {
@@ -125,6 +127,64 @@ TEST_F(UndoBytesSoundness5, ATaskOnANoteOfABeamKeepsEveryBarOfTheBeam)
          "--select 0-0:2-2:0-240" + Command(CGraceTask::kMenuCommand), 1},
         {"sharps to flats in the tremolo's last bar", Path("single.zin"), tremolo,
          "--select 0-0:2-2" + Command(CEnharmonicTask::kSharpsToFlats), 1},
+        {"a new head on the first note of a tremolo over two bars", "",
+         "--tool 903:6 --click 0:1:0:-9 --tool 903:4 --click 0:2:0:-1 --select 0-0:1-2:0-240" +
+             Command(kCmdTremoloEighths),
+         "--tool 907:5 --select 0-0:0-1" + Command(kCmdSetNoteHead), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A click on an octave line that does not move it changes nothing: it held a part that reaches its
+// bar's end back from that end, in a bar no task keeps, and the next task's undo left it there.
+TEST_F(UndoBytesSoundness5, AClickOnAnOctaveLineLeavesItsPartsAlone)
+{
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    const std::string line = "--fill '0 1: " + quarters + " --fill '0 2: " + quarters +
+                             " --fill '0 3: " + quarters + " --select 0-0:1-3" +
+                             Command(CAddOttavaTask::kAdd8va);
+    const std::string note = " --tool 903:5 --click 0:6:0:0";
+    const UndoCase kCases[] = {
+        {"a click on its middle part, then a note", "", line,
+         "--tool 900:0 --click 0:2:960:11" + note, 1},
+        {"a click on its first part, then a note", "", line,
+         "--tool 900:0 --click 0:1:960:11" + note, 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A paste clears what stood where it goes; an octave line's part there goes with the parts in the
+// later bars, and those bars are kept for undo with the pasted ones (undo left the line cut).
+TEST_F(UndoBytesSoundness5, APasteOverAnOctaveLineKeepsItsLaterParts)
+{
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    std::string filled;
+    for (const char* bar : {"1", "2", "3", "4", "5", "8"})
+        filled += std::string(" --fill '0 ") + bar + ": " + quarters;
+    const std::string line = filled + " --select 0-0:1-5" + Command(CAddOttavaTask::kAdd8va) +
+                             " --select 0-0:8-8" + Command(kCmdCopy);
+    const UndoCase kCases[] = {
+        {"a bar pasted over its second part", "", line, "--cursor 0:2:0" + Command(kCmdPaste), 1},
+        {"a bar pasted over its first part", "", line, "--cursor 0:1:0" + Command(kCmdPaste), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// Respelling a note of a beam held by an earlier bar lays the beam out in that bar when the voice
+// is done: the mark it left there waited for the next task that laid out the bar (a new value in
+// another track), which changed the stems of a bar it had not kept.
+TEST_F(UndoBytesSoundness5, ARespelledNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiting)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/careless_perc_redfarn.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const std::string respelled = "--tool 900:0 --click 0:0:240:6" + Command(kCmdDeleteTrack) +
+                                  " --select 2-2:2-4:480-720" + Command(kCmdTremoloEighths) +
+                                  " --select 2-2:4-4:0-240" +
+                                  Command(CEnharmonicTask::kSharpsToFlats);
+    const UndoCase kCases[] = {
+        {"quarters in the first track's bars 1-2", song, respelled,
+         "--select 0-0:1-2" + Command(kCmdDurationFirst + 4), 1},
     };
     ExpectBytesBack(kCases);
 }
