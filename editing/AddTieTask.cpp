@@ -343,6 +343,15 @@ void CAddTieTask::MarkHead(const TTieCandidate& c, bool start)
         head.ties |= kHeadTieStart;
         note->SetHead(c.head, head);
     } else {
+        // A head ends one tie: the new one replaces a tie that came in before (from the note
+        // before, or from the left). Two ties would share the head's one bit, and deleting
+        // either would leave the other without its end.
+        if (note->IsNote() && (note->GetHead(c.head).ties & kHeadTieEnd) != 0) {
+            note->As<CNote>().RemoveIncomingTie(c.head);
+            note = FindCandidateNote(c);
+            if (!note)
+                return;
+        }
         THeadRec head = note->GetHead(c.head);
         head.ties |= kHeadTieEnd;
         head.accidental &= uint8_t(~kAccShown);

@@ -1,6 +1,7 @@
 // Edits through zintool edit that once left the ties of imported music (chords whose heads share
 // a line, tied notes moved between tracks, notes that share a position, the hidden heads of a
-// turn, grace notes rebarred) broken (the score checker runs after every step of a test run).
+// turn, grace notes rebarred, a tie from the left, a pasted tie to no note) broken (the score
+// checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
@@ -31,6 +32,15 @@ protected:
             if (!item->IsDeleted() && item->IsNote())
                 chords.push_back(item->GetVoice() * 1000 + item->As<CRawNote>().GetHeadCount());
         return chords;
+    }
+    // The live ties that start in the track-bar.
+    static int TieCount(CZinDoc& doc, int track, int bar)
+    {
+        CTrkBar& trkBar = *doc.GetScore().GetTrkBar(int16_t(track), int16_t(bar));
+        int ties = 0;
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            ties += !item->IsDeleted() && item->IsTie() ? 1 : 0;
+        return ties;
     }
 };
 
@@ -176,4 +186,34 @@ TEST_F(ImportTieSoundness, NudgeTakesTheTieOfAFretNumberHeadToItsNewLine)
              Command(kCmdRedo)},
     };
     RunCases(kCases);
+}
+
+// A head ends one tie. Tie on a lone note at a bar's start gives it a tie from the left, also
+// when a tie from the note before already ended on it; the two shared the head's one bit, and
+// a shorter value for the note before, dropping its tie over the silence it left, took the bit
+// from the tie from the left as well. The new tie replaces the one that came in before.
+TEST_F(ImportTieSoundness, ATieFromTheLeftReplacesTheTieAlreadyEndingOnItsHead)
+{
+    const std::string modulation =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-05-modulation-depth-range.mid";
+    const std::string tiedOver = "--fill '0 0: n60/1' --fill '0 1: n60/1' --select 0-0:0-1" +
+                                 Command(CAddTieTask::kTie);
+    const std::string shorter = " --select 0-0:0-0" + Command(kCmdDurationFirst + 3);
+    const Case kCases[] = {
+        {"the public file", modulation,
+         "--select 0-0:2-2" + Command(CAddTieTask::kDottedTie) + " --select 0-0:1-3:0-240" +
+             Command(kCmdDurationLast)},
+        {"dotted, the note before made shorter", Path("piano.zin"),
+         tiedOver + " --select 0-0:1-1" + Command(CAddTieTask::kDottedTie) + shorter},
+        {"solid, undone and done again", Path("piano.zin"),
+         tiedOver + " --select 0-0:1-1" + Command(CAddTieTask::kTie) + shorter +
+             Command(kCmdUndo) + Command(kCmdUndo) + Command(kCmdRedo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // One tie ends on the head, the one from the left; the note before keeps no tie start.
+    auto doc = Edit(tiedOver + " --select 0-0:1-1" + Command(CAddTieTask::kDottedTie));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(TieCount(*doc, 0, 0), 0);
+    EXPECT_EQ(TieCount(*doc, 0, 1), 1);
 }
