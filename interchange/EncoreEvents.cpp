@@ -68,16 +68,16 @@ private:
 };
 
 constexpr int kEventHeader = 5;
-constexpr int kKindTempo = 0x00;
-constexpr int kKindClef = 0x10;
-constexpr int kKindKey = 0x20;
-constexpr int kKindTie = 0x30;
-constexpr int kKindBeam = 0x40;
-constexpr int kKindMark = 0x50;
-constexpr int kKindLyric = 0x60;
-constexpr int kKindChord = 0x70;
-constexpr int kKindRest = 0x80;
-constexpr int kKindNote = 0x90;
+constexpr int kEventKindTempo = 0x00;
+constexpr int kEventKindClef = 0x10;
+constexpr int kEventKindKey = 0x20;
+constexpr int kEventKindTie = 0x30;
+constexpr int kEventKindBeam = 0x40;
+constexpr int kEventKindMark = 0x50;
+constexpr int kEventKindLyric = 0x60;
+constexpr int kEventKindChord = 0x70;
+constexpr int kEventKindRest = 0x80;
+constexpr int kEventKindNote = 0x90;
 constexpr int kOldNoteLength = 22;
 constexpr int kNoteLength = 28;
 constexpr int kOldTieLength = 16;
@@ -324,7 +324,7 @@ void CEncoreImporter::ReadBarEvents(int barIndex, const CEncoreBytes& events)
         const int kind = events.U8(at + 2) & 0xF0;
         int length = events.U8(at + 3);
         if (length == 0) {
-            if (kind == kKindNote && m_version == kVersionOfZeroLengthNotes)
+            if (kind == kEventKindNote && m_version == kVersionOfZeroLengthNotes)
                 length = kOldNoteLength;
             else
                 break;
@@ -359,16 +359,16 @@ void CEncoreImporter::MakeTrackCurrent(int recordAndStaff)
 void CEncoreImporter::ReadEvent(int kind, const CEncoreBytes& event)
 {
     switch (kind) {
-    case kKindTempo:
+    case kEventKindTempo:
         ReadTempo(event);
         break;
-    case kKindClef:
+    case kEventKindClef:
         ReadClef(event);
         break;
-    case kKindKey:
+    case kEventKindKey:
         ReadKeySignature(event);
         break;
-    case kKindTie:
+    case kEventKindTie:
         if (event.Size() == kOldTieLength) {
             const std::vector<uint8_t> wide = WidenTie(event);
             ReadTie(CEncoreBytes(wide.data(), wide.size()));
@@ -376,16 +376,16 @@ void CEncoreImporter::ReadEvent(int kind, const CEncoreBytes& event)
             ReadTie(event);
         }
         break;
-    case kKindMark:
+    case kEventKindMark:
         ReadMark(event);
         break;
-    case kKindLyric:
+    case kEventKindLyric:
         ReadLyric(event);
         break;
-    case kKindRest:
+    case kEventKindRest:
         ReadRest(event);
         break;
-    case kKindNote:
+    case kEventKindNote:
         if (event.Size() <= kOldNoteLength) {
             const std::vector<uint8_t> wide = WidenNote(event);
             ReadNote(CEncoreBytes(wide.data(), wide.size()));
@@ -393,7 +393,7 @@ void CEncoreImporter::ReadEvent(int kind, const CEncoreBytes& event)
             ReadNote(event);
         }
         break;
-    case kKindBeam:
+    case kEventKindBeam:
         if (IsOldBeam(event)) {
             const std::vector<uint8_t> wide = WidenBeam(event);
             ReadBeam(CEncoreBytes(wide.data(), wide.size()));
@@ -401,7 +401,7 @@ void CEncoreImporter::ReadEvent(int kind, const CEncoreBytes& event)
             ReadBeam(event);
         }
         break;
-    case kKindChord:
+    case kEventKindChord:
         ReadChord(event);
         break;
     default:

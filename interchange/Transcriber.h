@@ -67,7 +67,7 @@ private:
         int voice = 0;
         int count = 0;         // notes collected
         bool overflow = false; // more notes in the window than a tuplet holds
-        TTupletSlot slots[kMaxTupletNotes];
+        TTupletSlot tupletSlots[kMaxTupletNotes];
     };
     // What a voice holds while notes are spread over voices (absolute ticks from the score's
     // start, so that voices go on across the bar line).

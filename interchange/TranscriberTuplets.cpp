@@ -161,7 +161,8 @@ void CTranscriber::CollectTupletCandidates(CTrkBar& trkBar, TTupletCandidate& ca
             candidate.overflow = true;
             return;
         }
-        candidate.slots[candidate.count++] = {start, duration, long(item->Bytes() - runStart)};
+        candidate.tupletSlots[candidate.count++] = {start, duration,
+                                                    long(item->Bytes() - runStart)};
     }
 }
 
@@ -181,34 +182,34 @@ bool CTranscriber::ClassifyTuplet(CTrkBar& trkBar, TTupletCandidate& candidate) 
     const int32_t unit = span / 3;
     const int32_t tolerance = m_slack / 2;
     const int32_t ws = candidate.windowStart;
-    auto from = [&](int n, int32_t line) { return candidate.slots[n].start - line; };
+    auto from = [&](int n, int32_t line) { return candidate.tupletSlots[n].start - line; };
     TTupletSlot rest;
     if (count == 1 && span >= kShortestThirds) {
-        const TTupletSlot only = candidate.slots[0];
+        const TTupletSlot only = candidate.tupletSlots[0];
         const int32_t at = from(0, ws);
         if (!(at % unit < tolerance && only.duration >= unit - m_slack &&
               only.duration < unit + m_slack))
             return false;
         const int slot = at < m_slack ? 0 : at < unit + m_slack ? 1 : 2;
         for (int s = 0; s < 3; ++s)
-            candidate.slots[s] = s == slot ? only : rest;
+            candidate.tupletSlots[s] = s == slot ? only : rest;
     } else if (count == 2 && span >= kShortestThirds) {
         if (std::abs(from(0, ws) % unit) >= tolerance ||
             std::abs(from(1, ws + unit) % unit) >= tolerance)
             return false;
-        const TTupletSlot first = candidate.slots[0];
-        const TTupletSlot second = candidate.slots[1];
+        const TTupletSlot first = candidate.tupletSlots[0];
+        const TTupletSlot second = candidate.tupletSlots[1];
         if (from(0, ws) < m_slack) {
             if (from(1, ws + unit) < m_slack) {
-                candidate.slots[2] = rest;
+                candidate.tupletSlots[2] = rest;
             } else {
-                candidate.slots[1] = rest;
-                candidate.slots[2] = second;
+                candidate.tupletSlots[1] = rest;
+                candidate.tupletSlots[2] = second;
             }
         } else {
-            candidate.slots[0] = rest;
-            candidate.slots[1] = first;
-            candidate.slots[2] = second;
+            candidate.tupletSlots[0] = rest;
+            candidate.tupletSlots[1] = first;
+            candidate.tupletSlots[2] = second;
         }
     } else if (count == 3) {
         for (int n = 0; n < 3; ++n)
@@ -233,11 +234,11 @@ bool CTranscriber::CheckTuplet(CTrkBar& trkBar, const TTupletCandidate& candidat
     if (candidate.actual == 3 && candidate.normal == 2) {
         int notes = 0;
         for (int s = 0; s < 3; ++s) {
-            const TTupletSlot& slot = candidate.slots[s];
+            const TTupletSlot& slot = candidate.tupletSlots[s];
             if (slot.offset < 0) {
                 // A rest after a note the note would have filled more than half of.
-                if (s > 0 && candidate.slots[s - 1].offset >= 0 &&
-                    2 * candidate.slots[s - 1].duration > 3 * unit)
+                if (s > 0 && candidate.tupletSlots[s - 1].offset >= 0 &&
+                    2 * candidate.tupletSlots[s - 1].duration > 3 * unit)
                     return false;
                 continue;
             }
@@ -252,20 +253,20 @@ bool CTranscriber::CheckTuplet(CTrkBar& trkBar, const TTupletCandidate& candidat
                     return false;
             }
         }
-        if (notes == 1 && candidate.slots[0].offset >= 0)
+        if (notes == 1 && candidate.tupletSlots[0].offset >= 0)
             return false;
         // The last note may have been held on past the tuplet.
-        const long last =
-            candidate.slots[2].offset >= 0 ? candidate.slots[2].offset : candidate.slots[1].offset;
+        const long last = candidate.tupletSlots[2].offset >= 0 ? candidate.tupletSlots[2].offset
+                                                               : candidate.tupletSlots[1].offset;
         if (last >= 0)
             TranscriberNoteAt(trkBar, last).Rec().head.item.flags |= kItemTranscribed;
         return true;
     }
     for (int n = 0; n + 1 < candidate.count; ++n) {
-        const int32_t start = candidate.slots[n].start;
+        const int32_t start = candidate.tupletSlots[n].start;
         if (std::abs(start - (ws + n * unit)) > unit / 4)
             return false;
-        const int32_t gap = candidate.slots[n + 1].start - start;
+        const int32_t gap = candidate.tupletSlots[n + 1].start - start;
         if (gap < unit || gap > candidate.span / 4)
             return false;
     }
@@ -280,7 +281,7 @@ bool CTranscriber::BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidat
     int notes = 0;
     int firstValue = -1;
     for (int s = 0; s < candidate.actual; ++s) {
-        const TTupletSlot& slot = candidate.slots[s];
+        const TTupletSlot& slot = candidate.tupletSlots[s];
         if (slot.offset < 0)
             continue;
         CRawNote& note = TranscriberNoteAt(trkBar, slot.offset);

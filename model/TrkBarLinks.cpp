@@ -22,7 +22,7 @@ const THeadLink kHeadLinks[4] = {{kHeadTieStart, true, &CTrkBar::FindTieFrom},
 
 namespace {
 
-constexpr uint8_t kKindCresc = 19;
+constexpr uint8_t kLinkKindCresc = 19;
 constexpr uint8_t kKindGlissando = 21;
 constexpr uint8_t kKindSlur = 27;
 constexpr uint8_t kKindTie = 30;
@@ -55,7 +55,7 @@ bool IsLineKind(const CBarItem& item)
 bool KindMatches(const CBarItem& item, int kind)
 {
     const uint8_t own = item.Header().kind;
-    if (own == kKindCresc)
+    if (own == kLinkKindCresc)
         return true;
     if (kind == -1)
         return IsLineKind(item) || own == kKindSlur;

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kBodyStart = sizeof(TBarItemRec);
+constexpr int kFrameBodyStart = sizeof(TBarItemRec);
 // The frame's own fields, from the root to the name: one raw block in the file.
 constexpr int kBlockStart = offsetof(TGuitarFrameRec, root);
 constexpr int kBlockEnd = offsetof(TGuitarFrameRec, carried);
@@ -51,7 +51,7 @@ int16_t TimesFive(int16_t v)
     return static_cast<int16_t>(static_cast<uint16_t>(v) * 5u);
 }
 
-int FloorMod(int value, int divisor)
+int FrameFloorMod(int value, int divisor)
 {
     return ((value % divisor) + divisor) % divisor;
 }
@@ -61,7 +61,7 @@ int FloorMod(int value, int divisor)
 uint8_t RootCode(int letter, int accidental)
 {
     static const uint8_t kNatural[7] = {0, 3, 6, 7, 10, 13, 16};
-    const int natural = kNatural[FloorMod(letter, 7)];
+    const int natural = kNatural[FrameFloorMod(letter, 7)];
     if (accidental == CPitchSpeller::kSharp)
         return static_cast<uint8_t>(natural == 6 ? 7 : natural == 16 ? 0 : natural + 1);
     if (accidental == CPitchSpeller::kFlat)
@@ -200,7 +200,7 @@ void CGuitarFrameHandler::Transpose(CBarItem& item, int amount, int kind) const
     int interval = amount;
     if (kind == 1) {
         GetChordLib().GetPaneChoice(rec.root, letter, accidental);
-        letter = FloorMod(letter + amount, 7);
+        letter = FrameFloorMod(letter + amount, 7);
         accidental = CPitchSpeller::GetKeyAccidentalOnLetter(static_cast<int16_t>(letter),
                                                              static_cast<int16_t>(key));
         interval = CChord::PitchClass(letter, accidental) - oldPitch;
@@ -259,8 +259,9 @@ int16_t CGuitarFrameHandler::ComputeLength(const CScoreItem& item) const
 void CGuitarFrameHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) const
 {
     if (item.Header().length < CGuitarFrame::kLength) {
-        if (item.Header().length > kBodyStart)
-            stream.WriteBytes(item.Bytes() + kBodyStart, item.Header().length - kBodyStart);
+        if (item.Header().length > kFrameBodyStart)
+            stream.WriteBytes(item.Bytes() + kFrameBodyStart,
+                              item.Header().length - kFrameBodyStart);
         return;
     }
     unsigned char block[kBlockEnd - kBlockStart];

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kBodyStart = sizeof(TBarItemRec);
+constexpr int kLyricBodyStart = sizeof(TBarItemRec);
 
 CLyric& Lyric(CScoreItem& item)
 {
@@ -116,8 +116,9 @@ int16_t CLyricHandler::ComputeLength(const CScoreItem& item) const
 void CLyricHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) const
 {
     if (item.Header().length < CLyric::kLength) {
-        if (item.Header().length > kBodyStart)
-            stream.WriteBytes(item.Bytes() + kBodyStart, item.Header().length - kBodyStart);
+        if (item.Header().length > kLyricBodyStart)
+            stream.WriteBytes(item.Bytes() + kLyricBodyStart,
+                              item.Header().length - kLyricBodyStart);
         return;
     }
     const TLyricRec& rec = Lyric(item).Rec();

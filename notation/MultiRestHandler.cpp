@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kBarHeaderSize = sizeof(TBarItemRec);
+constexpr int kRestBarHeaderSize = sizeof(TBarItemRec);
 // Mix modes of the device context that change how the end strokes are filled.
 constexpr int kMixWhite = 16;
 constexpr int kMixNot = 6;
@@ -267,7 +267,7 @@ void CMultiRestHandler::Edit(CScoreItem&, int32_t, int32_t) const
 void CMultiRestHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) const
 {
     const int length = item.Header().length;
-    int written = kBarHeaderSize;
+    int written = kRestBarHeaderSize;
     if (length >= CMultiRest::kLength) {
         const TMultiRestRec& rec = MultiRest(item).Rec();
         stream.WriteByte(ToFileBits_1_1_1_2_3(rec.style));

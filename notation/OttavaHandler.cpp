@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kBodyStart = sizeof(TBarItemRec);
+constexpr int kOttavaBodyStart = sizeof(TBarItemRec);
 constexpr int kMinOneBarLength = 128; // positions a one-bar line keeps between start and end
 
 COttava& Ottava(CScoreItem& item)
@@ -443,8 +443,8 @@ void COttavaHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) con
 {
     const int length = item.Header().length;
     if (length < COttava::kLength) {
-        if (length > kBodyStart)
-            stream.WriteBytes(item.Bytes() + kBodyStart, length - kBodyStart);
+        if (length > kOttavaBodyStart)
+            stream.WriteBytes(item.Bytes() + kOttavaBodyStart, length - kOttavaBodyStart);
         return;
     }
     const TOttavaRec& rec = Ottava(item).Rec();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kBodyStart = sizeof(TBarItemRec);
+constexpr int kPedalBodyStart = sizeof(TBarItemRec);
 constexpr int kPenWidth = 10;
 constexpr int kSpan = 256;
 
@@ -45,7 +45,7 @@ void CPedalHandler::InitFromEntry(CBarItem& item, const TScorePos& entry) const
     const int8_t amount = pedal.Rec().amount;
     item.Header().kind = CPedal::kKind;
     item.InitAt(entry.voice, static_cast<int16_t>(entry.time), entry.position);
-    std::memset(item.Bytes() + kBodyStart, 0, CBend::kLength - kBodyStart);
+    std::memset(item.Bytes() + kPedalBodyStart, 0, CBend::kLength - kPedalBodyStart);
     TBendRec& rec = pedal.Rec();
     rec.type = type;
     rec.amount = amount;

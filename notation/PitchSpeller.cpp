@@ -119,7 +119,7 @@ int FloorDiv(int a, int b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int FloorMod(int a, int b)
+int SpellerFloorMod(int a, int b)
 {
     return a - b * FloorDiv(a, b);
 }
@@ -141,7 +141,7 @@ const TClefInfo& Clef(int clef)
 
 int LetterSemitone(int letter)
 {
-    return kLetterSemitones[FloorMod(letter, 7)];
+    return kLetterSemitones[SpellerFloorMod(letter, 7)];
 }
 
 // The letter's natural pitch class counted from the C of letter 0's octave: letters above 6 lie
@@ -153,7 +153,7 @@ int LetterPitch(int letter)
 
 int DegreeAccidental(const TKeyInfo& key, int degree)
 {
-    return key.m_degreeAccidental[FloorMod(degree, 7)];
+    return key.m_degreeAccidental[SpellerFloorMod(degree, 7)];
 }
 
 // Copies at most max - 1 bytes of text and zero-ends the result.
@@ -178,7 +178,7 @@ void AppendText(char* dest, const char* text, int max)
 const char* LetterName(int letter, int nameType)
 {
     int first = nameType == CPitchSpeller::kSolfegeNames ? kFirstSolfegeName : kFirstLetterName;
-    const char* name = FindResourceString(first + FloorMod(letter, 7));
+    const char* name = FindResourceString(first + SpellerFloorMod(letter, 7));
     return name ? name : "";
 }
 
@@ -243,7 +243,7 @@ int16_t CPitchSpeller::GetIntervalSemitones(int16_t interval)
 
 int16_t CPitchSpeller::GetSemitoneDegree(int16_t semitones)
 {
-    return kSemitoneDegrees[FloorMod(semitones, 12)];
+    return kSemitoneDegrees[SpellerFloorMod(semitones, 12)];
 }
 
 // ---- key and clef lookups
@@ -261,7 +261,7 @@ void CPitchSpeller::GetTonics(int16_t key, int16_t& major, int16_t& minor)
 
 int16_t CPitchSpeller::TransposeKey(int16_t key, int16_t semitones)
 {
-    return Key(key).m_transposed[FloorMod(semitones, 12)];
+    return Key(key).m_transposed[SpellerFloorMod(semitones, 12)];
 }
 
 int16_t CPitchSpeller::CountKeySymbols(int16_t keyA, int16_t keyB)
@@ -319,13 +319,13 @@ int16_t CPitchSpeller::GetKeyAccidentalOnLetter(int16_t letter, int16_t key)
 int16_t CPitchSpeller::GetAccidental(int16_t pitch, int16_t key)
 {
     const TKeyInfo& info = Key(key);
-    return info.m_chromaticSpelling[FloorMod(pitch - info.m_tonic, 12)];
+    return info.m_chromaticSpelling[SpellerFloorMod(pitch - info.m_tonic, 12)];
 }
 
 int16_t CPitchSpeller::GetLetterStep(int16_t pitch, int16_t key)
 {
     const TKeyInfo& info = Key(key);
-    int n = FloorMod(pitch - info.m_tonic, 12);
+    int n = SpellerFloorMod(pitch - info.m_tonic, 12);
     return static_cast<int16_t>((info.m_tonicLetter + kSemitoneDegrees[n]) % 7);
 }
 
@@ -352,7 +352,7 @@ void CPitchSpeller::SpellPitch(int16_t pitch, int16_t key, int16_t& letter, int1
 int16_t CPitchSpeller::GetDegree(int16_t step, int16_t clef, int16_t key)
 {
     return static_cast<int16_t>(
-        FloorMod(step - Clef(clef).m_pitchOffset - Key(key).m_tonicLetter, 7));
+        SpellerFloorMod(step - Clef(clef).m_pitchOffset - Key(key).m_tonicLetter, 7));
 }
 
 void CPitchSpeller::StepToPitch(int16_t step, int16_t clef, int16_t key, int16_t& pitch,
@@ -360,7 +360,7 @@ void CPitchSpeller::StepToPitch(int16_t step, int16_t clef, int16_t key, int16_t
 {
     const TKeyInfo& info = Key(key);
     int fromTonic = step - Clef(clef).m_pitchOffset - info.m_tonicLetter;
-    int degree = FloorMod(fromTonic, 7);
+    int degree = SpellerFloorMod(fromTonic, 7);
     int octave = FloorDiv(fromTonic, 7);
     int value = info.m_tonic + 12 * octave + kLetterSemitones[degree];
     // Fold by whole octaves into the MIDI range.
@@ -386,7 +386,7 @@ void CPitchSpeller::FormatName(int16_t letter, int16_t accidental, int16_t nameT
                                char* accidentalText)
 {
     CopyText(text, LetterName(letter, nameType), kNameMax);
-    if (nameType == kGermanNames && FloorMod(letter, 7) == 6) {
+    if (nameType == kGermanNames && SpellerFloorMod(letter, 7) == 6) {
         // German names: B flat is plain "B", every other B is "H".
         if (accidental == kFlat)
             accidental = kNone;
@@ -490,7 +490,7 @@ int16_t CPitchSpeller::ParseNoteName(const char* text, int16_t nameType)
 
 void CPitchSpeller::RespellEnharmonic(int16_t& letter, int16_t& accidental)
 {
-    int next = FloorMod(letter, 7);
+    int next = SpellerFloorMod(letter, 7);
     int16_t spelled = accidental;
     bool doubled = accidental == kDoubleSharp || accidental == kDoubleFlat;
     if (doubled && next != 1 && next != 4 && next != 5) {
@@ -500,7 +500,8 @@ void CPitchSpeller::RespellEnharmonic(int16_t& letter, int16_t& accidental)
         int alteration = GetAlteration(accidental);
         int target = LetterSemitone(next) + alteration;
         next += alteration > 0 ? 1 : -1;
-        spelled = AccidentalOfAlteration(FloorMod(target - LetterSemitone(next) + 6, 12) - 6);
+        spelled =
+            AccidentalOfAlteration(SpellerFloorMod(target - LetterSemitone(next) + 6, 12) - 6);
     } else {
         switch (next) {
         case 0: // C
@@ -540,7 +541,7 @@ void CPitchSpeller::RespellEnharmonic(int16_t& letter, int16_t& accidental)
             break;
         }
     }
-    letter = static_cast<int16_t>(FloorMod(next, 7));
+    letter = static_cast<int16_t>(SpellerFloorMod(next, 7));
     accidental = spelled;
 }
 
@@ -626,7 +627,7 @@ void CPitchSpeller::TransposeLetterToKey(int16_t& letter, int16_t& accidental, i
 {
     const TKeyInfo& oldInfo = Key(oldKey);
     const TKeyInfo& newInfo = Key(newKey);
-    int degree = FloorMod(letter - oldInfo.m_tonicLetter, 7);
+    int degree = SpellerFloorMod(letter - oldInfo.m_tonicLetter, 7);
     int newLetter = (degree + newInfo.m_tonicLetter) % 7;
     int alteration = GetSimpleAlteration(accidental) -
                      GetSimpleAlteration(static_cast<int16_t>(oldInfo.m_degreeAccidental[degree])) +

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kBodyStart = sizeof(TBarItemRec);
+constexpr int kSymbolBodyStart = sizeof(TBarItemRec);
 constexpr uint8_t kSustainController = 64;
 
 CSymbol& Symbol(CScoreItem& item)
@@ -221,8 +221,8 @@ void CSymbolHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) con
 {
     const int length = item.Header().length;
     if (length < CSymbol::kLength) {
-        if (length > kBodyStart)
-            stream.WriteBytes(item.Bytes() + kBodyStart, length - kBodyStart);
+        if (length > kSymbolBodyStart)
+            stream.WriteBytes(item.Bytes() + kSymbolBodyStart, length - kSymbolBodyStart);
         return;
     }
     const TSymbolRec& rec = Symbol(item).Rec();

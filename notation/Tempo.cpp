@@ -25,20 +25,20 @@
 
 namespace {
 
-int StaffUnits(const CScoreItem& item, int layoutUnits)
+int TempoStaffUnits(const CScoreItem& item, int layoutUnits)
 {
     const CStaff* staff = gScoreContext.staff;
     return staff ? staff->ToDeviceUnits(layoutUnits) : item.ToDeviceUnits(layoutUnits);
 }
 
 // The mark's anchor: the x of its bar position plus its x offset, its baseline on the staff.
-POINT Anchor(const CTempo& tempo)
+POINT TempoAnchor(const CTempo& tempo)
 {
     const TTempoRec& rec = tempo.Rec();
     const CBar* bar = gScoreContext.bar;
     const CStaff* staff = gScoreContext.staff;
-    const int x = bar ? bar->PosToXOffset(rec.item.position, rec.x) : StaffUnits(tempo, rec.x);
-    const int y = staff ? staff->OffsetToY(rec.y) : StaffUnits(tempo, rec.y);
+    const int x = bar ? bar->PosToXOffset(rec.item.position, rec.x) : TempoStaffUnits(tempo, rec.x);
+    const int y = staff ? staff->OffsetToY(rec.y) : TempoStaffUnits(tempo, rec.y);
     return POINT{x, y};
 }
 
@@ -109,7 +109,7 @@ int LiftOverSlursBelow(const CTempo& tempo, const RECT& extent)
     return lift;
 }
 
-void SelectSpec(const CScoreItem& item, const TFontSpec& spec)
+void SelectTempoSpec(const CScoreItem& item, const TFontSpec& spec)
 {
     gCurrentArtist->SetFont(spec.font, item.ScaleSize(spec.size), spec.style);
 }
@@ -174,21 +174,21 @@ void MeasureParts(CTempo& tempo, RECT& text, RECT& mark)
     CArtist& artist = *gCurrentArtist;
     const TTempoRec& rec = tempo.Rec();
     artist.PushFont();
-    POINT at = Anchor(tempo);
+    POINT at = TempoAnchor(tempo);
     const std::string words = tempo.GetText();
     if (tempo.IsTextShown() && !words.empty()) {
-        SelectSpec(tempo, rec.textFont);
+        SelectTempoSpec(tempo, rec.textFont);
         const int width = TextWidth(words.c_str());
         text = RECT{at.x, at.y - tempo.ScaleSize(rec.textFont.size), at.x + width, at.y};
-        at.x += width + StaffUnits(tempo, rec.markX);
-        at.y += StaffUnits(tempo, rec.markY);
+        at.x += width + TempoStaffUnits(tempo, rec.markX);
+        at.y += TempoStaffUnits(tempo, rec.markY);
     }
     artist.SetMusicFont(tempo.ScaleSize(rec.markSize));
     const int g = artist.GetMappedGlyphWidth(CTempo::kSpaceGlyph) / 2;
     int width = artist.GetMappedGlyphWidth(CTempo::kNoteGlyphBase + tempo.GetBeatValue()) + g;
     if (tempo.IsDotted())
         width += 3 * g / 2;
-    SelectSpec(tempo, rec.markFont);
+    SelectTempoSpec(tempo, rec.markFont);
     width += TextWidth("=") + TextWidth(Digits(rec.quarterTempo).c_str());
     mark = RECT{at.x, at.y - tempo.ScaleSize(rec.markSize), at.x + width, at.y};
     artist.PopFont();
@@ -281,17 +281,17 @@ void CTempo::Paint()
     const bool selectionColour = selected && !gDragFeedback && !gPrinting;
     if (selectionColour)
         UseSelectionColour();
-    POINT anchor = Anchor(*this);
+    POINT anchor = TempoAnchor(*this);
     anchor.y -= LiftOverSlurs(*this);
     int x = anchor.x;
     int y = anchor.y;
 
     const std::string words = GetText();
     if (IsTextShown() && !words.empty()) {
-        SelectSpec(*this, rec.textFont);
+        SelectTempoSpec(*this, rec.textFont);
         artist.DrawText(x, y, words.c_str());
-        x += TextWidth(words.c_str()) + StaffUnits(*this, rec.markX);
-        y += StaffUnits(*this, rec.markY);
+        x += TextWidth(words.c_str()) + TempoStaffUnits(*this, rec.markX);
+        y += TempoStaffUnits(*this, rec.markY);
     }
 
     if (IsMarkShown() || selected || gDragFeedback || showHidden) {
@@ -310,7 +310,7 @@ void CTempo::Paint()
             artist.DrawMappedGlyph(x, y - g, kDotGlyph);
             x += g / 2;
         }
-        SelectSpec(*this, rec.markFont);
+        SelectTempoSpec(*this, rec.markFont);
         x += g;
         artist.DrawText(x, y, "=");
         x += TextWidth("=") + g;
@@ -335,7 +335,7 @@ void CTempo::Paint()
                 spec.size = static_cast<int16_t>(spec.size * 3 / 2);
                 x += g;
             }
-            SelectSpec(*this, spec);
+            SelectTempoSpec(*this, spec);
             artist.DrawTextRight(markStart, y, "(");
             artist.DrawText(x, y, ")");
         }

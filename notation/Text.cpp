@@ -13,7 +13,7 @@ constexpr int kNoIndex = 32767; // "no further line or run"
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 
-int16_t LoadShort(const unsigned char* p)
+int16_t LoadTextShort(const unsigned char* p)
 {
     int16_t v;
     std::memcpy(&v, p, sizeof(v));
@@ -49,12 +49,12 @@ bool CText::GetTables(TTextTables& tables) const
     }
     if (tables.runsOffset + 2 > length)
         return false;
-    const int runs = LoadShort(Bytes() + tables.runsOffset);
+    const int runs = LoadTextShort(Bytes() + tables.runsOffset);
     if (runs < 0 || tables.runsOffset + 2 + 8 * runs + 2 > length)
         return false;
     tables.runCount = runs;
     const int lineCountOffset = tables.runsOffset + 2 + 8 * runs;
-    const int lines = LoadShort(Bytes() + lineCountOffset);
+    const int lines = LoadTextShort(Bytes() + lineCountOffset);
     if (lines < 0 || lineCountOffset + 2 + 8 * lines > length)
         return false;
     tables.lineCount = lines;

@@ -36,7 +36,7 @@ const CText& Text(const CScoreItem& item)
     return item.As<CText>();
 }
 
-int16_t ClampShort(int64_t v)
+int16_t ClampTextShort(int64_t v)
 {
     return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
                                                     std::numeric_limits<int16_t>::max()));
@@ -237,8 +237,8 @@ void CTextHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
     const int stepX = item.FromDeviceUnits(dx);
     const int stepY = item.FromDeviceUnits(dy);
     if (gAltDown) {
-        rec.frameMarginH = ClampShort(int64_t(rec.frameMarginH) + stepX);
-        rec.frameMarginV = ClampShort(int64_t(rec.frameMarginV) + stepY);
+        rec.frameMarginH = ClampTextShort(int64_t(rec.frameMarginH) + stepX);
+        rec.frameMarginV = ClampTextShort(int64_t(rec.frameMarginV) + stepY);
     } else {
         rec.x = ClampLong(int64_t(rec.x) + stepX);
         rec.y = ClampLong(int64_t(rec.y) + stepY);

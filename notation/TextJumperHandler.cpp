@@ -29,7 +29,7 @@ const CTextJumper& TextJumper(const CScoreItem& item)
     return item.As<CTextJumper>();
 }
 
-bool IsWhole(const CScoreItem& item)
+bool IsWholeJumper(const CScoreItem& item)
 {
     return item.Header().length >= CTextJumper::kLength;
 }
@@ -70,7 +70,7 @@ void CTextJumperHandler::Draw(CScoreItem& item) const
 
 void CTextJumperHandler::DrawInContext(CBarItem& item) const
 {
-    if (IsWhole(item))
+    if (IsWholeJumper(item))
         TextJumper(item).Paint();
 }
 
@@ -82,7 +82,7 @@ bool CTextJumperHandler::HitTest(CScoreItem& item, int x, int y) const
 bool CTextJumperHandler::HitTestPart(CBarItem& item, int x, int y) const
 {
     gHitPartCode = kHitCodeTextJump;
-    if (!IsWhole(item) || !gCurrentArtist)
+    if (!IsWholeJumper(item) || !gCurrentArtist)
         return false;
     CTextJumper& jumper = TextJumper(item);
     gCurrentArtist->PushFont();
@@ -100,7 +100,7 @@ bool CTextJumperHandler::HitTestPart(CBarItem& item, int x, int y) const
 void CTextJumperHandler::GetBounds(CScoreItem& item, RECT& bounds) const
 {
     bounds = RECT{0, 0, 0, 0};
-    if (!IsWhole(item) || !gCurrentArtist)
+    if (!IsWholeJumper(item) || !gCurrentArtist)
         return;
     gCurrentArtist->PushFont();
     const auto pieces = TextJumper(item).Layout(true);
@@ -124,7 +124,7 @@ void CTextJumperHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 {
     int dx = 0;
     int dy = 0;
-    if (!IsWhole(item) || !GetDragStep(drag, dx, dy))
+    if (!IsWholeJumper(item) || !GetDragStep(drag, dx, dy))
         return;
     TTextJumperRec& rec = TextJumper(item).Rec();
     const int stepX = PageStep(dx);
@@ -146,7 +146,7 @@ void CTextJumperHandler::DragBy(CScoreItem& item, TDragInfo* drag) const
 CBarItem* CTextJumperHandler::DropAt(CBarItem& item, TScorePos& dropPlace,
                                      TScorePos& endPlace) const
 {
-    if (!IsWhole(item))
+    if (!IsWholeJumper(item))
         return CJumperHandler::DropAt(item, dropPlace, endPlace);
     const POINT anchor = TextJumper(item).GetAnchor();
     const bool atBarEnd = TextJumper(item).IsAtBarEnd();
@@ -163,23 +163,23 @@ CBarItem* CTextJumperHandler::DropAt(CBarItem& item, TScorePos& dropPlace,
 
 int16_t CTextJumperHandler::GetXOffset(const CBarItem& item) const
 {
-    return IsWhole(item) ? TextJumper(item).Rec().textX : int16_t(0);
+    return IsWholeJumper(item) ? TextJumper(item).Rec().textX : int16_t(0);
 }
 
 int16_t CTextJumperHandler::GetYOffset(const CBarItem& item) const
 {
-    return IsWhole(item) ? TextJumper(item).Rec().textHeight : int16_t(0);
+    return IsWholeJumper(item) ? TextJumper(item).Rec().textHeight : int16_t(0);
 }
 
 void CTextJumperHandler::SetXOffset(CBarItem& item, int16_t offset) const
 {
-    if (IsWhole(item))
+    if (IsWholeJumper(item))
         TextJumper(item).Rec().textX = offset;
 }
 
 void CTextJumperHandler::SetYOffset(CBarItem& item, int16_t offset) const
 {
-    if (IsWhole(item))
+    if (IsWholeJumper(item))
         TextJumper(item).Rec().textHeight = offset;
 }
 
@@ -192,7 +192,7 @@ int16_t CTextJumperHandler::ComputeLength(const CScoreItem&) const
 
 int16_t CTextJumperHandler::GetStoredLength(const CScoreItem& item) const
 {
-    if (!IsWhole(item))
+    if (!IsWholeJumper(item))
         return CJumperHandler::GetStoredLength(item);
     return static_cast<int16_t>(44 + TextJumper(item).Rec().text.GetStoredSize());
 }
@@ -236,7 +236,7 @@ void CTextJumperHandler::WriteBody(const CScoreItem& item, CChunkStream& stream)
 
 void CTextJumperHandler::UpdateFonts(CScoreItem& item, const CFontArray* fontTable) const
 {
-    if (!fontTable || !IsWhole(item))
+    if (!fontTable || !IsWholeJumper(item))
         return;
     // The table collects the faces in use while saving, so it changes through this call.
     auto* table = const_cast<CFontArray*>(fontTable);

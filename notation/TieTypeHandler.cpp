@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kBodyStart = sizeof(TBarItemRec);
+constexpr int kTieTypeBodyStart = sizeof(TBarItemRec);
 constexpr int kSlashLine = 0; // the staff step rhythm-slash notes sit on
 constexpr int kPositions = 1024;
 
@@ -388,8 +388,8 @@ void CTieTypeHandler::WriteBody(const CScoreItem& item, CChunkStream& stream) co
 {
     const int length = item.Header().length;
     if (length < CTieType::kBaseLength) {
-        if (length > kBodyStart)
-            stream.WriteBytes(item.Bytes() + kBodyStart, length - kBodyStart);
+        if (length > kTieTypeBodyStart)
+            stream.WriteBytes(item.Bytes() + kTieTypeBodyStart, length - kTieTypeBodyStart);
         return;
     }
     WriteCurveFields(Curve(item), stream);

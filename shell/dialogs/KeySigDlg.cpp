@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int16_t kAllStaves = 3;
+constexpr int16_t kAllStavesBox = 3;
 constexpr int16_t kTranspose = 4;
 constexpr int16_t kUp = 5;
 constexpr int16_t kDown = 6;
@@ -61,7 +61,7 @@ void CKeySigDlg::InitControls()
 void CKeySigDlg::FillButtons()
 {
     const TKeySigSettings& s = gKeySigSettings;
-    SetCheck(kAllStaves, s.allStaves);
+    SetCheck(kAllStavesBox, s.allStaves);
     SetCheck(kTranspose, s.transpose ? 1 : 0);
     SetCheck(kUp, s.transposeUp ? 1 : 0);
     SetCheck(kDown, s.transposeUp ? 0 : 1);
@@ -97,7 +97,7 @@ void CKeySigDlg::OnControl(int16_t id)
 {
     TKeySigSettings& s = gKeySigSettings;
     switch (id) {
-    case kAllStaves:
+    case kAllStavesBox:
         s.allStaves = s.allStaves ? 0 : 1;
         break;
     case kTranspose:
@@ -119,7 +119,7 @@ void CKeySigDlg::OnControl(int16_t id)
             s.cancel = int16_t(id - kCancelNone);
         break;
     }
-    if (id >= kAllStaves && id <= kWarning)
+    if (id >= kAllStavesBox && id <= kWarning)
         FillButtons();
     CStdDlg::OnControl(id);
 }

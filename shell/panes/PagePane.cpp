@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kGuideStepLimit = 24; // staff steps beyond the outer staves of a page
 constexpr int kGuideOffset = 3;     // units left of the mouse where the guide's lines start
-constexpr int16_t kPartHead = 903;  // gHitPartCode of a note head
+constexpr int16_t kPaneHeadPart = 903; // gHitPartCode of a note head
 
 // Tools whose click on a note head does not drag it.
 bool IsHeadTool(int tool)
@@ -509,7 +509,7 @@ void CPagePane::ChooseCursor(const TScorePos& record, CScoreItem* item, int y)
             else if (tool == kToolGraphics && host.GetToolButton() == 5)
                 drag = false;
             else
-                drag = gHitPartCode != kPartHead || !IsHeadTool(tool);
+                drag = gHitPartCode != kPaneHeadPart || !IsHeadTool(tool);
         } else if (item->IsText() && tool == kToolText) {
             textBeam = true;
         } else {

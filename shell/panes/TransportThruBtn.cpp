@@ -7,7 +7,7 @@
 
 namespace {
 constexpr int kTextMargin = 8; // pixels the text leaves free
-constexpr int kTransparent = 13;
+constexpr int kThruTransparent = 13;
 } // namespace
 
 bool CTransportThruBtn::CreateText(CWnd* parent, const QRect& rect, uint32_t commandId)
@@ -43,7 +43,7 @@ void CTransportThruBtn::DrawImage()
     const int shift = m_pressed ? 1 : 0;
     artist.PushFont();
     artist.SetFontSpec(gUIFont);
-    artist.SetBackgroundMode(kTransparent);
+    artist.SetBackgroundMode(kThruTransparent);
     std::string shown = m_text;
     FitTextWidth(shown, client.right - client.left - kTextMargin, true);
     artist.SetTextColorIndex(m_greyed ? kColorGrayText : kColorBlack);

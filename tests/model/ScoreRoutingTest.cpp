@@ -78,7 +78,7 @@ public:
     std::vector<TPortRecord> records;
 };
 
-class CPatchLog : public IMidi
+class CRoutingPatchLog : public IMidi
 {
 public:
     bool SendPatch(uint16_t port, uint8_t channel, int32_t patch, uint8_t) override
@@ -159,7 +159,7 @@ protected:
 
     CFakePortList devices;
     CFakePortList outputs;
-    CPatchLog midi;
+    CRoutingPatchLog midi;
     CRemapPreferences preferences;
 
 private:

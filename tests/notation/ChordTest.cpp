@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kTreble = 0;
+constexpr int kTrebleClef = 0;
 constexpr int kKeyG = 8; // one sharp
 
 TEST(Chord, AutomaticStemDirectionFollowsTheFartherHeads)
@@ -162,12 +162,12 @@ TEST(Chord, FlatOnFInGMajorIsFFlat)
     TChordSpec spec;
     spec.lines = {4};
     CChordRecord chord(spec);
-    chord.Note().SetAccidental(0, kAccFlat, false, kTreble, kKeyG);
+    chord.Note().SetAccidental(0, kAccFlat, false, kTrebleClef, kKeyG);
     const THeadRec head = chord.Note().GetHead(0);
     EXPECT_EQ(head.pitch, 76);
     EXPECT_EQ(CRawNote::GetAccidental(head), kAccFlat);
     EXPECT_TRUE(CRawNote::IsAccidentalShown(head));
-    chord.Note().SetAccidental(0, -1, false, kTreble, kKeyG);
+    chord.Note().SetAccidental(0, -1, false, kTrebleClef, kKeyG);
     EXPECT_EQ(chord.Note().GetHead(0).pitch, 78);
     EXPECT_FALSE(CRawNote::IsAccidentalShown(chord.Note().GetHead(0)));
 }

@@ -30,7 +30,7 @@
 
 namespace {
 
-using TBytes = std::vector<char>;
+using TMeterBytes = std::vector<char>;
 
 // Four pages of notes on every beat.
 const std::string kSweep = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
@@ -46,12 +46,12 @@ std::string TempPath(const char* name)
         .string();
 }
 
-TBytes Saved(CZinDoc& doc)
+TMeterBytes Saved(CZinDoc& doc)
 {
     const std::string path = TempPath("saved");
     EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
     std::ifstream in(path, std::ios::binary);
-    TBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TMeterBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
     return bytes;
 }
@@ -156,21 +156,21 @@ TEST_F(ScoreWindowTest, NewMeterOnALongScoreEndsTheSameWhateverFinishesTheWaitin
             EXPECT_FALSE(HasDeferredSpacing(plain));
             return Saved(plain);
         };
-        const TBytes before = plainBytes([](CZinDoc&) {});
-        const TBytes threeFour = plainBytes([](CZinDoc& doc) { SetMeter(doc, 0, "3", "4"); });
-        const TBytes thenTwoFour = tempoMarks ? plainBytes([](CZinDoc& doc) {
+        const TMeterBytes before = plainBytes([](CZinDoc&) {});
+        const TMeterBytes threeFour = plainBytes([](CZinDoc& doc) { SetMeter(doc, 0, "3", "4"); });
+        const TMeterBytes thenTwoFour = tempoMarks ? plainBytes([](CZinDoc& doc) {
             SetMeter(doc, 0, "3", "4");
             SetMeter(doc, 2, "2", "4");
         })
-                                              : TBytes();
+                                              : TMeterBytes();
         ASSERT_NE(threeFour, before);
 
         struct Case
         {
             const char* what;
             // Runs at once after the new meter; gives the score's bytes.
-            std::function<TBytes(CZinDoc&)> next;
-            const TBytes& expected;
+            std::function<TMeterBytes(CZinDoc&)> next;
+            const TMeterBytes& expected;
         };
         const Case kCases[] = {
             {"idle time",

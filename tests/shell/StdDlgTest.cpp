@@ -22,7 +22,7 @@
 namespace {
 
 using K = EDlgControl;
-const TDlgItemTemplate kItems[] = {
+const TDlgItemTemplate kStdItems[] = {
     {1, K::kDefButton, 10, 120, 50, 14, "OK", 0},
     {2, K::kPushButton, 70, 120, 50, 14, "Cancel", 0},
     {3, K::kEdit, 10, 10, 40, 12, "", 0},                // 1..10, the value OK checks
@@ -34,8 +34,8 @@ const TDlgItemTemplate kItems[] = {
     {9, K::kEdit, 10, 58, 40, 12, "", 0},                // note name
     {10, K::kComboBox, 60, 90, 60, 80, "", 0},           // fonts
 };
-const TDlgTemplate kTemplate = {
-    9100, "Std Test", 160, 140, "MS Sans Serif", 8, kItems, int16_t(std::size(kItems))};
+const TDlgTemplate kStdTemplate = {
+    9100, "Std Test", 160, 140, "MS Sans Serif", 8, kStdItems, int16_t(std::size(kStdItems))};
 
 class CTestDlg : public CStdDlg
 {
@@ -88,7 +88,7 @@ struct StdDlgFixture : testing::Test
     void SetUp() override
     {
         gPreferences = TPreferences();
-        ASSERT_TRUE(dlg.Create(&kTemplate));
+        ASSERT_TRUE(dlg.Create(&kStdTemplate));
     }
     void Click(int id) { static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->click(); }
     std::string Text(int id) { return dlg.GetDlgItemText(id); }
