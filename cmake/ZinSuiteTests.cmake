@@ -10,6 +10,8 @@
 #   ZIN_SUITE_ENV    the tests' environment (a ;-list of NAME=VALUE)
 #   ZIN_SUITE_COSTS  SUITE=COST entries for suites that take much longer than their test count says
 #                    (COST: their seconds; over ZIN_SHARD_SECONDS they run as shards)
+#   ZIN_SUITE_GROUP  when set, suites of up to ZIN_GROUP_SUITE_TESTS tests (and no COST of their
+#                    own) run together, one test for about this many of their tests
 # The suites are listed again whenever the program is rebuilt. A suite name that another program
 # already registered is registered as LABEL/Suite.
 
@@ -71,11 +73,51 @@ macro(zin_add_suite suite count)
     endif()
     list(APPEND ZIN_SUITE_NAMES "${zinSuiteName}")
     set(zinSuiteCost ${count})
+    set(zinSuiteCostGiven FALSE)
     foreach(zinEntry IN LISTS ZIN_SUITE_COSTS)
         if(zinEntry MATCHES "^${suite}=([0-9]+)$")
             set(zinSuiteCost ${CMAKE_MATCH_1})
+            set(zinSuiteCostGiven TRUE)
         endif()
     endforeach()
+    if(ZIN_SUITE_GROUP AND NOT zinSuiteCostGiven AND ${count} LESS_EQUAL ZIN_GROUP_SUITE_TESTS
+            AND NOT "${suite}" MATCHES "^DISABLED_")
+        zin_group_suite("${suite}" "${zinSuiteName}" ${count})
+    else()
+        zin_add_suite_alone("${suite}" "${zinSuiteName}" ${zinSuiteCost} ${count})
+    endif()
+endmacro()
+
+# The small suites of a program, in the order it lists them, run together as one test of about
+# ZIN_SUITE_GROUP tests, named Suite1+Suite2+...: most of a small suite's time is the program's
+# start-up (the sanitizers' set-up, the dynamic linking of a program of 30-80 MB, the application
+# object), which the group pays once. ctest -R 'Suite' still picks the test that runs it.
+set(ZIN_GROUP_SUITE_TESTS 9)
+set(zinGroupSuites)
+set(zinGroupNames)
+set(zinGroupTests 0)
+macro(zin_group_suite suite name count)
+    list(APPEND zinGroupSuites "${suite}.*")
+    list(APPEND zinGroupNames "${name}")
+    math(EXPR zinGroupTests "${zinGroupTests} + ${count}")
+    if(zinGroupTests GREATER_EQUAL ZIN_SUITE_GROUP)
+        zin_add_group()
+    endif()
+endmacro()
+macro(zin_add_group)
+    if(zinGroupSuites)
+        string(REPLACE ";" "+" zinGroupName "${zinGroupNames}")
+        string(REPLACE ";" ":" zinGroupFilter "${zinGroupSuites}")
+        add_test("${zinGroupName}" "${ZIN_SUITE_EXE}" "--gtest_filter=${zinGroupFilter}")
+        set_tests_properties("${zinGroupName}" PROPERTIES LABELS "${ZIN_SUITE_LABEL}"
+            ENVIRONMENT "${ZIN_SUITE_ENV}" COST ${zinGroupTests} TIMEOUT 900)
+    endif()
+    set(zinGroupSuites)
+    set(zinGroupNames)
+    set(zinGroupTests 0)
+endmacro()
+
+macro(zin_add_suite_alone suite zinSuiteName zinSuiteCost count)
     math(EXPR zinShards "(${zinSuiteCost} + ${ZIN_SHARD_SECONDS} - 1) / ${ZIN_SHARD_SECONDS}")
     if(zinShards GREATER ${count})
         set(zinShards ${count})
@@ -106,3 +148,4 @@ macro(zin_add_suite suite count)
 endmacro()
 
 include("${ZIN_SUITE_LIST}")
+zin_add_group()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test headless.
-# Each ctest test is one GoogleTest suite, or one shard of a long one (Suite#2of4); tools/test.sh
-# -R 'Allot|Zoom' picks suites; one test alone: build-test/bin/test_model --gtest_filter='Suite.Test'.
+# Each ctest test is one GoogleTest suite, one shard of a long one (Suite#2of4), or a few small
+# suites of one program run together (Suite1+Suite2+...); tools/test.sh -R 'Allot|Zoom' picks the
+# tests that run those suites; one test alone: build-test/bin/test_model --gtest_filter='Suite.Test'.
 # The build's and the tests' seconds close the output.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
