@@ -1,0 +1,36 @@
+// Edits through zintool edit that once left a tie passing over notes of its voice (the score
+// checker runs after every step of a test run).
+#include "EditSoundnessFixture.h"
+#include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class TieSoundness9 : public EditSoundnessFixture
+{
+};
+
+// Performed notes stand beside a tied pair of notated ones (Notes to Raw, then Two Tied Notes
+// on a note entered among them). A note value given to the bar makes the performed notes notated
+// ones at their own times, between the two tied notes: the tie, which no longer joins a note to
+// the next one of its voice, goes.
+TEST_F(TieSoundness9, ANoteValueThatPutsNotesBetweenTiedOnesTakesTheTieOff)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string tiedAmongPerformed =
+        "--select 0-0:0-2" + Command(kCmdDurationFirst + 6) +
+        " --tool 900:0 --click 0:0:1440:1 --answer 236 3=1 ok" + Command(kCmdDeleteMeasure) +
+        " --select 0-0:0-1" + Command(CNoteToRawTask::kNotesToRaw) +
+        " --tool 903:3 --click 0:1:480:9 --tool 903:3 --click 0:0:1440:8"
+        " --tool 903:6 --click 0:1:1440:-7 --select 0-0:0-0" +
+        Command(CNotateAsTask::kTwoTiedNotes) + " --select 0-0:0-0";
+    const Case kCases[] = {
+        {"128th notes", scale, tiedAmongPerformed + Command(kCmdDurationLast)},
+        {"undone and done again", scale,
+         tiedAmongPerformed + Command(kCmdDurationLast) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
