@@ -10,6 +10,7 @@
 #include "notation/Beamer.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
+#include "notation/TieType.h"
 
 #include <algorithm>
 #include <cstring>
@@ -395,6 +396,42 @@ void CVoiceTask::MoveNote(CRawHead& head)
     ++m_count;
 }
 
+void CVoiceTask::MoveLinksToChord(const CRawNote& copy, const CBarItem& chord)
+{
+    const int16_t position = chord.Rec().position;
+    if (copy.Rec().head.item.position == position)
+        return;
+    // A link that ends here may start in an earlier bar: that bar is kept for undo.
+    const auto moveEnd = [&](CBarItem* link) {
+        CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : m_trkBar;
+        if (!link)
+            return;
+        SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+        link->As<CTieType>().Rec().endPosition = position;
+    };
+    const auto moveStart = [&](CBarItem* link) {
+        if (!link)
+            return;
+        link->Rec().position = position;
+        link->Rec().time = chord.Rec().time;
+    };
+    for (int n = 0; n < copy.GetHeadCount(); ++n) {
+        const uint8_t ties = copy.GetHead(n).ties;
+        m_trkBar->MakeCurrent();
+        if (ties & kHeadTieStart)
+            moveStart(m_trkBar->FindTieFrom(copy, n));
+        if (ties & kHeadGlissStart)
+            moveStart(m_trkBar->FindGlissandoFrom(copy, n));
+        gFoundTrkBar = nullptr;
+        if (ties & kHeadTieEnd)
+            moveEnd(m_trkBar->FindTieTo(copy, n));
+        gFoundTrkBar = nullptr;
+        if (ties & kHeadGlissEnd)
+            moveEnd(m_trkBar->FindGlissandoTo(copy, n));
+    }
+    m_trkBar->MakeCurrent();
+}
+
 void CVoiceTask::EndVoice()
 {
     if (m_count == 0 && !m_restMoved)
@@ -410,6 +447,7 @@ void CVoiceTask::EndVoice()
         const int16_t time = copy.Rec().head.item.time;
         CBarItem* result = nullptr;
         if (CBarItem* chord = FindChordToJoin(*m_trkBar, m_value, copy)) {
+            MoveLinksToChord(copy, *chord);
             THeadRec heads[256];
             const int count = copy.Rec().headCount;
             std::memcpy(heads, copy.Bytes() + CRawNote::kFixedLength,

@@ -1,6 +1,7 @@
 // Edits through zintool edit that once left a tie passing over notes of its voice (the score
 // checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "resources/CommandIds.h"
@@ -31,6 +32,28 @@ TEST_F(TieSoundness9, ANoteValueThatPutsNotesBetweenTiedOnesTakesTheTieOff)
         {"128th notes", scale, tiedAmongPerformed + Command(kCmdDurationLast)},
         {"undone and done again", scale,
          tiedAmongPerformed + Command(kCmdDurationLast) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// Set to Voice puts a moved head into the chord the new voice holds at its time. Where that chord
+// stood at another place (a note of the other voice nudged aside; an import lays voices out apart)
+// the tie on the head stayed at the old place: the head's tie start, or the tie's end, was found
+// no longer. The tie goes to the chord's place with it.
+TEST_F(TieSoundness9, SetToVoiceTakesATieIntoAChordStandingApart)
+{
+    const std::string tiedOverAVoice = "--fill '0 0: n60 n62 n62 n60 v1 @0 n55 n57 n59 n55'"
+                                       " --select 0-0:0-0:480-1000" +
+                                       Command(CAddTieTask::kTie) + " --tool 900:0";
+    const std::string nudged =
+        Command(kCmdNudgeLeft) + " --select 0-0:0-0" + Command(kCmdVoiceFirst + 1);
+    const Case kCases[] = {
+        {"the tie's first note apart", Path("piano.zin"),
+         tiedOverAVoice + " --click 0:0:480:-8" + nudged},
+        {"the tie's last note apart", Path("piano.zin"),
+         tiedOverAVoice + " --click 0:0:960:-7" + nudged},
+        {"undone and done again", Path("piano.zin"),
+         tiedOverAVoice + " --click 0:0:480:-8" + nudged + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
