@@ -39,6 +39,14 @@ void LeaveTremolo(CRawNote& copy)
     copy.Rec().head.item.workFlags &= uint8_t(~kWorkNoPlayback);
 }
 
+// How long the note lasts in the voice it goes to: a tremolo's note leaves the tremolo and gets its
+// whole value back.
+int MovedDuration(const CRawNote& note)
+{
+    const int duration = int(note.GetDuration());
+    return note.IsHalved() ? 2 * duration : duration;
+}
+
 // Whether no note or rest of the voice (grace notes aside) sounds in the rest's span: a rest goes
 // only to a place its new voice leaves empty, where it stands for no other item's time.
 bool HasRoomForRest(const CTrkBar& trkBar, int voice, const CRawHead& rest)
@@ -110,7 +118,7 @@ bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
     if (note.IsInTuplet())
         return false;
     const int time = note.Rec().head.item.time;
-    const int length = int(note.GetDuration());
+    const int length = MovedDuration(note);
     if (!trkBar.IsRangeFree(m_value, time, length))
         return false;
     // The notes of other voices that go to the voice too take the room they overlap.
@@ -123,7 +131,7 @@ bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
         if (other.IsGrace() || other.IsInTuplet())
             continue;
         const int otherTime = other.Rec().head.item.time;
-        if (otherTime < time + length && otherTime + int(other.GetDuration()) > time)
+        if (otherTime < time + length && otherTime + MovedDuration(other) > time)
             return false;
     }
     return true;
@@ -320,7 +328,7 @@ void CVoiceTask::MoveNote(CRawHead& head)
 {
     auto& note = head.As<CRawNote>();
     const int16_t time = note.Rec().head.item.time;
-    if (!m_trkBar->IsRangeFree(m_value, time, int(note.GetDuration())))
+    if (!m_trkBar->IsRangeFree(m_value, time, MovedDuration(note)))
         return;
     const int heads = note.GetHeadCount();
     int selected = 0;

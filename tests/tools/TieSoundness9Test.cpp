@@ -57,3 +57,19 @@ TEST_F(TieSoundness9, SetToVoiceTakesATieIntoAChordStandingApart)
     };
     RunCases(kCases);
 }
+
+// A tied chain goes to another voice whole or not at all. A tremolo's note that goes there too
+// leaves its tremolo and lasts its whole value again: the room it takes was measured at half that,
+// so the chain's first note was let go, then found no room, and its tie went on without it.
+TEST_F(TieSoundness9, SetToVoiceMeasuresATremoloNoteAtItsWholeValue)
+{
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm2-sounds.mid";
+    const std::string steps = "--select 0-0:0-2" + Command(kCmdTremoloEighths) +
+                              " --select 0-0:2-2:240-960" + Command(kCmdVoiceFirst + 1) +
+                              " --select 0-0:1-3" + Command(kCmdVoiceFirst + 2);
+    const Case kCases[] = {
+        {"a tremolo note over the chain's first note", sounds, steps},
+        {"undone and done again", sounds, steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
