@@ -11,6 +11,51 @@
 #include <cstdint>
 #include <vector>
 
+namespace {
+
+// A tie and the track-bar that holds it.
+struct THeldTie
+{
+    CTrkBar* store;
+    CBarItem* tie;
+};
+
+// The ties held in the track-bar, and those of the bar before that end in it.
+std::vector<THeldTie> TiesReaching(CScore& score, CTrkBar& trkBar)
+{
+    const auto track = int16_t(trkBar.GetTrackIndex());
+    const int bar = trkBar.GetBarIndex();
+    std::vector<THeldTie> ties;
+    CTrkBar* before = bar > 0 ? score.GetTrkBar(track, int16_t(bar - 1)) : nullptr;
+    for (CTrkBar* store : {before, &trkBar}) {
+        if (!store)
+            continue;
+        CLiveItems items(*store);
+        while (CBarItem* item = items.Next())
+            if (item->IsTie() && (store == &trkBar || item->GetBarSpan() == 1))
+                ties.push_back({store, item});
+    }
+    return ties;
+}
+
+// Deletes the tie, its heads' marks with it: the bars they stand in are saved first.
+void DropTie(CScoreTask& task, CScore& score, const THeldTie& held)
+{
+    CTrkBar& store = *held.store;
+    CBarItem& tie = *held.tie;
+    const auto track = int16_t(store.GetTrackIndex());
+    const int last =
+        std::min(store.GetBarIndex() + std::max<int>(tie.GetBarSpan(), 0), score.GetBarCount() - 1);
+    for (int b = store.GetBarIndex(); b <= last; ++b)
+        if (!task.SaveTrackBar(track, int16_t(b)))
+            RaiseMemoryError();
+    store.MakeCurrent();
+    tie.Invalidate();
+    tie.MarkDeleted();
+}
+
+} // namespace
+
 void DropTiesOutOfOrder(CScoreTask& task, CScore& score, CTrkBar& trkBar)
 {
     // The notes and rests of a voice in run order, grace notes apart.
@@ -23,25 +68,7 @@ void DropTiesOutOfOrder(CScoreTask& task, CScore& score, CTrkBar& trkBar)
                 list.push_back(item);
         return list;
     };
-    const auto track = int16_t(trkBar.GetTrackIndex());
-    const int bar = trkBar.GetBarIndex();
-    // The ties held here, and those of the bar before that end here.
-    struct THeld
-    {
-        CTrkBar* store;
-        CBarItem* tie;
-    };
-    std::vector<THeld> ties;
-    CTrkBar* before = bar > 0 ? score.GetTrkBar(track, int16_t(bar - 1)) : nullptr;
-    for (CTrkBar* store : {before, &trkBar}) {
-        if (!store)
-            continue;
-        CLiveItems items(*store);
-        while (CBarItem* item = items.Next())
-            if (item->IsTie() && (store == &trkBar || item->GetBarSpan() == 1))
-                ties.push_back({store, item});
-    }
-    for (const THeld& held : ties) {
+    for (const THeldTie& held : TiesReaching(score, trkBar)) {
         CTrkBar& store = *held.store;
         CBarItem& tie = *held.tie;
         store.MakeCurrent();
@@ -67,17 +94,26 @@ void DropTiesOutOfOrder(CScoreTask& task, CScore& score, CTrkBar& trkBar)
             joins = at(start) + 1 == std::ptrdiff_t(voice.size()); // on into the next bar
         else
             joins = !voice.empty() && voice.front() == end; // in from the bar before
-        if (joins)
-            continue;
-        // The heads at both ends lose their marks: save the bars they stand in.
-        const int last = std::min(store.GetBarIndex() + std::max<int>(tie.GetBarSpan(), 0),
-                                  score.GetBarCount() - 1);
-        for (int b = store.GetBarIndex(); b <= last; ++b)
-            if (!task.SaveTrackBar(track, int16_t(b)))
-                RaiseMemoryError();
+        if (!joins)
+            DropTie(task, score, held);
+    }
+    trkBar.MakeCurrent();
+}
+
+void DropTiesJoiningTwoPitches(CScoreTask& task, CScore& score, CTrkBar& trkBar)
+{
+    for (const THeldTie& held : TiesReaching(score, trkBar)) {
+        CTrkBar& store = *held.store;
         store.MakeCurrent();
-        tie.Invalidate();
-        tie.MarkDeleted();
+        int startHead = 0;
+        const CRawHead* start = store.FindTieTarget(*held.tie, startHead, true);
+        store.MakeCurrent();
+        int endHead = 0;
+        const CRawHead* end = store.FindTieTarget(*held.tie, endHead, false);
+        if (start && end &&
+            start->As<CRawNote>().GetHead(startHead).pitch !=
+                end->As<CRawNote>().GetHead(endHead).pitch)
+            DropTie(task, score, held);
     }
     trkBar.MakeCurrent();
 }

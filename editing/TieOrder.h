@@ -10,3 +10,6 @@ class CScoreTask;
 class CTrkBar;
 
 void DropTiesOutOfOrder(CScoreTask& task, CScore& score, CTrkBar& trkBar);
+// After heads of the track-bar moved up or down without the notes they are tied to, a tie held
+// there or reaching it from the bar before whose two heads no longer share a pitch goes.
+void DropTiesJoiningTwoPitches(CScoreTask& task, CScore& score, CTrkBar& trkBar);

@@ -507,6 +507,8 @@ void CDragGroup::DragItemEnd(TDragInfo& drag)
         if (drag.horizontal) {
             trkBar->Retime();
             DropTiesOutOfOrder(*this, *m_score, *trkBar);
+        } else {
+            DropTiesJoiningTwoPitches(*this, *m_score, *trkBar);
         }
         trkBar->RebeamMarked(0);
     }

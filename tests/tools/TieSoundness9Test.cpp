@@ -73,3 +73,17 @@ TEST_F(TieSoundness9, SetToVoiceMeasuresATremoloNoteAtItsWholeValue)
     };
     RunCases(kCases);
 }
+
+// A note dragged up or down with a selection standing elsewhere moves as a group of one: its head
+// took its tie's line along, and the tie, still ending on the next bar's note that stayed, joined
+// two pitches. The tie comes off, as when one end of a tie is transposed.
+TEST_F(TieSoundness9, AGroupDragThatMovesOneEndOfATieTakesTheTieOff)
+{
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gs-sounds.mid";
+    const std::string dragged = "--select 0-0:796-796 --click 0:0:1440:-7,0:0:1440:-3";
+    const Case kCases[] = {
+        {"the first note of a tie over the barline, two steps up", sounds, dragged},
+        {"undone and done again", sounds, dragged + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
