@@ -87,3 +87,36 @@ TEST_F(TieSoundness9, AGroupDragThatMovesOneEndOfATieTakesTheTieOff)
     };
     RunCases(kCases);
 }
+
+// A rest dragged sideways takes the time of its new place, and the notes after its old place move
+// up: a rest dropped between the notes of a tie stood between them. The tie goes.
+TEST_F(TieSoundness9, ARestDraggedBetweenTiedNotesTakesTheTieOff)
+{
+    const std::string tiedAfterARest = "--fill '0 0: r n62/2 n62' --select 0-0:0-0:480-1920" +
+                                       Command(CAddTieTask::kTie);
+    const Case kCases[] = {
+        {"into the first note's span", Path("piano.zin"),
+         tiedAfterARest + " --click 0:0:0:0,0:0:960:0"},
+        {"near the second note", Path("piano.zin"),
+         tiedAfterARest + " --click 0:0:0:0,0:0:1200:0"},
+        {"past the second note", Path("piano.zin"),
+         tiedAfterARest + " --click 0:0:0:0,0:0:1440:0"},
+        {"undone and done again", Path("piano.zin"),
+         tiedAfterARest + " --click 0:0:0:0,0:0:960:0" + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A note entered where grace notes lead to the end of a tie joins the first of them, which becomes
+// a main note between the tied notes. The tie goes.
+TEST_F(TieSoundness9, ANoteEnteredAmongTheGraceNotesBeforeATiesEndTakesTheTieOff)
+{
+    const std::string apoghiaturo = std::string(ZIN_TESTDATA_DIR) + "/encore/apoghiaturo.enc";
+    const std::string entered = "--select 0-0:4-4" + Command(CAddTieTask::kTie) +
+                                " --tool 903:3 --click 0:4:480:8";
+    const Case kCases[] = {
+        {"an eighth over the grace notes", apoghiaturo, entered},
+        {"undone and done again", apoghiaturo, entered + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
