@@ -10,6 +10,7 @@
 #include "notation/Beamer.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
+#include "notation/TieType.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +37,14 @@ void LeaveTremolo(CRawNote& copy)
     copy.Rec().head.value &= uint8_t(~kValueHalved);
     copy.SetRate(0);
     copy.Rec().head.item.workFlags &= uint8_t(~kWorkNoPlayback);
+}
+
+// How long the note lasts in the voice it goes to: a tremolo's note leaves the tremolo and gets its
+// whole value back.
+int MovedDuration(const CRawNote& note)
+{
+    const int duration = int(note.GetDuration());
+    return note.IsHalved() ? 2 * duration : duration;
 }
 
 // Whether no note or rest of the voice (grace notes aside) sounds in the rest's span: a rest goes
@@ -109,7 +118,7 @@ bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
     if (note.IsInTuplet())
         return false;
     const int time = note.Rec().head.item.time;
-    const int length = int(note.GetDuration());
+    const int length = MovedDuration(note);
     if (!trkBar.IsRangeFree(m_value, time, length))
         return false;
     // The notes of other voices that go to the voice too take the room they overlap.
@@ -122,7 +131,7 @@ bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
         if (other.IsGrace() || other.IsInTuplet())
             continue;
         const int otherTime = other.Rec().head.item.time;
-        if (otherTime < time + length && otherTime + int(other.GetDuration()) > time)
+        if (otherTime < time + length && otherTime + MovedDuration(other) > time)
             return false;
     }
     return true;
@@ -319,7 +328,7 @@ void CVoiceTask::MoveNote(CRawHead& head)
 {
     auto& note = head.As<CRawNote>();
     const int16_t time = note.Rec().head.item.time;
-    if (!m_trkBar->IsRangeFree(m_value, time, int(note.GetDuration())))
+    if (!m_trkBar->IsRangeFree(m_value, time, MovedDuration(note)))
         return;
     const int heads = note.GetHeadCount();
     int selected = 0;
@@ -395,6 +404,42 @@ void CVoiceTask::MoveNote(CRawHead& head)
     ++m_count;
 }
 
+void CVoiceTask::MoveLinksToChord(const CRawNote& copy, const CBarItem& chord)
+{
+    const int16_t position = chord.Rec().position;
+    if (copy.Rec().head.item.position == position)
+        return;
+    // A link that ends here may start in an earlier bar: that bar is kept for undo.
+    const auto moveEnd = [&](CBarItem* link) {
+        CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : m_trkBar;
+        if (!link)
+            return;
+        SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+        link->As<CTieType>().Rec().endPosition = position;
+    };
+    const auto moveStart = [&](CBarItem* link) {
+        if (!link)
+            return;
+        link->Rec().position = position;
+        link->Rec().time = chord.Rec().time;
+    };
+    for (int n = 0; n < copy.GetHeadCount(); ++n) {
+        const uint8_t ties = copy.GetHead(n).ties;
+        m_trkBar->MakeCurrent();
+        if (ties & kHeadTieStart)
+            moveStart(m_trkBar->FindTieFrom(copy, n));
+        if (ties & kHeadGlissStart)
+            moveStart(m_trkBar->FindGlissandoFrom(copy, n));
+        gFoundTrkBar = nullptr;
+        if (ties & kHeadTieEnd)
+            moveEnd(m_trkBar->FindTieTo(copy, n));
+        gFoundTrkBar = nullptr;
+        if (ties & kHeadGlissEnd)
+            moveEnd(m_trkBar->FindGlissandoTo(copy, n));
+    }
+    m_trkBar->MakeCurrent();
+}
+
 void CVoiceTask::EndVoice()
 {
     if (m_count == 0 && !m_restMoved)
@@ -410,6 +455,7 @@ void CVoiceTask::EndVoice()
         const int16_t time = copy.Rec().head.item.time;
         CBarItem* result = nullptr;
         if (CBarItem* chord = FindChordToJoin(*m_trkBar, m_value, copy)) {
+            MoveLinksToChord(copy, *chord);
             THeadRec heads[256];
             const int count = copy.Rec().headCount;
             std::memcpy(heads, copy.Bytes() + CRawNote::kFixedLength,

@@ -60,6 +60,10 @@ private:
     // at its other end moves there too (selected, with room in that voice): true. Otherwise it
     // is taken away with the bits of both its heads: false.
     bool TakeGlissando(CBarItem& glissando, CTrkBar* holder, bool endMoves);
+    // The copied heads join the chord of the new voice at their time, which may stand at another
+    // place (a voice laid out apart from the one they leave): the ties and glissandi on them go
+    // to the chord's place, where they are found by its heads.
+    void MoveLinksToChord(const CRawNote& copy, const CBarItem& chord);
 
     alignas(8) unsigned char m_buffer[kBufferSize] = {};
     int32_t m_writePos = 0;

@@ -38,10 +38,6 @@ private:
 
     // Adds the item unless it is listed already.
     void List(CBarItem* item, CTrkBar* trkBar);
-    // After a sideways drop retimed the track-bar, its voices run in the order of their new
-    // places: a tie that no longer joins a note to the next one of its voice (in this bar, into
-    // the next one or in from the one before) goes.
-    void DropTiesOutOfOrder(CTrkBar& trkBar);
     // Notes and rests sideways: by the position change, or stretched from the first or last note.
     void MoveSideways(TDragInfo& drag, bool stretch);
     // A beamed note or rest about to move to the position past a note or rest of its voice that

@@ -3,6 +3,7 @@
 #include "editing/AppHost.h"
 #include "editing/ScoreViewHost.h"
 #include "editing/Select.h"
+#include "editing/TieOrder.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/ItemArray.h"
@@ -373,12 +374,17 @@ void CDragTask::OnMouseUp(POINT point, POINT previous, POINT start)
     }
     MakeContextCurrent();
     gFoundTrkBar = m_trkBar;
+    const bool restSideways = m_item && m_item->IsRest() && m_drag.moved && m_drag.horizontal;
     DragItemEnd(m_drag);
     ForceShowCursor();
     m_document->GetSelect().Rebuild();
     if (m_drag.moved || m_copyOnDrag) {
-        if (m_trkBar)
+        if (m_trkBar) {
             m_trkBar->Retime();
+            // A rest moved past notes of its voice may now stand between the notes of a tie.
+            if (restSideways)
+                DropTiesOutOfOrder(*this, *m_score, *m_trkBar);
+        }
         if (m_wholeScore)
             m_score->PropagateAttributes();
         m_document->GetCursor().hitObject = nullptr;

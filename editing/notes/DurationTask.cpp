@@ -1,6 +1,7 @@
 #include "editing/notes/DurationTask.h"
 
 #include "editing/Select.h"
+#include "editing/TieOrder.h"
 #include "foundation/Errors.h"
 #include "foundation/Messages.h"
 #include "model/Bar.h"
@@ -234,6 +235,9 @@ void CDurationTask::EndVoice()
         Beep();
         RaiseError(kErrCancelled);
     }
+    // Performed notes made notated join the voice where their times put them, and new values
+    // reorder notes that shared a time: a tie passed over by them goes.
+    DropTiesOutOfOrder(*this, *m_score, *m_trkBar);
     DropTiesOverSilence();
 }
 

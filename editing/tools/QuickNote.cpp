@@ -1,6 +1,7 @@
 #include "editing/tools/QuickNote.h"
 
 #include "editing/NoteEntryDefaults.h"
+#include "editing/TieOrder.h"
 #include "foundation/Input.h"
 #include "model/Bar.h"
 #include "model/EntrySwitches.h"
@@ -167,6 +168,9 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
     if (target != trkBar)
         entry.time = bar->GetPrevNoteEnd(int16_t(targetTrack), entry.voice, entry.position);
     target->AddNoteAtCursor(entry, true, clicked - targetTrack);
+    // The note may go in between the notes of a tie (a grace note it joins becomes a main note):
+    // that tie goes.
+    DropTiesOutOfOrder(*this, score, *target);
 
     if (gAutoPosition) {
         RespaceEnteredBar(score, *bar, systemLine);

@@ -1,0 +1,122 @@
+// Edits through zintool edit that once left a tie passing over notes of its voice (the score
+// checker runs after every step of a test run).
+#include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
+#include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
+#include "resources/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class TieSoundness9 : public EditSoundnessFixture
+{
+};
+
+// Performed notes stand beside a tied pair of notated ones (Notes to Raw, then Two Tied Notes
+// on a note entered among them). A note value given to the bar makes the performed notes notated
+// ones at their own times, between the two tied notes: the tie, which no longer joins a note to
+// the next one of its voice, goes.
+TEST_F(TieSoundness9, ANoteValueThatPutsNotesBetweenTiedOnesTakesTheTieOff)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string tiedAmongPerformed =
+        "--select 0-0:0-2" + Command(kCmdDurationFirst + 6) +
+        " --tool 900:0 --click 0:0:1440:1 --answer 236 3=1 ok" + Command(kCmdDeleteMeasure) +
+        " --select 0-0:0-1" + Command(CNoteToRawTask::kNotesToRaw) +
+        " --tool 903:3 --click 0:1:480:9 --tool 903:3 --click 0:0:1440:8"
+        " --tool 903:6 --click 0:1:1440:-7 --select 0-0:0-0" +
+        Command(CNotateAsTask::kTwoTiedNotes) + " --select 0-0:0-0";
+    const Case kCases[] = {
+        {"128th notes", scale, tiedAmongPerformed + Command(kCmdDurationLast)},
+        {"undone and done again", scale,
+         tiedAmongPerformed + Command(kCmdDurationLast) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// Set to Voice puts a moved head into the chord the new voice holds at its time. Where that chord
+// stood at another place (a note of the other voice nudged aside; an import lays voices out apart)
+// the tie on the head stayed at the old place: the head's tie start, or the tie's end, was found
+// no longer. The tie goes to the chord's place with it.
+TEST_F(TieSoundness9, SetToVoiceTakesATieIntoAChordStandingApart)
+{
+    const std::string tiedOverAVoice = "--fill '0 0: n60 n62 n62 n60 v1 @0 n55 n57 n59 n55'"
+                                       " --select 0-0:0-0:480-1000" +
+                                       Command(CAddTieTask::kTie) + " --tool 900:0";
+    const std::string nudged =
+        Command(kCmdNudgeLeft) + " --select 0-0:0-0" + Command(kCmdVoiceFirst + 1);
+    const Case kCases[] = {
+        {"the tie's first note apart", Path("piano.zin"),
+         tiedOverAVoice + " --click 0:0:480:-8" + nudged},
+        {"the tie's last note apart", Path("piano.zin"),
+         tiedOverAVoice + " --click 0:0:960:-7" + nudged},
+        {"undone and done again", Path("piano.zin"),
+         tiedOverAVoice + " --click 0:0:480:-8" + nudged + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A tied chain goes to another voice whole or not at all. A tremolo's note that goes there too
+// leaves its tremolo and lasts its whole value again: the room it takes was measured at half that,
+// so the chain's first note was let go, then found no room, and its tie went on without it.
+TEST_F(TieSoundness9, SetToVoiceMeasuresATremoloNoteAtItsWholeValue)
+{
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm2-sounds.mid";
+    const std::string steps = "--select 0-0:0-2" + Command(kCmdTremoloEighths) +
+                              " --select 0-0:2-2:240-960" + Command(kCmdVoiceFirst + 1) +
+                              " --select 0-0:1-3" + Command(kCmdVoiceFirst + 2);
+    const Case kCases[] = {
+        {"a tremolo note over the chain's first note", sounds, steps},
+        {"undone and done again", sounds, steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A note dragged up or down with a selection standing elsewhere moves as a group of one: its head
+// took its tie's line along, and the tie, still ending on the next bar's note that stayed, joined
+// two pitches. The tie comes off, as when one end of a tie is transposed.
+TEST_F(TieSoundness9, AGroupDragThatMovesOneEndOfATieTakesTheTieOff)
+{
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gs-sounds.mid";
+    const std::string dragged = "--select 0-0:796-796 --click 0:0:1440:-7,0:0:1440:-3";
+    const Case kCases[] = {
+        {"the first note of a tie over the barline, two steps up", sounds, dragged},
+        {"undone and done again", sounds, dragged + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A rest dragged sideways takes the time of its new place, and the notes after its old place move
+// up: a rest dropped between the notes of a tie stood between them. The tie goes.
+TEST_F(TieSoundness9, ARestDraggedBetweenTiedNotesTakesTheTieOff)
+{
+    const std::string tiedAfterARest = "--fill '0 0: r n62/2 n62' --select 0-0:0-0:480-1920" +
+                                       Command(CAddTieTask::kTie);
+    const Case kCases[] = {
+        {"into the first note's span", Path("piano.zin"),
+         tiedAfterARest + " --click 0:0:0:0,0:0:960:0"},
+        {"near the second note", Path("piano.zin"),
+         tiedAfterARest + " --click 0:0:0:0,0:0:1200:0"},
+        {"past the second note", Path("piano.zin"),
+         tiedAfterARest + " --click 0:0:0:0,0:0:1440:0"},
+        {"undone and done again", Path("piano.zin"),
+         tiedAfterARest + " --click 0:0:0:0,0:0:960:0" + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A note entered where grace notes lead to the end of a tie joins the first of them, which becomes
+// a main note between the tied notes. The tie goes.
+TEST_F(TieSoundness9, ANoteEnteredAmongTheGraceNotesBeforeATiesEndTakesTheTieOff)
+{
+    const std::string apoghiaturo = std::string(ZIN_TESTDATA_DIR) + "/encore/apoghiaturo.enc";
+    const std::string entered = "--select 0-0:4-4" + Command(CAddTieTask::kTie) +
+                                " --tool 903:3 --click 0:4:480:8";
+    const Case kCases[] = {
+        {"an eighth over the grace notes", apoghiaturo, entered},
+        {"undone and done again", apoghiaturo, entered + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
