@@ -80,7 +80,8 @@ class EditSoundnessSteps : public EditSoundnessFixture, public ::testing::WithPa
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
 // ties no note on past the music after it in its voice; a note tied on over a barline fills its
 // bar with tied values up to the barline; of two heads on one line, each tied on, a tie leads
-// to the head of its own pitch; grace notes notated as two tied notes stay one note each; a
+// to the head of its own pitch, and a new key spells no head of a chord onto another head's line
+// (B beside C stays B in C flat major); grace notes notated as two tied notes stay one note each; a
 // tuplet that begins on a rest moves with it when its bar is spaced again; a rest set to another
 // voice leaves rests in its place, and the notes after it keep their times; an arpeggio takes the
 // rests between its notes away, and rests fill what its value cannot show; a glissando made again
@@ -215,6 +216,10 @@ TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
              Command(CEnharmonicTask::kEnharmonic) + " --select 0-0:0-1" +
              Command(CEnharmonicTask::kFlatsToSharps) + " --select 0-0:1-1" +
              Command(kCmdVoiceLast)},
+        {"B and C of a chord tied to one stemmed the other way, a key of seven flats set",
+         "--fill '0 0: n71+72/2 n71+72/2' --select 0-0:0-0" + Command(CAddTieTask::kTie) +
+             " --select 0-0:0-0:960-1920" + Command(CFlipTask::kFlip) +
+             " --cursor 0:0:0 --answer 238 scroll:14=14 7=1 ok" + Command(kCmdSetKey)},
         {"a grace note and the notes after it notated as two tied notes",
          "--fill '0 0: n62/4 n60 n62 n64 r/4' --select 0-0:0-0:0-240" +
              Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
