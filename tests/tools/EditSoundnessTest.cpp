@@ -250,6 +250,33 @@ TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 
 INSTANTIATE_TEST_SUITE_P(, EditSoundnessSteps, ::testing::Range(0, kStepParts));
 
+// Sixteen notes of the whole bar's value fill a 4/4 bar sixteen times over: 7/4 would time them
+// past the latest time a bar can hold (the last ones all stood at that time, out of their order).
+// Set Time Signature refuses that meter with a message; a meter they still fit in is set.
+TEST_F(EditSoundness, AMeterThatWouldTimeAVoicePastTheLatestTimeIsRefused)
+{
+    const std::string wholeBars = "--fill '0 0: n60/5 n62/5 n64/5 n65/5 n67/5 n69/5 n71/5 n72/5 "
+                                  "n60/5 n62/5 n64/5 n65/5 n67/5 n69/5 n71/5 n72/5' "
+                                  "--select 0-0:0-0" +
+                                  Command(kCmdDurationFirst) + " --cursor 0:0:0";
+    struct MeterCase
+    {
+        const char* name;
+        const char* answer;
+        int barLength;
+    };
+    const MeterCase kCases[] = {
+        {"7/4 refused", " --answer 247 6=7 7=4 ok", 1920},
+        {"2/4 set", " --answer 247 6=2 7=4 ok", 960},
+    };
+    for (const MeterCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit(wholeBars + c.answer + Command(kCmdSetMeter));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->GetScore().GetBar(0)->GetLength(), c.barLength);
+    }
+}
+
 // Beams made, cut and taken apart leave every beamed note and rest under exactly one beam: a
 // manual beam over a note and the rests after it ends at the note and the rests are not beamed;
 // a tuplet over the note of a tremolo pair that begins with a rest un-beams the rest too; a note
