@@ -180,8 +180,8 @@ void GiveSharedTiesApart(CTrkBar& store, int16_t from)
         if (!original)
             return;
         TTieTypeRec& copy = original->GetNext()->As<CTieType>().Rec();
-        copy.anchorFlags = static_cast<uint8_t>((copy.anchorFlags & kAnchorFollowsNotes) |
-                                                ((pitch & 0x7F) << 1));
+        copy.anchorFlags =
+            static_cast<uint8_t>((copy.anchorFlags & kAnchorFollowsNotes) | ((pitch & 0x7F) << 1));
     }
 }
 

@@ -100,7 +100,8 @@ void KeepHeadsOnLinesApart(const CRawNote& note, std::vector<TNewSpelling>& spel
 {
     const int count = static_cast<int>(spellings.size());
     auto sameStaff = [&](int a, int b) {
-        return CRawNote::GetStaffOffset(note.GetHead(a)) == CRawNote::GetStaffOffset(note.GetHead(b));
+        return CRawNote::GetStaffOffset(note.GetHead(a)) ==
+               CRawNote::GetStaffOffset(note.GetHead(b));
     };
     for (int n = 0; n < count; ++n) {
         const THeadRec head = note.GetHead(n);
@@ -729,10 +730,10 @@ void CRawNoteHandler::TransposeToKey(CBarItem& item, int clef, int oldKey, int n
         TNewSpelling& spelling = spellings[std::size_t(n)];
         spelling.line = head.line;
         spelling.accidental = static_cast<int16_t>(CRawNote::GetAccidental(head));
-        spelling.shift = CPitchSpeller::ChangeKey(
-            spelling.line, spelling.accidental, static_cast<int16_t>(clef),
-            static_cast<int16_t>(oldKey), static_cast<int16_t>(newKey),
-            static_cast<int16_t>(direction));
+        spelling.shift =
+            CPitchSpeller::ChangeKey(spelling.line, spelling.accidental, static_cast<int16_t>(clef),
+                                     static_cast<int16_t>(oldKey), static_cast<int16_t>(newKey),
+                                     static_cast<int16_t>(direction));
     }
     if (direction == 0)
         KeepHeadsOnLinesApart(note, spellings, clef, newKey);
