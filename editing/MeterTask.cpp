@@ -1,6 +1,8 @@
 #include "editing/MeterTask.h"
 
 #include "foundation/Errors.h"
+#include "foundation/Messages.h"
+#include "platform/MessageBox.h"
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
 #include "model/DeferredSpacing.h"
@@ -10,12 +12,14 @@
 #include "model/ScoreContextSaver.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/RawHead.h"
 #include "platform/Exception.h"
 #include "editing/TaskDialogs.h"
 #include "editing/WorkingMeter.h"
 #include "resources/CommandIds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +38,35 @@ bool DiffersInMeter(const TMeter& a, const TMeter& b)
 {
     return DiffersInTime(a, b) ||
            std::memcmp(a.primaryGroups, b.primaryGroups, sizeof a.primaryGroups) != 0;
+}
+
+constexpr int16_t kTextMeterTooLong = 10031;
+constexpr int kLatestTime = 32767; // the latest time a bar's item can hold
+constexpr int kVoices = 8;
+
+// Where the longest voice of the track-bar ends, its notes and rests timed in a bar of `length`
+// ticks: a note or rest of the whole bar's value, and a rest longer than the bar, lasts the bar.
+double VoicesEnd(CTrkBar& trkBar, int length)
+{
+    const int oldLength = trkBar.GetBarDuration();
+    std::array<double, kVoices> running{};
+    double end = 0;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNoteOrRest())
+            continue;
+        const auto& head = item->As<CRawHead>();
+        if (head.IsGrace())
+            continue;
+        double ticks = head.GetDuration();
+        if (head.GetValueCode() == kValueWholeBar)
+            ticks = head.IsHalved() ? length / 2 : length;
+        else if (item->IsRest() && oldLength > 0 && ticks >= oldLength)
+            ticks = length;
+        double& voice = running[std::size_t(std::clamp(item->GetVoice(), 0, kVoices - 1))];
+        voice += ticks;
+        end = std::max(end, voice);
+    }
+    return end;
 }
 
 } // namespace
@@ -60,7 +93,36 @@ bool CAddMeterTask::Prepare()
         return false;
     TMeter meter = bar->GetMeter();
     m_pickup = bar->IsPickup() ? 1 : 0;
-    return GetTaskDialogs().RunMeter(meter, &m_pickup);
+    if (!GetTaskDialogs().RunMeter(meter, &m_pickup))
+        return false;
+    if (FitsTimeRange())
+        return true;
+    ShowMessageId(kSeverityCaution, kTextMeterTooLong, MB_OK);
+    return false;
+}
+
+bool CAddMeterTask::FitsTimeRange() const
+{
+    TMeter meter = gWorkingMeter;
+    meter.Calculate();
+    const TMeter oldMeter = m_score->GetBar(m_barIndex)->GetMeter();
+    if (meter.barLength <= oldMeter.barLength)
+        return true;
+    CScoreContextSaver saver;
+    for (int16_t b = m_barIndex; b < m_score->GetBarCount(); ++b) {
+        CBar& bar = *m_score->GetBar(b);
+        if (b != m_barIndex && DiffersInMeter(bar.GetMeter(), oldMeter))
+            break;
+        bar.MakeCurrent();
+        for (int16_t t = 0; t < m_score->GetTrackCount(); ++t) {
+            CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
+            trkBar.MakeCurrent();
+            if (VoicesEnd(trkBar, meter.barLength) > kLatestTime &&
+                VoicesEnd(trkBar, oldMeter.barLength) <= kLatestTime)
+                return false;
+        }
+    }
+    return true;
 }
 
 void CAddMeterTask::Do()

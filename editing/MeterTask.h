@@ -3,7 +3,8 @@
 // its old meter, chosen in dialog 247. Only meters, their display flags and the pickup flag
 // change; the bars' contents are re-timed where they stand (Rebar moves them), but the bar's own
 // items and the tracks' MIDI data and raw notes past a shortened bar's end go to the bar where
-// their time falls. What holds: the
+// their time falls. A meter that would time a voice far fuller than its meter past the latest
+// time a bar can hold is refused with a message (Rebar spreads such a voice first). What holds: the
 // change stops at the first later bar whose meter differs from the old one in numerator,
 // denominator, pulses or primary beam groups; later bars that do not restate their meter lose its
 // display.
@@ -42,6 +43,9 @@ private:
         std::vector<unsigned char> bytes;
     };
 
+    // Whether every voice of the bars the change reaches still ends inside the time range a bar
+    // can hold once the new meter times it (a voice far fuller than its meter may not).
+    bool FitsTimeRange() const;
     // The first bar that may wait: the bars from it to the end of the change all lie on pages
     // off screen; `end` (the end of the change) when none may.
     int16_t FirstWaitingBar(int16_t end) const;

@@ -131,6 +131,12 @@ void CTranscriber::CollectTupletCandidates(CTrkBar& trkBar, TTupletCandidate& ca
         if (item->IsDeleted() || item->GetVoice() != candidate.voice)
             continue;
         if (item->Header().kind == kKindNote) {
+            // A written note inside the window (music left out of the transcription) takes its
+            // place there: the window holds no tuplet.
+            if (item->Rec().time >= windowStart && item->Rec().time < windowEnd) {
+                candidate.count = 0;
+                return;
+            }
             havePrevious = true;
             previousNotated = true;
             previousEnd = item->Rec().time + item->As<CRawHead>().GetDuration();

@@ -17,6 +17,7 @@
 #include "notation/Beam.h"
 #include "notation/PitchSpeller.h"
 #include "notation/RawNote.h"
+#include "notation/TieType.h"
 #include "platform/GlobalMemory.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ constexpr uint8_t kKindClef = 18;
 constexpr uint8_t kKindKeySig = 23;
 constexpr uint8_t kKindRawNote = 112;
 constexpr uint8_t kKindNote = 144;
+constexpr uint8_t kKindTie = 30;
 
 // Key-signature fields.
 constexpr int kKeySigKeyOffset = 14;
@@ -112,6 +114,74 @@ template <class TFn> void ForEachLiveItem(CTrkBar& trkBar, TFn fn)
         offset += length;
         if (!item->IsDeleted() && !fn(*item))
             return;
+    }
+}
+
+// The live tie of the chord's voice that starts at its place on the head's line; with a pitch, the
+// one keyed to that pitch, and the number of such ties on the line.
+CBarItem* TieOnLine(CTrkBar& store, const CRawNote& chord, const THeadRec& head, int& count,
+                    int pitch = -1)
+{
+    CBarItem* found = nullptr;
+    count = 0;
+    const int staffOffset = CRawNote::GetStaffOffset(head);
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || item->Header().kind != kKindTie ||
+            item->GetVoice() != chord.GetVoice() ||
+            item->Rec().position != chord.Rec().head.item.position)
+            continue;
+        const auto& tie = item->As<CTieType>();
+        if (tie.Rec().startLine != head.line || tie.GetStartStaffField() != staffOffset)
+            continue;
+        ++count;
+        if (pitch < 0 || (tie.Rec().anchorFlags >> 1) == pitch)
+            found = found ? found : item;
+    }
+    return found;
+}
+
+// A chord may tie two heads that share a line (an E flat beside an E) with one tie, as imports
+// write them. Spelt in another key the two heads leave the line apart, and the one tie can follow
+// only one of them: before the pass, each such head takes a tie of its own, keyed by its pitch.
+void GiveSharedTiesApart(CTrkBar& store, int16_t from)
+{
+    constexpr int kMostCopies = 64;
+    for (int copies = 0; copies < kMostCopies; ++copies) {
+        CBarItem* source = nullptr;
+        int pitch = 0;
+        for (CBarItem* item = store.GetItems(); item && !item->IsEnd() && !source;
+             item = item->GetNext()) {
+            if (item->IsDeleted() || !IsChord(*item) || item->Rec().position < from)
+                continue;
+            const auto& chord = item->As<CRawNote>();
+            const int heads = UsableHeadCount(*item);
+            for (int n = 0; n < heads && !source; ++n) {
+                const THeadRec head = chord.GetHead(n);
+                if ((head.ties & kHeadTieStart) == 0)
+                    continue;
+                int tiedHeads = 0;
+                for (int m = 0; m < heads; ++m) {
+                    const THeadRec other = chord.GetHead(m);
+                    tiedHeads += (other.ties & kHeadTieStart) != 0 && other.line == head.line &&
+                                 CRawNote::GetStaffOffset(other) == CRawNote::GetStaffOffset(head);
+                }
+                int ties = 0;
+                CBarItem* shared = TieOnLine(store, chord, head, ties);
+                if (tiedHeads < 2 || !shared || ties >= tiedHeads ||
+                    TieOnLine(store, chord, head, ties, head.pitch))
+                    continue;
+                source = shared;
+                pitch = head.pitch;
+            }
+        }
+        if (!source)
+            return;
+        CBarItem* original = store.DuplicateItem(source);
+        if (!original)
+            return;
+        TTieTypeRec& copy = original->GetNext()->As<CTieType>().Rec();
+        copy.anchorFlags =
+            static_cast<uint8_t>((copy.anchorFlags & kAnchorFollowsNotes) | ((pitch & 0x7F) << 1));
     }
 }
 
@@ -492,6 +562,7 @@ void CTrkBar::ApplyKeyFrom(int16_t position, int previousKey, int mode)
                     staff->Rec().key = static_cast<uint8_t>(key);
         bar->MakeCurrent();
         store->MakeCurrent();
+        GiveSharedTiesApart(*store, from);
         bool endAfterBar = false;
         ForEachLiveItem(*store, [&](CBarItem& item) {
             const uint8_t kind = item.Header().kind;

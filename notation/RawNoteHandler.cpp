@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,77 @@ uint8_t ClampPitch(int pitch)
 int8_t ClampLine(int line)
 {
     return static_cast<int8_t>(std::clamp(line, -128, 127));
+}
+
+// A head spelled again in a new key, before it is moved there.
+struct TNewSpelling
+{
+    int16_t line = 0;
+    int16_t accidental = 0;
+    int shift = 0;
+};
+
+// The accidental that writes the pitch on the step in the key (0 when the signature gives it);
+// -1 when the step is more than a double accidental away.
+int AccidentalOnStep(int pitch, int step, int clef, int key)
+{
+    int16_t keyPitch = 0;
+    int16_t keyAccidental = 0;
+    CPitchSpeller::StepToPitch(static_cast<int16_t>(step), static_cast<int16_t>(clef),
+                               static_cast<int16_t>(key), keyPitch, keyAccidental);
+    const int difference = pitch - keyPitch;
+    if (difference == 0)
+        return CPitchSpeller::kNone;
+    switch (difference + CPitchSpeller::GetAlteration(keyAccidental)) {
+    case -2:
+        return CPitchSpeller::kDoubleFlat;
+    case -1:
+        return CPitchSpeller::kFlat;
+    case 0:
+        return CPitchSpeller::kNatural;
+    case 1:
+        return CPitchSpeller::kSharp;
+    case 2:
+        return CPitchSpeller::kDoubleSharp;
+    default:
+        return -1;
+    }
+}
+
+// Spelt in the new key alone, a head may land on the line of another head of its chord (C sharp
+// beside D becomes D flat in a flat key): two pitches on one line read badly and their ties and
+// glissandi can no longer be told apart. Such a head keeps its line with the accidental the new
+// key asks there, when that line is free.
+void KeepHeadsOnLinesApart(const CRawNote& note, std::vector<TNewSpelling>& spellings, int clef,
+                           int key)
+{
+    const int count = static_cast<int>(spellings.size());
+    auto sameStaff = [&](int a, int b) {
+        return CRawNote::GetStaffOffset(note.GetHead(a)) ==
+               CRawNote::GetStaffOffset(note.GetHead(b));
+    };
+    for (int n = 0; n < count; ++n) {
+        const THeadRec head = note.GetHead(n);
+        TNewSpelling& spelling = spellings[std::size_t(n)];
+        if (spelling.line == head.line)
+            continue;
+        bool crowded = false;
+        bool oldLineTaken = false;
+        for (int m = 0; m < count; ++m) {
+            if (m == n || !sameStaff(m, n))
+                continue;
+            const int line = spellings[std::size_t(m)].line;
+            crowded = crowded || (line == spelling.line && note.GetHead(m).pitch != head.pitch);
+            oldLineTaken = oldLineTaken || line == head.line;
+        }
+        if (!crowded || oldLineTaken)
+            continue;
+        const int accidental = AccidentalOnStep(head.pitch, head.line, clef, key);
+        if (accidental < 0)
+            continue;
+        spelling.line = head.line;
+        spelling.accidental = static_cast<int16_t>(accidental);
+    }
 }
 
 // The staff step of a pitch on the current track (its drum map or clef), without a track the
@@ -652,18 +724,27 @@ void CRawNoteHandler::TransposeToKey(CBarItem& item, int clef, int oldKey, int n
     const int octaves = semitones / 12;
     const int direction = semitones > 0 ? 1 : semitones < 0 ? -1 : 0;
     const int count = note.GetHeadCount();
+    std::vector<TNewSpelling> spellings(static_cast<std::size_t>(std::max(count, 0)));
+    for (int n = 0; n < count; ++n) {
+        const THeadRec head = note.GetHead(n);
+        TNewSpelling& spelling = spellings[std::size_t(n)];
+        spelling.line = head.line;
+        spelling.accidental = static_cast<int16_t>(CRawNote::GetAccidental(head));
+        spelling.shift =
+            CPitchSpeller::ChangeKey(spelling.line, spelling.accidental, static_cast<int16_t>(clef),
+                                     static_cast<int16_t>(oldKey), static_cast<int16_t>(newKey),
+                                     static_cast<int16_t>(direction));
+    }
+    if (direction == 0)
+        KeepHeadsOnLinesApart(note, spellings, clef, newKey);
     const bool fromLast = (direction > 0 && note.IsStemUp()) || (direction < 0 && !note.IsStemUp());
     for (int i = 0; i < count; ++i) {
         const int n = fromLast ? count - 1 - i : i;
+        const TNewSpelling& spelling = spellings[std::size_t(n)];
         THeadRec head = note.GetHead(n);
-        int16_t line = head.line;
-        int16_t accidental = static_cast<int16_t>(CRawNote::GetAccidental(head));
-        const int shift = CPitchSpeller::ChangeKey(
-            line, accidental, static_cast<int16_t>(clef), static_cast<int16_t>(oldKey),
-            static_cast<int16_t>(newKey), static_cast<int16_t>(direction));
-        head.pitch = ClampPitch(head.pitch + shift + 12 * octaves);
-        CRawNote::SetAccidentalCode(head, accidental);
-        const int steps = line + 7 * octaves - head.line;
+        head.pitch = ClampPitch(head.pitch + spelling.shift + 12 * octaves);
+        CRawNote::SetAccidentalCode(head, spelling.accidental);
+        const int steps = spelling.line + 7 * octaves - head.line;
         note.SetHead(n, head);
         note.ShiftHeadLine(n, steps);
     }

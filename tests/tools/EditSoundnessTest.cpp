@@ -80,7 +80,8 @@ class EditSoundnessSteps : public EditSoundnessFixture, public ::testing::WithPa
 // value or dot leaves unfilled goes; a note entered between two tied notes parts them; a paste
 // ties no note on past the music after it in its voice; a note tied on over a barline fills its
 // bar with tied values up to the barline; of two heads on one line, each tied on, a tie leads
-// to the head of its own pitch; grace notes notated as two tied notes stay one note each; a
+// to the head of its own pitch, and a new key spells no head of a chord onto another head's line
+// (B beside C stays B in C flat major); grace notes notated as two tied notes stay one note each; a
 // tuplet that begins on a rest moves with it when its bar is spaced again; a rest set to another
 // voice leaves rests in its place, and the notes after it keep their times; an arpeggio takes the
 // rests between its notes away, and rests fill what its value cannot show; a glissando made again
@@ -215,6 +216,10 @@ TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
              Command(CEnharmonicTask::kEnharmonic) + " --select 0-0:0-1" +
              Command(CEnharmonicTask::kFlatsToSharps) + " --select 0-0:1-1" +
              Command(kCmdVoiceLast)},
+        {"B and C of a chord tied to one stemmed the other way, a key of seven flats set",
+         "--fill '0 0: n71+72/2 n71+72/2' --select 0-0:0-0" + Command(CAddTieTask::kTie) +
+             " --select 0-0:0-0:960-1920" + Command(CFlipTask::kFlip) +
+             " --cursor 0:0:0 --answer 238 scroll:14=14 7=1 ok" + Command(kCmdSetKey)},
         {"a grace note and the notes after it notated as two tied notes",
          "--fill '0 0: n62/4 n60 n62 n64 r/4' --select 0-0:0-0:0-240" +
              Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
@@ -244,6 +249,33 @@ TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(, EditSoundnessSteps, ::testing::Range(0, kStepParts));
+
+// Sixteen notes of the whole bar's value fill a 4/4 bar sixteen times over: 7/4 would time them
+// past the latest time a bar can hold (the last ones all stood at that time, out of their order).
+// Set Time Signature refuses that meter with a message; a meter they still fit in is set.
+TEST_F(EditSoundness, AMeterThatWouldTimeAVoicePastTheLatestTimeIsRefused)
+{
+    const std::string wholeBars = "--fill '0 0: n60/5 n62/5 n64/5 n65/5 n67/5 n69/5 n71/5 n72/5 "
+                                  "n60/5 n62/5 n64/5 n65/5 n67/5 n69/5 n71/5 n72/5' "
+                                  "--select 0-0:0-0" +
+                                  Command(kCmdDurationFirst) + " --cursor 0:0:0";
+    struct MeterCase
+    {
+        const char* name;
+        const char* answer;
+        int barLength;
+    };
+    const MeterCase kCases[] = {
+        {"7/4 refused", " --answer 247 6=7 7=4 ok", 1920},
+        {"2/4 set", " --answer 247 6=2 7=4 ok", 960},
+    };
+    for (const MeterCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit(wholeBars + c.answer + Command(kCmdSetMeter));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->GetScore().GetBar(0)->GetLength(), c.barLength);
+    }
+}
 
 // Beams made, cut and taken apart leave every beamed note and rest under exactly one beam: a
 // manual beam over a note and the rests after it ends at the note and the rests are not beamed;

@@ -12,6 +12,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
+#include "notation/Tie.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -216,4 +217,46 @@ TEST_F(ImportTieSoundness, ATieFromTheLeftReplacesTheTieAlreadyEndingOnItsHead)
     ASSERT_TRUE(doc);
     EXPECT_EQ(TieCount(*doc, 0, 0), 0);
     EXPECT_EQ(TieCount(*doc, 0, 1), 1);
+}
+
+// An Encore chord ties an E flat and an E on one line with one tie. A key of four sharps spells
+// the E flat as a D sharp a line lower: the one tie went with it, and the E was left starting a
+// tie that was not there. Each head now takes a tie of its own, keyed by its pitch, first.
+TEST_F(ImportTieSoundness, ANewKeyGivesTiedHeadsThatShareALineATieEach)
+{
+    const std::string atraing = std::string(ZIN_TESTDATA_DIR) + "/encore/atraing.enc";
+    const std::string key =
+        "--cursor 8:3:480 --answer 238 scroll:14=4 7=1 ok" + Command(kCmdSetKey);
+    const Case kCases[] = {
+        {"four sharps", atraing, key},
+        {"four sharps, undone and done again", atraing,
+         key + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The chord at time 960 of the top piano staff in bar 13: E flat and E, each tied on.
+    auto doc = Edit(key, atraing);
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(15, 13);
+    trkBar.MakeCurrent();
+    const CRawNote* chord = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->Rec().time == 960)
+            chord = &item->As<CRawNote>();
+    ASSERT_TRUE(chord);
+    int tiedHeads = 0;
+    for (int h = 0; h < chord->GetHeadCount(); ++h) {
+        const THeadRec head = chord->GetHead(h);
+        if ((head.ties & kHeadTieStart) == 0)
+            continue;
+        ++tiedHeads;
+        int ties = 0;
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            ties += !item->IsDeleted() && item->IsTie() &&
+                    item->Rec().position == chord->Rec().head.item.position &&
+                    item->As<CTie>().Rec().curve.startLine == head.line &&
+                    item->As<CTie>().GetKey() == head.pitch;
+        EXPECT_EQ(ties, 1) << "pitch " << int(head.pitch);
+    }
+    EXPECT_EQ(tiedHeads, 3);
 }

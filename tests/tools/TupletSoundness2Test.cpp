@@ -2,6 +2,7 @@
 // checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/ToolState.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,4 +88,63 @@ TEST_F(TupletSoundness2, ATupletOverNotesPickedApartTakesInTheNotesBetween)
     }
     EXPECT_EQ(tuplets, 1);
     EXPECT_EQ(members, 6);
+}
+
+// Transcribe over the first half of a bar's third beat: the two notes played there (at 960 and a
+// little before 1320, as an import writes a dotted eighth and a sixteenth) looked like the first
+// two thirds of a quarter triplet over beats three and four, and were made one, though the rest
+// and the note of the fourth beat, left out of the transcription, stood in the third third. The
+// triplet took the rest as its member and did not add up. A written note inside the window now
+// keeps the window free of a tuplet.
+TEST_F(TupletSoundness2, TranscribeMakesNoTupletOverMusicItLeavesAlone)
+{
+    struct Played
+    {
+        int tick;
+        int length;
+        unsigned char key;
+    };
+    const Played kNotes[] = {{0, 318, 38},    {318, 79, 50},   {480, 318, 41},
+                             {798, 79, 53},   {960, 318, 38},  {1278, 120, 50},
+                             {1758, 162, 38}, {1920, 318, 44}, {2238, 79, 45}};
+    struct Event
+    {
+        int tick;
+        unsigned char status;
+        unsigned char key;
+    };
+    std::vector<Event> events;
+    for (const Played& n : kNotes) {
+        events.push_back({n.tick, 0x90, n.key});
+        events.push_back({n.tick + n.length, 0x80, n.key});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.status < b.status;
+    });
+    std::string track;
+    int last = 0;
+    for (const Event& e : events) {
+        const int delta = e.tick - last;
+        last = e.tick;
+        if (delta >= 128)
+            track += char(0x80 | (delta >> 7));
+        track += char(delta & 0x7F);
+        track += {char(e.status), char(e.key), char(e.status == 0x90 ? 100 : 0)};
+    }
+    track += std::string("\0\xFF\x2F\0", 4);
+    const auto size = [](std::size_t n) {
+        return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    };
+    std::ofstream(Path("beats.mid"), std::ios::binary)
+        << "MThd" << size(6) << std::string("\0\0\0\1\1\xE0", 6) << "MTrk" << size(track.size())
+        << track;
+
+    const std::string transcribed =
+        "--select 0-0:0-0:720-1440" + Command(CNoteToRawTask::kTranscribe);
+    const Case kCases[] = {
+        {"the third beat's first half", Path("beats.mid"), transcribed},
+        {"undone and done again", Path("beats.mid"),
+         transcribed + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
 }
