@@ -2,6 +2,7 @@
 // gives the bytes before them back (the score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "ToolRun.h"
+#include "editing/AddSlurTask.h"
 #include "editing/CommandIds.h"
 #include "editing/JumperTask.h"
 #include "editing/MultiBarTask.h"
@@ -185,6 +186,23 @@ TEST_F(UndoBytesSoundness5, ARespelledNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiti
     const UndoCase kCases[] = {
         {"quarters in the first track's bars 1-2", song, respelled,
          "--select 0-0:1-2" + Command(kCmdDurationFirst + 4), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// Turning the stem of a note lays out the slurs on it again, and a slur ending on it is held by
+// the bar where it starts: that bar was left marked for layout without being kept, so undo left
+// the mark behind (and the next task that laid the bar out changed it unkept).
+TEST_F(UndoBytesSoundness5, AStemTurnedUnderASlurKeepsTheSlursBar)
+{
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    const std::string slurred = "--fill '0 1: " + quarters + " --fill '0 2: " + quarters +
+                                " --select 0-0:1-2:480-240" + Command(CAddSlurTask::kSlur);
+    const UndoCase kCases[] = {
+        {"stems up in the slur's last bar", "", slurred,
+         "--select 0-0:2-2" + Command(CFlipTask::kStemUp), 1},
+        {"stems flipped in the slur's last bar", "", slurred,
+         "--select 0-0:2-2" + Command(CFlipTask::kFlip), 1},
     };
     ExpectBytesBack(kCases);
 }
