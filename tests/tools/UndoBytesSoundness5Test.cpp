@@ -12,6 +12,7 @@
 #include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/FlipTask.h"
 #include "editing/notes/GraceTask.h"
+#include "editing/notes/NewStaffTask.h"
 #include "editing/notes/StemTask.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,22 @@ TEST_F(UndoBytesSoundness5, AStemTurnedUnderASlurKeepsTheSlursBar)
          "--select 0-0:2-2" + Command(CFlipTask::kStemUp), 1},
         {"stems flipped in the slur's last bar", "", slurred,
          "--select 0-0:2-2" + Command(CFlipTask::kFlip), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// The accidental pass of a pasted bar also spells the heads that the track above draws on the
+// pasted staff: a natural that an F sharp of the lower staff called for went with the sharp, in a
+// track the paste did not keep, and undo left it without its natural.
+TEST_F(UndoBytesSoundness5, APasteKeepsTheHeadsDrawnAcrossOntoItsStaff)
+{
+    const std::string crossed =
+        "--fill '0 1: r n53 r r' --select 0-0:1-1:480-960" + Command(CNewStaffTask::kNextStaff) +
+        " --fill '1 1: n54 r r r' --fill '1 3: r r r r' --select 1-1:1-1" + Command(kCmdCopy) +
+        " --cursor 1:1:0" + Command(kCmdPaste) + " --select 1-1:3-3" + Command(kCmdCopy);
+    const UndoCase kCases[] = {
+        {"a bar of rests pasted under an F natural drawn across", "", crossed,
+         "--cursor 1:1:0" + Command(kCmdPaste), 1},
     };
     ExpectBytesBack(kCases);
 }
