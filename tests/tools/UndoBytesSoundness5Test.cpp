@@ -223,3 +223,19 @@ TEST_F(UndoBytesSoundness5, APasteKeepsTheHeadsDrawnAcrossOntoItsStaff)
     };
     ExpectBytesBack(kCases);
 }
+
+// Transposing a note of a beam held by an earlier bar lays the beam out in that bar when the
+// voice is done: the mark it left on the note waited for the next task that laid out the beam's
+// bar (Nudge Left there), which took it off in a bar it had not kept.
+TEST_F(UndoBytesSoundness5, ATransposedNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiting)
+{
+    const std::string eighths = "n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4'";
+    const std::string beamed = "--fill '0 1: " + eighths + " --fill '0 2: " + eighths +
+                               " --select 0-0:1-2:960-960" + Command(kCmdBeamManually);
+    const std::string upAThird = " --answer 248 4=1 6=1 7=6 ok" + Command(kCmdTranspose);
+    const UndoCase kCases[] = {
+        {"the beam's last bar transposed, then its first nudged", "",
+         beamed + " --select 0-0:2-2" + upAThird, "--select 0-0:1-1" + Command(kCmdNudgeLeft), 1},
+    };
+    ExpectBytesBack(kCases);
+}
