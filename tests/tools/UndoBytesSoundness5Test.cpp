@@ -239,3 +239,17 @@ TEST_F(UndoBytesSoundness5, ATransposedNoteOfAnEarlierBarsBeamLeavesNoLayoutWait
     };
     ExpectBytesBack(kCases);
 }
+
+// The text tool edits a text where it stands, even one of another staff drawn high over the staff
+// clicked (the texts a MIDI file's lower track carries): the task kept only the bar and track of
+// the click, so undo left the edit in place.
+TEST_F(UndoBytesSoundness5, ATextEditedFromAnotherStaffGoesBackWithUndo)
+{
+    const std::string song =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-sysex-gs-40-1x-15-drum-part-change.mid";
+    const UndoCase kCases[] = {
+        {"the lower track's text, clicked over the upper staff", song, "",
+         "--tool 913:0 --click 0:1:0:-9 --type edited --end-text", 1},
+    };
+    ExpectBytesBack(kCases);
+}
