@@ -56,6 +56,20 @@ std::set<const void*>& LiveTextTasks()
 // between the times of voice 0's items left and right of the place the editor leaves it at, so
 // that a later place in the voice never holds an earlier time. Items that keep a time of their own
 // (data, raw notes, key signatures, clefs, hidden tempo marks) take no part.
+// The track-bar whose item list holds the record (none for an item of a bar's own list).
+CTrkBar* HolderOf(CScore& score, const CScoreItem& item)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(&item);
+    for (int16_t t = 0; t < score.GetTrackCount(); ++t)
+        for (int16_t b = 0; b < score.GetBarCount(); ++b) {
+            CTrkBar* trkBar = score.GetTrkBar(t, b);
+            const unsigned char* begin = trkBar ? trkBar->Items().GetData() : nullptr;
+            if (begin && at >= begin && at < begin + trkBar->Items().FindEnd())
+                return trkBar;
+        }
+    return nullptr;
+}
+
 int KeepTimeInOrder(const CTrkBar& trkBar, int position, int time)
 {
     int lowest = 0;
@@ -228,6 +242,12 @@ bool CTextTask::Begin(CZinDoc& document, CPagePane& pane, CScoreItem* text, int 
     } else {
         SaveBar(m_barIndex);
         SaveTrackBar(m_trackIndex, m_barIndex);
+        // A text hit away from its own staff is edited where it stands: its bar is kept too.
+        if (text)
+            if (CTrkBar* holder = HolderOf(*m_score, *text)) {
+                SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+                MakeContextCurrent();
+            }
     }
 
     if (!OpenEditor(text, x, y)) {

@@ -492,7 +492,11 @@ bool CPasteTask::SaveDestination(int32_t span)
         sum += m_score->GetBar(int16_t(bar))->GetLength();
         ++count;
     } while (sum < span);
-    return SaveRange(m_firstTrack, m_firstBar, m_lastTrack, int16_t(m_firstBar + count));
+    // The accidental pass of a pasted bar also spells the heads that notes of the two tracks
+    // either side draw across onto its staff: their bars change too.
+    const int16_t first = int16_t(std::max(0, m_firstTrack - 2));
+    const int16_t last = int16_t(std::min(m_score->GetTrackCount() - 1, m_lastTrack + 2));
+    return SaveRange(first, m_firstBar, last, int16_t(m_firstBar + count));
 }
 
 bool CPasteTask::MakeRoom()

@@ -42,6 +42,12 @@ void CFlipTask::DoItem()
         for (int n = 0; n < attached.GetCount(); ++n) {
             CBarItem* linked = attached[n].item;
             if (linked && linked->IsSlur()) {
+                // A slur ending here may be held by an earlier bar: that bar changes too.
+                CTrkBar* holder = attached[n].trkBar;
+                if (holder && holder != m_trkBar) {
+                    SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+                    m_trkBar->MakeCurrent();
+                }
                 linked->Invalidate();
                 linked->Rec().workFlags |= kWorkRelayout;
             }

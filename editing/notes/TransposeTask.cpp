@@ -7,6 +7,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "notation/Beam.h"
 #include "notation/RawNote.h"
 #include "notation/Tie.h"
 #include "resources/CommandIds.h"
@@ -57,6 +58,14 @@ void CTransposeTask::DoItem()
     auto& item = m_item->As<CBarItem>();
     item.Transpose(m_amount, m_mode);
     item.Invalidate();
+    // A beam held by an earlier bar is laid out there when the voice is done: the mark left on
+    // it would wait for whatever task next lays out that bar.
+    if (item.IsNote() && item.As<CRawNote>().IsBeamed())
+        if (CBeam* beam = m_trkBar->FindBeamOf(item.As<CRawNote>())) {
+            KeepBeamBars(*beam, *gFoundTrkBar);
+            if (gFoundTrkBar != m_trkBar)
+                KeepEarlierBeam(*beam, *gFoundTrkBar);
+        }
 }
 
 void CTransposeTask::EndVoice()
@@ -65,6 +74,7 @@ void CTransposeTask::EndVoice()
         return;
     m_trkBar->SetAccidentals();
     m_trkBar->RebeamMarked(3);
+    RefitEarlierBeams();
 }
 
 void CTransposeTask::DropUnevenTies()

@@ -2,6 +2,7 @@
 // gives the bytes before them back (the score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "ToolRun.h"
+#include "editing/AddSlurTask.h"
 #include "editing/CommandIds.h"
 #include "editing/JumperTask.h"
 #include "editing/MultiBarTask.h"
@@ -11,6 +12,7 @@
 #include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/FlipTask.h"
 #include "editing/notes/GraceTask.h"
+#include "editing/notes/NewStaffTask.h"
 #include "editing/notes/StemTask.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +187,69 @@ TEST_F(UndoBytesSoundness5, ARespelledNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiti
     const UndoCase kCases[] = {
         {"quarters in the first track's bars 1-2", song, respelled,
          "--select 0-0:1-2" + Command(kCmdDurationFirst + 4), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// Turning the stem of a note lays out the slurs on it again, and a slur ending on it is held by
+// the bar where it starts: that bar was left marked for layout without being kept, so undo left
+// the mark behind (and the next task that laid the bar out changed it unkept).
+TEST_F(UndoBytesSoundness5, AStemTurnedUnderASlurKeepsTheSlursBar)
+{
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    const std::string slurred = "--fill '0 1: " + quarters + " --fill '0 2: " + quarters +
+                                " --select 0-0:1-2:480-240" + Command(CAddSlurTask::kSlur);
+    const UndoCase kCases[] = {
+        {"stems up in the slur's last bar", "", slurred,
+         "--select 0-0:2-2" + Command(CFlipTask::kStemUp), 1},
+        {"stems flipped in the slur's last bar", "", slurred,
+         "--select 0-0:2-2" + Command(CFlipTask::kFlip), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// The accidental pass of a pasted bar also spells the heads that the track above draws on the
+// pasted staff: a natural that an F sharp of the lower staff called for went with the sharp, in a
+// track the paste did not keep, and undo left it without its natural.
+TEST_F(UndoBytesSoundness5, APasteKeepsTheHeadsDrawnAcrossOntoItsStaff)
+{
+    const std::string crossed =
+        "--fill '0 1: r n53 r r' --select 0-0:1-1:480-960" + Command(CNewStaffTask::kNextStaff) +
+        " --fill '1 1: n54 r r r' --fill '1 3: r r r r' --select 1-1:1-1" + Command(kCmdCopy) +
+        " --cursor 1:1:0" + Command(kCmdPaste) + " --select 1-1:3-3" + Command(kCmdCopy);
+    const UndoCase kCases[] = {
+        {"a bar of rests pasted under an F natural drawn across", "", crossed,
+         "--cursor 1:1:0" + Command(kCmdPaste), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// Transposing a note of a beam held by an earlier bar lays the beam out in that bar when the
+// voice is done: the mark it left on the note waited for the next task that laid out the beam's
+// bar (Nudge Left there), which took it off in a bar it had not kept.
+TEST_F(UndoBytesSoundness5, ATransposedNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiting)
+{
+    const std::string eighths = "n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4'";
+    const std::string beamed = "--fill '0 1: " + eighths + " --fill '0 2: " + eighths +
+                               " --select 0-0:1-2:960-960" + Command(kCmdBeamManually);
+    const std::string upAThird = " --answer 248 4=1 6=1 7=6 ok" + Command(kCmdTranspose);
+    const UndoCase kCases[] = {
+        {"the beam's last bar transposed, then its first nudged", "",
+         beamed + " --select 0-0:2-2" + upAThird, "--select 0-0:1-1" + Command(kCmdNudgeLeft), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// The text tool edits a text where it stands, even one of another staff drawn high over the staff
+// clicked (the texts a MIDI file's lower track carries): the task kept only the bar and track of
+// the click, so undo left the edit in place.
+TEST_F(UndoBytesSoundness5, ATextEditedFromAnotherStaffGoesBackWithUndo)
+{
+    const std::string song =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-sysex-gs-40-1x-15-drum-part-change.mid";
+    const UndoCase kCases[] = {
+        {"the lower track's text, clicked over the upper staff", song, "",
+         "--tool 913:0 --click 0:1:0:-9 --type edited --end-text", 1},
     };
     ExpectBytesBack(kCases);
 }
