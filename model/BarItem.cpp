@@ -14,16 +14,8 @@
 #include <atomic>
 #include <vector>
 
-namespace {
-
-using TBarHandlers = std::array<const CBarItemHandler*, kItemClassCount>;
-
-// Each class's handler as a bar item's (a class whose handler is not a bar item's has the plain
-// bar item's), once made.
-std::atomic<const TBarHandlers*> gBarHandlers{nullptr};
-
-// Makes the table on first use, out of line: the lookup that reads it stays a few instructions.
-[[gnu::noinline]] const TBarHandlers* MakeBarHandlers()
+// Out of line: the lookup that reads the table stays a few instructions.
+[[gnu::noinline]] const baritem::TBarHandlers* baritem::MakeBarHandlers()
 {
     static const TBarHandlers handlers = [] {
         TBarHandlers table{};
@@ -35,18 +27,6 @@ std::atomic<const TBarHandlers*> gBarHandlers{nullptr};
     }();
     gBarHandlers.store(&handlers, std::memory_order_release);
     return &handlers;
-}
-
-} // namespace
-
-// Asked for by every record a walk over a bar reaches.
-const CBarItemHandler& CBarItem::BarHandler() const
-{
-    const TBarHandlers* handlers = gBarHandlers.load(std::memory_order_acquire);
-    if (!handlers)
-        handlers = MakeBarHandlers();
-    const uint32_t classWord = Header().classWord;
-    return *(*handlers)[classWord < kItemClassCount ? classWord : uint32_t(kClassScoreItem)];
 }
 
 // The item in its own system first. For each later system the span reaches, the bars from the

@@ -4,12 +4,28 @@
 // item classes append their fields. A bar item list is walked from its first record with GetNext
 // up to kind 255, skipping records whose deleted flag is set; the voice is the flags byte shifted
 // right by 5.
+#include "model/ItemClass.h"
 #include "model/ScoreItem.h"
+
+#include <array>
+#include <atomic>
 
 class CBarItemHandler;
 class CTrkBar;
 struct TScorePos;
 struct TFontSpec;
+
+namespace baritem {
+
+using TBarHandlers = std::array<const CBarItemHandler*, kItemClassCount>;
+
+// Each class's handler as a bar item's (a class whose handler is not a bar item's has the plain
+// bar item's), once made: every record a walk over a bar reaches asks for its handler.
+inline std::atomic<const TBarHandlers*> gBarHandlers{nullptr};
+// Makes the table on first use.
+const TBarHandlers* MakeBarHandlers();
+
+} // namespace baritem
 
 class CBarItem : public CScoreItem
 {
@@ -92,5 +108,13 @@ public:
 private:
     // The record's handler in the bar-item branch; the plain bar item's handler for a record of
     // another branch (a deleted record of unknown kind met in a list).
-    const CBarItemHandler& BarHandler() const;
+    const CBarItemHandler& BarHandler() const
+    {
+        const baritem::TBarHandlers* handlers =
+            baritem::gBarHandlers.load(std::memory_order_acquire);
+        if (!handlers)
+            handlers = baritem::MakeBarHandlers();
+        const uint32_t classWord = Header().classWord;
+        return *(*handlers)[classWord < kItemClassCount ? classWord : uint32_t(kClassScoreItem)];
+    }
 };

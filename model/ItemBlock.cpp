@@ -10,11 +10,6 @@ namespace {
 constexpr int32_t kBarHeaderSize = sizeof(TBarItemRec);
 }
 
-unsigned char* CItemBlock::GetData() const
-{
-    return static_cast<unsigned char*>(CBlockTable::GetAddress(Rec().handle));
-}
-
 void CItemBlock::Free()
 {
     HGLOBAL block = CBlockTable::Remove(Rec().handle);

@@ -4,6 +4,8 @@
 // that the track-bar record holding it stays plain bytes. Record addresses hold only until the
 // next insertion, deletion, resize or compaction. CItemBlock is a view of the 12 bytes of
 // TItemBlockRec inside the track-bar record.
+#include "model/BlockTable.h"
+
 #include <cstdint>
 
 class CBarItem;
@@ -28,7 +30,10 @@ public:
 
     int32_t GetLength() const { return Rec().length; }
     // The first byte of the run; null while there is no block.
-    unsigned char* GetData() const;
+    unsigned char* GetData() const
+    {
+        return static_cast<unsigned char*>(CBlockTable::GetAddress(Rec().handle));
+    }
     CBarItem* GetFirst() const { return reinterpret_cast<CBarItem*>(GetData()); }
     // Forgets the block without freeing it (a record that never had one).
     void Reset() { Rec() = TItemBlockRec{0, 0, 0}; }

@@ -33,11 +33,6 @@ void CScoreArray::ReleaseElements(int16_t from)
         GetElement(i)->Release();
 }
 
-void* CScoreArray::GetAt(int16_t index)
-{
-    return CStdArray::GetAt(index);
-}
-
 int16_t CScoreArray::SizeOfElement(const void*)
 {
     return m_elementSize;

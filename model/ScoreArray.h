@@ -25,7 +25,14 @@ public:
     // Elements release what they own before they go.
     void RemoveAll() override;
     void RemoveAt(int16_t index) override;
-    void* GetAt(int16_t index) override;
+    // Fixed-size elements, found by their index as in the bare array. Final and inline: the score's
+    // lookups of bars, systems and track-bars run through here in every pass.
+    void* GetAt(int16_t index) final
+    {
+        if (index < 0 || index > m_count)
+            return nullptr;
+        return Bytes() + int32_t(index) * m_elementSize;
+    }
     // Elements all have the element size, whatever their length fields say.
     int16_t SizeOfElement(const void* element) override;
     // The elements and the blocks they own.

@@ -76,11 +76,6 @@ void CStdArray::ResetBlock()
         GlobalLock(m_memory);
 }
 
-void* CStdArray::GetData() const
-{
-    return GlobalAddress(m_memory);
-}
-
 int32_t CStdArray::OffsetOf(const void* element) const
 {
     auto address = reinterpret_cast<uintptr_t>(element);

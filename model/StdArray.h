@@ -52,7 +52,8 @@ public:
     virtual int32_t GetDataSize() const { return m_byteTotal; }
     virtual int16_t GetElementSize() const { return m_elementSize; }
     virtual void SetElementSize(int16_t n) { m_elementSize = n; }
-    virtual void* GetData() const;
+    // The block's address. Final, so that the accessors of every array read it without a call.
+    virtual void* GetData() const final { return GlobalAddress(m_memory); }
     // Resizes the block to n bytes (0 keeps an existing block as it is); false when it failed.
     virtual bool Reallocate(int32_t n);
     virtual bool SetAt(int16_t index, const void* element);

@@ -140,72 +140,54 @@ void EndBeamBefore(CBeam& beam, CTrkBar& trkBar, const CBarItem& note)
     beam.SetSpanEnd(0, int16_t(kept));
 }
 
-// How far into the track-bar the tremolo pairs begun in earlier bars reach, for the voice's
-// notes (grace false) or its grace notes (grace true): the notes and rests of the voice of that
-// kind before that place stand between the two notes of a pair. 0 when no pair reaches into the
-// bar, kPastTheBar when one reaches over it. The walk back ends after a bar in which the voice
-// holds a beamed note or rest of the kind: a pair that reached over that bar would hold the note
-// under two beams. The two kinds are walked apart: grace notes are seldom beamed, and a walk for
-// both would go back the whole reach of a beam for every bar.
-int TremoloReachIn(const CTrkBar& trkBar, int voice, bool grace)
+// A rhythm beam (no tremolo) of an earlier bar that reaches into a track-bar, with the track-bar
+// that holds it and where it ends.
+struct TBeamInto
 {
-    int reach = 0;
-    const TBarScoreLinks* links = CBar::GetScoreLinks();
-    if (!links || !links->getTrkBar || !gScoreContext.score)
-        return reach;
-    const int bar = trkBar.GetBarIndex();
-    bool open = true;
-    for (int b = bar - 1; b >= 0 && b >= bar - kMaxBeamReach && open; --b) {
-        const CTrkBar* earlier = links->getTrkBar(int16_t(trkBar.GetTrackIndex()), int16_t(b));
-        if (!earlier)
-            return reach;
-        CLiveItems items(*earlier);
-        while (const CBarItem* item = items.Next()) {
-            if (item->IsNoteOrRest()) {
-                const auto& head = item->As<CRawHead>();
-                if (open && head.IsGrace() == grace && head.IsBeamed() &&
-                    item->GetVoice() == voice)
-                    open = false; // this bar is still walked for its beams
-                continue;
-            }
-            if (!item->IsBeam())
-                continue;
-            const CBeam& beam = item->As<CBeam>();
-            const TBeamSegment& primary = beam.Rec().primary;
-            if (beam.IsGraceBeam() != grace || !beam.IsTremolo() || b + primary.endBar < bar ||
-                item->GetVoice() != voice)
-                continue;
-            reach = std::max(reach, b + primary.endBar > bar ? kPastTheBar : int(primary.endPos));
-        }
-    }
-    return reach;
-}
+    CBeam* beam = nullptr;
+    CTrkBar* holder = nullptr;
+    int endBar = 0;
+    int endPos = 0;
+};
 
-// The rhythm beam (no tremolo) of an earlier bar that reaches over the note, though the note is
-// not its own: a beam by hand over a bar where the voice had nothing when it was made, the note
-// entered there since. Null when none does; *holder is the beam's track-bar. The walk back ends
-// after a bar in which the voice holds a beamed note or rest of the note's kind, as for tremolos.
-CBeam* EarlierBeamOver(const CTrkBar& trkBar, const CRawHead& note, CTrkBar** holder)
+// The beams of earlier bars that reach into a track-bar, for the voice's notes (grace false) or
+// its grace notes (grace true).
+struct TBeamsInto
 {
+    // The rhythm beams, nearest bar first and in each bar in the order of its records.
+    std::vector<TBeamInto> rhythm;
+    // How far the tremolo pairs reach: the notes and rests of the voice of that kind before that
+    // place stand between the two notes of a pair. 0 when no pair reaches into the bar,
+    // kPastTheBar when one reaches over it.
+    int tremoloReach = 0;
+};
+
+// Walks back over the earlier bars for the beams that reach into the track-bar. The walk ends
+// after a bar in which the voice holds a beamed note or rest of the kind: a beam that reached over
+// that bar would hold the note under two beams. The two kinds are walked apart: grace notes are
+// seldom beamed, and a walk for both would go back the whole reach of a beam for every bar. Every
+// note of the bar asks the same walk, so it is made once for the bar.
+void CollectBeamsInto(const CTrkBar& trkBar, int voice, bool grace, TBeamsInto& into)
+{
+    into.rhythm.clear();
+    into.tremoloReach = 0;
     const TBarScoreLinks* links = CBar::GetScoreLinks();
     if (!links || !links->getTrkBar || !gScoreContext.score)
-        return nullptr;
+        return;
     const int bar = trkBar.GetBarIndex();
-    const int voice = note.GetVoice();
-    const bool grace = note.IsGrace();
-    const int position = note.Rec().item.position;
     bool open = true;
     for (int b = bar - 1; b >= 0 && b >= bar - kMaxBeamReach && open; --b) {
         CTrkBar* earlier = links->getTrkBar(int16_t(trkBar.GetTrackIndex()), int16_t(b));
         if (!earlier)
-            return nullptr;
+            return;
         CLiveItems items(*earlier);
         while (CBarItem* item = items.Next()) {
-            if (item->GetVoice() != voice)
-                continue;
             if (item->IsNoteOrRest()) {
-                const auto& head = item->As<CRawHead>();
-                open = open && !(head.IsGrace() == grace && head.IsBeamed());
+                if (open) {
+                    const auto& head = item->As<CRawHead>();
+                    if (head.IsGrace() == grace && head.IsBeamed() && item->GetVoice() == voice)
+                        open = false; // this bar is still walked for its beams
+                }
                 continue;
             }
             if (!item->IsBeam())
@@ -213,13 +195,26 @@ CBeam* EarlierBeamOver(const CTrkBar& trkBar, const CRawHead& note, CTrkBar** ho
             auto& beam = item->As<CBeam>();
             const TBeamSegment& primary = beam.Rec().primary;
             const int endBar = b + primary.endBar;
-            if (beam.IsGraceBeam() != grace || beam.IsTremolo() || endBar < bar ||
-                (endBar == bar && primary.endPos < position))
+            if (beam.IsGraceBeam() != grace || endBar < bar || item->GetVoice() != voice)
                 continue;
-            *holder = earlier;
-            return &beam;
+            if (beam.IsTremolo())
+                into.tremoloReach = std::max(into.tremoloReach,
+                                             endBar > bar ? kPastTheBar : int(primary.endPos));
+            else
+                into.rhythm.push_back(TBeamInto{&beam, earlier, endBar, primary.endPos});
         }
     }
+}
+
+// The first of the beams reaching into the note's bar (CollectBeamsInto) that reaches over the
+// note, though the note is not its own: a beam by hand over a bar where the voice had nothing
+// when it was made, the note entered there since. Null when none does.
+const TBeamInto* BeamOver(const std::vector<TBeamInto>& beams, int bar, const CRawHead& note)
+{
+    const int position = note.Rec().item.position;
+    for (const TBeamInto& into : beams)
+        if (into.endBar > bar || into.endPos >= position)
+            return &into;
     return nullptr;
 }
 
@@ -788,6 +783,15 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         return result != nullptr;
     };
     CRecordWalk records(*trkBar);
+    // The beams of earlier bars reaching into this one, for each kind of note, walked when first
+    // asked and again after anything was rebuilt (which may move or change them).
+    TBeamsInto beamsInto[2];
+    bool beamsIntoKnown[2] = {false, false};
+    const int barIndex = trkBar->GetBarIndex();
+    auto restart = [&] {
+        records.Restart();
+        beamsIntoKnown[0] = beamsIntoKnown[1] = false;
+    };
     for (int n = 0;; ++n) {
         CBarItem* item = records.At(n);
         if (!item || item->IsEnd())
@@ -815,7 +819,7 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 to = std::max(to, trkBar->GetEndBefore(voice, limit));
             }
             item->MarkDeleted();
-            records.Restart();
+            restart();
             continue;
         }
         if (!item->IsNoteOrRest())
@@ -836,17 +840,23 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                                           voice, primary.endBar > 0 ? 1024 : primary.endPos));
                 EndBeamBefore(*spanning, *trkBar, *item);
                 rebuildIn(spanning, trkBar, 3);
-                records.Restart();
+                restart();
             } else if (!head.IsBeamed()) {
                 // A beam of an earlier bar that reaches over the note without holding it ends
                 // at its own bar's line, as when a note it holds here is beamed afresh.
-                CTrkBar* holder = nullptr;
-                if (CBeam* over = EarlierBeamOver(*trkBar, head, &holder)) {
+                const int kind = head.IsGrace() ? 1 : 0;
+                if (!beamsIntoKnown[kind]) {
+                    CollectBeamsInto(*trkBar, voice, kind == 1, beamsInto[kind]);
+                    beamsIntoKnown[kind] = true;
+                }
+                if (const TBeamInto* into = BeamOver(beamsInto[kind].rhythm, barIndex, head)) {
+                    CBeam* over = into->beam;
+                    CTrkBar* holder = into->holder;
                     PrepareLinkedStore(holder);
                     ReleaseLaterBars(*over, *holder);
                     over->SetSpanEnd(0, 1024);
                     rebuildIn(over, holder, 0); // none left: it went with its last note
-                    records.Restart();
+                    restart();
                 }
             }
         }
@@ -867,7 +877,7 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 beam->SetSpanEnd(0, 1024);
                 if (!rebuildIn(beam, holder, 0))
                     return false;
-                records.Restart();
+                restart();
             }
             continue;
         }
@@ -875,7 +885,7 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         if (beam && holder) {
             if (!rebuildIn(beam, holder, 3))
                 return false;
-            records.Restart();
+            restart();
         }
     }
 
@@ -906,7 +916,10 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         const int position = head.Rec().item.position;
         const int kind = head.IsGrace() ? 1 : 0;
         if (!reachKnown[kind]) {
-            reachIn[kind] = TremoloReachIn(*trkBar, voice, kind == 1);
+            // The walk the loop above made holds while nothing was rebuilt since.
+            if (!beamsIntoKnown[kind])
+                CollectBeamsInto(*trkBar, voice, kind == 1, beamsInto[kind]);
+            reachIn[kind] = beamsInto[kind].tremoloReach;
             reachKnown[kind] = true;
         }
         if (position < reachIn[kind])
@@ -958,6 +971,7 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         }
         if (m_pendingCount >= 2) {
             result = BeamCollected(false) && result;
+            beamsIntoKnown[0] = beamsIntoKnown[1] = false;
         } else {
             m_pendingCount = 0;
         }
