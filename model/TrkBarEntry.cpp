@@ -1242,6 +1242,28 @@ CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
         }
         copy.SetVoice(target);
         copy.SetBeamed(false);
+        // The copy keeps the place it had where it came from; the bar's times follow the order
+        // of its places, so it goes between the notes and rests of its voice before and after it.
+        int before = INT_MIN;
+        int after = INT_MAX;
+        CLiveItems items(*this);
+        while (const CBarItem* item = items.Next()) {
+            if (!item->IsNoteOrRest() || item->GetVoice() != target)
+                continue;
+            const int at = item->Rec().position;
+            if (item->Rec().time < copyTime)
+                before = std::max(before, at);
+            else if (item->Rec().time > copyTime)
+                after = std::min(after, at);
+        }
+        const int low = before == INT_MIN ? INT_MIN : before + 1;
+        const int high = after == INT_MAX ? INT_MAX : after - 1;
+        int position = copy.Rec().head.item.position;
+        if (low <= high)
+            position = std::clamp(position, low, high);
+        else if (position <= before || position >= after)
+            position = before;
+        copy.Rec().head.item.position = static_cast<int16_t>(position);
         result = InsertItemCopy(copy);
         if (!result)
             return nullptr;
