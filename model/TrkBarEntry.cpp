@@ -1243,26 +1243,34 @@ CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
         copy.SetVoice(target);
         copy.SetBeamed(false);
         // The copy keeps the place it had where it came from; the bar's times follow the order
-        // of its places, so it goes between the notes and rests of its voice before and after it.
-        int before = INT_MIN;
-        int after = INT_MAX;
+        // of its places, so it goes between the notes and rests of its voice before and after it
+        // in time, as far along that room as its time is along theirs (the notes merged after
+        // it into the same room find places there too).
+        const CBarItem* before = nullptr;
+        const CBarItem* after = nullptr;
         CLiveItems items(*this);
         while (const CBarItem* item = items.Next()) {
             if (!item->IsNoteOrRest() || item->GetVoice() != target)
                 continue;
-            const int at = item->Rec().position;
-            if (item->Rec().time < copyTime)
-                before = std::max(before, at);
-            else if (item->Rec().time > copyTime)
-                after = std::min(after, at);
+            const int time = item->Rec().time;
+            if (time < copyTime && (!before || time > before->Rec().time))
+                before = item;
+            else if (time > copyTime && (!after || time < after->Rec().time))
+                after = item;
         }
-        const int low = before == INT_MIN ? INT_MIN : before + 1;
-        const int high = after == INT_MAX ? INT_MAX : after - 1;
         int position = copy.Rec().head.item.position;
+        const int low = before ? before->Rec().position + 1 : INT_MIN;
+        const int high = after ? after->Rec().position - 1 : INT_MAX;
+        if (before && after && (position < low || position > high)) {
+            const int from = before->Rec().position;
+            const int span = after->Rec().position - from;
+            const int64_t ticks = int64_t(after->Rec().time) - before->Rec().time;
+            position = from + int(int64_t(span) * (copyTime - before->Rec().time) / ticks);
+        }
         if (low <= high)
             position = std::clamp(position, low, high);
-        else if (position <= before || position >= after)
-            position = before;
+        else if (before)
+            position = before->Rec().position;
         copy.Rec().head.item.position = static_cast<int16_t>(position);
         result = InsertItemCopy(copy);
         if (!result)
