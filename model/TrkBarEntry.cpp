@@ -1242,10 +1242,11 @@ CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
         }
         copy.SetVoice(target);
         copy.SetBeamed(false);
-        // The copy keeps the place it had where it came from; the bar's times follow the order
-        // of its places, so it goes between the notes and rests of its voice before and after it
-        // in time, as far along that room as its time is along theirs (the notes merged after
-        // it into the same room find places there too).
+        // The copy had a place in the bar it came from; the bar's times follow the order of its
+        // places, so it takes the place of its time in this bar (where the rests filling the
+        // voice around it go too), kept between the notes and rests of its voice before and
+        // after it in time, as far along that room as its time is along theirs (the notes merged
+        // after it into the same room find places there too).
         const CBarItem* before = nullptr;
         const CBarItem* after = nullptr;
         CLiveItems items(*this);
@@ -1259,6 +1260,8 @@ CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
                 after = item;
         }
         int position = copy.Rec().head.item.position;
+        if (CBar* own = GetBar())
+            position = own->TimeToPos(copyTime);
         const int low = before ? before->Rec().position + 1 : INT_MIN;
         const int high = after ? after->Rec().position - 1 : INT_MAX;
         if (before && after && (position < low || position > high)) {
