@@ -207,6 +207,13 @@ TEST_F(BeamTupletSoundness, ATremoloLeavesATupletsMembersTheirValues)
          triplet + " --select 0-0:0-0:640-1920" + Command(kCmdTremoloEighths + 3)},
         {"two members and the note after them", Path("piano.zin"),
          triplet + " --select 0-0:0-0:320-1920" + Command(kCmdTremoloEighths + 3)},
+        // The notes either side of a beamed triplet of eighths are no pair: their tremolo
+        // reached over the triplet, whose notes then lay under two beams.
+        {"a beamed triplet between two notes", Path("piano.zin"),
+         "--fill '0 0: n60 n62/4 n64/4 n65/4 r/4 n67' --select 0-0:0-0:480-1200 --answer "
+         "'234 3=3 4=2 6=1 ok'" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0" +
+             Command(kCmdTremoloEighths + 1)},
     };
     RunCases(cases);
 
