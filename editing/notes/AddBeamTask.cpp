@@ -20,9 +20,8 @@ namespace {
 
 constexpr int kAddBeamVoices = 8;
 
-// Whether two notes or rests of a voice that sound at different times stand at one position (a
-// bar that was never spaced, as some imported files leave them): a beam, which spans positions,
-// cannot tell them apart.
+} // namespace
+
 bool SharesPositions(CTrkBar& trkBar)
 {
     trkBar.MakeCurrent();
@@ -38,6 +37,8 @@ bool SharesPositions(CTrkBar& trkBar)
     }
     return false;
 }
+
+namespace {
 
 constexpr int kMaxBeamReach = 255; // a beam's end bar offset is one byte
 
