@@ -697,10 +697,16 @@ CBarItem* CBarItemHandler::DropAt(CBarItem& item, TScorePos& dropPlace, TScorePo
     endPlace.position = static_cast<int16_t>(endPosition);
 
     // An item of the bar's own list sounds inside its bar: past the end of a voice fuller than
-    // its meter the place's time has run over the barline.
-    if (!item.IsStaffAttached())
+    // its meter the place's time has run over the barline. A staff item keeps the order of its
+    // voice's places and times: the end of the note before the place may lie left of items with
+    // later times (in a bar of performed notes, past a voice's last note).
+    if (!item.IsStaffAttached()) {
         dropPlace.time =
             std::clamp<double>(dropPlace.time, 0, std::max(dropBar->GetLength() - 1, 0));
+    } else if (!item.IsNoteOrRest()) {
+        dropPlace.time = dropPlace.trkBar->TimeInVoiceOrder(
+            &item, item.GetVoice(), dropPlace.position, static_cast<int>(dropPlace.time));
+    }
     CBarItem* placed = &item;
     if (dropPlace.trkBar == ownTrkBar) {
         item.SetTime(static_cast<int16_t>(dropPlace.time));

@@ -13,6 +13,7 @@
 #include "platform/gdi/ScreenDC.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -107,6 +108,29 @@ CBarItem* CTrkBar::InsertItemCopy(const CBarItem& item)
     if (copy)
         std::memcpy(copy->Bytes(), item.Bytes(), static_cast<std::size_t>(length));
     return copy;
+}
+
+int CTrkBar::TimeInVoiceOrder(const CBarItem* self, int voice, int position, int time)
+{
+    const auto keepsOrder = [](const CBarItem& item) {
+        if (item.IsData() || item.IsRawNote() || item.IsKeySig() || item.IsClef())
+            return false;
+        return !(item.IsTempo() && (item.Rec().flags & kItemInvisible) != 0);
+    };
+    int earliest = 0;     // the latest time placed left of the place
+    int latest = INT_MAX; // the earliest time placed right of it
+    for (CBarItem* item = GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item == self || item->IsDeleted() || item->GetVoice() != voice || !keepsOrder(*item))
+            continue;
+        const int at = item->Rec().position;
+        if (at < position)
+            earliest = std::max<int>(earliest, item->Rec().time);
+        else if (at > position || item->IsNoteOrRest())
+            latest = std::min<int>(latest, item->Rec().time);
+    }
+    return std::clamp(time, earliest, std::max(earliest, latest));
 }
 
 void CTrkBar::ClearNewMarks()

@@ -94,6 +94,12 @@ public:
     // A byte copy of an item of another run at the place its time calls for; null when the block
     // cannot grow. (A record of this run is duplicated with DuplicateItem.)
     CBarItem* InsertItemCopy(const CBarItem& item);
+    // The time an item of the voice placed at the position takes to keep the voice's order of
+    // places and times: no earlier than an item of the voice standing left of it, no later than
+    // one standing right of it (at one place it stands before the notes and rests), else the time
+    // given. Items that keep times of their own (MIDI data, performed notes, key signatures, a
+    // hidden tempo), clefs and the item itself (when it is in the run) do not count.
+    int TimeInVoiceOrder(const CBarItem* self, int voice, int position, int time);
     CBarItem* InsertSpace(int16_t time, int32_t n) { return Items().InsertAtTime(time, n); }
     CBarItem* ResizeItem(CBarItem* item, int32_t delta) { return Items().ResizeItem(item, delta); }
     CBarItem* DuplicateItem(CBarItem* item) { return Items().AppendCopy(item); }

@@ -1242,6 +1242,39 @@ CBarItem* CTrkBar::MergeNote(const CBarItem& note, int32_t length, int voice)
         }
         copy.SetVoice(target);
         copy.SetBeamed(false);
+        // The copy had a place in the bar it came from; the bar's times follow the order of its
+        // places, so it takes the place of its time in this bar (where the rests filling the
+        // voice around it go too), kept between the notes and rests of its voice before and
+        // after it in time, as far along that room as its time is along theirs (the notes merged
+        // after it into the same room find places there too).
+        const CBarItem* before = nullptr;
+        const CBarItem* after = nullptr;
+        CLiveItems items(*this);
+        while (const CBarItem* item = items.Next()) {
+            if (!item->IsNoteOrRest() || item->GetVoice() != target)
+                continue;
+            const int time = item->Rec().time;
+            if (time < copyTime && (!before || time > before->Rec().time))
+                before = item;
+            else if (time > copyTime && (!after || time < after->Rec().time))
+                after = item;
+        }
+        int position = copy.Rec().head.item.position;
+        if (CBar* own = GetBar())
+            position = own->TimeToPos(copyTime);
+        const int low = before ? before->Rec().position + 1 : INT_MIN;
+        const int high = after ? after->Rec().position - 1 : INT_MAX;
+        if (before && after && (position < low || position > high)) {
+            const int from = before->Rec().position;
+            const int span = after->Rec().position - from;
+            const int64_t ticks = int64_t(after->Rec().time) - before->Rec().time;
+            position = from + int(int64_t(span) * (copyTime - before->Rec().time) / ticks);
+        }
+        if (low <= high)
+            position = std::clamp(position, low, high);
+        else if (before)
+            position = before->Rec().position;
+        copy.Rec().head.item.position = static_cast<int16_t>(position);
         result = InsertItemCopy(copy);
         if (!result)
             return nullptr;

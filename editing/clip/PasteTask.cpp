@@ -91,6 +91,24 @@ bool PasteOpensItsVoice(CTrkBar& store, const CBarItem& note)
     return true;
 }
 
+// A rest of the voice that a note merged over the span would take away, and that a tuplet counts
+// among its members: the tuplet would lose it.
+bool HoldsTupletRestOver(CTrkBar& trkBar, int voice, int time, int length)
+{
+    const int64_t end = int64_t(time) + length;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsRest() || item->GetVoice() != voice ||
+            !item->As<CRawHead>().IsInTuplet())
+            continue;
+        const int start = item->Rec().time;
+        if (start < end && start + item->As<CRawHead>().GetDuration() > time)
+            return true;
+    }
+    return false;
+}
+
 // A note that Merge put aside in the hidden voice until a voice with room takes it.
 bool PasteIsPendingMerge(const CBarItem& item)
 {
@@ -1395,8 +1413,9 @@ void CPasteTask::MergeVoices(int16_t track)
                 for (const TChainNote& link : chain) {
                     const CRawNote* note = findPending(link);
                     CTrkBar* holder = m_score->GetTrkBar(track, link.bar);
-                    free =
-                        free && note && holder->IsRangeFree(v, link.time, int(note->GetDuration()));
+                    free = free && note &&
+                           holder->IsRangeFree(v, link.time, int(note->GetDuration())) &&
+                           !HoldsTupletRestOver(*holder, v, link.time, int(note->GetDuration()));
                 }
                 if (free)
                     found = v;
@@ -1420,14 +1439,16 @@ void CPasteTask::MergeVoices(int16_t track)
             item = store->GetItems();
         }
         store->MakeCurrent();
+        // What the voices held as rests gave way to the merged notes; rests fill what is left
+        // around them, so that every note keeps its time, before the stems are set (which
+        // times each voice again from the bar's start: a note alone in its voice came to it).
+        for (int v = 0; v < kPasteVoices; ++v)
+            if ((changed[std::size_t(b)] & (1 << v)) && !store->FillWithRests(v, false))
+                RaiseMemoryError();
         if (changed[std::size_t(b)] & ~1u)
             store->SetVoiceStems();
         for (int v = 0; v < kPasteVoices; ++v)
             if (changed[std::size_t(b)] & (1 << v)) {
-                // What the voice held as rests gave way to the merged notes; rests fill what
-                // is left around them, so that every note keeps its time.
-                if (!store->FillWithRests(v, false))
-                    RaiseMemoryError();
                 store->AutoBeam(v, 0);
                 AddTrkBarUpdateRect(*store);
             }

@@ -20,9 +20,8 @@ namespace {
 
 constexpr int kAddBeamVoices = 8;
 
-// Whether two notes or rests of a voice that sound at different times stand at one position (a
-// bar that was never spaced, as some imported files leave them): a beam, which spans positions,
-// cannot tell them apart.
+} // namespace
+
 bool SharesPositions(CTrkBar& trkBar)
 {
     trkBar.MakeCurrent();
@@ -38,6 +37,8 @@ bool SharesPositions(CTrkBar& trkBar)
     }
     return false;
 }
+
+namespace {
 
 constexpr int kMaxBeamReach = 255; // a beam's end bar offset is one byte
 
@@ -148,10 +149,21 @@ void CAddBeamTask::DoItem()
     if (!item.IsNoteOrRest())
         return;
     auto& head = item.As<CRawHead>();
+    // A tremolo pairs neighbouring notes: a note it leaves out ends the run collected before it,
+    // or the pair of the notes either side would reach over it and it would lie under two beams.
+    const auto leaveOut = [this] {
+        if (m_value < kCmdTremoloEighths)
+            return;
+        gBeamer.BeamCollected(true);
+        gBeamer.Begin(m_trkBar, false, m_value - kCmdBeamManually);
+        m_trkBar->MakeCurrent();
+    };
     // A tremolo halves its notes: a tuplet's member halved would leave the tuplet short of its
     // notes, so the members keep their values and whatever beams them.
-    if (m_value >= kCmdTremoloEighths && head.IsInTuplet())
+    if (m_value >= kCmdTremoloEighths && head.IsInTuplet()) {
+        leaveOut();
         return;
+    }
     if (head.IsBeamed()) {
         if (CBeam* beam = m_trkBar->FindBeamOf(head)) {
             // A tremolo pair that begins at an earlier note keeps this note, its second: taking
@@ -159,8 +171,10 @@ void CAddBeamTask::DoItem()
             const bool fixed = (beam->Rec().beamFlags & kBeamTremolo) != 0;
             const bool startsHere = gFoundTrkBar == m_trkBar &&
                                     head.Rec().item.position == beam->Rec().primary.startPos;
-            if (fixed && !startsHere)
+            if (fixed && !startsHere) {
+                leaveOut();
                 return;
+            }
             beam->MarkDeleted();
         }
     } else if (CBeam* over = BeamOver(*m_score, *m_trkBar, head)) {

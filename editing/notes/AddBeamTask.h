@@ -6,6 +6,13 @@
 #include "editing/Cruise.h"
 #include "resources/CommandIds.h"
 
+class CTrkBar;
+
+// Whether two notes or rests of a voice that sound at different times stand at one position (a
+// bar that was never spaced, as some imported files leave them, or performed notes made notes):
+// a beam, which spans positions, cannot tell them apart.
+bool SharesPositions(CTrkBar& trkBar);
+
 class CAddBeamTask : public CCruise
 {
 public:

@@ -1,5 +1,7 @@
 #include "editing/notes/DurationTask.h"
 
+#include "editing/notes/AddBeamTask.h"
+
 #include "editing/Select.h"
 #include "editing/TieOrder.h"
 #include "foundation/Errors.h"
@@ -212,6 +214,18 @@ void CDurationTask::EndVoice()
         m_trkBar->DropUnfilledTuplets(m_voice);
     gKeepStemDirections = 1;
     AddTrkBarUpdateRect(*m_trkBar);
+    // Performed notes made notes keep the places they had, several at one, and take times one
+    // after another from them: the bar is spaced before the voice is beamed, as a beam cannot
+    // tell notes at one place apart.
+    if (m_value != kToRest) {
+        m_trkBar->Retime();
+        if (SharesPositions(*m_trkBar)) {
+            m_bar->MakeCurrent();
+            if (!m_bar->Respace(0, m_score->GetTrackCount() - 1))
+                RaiseMemoryError();
+            m_trkBar->MakeCurrent();
+        }
+    }
     // Beaming links the voice's tuplets again, and a performed chord made a note under a tuplet
     // becomes one of its members: a tuplet its members then no longer fill goes too, and the
     // voice is beamed once more without it.

@@ -65,6 +65,7 @@ CBarItem* CCrescTool::CommitItem()
         return nullptr;
     SaveTrackBar(m_trackIndex, m_barIndex);
     m_trkBar->MakeCurrent();
+    KeepVoiceOrder(m_trkBar, m_trkBar->GetBar(), GetScratchItem(), false);
     CBarItem* inserted = m_trkBar->InsertItemCopy(GetScratchItem());
     if (!inserted)
         return nullptr;

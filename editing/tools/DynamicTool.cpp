@@ -89,6 +89,8 @@ bool CDynamicTool::CopyBelow(int16_t barIndex)
     if (!bar)
         return true;
     CBarItem& scratch = GetScratchItem();
+    const int16_t time = scratch.Rec().time;
+    const int16_t position = scratch.Rec().position;
     const int count = std::min<int>(m_score->GetTrackCount(), kMaxTracks);
     for (int t = m_trackIndex + 1; t < count; ++t) {
         SaveTrackBar(int16_t(t), barIndex);
@@ -97,11 +99,17 @@ bool CDynamicTool::CopyBelow(int16_t barIndex)
         if (!trkBar || !staff || !staff->IsVisible() || !m_targets[std::size_t(t)])
             continue;
         trkBar->MakeCurrent();
+        // Each copy takes the time of its place among the items of its own track.
+        scratch.Rec().time = time;
+        scratch.Rec().position = position;
+        KeepVoiceOrder(trkBar, bar, scratch, false);
         CBarItem* copy = trkBar->InsertItemCopy(scratch);
         if (!copy)
             return false;
         copy->Invalidate();
     }
+    scratch.Rec().time = time;
+    scratch.Rec().position = position;
     return true;
 }
 
@@ -122,6 +130,9 @@ CBarItem* CDynamicTool::CommitItem()
     if (cursor.bar)
         cursor.bar->MakeCurrent();
     cursor.trkBar->MakeCurrent();
+    // The end of the note before the place may lie left of items with later times (in a bar of
+    // performed notes, or past a voice's last note).
+    KeepVoiceOrder(cursor.trkBar, cursor.bar, scratch, false);
     CBarItem* inserted = cursor.trkBar->InsertItemCopy(scratch);
     m_item = inserted;
     if (!inserted)

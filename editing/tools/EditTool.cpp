@@ -5,6 +5,7 @@
 #include "model/Bar.h"
 #include "model/BarItem.h"
 #include "model/KindRegistry.h"
+#include "model/LiveItems.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
@@ -16,6 +17,15 @@
 #include <cstring>
 
 namespace {
+
+// Items that stand in their voice's order of places and times: all but the records that keep times
+// of their own (MIDI data, performed notes, key signatures, a hidden tempo) and clefs.
+bool KeepsVoiceOrder(const CBarItem& item)
+{
+    if (item.IsData() || item.IsRawNote() || item.IsKeySig() || item.IsClef())
+        return false;
+    return !(item.IsTempo() && (item.Rec().flags & kItemInvisible) != 0);
+}
 
 // Hit-test results of the press that a release's hit test must not replace: the tools' own
 // drags read them (a hairpin's dragged handle, a mark's head).
@@ -123,12 +133,34 @@ void CEditTool::DrawItemFeedback(TDragInfo&)
 
 void CEditTool::SelectOnClick() {}
 
+void CEditTool::KeepVoiceOrder(CTrkBar* trkBar, const CBar* bar, CBarItem& placed, bool insideBar)
+{
+    if (!trkBar)
+        return;
+    const int voice = placed.GetVoice();
+    int time = trkBar->TimeInVoiceOrder(&placed, voice, placed.Rec().position, placed.Rec().time);
+    int position = placed.Rec().position;
+    const int barLength = bar ? bar->GetLength() : 0;
+    if (insideBar && barLength > 0 && time >= barLength) {
+        time = barLength - 1;
+        ForEachLiveItem(trkBar, [&](CBarItem& item) {
+            if (&item != &placed && item.GetVoice() == voice && KeepsVoiceOrder(item) &&
+                item.Rec().time > time)
+                position = std::min<int>(position, item.Rec().position);
+            return false;
+        });
+    }
+    placed.Rec().time = int16_t(time);
+    placed.Rec().position = int16_t(position);
+}
+
 CBarItem* CEditTool::CommitItem()
 {
     if (!m_trkBar)
         return nullptr;
     SaveTrackBar(m_trackIndex, m_barIndex);
     m_trkBar->MakeCurrent();
+    KeepVoiceOrder(m_trkBar, m_trkBar->GetBar(), GetScratchItem(), false);
     CBarItem* inserted = m_trkBar->InsertItemCopy(GetScratchItem());
     if (!inserted)
         return nullptr;

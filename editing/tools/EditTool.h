@@ -16,7 +16,9 @@
 
 #include <cstdint>
 
+class CBar;
 class CBarItem;
+class CTrkBar;
 
 class CEditTool : public CDragTask
 {
@@ -53,6 +55,12 @@ public:
     bool SaveRange(int16_t firstTrack, int16_t firstBar, int16_t lastTrack,
                    int16_t lastBar) override;
 
+    // Gives an item being placed the time of its place in its voice of the track-bar: no earlier
+    // than an item of the voice standing left of it, no later than one standing right of it (at
+    // one place it stands before the notes), else the time it has. With insideBar, an item whose
+    // time would reach past the bar's end (a voice fuller than its meter) takes the bar's last
+    // tick and comes left to the first item past the end.
+    static void KeepVoiceOrder(CTrkBar* trkBar, const CBar* bar, CBarItem& item, bool insideBar);
     // The item in the scratch buffer.
     CBarItem& GetScratchItem();
     // Where the item goes: the cursor at the start, the place under the release point after it.

@@ -12,7 +12,6 @@
 #include "notation/Symbol.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -40,50 +39,6 @@ constexpr int16_t kRepeatY = 120;       // layout units from the middle line
 constexpr int16_t kDoubleRepeatX = 120; // layout units right of the end barline
 constexpr int16_t kBarMiddle = 512;     // 1/1024 of the bar
 constexpr int16_t kBarEnd = 1023;
-
-// Items that stand in their voice's order of places and times: all but the records that keep times
-// of their own (MIDI data, performed notes, key signatures, a hidden tempo) and clefs.
-bool KeepsVoiceOrder(const CBarItem& item)
-{
-    if (item.IsData() || item.IsRawNote() || item.IsKeySig() || item.IsClef())
-        return false;
-    return !(item.IsTempo() && (item.Rec().flags & kItemInvisible) != 0);
-}
-
-// Gives a symbol the time of its place in its voice: no earlier than an item of the voice standing
-// left of it, no later than one standing right of it (at one place a symbol stands before the
-// notes), else the time it has. A measure repeat sign stays inside the bar: in a voice fuller
-// than its meter it comes left to the first item past the bar's end.
-void TimeAtPlace(CTrkBar* trkBar, const CBar* bar, CBarItem& symbol, bool insideBar)
-{
-    const int voice = symbol.GetVoice();
-    const int place = symbol.Rec().position;
-    int earliest = 0;     // the latest time placed left of the symbol
-    int latest = INT_MAX; // the earliest time placed right of it
-    ForEachLiveItem(trkBar, [&](CBarItem& item) {
-        if (item.GetVoice() != voice || !KeepsVoiceOrder(item))
-            return false;
-        const int at = item.Rec().position;
-        if (at < place)
-            earliest = std::max<int>(earliest, item.Rec().time);
-        else if (at > place || item.IsNoteOrRest())
-            latest = std::min<int>(latest, item.Rec().time);
-        return false;
-    });
-    int time = std::clamp<int>(symbol.Rec().time, earliest, std::max(earliest, latest));
-    int position = place;
-    const int barLength = bar ? bar->GetLength() : 0;
-    if (insideBar && barLength > 0 && time >= barLength) {
-        time = barLength - 1;
-        ForEachLiveItem(trkBar, [&](CBarItem& item) {
-            if (item.GetVoice() == voice && KeepsVoiceOrder(item) && item.Rec().time > time)
-                position = std::min<int>(position, item.Rec().position);
-            return false;
-        });
-    }
-    symbol.Rec().time = int16_t(time);
-    symbol.Rec().position = int16_t(position);
-}
 
 } // namespace
 
@@ -155,7 +110,7 @@ void CSymbolTool::CreateItem()
         }
         if (m_cursor->bar)
             rec.item.time = int16_t(m_cursor->bar->PosToTimeLinear(rec.item.position));
-        TimeAtPlace(m_trkBar, m_cursor->bar, symbol, true);
+        KeepVoiceOrder(m_trkBar, m_cursor->bar, symbol, true);
     } else if (button == kDottedBarline) {
         rec.flags |= kSymbolBarline;
         rec.flags &= uint8_t(~kSymbolGlyph);
@@ -169,7 +124,7 @@ CBarItem* CSymbolTool::CommitItem()
         return nullptr;
     SaveTrackBar(m_trackIndex, m_barIndex);
     m_trkBar->MakeCurrent();
-    TimeAtPlace(m_trkBar, m_trkBar->GetBar(), *m_created, false);
+    KeepVoiceOrder(m_trkBar, m_trkBar->GetBar(), *m_created, false);
     CBarItem* inserted = m_trkBar->InsertItemCopy(*m_created);
     m_created = inserted ? &inserted->As<CSymbol>() : nullptr;
     if (!inserted)

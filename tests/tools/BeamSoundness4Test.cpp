@@ -151,6 +151,28 @@ TEST_F(BeamSoundness4, MergeOverTheRestOfATremoloFitsTheTremoloToWhatItKeeps)
     RunCases(cases);
 }
 
+// Two beamed groups of eighths merged into a bar whose voice has an eighth of its own at one of
+// their times. The merged notes over the voice's rests kept the places they had in their own bar,
+// and the bar's times, which follow its places, swapped one of them with the chord the eighth
+// became: a note stood under two beams, or beamed under none.
+TEST_F(BeamSoundness4, NotesMergedBesideAChordKeepTheirTimes)
+{
+    const std::string merge = " --fill '0 1: n67/4 n69/4 n71/4 n72/4 n67/4 n69/4 n71/4 n72/4'"
+                              " --select 0-0:1-1" +
+                              Command(kCmdBeamByMeter) + " --select 0-0:1-1" + Command(kCmdCopy) +
+                              " --cursor 0:0:0 --select 0-0:2-2" + Command(kCmdMerge);
+    const Case cases[] = {
+        {"an eighth at the end of the first group", Path("piano.zin"),
+         "--fill '0 0: n60/4 r/4 n62/4 n64/4 r/2'" + merge},
+        {"the same beamed by hand over its rest", Path("piano.zin"),
+         "--fill '0 0: n60/4 r/4 n62/4 n64/4 r/2' --select 0-0:0-0:0-1440" +
+             Command(kCmdBeamManually) + merge},
+        {"an eighth at the end of the bar", Path("piano.zin"),
+         "--fill '0 0: r/2 r/3 r/4 n64/4'" + merge},
+    };
+    RunCases(cases);
+}
+
 // Eighths beamed from bar 0 into the bars after it; Delete Measure takes the bars the beam ended
 // in. The beam ends on the last eighth it keeps in bar 0 instead of on the end of the bar.
 TEST_F(BeamSoundness4, DeleteMeasureTakingTheEndOfABeamEndsItOnTheNotesItKeeps)

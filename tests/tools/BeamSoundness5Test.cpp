@@ -2,6 +2,7 @@
 // neither (the score checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
+#include "editing/NoteToRawTask.h"
 #include "editing/ToolState.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
@@ -149,4 +150,19 @@ TEST_F(BeamSoundness5, CuttingTheRestABeamFromAnEarlierBarEndsOnFitsTheBeam)
          nextBar + " --select 0-0:1-1" + Command(kCmdCut) + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
+}
+
+// Chords made performed notes, then given a new value: each performed head becomes a note of its
+// own at the place its chord had, and they sound one after another. The voice was beamed while
+// several of them stood at one place, and a beam ending there took in the notes of the next.
+TEST_F(BeamSoundness5, ANewValueForPerformedChordsBeamsTheNotesApart)
+{
+    const std::string raw = "--fill '0 0: n60+64+67 n62+65 n64 r' --select 0-0:0-0" +
+                            Command(CNoteToRawTask::kNotesToRaw) + " --select 0-0:0-0";
+    const Case cases[] = {
+        {"sixteenths", Path("piano.zin"), raw + Command(kCmdDurationFirst + 5)},
+        {"undone and done again", Path("piano.zin"),
+         raw + Command(kCmdDurationFirst + 5) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(cases);
 }

@@ -10,6 +10,7 @@
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "notation/RawNote.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,25 @@ TEST_F(BeamTupletSoundness, MergedTupletMembersLeaveTheirTuplet)
              " --select 0-0:4-4" + Command(kCmdCut) + Command(kCmdMerge)},
     };
     RunCases(cases);
+}
+
+// A note merged over the rest that ends a triplet: the rest stays the triplet's member and the
+// note goes to a voice with room, at its own time (it took the rest's place, and the triplet lost
+// a member; alone in its new voice, the note was then timed from the bar's start).
+TEST_F(BeamTupletSoundness, ANoteMergedOverATupletRestGoesToAnotherVoiceAtItsTime)
+{
+    const auto doc = Edit("--fill '0 0: n60 n62 r r' --select 0-0:0-0:0-1440 --answer '234 3=3 4=2 "
+                          "6=0 ok'" +
+                          Command(CAddTupletTask::kTupletDialog) +
+                          " --fill '0 1: r/3 r/4 n67/4 r/2' --select 0-0:1-1" + Command(kCmdCopy) +
+                          " --cursor 0:0:0 --select 0-0:2-2" + Command(kCmdMerge));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    std::vector<int> merged; // the times of the notes of pitch 67
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->As<CRawNote>().GetHead(0).pitch == 67)
+            merged.push_back(item->Rec().time);
+    EXPECT_EQ(merged, std::vector<int>{720});
 }
 
 // Delete Measure takes a beam away with its bar: the notes of a kept bar that the beam carried on
@@ -187,6 +207,13 @@ TEST_F(BeamTupletSoundness, ATremoloLeavesATupletsMembersTheirValues)
          triplet + " --select 0-0:0-0:640-1920" + Command(kCmdTremoloEighths + 3)},
         {"two members and the note after them", Path("piano.zin"),
          triplet + " --select 0-0:0-0:320-1920" + Command(kCmdTremoloEighths + 3)},
+        // The notes either side of a beamed triplet of eighths are no pair: their tremolo
+        // reached over the triplet, whose notes then lay under two beams.
+        {"a beamed triplet between two notes", Path("piano.zin"),
+         "--fill '0 0: n60 n62/4 n64/4 n65/4 r/4 n67' --select 0-0:0-0:480-1200 --answer "
+         "'234 3=3 4=2 6=1 ok'" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0" +
+             Command(kCmdTremoloEighths + 1)},
     };
     RunCases(cases);
 

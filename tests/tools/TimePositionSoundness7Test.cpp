@@ -160,3 +160,23 @@ TEST_F(TimePositionSoundness7, AGraceNoteStaysBeforeItsNoteWhenTheBarIsSorted)
         " alt";
     RunWithUndo("voices set, grace notes made, beams taken", sounds, steps);
 }
+
+// A dynamic or hairpin clicked beside other items of its voice takes a time between theirs. In a
+// bar of performed notes there is no note before the place to take a time from: a dynamic took
+// time 0 right of a guitar mark at half the bar. A hairpin clicked left of a whole rest kept the
+// caret's later time.
+TEST_F(TimePositionSoundness7, AClickedDynamicOrHairpinTakesTheTimeOfItsPlace)
+{
+    const std::string raw = "--fill '0 0: n60/2 n62/2' --tool 918:22 --click 0:0:960:0"
+                            " --select 0-0:0-0" +
+                            Command(CNoteToRawTask::kNotesToRaw);
+    const std::string piano = Path("piano.zin");
+    const Case kCases[] = {
+        {"a dynamic right of a mark", piano, raw + " --tool 904:6 --click 0:0:1440:-1"},
+        {"undone and done again", piano,
+         raw + " --tool 904:6 --click 0:0:1440:-1" + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"a hairpin left of a whole rest", Encore("atraing.enc"),
+         " --tool 904:14 --click 17:4:480:-8"},
+    };
+    RunCases(kCases);
+}
