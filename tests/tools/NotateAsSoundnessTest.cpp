@@ -7,10 +7,12 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,4 +47,150 @@ TEST_F(NotateAsSoundness, TripletsTakeAlongTheTieOfANoteTheyMove)
     ASSERT_NE(eighth, nullptr);
     EXPECT_EQ(eighth->Rec().head.item.time, 1760);
     EXPECT_NE(eighth->GetHead(0).ties & kHeadTieStart, 0);
+}
+
+// A trill over an F and an F sharp (one line of the staff) that lasts no single note value holds
+// on in a tied copy; the F sharp is tied on to the next note. The copy holds the line's pitch
+// that is tied on, and shows it: it once held the F (its tie joined F to F sharp), and holding
+// the hidden F sharp alone took the copy away.
+TEST_F(NotateAsSoundness, ACombinedChordHoldsOnThePitchThatIsTiedOn)
+{
+    const std::string tiedOn = "--fill '0 0: n65/4 n66/2 n66/4 r/3' --select 0-0:0-0:240-1201" +
+                               Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-1200";
+    const Case cases[] = {
+        {"trill", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kTrill)},
+        {"turn", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kTurn)},
+        {"arpeggio", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kArpeggio)},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(tiedOn + Command(CNotateAsTask::kTrill));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> notes; // time * 1000 + first pitch
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            notes.push_back(item->Rec().time * 1000 + item->As<CRawNote>().GetHead(0).pitch);
+    EXPECT_EQ(notes, (std::vector<int>{65, 960066, 1200066}));
+}
+
+// Triplets on notes a triplet cannot hold in their span (a half and two eighths, or notes already
+// of a 3:2 ratio after a dotted half) leave them as they are: the triplet values once moved the
+// music after them and left the bar's beam behind the notes it joins. A grace note stays out of
+// the triplet (it was made its first eighth, alone under the tuplet).
+TEST_F(NotateAsSoundness, TripletsLeaveNotesTheirValuesCannotHold)
+{
+    const std::string testdata = ZIN_TESTDATA_DIR;
+    const Case cases[] = {
+        {"a half and two eighths, the second tied on", testdata + "/midi/test-all-gm-percussion.mid",
+         "--select 0-0:1-4" + Command(kCmdDurationFirst + 2) + " --select 0-0:1-4:480-1680" +
+             Command(kCmdDurationFirst + 4) + " --select 0-0:1-1" +
+             Command(CNotateAsTask::kTriplets)},
+        {"a dotted half and triplet eighths", testdata + "/encore/opeco_vochoj.enc",
+         "--select 0-0:2-3" + Command(CNotateAsTask::kTriplets)},
+        {"a grace note and its quarter", testdata + "/encore/apoghiaturo.enc",
+         "--select 0-0:1-1" + Command(CNotateAsTask::kTriplets)},
+    };
+    RunCases(cases);
+}
+
+// A turn over a chord of F and F sharp (one line) whose F sharp is tied to the next note: the F
+// stays in the turn's chord. Asked for a tie it does not have, the F once found the F sharp's on
+// its line, took up the later F sharp and dropped out of the chord (as a drum of a percussion
+// staff, whose heads all share a line, dropped the ties of the others).
+TEST_F(NotateAsSoundness, CombiningKeepsAHeadThatSharesItsLineWithATiedOne)
+{
+    auto doc = Edit("--fill '0 0: n65+66/4 n66/4 n67/3 r/2 r/4' --select 0-0:0-0:0-241" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-960" +
+                    Command(CNotateAsTask::kTurn));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> heads; // pitch * 10000 + start offset
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h) {
+                const THeadRec head = item->As<CRawNote>().GetHead(h);
+                heads.push_back(head.pitch * 10000 + head.startOffset);
+            }
+    // The F, the F sharp held through its tie, and the G.
+    EXPECT_EQ(heads, (std::vector<int>{650000, 660000, 670480}));
+}
+
+// An arpeggio over a voice fuller than its meter (notes entered into a full bar) sounds past the
+// barline; the rests that follow a chord no note value shows whole end at the barline. They once
+// went on past it, each further right, until they stood beyond the bar's end.
+TEST_F(NotateAsSoundness, AnArpeggioPastTheBarlineLeavesNoRestsBeyondIt)
+{
+    auto doc = Edit("--fill '0 0: n60/2 n64/2' --tool 903:4 --click 0:0:480:4 --tool 903:5 "
+                    "--click 0:0:480:2 --tool 903:6 --click 0:0:480:0 --select 0-0:0-0" +
+                    Command(CNotateAsTask::kArpeggio));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    int notes = 0;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNoteOrRest())
+            continue;
+        notes += item->IsNote() ? 1 : 0;
+        EXPECT_LT(item->Rec().time, bar.GetBarDuration()) << "a rest at " << item->Rec().time;
+    }
+    EXPECT_EQ(notes, 1);
+}
+
+// The items around notes split or joined keep their order with them: the second half of a half
+// note split in two stands before a symbol put in after the note (of the next note's time; the
+// half was placed by the notes alone, past the symbol), and the tie on from three tied quarters
+// joined into a half takes the half's time (it kept the time of the quarter that went).
+TEST_F(NotateAsSoundness, SplitAndJoinedNotesKeepTheirMarksInOrder)
+{
+    const Case cases[] = {
+        {"two tied notes before a symbol", Path("piano.zin"),
+         "--fill '0 0: n69/2 n71/2' --tool 906:4 --click 0:0:240:-4 --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"a single note of the first two of three tied", Path("piano.zin"),
+         "--fill '0 0: n64 n64 n64 r' --select 0-0:0-0:0-1200" + Command(CAddTieTask::kTie) +
+             " --select 0-0:0-0" + Command(CNotateAsTask::kSingleNote)},
+    };
+    RunCases(cases);
+}
+
+// Swing eighths on a triplet quarter and eighth: the two become eighths at the beat and the half
+// beat, and their tuplet goes with their ratio (it stayed over the two, which were no longer its
+// members).
+TEST_F(NotateAsSoundness, SwingEighthsTakeAPairOutOfItsTuplet)
+{
+    auto doc = Edit("--fill '0 0: n60/4 n62/4 n64/3 n65/2' --select 0-0:0-0:0-480" +
+                    Command(CNotateAsTask::kTriplets) + " --select 0-0:0-0:0-480" +
+                    Command(CNotateAsTask::kSwingEighths));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> pair; // time * 10 + value code
+    int tuplets = 0;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        tuplets += item->IsTuplet() ? 1 : 0;
+        if (item->IsNote() && item->Rec().time < 480)
+            pair.push_back(item->Rec().time * 10 + item->As<CRawHead>().GetValueCode());
+    }
+    EXPECT_EQ(pair, (std::vector<int>{4, 2404}));
+    EXPECT_EQ(tuplets, 0);
+}
+
+// Triplets on two eighths and a quarter rest under one beam with the eighth after them: the
+// beam is taken apart (rebuilt, it joined only that eighth from its place before the triplet).
+TEST_F(NotateAsSoundness, TripletsTakeApartABeamThatRunsOnPastThem)
+{
+    const Case cases[] = {
+        {"an eighth beamed over a rest to the triplet's notes",
+         std::string(ZIN_TESTDATA_DIR) + "/encore/opeco_vochoj.enc",
+         "--tool 903:1 --click 0:4:480:-5 --tool 903:4 --click 0:4:1440:-7/alt "
+         "--select 0-0:1-4:480-1680" +
+             Command(kCmdDurationFirst + 4) + " --tool 903:14 --click 0:4:1440:0" +
+             " --select 0-0:4-4:0-960" + Command(CNotateAsTask::kTriplets)},
+    };
+    RunCases(cases);
 }
