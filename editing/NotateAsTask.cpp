@@ -298,6 +298,7 @@ void CNotateAsTask::GatherTies()
 {
     m_tiesIn.clear();
     m_tiesOut.clear();
+    m_shownHeads.clear();
     const std::size_t count = m_items.size();
     // Ties from outside into the group (the last note's own come from inside it).
     for (std::size_t n = 0; n + 1 < count; ++n) {
@@ -305,8 +306,8 @@ void CNotateAsTask::GatherTies()
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             // Only a head that ends a tie is asked for it: the search falls back on the head's
             // line, where another pitch of the line (a drum's) may end its own tie.
-            CBarItem* tie = (note.GetHead(h).ties & kHeadTieEnd) != 0 ? m_trkBar->FindTieTo(note, h)
-                                                                      : nullptr;
+            CBarItem* tie =
+                (note.GetHead(h).ties & kHeadTieEnd) != 0 ? m_trkBar->FindTieTo(note, h) : nullptr;
             if (tie) {
                 if (m_tiesIn.size() < std::size_t(kMaxItems))
                     m_tiesIn.push_back(RefOf(*tie));
@@ -343,8 +344,8 @@ void CNotateAsTask::GatherTies()
                 for (int k = 0; k < later.GetHeadCount() && !absorbed; ++k) {
                     THeadRec other = later.GetHead(k);
                     if (other.line != head.line || other.pitch != head.pitch ||
-                        (other.ties & kHeadTieEnd) == 0 ||
-                        !CRawNote::IsHeadSelected(other) || joined.count({m, k}) != 0)
+                        (other.ties & kHeadTieEnd) == 0 || !CRawNote::IsHeadSelected(other) ||
+                        joined.count({m, k}) != 0)
                         continue;
                     const int distance = (later.Rec().head.item.time + other.startOffset) -
                                          (note.Rec().head.item.time + head.startOffset);
@@ -357,6 +358,9 @@ void CNotateAsTask::GatherTies()
                     head.shape &= uint8_t(~kHeadSelected);
                     note.SetHead(h, head);
                     joined.insert({m, k});
+                    // A head of the shown note taken up by a later one is shown there.
+                    if (n == 0 || m_shownHeads.count({n, h}) != 0)
+                        m_shownHeads.insert({m, k});
                     linesJoined.insert(head.line);
                     absorbed = true;
                 }
@@ -538,7 +542,7 @@ void CNotateAsTask::CombineIntoChord()
                 continue;
             head.startOffset = int16_t(time + head.startOffset - chordTime);
             head.shape &= uint8_t(~kHeadSelected);
-            if (m_command != kArpeggio && int(n) != visible)
+            if (m_command != kArpeggio && int(n) != visible && m_shownHeads.count({n, h}) == 0)
                 head.shape |= kHeadHidden;
             const auto* bytes = reinterpret_cast<const uint8_t*>(&head);
             chord.insert(chord.end(), bytes, bytes + sizeof head);
@@ -711,14 +715,28 @@ void CNotateAsTask::HoldTied(CBarItem& chord, int to)
                 copy.SetHead(kept, shown);
             }
         }
-        for (int h = heads - 1; h >= 0; --h)
+        // The heads that go are marked and deleted one by one, each found again: deleting a head
+        // lays the chord's heads out anew, and their order may change. Its links went to the
+        // head of its line: deleting it takes none of them.
+        for (int h = 0; h < heads; ++h) {
+            THeadRec mark = copy.GetHead(h);
             if (holder[std::size_t(h)] != h) {
-                // Its links went to the head of its line: deleting it takes none of them.
-                THeadRec gone = copy.GetHead(h);
-                gone.ties = 0;
-                copy.SetHead(h, gone);
-                copy.DeleteHead(h);
+                mark.ties = 0;
+                mark.shape |= kHeadSelected;
+            } else {
+                mark.shape &= uint8_t(~kHeadSelected);
             }
+            copy.SetHead(h, mark);
+        }
+        for (int left = heads; left > 0; --left) {
+            int gone = -1;
+            for (int h = 0; h < copy.GetHeadCount() && gone < 0; ++h)
+                if (CRawNote::IsHeadSelected(copy.GetHead(h)))
+                    gone = h;
+            if (gone < 0)
+                break;
+            copy.DeleteHead(gone);
+        }
         std::vector<uint8_t> memory(std::size_t(CTie::kLength) * std::size_t(heads));
         int made = 0;
         CTie::CreateTies(note, true, copy.Rec().head.item.position, 1, memory.data(), true, made);
@@ -954,9 +972,10 @@ void CNotateAsTask::MakeTriplets()
             continue;
         const bool ownBar = gFoundTrkBar == m_trkBar;
         std::vector<TCoveredItem> covered(64);
-        const int joined = ownBar && !beam->IsTremolo()
-                               ? beam->CollectCovered(*m_trkBar, covered.data(), int(covered.size()))
-                               : 0;
+        const int joined =
+            ownBar && !beam->IsTremolo()
+                ? beam->CollectCovered(*m_trkBar, covered.data(), int(covered.size()))
+                : 0;
         bool reachesOn = false;
         for (int c = 0; c < joined; ++c)
             reachesOn = reachesOn || (covered[std::size_t(c)].trkBar == m_trkBar &&

@@ -57,10 +57,20 @@ TEST_F(NotateAsSoundness, ACombinedChordHoldsOnThePitchThatIsTiedOn)
 {
     const std::string tiedOn = "--fill '0 0: n65/4 n66/2 n66/4 r/3' --select 0-0:0-0:240-1201" +
                                Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-1200";
+    const std::string twoLines =
+        "--fill '0 0: n73/4 n67/5 n68/5 n69/5 n73/5 n72/3 n72/3 r/4' --select 0-0:0-0:720-1201" +
+        Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-1200";
     const Case cases[] = {
         {"trill", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kTrill)},
         {"turn", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kTurn)},
         {"arpeggio", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kArpeggio)},
+        // Two lines held twice (C sharp and C, G and G sharp): the heads that go are deleted by
+        // what they are, not by where they stood (deleting one lays the rest out anew, and the
+        // G sharp stayed in the G's place, which its tie ended on).
+        {"turn over two doubled lines", Path("piano.zin"),
+         twoLines + Command(CNotateAsTask::kTurn)},
+        {"trill over two doubled lines", Path("piano.zin"),
+         twoLines + Command(CNotateAsTask::kTrill)},
     };
     RunCases(cases);
 
@@ -83,7 +93,8 @@ TEST_F(NotateAsSoundness, TripletsLeaveNotesTheirValuesCannotHold)
 {
     const std::string testdata = ZIN_TESTDATA_DIR;
     const Case cases[] = {
-        {"a half and two eighths, the second tied on", testdata + "/midi/test-all-gm-percussion.mid",
+        {"a half and two eighths, the second tied on",
+         testdata + "/midi/test-all-gm-percussion.mid",
          "--select 0-0:1-4" + Command(kCmdDurationFirst + 2) + " --select 0-0:1-4:480-1680" +
              Command(kCmdDurationFirst + 4) + " --select 0-0:1-1" +
              Command(CNotateAsTask::kTriplets)},
@@ -193,4 +204,26 @@ TEST_F(NotateAsSoundness, TripletsTakeApartABeamThatRunsOnPastThem)
              " --select 0-0:4-4:0-960" + Command(CNotateAsTask::kTriplets)},
     };
     RunCases(cases);
+}
+
+// A trill whose first note is tied to the second: the second's head takes up the first's and
+// shows as the first note's heads do (every head of the chord was hidden, and the tied copies
+// that hold such a chord on went with their hidden heads).
+TEST_F(NotateAsSoundness, ATrillOverATiedFirstNoteShowsItsHead)
+{
+    auto doc = Edit("--fill '0 0: n55/4 n55/2 n62/5 n62/5 n64/3' --select 0-0:0-0:0-241" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-0:1200-1321" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-1320" +
+                    Command(CNotateAsTask::kTrill));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> shown; // time * 1000 + pitch of each shown head
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->Rec().time < 1320)
+            for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h)
+                if (!CRawNote::IsHeadHidden(item->As<CRawNote>().GetHead(h)))
+                    shown.push_back(item->Rec().time * 1000 +
+                                    item->As<CRawNote>().GetHead(h).pitch);
+    EXPECT_EQ(shown, (std::vector<int>{55, 960055}));
 }
