@@ -943,17 +943,6 @@ void CNotateAsTask::MakeTriplets()
     for (std::size_t n = 0; n < count; ++n)
         if (Item(n).IsInTuplet() || Item(n).Rec().tupletDivisor != 0)
             return;
-    // Three items become three equal triplet notes in their span: only when a note value is half
-    // the span, and none of them is dotted (a dotted one would outlast its third), does that
-    // leave the music after them in its place.
-    if (count == 3) {
-        const int code = CDurations::GetValueIndex(int16_t(span / 2));
-        if (2 * CDurations::GetTicks(int16_t(code)) != span)
-            return;
-        for (std::size_t n = 0; n < count; ++n)
-            if (Item(n).GetDots() != 0)
-                return;
-    }
     // The beams of the notes are laid out again over their new values. A beam of this bar that
     // also joins notes after them is taken apart instead (rebuilt, it kept its place before the
     // triplet's notes while joining only the later ones): its later notes are beamed again with

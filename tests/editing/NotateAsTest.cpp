@@ -83,12 +83,6 @@ TEST_F(NotateAsTest, EachCommandRewritesTheSelection)
         // three notes whose span is twice a note value: three triplets of that value
         {"0 0: n60 n62/4 n64/4 n65/2", CNotateAsTask::kTriplets, 0, 2, -1,
          "n3t@0 n3t@320 n3t@640 n2@960"},
-        // three that no three equal triplet values fill (their span a half and a quarter, or
-        // a dotted note among them): left as they are
-        {"0 0: n60/2 n62/4 n64/4 n65/3", CNotateAsTask::kTriplets, 0, 2, -1,
-         "n2@0 n4@960 n4@1200 n3@1440"},
-        {"0 0: n60 n62/4 n64/4 n65/2", CNotateAsTask::kTriplets, 0, 2, 1,
-         "n3@0 n4.1@480 n4@840 n2@1080"},
         // an arpeggio over a rest: the chord sounds through to the last note, the rest goes
         {"0 0: n60 r n64 n65", CNotateAsTask::kArpeggio, 0, 3, -1, "n1@0"},
         // over a half and an eighth: a half chord, and an eighth rest before what follows

@@ -85,11 +85,12 @@ TEST_F(NotateAsSoundness, ACombinedChordHoldsOnThePitchThatIsTiedOn)
     EXPECT_EQ(notes, (std::vector<int>{65, 960066, 1200066}));
 }
 
-// Triplets on notes a triplet cannot hold in their span (a half and two eighths, or notes already
-// of a 3:2 ratio after a dotted half) leave them as they are: the triplet values once moved the
-// music after them and left the bar's beam behind the notes it joins. A grace note stays out of
-// the triplet (it was made its first eighth, alone under the tuplet).
-TEST_F(NotateAsSoundness, TripletsLeaveNotesTheirValuesCannotHold)
+// Triplets keep the bar in order: on a half and two eighths under a beam that runs on past them
+// (the beam, rebuilt, stayed before the triplet while joining only the later notes), on notes
+// already of a 3:2 ratio after a dotted half (left as they are: their new values moved the music
+// after them), and on a grace note and its quarter (the grace note stays out of the triplet: it
+// was made its first eighth, alone under the tuplet).
+TEST_F(NotateAsSoundness, TripletsKeepTheBarInOrder)
 {
     const std::string testdata = ZIN_TESTDATA_DIR;
     const Case cases[] = {
