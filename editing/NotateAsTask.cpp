@@ -72,26 +72,30 @@ bool IsNewItem(const CBarItem& item)
 // A place for an item put in after `before` at the time given: where the bar's spacing puts that
 // time, kept after `before` and before the next note or rest of its voice (a bar spaced unevenly,
 // or a voice fuller than its meter, would otherwise put it past its neighbours). The marks of the
-// voice between them keep their order too: one of a later time stays after the item, one of a
-// time from after `before` up to the item's before it (ties, slurs and lines move with the notes
-// they join).
-int16_t PlaceAfter(CBar& bar, const CBarItem& before, CBarItem& from, int time)
+// voice keep their order too: one of a later time stays after the item, one of a time from after
+// `before` up to the item's before it (ties, slurs and lines move with the notes they join). The
+// whole track-bar is looked through: a mark put in later stands at the end of its run, not in
+// the place of its position.
+int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBarItem& placed,
+                   int time)
 {
     int lower = before.Rec().position;
     int upper = kNoteAreaPositions;
-    for (CBarItem* item = &from; item && !item->IsEnd(); item = item->GetNext()) {
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (item->IsDeleted() || item->GetVoice() != before.GetVoice())
+        if (item == &placed || item == &before || item->IsDeleted() ||
+            item->GetVoice() != before.GetVoice())
             continue;
         if (item->IsNoteOrRest()) {
-            if (item->Rec().time > before.Rec().time) {
+            if (item->Rec().time > before.Rec().time &&
+                item->Rec().position > before.Rec().position)
                 upper = std::min(upper, int(item->Rec().position));
-                break;
-            }
         } else if (!item->IsData() && !item->IsRawNote() && !item->IsKeySig() && !item->IsClef() &&
                    !item->IsTieType() &&
                    !(item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0)) {
+            if (item->Rec().position < before.Rec().position)
+                continue;
             if (item->Rec().time > time)
                 upper = std::min(upper, int(item->Rec().position));
             else if (item->Rec().time > before.Rec().time && item->Rec().position < upper)
@@ -294,12 +298,17 @@ void CNotateAsTask::GatherTies()
 {
     m_tiesIn.clear();
     m_tiesOut.clear();
+    m_shownHeads.clear();
     const std::size_t count = m_items.size();
     // Ties from outside into the group (the last note's own come from inside it).
     for (std::size_t n = 0; n + 1 < count; ++n) {
         auto& note = Item(n).As<CRawNote>();
         for (int h = 0; h < note.GetHeadCount(); ++h) {
-            if (CBarItem* tie = m_trkBar->FindTieTo(note, h)) {
+            // Only a head that ends a tie is asked for it: the search falls back on the head's
+            // line, where another pitch of the line (a drum's) may end its own tie.
+            CBarItem* tie =
+                (note.GetHead(h).ties & kHeadTieEnd) != 0 ? m_trkBar->FindTieTo(note, h) : nullptr;
+            if (tie) {
                 if (m_tiesIn.size() < std::size_t(kMaxItems))
                     m_tiesIn.push_back(RefOf(*tie));
             } else {
@@ -319,7 +328,8 @@ void CNotateAsTask::GatherTies()
         std::set<int> linesJoined;
         for (int h = 0; h < note.GetHeadCount(); ++h) {
             THeadRec head = note.GetHead(h);
-            CBarItem* tie = m_trkBar->FindTieFrom(note, h);
+            CBarItem* tie =
+                (head.ties & kHeadTieStart) != 0 ? m_trkBar->FindTieFrom(note, h) : nullptr;
             const bool shared =
                 !tie && (head.ties & kHeadTieStart) != 0 && linesJoined.count(head.line) != 0;
             if (!tie && !shared) {
@@ -333,8 +343,9 @@ void CNotateAsTask::GatherTies()
                 auto& later = Item(m).As<CRawNote>();
                 for (int k = 0; k < later.GetHeadCount() && !absorbed; ++k) {
                     THeadRec other = later.GetHead(k);
-                    if (other.line != head.line || (other.ties & kHeadTieEnd) == 0 ||
-                        !CRawNote::IsHeadSelected(other) || joined.count({m, k}) != 0)
+                    if (other.line != head.line || other.pitch != head.pitch ||
+                        (other.ties & kHeadTieEnd) == 0 || !CRawNote::IsHeadSelected(other) ||
+                        joined.count({m, k}) != 0)
                         continue;
                     const int distance = (later.Rec().head.item.time + other.startOffset) -
                                          (note.Rec().head.item.time + head.startOffset);
@@ -347,6 +358,9 @@ void CNotateAsTask::GatherTies()
                     head.shape &= uint8_t(~kHeadSelected);
                     note.SetHead(h, head);
                     joined.insert({m, k});
+                    // A head of the shown note taken up by a later one is shown there.
+                    if (n == 0 || m_shownHeads.count({n, h}) != 0)
+                        m_shownHeads.insert({m, k});
                     linesJoined.insert(head.line);
                     absorbed = true;
                 }
@@ -528,7 +542,7 @@ void CNotateAsTask::CombineIntoChord()
                 continue;
             head.startOffset = int16_t(time + head.startOffset - chordTime);
             head.shape &= uint8_t(~kHeadSelected);
-            if (m_command != kArpeggio && int(n) != visible)
+            if (m_command != kArpeggio && int(n) != visible && m_shownHeads.count({n, h}) == 0)
                 head.shape |= kHeadHidden;
             const auto* bytes = reinterpret_cast<const uint8_t*>(&head);
             chord.insert(chord.end(), bytes, bytes + sizeof head);
@@ -590,12 +604,15 @@ void CNotateAsTask::CombineIntoChord()
     // fits, and rests for what is left: the music after the chord keeps its time. A chord whose
     // heads are tied on past the span holds on to its end in tied chords instead: a rest would
     // stand between its ties and the notes they lead to.
+    // In a voice fuller than its meter the chord may sound past the barline: what it holds on to
+    // in tied copies or rests ends there.
     const int written = TicksOf(made);
-    if (written > 0 && written < length && tiedOn) {
-        HoldTied(*inserted, chordTime + length);
-    } else if (written > 0 && written < length) {
+    const int held = std::min(length, m_trkBar->GetBarDuration() - chordTime);
+    if (written > 0 && written < held && tiedOn) {
+        HoldTied(*inserted, chordTime + held);
+    } else if (written > 0 && written < held) {
         const int from = chordTime + written;
-        const int to = chordTime + length;
+        const int to = chordTime + held;
         if (!m_trkBar->FillGap(m_voice, int16_t(from), int16_t(to), 0))
             RaiseMemoryError();
         for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd();
@@ -630,7 +647,7 @@ void CNotateAsTask::HoldTied(CBarItem& chord, int to)
         copy.Rec().head.item.flags &= uint8_t(~(kItemNew | kItemSelected));
         SetValueOfTicks(copy, to - at);
         copy.Rec().head.item.time = int16_t(at);
-        copy.Rec().head.item.position = PlaceAfter(*m_bar, note, *copy.GetNext(), at);
+        copy.Rec().head.item.position = PlaceAfter(*m_bar, *m_trkBar, note, copy, at);
         copy.SetSlurStart(false);
         copy.SetSlurEnd(false);
         copy.SetLineStart(false);
@@ -644,19 +661,28 @@ void CNotateAsTask::HoldTied(CBarItem& chord, int to)
                 item->Rec().position == note.Rec().head.item.position)
                 item->Rec().position = copy.Rec().head.item.position;
         }
-        // One head a line and staff goes on: a pitch the chord holds twice (a note repeated in
-        // the arpeggio) is held by its first head, as a tie is found by its line.
+        // One head a line and staff goes on, as a tie is found by its line: a line the chord
+        // holds twice (a note repeated in the arpeggio, or B flat and B of a trill) is held by
+        // the head whose tie leads on past the chord, so that the held pitch is the one tied
+        // on; without one, by its first head.
         const int heads = note.GetHeadCount();
         std::vector<int> holder(static_cast<std::size_t>(heads));
+        const auto sameLine = [&note](int a, int b) {
+            return note.GetHead(a).line == note.GetHead(b).line &&
+                   CRawNote::GetStaffOffset(note.GetHead(a)) ==
+                       CRawNote::GetStaffOffset(note.GetHead(b));
+        };
         for (int h = 0; h < heads; ++h) {
-            holder[std::size_t(h)] = h;
-            for (int k = 0; k < h; ++k)
-                if (note.GetHead(k).line == note.GetHead(h).line &&
-                    CRawNote::GetStaffOffset(note.GetHead(k)) ==
-                        CRawNote::GetStaffOffset(note.GetHead(h))) {
-                    holder[std::size_t(h)] = k;
-                    break;
-                }
+            int first = h;
+            int tiedOn = -1;
+            for (int k = 0; k < heads; ++k) {
+                if (!sameLine(k, h))
+                    continue;
+                first = std::min(first, k);
+                if (tiedOn < 0 && (note.GetHead(k).ties & kHeadTieStart) != 0)
+                    tiedOn = k;
+            }
+            holder[std::size_t(h)] = tiedOn >= 0 ? tiedOn : first;
         }
         const int time = note.Rec().head.item.time;
         for (int h = 0; h < heads; ++h) {
@@ -679,14 +705,38 @@ void CNotateAsTask::HoldTied(CBarItem& chord, int to)
             note.SetHead(h, head);
             copy.SetHead(kept, later);
         }
-        for (int h = heads - 1; h >= 0; --h)
-            if (holder[std::size_t(h)] != h) {
-                // Its links went to the head of its line: deleting it takes none of them.
-                THeadRec gone = copy.GetHead(h);
-                gone.ties = 0;
-                copy.SetHead(h, gone);
-                copy.DeleteHead(h);
+        // The head of its line shows in the copy when any head it holds for showed (the chord
+        // held for its shown head alone is no note).
+        for (int h = 0; h < heads; ++h) {
+            const int kept = holder[std::size_t(h)];
+            if (kept != h && !CRawNote::IsHeadHidden(copy.GetHead(h))) {
+                THeadRec shown = copy.GetHead(kept);
+                shown.shape &= uint8_t(~kHeadHidden);
+                copy.SetHead(kept, shown);
             }
+        }
+        // The heads that go are marked and deleted one by one, each found again: deleting a head
+        // lays the chord's heads out anew, and their order may change. Its links went to the
+        // head of its line: deleting it takes none of them.
+        for (int h = 0; h < heads; ++h) {
+            THeadRec mark = copy.GetHead(h);
+            if (holder[std::size_t(h)] != h) {
+                mark.ties = 0;
+                mark.shape |= kHeadSelected;
+            } else {
+                mark.shape &= uint8_t(~kHeadSelected);
+            }
+            copy.SetHead(h, mark);
+        }
+        for (int left = heads; left > 0; --left) {
+            int gone = -1;
+            for (int h = 0; h < copy.GetHeadCount() && gone < 0; ++h)
+                if (CRawNote::IsHeadSelected(copy.GetHead(h)))
+                    gone = h;
+            if (gone < 0)
+                break;
+            copy.DeleteHead(gone);
+        }
         std::vector<uint8_t> memory(std::size_t(CTie::kLength) * std::size_t(heads));
         int made = 0;
         CTie::CreateTies(note, true, copy.Rec().head.item.position, 1, memory.data(), true, made);
@@ -759,8 +809,10 @@ bool CNotateAsTask::MergeTiedPair(CRawNote& first, CRawNote& second)
         return false;
     }
     CRawNote& kept = first.IsDeleted() && previous ? *previous : first;
-    for (CBarItem* tie : onward)
+    for (CBarItem* tie : onward) {
         tie->Rec().position = kept.Rec().head.item.position;
+        tie->Rec().time = kept.Rec().head.item.time;
+    }
     for (int h = 0; h < kept.GetHeadCount(); ++h) {
         THeadRec head = kept.GetHead(h);
         head.ties &= uint8_t(~kHeadTieStart);
@@ -784,13 +836,39 @@ void CNotateAsTask::SwingEighths()
         } else if (count == 3 && Item(first + 1).IsRest()) {
             if (Item(first).IsRest() && Item(last).IsRest())
                 return;
-            Item(first + 1).MarkDeleted();
             second = last;
         } else {
             return;
         }
         CRawHead& a = Item(first);
         CRawHead& b = Item(second);
+        // A pair grouped by a tuplet (a triplet quarter and eighth) sheds it; a pair in a longer
+        // tuplet, or with a ratio no tuplet shows, stays as it is: its tuplet would keep notes
+        // that are no longer of its ratio.
+        std::vector<CBarItem*> tuplets;
+        for (std::size_t n = first; n <= last; ++n) {
+            CRawHead& item = Item(n);
+            CBarItem* tuplet = item.IsInTuplet() || item.Rec().tupletDivisor != 0
+                                   ? m_trkBar->FindTupletAt(item, false)
+                                   : nullptr;
+            if (!tuplet && (item.IsInTuplet() || item.Rec().tupletDivisor != 0))
+                return;
+            if (!tuplet)
+                continue;
+            const TTieTypeRec& ends = tuplet->As<CTieType>().Rec();
+            if (tuplet->Rec().position < Item(first).Rec().item.position ||
+                ends.endBarOffset != 0 || ends.endPosition > Item(last).Rec().item.position)
+                return;
+            if (std::find(tuplets.begin(), tuplets.end(), tuplet) == tuplets.end())
+                tuplets.push_back(tuplet);
+        }
+        for (CBarItem* tuplet : tuplets) {
+            tuplet->Invalidate();
+            tuplet->MarkDeleted();
+        }
+        m_trkBar->MakeCurrent();
+        if (second != first + 1)
+            Item(first + 1).MarkDeleted();
         MoveKeepingHeads(a, a.Rec().item.time - a.Rec().item.time % kBeat);
         MoveKeepingHeads(b, b.Rec().item.time - b.Rec().item.time % kHalfBeat);
         for (CRawHead* item : {&a, &b}) {
@@ -837,6 +915,23 @@ void CNotateAsTask::SwingEighths()
 
 void CNotateAsTask::MakeTriplets()
 {
+    // A grace note takes no time of the beat: it stays as it is, before the note it leads to.
+    for (std::size_t n = m_items.size(); n-- > 0;) {
+        CRawHead& item = Item(n);
+        if (!item.IsNote() || !item.IsGrace())
+            continue;
+        item.Deselect();
+        item.Rec().item.flags &= uint8_t(~(kItemNew | kItemSelected));
+        auto& note = item.As<CRawNote>();
+        for (int h = 0; h < note.GetHeadCount(); ++h) {
+            THeadRec head = note.GetHead(h);
+            head.shape &= uint8_t(~kHeadSelected);
+            note.SetHead(h, head);
+        }
+        m_items.erase(m_items.begin() + std::ptrdiff_t(n));
+    }
+    if (m_items.size() < 2)
+        return;
     const std::size_t count = std::min<std::size_t>(m_items.size(), 3);
     CRawHead& first = Item(0);
     const int start = first.Rec().item.time;
@@ -846,12 +941,48 @@ void CNotateAsTask::MakeTriplets()
     // A member of a tuplet given a triplet's value would leave its tuplet short of its notes:
     // music already grouped so stays as it is.
     for (std::size_t n = 0; n < count; ++n)
-        if (Item(n).IsInTuplet())
+        if (Item(n).IsInTuplet() || Item(n).Rec().tupletDivisor != 0)
             return;
-    for (std::size_t n = 0; n < count; ++n)
-        if (Item(n).IsBeamed() && Item(n).IsNote())
-            if (CBeam* beam = BeamToChange(Item(n)))
-                beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+    // The beams of the notes are laid out again over their new values. A beam of this bar that
+    // also joins notes after them is taken apart instead (rebuilt, it kept its place before the
+    // triplet's notes while joining only the later ones): its later notes are beamed again with
+    // the triplet's by the meter.
+    const auto inGroup = [this, count](const CRawHead* note) {
+        for (std::size_t n = 0; n < count; ++n)
+            if (&Item(n) == note)
+                return true;
+        return false;
+    };
+    for (std::size_t n = 0; n < count; ++n) {
+        if (!Item(n).IsBeamed() || !Item(n).IsNote())
+            continue;
+        CBeam* beam = BeamToChange(Item(n));
+        if (!beam)
+            continue;
+        const bool ownBar = gFoundTrkBar == m_trkBar;
+        std::vector<TCoveredItem> covered(64);
+        const int joined =
+            ownBar && !beam->IsTremolo()
+                ? beam->CollectCovered(*m_trkBar, covered.data(), int(covered.size()))
+                : 0;
+        bool reachesOn = false;
+        for (int c = 0; c < joined; ++c)
+            reachesOn = reachesOn || (covered[std::size_t(c)].trkBar == m_trkBar &&
+                                      !inGroup(covered[std::size_t(c)].item) &&
+                                      covered[std::size_t(c)].item->IsNote());
+        if (!reachesOn || joined >= int(covered.size()) ||
+            std::any_of(covered.begin(), covered.begin() + joined,
+                        [this](const TCoveredItem& c) { return c.trkBar != m_trkBar; })) {
+            beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+            continue;
+        }
+        for (int c = 0; c < joined; ++c)
+            if (covered[std::size_t(c)].item->IsNote())
+                covered[std::size_t(c)].item->Rec().item.flags |= kItemNew;
+        beam->Invalidate();
+        beam->TakeApart(m_trkBar);
+        m_trkBar->MakeCurrent();
+    }
     // An item put at a new place in the bar takes along what starts on it there (a tie, a
     // glissando, a slur or line) and what ends on it in this bar.
     const auto place = [this](CRawHead& item, int16_t position) {
@@ -1027,7 +1158,7 @@ void CNotateAsTask::SplitIntoTiedNotes()
         SetValueOfTicks(copy, secondPart);
         const int copyTime = note.Rec().head.item.time + firstPart;
         copy.Rec().head.item.time = int16_t(copyTime);
-        copy.Rec().head.item.position = PlaceAfter(*m_bar, note, *copy.GetNext(), copyTime);
+        copy.Rec().head.item.position = PlaceAfter(*m_bar, *m_trkBar, note, copy, copyTime);
         // The slurs and lines at the note stay with its first part.
         copy.SetSlurStart(false);
         copy.SetSlurEnd(false);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 class CBeam;
@@ -102,4 +103,6 @@ private:
     std::vector<TTieRef> m_glissandiIn;  // glissandi that end on the collected notes from outside
     std::vector<TTieRef> m_glissandiOut; // glissandi that start in the collected notes and leave
     std::set<int16_t> m_spanBars;        // bars holding the slurs and lines kept at the chord
+    // Heads of later notes (item, head) that took up a tied head of the shown first note.
+    std::set<std::pair<std::size_t, int>> m_shownHeads;
 };

@@ -80,6 +80,9 @@ TEST_F(NotateAsTest, EachCommandRewritesTheSelection)
         // two notes over 480 ticks, the second at 360: a triplet quarter and eighth
         {"0 0: n60/4 n62/5 n64 n65/2", CNotateAsTask::kTriplets, 0, 1, 0,
          "n3t@0 n4t@320 n3@480 n2@960"},
+        // three notes whose span is twice a note value: three triplets of that value
+        {"0 0: n60 n62/4 n64/4 n65/2", CNotateAsTask::kTriplets, 0, 2, -1,
+         "n3t@0 n3t@320 n3t@640 n2@960"},
         // an arpeggio over a rest: the chord sounds through to the last note, the rest goes
         {"0 0: n60 r n64 n65", CNotateAsTask::kArpeggio, 0, 3, -1, "n1@0"},
         // over a half and an eighth: a half chord, and an eighth rest before what follows

@@ -7,10 +7,12 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,4 +47,184 @@ TEST_F(NotateAsSoundness, TripletsTakeAlongTheTieOfANoteTheyMove)
     ASSERT_NE(eighth, nullptr);
     EXPECT_EQ(eighth->Rec().head.item.time, 1760);
     EXPECT_NE(eighth->GetHead(0).ties & kHeadTieStart, 0);
+}
+
+// A trill over an F and an F sharp (one line of the staff) that lasts no single note value holds
+// on in a tied copy; the F sharp is tied on to the next note. The copy holds the line's pitch
+// that is tied on, and shows it: it once held the F (its tie joined F to F sharp), and holding
+// the hidden F sharp alone took the copy away.
+TEST_F(NotateAsSoundness, ACombinedChordHoldsOnThePitchThatIsTiedOn)
+{
+    const std::string tiedOn = "--fill '0 0: n65/4 n66/2 n66/4 r/3' --select 0-0:0-0:240-1201" +
+                               Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-1200";
+    const std::string twoLines =
+        "--fill '0 0: n73/4 n67/5 n68/5 n69/5 n73/5 n72/3 n72/3 r/4' --select 0-0:0-0:720-1201" +
+        Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-1200";
+    const Case cases[] = {
+        {"trill", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kTrill)},
+        {"turn", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kTurn)},
+        {"arpeggio", Path("piano.zin"), tiedOn + Command(CNotateAsTask::kArpeggio)},
+        // Two lines held twice (C sharp and C, G and G sharp): the heads that go are deleted by
+        // what they are, not by where they stood (deleting one lays the rest out anew, and the
+        // G sharp stayed in the G's place, which its tie ended on).
+        {"turn over two doubled lines", Path("piano.zin"),
+         twoLines + Command(CNotateAsTask::kTurn)},
+        {"trill over two doubled lines", Path("piano.zin"),
+         twoLines + Command(CNotateAsTask::kTrill)},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(tiedOn + Command(CNotateAsTask::kTrill));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> notes; // time * 1000 + first pitch
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            notes.push_back(item->Rec().time * 1000 + item->As<CRawNote>().GetHead(0).pitch);
+    EXPECT_EQ(notes, (std::vector<int>{65, 960066, 1200066}));
+}
+
+// Triplets keep the bar in order: on a half and two eighths under a beam that runs on past them
+// (the beam, rebuilt, stayed before the triplet while joining only the later notes), on notes
+// already of a 3:2 ratio after a dotted half (left as they are: their new values moved the music
+// after them), and on a grace note and its quarter (the grace note stays out of the triplet: it
+// was made its first eighth, alone under the tuplet).
+TEST_F(NotateAsSoundness, TripletsKeepTheBarInOrder)
+{
+    const std::string testdata = ZIN_TESTDATA_DIR;
+    const Case cases[] = {
+        {"a half and two eighths, the second tied on",
+         testdata + "/midi/test-all-gm-percussion.mid",
+         "--select 0-0:1-4" + Command(kCmdDurationFirst + 2) + " --select 0-0:1-4:480-1680" +
+             Command(kCmdDurationFirst + 4) + " --select 0-0:1-1" +
+             Command(CNotateAsTask::kTriplets)},
+        {"a dotted half and triplet eighths", testdata + "/encore/opeco_vochoj.enc",
+         "--select 0-0:2-3" + Command(CNotateAsTask::kTriplets)},
+        {"a grace note and its quarter", testdata + "/encore/apoghiaturo.enc",
+         "--select 0-0:1-1" + Command(CNotateAsTask::kTriplets)},
+    };
+    RunCases(cases);
+}
+
+// A turn over a chord of F and F sharp (one line) whose F sharp is tied to the next note: the F
+// stays in the turn's chord. Asked for a tie it does not have, the F once found the F sharp's on
+// its line, took up the later F sharp and dropped out of the chord (as a drum of a percussion
+// staff, whose heads all share a line, dropped the ties of the others).
+TEST_F(NotateAsSoundness, CombiningKeepsAHeadThatSharesItsLineWithATiedOne)
+{
+    auto doc = Edit("--fill '0 0: n65+66/4 n66/4 n67/3 r/2 r/4' --select 0-0:0-0:0-241" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-960" +
+                    Command(CNotateAsTask::kTurn));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> heads; // pitch * 10000 + start offset
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h) {
+                const THeadRec head = item->As<CRawNote>().GetHead(h);
+                heads.push_back(head.pitch * 10000 + head.startOffset);
+            }
+    // The F, the F sharp held through its tie, and the G.
+    EXPECT_EQ(heads, (std::vector<int>{650000, 660000, 670480}));
+}
+
+// An arpeggio over a voice fuller than its meter (notes entered into a full bar) sounds past the
+// barline; the rests that follow a chord no note value shows whole end at the barline. They once
+// went on past it, each further right, until they stood beyond the bar's end.
+TEST_F(NotateAsSoundness, AnArpeggioPastTheBarlineLeavesNoRestsBeyondIt)
+{
+    auto doc = Edit("--fill '0 0: n60/2 n64/2' --tool 903:4 --click 0:0:480:4 --tool 903:5 "
+                    "--click 0:0:480:2 --tool 903:6 --click 0:0:480:0 --select 0-0:0-0" +
+                    Command(CNotateAsTask::kArpeggio));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    int notes = 0;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNoteOrRest())
+            continue;
+        notes += item->IsNote() ? 1 : 0;
+        EXPECT_LT(item->Rec().time, bar.GetBarDuration()) << "a rest at " << item->Rec().time;
+    }
+    EXPECT_EQ(notes, 1);
+}
+
+// The items around notes split or joined keep their order with them: the second half of a half
+// note split in two stands before a symbol put in after the note (of the next note's time; the
+// half was placed by the notes alone, past the symbol), and the tie on from three tied quarters
+// joined into a half takes the half's time (it kept the time of the quarter that went).
+TEST_F(NotateAsSoundness, SplitAndJoinedNotesKeepTheirMarksInOrder)
+{
+    const Case cases[] = {
+        {"two tied notes before a symbol", Path("piano.zin"),
+         "--fill '0 0: n69/2 n71/2' --tool 906:4 --click 0:0:240:-4 --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
+        {"a single note of the first two of three tied", Path("piano.zin"),
+         "--fill '0 0: n64 n64 n64 r' --select 0-0:0-0:0-1200" + Command(CAddTieTask::kTie) +
+             " --select 0-0:0-0" + Command(CNotateAsTask::kSingleNote)},
+    };
+    RunCases(cases);
+}
+
+// Swing eighths on a triplet quarter and eighth: the two become eighths at the beat and the half
+// beat, and their tuplet goes with their ratio (it stayed over the two, which were no longer its
+// members).
+TEST_F(NotateAsSoundness, SwingEighthsTakeAPairOutOfItsTuplet)
+{
+    auto doc = Edit("--fill '0 0: n60/4 n62/4 n64/3 n65/2' --select 0-0:0-0:0-480" +
+                    Command(CNotateAsTask::kTriplets) + " --select 0-0:0-0:0-480" +
+                    Command(CNotateAsTask::kSwingEighths));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> pair; // time * 10 + value code
+    int tuplets = 0;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        tuplets += item->IsTuplet() ? 1 : 0;
+        if (item->IsNote() && item->Rec().time < 480)
+            pair.push_back(item->Rec().time * 10 + item->As<CRawHead>().GetValueCode());
+    }
+    EXPECT_EQ(pair, (std::vector<int>{4, 2404}));
+    EXPECT_EQ(tuplets, 0);
+}
+
+// Triplets on two eighths and a quarter rest under one beam with the eighth after them: the
+// beam is taken apart (rebuilt, it joined only that eighth from its place before the triplet).
+TEST_F(NotateAsSoundness, TripletsTakeApartABeamThatRunsOnPastThem)
+{
+    const Case cases[] = {
+        {"an eighth beamed over a rest to the triplet's notes",
+         std::string(ZIN_TESTDATA_DIR) + "/encore/opeco_vochoj.enc",
+         "--tool 903:1 --click 0:4:480:-5 --tool 903:4 --click 0:4:1440:-7/alt "
+         "--select 0-0:1-4:480-1680" +
+             Command(kCmdDurationFirst + 4) + " --tool 903:14 --click 0:4:1440:0" +
+             " --select 0-0:4-4:0-960" + Command(CNotateAsTask::kTriplets)},
+    };
+    RunCases(cases);
+}
+
+// A trill whose first note is tied to the second: the second's head takes up the first's and
+// shows as the first note's heads do (every head of the chord was hidden, and the tied copies
+// that hold such a chord on went with their hidden heads).
+TEST_F(NotateAsSoundness, ATrillOverATiedFirstNoteShowsItsHead)
+{
+    auto doc = Edit("--fill '0 0: n55/4 n55/2 n62/5 n62/5 n64/3' --select 0-0:0-0:0-241" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-0:1200-1321" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-1320" +
+                    Command(CNotateAsTask::kTrill));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> shown; // time * 1000 + pitch of each shown head
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->Rec().time < 1320)
+            for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h)
+                if (!CRawNote::IsHeadHidden(item->As<CRawNote>().GetHead(h)))
+                    shown.push_back(item->Rec().time * 1000 +
+                                    item->As<CRawNote>().GetHead(h).pitch);
+    EXPECT_EQ(shown, (std::vector<int>{55, 960055}));
 }
