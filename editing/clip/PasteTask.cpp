@@ -1120,7 +1120,8 @@ void CPasteTask::FinishBars(int16_t track)
             if (item->IsNoteOrRest())
                 pastedVoices |= 1u << (item->GetVoice() & 7);
             item->Deselect();
-            if (item->IsNoteOrRest() && !lastBarOfScore &&
+            // A grace note takes no time of its voice: it never runs over the barline.
+            if (item->IsNoteOrRest() && !lastBarOfScore && !item->As<CRawHead>().IsGrace() &&
                 item->Rec().time + item->As<CRawHead>().GetDuration() > barLength &&
                 (item->IsNote() || item->Rec().time != 0)) {
                 // Split into tied notes over the following bars; they are kept for undo first.
