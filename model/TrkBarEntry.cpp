@@ -1041,6 +1041,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         head->SetDots(dotted ? 1 : 0);
         // The note's own ties move on with its last part.
         std::vector<std::vector<unsigned char>> saved;
+        std::vector<bool> runsOff; // of each saved tie: no note carries its end
         if (note->IsNote()) {
             auto& chord = note->As<CRawNote>();
             auto& kept = reinterpret_cast<CBarItem*>(original.data())->As<CRawNote>();
@@ -1049,6 +1050,9 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
                 if ((h.ties & kHeadTieStart) == 0)
                     continue;
                 if (CBarItem* tie = bar->FindTieFrom(chord, n)) {
+                    int endHead = 0;
+                    runsOff.push_back(bar->FindTieTarget(*tie, endHead, false) == nullptr);
+                    bar->MakeCurrent();
                     saved.emplace_back(tie->Bytes(), tie->Bytes() + tie->Header().length);
                     tie->Rec().flags |= kItemDeleted | kItemNew;
                 } else {
@@ -1105,14 +1109,25 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         CBarItem* inserted = next->InsertItemCopy(*continued);
         if (!inserted)
             return false;
-        for (auto& tieBytes : saved) {
-            auto* tie = reinterpret_cast<CBarItem*>(tieBytes.data());
+        const bool nextIsLast = !links->getTrkBar(static_cast<int16_t>(GetTrackIndex()),
+                                                  static_cast<int16_t>(next->GetBarIndex() + 1));
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            auto* tie = reinterpret_cast<CBarItem*>(saved[i].data());
             tie->Rec().time = 0;
             tie->Rec().position = 0;
             tie->Rec().flags &= static_cast<uint8_t>(~(kItemDeleted | kItemNew));
-            // It ends a bar nearer than it did.
             TTieTypeRec& anchors = tie->As<CTieType>().Rec();
-            anchors.endBarOffset = std::max<int16_t>(0, int16_t(anchors.endBarOffset - 1));
+            if (!runsOff[i]) {
+                // It ends a bar nearer than it did.
+                anchors.endBarOffset = std::max<int16_t>(0, int16_t(anchors.endBarOffset - 1));
+            } else if (nextIsLast) {
+                // A tie to no note runs off the bar the note's last part goes to: to its end in
+                // the score's last bar, else into the bar after it.
+                anchors.endBarOffset = 0;
+                anchors.endPosition = CTieType::kLastPosition;
+            } else {
+                anchors.endBarOffset = 1;
+            }
             const auto offset = inserted->Bytes() - next->GetItems()->Bytes();
             if (!next->InsertItemCopy(*tie))
                 return false;

@@ -424,16 +424,35 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
         return;
     }
     // A tie of the same place made since (a note split at the barline) has its end; one from a
-    // grace note is left as it is.
+    // grace note is left as it is. A note of the next bar that a pasted tie still names ends it
+    // only where it opens its voice: one pasted later in that bar gets rests before it.
     int endHead = 0;
-    const bool ends = store->FindTieTarget(*tieItem, endHead, false) != nullptr;
+    CRawHead* end = store->FindTieTarget(*tieItem, endHead, false);
+    CTrkBar* endStore = gFoundTrkBar;
     store->MakeCurrent();
-    if (ends || start->As<CRawHead>().IsGrace())
+    if (end && endStore != store && static_cast<CBarItem&>(*end).Rec().time != 0) {
+        const std::ptrdiff_t endOffset = end->Bytes() - endStore->GetItems()->Bytes();
+        const int16_t endBar = int16_t(endStore->GetBarIndex());
+        endStore = Touch(track, endBar);
+        auto& note = reinterpret_cast<CBarItem*>(endStore->GetItems()->Bytes() + endOffset)
+                         ->As<CRawNote>();
+        THeadRec head = note.GetHead(endHead);
+        head.ties &= uint8_t(~kHeadTieEnd);
+        note.SetHead(endHead, head);
+        store->MakeCurrent();
+        end = nullptr;
+    }
+    if (end || start->As<CRawHead>().IsGrace())
         return;
     const int staffOffset = tie.GetStartStaffField();
     CBarItem* next = PasteNextOfVoice(*store, pasted.voice, start);
     if (next) {
-        const int h = PasteFreeTieEnd(next, pasted.line, pasted.pitch, staffOffset);
+        // The bar is timed again in the order of its places: music the paste left standing
+        // after the note in time but placed before it (a voice fuller than its meter) comes
+        // before it then, and the tie has no next note to end on.
+        const int h = next->Rec().position > start->Rec().position
+                          ? PasteFreeTieEnd(next, pasted.line, pasted.pitch, staffOffset)
+                          : -1;
         if (h < 0) {
             tieItem->MarkDeleted();
             return;
@@ -461,7 +480,10 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
     rec.endBarOffset = 1;
     rec.endPosition = 0;
     CTrkBar* following = m_score->GetTrkBar(track, int16_t(bar + 1));
+    // A first note later than the bar's start is not the next: rests fill the voice before it.
     CBarItem* first = following ? PasteNextOfVoice(*following, pasted.voice, nullptr) : nullptr;
+    if (first && first->Rec().time != 0)
+        first = nullptr;
     const int h = PasteFreeTieEnd(first, pasted.line, pasted.pitch, staffOffset);
     if (h < 0)
         return;
@@ -1120,7 +1142,8 @@ void CPasteTask::FinishBars(int16_t track)
             if (item->IsNoteOrRest())
                 pastedVoices |= 1u << (item->GetVoice() & 7);
             item->Deselect();
-            if (item->IsNoteOrRest() && !lastBarOfScore &&
+            // A grace note takes no time of its voice: it never runs over the barline.
+            if (item->IsNoteOrRest() && !lastBarOfScore && !item->As<CRawHead>().IsGrace() &&
                 item->Rec().time + item->As<CRawHead>().GetDuration() > barLength &&
                 (item->IsNote() || item->Rec().time != 0)) {
                 // Split into tied notes over the following bars; they are kept for undo first.

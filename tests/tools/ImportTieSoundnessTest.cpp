@@ -260,3 +260,79 @@ TEST_F(ImportTieSoundness, ANewKeyGivesTiedHeadsThatShareALineATieEach)
     }
     EXPECT_EQ(tiedHeads, 3);
 }
+
+// A pasted note that runs over the bar line is split into tied notes, and a tie it carried goes
+// on from its last part. A tie that ended on no note (copied without the note after it) was
+// taken a bar nearer all the same, so it ended inside the next bar where no head carries its
+// end; one copied from a bar of 5/2 into bars of 4/4 reached two bars on and more. It runs off
+// that bar now: into the bar after it, or to its end in the score's last bar.
+TEST_F(ImportTieSoundness, APastedTieToNoNoteRunsOffTheBarItsNoteRunsInto)
+{
+    const std::string modulation =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-05-modulation-depth-range.mid";
+    const std::string bendRange =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-00-pitch-bend-range.mid";
+    const std::string copied = "--fill '0 0: r/2 n60/2' --select 0-0:0-0" +
+                               Command(CAddTieTask::kTie) + " --select 0-0:0-0" +
+                               Command(kCmdCopy);
+    auto pastedInto = [&](int bar) {
+        const std::string at = std::to_string(bar);
+        return copied + " --fill '0 " + at + ": n64' --cursor 0:" + at + ":480" +
+               Command(kCmdPaste);
+    };
+    const Case kCases[] = {
+        {"the public file", modulation,
+         "--cursor 0:2:1440 --answer 247 6=7 7=8 ok" + Command(kCmdSetMeter) +
+             " --select 0-0:2-2" + Command(kCmdCut) + " --select 0-0:1-3" + Command(kCmdCut) +
+             " --click 0:4:480:1" + Command(kCmdPaste)},
+        {"the public file, from longer bars", bendRange,
+         "--cursor 0:5:480 --answer 247 6=5 7=2 ok" + Command(kCmdSetMeter) +
+             " --select 0-0:5-8:0-960" + Command(kCmdCut) + " --select 0-0:0-1" +
+             Command(kCmdDurationFirst + 3) +
+             " --tool 915:4 --click 0:6:1440:9 --tool 912:3 --click 1:0:1440:1" +
+             Command(kCmdPaste)},
+        {"into a middle bar", Path("piano.zin"), pastedInto(9)},
+        {"into the last bar", Path("piano.zin"), pastedInto(10)},
+        {"undone and done again", Path("piano.zin"),
+         pastedInto(10) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A tie copied without the note it ended on, pasted before music of its voice that the paste left
+// standing: it ends on the next note when that holds its pitch (a quarter pasted over the first
+// of four Cs). Pasted by Paste Special into a bar of an imported file fuller than its meter, the
+// note after it in time stood before it in place, so the bar timed again put that note first and
+// the tie ended on a note before its own; a tie whose end note was pasted into the next bar after
+// other music of its voice kept that end over the rests filled in before it. Such a tie goes.
+TEST_F(ImportTieSoundness, APastedTieToNoNoteEndsOnTheNextNoteOfItsPitchOrGoes)
+{
+    const std::string velocity =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-note-on-velocity.mid";
+    const std::string copied = "--fill '0 1: r r r n60' --select 0-0:1-1" +
+                               Command(CAddTieTask::kTie) + " --select 0-0:1-1:1440-1920" +
+                               Command(kCmdCopy) + " --fill '0 0: n60 n60 n60 n60'";
+    const Case kCases[] = {
+        {"the public file", velocity,
+         "--select 0-0:0-1" + Command(kCmdDurationFirst + 1) +
+             " --tool 903:3 --click 0:1:960:-4/alt --click 0:1:1440:1 --select 0-0:1-2:480-480" +
+             Command(kCmdCopy) + Command(kCmdPaste) + " --select 0-0:2-2" + Command(kCmdCut) +
+             " --click 0:0:0:7 --answer 269 3=1 4=1 5=0 6=0 7=1 8=0 ok" +
+             Command(kCmdPasteSpecial)},
+        {"over the first note", Path("piano.zin"), copied + " --cursor 0:0:0" + Command(kCmdPaste)},
+        {"over the second, undone and done again", Path("piano.zin"),
+         copied + " --cursor 0:0:480" + Command(kCmdPaste) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The pasted C ties to the C after it; the Cs after it stand as they stood.
+    auto doc = Edit(copied + " --cursor 0:0:0" + Command(kCmdPaste));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(TieCount(*doc, 0, 0), 1);
+    EXPECT_EQ(Chords(*doc, 0, 0), std::vector<int>({1, 1, 1, 1}));
+    // In the fuller imported bar the tie goes.
+    doc = Edit(kCases[0].steps, kCases[0].score);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(TieCount(*doc, 0, 0), 0);
+}

@@ -5,6 +5,7 @@
 #include "editing/CommandIds.h"
 #include "editing/AddTieTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/notes/GraceTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
@@ -146,4 +147,32 @@ TEST_F(PasteSoundness, ATiedNoteSplitAtTheBarlineStaysTiedToItsNextNote)
                          std::to_string(item->As<CRawNote>().GetHead(0).ties) + " ";
     }
     EXPECT_EQ(chain, "2:1320/8 2:1800/12 3:0/12 3:360/4 ");
+}
+
+// Grace notes take no time of their voice. Pasted as the last notes of their voice a quarter
+// before the barline (the grace notes of a MIDI import without their main note, pasted into bars
+// of 3/8), each was still split at the barline by its own value into tied notes of the next bar,
+// where every tie came to stand on one of the grace notes after it in the bar. They stay whole.
+TEST_F(PasteSoundness, GraceNotesPastedBeforeTheBarlineAreNotSplitOverIt)
+{
+    std::string eighths;
+    for (int i = 0; i < 8; ++i)
+        eighths += " n67/4";
+    const std::string graces = "--fill '0 0: n60 n62 n64 n65' --fill '0 1:" + eighths + "'" +
+                               " --select 0-0:0-0:960-1920" + Command(CGraceTask::kMenuCommand) +
+                               " --select 0-0:0-0:960-1920" + Command(kCmdCopy);
+    const Case kCases[] = {
+        {"an eighth before the barline", Path("piano.zin"),
+         graces + " --cursor 0:1:1680" + Command(kCmdPaste)},
+        {"undone and done again", Path("piano.zin"),
+         graces + " --cursor 0:1:1680" + Command(kCmdPaste) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The bar after holds no part of them.
+    auto doc = Edit(graces + " --cursor 0:1:1680" + Command(kCmdPaste));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(NoteTies(*doc, 0, 1), "0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(NoteTies(*doc, 0, 2), "");
 }
