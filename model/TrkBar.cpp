@@ -4,6 +4,7 @@
 #include "model/Bar.h"
 #include "model/ChunkStream.h"
 #include "model/KindRegistry.h"
+#include "model/LiveItems.h"
 #include "model/Line.h"
 #include "model/ScoreContext.h"
 #include "notation/Artist.h"
@@ -119,10 +120,9 @@ int CTrkBar::TimeInVoiceOrder(const CBarItem* self, int voice, int position, int
     };
     int earliest = 0;     // the latest time placed left of the place
     int latest = INT_MAX; // the earliest time placed right of it
-    for (CBarItem* item = GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-        if (item->Header().length <= 0)
-            break;
-        if (item == self || item->IsDeleted() || item->GetVoice() != voice || !keepsOrder(*item))
+    CLiveItems items(*this);
+    while (const CBarItem* item = items.Next()) {
+        if (item == self || item->GetVoice() != voice || !keepsOrder(*item))
             continue;
         const int at = item->Rec().position;
         if (at < position)
