@@ -24,21 +24,6 @@ int TieSideOf(const THeadRec& head)
     return column >= 2 ? column - 4 : column;
 }
 
-// Whether no note or rest of the voice follows the time in the track-bar: only then is the next
-// note of the voice the first of the next bar (a voice fuller than its meter goes on past the
-// bar's end in its own bar).
-bool EndsItsVoice(CTrkBar& trkBar, int voice, int time)
-{
-    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-        if (item->Header().length <= 0)
-            break;
-        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
-            item->Rec().time > time)
-            return false;
-    }
-    return true;
-}
-
 // Whether the note opens its voice in the track-bar: no note or rest of the voice stands before
 // it. Only a main note can: a tie that comes in from the left ends on the voice's first main
 // note, never on the grace notes before it.
@@ -69,6 +54,27 @@ CBarItem* NextOfVoice(CBarItem& note)
             return item;
     }
     return nullptr;
+}
+
+// Whether a note of the voice at the start of the track-bar has a head on the line that ends a
+// tie: a tie that leaves the bar before would be read as ending there.
+bool OpensWithTieEndOn(CTrkBar& trkBar, int voice, int line, int staffOffset)
+{
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsNote() || item->GetVoice() != voice ||
+            item->Rec().position != 0)
+            continue;
+        const auto& note = item->As<CRawNote>();
+        for (int n = 0; n < note.GetHeadCount(); ++n) {
+            const THeadRec head = note.GetHead(n);
+            if (head.line == line && CRawNote::GetStaffOffset(head) == staffOffset &&
+                (head.ties & kHeadTieEnd) != 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -294,17 +300,35 @@ void CAddTieTask::MatchCandidates()
                 continue;
             // A tie joins a note to the very next one of its voice: the second starts where the
             // first ends, in its bar or at the start of the next when the first ends the bar.
-            const bool sameBar = to.trkBar == from.trkBar && std::abs(to.time - from.endTime) <= 1;
+            const bool sameBar = to.trkBar == from.trkBar &&
+                                 std::abs(to.time - from.endTime) <= 1 && FollowsInVoice(from, to);
             const bool nextBarStart = to.trkBar && from.trkBar && to.time == 0 &&
                                       to.trkBar->GetTrackIndex() == from.trkBar->GetTrackIndex() &&
                                       to.trkBar->GetBarIndex() == from.trkBar->GetBarIndex() + 1 &&
                                       from.endTime >= from.trkBar->GetBarDuration() - 1 &&
-                                      EndsItsVoice(*from.trkBar, from.voice, from.time);
+                                      EndsItsVoice(from);
             if (sameBar || nextBarStart)
                 TiePair(from, to);
             break;
         }
     }
+}
+
+bool CAddTieTask::EndsItsVoice(const TTieCandidate& c)
+{
+    // Only then is the next note of the voice the first of the next bar: a voice fuller than its
+    // meter goes on past the bar's end in its own bar, and a rest may stand after a note of its
+    // time.
+    CRawNote* note = FindCandidateNote(c);
+    return note && !NextOfVoice(*note);
+}
+
+bool CAddTieTask::FollowsInVoice(const TTieCandidate& from, const TTieCandidate& to)
+{
+    // A rest of the voice may stand between them at the first note's own time (a note of no
+    // length, or a voice fuller than its meter, leaves the times alike).
+    CRawNote* first = FindCandidateNote(from);
+    return first && NextOfVoice(*first) == FindCandidateNote(to);
 }
 
 CRawNote* CAddTieTask::FindCandidateNote(const TTieCandidate& c)
@@ -368,6 +392,14 @@ void CAddTieTask::TieSingle(const TTieCandidate& c)
     // else (a grace note before the first main note too) one that leaves the bar.
     const CRawNote* note = FindCandidateNote(c);
     const bool fromLeft = c.time == 0 && note && OpensItsVoice(*c.trkBar, *note);
+    // A tie leaving the bar must not land on a head that already ends a tie (one coming in from
+    // the left, or one from an earlier note of the voice): the note keeps no tie then.
+    if (!fromLeft && !c.trkBar->IsLastBar()) {
+        CTrkBar* next = m_score->GetTrkBar(c.track, int16_t(c.trkBar->GetBarIndex() + 1));
+        if (next && OpensWithTieEndOn(*next, c.voice, c.line, c.staffOffset))
+            return;
+        c.trkBar->MakeCurrent();
+    }
     CBarItem* item = c.trkBar->InsertNewItem(CTie::kKind, c.time);
     if (!item)
         return;

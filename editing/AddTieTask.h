@@ -72,6 +72,10 @@ private:
     void MatchCandidates();
     void TieSingle(const TTieCandidate& c);
     void TiePair(const TTieCandidate& from, const TTieCandidate& to);
+    // Whether no note or rest of its voice follows the candidate's note in its track-bar.
+    static bool EndsItsVoice(const TTieCandidate& c);
+    // Whether to's note is the very next note or rest of the voice after from's in their track-bar.
+    static bool FollowsInVoice(const TTieCandidate& from, const TTieCandidate& to);
     // The live note of the candidate in its track-bar, or null.
     static CRawNote* FindCandidateNote(const TTieCandidate& c);
     // Marks the candidate's head (tie-start or tie-end bit) with the new tie hidden from the

@@ -2,13 +2,17 @@
 // checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
+#include "editing/BarFill.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class TieSoundness9 : public EditSoundnessFixture
 {
@@ -117,6 +121,65 @@ TEST_F(TieSoundness9, ANoteEnteredAmongTheGraceNotesBeforeATiesEndTakesTheTieOff
     const Case kCases[] = {
         {"an eighth over the grace notes", apoghiaturo, entered},
         {"undone and done again", apoghiaturo, entered + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A rest may follow a note of its voice at the note's own time (an imported voice fuller than its
+// meter does so). The rest, not the note after it, is then the note's next one: Tie and Dotted Tie
+// leave the note that follows the rest alone, in the bar or at the start of the next one.
+TEST_F(TieSoundness9, TieLeavesANoteAfterARestAtTheTiedNotesTime)
+{
+    // Writes NAME: the piano score with the items in bar 0 at the times given (in their order,
+    // placed as the times fall), and a D in bar 1.
+    const auto write = [this](const char* name, const char* items, std::vector<int16_t> times) {
+        CZinDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Path("piano.zin").c_str()));
+        CTrkBar& first = *doc.GetScore().GetTrkBar(0, 0);
+        std::string why;
+        ASSERT_TRUE(FillTrkBar(first, items, why)) << why;
+        std::size_t n = 0;
+        for (CBarItem* item = first.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->IsNoteOrRest() && n < times.size()) {
+                item->Rec().time = times[n];
+                item->Rec().position = int16_t(times[n++] * 512 / 960);
+            }
+        }
+        ASSERT_EQ(n, times.size());
+        ASSERT_TRUE(FillTrkBar(*doc.GetScore().GetTrkBar(0, 1), "n62", why)) << why;
+        ASSERT_TRUE(doc.OnSaveDocument(Path(name).c_str()));
+    };
+    write("last.zin", "n60 n60 n60 n62 r/4", {0, 480, 960, 1440, 1440});
+    write("inner.zin", "n62 r n62", {0, 0, 480});
+    const std::string overTheBarline = "--select 0-0:0-1:1440-480";
+    const std::string inTheBar = "--select 0-0:0-0:0-960";
+    const Case kCases[] = {
+        {"the bar's last note", Path("last.zin"), overTheBarline + Command(CAddTieTask::kTie)},
+        {"the bar's last note, a dotted tie", Path("last.zin"),
+         overTheBarline + Command(CAddTieTask::kDottedTie)},
+        {"a note in the bar", Path("inner.zin"), inTheBar + Command(CAddTieTask::kTie)},
+        {"undone and done again", Path("last.zin"),
+         overTheBarline + Command(CAddTieTask::kTie) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A single note tied where no note of its pitch follows gets a tie that leaves the bar. Where the
+// next bar opens with a head on its line that already ends a tie, the new tie would be read as
+// ending there, over the notes after it: the note keeps no tie.
+TEST_F(TieSoundness9, ATieLeavingTheBarDoesNotLandOnAHeadEndingATie)
+{
+    const std::string bars = "--fill '0 0: n60 n62 n64 n62' --fill '0 1: n62'";
+    const std::string tieTheSecondNote = " --select 0-0:0-0:480-960" + Command(CAddTieTask::kTie);
+    const Case kCases[] = {
+        {"a tie in from the left", Path("piano.zin"),
+         bars + " --select 0-0:1-1:0-480" + Command(CAddTieTask::kTie) + tieTheSecondNote},
+        {"a tie over the barline", Path("piano.zin"),
+         bars + " --select 0-0:0-1:1440-480" + Command(CAddTieTask::kTie) + tieTheSecondNote},
+        {"dotted, undone and done again", Path("piano.zin"),
+         bars + " --select 0-0:1-1:0-480" + Command(CAddTieTask::kTie) +
+             " --select 0-0:0-0:480-960" + Command(CAddTieTask::kDottedTie) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
