@@ -1,9 +1,11 @@
 #include "editing/notes/NudgeTask.h"
 
+#include "editing/TieOrder.h"
 #include "foundation/Input.h"
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
 #include "model/LiveItems.h"
+#include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/TrkBar.h"
 #include "resources/CommandIds.h"
@@ -100,8 +102,25 @@ void CNudgeTask::ForEachTrack()
             break;
     }
     m_active = 0;
+    if (m_value == kCmdNudgeUp || m_value == kCmdNudgeDown)
+        DropTiesJoiningTwoPitches();
     CCruise::ForEachTrack();
     ForceShowCursor();
+}
+
+void CNudgeTask::DropTiesJoiningTwoPitches()
+{
+    // A chord of tablature heads moves one head only: a tie on another one, whose notes before
+    // and after moved, would join two pitches. It comes off. The block holds the tie chains of
+    // its notes; a tie of its last bar may reach the bar after it.
+    const TSelectRange& range = GetRange();
+    for (int track = range.firstTrack; track <= range.lastTrack; ++track) {
+        for (int bar = range.firstBar; bar <= range.lastBar + 1 && bar < m_score->GetBarCount();
+             ++bar) {
+            if (CTrkBar* trkBar = m_score->GetTrkBar(int16_t(track), int16_t(bar)))
+                ::DropTiesJoiningTwoPitches(*this, *m_score, *trkBar);
+        }
+    }
 }
 
 void CNudgeTask::DoItem()

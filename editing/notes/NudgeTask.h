@@ -19,5 +19,9 @@ public:
     void EndVoice() override;
 
 private:
+    // After a vertical nudge: takes off the ties of the block's track-bars whose two heads no
+    // longer share a pitch.
+    void DropTiesJoiningTwoPitches();
+
     uint8_t m_active = 0;
 };

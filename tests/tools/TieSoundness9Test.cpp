@@ -164,6 +164,23 @@ TEST_F(TieSoundness9, TieLeavesANoteAfterARestAtTheTiedNotesTime)
     RunCases(kCases);
 }
 
+// Nudged up or down, a chord of tablature heads moves one head only. A tie on another head of
+// it, whose notes before and after moved, joined two pitches: it comes off.
+TEST_F(TieSoundness9, NudgingATabChordTakesOffTheTieOfAHeadThatStays)
+{
+    const std::string tiedTabChord = "--fill '0 0: n60 n60 n60 r' --select 0-0:0-0" +
+                                     Command(CAddTieTask::kDottedTie) + " --select 0-0:0-0" +
+                                     Command(kCmdSetTabHead) +
+                                     " --tool 903:3 --click 0:0:480:-8 --select 0-0:0-0";
+    const Case kCases[] = {
+        {"up", Path("piano.zin"), tiedTabChord + Command(kCmdNudgeUp)},
+        {"down", Path("piano.zin"), tiedTabChord + Command(kCmdNudgeDown)},
+        {"undone and done again", Path("piano.zin"),
+         tiedTabChord + Command(kCmdNudgeUp) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
 // A single note tied where no note of its pitch follows gets a tie that leaves the bar. Where the
 // next bar opens with a head on its line that already ends a tie, the new tie would be read as
 // ending there, over the notes after it: the note keeps no tie.
