@@ -9,6 +9,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,46 @@ TEST_F(PasteSoundness, ATiedNoteSplitAtTheBarlineStaysTiedToItsNextNote)
                          std::to_string(item->As<CRawNote>().GetHead(0).ties) + " ";
     }
     EXPECT_EQ(chain, "2:1320/8 2:1800/12 3:0/12 3:360/4 ");
+}
+
+// A note pasted over the barline goes on into the next bar for as long as it lasts: a whole note
+// a quarter before the barline (a half and a dotted quarter there: no one value) and a triplet
+// quarter an eighth before it (triplet eighths either side, by the tuplet's ratio). The part in
+// the next bar took the longest value short of it, or a value read without the ratio, and the
+// rest filled in after it stood between it and the note it is tied on to.
+TEST_F(PasteSoundness, ANoteSplitOverTheBarlineLastsUpToTheNoteItIsTiedTo)
+{
+    struct Split
+    {
+        const char* name;
+        std::string steps;
+        const char* times; // of the notes and rests of the next bar
+    };
+    const Split kCases[] = {
+        {"a whole note tied on",
+         "--fill '0 2: n60/1' --fill '0 3: n60' --select 0-0:2-3" + Command(CAddTieTask::kTie) +
+             " --select 0-0:2-3" + Command(kCmdCopy) + " --fill '0 0: n64/2 n64 n64/4'" +
+             " --cursor 0:0:1680" + Command(kCmdPaste),
+         "0 960 1680"},
+        {"a triplet quarter tied on",
+         "--fill '0 2: n60 n62 n62' --select 0-0:2-2" + Command(kCmdNotesToTuplet) +
+             " --select 0-0:2-2" + Command(CAddTieTask::kTie) + " --select 0-0:2-2" +
+             Command(kCmdCopy) + " --fill '0 0: n64/2 n64' --cursor 0:0:1440" +
+             Command(kCmdPaste),
+         "0 160"},
+    };
+    for (const Split& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit(c.steps);
+        ASSERT_TRUE(doc);
+        CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 1);
+        bar.MakeCurrent();
+        std::string times;
+        for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == 0)
+                times += (times.empty() ? "" : " ") + std::to_string(item->Rec().time);
+        EXPECT_EQ(times, c.times);
+    }
 }
 
 // Grace notes take no time of their voice. Pasted as the last notes of their voice a quarter
