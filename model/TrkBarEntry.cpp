@@ -267,13 +267,16 @@ void DropCurveMarks(CRawHead& later)
     later.SetLineEnd(false);
 }
 
-// The written ticks of a value that lasts `ticks` in the note's tuplet (a tuplet member lasts its
-// value scaled by the tuplet's ratio), as a value is looked up by them.
+// The written ticks of a value that lasts `ticks` as the note's value (a tuplet member lasts its
+// value scaled by the tuplet's ratio, a tremolo's note half of it), as a value is looked up by
+// them.
 int16_t WrittenTicks(const CBarItem& note, double ticks)
 {
     const TRawHeadRec& rec = note.As<CRawHead>().Rec();
     if (rec.tupletDivisor != 0 && rec.tupletMultiplier != 0)
         ticks = ticks * rec.tupletDivisor / rec.tupletMultiplier;
+    if (note.As<CRawHead>().IsHalved())
+        ticks *= 2;
     return static_cast<int16_t>(std::clamp(ticks, 1.0, 32767.0));
 }
 
@@ -288,10 +291,10 @@ CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
     auto& copy = first->GetNext()->As<CRawNote>();
     int16_t index = 0;
     bool dotted = false;
-    CDurations::ValueOfTicks(static_cast<int16_t>(part), index, dotted);
+    CDurations::ValueOfTicks(WrittenTicks(*first, part), index, dotted);
     note.SetValueCode(index);
     note.SetDots(dotted ? 1 : 0);
-    CDurations::ValueOfTicks(static_cast<int16_t>(std::min(rest, 32767)), index, dotted);
+    CDurations::ValueOfTicks(WrittenTicks(*first, rest), index, dotted);
     copy.SetValueCode(index);
     copy.SetDots(dotted ? 1 : 0);
     const int time = note.Rec().head.item.time + part;
@@ -1031,9 +1034,11 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         if (note->IsNote() && note->As<CRawHead>().Rec().tupletDivisor == 0) {
             int16_t partIndex = 0;
             bool partDotted = false;
-            CDurations::ValueOfTicks(static_cast<int16_t>(fits), partIndex, partDotted);
+            CDurations::ValueOfTicks(WrittenTicks(*note, fits), partIndex, partDotted);
             const int valueTicks = CDurations::GetTicks(partIndex);
-            const int part = partDotted ? valueTicks + valueTicks / 2 : valueTicks;
+            int part = partDotted ? valueTicks + valueTicks / 2 : valueTicks;
+            if (note->As<CRawHead>().IsHalved())
+                part /= 2;
             if (part > 0 && part < fits) {
                 note = SplitTiedInBar(*bar, *note, part, int(std::min(remaining - part, 32767.0)));
                 if (!note)
@@ -1153,8 +1158,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
     // The part that ends the note in its last bar lasts what is left of it: where no one value
     // does, it becomes tied notes of that bar, the longest value first (a shorter note would
     // leave a gap before the note its tie goes on to).
-    while (lastPart && note->IsNote() && note->As<CRawHead>().Rec().tupletDivisor == 0 &&
-           !note->As<CRawHead>().IsHalved()) {
+    while (lastPart && note->IsNote() && note->As<CRawHead>().Rec().tupletDivisor == 0) {
         const int part = int(note->As<CRawHead>().GetDuration());
         if (part <= 0 || part >= remaining)
             break;

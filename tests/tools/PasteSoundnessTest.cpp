@@ -151,10 +151,11 @@ TEST_F(PasteSoundness, ATiedNoteSplitAtTheBarlineStaysTiedToItsNextNote)
 }
 
 // A note pasted over the barline goes on into the next bar for as long as it lasts: a whole note
-// a quarter before the barline (a half and a dotted quarter there: no one value) and a triplet
-// quarter an eighth before it (triplet eighths either side, by the tuplet's ratio). The part in
-// the next bar took the longest value short of it, or a value read without the ratio, and the
-// rest filled in after it stood between it and the note it is tied on to.
+// a quarter before the barline (a half and a dotted quarter there: no one value), a triplet
+// quarter an eighth before it (triplet eighths either side, by the tuplet's ratio) and a
+// tremolo's note (its parts written at twice what they last). A part took the longest value
+// short of it, or a value read without the ratio or the tremolo, and the rest filled in after it
+// stood between it and the note it is tied on to.
 TEST_F(PasteSoundness, ANoteSplitOverTheBarlineLastsUpToTheNoteItIsTiedTo)
 {
     struct Split
@@ -188,6 +189,17 @@ TEST_F(PasteSoundness, ANoteSplitOverTheBarlineLastsUpToTheNoteItIsTiedTo)
                 times += (times.empty() ? "" : " ") + std::to_string(item->Rec().time);
         EXPECT_EQ(times, c.times);
     }
+
+    const Case kTremolo[] = {
+        {"a tremolo pasted over the barline",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-track-length.mid",
+         "--cursor 0:0:960" + Command(kCmdIncreaseSystems) + " --tool 903:6 --click 0:3:480:-3" +
+             " --tool 903:2 --click 0:3:480:-7" + Command(kCmdIncreaseSystems) +
+             " --select 0-0:3-4" + Command(kCmdTremoloSixtyFourths) + " --select 0-0:1-3" +
+             Command(kCmdCopy) + " --tool 903:2 --click 0:1:720:8 --tool 903:3" +
+             " --click 0:1:1200:6" + Command(kCmdPaste)},
+    };
+    RunCases(kTremolo);
 }
 
 // Grace notes take no time of their voice. Pasted as the last notes of their voice a quarter
