@@ -1256,8 +1256,9 @@ void CPasteTask::FinishBars(int16_t track)
                             head.ties |= kHeadTieEnd;
                             note.SetHead(h, head);
                             tie.endPosition = n->Rec().position;
-                            if (nextBar)
-                                tie.endBarOffset = 1;
+                            // A tie that ended in the next bar where it was copied may end in
+                            // its own bar now (the music was pasted later in the bar).
+                            tie.endBarOffset = nextBar ? 1 : 0;
                             (void)holder;
                             return true;
                         }

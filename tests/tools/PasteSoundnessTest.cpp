@@ -121,6 +121,22 @@ TEST_F(PasteSoundness, ATieCopiedWithoutItsEndNoteEndsOnTheNextNoteOfThePitchOrG
     }
 }
 
+// A tie over the barline of 3/4 bars, pasted into a 4/4 bar: both of its notes land in that bar,
+// and the tie ends on the second one there. It kept the next bar as its end's bar, ended on no
+// note and left the second note without its tie end.
+TEST_F(PasteSoundness, ATieOverABarlinePastedIntoOneBarEndsInIt)
+{
+    const std::string steps = "--cursor 0:0:0 --answer '247 6=3 7=4 ok'" + Command(kCmdSetMeter) +
+                              " --cursor 0:2:0 --answer '247 6=4 7=4 ok'" + Command(kCmdSetMeter) +
+                              " --fill '0 0: n60 n62 n65' --fill '0 1: n65 n64 n62'" +
+                              " --select 0-0:0-1:960-480" + Command(CAddTieTask::kTie) +
+                              " --select 0-0:0-1" + Command(kCmdCopy) + " --cursor 0:2:0" +
+                              Command(kCmdPaste);
+    auto doc = Edit(steps);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(NoteTies(*doc, 0, 2), "0 0 8 4");
+}
+
 // A tied half note pasted a quarter and a sixteenth before the barline is split into tied notes
 // of its bar (a quarter, a sixteenth) and one of the next bar. After the first split the split
 // lost sight of its later part (the new tie stood in its place), so that part kept its value past
