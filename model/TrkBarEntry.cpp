@@ -267,6 +267,19 @@ void DropCurveMarks(CRawHead& later)
     later.SetLineEnd(false);
 }
 
+// The written ticks of a value that lasts `ticks` as the note's value (a tuplet member lasts its
+// value scaled by the tuplet's ratio, a tremolo's note half of it), as a value is looked up by
+// them.
+int16_t WrittenTicks(const CBarItem& note, double ticks)
+{
+    const TRawHeadRec& rec = note.As<CRawHead>().Rec();
+    if (rec.tupletDivisor != 0 && rec.tupletMultiplier != 0)
+        ticks = ticks * rec.tupletDivisor / rec.tupletMultiplier;
+    if (note.As<CRawHead>().IsHalved())
+        ticks *= 2;
+    return static_cast<int16_t>(std::clamp(ticks, 1.0, 32767.0));
+}
+
 // Splits the note into two tied notes of its bar, the first `part` ticks long (a note value);
 // the second takes on the note's own ties. The second, or null when memory ran out.
 CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
@@ -278,10 +291,10 @@ CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
     auto& copy = first->GetNext()->As<CRawNote>();
     int16_t index = 0;
     bool dotted = false;
-    CDurations::ValueOfTicks(static_cast<int16_t>(part), index, dotted);
+    CDurations::ValueOfTicks(WrittenTicks(*first, part), index, dotted);
     note.SetValueCode(index);
     note.SetDots(dotted ? 1 : 0);
-    CDurations::ValueOfTicks(static_cast<int16_t>(std::min(rest, 32767)), index, dotted);
+    CDurations::ValueOfTicks(WrittenTicks(*first, rest), index, dotted);
     copy.SetValueCode(index);
     copy.SetDots(dotted ? 1 : 0);
     const int time = note.Rec().head.item.time + part;
@@ -996,7 +1009,8 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
     const TBarScoreLinks* links = CBar::GetScoreLinks();
     CTrkBar* bar = this;
     double remaining = note->As<CRawHead>().GetDuration();
-    int placed = 0; // ticks placed in earlier bars
+    int placed = 0;        // ticks placed in earlier bars
+    bool lastPart = false; // the note now stands as its part in a later bar
     while (note->Rec().time + remaining > bar->GetBarDuration()) {
         CTrkBar* next = links && links->getTrkBar
                             ? links->getTrkBar(static_cast<int16_t>(GetTrackIndex()),
@@ -1020,9 +1034,11 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         if (note->IsNote() && note->As<CRawHead>().Rec().tupletDivisor == 0) {
             int16_t partIndex = 0;
             bool partDotted = false;
-            CDurations::ValueOfTicks(static_cast<int16_t>(fits), partIndex, partDotted);
+            CDurations::ValueOfTicks(WrittenTicks(*note, fits), partIndex, partDotted);
             const int valueTicks = CDurations::GetTicks(partIndex);
-            const int part = partDotted ? valueTicks + valueTicks / 2 : valueTicks;
+            int part = partDotted ? valueTicks + valueTicks / 2 : valueTicks;
+            if (note->As<CRawHead>().IsHalved())
+                part /= 2;
             if (part > 0 && part < fits) {
                 note = SplitTiedInBar(*bar, *note, part, int(std::min(remaining - part, 32767.0)));
                 if (!note)
@@ -1035,7 +1051,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         }
         int16_t index = 0;
         bool dotted = false;
-        CDurations::ValueOfTicks(static_cast<int16_t>(fits), index, dotted);
+        CDurations::ValueOfTicks(WrittenTicks(*note, fits), index, dotted);
         auto* head = &note->As<CRawHead>();
         head->SetValueCode(index);
         head->SetDots(dotted ? 1 : 0);
@@ -1093,7 +1109,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         rest.SetBeamed(false);
         rest.Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
         DropCurveMarks(rest);
-        CDurations::ValueOfTicks(static_cast<int16_t>(std::min(remaining, 32767.0)), index, dotted);
+        CDurations::ValueOfTicks(WrittenTicks(*continued, remaining), index, dotted);
         rest.SetValueCode(index);
         rest.SetDots(dotted ? 1 : 0);
         if (continued->IsNote()) {
@@ -1137,6 +1153,20 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
         inserted->LayoutHeads();
         bar = next;
         note = inserted;
+        lastPart = true;
+    }
+    // The part that ends the note in its last bar lasts what is left of it: where no one value
+    // does, it becomes tied notes of that bar, the longest value first (a shorter note would
+    // leave a gap before the note its tie goes on to).
+    while (lastPart && note->IsNote() && note->As<CRawHead>().Rec().tupletDivisor == 0) {
+        const int part = int(note->As<CRawHead>().GetDuration());
+        if (part <= 0 || part >= remaining)
+            break;
+        note = SplitTiedInBar(*bar, *note, part, int(std::min(remaining - part, 32767.0)));
+        if (!note)
+            return false;
+        bar->MakeCurrent();
+        remaining -= part;
     }
     MakeCurrent();
     return true;

@@ -91,6 +91,39 @@ bool PasteOpensItsVoice(CTrkBar& store, const CBarItem& note)
     return true;
 }
 
+// Whether notes or rests of a voice stand out of the order of their times: music pasted at the
+// places it had where it was copied, among music of the voice the bar laid out otherwise (a voice
+// fuller than its meter packs its last notes close). The bar is timed again in the order of its
+// places, so it must be laid out again first.
+bool PastePlacesOutOfTimeOrder(CTrkBar& store)
+{
+    struct TLast
+    {
+        int time = -1;
+        int position = -1;    // the furthest place of the notes and rests at that time
+        int before = -1;      // the furthest place of those at earlier times
+    };
+    TLast last[kPasteVoices];
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsNoteOrRest() || item->As<CRawHead>().IsGrace())
+            continue;
+        TLast& voice = last[item->GetVoice() & (kPasteVoices - 1)];
+        const int time = item->Rec().time;
+        const int position = item->Rec().position;
+        if (time != voice.time) {
+            voice.before = std::max(voice.before, voice.position);
+            voice.time = time;
+            voice.position = -1;
+        }
+        if (position <= voice.before)
+            return true;
+        voice.position = std::max(voice.position, position);
+    }
+    return false;
+}
+
 // A rest of the voice that a note merged over the span would take away, and that a tuplet counts
 // among its members: the tuplet would lose it.
 bool HoldsTupletRestOver(CTrkBar& trkBar, int voice, int time, int length)
@@ -993,6 +1026,8 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
                     end -= length;
                     t -= length;
                     m_score->GetTrkBar(j, bar)->SortItems();
+                    if (PastePlacesOutOfTimeOrder(*m_score->GetTrkBar(j, bar)))
+                        toPlace = bar;
                     if (toPlace == bar)
                         placeItems();
                     if (bar >= m_score->GetBarCount() - 1 && !AppendBar())
@@ -1019,7 +1054,7 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
             }
             store = Touch(j, bar);
             store->SortItems();
-            if (m_relayout)
+            if (m_relayout || PastePlacesOutOfTimeOrder(*store))
                 toPlace = bar;
             AddTrkBarUpdateRect(*store);
             sourceOffset += SourceBarExtent(k);
@@ -1221,8 +1256,9 @@ void CPasteTask::FinishBars(int16_t track)
                             head.ties |= kHeadTieEnd;
                             note.SetHead(h, head);
                             tie.endPosition = n->Rec().position;
-                            if (nextBar)
-                                tie.endBarOffset = 1;
+                            // A tie that ended in the next bar where it was copied may end in
+                            // its own bar now (the music was pasted later in the bar).
+                            tie.endBarOffset = nextBar ? 1 : 0;
                             (void)holder;
                             return true;
                         }

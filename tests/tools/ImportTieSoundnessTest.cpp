@@ -303,8 +303,9 @@ TEST_F(ImportTieSoundness, APastedTieToNoNoteRunsOffTheBarItsNoteRunsInto)
 // standing: it ends on the next note when that holds its pitch (a quarter pasted over the first
 // of four Cs). Pasted by Paste Special into a bar of an imported file fuller than its meter, the
 // note after it in time stood before it in place, so the bar timed again put that note first and
-// the tie ended on a note before its own; a tie whose end note was pasted into the next bar after
-// other music of its voice kept that end over the rests filled in before it. Such a tie goes.
+// the tie ended on a note before its own: the bar is laid out again, and the tie ends on the note
+// after it. A tie whose end note was pasted into the next bar after other music of its voice
+// kept that end over the rests filled in before it: such a tie goes.
 TEST_F(ImportTieSoundness, APastedTieToNoNoteEndsOnTheNextNoteOfItsPitchOrGoes)
 {
     const std::string velocity =
@@ -331,8 +332,8 @@ TEST_F(ImportTieSoundness, APastedTieToNoNoteEndsOnTheNextNoteOfItsPitchOrGoes)
     ASSERT_TRUE(doc);
     EXPECT_EQ(TieCount(*doc, 0, 0), 1);
     EXPECT_EQ(Chords(*doc, 0, 0), std::vector<int>({1, 1, 1, 1}));
-    // In the fuller imported bar the tie goes.
+    // In the fuller imported bar, laid out again, the tie ends on the C after it.
     doc = Edit(kCases[0].steps, kCases[0].score);
     ASSERT_TRUE(doc);
-    EXPECT_EQ(TieCount(*doc, 0, 0), 0);
+    EXPECT_EQ(TieCount(*doc, 0, 0), 1);
 }

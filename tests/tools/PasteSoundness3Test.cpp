@@ -1,7 +1,9 @@
 // Pastes through zintool edit of music whose notes moved or go on past a barline: a tremolo pair
-// taken apart over a barline, and a slur or glissando that ends past its bar's meter.
+// taken apart over a barline, a slur or glissando that ends past its bar's meter, and music
+// pasted among the close-packed notes of a voice fuller than its meter.
 #include "EditSoundnessFixture.h"
 #include "editing/AddSlurTask.h"
+#include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
 #include "editing/notes/GlissTask.h"
 #include "model/Score.h"
@@ -108,4 +110,33 @@ TEST_F(PasteSoundness3, AChainMergedIntoAChordKeepsItsTie)
     };
     EXPECT_TRUE(headOf(bar1, 1440, 67).ties & kHeadTieStart);
     EXPECT_TRUE(headOf(bar2, 0, 67).ties & kHeadTieEnd);
+}
+
+// A voice fuller than its meter packs its notes close: tied halves at the places of quarters.
+// A bar of quarters pasted over the first two halves went in at the places it had in its own bar,
+// the last of them after the third half's place, and the bar, timed again in the order of its
+// places, played that half first (and its tie then ended on a note that no longer followed it).
+TEST_F(PasteSoundness3, MusicPastedIntoAFullerVoiceStaysBeforeWhatFollowsIt)
+{
+    const std::string fuller = "--fill '0 0: n60/2 n60/2 n60/2 n60/2' --select 0-0:0-0" +
+                               Command(CAddTieTask::kTie) + " --fill '0 1: n67 n67 n67 n67'";
+    const std::string pasted =
+        fuller + " --select 0-0:1-1" + Command(kCmdCopy) + " --cursor 0:0:0" + Command(kCmdPaste);
+    const Case kCases[] = {
+        {"a bar of quarters pasted over tied halves", Path("piano.zin"), pasted},
+        {"undone and done again", Path("piano.zin"),
+         pasted + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(pasted);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(VoiceTimes(*doc, 0, 0, 0), (std::vector<int>{0, 480, 960, 1440, 1920, 2880}));
+    std::vector<int> pitches;
+    CTrkBar& bar0 = *doc->GetScore().GetTrkBar(0, 0);
+    bar0.MakeCurrent();
+    for (CBarItem* item = bar0.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == 0)
+            pitches.push_back(item->As<CRawNote>().GetHead(0).pitch);
+    EXPECT_EQ(pitches, (std::vector<int>{67, 67, 67, 67, 60, 60}));
 }

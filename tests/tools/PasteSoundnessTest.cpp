@@ -9,6 +9,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,22 @@ TEST_F(PasteSoundness, ATieCopiedWithoutItsEndNoteEndsOnTheNextNoteOfThePitchOrG
     }
 }
 
+// A tie over the barline of 3/4 bars, pasted into a 4/4 bar: both of its notes land in that bar,
+// and the tie ends on the second one there. It kept the next bar as its end's bar, ended on no
+// note and left the second note without its tie end.
+TEST_F(PasteSoundness, ATieOverABarlinePastedIntoOneBarEndsInIt)
+{
+    const std::string steps = "--cursor 0:0:0 --answer '247 6=3 7=4 ok'" + Command(kCmdSetMeter) +
+                              " --cursor 0:2:0 --answer '247 6=4 7=4 ok'" + Command(kCmdSetMeter) +
+                              " --fill '0 0: n60 n62 n65' --fill '0 1: n65 n64 n62'" +
+                              " --select 0-0:0-1:960-480" + Command(CAddTieTask::kTie) +
+                              " --select 0-0:0-1" + Command(kCmdCopy) + " --cursor 0:2:0" +
+                              Command(kCmdPaste);
+    auto doc = Edit(steps);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(NoteTies(*doc, 0, 2), "0 0 8 4");
+}
+
 // A tied half note pasted a quarter and a sixteenth before the barline is split into tied notes
 // of its bar (a quarter, a sixteenth) and one of the next bar. After the first split the split
 // lost sight of its later part (the new tie stood in its place), so that part kept its value past
@@ -147,6 +164,58 @@ TEST_F(PasteSoundness, ATiedNoteSplitAtTheBarlineStaysTiedToItsNextNote)
                          std::to_string(item->As<CRawNote>().GetHead(0).ties) + " ";
     }
     EXPECT_EQ(chain, "2:1320/8 2:1800/12 3:0/12 3:360/4 ");
+}
+
+// A note pasted over the barline goes on into the next bar for as long as it lasts: a whole note
+// a quarter before the barline (a half and a dotted quarter there: no one value), a triplet
+// quarter an eighth before it (triplet eighths either side, by the tuplet's ratio) and a
+// tremolo's note (its parts written at twice what they last). A part took the longest value
+// short of it, or a value read without the ratio or the tremolo, and the rest filled in after it
+// stood between it and the note it is tied on to.
+TEST_F(PasteSoundness, ANoteSplitOverTheBarlineLastsUpToTheNoteItIsTiedTo)
+{
+    struct Split
+    {
+        const char* name;
+        std::string steps;
+        const char* times; // of the notes and rests of the next bar
+    };
+    const Split kCases[] = {
+        {"a whole note tied on",
+         "--fill '0 2: n60/1' --fill '0 3: n60' --select 0-0:2-3" + Command(CAddTieTask::kTie) +
+             " --select 0-0:2-3" + Command(kCmdCopy) + " --fill '0 0: n64/2 n64 n64/4'" +
+             " --cursor 0:0:1680" + Command(kCmdPaste),
+         "0 960 1680"},
+        {"a triplet quarter tied on",
+         "--fill '0 2: n60 n62 n62' --select 0-0:2-2" + Command(kCmdNotesToTuplet) +
+             " --select 0-0:2-2" + Command(CAddTieTask::kTie) + " --select 0-0:2-2" +
+             Command(kCmdCopy) + " --fill '0 0: n64/2 n64' --cursor 0:0:1440" +
+             Command(kCmdPaste),
+         "0 160"},
+    };
+    for (const Split& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Edit(c.steps);
+        ASSERT_TRUE(doc);
+        CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 1);
+        bar.MakeCurrent();
+        std::string times;
+        for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == 0)
+                times += (times.empty() ? "" : " ") + std::to_string(item->Rec().time);
+        EXPECT_EQ(times, c.times);
+    }
+
+    const Case kTremolo[] = {
+        {"a tremolo pasted over the barline",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-track-length.mid",
+         "--cursor 0:0:960" + Command(kCmdIncreaseSystems) + " --tool 903:6 --click 0:3:480:-3" +
+             " --tool 903:2 --click 0:3:480:-7" + Command(kCmdIncreaseSystems) +
+             " --select 0-0:3-4" + Command(kCmdTremoloSixtyFourths) + " --select 0-0:1-3" +
+             Command(kCmdCopy) + " --tool 903:2 --click 0:1:720:8 --tool 903:3" +
+             " --click 0:1:1200:6" + Command(kCmdPaste)},
+    };
+    RunCases(kTremolo);
 }
 
 // Grace notes take no time of their voice. Pasted as the last notes of their voice a quarter
