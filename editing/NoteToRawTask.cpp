@@ -12,6 +12,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
+#include "notation/Beam.h"
 #include "notation/RawNote.h"
 
 #include <algorithm>
@@ -74,6 +75,17 @@ bool TailStandsAlone(CTrkBar& trkBar, int voice)
         previousEnd = FollowOnTime(*item, barLength);
     }
     return false;
+}
+
+// Lists what goes with a deleted rest: the beam it is beamed under (the beam's other members are
+// beamed no more), the tuplets it belongs to (their other members are tuplet members no longer)
+// and the slurs and lines that start or end on it.
+void CollectRestAttached(CTrkBar& trkBar, CRawHead& rest, TItemRefList& attached)
+{
+    if (rest.IsBeamed())
+        if (CBeam* beam = trkBar.FindBeamOf(rest))
+            attached.Add(0, beam, gFoundTrkBar);
+    attached.CollectSpans(trkBar, rest);
 }
 
 } // namespace
@@ -179,10 +191,8 @@ void CNoteToRawTask::DoItem()
         item.Rec().flags |= kConversionMark;
         m_marked = true;
     } else if (item.IsRest()) {
-        // The rest takes with it the tuplets it belongs to (their other members are tuplet
-        // members no longer) and the slurs and lines that start or end on it.
         TItemRefList attached;
-        attached.CollectSpans(*m_trkBar, item.As<CRawHead>());
+        CollectRestAttached(*m_trkBar, item.As<CRawHead>(), attached);
         DeleteAttached(attached, *m_trkBar);
         item.Invalidate();
         item.MarkDeleted();
@@ -240,7 +250,7 @@ void CNoteToRawTask::DropLoneTailRests(CTrkBar& trkBar, int voice)
     }
     for (CBarItem* rest : lone) {
         TItemRefList attached;
-        attached.CollectSpans(trkBar, rest->As<CRawHead>());
+        CollectRestAttached(trkBar, rest->As<CRawHead>(), attached);
         DeleteAttached(attached, trkBar);
         rest->Invalidate();
         rest->MarkDeleted();

@@ -452,7 +452,8 @@ int32_t CTranscriber::LimitAfter(int16_t bar, int voice, int32_t wantedEnd) cons
         for (CBarItem* item = next.GetItems(); !item->IsEnd(); item = item->GetNext()) {
             if (item->Header().length <= 0)
                 break;
-            if (item->IsDeleted() || item->GetVoice() != voice || !item->IsNoteOrRawNote())
+            // A rest of the voice is music left as it stands: no tie crosses it.
+            if (item->IsDeleted() || item->GetVoice() != voice || !item->IsRawHead())
                 continue;
             return read + item->Rec().time;
         }

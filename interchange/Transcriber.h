@@ -92,8 +92,9 @@ private:
     static void CountVoices(CTrkBar& trkBar);
     bool BuildVoiceNotes(int16_t bar, int voice);
     // The end limit of the voice's last note in the bar: ticks from the bar's start to the next
-    // note of the voice in the following bars, or to the end of the bars read once they reach
-    // past the wanted end; the bar's own length in the score's last bar.
+    // note of the voice in the following bars, or to a rest of the voice there (music left as it
+    // stands, which a tie must not cross), or to the end of the bars read once they reach past
+    // the wanted end; the bar's own length in the score's last bar.
     int32_t LimitAfter(int16_t bar, int voice, int32_t wantedEnd) const;
     // The offsets in the run of the raw notes of the voice that take part.
     std::vector<long> RawNoteOffsets(CTrkBar& trkBar, int voice) const;

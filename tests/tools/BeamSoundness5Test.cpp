@@ -166,3 +166,39 @@ TEST_F(BeamSoundness5, ANewValueForPerformedChordsBeamsTheNotesApart)
     };
     RunCases(cases);
 }
+
+// Notes to Raw deletes the selected rests. A beamed rest took its slurs and tuplets with it but
+// left its beam, which then ended on nothing; the beam goes with it now, and the notes it beamed
+// are beamed no more (the checker finds a beamed note under no beam as well). Also the same
+// through Transcribe, and a beam over notes whose middle rest goes.
+TEST_F(BeamSoundness5, ARestDeletedByNotesToRawTakesItsBeam)
+{
+    const std::string tremolo = "--fill '0 0: n60/4 r/4 r r/2' --select 0-0:0-0" +
+                                Command(kCmdTremoloEighths + 1) + " --select 0-0:0-0:120-1920";
+    const std::string beamed = "--fill '0 0: n60/4 r/4 n62/4 r/4 r/2' --select 0-0:0-0:0-960" +
+                               Command(kCmdBeamManually);
+    const Case kCases[] = {
+        {"a tremolo's last rest", Path("piano.zin"),
+         tremolo + Command(CNoteToRawTask::kNotesToRaw)},
+        {"a tremolo's last rest, undone and done again", Path("piano.zin"),
+         tremolo + Command(CNoteToRawTask::kNotesToRaw) + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"a tremolo's last rest, transcribed", Path("piano.zin"),
+         tremolo + Command(CNoteToRawTask::kTranscribe)},
+        {"the rest between two beamed notes", Path("piano.zin"),
+         beamed + " --select 0-0:0-0:240-480" + Command(CNoteToRawTask::kNotesToRaw)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(tremolo + Command(CNoteToRawTask::kNotesToRaw));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        EXPECT_FALSE(item->IsBeam()) << "a beam is left";
+        if (item->IsNote()) {
+            EXPECT_FALSE(item->As<CRawHead>().IsBeamed()) << "the note stays beamed";
+        }
+    }
+}

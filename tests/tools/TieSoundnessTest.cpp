@@ -274,3 +274,46 @@ TEST_F(TieSoundness, PastedTieFromTheLeftGoesWhenItsNoteNoLongerOpensItsVoice)
         }
     }
 }
+
+// Transcribe of a bar whose last note was played on past the barline: the note is tied on into
+// the next bar only while its voice is free there. A rest of that voice in the next bar is music
+// left as it stands, and the note was tied over it, to a note under the rest. It ends at the
+// barline now, keeping its played length; an empty next bar still takes the tie.
+TEST_F(TieSoundness, TranscribeTiesAPlayedOnNoteOverTheBarlineOnlyIntoAFreeVoice)
+{
+    const std::string playedOn = " --select 0-0:0-0:1440-1920 --answer '250 combo:3=0 combo:4=0 "
+                                 "5=2 6=0 ok'" +
+                                 Command(kCmdModifyNotes) + " --select 0-0:0-0" +
+                                 Command(CNoteToRawTask::kTranscribe);
+    const std::string beforeRest = "--fill '0 0: n60/2 n62 n64' --fill '0 1: r/2 n65/2'" + playedOn;
+    const std::string intoEmpty = "--fill '0 0: n60/2 n62 n64'" + playedOn;
+    const Case kCases[] = {
+        {"before a rest", Path("piano.zin"), beforeRest},
+        {"before a rest, undone and done again", Path("piano.zin"),
+         beforeRest + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"into an empty bar", Path("piano.zin"), intoEmpty},
+    };
+    RunCases(kCases);
+
+    struct Expect
+    {
+        const std::string& steps;
+        bool tied;
+    };
+    for (const Expect& expect : {Expect{beforeRest, false}, Expect{intoEmpty, true}}) {
+        auto doc = Edit(expect.steps);
+        ASSERT_TRUE(doc);
+        CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+        bar.MakeCurrent();
+        const CRawNote* last = nullptr;
+        for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote())
+                last = &item->As<CRawNote>();
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->Rec().head.item.time, 1440);
+        EXPECT_EQ((last->GetHead(0).ties & kHeadTieStart) != 0, expect.tied);
+        if (!expect.tied) {
+            EXPECT_EQ(last->GetHead(0).duration, 960) << "the played length is kept";
+        }
+    }
+}
