@@ -110,6 +110,28 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
                 old.endAfterRun = anchors.endPosition;
             old.runsOff = kind == CTie::kKind && link.start && !link.end;
         }
+        if (item->IsNoteOrRest() && item->As<CRawHead>().IsGrace()) {
+            old.lead = 1;
+            for (CBarItem* next = item->GetNext(); next && !next->IsEnd(); next = next->GetNext())
+                if (!next->IsDeleted() && next->IsNoteOrRest() &&
+                    next->GetVoice() == item->GetVoice() && next->Rec().time == item->Rec().time) {
+                    if (!next->As<CRawHead>().IsGrace())
+                        break;
+                    ++old.lead;
+                }
+        } else if (item->IsBeam() && item->As<CBeam>().IsGraceBeam() && item->GetBarSpan() == 0) {
+            // Grace notes share their main note's time: a beam over some of them is known by
+            // the notes it starts and ends on, not by its time.
+            for (CBarItem* other = trkBar.GetItems(); other && !other->IsEnd();
+                 other = other->GetNext())
+                if (!other->IsDeleted() && other->IsNoteOrRest() &&
+                    other->GetVoice() == item->GetVoice() && SameKind(*item, *other)) {
+                    if (other->Rec().position == item->Rec().position && !link.start)
+                        link.start = other;
+                    if (other->Rec().position == item->GetEndPosition())
+                        link.end = other;
+                }
+        }
         kept.push_back(std::move(old));
         joined.push_back(link);
     }
@@ -128,7 +150,7 @@ std::pair<int16_t, int16_t> CRebarTask::PlaceOf(const TOldItem& note) const
         if (const CBar* next = m_score->GetBar(int16_t(m_newBarIndex + bars)))
             bar = next;
     }
-    return {bars, int16_t(bar->TimeToPosLinear(int(rel + note.at - note.time)))};
+    return {bars, int16_t(bar->TimeToPosLinear(int(rel + note.at - note.time)) - note.lead)};
 }
 
 bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
@@ -193,6 +215,17 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
             item->SetPosition(int16_t(m_newBar->TimeToPosLinear(rel)));
         return true;
     }
+    if (item->IsBeam() && old.startNote >= 0 && old.endNote >= 0) {
+        // A beam over grace notes stays on its own notes while they stay in one bar.
+        const auto [startBars, start] = PlaceOf(kept[std::size_t(old.startNote)]);
+        const auto [endBars, end] = PlaceOf(kept[std::size_t(old.endNote)]);
+        if (startBars == 0 && endBars == 0) {
+            item->Rec().workFlags |= kWorkRelayout;
+            item->SetPosition(start);
+            item->SetSpanEnd(0, end);
+            return true;
+        }
+    }
     if (old.endAfterRun >= 0 && old.endNote < 0 && old.startNote >= 0) {
         // A tie into the bar after the run ends on its note there, which stays where it was;
         // while its start note runs on over the new barlines the tie spans the bars it crosses.
@@ -235,7 +268,7 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
             return true;
         }
     }
-    item->SetPosition(int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal))));
+    item->SetPosition(int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal)) - old.lead));
     return true;
 }
 

@@ -48,6 +48,9 @@ private:
         int endNote = -1;
         int16_t reach = 0;
         int16_t endAfterRun = -1;
+        // A grace note stands this many places before the time of its main note, so that the
+        // grace notes of one note keep their order and a beam over some of them finds them.
+        int16_t lead = 0;
         bool runsOff = false; // a tie on a note that no head ends: it runs off its bar
     };
     // The old records of the joined notes, while the old bars are still there.

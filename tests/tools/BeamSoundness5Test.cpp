@@ -3,6 +3,7 @@
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
 #include "editing/ToolState.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
@@ -165,4 +166,19 @@ TEST_F(BeamSoundness5, ANewValueForPerformedChordsBeamsTheNotesApart)
          raw + Command(kCmdDurationFirst + 5) + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(cases);
+}
+
+// Grace notes before one note in two beams (two and one), the bar made a tremolo and rebarred:
+// every grace note shares its main note's time, and both beams, placed by time, lay over all
+// three. Each beam stays on its own grace notes.
+TEST_F(BeamSoundness5, RebarKeepsEachBeamOverGraceNotesOnItsOwnNotes)
+{
+    const std::string steps = "--select 0-0:4-4" + Command(kCmdTremoloEighths) +
+                              " --tool 900:0 --click 0:4:0:-9" + Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"rebarred", Encore("apoghiaturo.enc"), steps},
+        {"undone and done again", Encore("apoghiaturo.enc"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
 }
