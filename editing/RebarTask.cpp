@@ -77,8 +77,16 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
         old.bytes.assign(item->Bytes(), item->Bytes() + item->Header().length);
         old.time = offset + item->Rec().time;
         old.at = old.time;
-        if (item->IsNoteOrRawNote() && item->GetHeadCount() > 0)
+        if (item->IsNoteOrRawNote() && item->GetHeadCount() > 0) {
             old.at = std::max<int32_t>(old.time, offset + item->GetStartTime(0));
+            for (CBarItem* next = item->GetNext(); next && !next->IsEnd() && old.at > old.time;
+                 next = next->GetNext())
+                if (!next->IsDeleted() && next->IsNoteOrRest() &&
+                    next->GetVoice() == item->GetVoice() && next->Rec().time > item->Rec().time) {
+                    old.next = offset + next->Rec().time;
+                    break;
+                }
+        }
         TJoined link;
         link.item = item;
         if (item->IsBeam() || item->IsTieType()) {
@@ -150,7 +158,20 @@ std::pair<int16_t, int16_t> CRebarTask::PlaceOf(const TOldItem& note) const
         if (const CBar* next = m_score->GetBar(int16_t(m_newBarIndex + bars)))
             bar = next;
     }
-    return {bars, int16_t(bar->TimeToPosLinear(int(rel + note.at - note.time)) - note.lead)};
+    return {bars, PositionIn(*bar, rel, note)};
+}
+
+int16_t CRebarTask::PositionIn(const CBar& bar, int32_t rel, const TOldItem& note)
+{
+    int position = bar.TimeToPosLinear(int(rel + note.at - note.time));
+    if (note.next > note.time) {
+        // A head entering late stands before the next note or rest of its voice all the same:
+        // at one place, the head's later start would put the note after it.
+        const int own = bar.TimeToPosLinear(int(rel));
+        const int next = bar.TimeToPosLinear(int(rel + note.next - note.time));
+        position = std::max(own, std::min(position, next - 1));
+    }
+    return int16_t(position - note.lead);
 }
 
 bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
@@ -268,7 +289,7 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
             return true;
         }
     }
-    item->SetPosition(int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal)) - old.lead));
+    item->SetPosition(PositionIn(*m_newBar, rel, old));
     return true;
 }
 
