@@ -457,19 +457,25 @@ CRebarTask::FindReachingItems(int16_t lastOld, const std::vector<int32_t>& offse
                 // beam's of its kind, grace or not.
                 CTrkBar& endTrkBar = *m_score->GetTrkBar(t, int16_t(endBar));
                 const int voice = item->GetVoice();
-                int time = -1;
+                // Grace notes share their main note's time: the last one placed is the end.
+                const CBarItem* end = nullptr;
                 for (CBarItem* other = endTrkBar.GetItems(); other && !other->IsEnd();
                      other = other->GetNext())
                     if (!other->IsDeleted() && other->IsNoteOrRest() &&
                         other->GetVoice() == voice && SameKind(*item, *other) &&
-                        other->Rec().position <= item->GetEndPosition())
-                        time = std::max<int>(time, other->Rec().time);
-                if (time < 0)
+                        other->Rec().position <= item->GetEndPosition() &&
+                        (!end || other->Rec().time > end->Rec().time ||
+                         (other->Rec().time == end->Rec().time &&
+                          other->Rec().position > end->Rec().position)))
+                        end = other;
+                if (!end)
                     continue;
                 if (!SaveTrackBar(t, b))
                     RaiseMemoryError();
-                found.push_back(TReachingItem{t, b, record, voice,
-                                              offsets[std::size_t(endBar - m_firstBar)] + time});
+                found.push_back(
+                    TReachingItem{t, b, record, voice,
+                                  offsets[std::size_t(endBar - m_firstBar)] + end->Rec().time,
+                                  end->As<CRawHead>().IsGrace()});
             }
         }
     return found;
@@ -493,7 +499,8 @@ void CRebarTask::EndReachingItem(const TReachingItem& reaching)
     int position = m_score->GetBar(bar)->TimeToPosLinear(time);
     for (CBarItem* other = endTrkBar.GetItems(); other && !other->IsEnd(); other = other->GetNext())
         if (!other->IsDeleted() && other->IsNoteOrRest() && other->GetVoice() == reaching.voice &&
-            SameKind(*item, *other) && other->Rec().time == time) {
+            SameKind(*item, *other) && other->Rec().time == time &&
+            other->As<CRawHead>().IsGrace() == reaching.grace) {
             position = other->Rec().position;
             break;
         }

@@ -96,6 +96,7 @@ private:
         int record = 0;
         int voice = 0;
         int32_t endTime = 0;
+        bool grace = false; // it ends on a grace note (of the note at that time)
     };
     // The items of the bars before the run that end in its bars up to the last.
     std::vector<TReachingItem> FindReachingItems(int16_t lastOld,

@@ -170,15 +170,18 @@ TEST_F(BeamSoundness5, ANewValueForPerformedChordsBeamsTheNotesApart)
 
 // Grace notes before one note in two beams (two and one), the bar made a tremolo and rebarred:
 // every grace note shares its main note's time, and both beams, placed by time, lay over all
-// three. Each beam stays on its own grace notes.
-TEST_F(BeamSoundness5, RebarKeepsEachBeamOverGraceNotesOnItsOwnNotes)
+// three. Each beam stays on its own grace notes; a bracket from earlier bars that ends on the
+// main note still ends on it, not on the first grace note of its time.
+TEST_F(BeamSoundness5, RebarKeepsMarksOverGraceNotesOnTheirOwnNotes)
 {
-    const std::string steps = "--select 0-0:4-4" + Command(kCmdTremoloEighths) +
-                              " --tool 900:0 --click 0:4:0:-9" + Command(CRebarTask::kCommand);
+    const std::string rebar = " --tool 900:0 --click 0:4:0:-9" + Command(CRebarTask::kCommand);
+    const std::string tremolo = "--select 0-0:4-4" + Command(kCmdTremoloEighths) + rebar;
     const Case kCases[] = {
-        {"rebarred", Encore("apoghiaturo.enc"), steps},
+        {"a tremolo rebarred", Encore("apoghiaturo.enc"), tremolo},
         {"undone and done again", Encore("apoghiaturo.enc"),
-         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+         tremolo + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"a bracket from two bars before rebarred", Encore("apoghiaturo.enc"),
+         "--select 0-0:2-4:720-1680" + Command(kCmdBracket) + rebar},
     };
     RunCases(kCases);
 }
