@@ -77,8 +77,16 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
         old.bytes.assign(item->Bytes(), item->Bytes() + item->Header().length);
         old.time = offset + item->Rec().time;
         old.at = old.time;
-        if (item->IsNoteOrRawNote() && item->GetHeadCount() > 0)
+        if (item->IsNoteOrRawNote() && item->GetHeadCount() > 0) {
             old.at = std::max<int32_t>(old.time, offset + item->GetStartTime(0));
+            for (CBarItem* next = item->GetNext(); next && !next->IsEnd() && old.at > old.time;
+                 next = next->GetNext())
+                if (!next->IsDeleted() && next->IsNoteOrRest() &&
+                    next->GetVoice() == item->GetVoice() && next->Rec().time > item->Rec().time) {
+                    old.next = offset + next->Rec().time;
+                    break;
+                }
+        }
         TJoined link;
         link.item = item;
         if (item->IsBeam() || item->IsTieType()) {
@@ -110,6 +118,28 @@ void CRebarTask::KeepOldItems(int16_t track, int16_t bar, int32_t offset,
                 old.endAfterRun = anchors.endPosition;
             old.runsOff = kind == CTie::kKind && link.start && !link.end;
         }
+        if (item->IsNoteOrRest() && item->As<CRawHead>().IsGrace()) {
+            old.lead = 1;
+            for (CBarItem* next = item->GetNext(); next && !next->IsEnd(); next = next->GetNext())
+                if (!next->IsDeleted() && next->IsNoteOrRest() &&
+                    next->GetVoice() == item->GetVoice() && next->Rec().time == item->Rec().time) {
+                    if (!next->As<CRawHead>().IsGrace())
+                        break;
+                    ++old.lead;
+                }
+        } else if (item->IsBeam() && item->As<CBeam>().IsGraceBeam() && item->GetBarSpan() == 0) {
+            // Grace notes share their main note's time: a beam over some of them is known by
+            // the notes it starts and ends on, not by its time.
+            for (CBarItem* other = trkBar.GetItems(); other && !other->IsEnd();
+                 other = other->GetNext())
+                if (!other->IsDeleted() && other->IsNoteOrRest() &&
+                    other->GetVoice() == item->GetVoice() && SameKind(*item, *other)) {
+                    if (other->Rec().position == item->Rec().position && !link.start)
+                        link.start = other;
+                    if (other->Rec().position == item->GetEndPosition())
+                        link.end = other;
+                }
+        }
         kept.push_back(std::move(old));
         joined.push_back(link);
     }
@@ -128,7 +158,20 @@ std::pair<int16_t, int16_t> CRebarTask::PlaceOf(const TOldItem& note) const
         if (const CBar* next = m_score->GetBar(int16_t(m_newBarIndex + bars)))
             bar = next;
     }
-    return {bars, int16_t(bar->TimeToPosLinear(int(rel + note.at - note.time)))};
+    return {bars, PositionIn(*bar, rel, note)};
+}
+
+int16_t CRebarTask::PositionIn(const CBar& bar, int32_t rel, const TOldItem& note)
+{
+    int position = bar.TimeToPosLinear(int(rel + note.at - note.time));
+    if (note.next > note.time) {
+        // A head entering late stands before the next note or rest of its voice all the same:
+        // at one place, the head's later start would put the note after it.
+        const int own = bar.TimeToPosLinear(int(rel));
+        const int next = bar.TimeToPosLinear(int(rel + note.next - note.time));
+        position = std::max(own, std::min(position, next - 1));
+    }
+    return int16_t(position - note.lead);
 }
 
 bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
@@ -193,6 +236,17 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
             item->SetPosition(int16_t(m_newBar->TimeToPosLinear(rel)));
         return true;
     }
+    if (item->IsBeam() && old.startNote >= 0 && old.endNote >= 0) {
+        // A beam over grace notes stays on its own notes while they stay in one bar.
+        const auto [startBars, start] = PlaceOf(kept[std::size_t(old.startNote)]);
+        const auto [endBars, end] = PlaceOf(kept[std::size_t(old.endNote)]);
+        if (startBars == 0 && endBars == 0) {
+            item->Rec().workFlags |= kWorkRelayout;
+            item->SetPosition(start);
+            item->SetSpanEnd(0, end);
+            return true;
+        }
+    }
     if (old.endAfterRun >= 0 && old.endNote < 0 && old.startNote >= 0) {
         // A tie into the bar after the run ends on its note there, which stays where it was;
         // while its start note runs on over the new barlines the tie spans the bars it crosses.
@@ -235,7 +289,7 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
             return true;
         }
     }
-    item->SetPosition(int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal))));
+    item->SetPosition(PositionIn(*m_newBar, rel, old));
     return true;
 }
 
@@ -403,19 +457,25 @@ CRebarTask::FindReachingItems(int16_t lastOld, const std::vector<int32_t>& offse
                 // beam's of its kind, grace or not.
                 CTrkBar& endTrkBar = *m_score->GetTrkBar(t, int16_t(endBar));
                 const int voice = item->GetVoice();
-                int time = -1;
+                // Grace notes share their main note's time: the last one placed is the end.
+                const CBarItem* end = nullptr;
                 for (CBarItem* other = endTrkBar.GetItems(); other && !other->IsEnd();
                      other = other->GetNext())
                     if (!other->IsDeleted() && other->IsNoteOrRest() &&
                         other->GetVoice() == voice && SameKind(*item, *other) &&
-                        other->Rec().position <= item->GetEndPosition())
-                        time = std::max<int>(time, other->Rec().time);
-                if (time < 0)
+                        other->Rec().position <= item->GetEndPosition() &&
+                        (!end || other->Rec().time > end->Rec().time ||
+                         (other->Rec().time == end->Rec().time &&
+                          other->Rec().position > end->Rec().position)))
+                        end = other;
+                if (!end)
                     continue;
                 if (!SaveTrackBar(t, b))
                     RaiseMemoryError();
-                found.push_back(TReachingItem{t, b, record, voice,
-                                              offsets[std::size_t(endBar - m_firstBar)] + time});
+                found.push_back(
+                    TReachingItem{t, b, record, voice,
+                                  offsets[std::size_t(endBar - m_firstBar)] + end->Rec().time,
+                                  end->As<CRawHead>().IsGrace()});
             }
         }
     return found;
@@ -439,7 +499,8 @@ void CRebarTask::EndReachingItem(const TReachingItem& reaching)
     int position = m_score->GetBar(bar)->TimeToPosLinear(time);
     for (CBarItem* other = endTrkBar.GetItems(); other && !other->IsEnd(); other = other->GetNext())
         if (!other->IsDeleted() && other->IsNoteOrRest() && other->GetVoice() == reaching.voice &&
-            SameKind(*item, *other) && other->Rec().time == time) {
+            SameKind(*item, *other) && other->Rec().time == time &&
+            other->As<CRawHead>().IsGrace() == reaching.grace) {
             position = other->Rec().position;
             break;
         }

@@ -48,6 +48,12 @@ private:
         int endNote = -1;
         int16_t reach = 0;
         int16_t endAfterRun = -1;
+        // A grace note stands this many places before the time of its main note, so that the
+        // grace notes of one note keep their order and a beam over some of them finds them.
+        int16_t lead = 0;
+        // A note whose first head enters after its time: the time of the next note or rest of
+        // its voice, which it still stands before.
+        int32_t next = 0;
         bool runsOff = false; // a tie on a note that no head ends: it runs off its bar
     };
     // The old records of the joined notes, while the old bars are still there.
@@ -69,6 +75,8 @@ private:
     // where its time falls and the position there of the time its position stands for, as
     // PlaceItem places it.
     std::pair<int16_t, int16_t> PlaceOf(const TOldItem& note) const;
+    // The position in the bar of a note, rest or other item `rel` ticks after the bar's start.
+    static int16_t PositionIn(const CBar& bar, int32_t rel, const TOldItem& note);
     // Splits the notes and rests of the repaired bars that run over their bar lines.
     void RepairBar(int16_t track, int16_t bar);
     // Takes away each tie of the bars whose notes the new barlines set more than a bar apart,
@@ -88,6 +96,7 @@ private:
         int record = 0;
         int voice = 0;
         int32_t endTime = 0;
+        bool grace = false; // it ends on a grace note (of the note at that time)
     };
     // The items of the bars before the run that end in its bars up to the last.
     std::vector<TReachingItem> FindReachingItems(int16_t lastOld,

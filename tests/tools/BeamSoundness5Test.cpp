@@ -3,6 +3,7 @@
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
 #include "editing/ToolState.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
@@ -201,4 +202,22 @@ TEST_F(BeamSoundness5, ARestDeletedByNotesToRawTakesItsBeam)
             EXPECT_FALSE(item->As<CRawHead>().IsBeamed()) << "the note stays beamed";
         }
     }
+}
+
+// Grace notes before one note in two beams (two and one), the bar made a tremolo and rebarred:
+// every grace note shares its main note's time, and both beams, placed by time, lay over all
+// three. Each beam stays on its own grace notes; a bracket from earlier bars that ends on the
+// main note still ends on it, not on the first grace note of its time.
+TEST_F(BeamSoundness5, RebarKeepsMarksOverGraceNotesOnTheirOwnNotes)
+{
+    const std::string rebar = " --tool 900:0 --click 0:4:0:-9" + Command(CRebarTask::kCommand);
+    const std::string tremolo = "--select 0-0:4-4" + Command(kCmdTremoloEighths) + rebar;
+    const Case kCases[] = {
+        {"a tremolo rebarred", Encore("apoghiaturo.enc"), tremolo},
+        {"undone and done again", Encore("apoghiaturo.enc"),
+         tremolo + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"a bracket from two bars before rebarred", Encore("apoghiaturo.enc"),
+         "--select 0-0:2-4:720-1680" + Command(kCmdBracket) + rebar},
+    };
+    RunCases(kCases);
 }

@@ -87,7 +87,8 @@ class EditSoundnessSteps : public EditSoundnessFixture, public ::testing::WithPa
 // rests between its notes away, and rests fill what its value cannot show; a glissando made again
 // over the same notes takes the old one's place; a glissando ending on a grace note at the bar's
 // start keeps its end when the notes move; a head taken back to its own staff takes its
-// glissando's end along.
+// glissando's end along; Rebar keeps a note whose head sounds after its time before the next
+// note or rest of its voice.
 TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -235,6 +236,15 @@ TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
          "--tool 903:2 --click 0:0:480:5 --tool 903:6 --click 0:0:960:7 --tool 903:3 "
          "--click 0:1:960:-4 --select 0-0:0-3" +
              Command(CGlissTask::kWavy) + " --cursor 0:0:0" + Command(CRebarTask::kCommand)},
+        {"tied notes made 128ths that keep when they sound, rebarred in a multi-bar rest",
+         "--tool 900:0 --click 0:2:240:-2 --answer 247 6=6 7=2 ok" + Command(kCmdSetMeter) +
+             " --tool 914:5 --click 0:6:480:7 --tool 900:0 --click 0:2:1920:-1 "
+             "--answer 259 3=6 ok" +
+             Command(CMultiBarTask::kCommand) +
+             " --tool 903:6 --click 0:3:3360:-2 --tool 903:5 --click 0:4:2880:5 --tool 903:2 "
+             "--click 0:4:1440:3 --select 0-0:2-2" +
+             Command(CNoteToRawTask::kTranscribe) + " --select 0-0:1-4" +
+             Command(kCmdDurationLast) + " ctrl --cursor 0:2:1920" + Command(CRebarTask::kCommand)},
         {"a triplet of a quarter and a half rest, the staff above clicked with the Notes palette",
          "--fill '1 0: n48 r r/2' --select 1-1:0-0:480-1440" + Command(kCmdTuplet) +
              " --tool 903:11 --click 0:0:960:8"},
