@@ -9,6 +9,7 @@
 #include "platform/gdi/DC.h"
 
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -52,6 +53,9 @@ protected:
     virtual QPainter* AcquirePainter();
     virtual void ReleasePainter(QPainter* painter);
     virtual QPaintDevice* GetDevice() const;
+    // True when the device's resolution and kind stay as they were made for the device context's
+    // life (a printer's), so that measures kept for it need no check against them.
+    virtual bool DeviceMetricsFixed() const { return false; }
 
     void DeviceLine(POINT from, POINT to) override;
     void DevicePolyline(const std::vector<POINT>& points) override;
@@ -91,7 +95,13 @@ private:
     // after glyph of one music font): building it and finding its glyphs anew for every call
     // costs more than drawing.
     struct TTextFont;
-    std::unique_ptr<TTextFont> m_textFont;
+    TTextFont* m_textFont = nullptr; // one of m_textFonts
+    // The fonts text came in lately, the latest first: a page's drawing goes back and forth
+    // between the music font and a few text fonts, and each font's glyphs are found once. A
+    // device whose measures may change keeps only the font in use.
+    std::vector<std::unique_ptr<TTextFont>> m_textFonts;
+    // Makes the font of the text drawn now current, from m_textFonts when it is there.
+    void UseTextFont(const LOGFONT& logFont, QPaintDevice* device);
     // The character widths of the font last measured on this device, so that measuring glyph after
     // glyph of one font skips building and hashing the cache key.
     struct TWidthMemo;
