@@ -452,15 +452,40 @@ struct CPainterDC::TGlyphBatch
     QColor fillColor;
     Qt::FillRule fillRule = Qt::OddEvenFill;
     std::vector<QPolygon> fills;
-    std::vector<QRect> fillBounds; // of each shape, widened by half a millimetre
+    // Of each shape, widened by half a millimetre (inclusive edges, as a QRect's), and of all.
+    struct TBounds
+    {
+        int left, top, right, bottom;
+        bool Meets(const TBounds& other) const
+        {
+            return left <= other.right && other.left <= right && top <= other.bottom &&
+                   other.top <= bottom;
+        }
+    };
+    std::vector<TBounds> fillBounds;
+    TBounds allFills{};
 
     bool Empty() const { return MarksEmpty() && fills.empty(); }
     bool MarksEmpty() const { return indexes.empty() && lineRuns.empty() && rects.empty(); }
-    bool NearFill(const QRect& bounds) const
+    // A glyph is checked against every waiting shape: the test stays inline and cheap.
+    bool NearFill(const QRect& rect) const
     {
-        return !bounds.isEmpty() &&
+        if (fillBounds.empty() || rect.isEmpty())
+            return false;
+        const TBounds bounds{rect.left(), rect.top(), rect.right(), rect.bottom()};
+        return bounds.Meets(allFills) &&
                std::any_of(fillBounds.begin(), fillBounds.end(),
-                           [&bounds](const QRect& fill) { return fill.intersects(bounds); });
+                           [&bounds](const TBounds& fill) { return fill.Meets(bounds); });
+    }
+    void AddFillBounds(const QRect& rect)
+    {
+        const TBounds bounds{rect.left(), rect.top(), rect.right(), rect.bottom()};
+        if (fillBounds.empty())
+            allFills = bounds;
+        allFills = TBounds{std::min(allFills.left, bounds.left), std::min(allFills.top, bounds.top),
+                           std::max(allFills.right, bounds.right),
+                           std::max(allFills.bottom, bounds.bottom)};
+        fillBounds.push_back(bounds);
     }
     void ClearFills()
     {
@@ -802,7 +827,7 @@ bool CPainterDC::QueueFill(const QPolygon& polygon)
     // Half a millimetre: nearer than that, two marks may share a pixel's edge.
     const int margin = std::max(2, std::max(m_dpiX, m_dpiY) / 50);
     batch.fills.push_back(polygon);
-    batch.fillBounds.push_back(polygon.boundingRect().adjusted(-margin, -margin, margin, margin));
+    batch.AddFillBounds(polygon.boundingRect().adjusted(-margin, -margin, margin, margin));
     return true;
 }
 
