@@ -1387,15 +1387,53 @@ void CPainterDC::DeviceSetPixel(POINT at, COLORREF color)
         image->setPixel(at.x, at.y, qRgb(GetRValue(color), GetGValue(color), GetBValue(color)));
 }
 
+struct CPainterDC::TMeasureFont
+{
+    LOGFONT logFont{};
+    bool antialias = true;
+    const QPaintDevice* device = nullptr;
+    std::array<int, 5> deviceValues{};
+    QFont font;
+    QFontMetrics metrics;
+
+    TMeasureFont(const LOGFONT& lf, bool aa, const QPaintDevice* paintDevice,
+                 const std::array<int, 5>& values)
+        : logFont(lf), antialias(aa), device(paintDevice), deviceValues(values),
+          font(MakeFont(lf, aa)),
+          metrics(paintDevice ? QFontMetrics(font, paintDevice) : QFontMetrics(font))
+    {
+    }
+};
+
+const CPainterDC::TMeasureFont& CPainterDC::MeasureFont(const LOGFONT& logFont) const
+{
+    QPaintDevice* device = GetDevice();
+    const bool fixed = DeviceMetricsFixed();
+    const std::array<int, 5> values =
+        fixed ? std::array<int, 5>{} : WidthMemoDeviceValues(device, GetImage());
+    auto kept = std::find_if(m_measureFonts.begin(), m_measureFonts.end(),
+                             [&](const std::unique_ptr<TMeasureFont>& font) {
+                                 return font->device == device && font->antialias == m_antialias &&
+                                        (fixed || font->deviceValues == values) &&
+                                        std::memcmp(&font->logFont, &logFont, sizeof logFont) == 0;
+                             });
+    if (kept == m_measureFonts.end()) {
+        constexpr std::size_t kKeptFonts = 8;
+        if (m_measureFonts.size() >= kKeptFonts)
+            m_measureFonts.pop_back();
+        m_measureFonts.push_back(
+            std::make_unique<TMeasureFont>(logFont, m_antialias, device, values));
+        kept = m_measureFonts.end() - 1;
+    }
+    std::rotate(m_measureFonts.begin(), kept, kept + 1);
+    return *m_measureFonts.front();
+}
+
 int CPainterDC::DeviceTextWidth(std::string_view text) const
 {
     const LOGFONT& lf = GetState().logFont;
     QPaintDevice* device = GetDevice();
-    auto measure = [&] {
-        QFont font = MakeFont(lf, m_antialias);
-        QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
-        return metrics.horizontalAdvance(Decode(lf, text));
-    };
+    auto measure = [&] { return MeasureFont(lf).metrics.horizontalAdvance(Decode(lf, text)); };
     if (text.size() != 1)
         return measure();
     const auto c = static_cast<unsigned char>(text[0]);
@@ -1444,9 +1482,9 @@ int CPainterDC::DeviceTextWidth(std::string_view text) const
 void CPainterDC::DeviceTextMetrics(TEXTMETRIC* tm) const
 {
     const LOGFONT& lf = GetState().logFont;
-    QFont font = MakeFont(lf, m_antialias);
-    QPaintDevice* device = GetDevice();
-    QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    const TMeasureFont& measure = MeasureFont(lf);
+    const QFont& font = measure.font;
+    const QFontMetrics& metrics = measure.metrics;
     tm->tmAscent = metrics.ascent();
     tm->tmDescent = metrics.descent();
     tm->tmHeight = tm->tmAscent + tm->tmDescent;

@@ -106,6 +106,12 @@ private:
     // glyph of one font skips building and hashing the cache key.
     struct TWidthMemo;
     mutable std::unique_ptr<TWidthMemo> m_widthMemo;
+    // The fonts measured lately on this device, the latest first, each with its metrics: a font
+    // made anew finds its face again through the font database, which costs far more than the
+    // measure (a page's header and bar numbers measure a few fonts over and over).
+    struct TMeasureFont;
+    mutable std::vector<std::unique_ptr<TMeasureFont>> m_measureFonts;
+    const TMeasureFont& MeasureFont(const LOGFONT& logFont) const;
     // Printers: glyphs, solid lines and filled rectangles drawn one after another in one colour,
     // with nothing else drawn between them, wait here and go to the page together when anything
     // else is drawn: the lines as one path for each pen, the rectangles, then the glyphs as one
