@@ -9,6 +9,7 @@
 #include "foundation/Ticks.h"
 #include "model/Bar.h"
 #include "model/Line.h"
+#include "model/LiveItems.h"
 #include "model/Score.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
@@ -261,18 +262,19 @@ void CTrkBar::GetClefAndKeyAt(CScore* score, int16_t position, int& clef, int& k
         if (!store)
             continue;
         const bool thisBar = b == barIndex;
-        ForEachLiveItem(*store, [&](CBarItem& item) {
-            const uint8_t kind = item.Header().kind;
+        // Nothing changes on the way: one walk over the run, which stops at its end record.
+        CLiveItems items(*store);
+        while (CBarItem* item = items.Next()) {
+            const uint8_t kind = item->Header().kind;
             if (kind != kKindClef && kind != kKindKeySig)
-                return true;
-            if (thisBar && item.Rec().position > position)
-                return false;
+                continue;
+            if (thisBar && item->Rec().position > position)
+                break;
             if (kind == kKindClef)
-                clef = item.GetValue();
+                clef = item->GetValue();
             else
-                key = KeyOf(item);
-            return true;
-        });
+                key = KeyOf(*item);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -208,8 +209,11 @@ QFont MakeFont(const LOGFONT& lf, bool antialias)
 // MakeFont builds it, the code page, antialiasing, and the device's kind and resolution. Layout
 // asks for the same glyphs of the same few fonts many thousands of times, and each measure
 // through Qt builds a font and shapes a text.
+// The map is guarded by the mutex; a width, once measured, is read and written without it (every
+// thread measures the same width for the same key).
+using TCharWidths = std::array<std::atomic<int>, 256>;
 std::mutex gCharWidthMutex;
-std::unordered_map<std::string, std::array<int, 256>> gCharWidths;
+std::unordered_map<std::string, TCharWidths> gCharWidths;
 
 // What a device's measures rest on, to notice a device that changed under the same address. A
 // picture's resolutions all follow from its dots per metre, which it answers directly; other
@@ -324,7 +328,7 @@ struct CPainterDC::TWidthMemo
     bool antialias = true;
     const QPaintDevice* device = nullptr;
     std::array<int, 5> deviceValues{};
-    std::array<int, 256>* widths = nullptr; // an entry of gCharWidths, which never drops one
+    TCharWidths* widths = nullptr; // an entry of gCharWidths, which never drops one
 };
 
 struct CPainterDC::TTextFont
@@ -448,15 +452,40 @@ struct CPainterDC::TGlyphBatch
     QColor fillColor;
     Qt::FillRule fillRule = Qt::OddEvenFill;
     std::vector<QPolygon> fills;
-    std::vector<QRect> fillBounds; // of each shape, widened by half a millimetre
+    // Of each shape, widened by half a millimetre (inclusive edges, as a QRect's), and of all.
+    struct TBounds
+    {
+        int left, top, right, bottom;
+        bool Meets(const TBounds& other) const
+        {
+            return left <= other.right && other.left <= right && top <= other.bottom &&
+                   other.top <= bottom;
+        }
+    };
+    std::vector<TBounds> fillBounds;
+    TBounds allFills{};
 
     bool Empty() const { return MarksEmpty() && fills.empty(); }
     bool MarksEmpty() const { return indexes.empty() && lineRuns.empty() && rects.empty(); }
-    bool NearFill(const QRect& bounds) const
+    // A glyph is checked against every waiting shape: the test stays inline and cheap.
+    bool NearFill(const QRect& rect) const
     {
-        return !bounds.isEmpty() &&
+        if (fillBounds.empty() || rect.isEmpty())
+            return false;
+        const TBounds bounds{rect.left(), rect.top(), rect.right(), rect.bottom()};
+        return bounds.Meets(allFills) &&
                std::any_of(fillBounds.begin(), fillBounds.end(),
-                           [&bounds](const QRect& fill) { return fill.intersects(bounds); });
+                           [&bounds](const TBounds& fill) { return fill.Meets(bounds); });
+    }
+    void AddFillBounds(const QRect& rect)
+    {
+        const TBounds bounds{rect.left(), rect.top(), rect.right(), rect.bottom()};
+        if (fillBounds.empty())
+            allFills = bounds;
+        allFills = TBounds{std::min(allFills.left, bounds.left), std::min(allFills.top, bounds.top),
+                           std::max(allFills.right, bounds.right),
+                           std::max(allFills.bottom, bounds.bottom)};
+        fillBounds.push_back(bounds);
     }
     void ClearFills()
     {
@@ -798,7 +827,7 @@ bool CPainterDC::QueueFill(const QPolygon& polygon)
     // Half a millimetre: nearer than that, two marks may share a pixel's edge.
     const int margin = std::max(2, std::max(m_dpiX, m_dpiY) / 50);
     batch.fills.push_back(polygon);
-    batch.fillBounds.push_back(polygon.boundingRect().adjusted(-margin, -margin, margin, margin));
+    batch.AddFillBounds(polygon.boundingRect().adjusted(-margin, -margin, margin, margin));
     return true;
 }
 
@@ -975,6 +1004,31 @@ void CPainterDC::ApplyRop3(const RECT& rect, DWORD rop, const QImage* sourceImag
     }
 }
 
+void CPainterDC::UseTextFont(const LOGFONT& logFont, QPaintDevice* device)
+{
+    if (m_textFont && m_textFont->Matches(logFont, m_antialias, device))
+        return;
+    auto kept = std::find_if(m_textFonts.begin(), m_textFonts.end(),
+                             [&](const std::unique_ptr<TTextFont>& font) {
+                                 return font->Matches(logFont, m_antialias, device);
+                             });
+    if (kept == m_textFonts.end()) {
+        constexpr std::size_t kKeptFonts = 8;
+        const std::size_t keep = DeviceMetricsFixed() ? kKeptFonts : 1;
+        while (m_textFonts.size() >= keep) {
+            // Glyphs waiting in the font that goes out are drawn first: the batch knows its font
+            // by address, which a new font may take.
+            if (m_glyphBatch && m_glyphBatch->font == m_textFonts.back().get())
+                FlushGlyphs();
+            m_textFonts.pop_back();
+        }
+        m_textFonts.push_back(std::make_unique<TTextFont>(logFont, m_antialias, device));
+        kept = m_textFonts.end() - 1;
+    }
+    std::rotate(m_textFonts.begin(), kept, kept + 1);
+    m_textFont = m_textFonts.front().get();
+}
+
 bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT options,
                             const RECT* rect, const int* dx)
 {
@@ -984,11 +1038,7 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
     if (!IsPrinting() || GetImage() || text.size() != 1 || rect || dx || s.clipped ||
         s.bkMode == OPAQUE || s.logFont.lfEscapement != 0)
         return false;
-    QPaintDevice* device = GetDevice();
-    if (!m_textFont || !m_textFont->Matches(s.logFont, m_antialias, device)) {
-        FlushGlyphs();
-        m_textFont = std::make_unique<TTextFont>(s.logFont, m_antialias, device);
-    }
+    UseTextFont(s.logFont, GetDevice());
     const auto byte = static_cast<unsigned char>(text[0]);
     TTextFont::TGlyph* glyph = m_textFont->GlyphOfByte(byte);
     if (!glyph)
@@ -1011,7 +1061,7 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
     const QColor color = ToQColor(s.textColor);
     if (m_glyphBatch &&
         ((!m_glyphBatch->MarksEmpty() &&
-          ((!m_glyphBatch->indexes.empty() && m_glyphBatch->font != m_textFont.get()) ||
+          ((!m_glyphBatch->indexes.empty() && m_glyphBatch->font != m_textFont) ||
            m_glyphBatch->color != color)) ||
          (!m_glyphBatch->Empty() && m_glyphBatch->antialias != m_antialias) ||
          m_glyphBatch->NearFill(glyph->bounds.translated(x, y))))
@@ -1021,7 +1071,7 @@ bool CPainterDC::QueueGlyph(POINT at, UINT align, std::string_view text, UINT op
     if (m_glyphBatch->Empty())
         m_glyphBatch->antialias = m_antialias;
     if (m_glyphBatch->indexes.empty()) {
-        m_glyphBatch->font = m_textFont.get();
+        m_glyphBatch->font = m_textFont;
         m_glyphBatch->face = glyph->run->rawFont();
         m_glyphBatch->color = color;
     }
@@ -1182,9 +1232,7 @@ void CPainterDC::DeviceText(POINT at, UINT align, std::string_view text, UINT op
     }
     if (text.empty())
         return;
-    QPaintDevice* device = GetDevice();
-    if (!m_textFont || !m_textFont->Matches(s.logFont, m_antialias, device))
-        m_textFont = std::make_unique<TTextFont>(s.logFont, m_antialias, device);
+    UseTextFont(s.logFont, GetDevice());
     const QFontMetrics& metrics = m_textFont->metrics;
     QString string = Decode(s.logFont, text);
     // The width places centred or right-aligned text and sizes an opaque background; measuring
@@ -1339,42 +1387,81 @@ void CPainterDC::DeviceSetPixel(POINT at, COLORREF color)
         image->setPixel(at.x, at.y, qRgb(GetRValue(color), GetGValue(color), GetBValue(color)));
 }
 
+struct CPainterDC::TMeasureFont
+{
+    LOGFONT logFont{};
+    bool antialias = true;
+    const QPaintDevice* device = nullptr;
+    std::array<int, 5> deviceValues{};
+    QFont font;
+    QFontMetrics metrics;
+
+    TMeasureFont(const LOGFONT& lf, bool aa, const QPaintDevice* paintDevice,
+                 const std::array<int, 5>& values)
+        : logFont(lf), antialias(aa), device(paintDevice), deviceValues(values),
+          font(MakeFont(lf, aa)),
+          metrics(paintDevice ? QFontMetrics(font, paintDevice) : QFontMetrics(font))
+    {
+    }
+};
+
+const CPainterDC::TMeasureFont& CPainterDC::MeasureFont(const LOGFONT& logFont) const
+{
+    QPaintDevice* device = GetDevice();
+    const bool fixed = DeviceMetricsFixed();
+    const std::array<int, 5> values =
+        fixed ? std::array<int, 5>{} : WidthMemoDeviceValues(device, GetImage());
+    auto kept = std::find_if(m_measureFonts.begin(), m_measureFonts.end(),
+                             [&](const std::unique_ptr<TMeasureFont>& font) {
+                                 return font->device == device && font->antialias == m_antialias &&
+                                        (fixed || font->deviceValues == values) &&
+                                        std::memcmp(&font->logFont, &logFont, sizeof logFont) == 0;
+                             });
+    if (kept == m_measureFonts.end()) {
+        constexpr std::size_t kKeptFonts = 8;
+        if (m_measureFonts.size() >= kKeptFonts)
+            m_measureFonts.pop_back();
+        m_measureFonts.push_back(
+            std::make_unique<TMeasureFont>(logFont, m_antialias, device, values));
+        kept = m_measureFonts.end() - 1;
+    }
+    std::rotate(m_measureFonts.begin(), kept, kept + 1);
+    return *m_measureFonts.front();
+}
+
 int CPainterDC::DeviceTextWidth(std::string_view text) const
 {
     const LOGFONT& lf = GetState().logFont;
     QPaintDevice* device = GetDevice();
-    auto measure = [&] {
-        QFont font = MakeFont(lf, m_antialias);
-        QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
-        return metrics.horizontalAdvance(Decode(lf, text));
-    };
+    auto measure = [&] { return MeasureFont(lf).metrics.horizontalAdvance(Decode(lf, text)); };
     if (text.size() != 1)
         return measure();
     const auto c = static_cast<unsigned char>(text[0]);
-    const std::array<int, 5> deviceValues = WidthMemoDeviceValues(device, GetImage());
     TWidthMemo* memo = m_widthMemo.get();
-    if (memo && memo->device == device && memo->antialias == m_antialias &&
-        memo->deviceValues == deviceValues && std::memcmp(&memo->logFont, &lf, sizeof lf) == 0) {
-        {
-            std::lock_guard<std::mutex> lock(gCharWidthMutex);
-            if ((*memo->widths)[c] >= 0)
-                return (*memo->widths)[c];
+    // A device whose measures never change is known by its address alone.
+    const bool sameDevice = memo && memo->device == device &&
+                            (DeviceMetricsFixed() ||
+                             memo->deviceValues == WidthMemoDeviceValues(device, GetImage()));
+    if (sameDevice && memo->antialias == m_antialias &&
+        std::memcmp(&memo->logFont, &lf, sizeof lf) == 0) {
+        std::atomic<int>& entry = (*memo->widths)[c];
+        int width = entry.load(std::memory_order_relaxed);
+        if (width < 0) {
+            width = measure();
+            entry.store(width, std::memory_order_relaxed);
         }
-        const int width = measure();
-        std::lock_guard<std::mutex> lock(gCharWidthMutex);
-        (*memo->widths)[c] = width;
         return width;
     }
+    const std::array<int, 5> deviceValues = WidthMemoDeviceValues(device, GetImage());
     const std::string key = CharWidthKey(lf, m_antialias, device);
-    std::array<int, 256>* widths = nullptr;
-    int width = -1;
+    TCharWidths* widths = nullptr;
     {
         std::lock_guard<std::mutex> lock(gCharWidthMutex);
         auto [entry, added] = gCharWidths.try_emplace(key);
         if (added)
-            entry->second.fill(-1);
+            for (std::atomic<int>& width : entry->second)
+                width.store(-1, std::memory_order_relaxed);
         widths = &entry->second;
-        width = entry->second[c];
     }
     if (!m_widthMemo)
         m_widthMemo = std::make_unique<TWidthMemo>();
@@ -1383,20 +1470,21 @@ int CPainterDC::DeviceTextWidth(std::string_view text) const
     m_widthMemo->device = device;
     m_widthMemo->deviceValues = deviceValues;
     m_widthMemo->widths = widths;
-    if (width >= 0)
-        return width;
-    width = measure();
-    std::lock_guard<std::mutex> lock(gCharWidthMutex);
-    (*widths)[c] = width;
+    std::atomic<int>& entry = (*widths)[c];
+    int width = entry.load(std::memory_order_relaxed);
+    if (width < 0) {
+        width = measure();
+        entry.store(width, std::memory_order_relaxed);
+    }
     return width;
 }
 
 void CPainterDC::DeviceTextMetrics(TEXTMETRIC* tm) const
 {
     const LOGFONT& lf = GetState().logFont;
-    QFont font = MakeFont(lf, m_antialias);
-    QPaintDevice* device = GetDevice();
-    QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    const TMeasureFont& measure = MeasureFont(lf);
+    const QFont& font = measure.font;
+    const QFontMetrics& metrics = measure.metrics;
     tm->tmAscent = metrics.ascent();
     tm->tmDescent = metrics.descent();
     tm->tmHeight = tm->tmAscent + tm->tmDescent;

@@ -9,6 +9,7 @@
 #include "platform/gdi/DC.h"
 
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -52,6 +53,9 @@ protected:
     virtual QPainter* AcquirePainter();
     virtual void ReleasePainter(QPainter* painter);
     virtual QPaintDevice* GetDevice() const;
+    // True when the device's resolution and kind stay as they were made for the device context's
+    // life (a printer's), so that measures kept for it need no check against them.
+    virtual bool DeviceMetricsFixed() const { return false; }
 
     void DeviceLine(POINT from, POINT to) override;
     void DevicePolyline(const std::vector<POINT>& points) override;
@@ -91,11 +95,23 @@ private:
     // after glyph of one music font): building it and finding its glyphs anew for every call
     // costs more than drawing.
     struct TTextFont;
-    std::unique_ptr<TTextFont> m_textFont;
+    TTextFont* m_textFont = nullptr; // one of m_textFonts
+    // The fonts text came in lately, the latest first: a page's drawing goes back and forth
+    // between the music font and a few text fonts, and each font's glyphs are found once. A
+    // device whose measures may change keeps only the font in use.
+    std::vector<std::unique_ptr<TTextFont>> m_textFonts;
+    // Makes the font of the text drawn now current, from m_textFonts when it is there.
+    void UseTextFont(const LOGFONT& logFont, QPaintDevice* device);
     // The character widths of the font last measured on this device, so that measuring glyph after
     // glyph of one font skips building and hashing the cache key.
     struct TWidthMemo;
     mutable std::unique_ptr<TWidthMemo> m_widthMemo;
+    // The fonts measured lately on this device, the latest first, each with its metrics: a font
+    // made anew finds its face again through the font database, which costs far more than the
+    // measure (a page's header and bar numbers measure a few fonts over and over).
+    struct TMeasureFont;
+    mutable std::vector<std::unique_ptr<TMeasureFont>> m_measureFonts;
+    const TMeasureFont& MeasureFont(const LOGFONT& logFont) const;
     // Printers: glyphs, solid lines and filled rectangles drawn one after another in one colour,
     // with nothing else drawn between them, wait here and go to the page together when anything
     // else is drawn: the lines as one path for each pen, the rectangles, then the glyphs as one

@@ -49,15 +49,21 @@ void KeepFreedMemoryForPages()
 // Qt's PDF writer (for a file and for the system's printers alike) compresses each page's
 // drawing commands and each embedded font with zlib at its default level: for a long score the
 // compression costs two fifths as much as drawing the pages. While pages are written out, a
-// stream asked for at the default level is compressed at zlib's fastest instead; the pages are
-// the same, the file about a seventh larger. Every other use of zlib keeps its level. (This
-// definition stands in for zlib's own, which does the same with the level it was given.)
+// stream asked for at the default level is compressed at zlib's fastest instead, with a quarter
+// of the default memory: a page's commands take ten to twenty kilobytes, and clearing the
+// default's 64 KB table of string matches for each of them cost more than compressing it. The
+// pages are the same, the file about a seventh larger. Every other use of zlib keeps its level.
+// (This definition stands in for zlib's own, which does the same with the level it was given.)
 extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize)
 {
-    if (level == Z_DEFAULT_COMPRESSION && gWritingPages > 0)
-        level = Z_BEST_SPEED;
     constexpr int kMemoryLevel = 8; // zlib's default
-    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY,
+    constexpr int kPageMemoryLevel = 6;
+    int memoryLevel = kMemoryLevel;
+    if (level == Z_DEFAULT_COMPRESSION && gWritingPages > 0) {
+        level = Z_BEST_SPEED;
+        memoryLevel = kPageMemoryLevel;
+    }
+    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, memoryLevel, Z_DEFAULT_STRATEGY,
                          version, streamSize);
 }
 

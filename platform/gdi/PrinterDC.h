@@ -38,6 +38,8 @@ protected:
     QPainter* AcquirePainter() override;
     void ReleasePainter(QPainter* painter) override;
     QPaintDevice* GetDevice() const override;
+    // The printer or PDF file is made at its resolution and keeps it.
+    bool DeviceMetricsFixed() const override { return true; }
 
 private:
     CPrinterDC();
