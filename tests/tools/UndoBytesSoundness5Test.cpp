@@ -253,3 +253,17 @@ TEST_F(UndoBytesSoundness5, ATextEditedFromAnotherStaffGoesBackWithUndo)
     };
     ExpectBytesBack(kCases);
 }
+
+// The pointer over an item of an earlier bar drawn onto another staff (the lower track's text,
+// pushed down by a new staff above it) drags that item; the drag took the staff under the pointer
+// for the item's track, kept that track-bar alone for undo, and undo lost the text.
+TEST_F(UndoBytesSoundness5, AnItemDraggedFromAnotherStaffGoesBackWithUndo)
+{
+    const std::string song =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-02-coarse-tuning.mid";
+    const UndoCase kCases[] = {
+        {"the lower track's text, dragged from a later bar of the new staff", song,
+         "--tool 915:0 --click 0:0:1440:2", "--tool 909:0 --click 0:1:720:-8,0:2:480:2", 1},
+    };
+    ExpectBytesBack(kCases);
+}
