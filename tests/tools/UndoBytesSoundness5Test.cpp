@@ -267,3 +267,19 @@ TEST_F(UndoBytesSoundness5, AnItemDraggedFromAnotherStaffGoesBackWithUndo)
     };
     ExpectBytesBack(kCases);
 }
+
+// A clef dragged to the very start of the score becomes its track's own clef, and the track's notes
+// are spelled for it up to the next clef in every bar: the bars between the start and the press
+// were not kept, and undo left their notes spelled for the new clef.
+TEST_F(UndoBytesSoundness5, AClefDraggedToTheScoresStartKeepsTheBarsItRespells)
+{
+    int status = -1;
+    const std::string out = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string quarters = "--fill '0 1: n60/4 n62/4 n64/4 n65/4'";
+    const UndoCase kCases[] = {
+        {"from bar 2", Path("single.zin"), quarters, "--tool 914:5 --click 0:2:480:0,0:0:0:0", 1},
+        {"from bar 3", Path("single.zin"), quarters, "--tool 914:5 --click 0:3:0:0,0:0:0:0", 1},
+    };
+    ExpectBytesBack(kCases);
+}
