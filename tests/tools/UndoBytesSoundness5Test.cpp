@@ -2,6 +2,7 @@
 // gives the bytes before them back (the score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "ToolRun.h"
+#include "editing/AddPedalTask.h"
 #include "editing/AddSlurTask.h"
 #include "editing/CommandIds.h"
 #include "editing/JumperTask.h"
@@ -280,6 +281,27 @@ TEST_F(UndoBytesSoundness5, AClefDraggedToTheScoresStartKeepsTheBarsItRespells)
     const UndoCase kCases[] = {
         {"from bar 2", Path("single.zin"), quarters, "--tool 914:5 --click 0:2:480:0,0:0:0:0", 1},
         {"from bar 3", Path("single.zin"), quarters, "--tool 914:5 --click 0:3:0:0,0:0:0:0", 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A pedal over several bars marks the note it ends on; dragging its start takes that mark off in
+// the last bar before the pedal is put down again, and that bar was kept only after, so undo left
+// the end note unmarked.
+TEST_F(UndoBytesSoundness5, APedalDraggedByItsStartKeepsItsLastBar)
+{
+    int status = -1;
+    const std::string out = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    const std::string pedal = "--fill '0 1: " + quarters + " --fill '0 2: " + quarters +
+                              " --fill '0 3: " + quarters + " --select 0-0:1-3" +
+                              Command(CAddPedalTask::kFullPedal);
+    const UndoCase kCases[] = {
+        {"along its first bar", Path("single.zin"), pedal,
+         "--tool 900:0 --click 0:1:0:-9,0:1:960:-9", 1},
+        {"into its second bar", Path("single.zin"), pedal, "--tool 900:0 --click 0:1:0:-8,0:2:0:-8",
+         1},
     };
     ExpectBytesBack(kCases);
 }
