@@ -60,8 +60,13 @@ void CEraseTask::EraseNoteOrRest(CBarItem& item)
             RaiseMemoryError();
         return;
     }
+    // A tuplet that loses a member goes when those left no longer fill it (they keep their values).
+    const int voice = item.GetVoice();
+    const bool tupletMember = item.As<CRawHead>().IsInTuplet();
     if (item.IsRest()) {
         item.MarkDeleted();
+        if (tupletMember)
+            m_trkBar->DropUnfilledTuplets(voice);
         m_trkBar->Retime();
         m_trkBar->RebeamMarked(1);
         return;
@@ -78,6 +83,8 @@ void CEraseTask::EraseNoteOrRest(CBarItem& item)
         m_trkBar->MakeCurrent();
     }
     note.DeleteHead(gHitPart);
+    if (tupletMember)
+        m_trkBar->DropUnfilledTuplets(voice);
     m_trkBar->Retime();
     m_trkBar->SetAccidentals();
     m_trkBar->RebeamMarked(1);
