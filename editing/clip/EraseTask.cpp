@@ -133,6 +133,12 @@ void CEraseTask::Do()
         EraseNoteOrRest(item);
     } else if (item.IsPedal()) {
         item.As<CPedal>().RemovePoint(gHitPart);
+        if (item.IsDeleted()) {
+            // The whole pedal went: the notes at its ends lose their marks as it is taken away.
+            item.Rec().flags &= uint8_t(~kItemDeleted);
+            m_trkBar->MakeCurrent();
+            item.MarkDeleted();
+        }
     } else if (item.IsMultiRest()) {
         // A multi-bar rest is undone by splitting the bars, not by the eraser.
     } else if (item.IsDraggable()) {
