@@ -60,8 +60,13 @@ void CEraseTask::EraseNoteOrRest(CBarItem& item)
             RaiseMemoryError();
         return;
     }
+    // A tuplet that loses a member goes when those left no longer fill it (they keep their values).
+    const int voice = item.GetVoice();
+    const bool tupletMember = item.As<CRawHead>().IsInTuplet();
     if (item.IsRest()) {
         item.MarkDeleted();
+        if (tupletMember)
+            m_trkBar->DropUnfilledTuplets(voice);
         m_trkBar->Retime();
         m_trkBar->RebeamMarked(1);
         return;
@@ -78,6 +83,8 @@ void CEraseTask::EraseNoteOrRest(CBarItem& item)
         m_trkBar->MakeCurrent();
     }
     note.DeleteHead(gHitPart);
+    if (tupletMember)
+        m_trkBar->DropUnfilledTuplets(voice);
     m_trkBar->Retime();
     m_trkBar->SetAccidentals();
     m_trkBar->RebeamMarked(1);
@@ -126,6 +133,12 @@ void CEraseTask::Do()
         EraseNoteOrRest(item);
     } else if (item.IsPedal()) {
         item.As<CPedal>().RemovePoint(gHitPart);
+        if (item.IsDeleted()) {
+            // The whole pedal went: the notes at its ends lose their marks as it is taken away.
+            item.Rec().flags &= uint8_t(~kItemDeleted);
+            m_trkBar->MakeCurrent();
+            item.MarkDeleted();
+        }
     } else if (item.IsMultiRest()) {
         // A multi-bar rest is undone by splitting the bars, not by the eraser.
     } else if (item.IsDraggable()) {

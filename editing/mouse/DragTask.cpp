@@ -63,7 +63,13 @@ void CDragTask::Init(CZinDoc* document, CScoreItem* item, int32_t nameId)
     m_copyOnDrag = item && gCtrlDown && !gAltDown && GetAppHost().GetToolId() == kSelectionToolId;
     gDragCopy = m_copyOnDrag != 0;
     gDragMoved = false;
-    SaveRange(m_trackIndex, m_barIndex, m_trackIndex, m_barIndex);
+    // An item over several bars (a pedal, a line) marks the note it ends on: the drag takes that
+    // mark off in the item's last bar before it is put down again, so those bars are kept first.
+    int16_t lastBar = m_barIndex;
+    if (const CBarItem* spanning = GetBarItem(); spanning && m_score)
+        lastBar = int16_t(std::clamp(m_barIndex + spanning->GetBarSpan(), int(m_barIndex),
+                                     m_score->GetBarCount() - 1));
+    SaveRange(m_trackIndex, m_barIndex, m_trackIndex, lastBar);
     gDropPos = document->GetCursor();
     gDropPos.hitObject = nullptr;
     m_copyFollower = nullptr;

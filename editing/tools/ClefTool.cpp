@@ -73,8 +73,11 @@ CBarItem* CClefTool::CommitItem()
         // The very start of the score: the track's own clef changes.
         position = 0;
         // The press may have been in a later bar (the drop found the score's start, or another
-        // track): the tracks and the track's first bar are kept for undo here.
-        if (!SaveTrackArray() || !SaveTrackBar(m_placement.trackIndex, 0))
+        // track): the tracks and the track's bars are kept for undo here (its notes are spelled
+        // for the new clef up to the next clef change, in any bar).
+        if (!SaveTrackArray() ||
+            !SaveTrackBarRange(m_placement.trackIndex, 0, m_placement.trackIndex,
+                               int16_t(m_score->GetBarCount() - 1)))
             return nullptr;
         if (CTrkBar* first = m_score->GetTrkBar(m_placement.trackIndex, 0))
             store = first;

@@ -420,6 +420,13 @@ void CPagePane::HoverHitTest(int x, int y)
                 record.bar = gHitBar;
                 record.barIndex = gHitBar->GetIndex();
                 record.trkBar = gHitTrkBar;
+                // The item's own track, which need not be the staff under the point (a text of
+                // the staff below drawn up here): a drag keeps that track-bar for undo.
+                if (gHitTrkBar) {
+                    record.trackIndex = int16_t(gHitTrkBar->GetTrackIndex());
+                    record.track = m_score->GetTrack(record.trackIndex);
+                    record.staff = gHitBar->GetStaff(record.trackIndex);
+                }
                 record.line = gHitBar->GetLine();
                 record.lineIndex = int16_t(gHitBar->GetLineIndex());
                 record.page = gHitBar->GetPage();

@@ -239,3 +239,18 @@ TEST_F(LineSoundness, ALineTakenDownClearsTheEndMarkOfANoteShownOnAnotherStaff)
     };
     RunCases(kCases);
 }
+
+// The eraser on a pedal's start takes the whole pedal away: the note it started on kept its start
+// mark (and the one it ended on its end mark) with no pedal there.
+TEST_F(LineSoundness, APedalErasedWholeTakesTheMarksOffItsNotes)
+{
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    const std::string pedal = "--fill '0 1: " + quarters + " --fill '0 2: " + quarters +
+                              " --select 0-0:1-2" + Command(CAddPedalTask::kFullPedal) +
+                              " --tool 901:0";
+    const Case kCases[] = {
+        {"clicked below its start", Path("piano.zin"), pedal + " --click 0:1:0:-9"},
+        {"clicked on its start", Path("piano.zin"), pedal + " --click 0:1:0:-8"},
+    };
+    RunCases(kCases);
+}

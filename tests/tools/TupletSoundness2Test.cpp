@@ -1,6 +1,7 @@
 // Edits through zintool edit that once left a tuplet whose members no longer fill it (the score
 // checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
+#include "editing/AddTupletTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/ToolState.h"
@@ -145,6 +146,22 @@ TEST_F(TupletSoundness2, TranscribeMakesNoTupletOverMusicItLeavesAlone)
         {"the third beat's first half", Path("beats.mid"), transcribed},
         {"undone and done again", Path("beats.mid"),
          transcribed + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// The eraser takes a member out of a tuplet (the later members move up into its time): a 3:2 over
+// a rest and two quarters kept the two left, which fill no whole number of its notes. The tuplet
+// goes, as it does when a new value leaves it unfilled.
+TEST_F(TupletSoundness2, ErasingAMemberDropsATupletItNoLongerFills)
+{
+    const std::string triplet = "--fill '0 1: r n62 n64 n65/2' --select 0-0:1-1:0-1440"
+                                " --answer '234 3=3 4=2 6=1 ok'" +
+                                Command(CAddTupletTask::kTupletDialog) + " --tool 901:0";
+    const Case kCases[] = {
+        {"its rest", Path("piano.zin"), triplet + " --click 0:1:0:0"},
+        {"its second note", Path("piano.zin"), triplet + " --click 0:1:320:-5"},
+        {"its last note", Path("piano.zin"), triplet + " --click 0:1:640:-4"},
     };
     RunCases(kCases);
 }

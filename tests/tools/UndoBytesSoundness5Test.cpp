@@ -2,6 +2,7 @@
 // gives the bytes before them back (the score checker runs after every step of a test run).
 #include "UndoBytesFixture.h"
 #include "ToolRun.h"
+#include "editing/AddPedalTask.h"
 #include "editing/AddSlurTask.h"
 #include "editing/CommandIds.h"
 #include "editing/JumperTask.h"
@@ -250,6 +251,57 @@ TEST_F(UndoBytesSoundness5, ATextEditedFromAnotherStaffGoesBackWithUndo)
     const UndoCase kCases[] = {
         {"the lower track's text, clicked over the upper staff", song, "",
          "--tool 913:0 --click 0:1:0:-9 --type edited --end-text", 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// The pointer over an item of an earlier bar drawn onto another staff (the lower track's text,
+// pushed down by a new staff above it) drags that item; the drag took the staff under the pointer
+// for the item's track, kept that track-bar alone for undo, and undo lost the text.
+TEST_F(UndoBytesSoundness5, AnItemDraggedFromAnotherStaffGoesBackWithUndo)
+{
+    const std::string song =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-rpn-00-02-coarse-tuning.mid";
+    const UndoCase kCases[] = {
+        {"the lower track's text, dragged from a later bar of the new staff", song,
+         "--tool 915:0 --click 0:0:1440:2", "--tool 909:0 --click 0:1:720:-8,0:2:480:2", 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A clef dragged to the very start of the score becomes its track's own clef, and the track's notes
+// are spelled for it up to the next clef in every bar: the bars between the start and the press
+// were not kept, and undo left their notes spelled for the new clef.
+TEST_F(UndoBytesSoundness5, AClefDraggedToTheScoresStartKeepsTheBarsItRespells)
+{
+    int status = -1;
+    const std::string out = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string quarters = "--fill '0 1: n60/4 n62/4 n64/4 n65/4'";
+    const UndoCase kCases[] = {
+        {"from bar 2", Path("single.zin"), quarters, "--tool 914:5 --click 0:2:480:0,0:0:0:0", 1},
+        {"from bar 3", Path("single.zin"), quarters, "--tool 914:5 --click 0:3:0:0,0:0:0:0", 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A pedal over several bars marks the note it ends on; dragging its start takes that mark off in
+// the last bar before the pedal is put down again, and that bar was kept only after, so undo left
+// the end note unmarked.
+TEST_F(UndoBytesSoundness5, APedalDraggedByItsStartKeepsItsLastBar)
+{
+    int status = -1;
+    const std::string out = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string quarters = "n60/4 n62/4 n64/4 n65/4'";
+    const std::string pedal = "--fill '0 1: " + quarters + " --fill '0 2: " + quarters +
+                              " --fill '0 3: " + quarters + " --select 0-0:1-3" +
+                              Command(CAddPedalTask::kFullPedal);
+    const UndoCase kCases[] = {
+        {"along its first bar", Path("single.zin"), pedal,
+         "--tool 900:0 --click 0:1:0:-9,0:1:960:-9", 1},
+        {"into its second bar", Path("single.zin"), pedal, "--tool 900:0 --click 0:1:0:-8,0:2:0:-8",
+         1},
     };
     ExpectBytesBack(kCases);
 }
