@@ -22,6 +22,7 @@
 #include "model/TrkBarArray.h"
 #include "model/ZinDoc.h"
 #include "notation/BarNumber.h"
+#include "notation/Beamer.h"
 #include "notation/Durations.h"
 #include "notation/RawHead.h"
 #include "notation/Tempo.h"
@@ -455,6 +456,7 @@ int16_t CMidiImporter::ImportTracks()
         if (!track.IsPercussion())
             continue;
         track.ApplyDrumMap(*m_score->GetTrkBarArray(t));
+        const CBarByBarBeaming barByBar; // each bar's voices are beamed after the bar before
         for (int16_t b = 0; b < m_score->GetBarCount(); ++b) {
             CTrkBar& trkBar = *m_score->GetTrkBar(t, b);
             for (int voice = 0; voice < kImportVoices; ++voice)

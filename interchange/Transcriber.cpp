@@ -8,6 +8,7 @@
 #include "model/ScoreContext.h"
 #include "model/TrkBar.h"
 #include "model/TrkBarItems.h"
+#include "notation/Beamer.h"
 #include "notation/Durations.h"
 #include "notation/RawNote.h"
 
@@ -64,7 +65,7 @@ bool CTranscriber::TakesPartInAnyVoice(CBarItem& item) const
 
 bool CTranscriber::TakesPart(CBarItem& item, int voice) const
 {
-    return TakesPartInAnyVoice(item) && item.GetVoice() == voice;
+    return TakesPartInAnyVoice(item) && trkbar::VoiceOf(item) == voice;
 }
 
 std::vector<long> CTranscriber::RawNoteOffsets(CTrkBar& trkBar, int voice) const
@@ -87,8 +88,8 @@ std::vector<long> CTranscriber::VoiceNoteOffsets(CTrkBar& trkBar, int voice) con
     for (CBarItem* item = trkBar.GetItems(); item->Rec().item.kind != 255; item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        const bool note =
-            item->Rec().item.kind == kKindNote && !item->IsDeleted() && item->GetVoice() == voice;
+        const bool note = item->Rec().item.kind == kKindNote && !item->IsDeleted() &&
+                          trkbar::VoiceOf(*item) == voice;
         if (note || TakesPart(*item, voice))
             offsets.push_back(long(item->Bytes() - start));
     }
@@ -270,6 +271,7 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
             m_barStart += m_score->GetTrkBar(track, b)->GetBarDuration();
         }
     }
+    const CBarByBarBeaming barByBar; // the bars are beamed first to last
     for (int16_t b = firstBar; b <= m_lastBar; ++b) {
         if (!GetMidiImportHost().StepProgress())
             return kErrCancelled;
@@ -281,8 +283,9 @@ int16_t CTranscriber::TranscribeBars(int16_t track, int16_t firstBar, int16_t la
             for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
                 if (item->Header().length <= 0)
                     break;
-                if (!item->IsDeleted() && item->IsNoteOrRawNote() && item->GetVoice() >= firstVoice)
-                    owned |= uint8_t(1 << item->GetVoice());
+                if (!item->IsDeleted() && item->IsNoteOrRawNote() &&
+                    trkbar::VoiceOf(*item) >= firstVoice)
+                    owned |= uint8_t(1 << trkbar::VoiceOf(*item));
             }
         for (int voice = firstVoice; voice <= lastVoice; ++voice) {
             if (!(owned & (1 << voice)))
@@ -368,7 +371,7 @@ void CTranscriber::CountVoices(CTrkBar& trkBar)
         if (item->Header().length <= 0)
             break;
         if (!item->IsDeleted() && (item->IsNoteOrRawNote() || item->IsRest()))
-            occupied |= uint8_t(1 << item->GetVoice());
+            occupied |= uint8_t(1 << trkbar::VoiceOf(*item));
     }
     SetVoiceCount(trkBar, std::popcount(occupied));
 }
@@ -585,7 +588,8 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
     for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (!item->IsDeleted() && item->Header().kind == kKindNote && item->GetVoice() == voice)
+        if (!item->IsDeleted() && item->Header().kind == kKindNote &&
+            trkbar::VoiceOf(*item) == voice)
             item->As<CRawNote>().Rec().notation &= uint8_t(~kNotationTranscribing);
     }
     trkBar.SetAccidentals();

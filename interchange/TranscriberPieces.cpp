@@ -62,7 +62,7 @@ int TranscriberVoicesWithNotes(CTrkBar& trkBar)
         if (item->Header().length <= 0)
             break;
         if (!item->IsDeleted() && item->IsNote())
-            seen |= uint8_t(1 << item->GetVoice());
+            seen |= uint8_t(1 << trkbar::VoiceOf(*item));
     }
     int voices = 0;
     for (int v = 0; v < 8; ++v)

@@ -128,7 +128,7 @@ void CTranscriber::CollectTupletCandidates(CTrkBar& trkBar, TTupletCandidate& ca
     for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (item->IsDeleted() || item->GetVoice() != candidate.voice)
+        if (item->IsDeleted() || trkbar::VoiceOf(*item) != candidate.voice)
             continue;
         if (item->Header().kind == kKindNote) {
             // A written note inside the window (music left out of the transcription) takes its
@@ -333,7 +333,7 @@ bool CTranscriber::BuildTuplet(CTrkBar& trkBar, const TTupletCandidate& candidat
         if (item->Header().length <= 0)
             break;
         if (item->IsDeleted() || item->Header().kind != kKindNote ||
-            item->GetVoice() != candidate.voice)
+            trkbar::VoiceOf(*item) != candidate.voice)
             continue;
         auto& note = item->As<CRawNote>();
         if (note.Rec().head.tupletDivisor == candidate.actual &&
@@ -379,7 +379,7 @@ bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
                 for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
                     if (item->Header().length <= 0)
                         break;
-                    if (!item->IsDeleted() && item->GetVoice() == voice &&
+                    if (!item->IsDeleted() && trkbar::VoiceOf(*item) == voice &&
                         (item->IsNoteOrRawNote() || item->IsRest()) && item->Rec().time > time) {
                         limit = item->Rec().time;
                         break;
@@ -411,7 +411,7 @@ bool CTranscriber::ExtendTupletNotes(int16_t bar, int voice)
                     if (item->Header().length <= 0)
                         break;
                     taken = !item->IsDeleted() && item->IsNoteOrRawNote() &&
-                            item->GetVoice() == voice && item->Rec().time == piece.start;
+                            trkbar::VoiceOf(*item) == voice && item->Rec().time == piece.start;
                 }
             }
             trkBar.MakeCurrent();
@@ -473,7 +473,7 @@ int32_t CTranscriber::ContinuationLimit(int16_t bar, int voice, int32_t from,
         for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
             if (item->Header().length <= 0)
                 break;
-            if (item->IsDeleted() || item->GetVoice() != voice ||
+            if (item->IsDeleted() || trkbar::VoiceOf(*item) != voice ||
                 !(item->IsNoteOrRawNote() || item->IsRest()))
                 continue;
             if (b == bar && item->Rec().time <= from)
@@ -510,7 +510,7 @@ bool CTranscriber::FillTripletRests(CTrkBar& trkBar, int voice)
     for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (item->IsDeleted() || item->GetVoice() != voice || !item->IsNoteOrRest())
+        if (item->IsDeleted() || trkbar::VoiceOf(*item) != voice || !item->IsNoteOrRest())
             continue;
         const auto& head = item->As<CRawHead>();
         if (head.IsGrace())

@@ -30,7 +30,7 @@ void CTranscriber::AssignVoices(int16_t bar, int firstVoice)
         if (item->Header().kind == kKindNote) {
             const auto& note = item->As<CRawNote>();
             const int32_t start = m_barStart + note.Rec().head.item.time;
-            TVoiceSlot& slot = m_voiceSlots[item->GetVoice()];
+            TVoiceSlot& slot = m_voiceSlots[trkbar::VoiceOf(*item)];
             slot.used = true;
             slot.start = start;
             slot.end = start + int32_t(note.GetDuration());

@@ -167,16 +167,26 @@ struct TBeamsInto
 // that bar would hold the note under two beams. The two kinds are walked apart: grace notes are
 // seldom beamed, and a walk for both would go back the whole reach of a beam for every bar. Every
 // note of the bar asks the same walk, so it is made once for the bar.
-void CollectBeamsInto(const CTrkBar& trkBar, int voice, bool grace, TBeamsInto& into)
+//
+// clearWalk (null: none known) is the last bar whose walk found no beam reaching past it. When
+// that is the bar before, the walk reads that bar alone: a beam of a bar before it that reached
+// into this one would have reached past it. It is set to this bar when nothing reaches past it.
+void CollectBeamsInto(const CTrkBar& trkBar, int voice, bool grace, TBeamsInto& into,
+                      int* clearWalk)
 {
     into.rhythm.clear();
     into.tremoloReach = 0;
+    const int bar = trkBar.GetBarIndex();
+    const int known = clearWalk ? *clearWalk : -1;
+    if (clearWalk)
+        *clearWalk = -1;
     const TBarScoreLinks* links = CBar::GetScoreLinks();
     if (!links || !links->getTrkBar || !gScoreContext.score)
         return;
-    const int bar = trkBar.GetBarIndex();
+    const int last = known >= 0 && known == bar - 1 ? bar - 1 : bar - kMaxBeamReach;
     bool open = true;
-    for (int b = bar - 1; b >= 0 && b >= bar - kMaxBeamReach && open; --b) {
+    bool reachesPast = false;
+    for (int b = bar - 1; b >= 0 && b >= last && open; --b) {
         CTrkBar* earlier = links->getTrkBar(int16_t(trkBar.GetTrackIndex()), int16_t(b));
         if (!earlier)
             return;
@@ -197,6 +207,7 @@ void CollectBeamsInto(const CTrkBar& trkBar, int voice, bool grace, TBeamsInto& 
             const int endBar = b + primary.endBar;
             if (beam.IsGraceBeam() != grace || endBar < bar || item->GetVoice() != voice)
                 continue;
+            reachesPast = reachesPast || endBar > bar;
             if (beam.IsTremolo())
                 into.tremoloReach = std::max(into.tremoloReach,
                                              endBar > bar ? kPastTheBar : int(primary.endPos));
@@ -204,6 +215,8 @@ void CollectBeamsInto(const CTrkBar& trkBar, int voice, bool grace, TBeamsInto& 
                 into.rhythm.push_back(TBeamInto{&beam, earlier, endBar, primary.endPos});
         }
     }
+    if (clearWalk && !reachesPast)
+        *clearWalk = bar;
 }
 
 // The first of the beams reaching into the note's bar (CollectBeamsInto) that reaches over the
@@ -221,6 +234,28 @@ const TBeamInto* BeamOver(const std::vector<TBeamInto>& beams, int bar, const CR
 } // namespace
 
 // ---- runs ---------------------------------------------------------------------------------------
+
+bool CBeamer::BarByBar(bool on)
+{
+    const bool was = m_barByBar;
+    m_barByBar = on;
+    m_walkTrack = -1;
+    m_walkScore = nullptr;
+    return was;
+}
+
+int* CBeamer::ClearWalk(int voice, bool grace)
+{
+    if (!m_barByBar || !m_trkBar || voice < 0 || voice >= 8)
+        return nullptr;
+    if (m_walkTrack != m_trkBar->GetTrackIndex() || m_walkScore != gScoreContext.score) {
+        m_walkTrack = m_trkBar->GetTrackIndex();
+        m_walkScore = gScoreContext.score;
+        for (auto& kinds : m_clearWalk)
+            kinds[0] = kinds[1] = -1;
+    }
+    return &m_clearWalk[voice][grace ? 1 : 0];
+}
 
 void CBeamer::MakeCurrent(CTrkBar* trkBar)
 {
@@ -623,6 +658,12 @@ CBeam* CBeamer::RebuildBeam(CBeam* beam, int flags)
             return beam;
         MakeCurrent(owner);
     }
+    // The beam may reach further or less far: the walks past its bar no longer hold.
+    const int ownerBar = owner->GetBarIndex();
+    for (auto& kinds : m_clearWalk)
+        for (int& clear : kinds)
+            if (clear > ownerBar)
+                clear = -1;
     const TBeamSegment& old = beam->Rec().primary;
     const int oldStart = old.startPos;
     const int oldEnd = old.endPos + old.endBar * 1024;
@@ -846,7 +887,8 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 // at its own bar's line, as when a note it holds here is beamed afresh.
                 const int kind = head.IsGrace() ? 1 : 0;
                 if (!beamsIntoKnown[kind]) {
-                    CollectBeamsInto(*trkBar, voice, kind == 1, beamsInto[kind]);
+                    CollectBeamsInto(*trkBar, voice, kind == 1, beamsInto[kind],
+                                     ClearWalk(voice, kind == 1));
                     beamsIntoKnown[kind] = true;
                 }
                 if (const TBeamInto* into = BeamOver(beamsInto[kind].rhythm, barIndex, head)) {
@@ -918,7 +960,8 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         if (!reachKnown[kind]) {
             // The walk the loop above made holds while nothing was rebuilt since.
             if (!beamsIntoKnown[kind])
-                CollectBeamsInto(*trkBar, voice, kind == 1, beamsInto[kind]);
+                CollectBeamsInto(*trkBar, voice, kind == 1, beamsInto[kind],
+                                 ClearWalk(voice, kind == 1));
             reachIn[kind] = beamsInto[kind].tremoloReach;
             reachKnown[kind] = true;
         }

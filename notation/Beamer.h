@@ -48,6 +48,13 @@ public:
     // Deletes and rebuilds the beams of one voice of the current track-bar between two times
     // (to kToBarEnd: the end of the bar). False when a rebuilt beam comes back as none.
     bool BeamRange(int trackIndex, int voice, int16_t from, int16_t to);
+    // A pass that beams the bars of a track one after another, and changes the beams of the bars
+    // before the one it beams only through this engine, opens with BarByBar(true) and closes by
+    // giving back what that returned (whether a pass was open). Meanwhile a bar's walk back for
+    // the beams of earlier bars that reach into it starts from the walk of the bar before: where
+    // nothing reached past that bar, only the bar itself is read. A beam rebuilt in a bar forgets
+    // the walks of the bars after it.
+    bool BarByBar(bool on);
 
     // The meter window at a time of the current bar (exposed for the engine's tests).
     void SetBeatWindow(int time);
@@ -79,6 +86,9 @@ private:
     void NextBeamGroup();
     void AdvanceSubGroups(const CRawHead& note);
     void CollectUnderBeam(CBeam& beam);
+    // The last bar of the track whose walk back for the voice's notes or grace notes found no
+    // beam of an earlier bar reaching past it (-1 none), while a pass goes bar by bar; else null.
+    int* ClearWalk(int voice, bool grace);
 
     // ---- building one beam (BeamerBuild.cpp)
     int BuildBeam(unsigned char* buffer);
@@ -130,7 +140,24 @@ private:
     CBar* m_bar = nullptr;
     CTrkBar* m_trkBar = nullptr;
     CLine* m_line = nullptr;
+    bool m_barByBar = false;
+    int m_walkTrack = -1;
+    const void* m_walkScore = nullptr;
+    int m_clearWalk[8][2] = {}; // by voice and kind (0 notes, 1 grace notes)
 };
 
 // The program's one beaming engine.
 extern CBeamer gBeamer;
+
+// A pass of the beaming engine bar by bar (CBeamer::BarByBar) for the object's lifetime.
+class CBarByBarBeaming
+{
+public:
+    CBarByBarBeaming() : m_wasOn(gBeamer.BarByBar(true)) {}
+    ~CBarByBarBeaming() { gBeamer.BarByBar(m_wasOn); }
+    CBarByBarBeaming(const CBarByBarBeaming&) = delete;
+    CBarByBarBeaming& operator=(const CBarByBarBeaming&) = delete;
+
+private:
+    bool m_wasOn;
+};
