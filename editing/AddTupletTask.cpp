@@ -243,12 +243,13 @@ void CAddTupletTask::MakeTuplet()
         if (rec.tupletDivisor != first || rec.tupletMultiplier != second)
             rebuild = true;
         if (rec.rhythm & kRhythmInTuplet) {
-            // The tuplet that spans exactly these items goes.
+            // A tuplet over these items, or over some of them only, goes: its members are the
+            // new tuplet's now.
             for (CBarItem* other = m_trkBar->GetItems(); other && !other->IsEnd();
                  other = other->GetNext())
                 if (!other->IsDeleted() && other->Header().kind == CTuplet::kKind &&
-                    other->GetVoice() == voice && other->Rec().position == firstPosition &&
-                    other->GetEndPosition() == lastPosition)
+                    other->GetVoice() == voice && other->Rec().position >= firstPosition &&
+                    other->GetEndPosition() <= lastPosition)
                     other->Rec().flags |= kItemDeleted;
         }
         if (gTupletSpec.changeDurations && item.IsNote()) {

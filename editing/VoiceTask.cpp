@@ -244,7 +244,7 @@ void CVoiceTask::HoldBackBlockedChains()
     }
 }
 
-void CVoiceTask::Detach(CRawHead& item)
+void CVoiceTask::Detach(CRawHead& item, bool beams)
 {
     // Each linked item goes from its own bar, kept for undo there: a beam, slur or line may
     // start bars before the item.
@@ -256,14 +256,29 @@ void CVoiceTask::Detach(CRawHead& item)
             if (!link)
                 break;
             CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : m_trkBar;
-            SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
+            const int16_t track = int16_t(holder->GetTrackIndex());
+            const int16_t bar = int16_t(holder->GetBarIndex());
+            SaveTrackBar(track, bar);
             holder->MakeCurrent();
             link->Invalidate();
             link->MarkDeleted();
+            if (link->Header().kind != CBeam::kKind) {
+                // The note or rest at its other end, in this bar or the one it reaches, no
+                // longer carries its start or end.
+                const int voice = link->GetVoice();
+                const int16_t endBar = int16_t(bar + link->GetBarSpan());
+                holder->ClearLostLineMarks(voice);
+                if (endBar != bar && endBar < m_score->GetBarCount())
+                    if (CTrkBar* end = m_score->GetTrkBar(track, endBar)) {
+                        SaveTrackBar(track, endBar);
+                        end->MakeCurrent();
+                        end->ClearLostLineMarks(voice);
+                    }
+            }
             m_trkBar->MakeCurrent();
         }
     };
-    if (item.IsBeamed()) {
+    if (beams && item.IsBeamed()) {
         takeDown([&]() -> CBarItem* { return m_trkBar->FindBeamOf(item); });
         item.SetBeamed(false);
     }
@@ -273,6 +288,21 @@ void CVoiceTask::Detach(CRawHead& item)
         takeDown([&] { return m_trkBar->FindItemStartingAt(item, -1); });
     m_trkBar->CheckNoteLinks(item);
     gFoundTrkBar = savedFound;
+}
+
+void CVoiceTask::DetachReplacedRests(int voice)
+{
+    // Beams stay: the voice is beamed again after the refill, and one that beaming keeps (a
+    // tremolo's) is fitted to what it still holds.
+    CLiveItems items(*m_trkBar);
+    while (CBarItem* item = items.Next()) {
+        if (!item->IsRest() || item->GetVoice() != voice)
+            continue;
+        auto& rest = item->As<CRawHead>();
+        if (!rest.IsInTuplet() &&
+            (rest.HasSlurStart() || rest.HasSlurEnd() || rest.HasLineStart() || rest.HasLineEnd()))
+            Detach(rest, false);
+    }
 }
 
 void CVoiceTask::DoItem()
@@ -479,7 +509,10 @@ void CVoiceTask::EndVoice()
     // to, with rests filled around them.
     if (notated || m_restMoved) {
         const int walked = m_voice;
+        DetachReplacedRests(walked);
         m_trkBar->FillWithRests(walked, true);
+        if (notated)
+            DetachReplacedRests(m_value);
         m_trkBar->FillWithRests(m_value, notated);
         m_trkBar->Retime();
         gBeamer.Begin(m_trkBar, true, 0);

@@ -39,9 +39,12 @@ public:
     void EndVoice() override;
 
 private:
-    // Takes a moved note or rest out of what links it to its old neighbours: its beams, and the
-    // slurs and lines that start or end on it.
-    void Detach(CRawHead& item);
+    // Takes a moved note or rest out of what links it to its old neighbours: its beams (unless
+    // told not to), and the slurs and lines that start or end on it.
+    void Detach(CRawHead& item, bool beams = true);
+    // The voice's rests that a refill replaces (those outside tuplets) take down the slurs and
+    // lines that start or end on them.
+    void DetachReplacedRests(int voice);
     void MoveNote(CRawHead& note);
     // Heads that go with the selected heads of their chord are selected, and then the chains tied
     // to them: a chord of hidden heads alone is no note, so when its visible heads all move its

@@ -99,7 +99,14 @@ void CGlissTask::Do()
         std::vector<unsigned char> bytes(64, 0);
         auto& gliss = ConstructItemOfKind(CGlissando::kKind, bytes.data())->As<CGlissando>();
         gliss.Clear();
-        gliss.InitAt(m_first->GetVoice(), m_first->GetTime(), m_first->GetPosition());
+        // Its time keeps the voice's order at the first note's place: another note or rest of
+        // the voice may share that place with an earlier time.
+        const int voice = m_first->GetVoice();
+        const int position = m_first->GetPosition();
+        gliss.InitAt(voice,
+                     int16_t(m_firstStore->TimeInVoiceOrder(m_first, voice, position,
+                                                            m_first->GetTime())),
+                     int16_t(position));
         TTieTypeRec& rec = gliss.Rec();
         rec.linkFlags = uint8_t((m_value ? kGlissandoWavy : 0) |
                                 ((CRawNote::GetStaffOffset(start) & 7) << kStartStaffShift) |

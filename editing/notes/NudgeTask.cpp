@@ -28,17 +28,32 @@ int NudgeHeldArrow()
     return 0;
 }
 
-// How far a note, rest or clef may step sideways. A note or rest never passes a note or rest of
+// How far a note, rest or clef may step sideways. A note or rest never reaches a note or rest of
 // its voice that sounds before it (to the left) or after it (to the right), so that the voice's
 // places keep the order of its times, nor a clef: the clef would come to govern other notes than
 // those it was timed by and whose lines were spelt for it. A clef, in the same way, never passes
 // a note or rest of its track-bar (one at its place stands after it). With none in the way, any
-// place.
-int StepLimit(CTrkBar& trkBar, const CBarItem& moved, int direction)
+// place within the bar's edges.
+int StepLimit(CTrkBar& trkBar, const CBar& bar, const CBarItem& moved, int direction)
 {
     int limit = direction < 0 ? INT_MIN : INT_MAX;
     auto keepBefore = [&](int position) { limit = std::min(limit, position); };
     auto keepAfter = [&](int position) { limit = std::max(limit, position); };
+    // The note area may be entered as far as the bar's edges (the first notes reach into the
+    // prefix); a bar not laid out yet has no edges to keep to.
+    if (bar.Rec().noteWidth > 0) {
+        if (direction < 0) {
+            int leftmost = bar.XToPos(bar.GetLeft());
+            while (bar.PosToX(leftmost) < bar.GetLeft())
+                ++leftmost;
+            keepAfter(leftmost);
+        } else {
+            int rightmost = bar.XToPos(bar.GetRight());
+            while (bar.PosToX(rightmost) > bar.GetRight())
+                --rightmost;
+            keepBefore(rightmost);
+        }
+    }
     const int voice = moved.GetVoice();
     const int time = moved.Rec().time;
     const int place = moved.Rec().position;
@@ -59,10 +74,12 @@ int StepLimit(CTrkBar& trkBar, const CBarItem& moved, int direction)
             else if (direction > 0 && position > place)
                 keepBefore(position - 1);
         } else if (item.IsNoteOrRest() && item.GetVoice() == voice) {
+            // Nor does it come to that note's place: the ties and other items of its own time
+            // there would stand before the note that sounds first.
             if (direction < 0 && item.Rec().time < time)
-                keepAfter(position);
+                keepAfter(position + 1);
             else if (direction > 0 && item.Rec().time > time)
-                keepBefore(position);
+                keepBefore(position - 1);
         }
         return false;
     });
@@ -141,8 +158,8 @@ void CNudgeTask::DoItem()
         // A note, rest or clef stops at the nearest item it may not pass (one already past it
         // stays where it is).
         const int position = item.Rec().position;
-        const int limit = dx < 0 ? std::min(StepLimit(*m_trkBar, item, dx), position)
-                                 : std::max(StepLimit(*m_trkBar, item, dx), position);
+        const int limit = dx < 0 ? std::min(StepLimit(*m_trkBar, *bar, item, dx), position)
+                                 : std::max(StepLimit(*m_trkBar, *bar, item, dx), position);
         const int next = bar->NextDistinctPos(position, dx);
         if (dx < 0 ? next < limit : next > limit) {
             if (limit != position)

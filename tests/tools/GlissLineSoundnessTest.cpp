@@ -3,9 +3,12 @@
 #include "EditSoundnessFixture.h"
 #include "editing/CommandIds.h"
 #include "editing/NotateAsTask.h"
+#include "editing/NoteToRawTask.h"
+#include "editing/PageLayoutTask.h"
 #include "editing/RebarTask.h"
 #include "editing/notes/FlipTask.h"
 #include "editing/notes/GlissTask.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,26 @@ TEST_F(GlissLineSoundness, RebarKeepsAMarkOverOneChordOnIt)
     const Case cases[] = {
         {"bracket", Path("piano.zin"), chord + Command(kCmdBracket) + rebar},
         {"brace", Path("piano.zin"), chord + Command(kCmdBrace) + rebar},
+    };
+    RunCases(cases);
+}
+
+// A glissando from a note that shares its place with an earlier rest of its voice (left so by
+// Transcribe in a bar of performed notes) takes a time no later than the rest's: with the note's
+// own time it stood before the rest at that place.
+TEST_F(GlissLineSoundness, AGlissandoFromANoteStackedOnARestKeepsItsVoicesOrder)
+{
+    const std::string steps =
+        "--cursor 0:0:960 --answer 239 3=1 4=1 5=1 6=1 7=0 ok" + Command(CPageLayoutTask::kCommand) +
+        " --select 0-0:1-1 --cursor 0:0:960 --answer 233 3=1 4=1 ok" + Command(kCmdInsertPage) +
+        " --select 0-0:1-1" + Command(kCmdDurationFirst) + " --select 0-0:1-1:0-960" +
+        Command(CNoteToRawTask::kTranscribe) + " --select 0-0:1-1";
+    const std::string piece = std::string(ZIN_TESTDATA_DIR) + "/encore/adornoj.enc";
+    const Case cases[] = {
+        {"straight", piece, steps + Command(CGlissTask::kStraight)},
+        {"wavy", piece, steps + Command(CGlissTask::kWavy)},
+        {"undone and done again", piece,
+         steps + Command(CGlissTask::kWavy) + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(cases);
 }

@@ -63,3 +63,43 @@ TEST_F(SlurSoundness, APastedSlurWhoseEndNoteWasNotCopiedGoes)
     };
     RunCases(kCases);
 }
+
+// Set to Voice on the note a slur from three bars before ends on takes the slur down, and the
+// note it starts on loses its start too (it kept it: the slur's bar was not its own). The soak's
+// steps on the public file: a note added, a dotted slur over four bars, the last bar's notes
+// moved.
+TEST_F(SlurSoundness, SetToVoiceTakesDownASlurFromBarsBeforeWithItsStart)
+{
+    const std::string ritmo = std::string(ZIN_TESTDATA_DIR) + "/encore/ritmo.enc";
+    const std::string slurred = "--tool 903:4 --click 1:2:1440:-7 --select 1-1:2-5" +
+                                Command(CAddSlurTask::kDottedSlur) +
+                                " --tool 903:5 --click 0:2:0:4/ctrl --select 1-1:5-5" +
+                                Command(kCmdVoiceFirst + 2);
+    const Case kCases[] = {
+        {"to voice 3", ritmo, slurred},
+        {"undone and done again", ritmo, slurred + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A rest that carries a slur's start (a slur over notes of a voice that became rests) is replaced
+// when Set to Voice fills its voice with rests again around the notes it brings: the slur goes
+// with it (it stayed, starting on a note that carried no start). The soak's steps on the public
+// file.
+TEST_F(SlurSoundness, SetToVoiceTakesDownTheSlurOfARestItReplaces)
+{
+    const std::string steps =
+        "--cursor 1:0:960 --answer 247 6=5 7=2 ok --command 34005 --answer 233 3=1 4=1 ok"
+        " --command 33000 --select 0-0:1-1:240-720 --cursor 0:3:1920 --answer 237 3=1 4=1 ok"
+        " --command 34000 --select 0-0:2-2 --tool 903:6 --click 0:2:4320:0 --cursor 0:4:3840"
+        " --answer 239 3=1 4=2 5=1 6=5 7=1 ok --command 33002 --select 0-0:1-2 --command 35905"
+        " --select 0-0:2-4 --command 35301 --select 0-0:2-2 --command 4908 --cursor 0:3:3360"
+        " --answer 237 3=3 5=1 ok --command 34000 --tool 915:1 --click 0:5:2160:9 --cursor"
+        " 1:4:3840 --command 33004 --select 1-1:18-18 --tool 903:6 --click 1:2:1440:-1"
+        " --cursor 0:19:2400 --command 33008 --select 0-0:2-4 --command 35905";
+    const Case kCases[] = {
+        {"the soak's steps", std::string(ZIN_TESTDATA_DIR) + "/midi/test-2-tracks-type-0.mid",
+         steps},
+    };
+    RunCases(kCases);
+}

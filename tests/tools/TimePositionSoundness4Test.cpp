@@ -3,6 +3,7 @@
 // ottava put over notes that stand elsewhere than the beat chart puts their times, a note nudged
 // past a clef, a text dragged onto the note of another bar.
 #include "EditSoundnessFixture.h"
+#include "editing/AddTieTask.h"
 #include "editing/notes/AddOttavaTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -91,6 +92,50 @@ TEST_F(TimePositionSoundness4, ANoteNudgedTowardsAClefStopsBeforeIt)
     ASSERT_EQ(notes.size(), 4u);
     EXPECT_LT(notes[3]->Rec().position, clefs[0]->Rec().position);
     EXPECT_GT(notes[3]->Rec().position, notes[2]->Rec().position + 100); // it did move
+}
+
+// A bar's first note nudged on to the left, or its last to the right, stops at the bar's edge: it
+// once went on out of its bar.
+TEST_F(TimePositionSoundness4, ANoteNudgedOnStopsAtItsBarsEdge)
+{
+    const std::string notes = "--fill '0 1: n60 n62 n64 n65/4 n67/4'";
+    const Case kCases[] = {
+        {"the first note to the left", Path("piano.zin"),
+         notes + RepeatedStep(" --select 0-0:1-1:0-480" + Command(kCmdNudgeLeft), 60)},
+        {"the last note to the right", Path("piano.zin"),
+         notes + RepeatedStep(" --select 0-0:1-1:1680-1920" + Command(kCmdNudgeRight), 60)},
+    };
+    RunCases(kCases);
+}
+
+// A note nudged towards the note of its voice before it stops a step right of it: at that note's
+// place, the tie the nudged note starts (of the nudged note's later time) stood before the note
+// that sounds first. The soak's steps, too: notes of a file crowded at the bar's start, in a
+// voice of their own, a dotted tie between them, all nudged at once.
+TEST_F(TimePositionSoundness4, ANoteNudgedTowardsTheNoteBeforeItKeepsAPlaceOfItsOwn)
+{
+    const std::string tied = "--fill '0 0: n60/5 n62/5 n62/5 n64/5 n65 n67/2'"
+                             " --select 0-0:0-0:120-360" +
+                             Command(CAddTieTask::kTie) +
+                             RepeatedStep(" --select 0-0:0-0:120-240" + Command(kCmdNudgeLeft), 30);
+    auto doc = Edit(tied);
+    ASSERT_TRUE(doc);
+    const std::vector<CBarItem*> notes = OfKind(*doc, 0, 0, 144);
+    ASSERT_EQ(notes.size(), 6u);
+    EXPECT_GT(notes[1]->Rec().position, notes[0]->Rec().position);
+
+    const Case kCases[] = {
+        {"the soak's steps: a file's notes crowded at the bar's start", std::string(ZIN_TESTDATA_DIR) +
+                 "/midi/test-xg-doggy-7e-00-00-54.mid",
+         "--tool 903:4 --click 0:0:1200:0 --select 0-0:0-0:0-1200" +
+             Command(kCmdDurationFirst + 8) +
+             " --tool 903:2 --click 0:0:0:-9 --tool 903:4 --click 0:0:1440:-3"
+             " --tool 903:15 --click 0:0:480:-3 --select 0-0:0-0:480-1680" +
+             Command(kCmdVoiceFirst + 4) + " --tool 903:4 --click 0:0:0:-4 --select 0-0:0-0" +
+             Command(CAddTieTask::kDottedTie) + " --select 0-0:0-0" +
+             Command(kCmdNudgeLeft)},
+    };
+    RunCases(kCases);
 }
 
 // A text dragged into another bar goes to the note nearest the drop, and takes that note's time

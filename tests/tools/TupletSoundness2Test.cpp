@@ -91,6 +91,45 @@ TEST_F(TupletSoundness2, ATupletOverNotesPickedApartTakesInTheNotesBetween)
     EXPECT_EQ(members, 6);
 }
 
+// Tuplet over a bar whose first three eighths are already a triplet: the triplet stayed beside the
+// new tuplet, and its notes were played at the two ratios at once. It goes; the notes of the
+// soak's run (a bar of whole notes, three of them a triplet, voices fuller than their meter) were
+// left at times past the barline that followed nothing.
+TEST_F(TupletSoundness2, ATupletOverATupletTakesItsPlace)
+{
+    const std::string steps = "--fill '0 0: n60/4 n62/4 n64/4 n65/4 n67/4 n69/4'"
+                              " --select 0-0:0-0:0-720" +
+                              Command(kCmdTuplet) + " --select 0-0:0-0" + Command(kCmdTuplet);
+    auto doc = Edit(steps);
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    int tuplets = 0;
+    std::vector<int> times;
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        tuplets += item->IsTuplet();
+        if (item->IsNote())
+            times.push_back(item->Rec().time);
+    }
+    EXPECT_EQ(tuplets, 1);
+    EXPECT_EQ(times, (std::vector<int>{0, 160, 320, 480, 640, 800}));
+
+    const Case kCases[] = {
+        {"undone and done again", Path("piano.zin"),
+         steps + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"the soak's steps", std::string(ZIN_TESTDATA_DIR) + "/midi/test-karaoke-kar.mid",
+         "--tool 903:3 --click 0:0:1440:2 --tool 907:5 --click 0:0:1440:3 --select 0-0:0-3"
+         " --command 35702 --select 0-0:2-2:720-1680 --command 4124 --tool 903:3"
+         " --click 0:1:480:-5 --select 0-0:3-3:0-960 --command 35203 --select 0-0:0-0"
+         " --command 35603 --select 0-0:0-0:240-960 --answer 234 3=3 4=4 6=1 ok --command 35303"
+         " --select 0-0:0-0 --command 35901 --select 0-0:0-2" +
+             Command(kCmdDurationFirst) + " --select 0-0:0-0" + Command(kCmdTuplet)},
+    };
+    RunCases(kCases);
+}
+
 // Transcribe over the first half of a bar's third beat: the two notes played there (at 960 and a
 // little before 1320, as an import writes a dotted eighth and a sixteenth) looked like the first
 // two thirds of a quarter triplet over beats three and four, and were made one, though the rest
