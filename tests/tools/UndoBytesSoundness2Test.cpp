@@ -96,8 +96,8 @@ TEST_F(UndoBytesSoundness2, ANudgedNoteStopsAtTheNotesOfItsVoice)
     };
     RunCases(kCases);
 
-    // Nudged left step after step, the second eighth comes to the place of the first and stays
-    // there.
+    // Nudged left step after step, the second eighth comes up to the place just right of the
+    // first and stays there (at the first's own place, its later items would stand before it).
     auto doc = Edit(eighths + " --select 0-0:0-0:240-480" + Repeat(kCmdNudgeLeft, 20));
     ASSERT_TRUE(doc);
     CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 0);
@@ -113,7 +113,7 @@ TEST_F(UndoBytesSoundness2, ANudgedNoteStopsAtTheNotesOfItsVoice)
             placeAt240 = item->Rec().position;
     }
     ASSERT_GE(placeAt0, 0);
-    EXPECT_EQ(placeAt240, placeAt0);
+    EXPECT_EQ(placeAt240, placeAt0 + 1);
 }
 
 // A text, symbol or graphic of a voice stays right of the grace notes that sound before it and
