@@ -2,6 +2,7 @@
 
 #include "editing/CommandIds.h"
 #include "editing/Select.h"
+#include "editing/TieOrder.h"
 #include "editing/clip/Clipboard.h"
 #include "editing/clip/PasteOptions.h"
 #include "foundation/Errors.h"
@@ -1512,6 +1513,10 @@ void CPasteTask::MergeVoices(int16_t track)
                 AddTrkBarUpdateRect(*store);
             }
         store->Retime();
+        // Notes merged into the room a voice left at the end of its bar come after a note of
+        // it tied on into the next bar (or between two tied notes): such a tie goes.
+        if (changed[std::size_t(b)])
+            DropTiesOutOfOrder(*this, *m_score, *store);
     }
     TSelectRange range = TSelectRange::Empty();
     range.firstTrack = m_firstTrack;

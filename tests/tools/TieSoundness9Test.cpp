@@ -7,11 +7,13 @@
 #include "editing/NoteToRawTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "notation/RawNote.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class TieSoundness9 : public EditSoundnessFixture
@@ -199,4 +201,37 @@ TEST_F(TieSoundness9, ATieLeavingTheBarDoesNotLandOnAHeadEndingATie)
              Command(kCmdRedo)},
     };
     RunCases(kCases);
+}
+
+// Merge into the room a longer meter left at the end of a bar whose last note is tied on into the
+// next bar: the merged notes come after that note in its voice, so its tie no longer reaches the
+// next note of the voice and goes (a tied pair among the merged notes is tied again).
+TEST_F(TieSoundness9, NotesMergedAfterANoteTiedOnTakeItsTieOff)
+{
+    const auto merged = [](const std::string& copied) {
+        return "--fill '0 0: n60 n62 n64 n67' --fill '0 1: n67 n65 n64 n62' --select 0-0:0-1" +
+               Command(CAddTieTask::kTie) + " --select " + copied + Command(kCmdCopy) +
+               " --cursor 0:0:0 --answer '247 6=5 7=2 ok'" + Command(kCmdSetMeter) +
+               " --cursor 0:0:1920" + Command(kCmdMerge);
+    };
+    const Case kCases[] = {
+        {"a bar merged after the tied note", Path("piano.zin"), merged("0-0:1-1")},
+        {"a tied pair merged after the tied note", Path("piano.zin"), merged("0-0:0-1:960-480")},
+        {"undone and done again", Path("piano.zin"),
+         merged("0-0:0-1:960-480") + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The G that was tied on is tied no more; the merged G's are tied to each other.
+    auto doc = Edit(merged("0-0:0-1:960-480"));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<std::pair<int, int>> ties; // time and tie bits of each G
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote() && item->As<CRawNote>().GetHead(0).pitch == 67)
+            ties.emplace_back(int(item->Rec().time),
+                              item->As<CRawNote>().GetHead(0).ties & (kHeadTieStart | kHeadTieEnd));
+    EXPECT_EQ(ties, (std::vector<std::pair<int, int>>{
+                        {1440, 0}, {2400, kHeadTieStart}, {2880, kHeadTieEnd}}));
 }
