@@ -111,7 +111,7 @@ CBarItem* CTrkBar::InsertItemCopy(const CBarItem& item)
     return copy;
 }
 
-int CTrkBar::TimeInVoiceOrder(const CBarItem* self, int voice, int position, int time)
+int CTrkBar::TimeInVoiceOrder(const CBarItem* self, int voice, int position, int time) const
 {
     const auto keepsOrder = [](const CBarItem& item) {
         if (item.IsData() || item.IsRawNote() || item.IsKeySig() || item.IsClef())

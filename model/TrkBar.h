@@ -99,7 +99,7 @@ public:
     // one standing right of it (at one place it stands before the notes and rests), else the time
     // given. Items that keep times of their own (MIDI data, performed notes, key signatures, a
     // hidden tempo), clefs and the item itself (when it is in the run) do not count.
-    int TimeInVoiceOrder(const CBarItem* self, int voice, int position, int time);
+    int TimeInVoiceOrder(const CBarItem* self, int voice, int position, int time) const;
     CBarItem* InsertSpace(int16_t time, int32_t n) { return Items().InsertAtTime(time, n); }
     CBarItem* ResizeItem(CBarItem* item, int32_t delta) { return Items().ResizeItem(item, delta); }
     CBarItem* DuplicateItem(CBarItem* item) { return Items().AppendCopy(item); }

@@ -70,25 +70,6 @@ CTrkBar* HolderOf(CScore& score, const CScoreItem& item)
     return nullptr;
 }
 
-int KeepTimeInOrder(const CTrkBar& trkBar, int position, int time)
-{
-    int lowest = 0;
-    int highest = INT_MAX;
-    CLiveItems items(trkBar);
-    while (const CBarItem* item = items.Next()) {
-        if ((item->GetVoice() & 7) != 0 || item->IsData() || item->IsRawNote() ||
-            item->IsKeySig() || item->IsClef() ||
-            (item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0))
-            continue;
-        const int at = item->Rec().position;
-        if (at < position)
-            lowest = std::max<int>(lowest, item->Rec().time);
-        else if (at > position || item->IsNoteOrRest())
-            highest = std::min<int>(highest, item->Rec().time);
-    }
-    return std::clamp(time, lowest, std::max(lowest, highest));
-}
-
 RECT Normalized(POINT a, POINT b)
 {
     return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -579,7 +560,7 @@ bool CTextTask::StoreText(std::vector<uint8_t>& record)
         const int position = std::clamp(m_bar->XToPos(m_editorRect.left), 0, 1023);
         rec.item.position = int16_t(position);
         if (m_trkBar)
-            rec.item.time = int16_t(KeepTimeInOrder(*m_trkBar, position, rec.item.time));
+            rec.item.time = int16_t(m_trkBar->TimeInVoiceOrder(nullptr, 0, position, rec.item.time));
         const CStaff* staff = ReferenceStaff();
         rec.x = m_bar->XToStaffOffset(m_editorRect.left, position, staff);
         if (staff)
