@@ -77,6 +77,24 @@ bool OpensWithTieEndOn(CTrkBar& trkBar, int voice, int line, int staffOffset)
     return false;
 }
 
+// The head of the partner note that takes a tie from a head of the pitch: one of the same pitch
+// and staff, on the same line where it has one (a clef change, or another spelling, puts the
+// pitch on another line). -1 when it has none.
+int PartnerHead(const CRawNote& partner, int pitch, int line, int staffOffset)
+{
+    int found = -1;
+    for (int n = 0; n < partner.GetHeadCount(); ++n) {
+        const THeadRec head = partner.GetHead(n);
+        if (head.pitch != pitch || CRawNote::GetStaffOffset(head) != staffOffset)
+            continue;
+        if (head.line == line)
+            return n;
+        if (found < 0)
+            found = n;
+    }
+    return found;
+}
+
 } // namespace
 
 CAddTieTask* CAddTieTask::Create(CZinDoc& document, int command)
@@ -251,11 +269,9 @@ void CAddTieTask::LookAhead()
             return;
     }
     auto& partner = found->As<CRawNote>();
-    for (int n = 0; n < partner.GetHeadCount(); ++n) {
+    const int n = PartnerHead(partner, c.pitch, c.line, c.staffOffset);
+    if (n >= 0) {
         THeadRec head = partner.GetHead(n);
-        if (head.line != c.line || head.pitch != c.pitch ||
-            CRawNote::GetStaffOffset(head) != c.staffOffset)
-            continue;
         SaveTrackBar(c.track, inBar);
         const std::ptrdiff_t offset = found->Bytes() - in->GetItems()->Bytes();
         head.shape |= kHeadSelected;
@@ -285,15 +301,29 @@ void CAddTieTask::MatchCandidates()
             TieSingle(m_candidates.front());
         return;
     }
+    const auto samePitch = [](const TTieCandidate& a, const TTieCandidate& b) {
+        return a.track == b.track && a.voice == b.voice && a.staffOffset == b.staffOffset &&
+               a.pitch == b.pitch;
+    };
+    const auto sameNote = [](const TTieCandidate& a, const TTieCandidate& b) {
+        return a.trkBar == b.trkBar && a.voice == b.voice && a.time == b.time &&
+               a.position == b.position;
+    };
     const std::size_t count = m_candidates.size();
     for (std::size_t i = 0; i < count; ++i) {
         const TTieCandidate& from = m_candidates[i];
         for (std::size_t j = i + 1; j < count; ++j) {
-            const TTieCandidate& to = m_candidates[j];
-            if (to.track != from.track || to.voice != from.voice ||
-                to.staffOffset != from.staffOffset || to.line != from.line ||
-                to.pitch != from.pitch)
+            // Two heads of one chord may hold one pitch on two lines: neither ties to the other.
+            if (!samePitch(from, m_candidates[j]) || sameNote(from, m_candidates[j]))
                 continue;
+            // The pitch may stand on another line in the next note (a clef change): the note's
+            // head of the pitch on the first one's line, where it has one, takes the tie.
+            for (std::size_t k = j + 1; m_candidates[j].line != from.line && k < count &&
+                                        sameNote(m_candidates[j], m_candidates[k]);
+                 ++k)
+                if (samePitch(from, m_candidates[k]) && m_candidates[k].line == from.line)
+                    j = k;
+            const TTieCandidate& to = m_candidates[j];
             // The next note of a main note's voice is the next main note: the grace notes
             // before it are no partners.
             if (to.grace && !from.grace)
@@ -427,6 +457,7 @@ void CAddTieTask::TiePair(const TTieCandidate& from, const TTieCandidate& to)
     const bool nextBar = to.trkBar != from.trkBar;
     item->As<CTie>().Setup(from.staffOffset, from.time, from.position, to.position, from.line,
                            from.voice, nextBar, from.curveUp != 0, from.isShort != 0);
+    item->As<CTie>().Rec().curve.endLine = to.line;
     item->Rec().flags |= kItemDeleted;
     MarkHead(from, true);
     MarkHead(to, false);

@@ -1,14 +1,15 @@
 #pragma once
 // "Tie" and "Add Dotted Tie": every selected head is tied to the next selected head of the same
-// pitch, line, staff and voice when its note is the very next of the voice, in its own bar or at
-// the start of the next one, so a run of three equal notes gets two ties (a note with another
-// note or a rest between it and the next of its pitch gets none). A lone selected note is tied to
-// the next note of its voice when that one holds its pitch (later in its bar, or opening the next
-// bar), else it gets a tie that leaves its bar (or, when it opens its voice at the very start of a
-// bar, one that comes in from the left). The walk records one candidate per
-// selected head while it walks a track and matches them when the track is done. Paste and step
-// entry tie what they inserted through TieRange, which keeps no undo copies of its own: the calling
-// task holds them.
+// pitch, staff and voice (on the same line where the note has one; a clef change puts the pitch on
+// another line, and the tie ends there) when its note is the very next of the voice, in its own
+// bar or at the start of the next one, so a run of three equal notes gets two ties (a note with
+// another note or a rest between it and the next of its pitch gets none). A lone selected note is
+// tied to the next note of its voice when that one holds its pitch (later in its bar, or opening
+// the next bar), else it gets a tie that leaves its bar (or, when it opens its voice at the very
+// start of a bar, one that comes in from the left). The walk records one candidate per selected
+// head while it walks a track and matches them when the track is done. Paste and step entry tie
+// what they inserted through TieRange, which keeps no undo copies of its own: the calling task
+// holds them.
 //
 // What holds: at most kMaxCandidates heads of a track are recorded; a head is found again by its
 // place (voice, time, position, head index, staff offset, line and pitch), never through an

@@ -235,3 +235,38 @@ TEST_F(TieSoundness9, NotesMergedAfterANoteTiedOnTakeItsTieOff)
     EXPECT_EQ(ties, (std::vector<std::pair<int, int>>{
                         {1440, 0}, {2400, kHeadTieStart}, {2880, kHeadTieEnd}}));
 }
+
+// A clef change at the barline puts the next bar's note of the same pitch on another line. Tie on
+// the bar's last note (alone, or with that note) joins the two: the tie ends on the next note's
+// own line, and no tie runs off the bar past a note of its pitch.
+TEST_F(TieSoundness9, TieJoinsTheSamePitchOnAnotherLineAfterAClefChange)
+{
+    const std::string bars = "--fill '0 0: n60 n62 n64 n64' --fill '0 1: n64 n65 n67 n65'";
+    const std::string clefAtTheNextBar = " --tool 914:1 --click 0:1:0:0";
+    const std::string clefAfterTheLastNote = " --tool 914:1 --click 0:0:1900:0";
+    const std::string lastNote = " --select 0-0:0-0:1440-1920" + Command(CAddTieTask::kTie);
+    const std::string overTheBarline = " --select 0-0:0-1:1440-480" + Command(CAddTieTask::kTie);
+    const Case kCases[] = {
+        {"the last note alone, the clef in the next bar", Path("piano.zin"),
+         bars + clefAtTheNextBar + lastNote},
+        {"the last note alone, the clef after it", Path("piano.zin"),
+         bars + clefAfterTheLastNote + lastNote},
+        {"both notes", Path("piano.zin"), bars + clefAtTheNextBar + overTheBarline},
+        {"undone and done again", Path("piano.zin"),
+         bars + clefAtTheNextBar + lastNote + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = Edit(c.steps);
+        ASSERT_TRUE(doc);
+        CTrkBar& next = *doc->GetScore().GetTrkBar(0, 1);
+        CBarItem* first = next.GetItems();
+        while (first && !first->IsEnd() && (first->IsDeleted() || !first->IsNote()))
+            first = first->GetNext();
+        ASSERT_TRUE(first && !first->IsEnd());
+        const THeadRec head = first->As<CRawNote>().GetHead(0);
+        EXPECT_EQ(head.pitch, 64);
+        EXPECT_NE(head.ties & kHeadTieEnd, 0);
+    }
+}
