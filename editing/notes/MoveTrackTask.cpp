@@ -58,6 +58,20 @@ bool MoveVoiceTakes(CTrkBar& store, int voice, const CRawNote& moving, int32_t l
     return takes;
 }
 
+// The note or rest of the voice that follows the note in the track-bar's run (grace notes apart,
+// unless the note is one), or null when the note is the voice's last there.
+CBarItem* FollowingInVoice(CTrkBar& store, CBarItem& note)
+{
+    const int voice = note.GetVoice();
+    const bool grace = note.As<CRawHead>().IsGrace();
+    for (CBarItem* item = NextInRun(store, note); item && !item->IsEnd();
+         item = NextInRun(store, *item))
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
+            (grace || !item->As<CRawHead>().IsGrace()))
+            return item;
+    return nullptr;
+}
+
 } // namespace
 
 CMoveTrackTask* CMoveTrackTask::Create(CZinDoc& document, int command)
@@ -353,6 +367,10 @@ void CMoveTrackTask::RetieVoice(CTrkBar& store, int track, int bar, int voice)
                 nextBar = bar;
                 next = store.FindNextSameKind(note, nextBar);
                 if (!next || !(nextBar == bar || (nextBar == bar + 1 && next->Rec().time == 0)))
+                    continue;
+                // A rest between them leaves the head untied: the tie joins a note to the next
+                // one of its voice only.
+                if (FollowingInVoice(store, *item) != (nextBar == bar ? next : nullptr))
                     continue;
                 auto& to = next->As<CRawNote>();
                 for (int k = 0; k < to.GetHeadCount(); ++k) {

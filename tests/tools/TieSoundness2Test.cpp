@@ -44,7 +44,9 @@ protected:
 // start into the voice that took it, and never into a voice whose notes stand there already
 // (voice 0, where the heads moved out of their notes travel, once took a note over a tied pair,
 // and its retiming pushed the note between the tie's two notes). The ties are made again on
-// the lines the heads stand on in the target's clef.
+// the lines the heads stand on in the target's clef, and only to the next note of the voice: a
+// note arriving before a rest of it is left untied (it was tied over the rest to a later note of
+// the pitch).
 TEST_F(TieSoundness2, MoveToTrackKeepsEachVoicesTiedNotesTogether)
 {
     const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
@@ -61,6 +63,10 @@ TEST_F(TieSoundness2, MoveToTrackKeepsEachVoicesTiedNotesTogether)
              ":2 --click 0:2:1440:-4 --answer 303 5=1 8=1 ok" + Command(kCmdInsertTrack) +
              " --tool 915:4 --click 1:2:960:-5 --select 2-2:0-2:480-720" +
              Command(CNotateAsTask::kTwoTiedNotes) + " --select 2-2:0-2:720-1920" +
+             Command(CMoveTrackTask::kPrevTrack)},
+        {"a tied note moved before a rest, the pitch after it", Path("piano.zin"),
+         "--fill '0 0: r/2 r n52' --fill '1 0: n52/4 n52/4 r r/2' --select 1-1:0-0:0-480" +
+             Command(CAddTieTask::kTie) + " --select 1-1:0-0:0-240" +
              Command(CMoveTrackTask::kPrevTrack)},
     };
     RunCases(kCases);
