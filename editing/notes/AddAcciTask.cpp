@@ -15,10 +15,38 @@
 #include "model/ZinDoc.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
+#include "notation/TieType.h"
 #include "editing/Preferences.h"
 #include "resources/CommandIds.h"
 
 #include <algorithm>
+
+namespace {
+
+// The note or rest of the note's voice that comes after it (grace notes apart): the next one in
+// its track-bar, else the first of the voice in the next bar, whose track-bar goes to `in`.
+CBarItem* NextOfVoice(CScore& score, CTrkBar& store, CRawNote& note, CTrkBar*& in)
+{
+    const int voice = note.GetVoice();
+    const auto follows = [&](const CBarItem& item) {
+        return !item.IsDeleted() && item.IsNoteOrRest() && item.GetVoice() == voice &&
+               !item.As<CRawHead>().IsGrace();
+    };
+    in = &store;
+    for (CBarItem* item = NextInRun(store, note); item && !item->IsEnd();
+         item = NextInRun(store, *item))
+        if (follows(*item))
+            return item;
+    in = score.GetTrkBar(int16_t(store.GetTrackIndex()), int16_t(store.GetBarIndex() + 1));
+    if (!in)
+        return nullptr;
+    for (CBarItem* item = in->GetItems(); item && !item->IsEnd(); item = NextInRun(*in, *item))
+        if (follows(*item))
+            return item;
+    return nullptr;
+}
+
+} // namespace
 
 CAddAcciTask* CAddAcciTask::Create(CZinDoc& document, int command)
 {
@@ -160,6 +188,10 @@ void CAddAcciTask::FollowTies(CRawNote& note, int head)
             CRawNote* next = forwards ? trkBar->GetTiedNext(*from, index)
                                       : trkBar->GetTiedPrevious(*from, index);
             CTrkBar* holder = gFoundTrkBar ? gFoundTrkBar : trkBar;
+            if (!next && forwards) {
+                JoinOpenTie(*trkBar, *from, fromIndex);
+                break;
+            }
             if (!next || next == from || index < 0 || index >= next->GetHeadCount())
                 break;
             holder->MakeCurrent();
@@ -193,6 +225,48 @@ void CAddAcciTask::FollowTies(CRawNote& note, int head)
         }
     }
     m_trkBar->MakeCurrent();
+}
+
+void CAddAcciTask::JoinOpenTie(CTrkBar& store, CRawNote& note, int head)
+{
+    const THeadRec tied = note.GetHead(head);
+    if (!(tied.ties & kHeadTieStart))
+        return;
+    store.MakeCurrent();
+    CBarItem* tie = store.FindTieFrom(note, head);
+    if (!tie || gFoundTrkBar != &store)
+        return;
+    CTrkBar* in = nullptr;
+    CBarItem* next = NextOfVoice(*m_score, store, note, in);
+    if (!next || !next->IsNote())
+        return;
+    // The next note's head of the pitch (on the tie's line where it has two), if it has one that
+    // no tie ends on yet.
+    auto& partner = next->As<CRawNote>();
+    int end = -1;
+    for (int k = 0; k < partner.GetHeadCount(); ++k) {
+        const THeadRec other = partner.GetHead(k);
+        if (other.pitch != tied.pitch ||
+            CRawNote::GetStaffOffset(other) != CRawNote::GetStaffOffset(tied))
+            continue;
+        if (end < 0 || other.line == tied.line)
+            end = k;
+    }
+    if (end < 0 || (partner.GetHead(end).ties & kHeadTieEnd))
+        return;
+    if (!SaveTrackBar(int16_t(in->GetTrackIndex()), int16_t(in->GetBarIndex())))
+        RaiseError(kErrOutOfMemory);
+    THeadRec joined = partner.GetHead(end);
+    joined.ties |= kHeadTieEnd;
+    partner.SetHead(end, joined);
+    TTieTypeRec& curve = tie->As<CTieType>().Rec();
+    curve.endBarOffset = int16_t(in->GetBarIndex() - store.GetBarIndex());
+    curve.endPosition = next->Rec().position;
+    curve.endLine = joined.line;
+    tie->Invalidate();
+    partner.Invalidate();
+    in->InvalidateItems();
+    store.MakeCurrent();
 }
 
 void CAddAcciTask::EndVoice()

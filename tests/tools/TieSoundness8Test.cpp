@@ -226,3 +226,34 @@ TEST_F(TieSoundness8, AnAccidentalOnOneEndOfATieBetweenTwoSpellingsTakesTheTieOf
     };
     RunCases(kCases);
 }
+
+// A tie made on a note whose pitch the next note lacks runs off the bar. An accidental that gives
+// its head the pitch of a head of the next note ends the tie there (the head was left tied with
+// the next note's head of its pitch carrying no end), on that head's line also when it is
+// another spelling (F flat tied to E).
+TEST_F(TieSoundness8, AnAccidentalGivingAnOpenTieTheNextNotesPitchEndsItThere)
+{
+    const auto open = [](const std::string& last) {
+        return "--fill '0 0: r r r " + last + "' --fill '0 1: n64 r/2 r' --select 0-0:0-0" +
+               Command(CAddTieTask::kTie) + " --select 0-0:0-0";
+    };
+    const Case kCases[] = {
+        {"natural on E flat", Path("piano.zin"), open("n63") + Command(kCmdNatural)},
+        {"flat on F", Path("piano.zin"), open("n65") + Command(kCmdFlat)},
+        {"undone and done again", Path("piano.zin"),
+         open("n63") + Command(kCmdNatural) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    // The E of the next bar takes the tie's end.
+    auto doc = Edit(open("n63") + Command(kCmdNatural));
+    ASSERT_TRUE(doc);
+    CTrkBar& next = *doc->GetScore().GetTrkBar(0, 1);
+    next.MakeCurrent();
+    CBarItem* first = next.GetItems();
+    while (first && !first->IsEnd() && (first->IsDeleted() || !first->IsNote()))
+        first = first->GetNext();
+    ASSERT_TRUE(first && !first->IsEnd());
+    EXPECT_TRUE(first->As<CRawNote>().GetHead(0).ties & kHeadTieEnd);
+    EXPECT_EQ(LiveTies(*doc, 0, 2), 1);
+}
