@@ -42,14 +42,16 @@ void CFlipTask::DoItem()
         for (int n = 0; n < attached.GetCount(); ++n) {
             CBarItem* linked = attached[n].item;
             if (linked && linked->IsSlur()) {
-                // A slur ending here may be held by an earlier bar: that bar changes too.
-                CTrkBar* holder = attached[n].trkBar;
-                if (holder && holder != m_trkBar) {
+                // A slur ending here may be held by an earlier bar: that bar changes too, and
+                // the slur is placed from it (from this bar, its end would lie bars past the
+                // score's last one and be cut back to its own bar).
+                CTrkBar* holder = attached[n].trkBar ? attached[n].trkBar : m_trkBar;
+                if (holder != m_trkBar)
                     SaveTrackBar(int16_t(holder->GetTrackIndex()), int16_t(holder->GetBarIndex()));
-                    m_trkBar->MakeCurrent();
-                }
+                holder->MakeCurrent();
                 linked->Invalidate();
                 linked->Rec().workFlags |= kWorkRelayout;
+                m_trkBar->MakeCurrent();
             }
         }
         return;

@@ -4,6 +4,7 @@
 #include "editing/AddSlurTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/RebarTask.h"
+#include "editing/notes/FlipTask.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,32 @@ TEST_F(SlurSoundness, SetToVoiceTakesDownTheSlurOfARestItReplaces)
     const Case kCases[] = {
         {"the soak's steps", std::string(ZIN_TESTDATA_DIR) + "/midi/test-2-tracks-type-0.mid",
          steps},
+    };
+    RunCases(kCases);
+}
+
+// A slur from a bar before ends on a note near the score's end whose stem turns: the slur was
+// placed again with the note's bar current, where its end lay bars past the score's last one, and
+// was cut back to end in its own bar (the note kept its end).
+TEST_F(SlurSoundness, TurningAStemUnderASlurFromAnEarlierBarKeepsTheSlursEnd)
+{
+    const auto slurred = [](int first, int last) {
+        const std::string from = std::to_string(first);
+        const std::string to = std::to_string(last);
+        return "--fill '0 " + from + ": n60 n62 n64 n65' --fill '0 " + to +
+               ": n67 n65 n64 n62' --select 0-0:" + from + "-" + to +
+               Command(CAddSlurTask::kSlur) + " --select 0-0:" + to + "-" + to;
+    };
+    // The piano score has twelve bars.
+    const Case kCases[] = {
+        {"stem up, into the last bar", Path("piano.zin"),
+         slurred(10, 11) + Command(CFlipTask::kStemUp)},
+        {"flipped, over two bars into the last", Path("piano.zin"),
+         slurred(9, 11) + Command(CFlipTask::kFlip)},
+        {"stem down, over two bars into the one before the last", Path("piano.zin"),
+         slurred(8, 10) + Command(CFlipTask::kStemDown)},
+        {"undone and done again", Path("piano.zin"),
+         slurred(10, 11) + Command(CFlipTask::kStemUp) + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
