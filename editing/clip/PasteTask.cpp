@@ -557,8 +557,10 @@ bool CPasteTask::AppendBar()
 
 bool CPasteTask::SaveDestination(int32_t span)
 {
+    // The block starts at the cursor's time in its first bar; the bar after the last it covers
+    // is kept too (a note it replaces there may be tied on into it).
     int count = 0;
-    int32_t sum = 0;
+    int32_t sum = -int32_t(m_startTime);
     do {
         const int bar = m_firstBar + count;
         if (bar >= m_score->GetBarCount() - 1)

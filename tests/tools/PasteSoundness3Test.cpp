@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,4 +140,23 @@ TEST_F(PasteSoundness3, MusicPastedIntoAFullerVoiceStaysBeforeWhatFollowsIt)
         if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == 0)
             pitches.push_back(item->As<CRawNote>().GetHead(0).pitch);
     EXPECT_EQ(pitches, (std::vector<int>{67, 67, 67, 67, 60, 60}));
+}
+
+// A bar pasted from the middle of a bar reaches into the next one, where it replaces a note tied
+// on into the bar after: that bar loses the tie's end, and it is kept for undo (only the bars
+// the block would cover from the bar's start were, and undo left the restored tie without its
+// end). The soak's steps on the public piece.
+TEST_F(PasteSoundness3, APasteFromMidBarKeepsTheBarAfterItsLastForUndo)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/flying_scotsman.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const std::string pasted = "--cursor 2:4:1440 --answer '236 3=2 ok'" +
+                               Command(kCmdDeleteMeasure) + " --select 1-1:48-48" +
+                               Command(kCmdCopy) + " --cursor 4:40:960" + Command(kCmdPaste);
+    const Case kCases[] = {
+        {"undone", song, pasted + Command(kCmdUndo)},
+        {"undone and done again", song, pasted + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
 }
