@@ -1,5 +1,7 @@
 #include "editing/notes/AddDotTask.h"
 
+#include "foundation/Errors.h"
+#include "foundation/Messages.h"
 #include "model/EntrySwitches.h"
 #include "model/TrkBar.h"
 #include "notation/RawHead.h"
@@ -32,6 +34,13 @@ void CAddDotTask::EndVoice()
     gKeepStemDirections = 1;
     m_trkBar->DropUnfilledTuplets(m_voice);
     m_trkBar->Retime();
+    // Dotted notes can run a voice on past the latest time a bar holds: the dots are refused and
+    // the runner puts back what it saved.
+    if (m_trkBar->RunsPastLatestTime()) {
+        gKeepStemDirections = 0;
+        Beep();
+        RaiseError(kErrCancelled);
+    }
     if (gPreferences.autoBeam)
         m_trkBar->AutoBeam(m_voice, 0);
     m_trkBar->SetAccidentals();

@@ -1,7 +1,8 @@
 #pragma once
 // "Add Dot" (4004): one more augmentation dot on every selected note and rest, three dots
 // wrapping back to none. A dotted note plays its new length; each voice that changed is retimed,
-// beamed again (with automatic beaming on) and given its accidentals anew.
+// beamed again (with automatic beaming on) and given its accidentals anew. Dots that would run a
+// voice on past the latest time a bar holds are refused, and the score stays as it was.
 #include "editing/Cruise.h"
 #include "resources/CommandIds.h"
 

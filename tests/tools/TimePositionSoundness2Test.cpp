@@ -40,7 +40,8 @@ std::vector<int> ValueCodes(CZinDoc& doc, int track, int bar)
 } // namespace
 
 // Values so long that a voice would run on past the latest time a bar holds (32767 ticks) are
-// refused: the notes keep their values, and none is left at a time cut to that limit.
+// refused, longer values or dots: the notes keep their values, and none is left at a time cut to
+// that limit.
 TEST_F(TimePositionSoundness2, LongerValuesThatRunPastTheLatestTimeAreRefused)
 {
     std::string twentyQuarters = "--fill '0 0:";
@@ -57,6 +58,10 @@ TEST_F(TimePositionSoundness2, LongerValuesThatRunPastTheLatestTimeAreRefused)
         {"quarter notes and rests made whole", Path("piano.zin"), quartersAndRests + toWholes},
         {"twenty quarters made double whole notes", Path("piano.zin"),
          twentyQuarters + " --select 0-0:0-0" + Command(kCmdDurationFirst)},
+        {"fourteen whole notes dotted", Path("piano.zin"),
+         "--fill '0 0: n60/1 n62/1 n64/1 n65/1 n67/1 n69/1 n71/1 n72/1 n71/1 n69/1 n67/1 n65/1"
+         " n64/1 n62/1' --select 0-0:0-0" +
+             Command(kCmdAddDot)},
     };
     RunCases(kCases);
 
