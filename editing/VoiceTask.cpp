@@ -335,9 +335,11 @@ bool CVoiceTask::TakeGlissando(CBarItem& glissando, CTrkBar* holder, bool endMov
     CRawHead* other = holder->FindTieTarget(glissando, head, endMoves);
     CTrkBar* otherBar = gFoundTrkBar ? gFoundTrkBar : holder;
     bool goes = false;
+    // It goes along when the note at its other end moves too: selected, not held in its voice
+    // by a tuplet, with room in the new voice.
     if (other && other->IsNote()) {
         const auto& note = other->As<CRawNote>();
-        goes = (note.Rec().head.item.flags & kItemSelected) != 0 &&
+        goes = (note.Rec().head.item.flags & kItemSelected) != 0 && !note.IsInTuplet() &&
                CRawNote::IsHeadSelected(note.GetHead(head)) &&
                otherBar->IsRangeFree(m_value, note.Rec().head.item.time, int(note.GetDuration()));
     }

@@ -78,3 +78,24 @@ TEST_F(GlissLineSoundness, AGlissandoFromANoteStackedOnARestKeepsItsVoicesOrder)
     };
     RunCases(cases);
 }
+
+// Set to Voice on a bar where a glissando joins a note to a member of a tuplet: the member stays
+// in its tuplet's voice, so the glissando stays too and is taken away (it went along with the
+// moving note and ended on no head of its new voice).
+TEST_F(GlissLineSoundness, SetToVoiceTakesAwayAGlissandoToATupletsMember)
+{
+    const auto toMember = [](int glissando) {
+        return "--fill '0 0: n60 n62 n64 n65' --select 0-0:0-0:480-1920" + Command(kCmdTuplet) +
+               " --select 0-0:0-0:0-720" + Command(glissando) + " --select 0-0:0-0";
+    };
+    const Case kCases[] = {
+        {"wavy, to voice 2", Path("piano.zin"),
+         toMember(CGlissTask::kWavy) + Command(kCmdVoiceFirst + 1)},
+        {"straight, to voice 4", Path("piano.zin"),
+         toMember(CGlissTask::kStraight) + Command(kCmdVoiceFirst + 3)},
+        {"undone and done again", Path("piano.zin"),
+         toMember(CGlissTask::kWavy) + Command(kCmdVoiceFirst + 1) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
