@@ -2,6 +2,7 @@
 
 #include "editing/CommandIds.h"
 #include "editing/Select.h"
+#include "editing/TieOrder.h"
 #include "model/LiveItems.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -523,6 +524,9 @@ void CVoiceTask::EndVoice()
         // A rest the refill replaced may have stood under a beam that beaming keeps (a
         // tremolo's): the beam, marked when its rest went, is fitted to what it still holds.
         m_trkBar->RebeamMarked(0);
+        // Notes that came in after a note of the voice tied on into the next bar stand between
+        // the tie's notes now: that tie goes (a tie joins a note to the next one of its voice).
+        DropTiesOutOfOrder(*this, *m_score, *m_trkBar);
     }
     m_trkBar->InvalidateItems();
     AddTrkBarUpdateRect(*m_trkBar);

@@ -88,6 +88,27 @@ TEST_F(TieSoundness2, MoveToTrackKeepsEachVoicesTiedNotesTogether)
     EXPECT_EQ(tiedPairs, 2);
 }
 
+// Set to Voice brings notes into a voice after its last note, which is tied on into the next
+// bar: they stand between the tie's two notes, and the tie goes (it was left joining the note to
+// one past the next of its voice). The soak's steps on the public file: a paste and a merge leave
+// a lone note of voice 8 tied on from its bar, and Set to Voice 8 brings the bar's others to it.
+TEST_F(TieSoundness2, SetToVoiceTakesOffATieThatTheNotesItBringsStandIn)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string tiedOn = "--tool 903:2 --click 0:1:1680:-8 --select 0-0:1-2" +
+                               Command(kCmdCopy) +
+                               " --tool 903:14 --click 0:2:960:3 --select 0-0:1-1"
+                               " --answer '269 3=1 4=0 5=1 6=1 7=0 8=0 ok'" +
+                               Command(kCmdPasteSpecial) + " --select 0-0:2-3" +
+                               Command(kCmdMerge) + " --select 0-0:4-4" +
+                               Command(kCmdVoiceLast);
+    const Case kCases[] = {
+        {"to voice 8", scale, tiedOn},
+        {"undone and done again", scale, tiedOn + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
 // Rebar carries an arpeggio's chord, which holds a pitch twice on one line, over a barline: the
 // chord is tied on with one tie a line, which the heads of the line share (a tie for each head
 // left two on a line, and spacing the bar again moved only the first of them with the chord).
