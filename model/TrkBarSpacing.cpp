@@ -1227,14 +1227,26 @@ void CTrkBar::PlaceItems(int voice)
         });
 
         // Grace notes with no main note after them end the voice: from their time's place on,
-        // after the last note or rest, one step apart.
+        // after the last note or rest, one step apart. They keep inside the bar: where the room
+        // up to its end is short, the steps shrink to share it, and each still stands at a place
+        // of its own (at one place, a beam over two of them would reach over the others too).
         if (!graces.empty()) {
             const int step =
                 HeadOf(*graces.front()).IsBeamed() ? lineSpacing : lineSpacing + lineSpacing / 2;
-            int x = bar->PosToX(std::max(lastPlaced, bar->TimeToPos(graces.front()->Rec().time)));
+            const int from = std::max(lastPlaced, bar->TimeToPos(graces.front()->Rec().time));
+            int x = bar->PosToX(from);
+            const int needed = step * int(graces.size());
+            const int room = std::max(bar->PosToX(kPositions) - x, 0);
+            const auto fit = [&](int distance) {
+                return needed > room ? int(int64_t(distance) * room / needed) : distance;
+            };
+            int previous = from;
+            int after = int(graces.size()); // grace notes right of this one, and itself
             for (CBarItem* grace : graces) {
-                x += step;
-                const int position = std::min(bar->XToPos(x), kPositions);
+                x += fit(step);
+                const int position =
+                    std::min(std::max(bar->XToPos(x), previous + 1), kPositions - --after);
+                previous = position;
                 map.Record(*grace, position, v);
                 placedPlaces.push_back({grace->Rec().time, position});
                 grace->SetPosition(ToShort(position));

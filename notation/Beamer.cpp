@@ -865,14 +865,14 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
         }
         if (!item->IsNoteOrRest())
             continue;
-        auto& head = item->As<CRawHead>();
-        if ((head.Rec().rhythm & kRhythmBeamCarry) == 0) {
+        CRawHead* head = &item->As<CRawHead>();
+        if ((head->Rec().rhythm & kRhythmBeamCarry) == 0) {
             // A beam that began before the range and reaches over this note ends before it: the
             // range beams the note afresh, and a span left over it (beamed or not: a note entered
             // under the beam is not yet) would put it under two beams. The notes after it leave
             // the beam too and are beamed afresh with the range, which reaches to the beam's last
             // note of this bar.
-            CBeam* spanning = trkBar->FindBeamOf(head);
+            CBeam* spanning = trkBar->FindBeamOf(*head);
             if (spanning && gFoundTrkBar == trkBar && !spanning->IsTremolo() &&
                 spanning->Rec().primary.startPos < item->Rec().position) {
                 const TBeamSegment& primary = spanning->Rec().primary;
@@ -882,16 +882,22 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 EndBeamBefore(*spanning, *trkBar, *item);
                 rebuildIn(spanning, trkBar, 3);
                 restart();
-            } else if (!head.IsBeamed()) {
+                // The beam rebuilt in this block may have grown or shrunk and moved the records
+                // after it: the note is read again at its place in the run.
+                item = records.At(n);
+                if (!item || item->IsEnd())
+                    break;
+                head = &item->As<CRawHead>();
+            } else if (!head->IsBeamed()) {
                 // A beam of an earlier bar that reaches over the note without holding it ends
                 // at its own bar's line, as when a note it holds here is beamed afresh.
-                const int kind = head.IsGrace() ? 1 : 0;
+                const int kind = head->IsGrace() ? 1 : 0;
                 if (!beamsIntoKnown[kind]) {
                     CollectBeamsInto(*trkBar, voice, kind == 1, beamsInto[kind],
                                      ClearWalk(voice, kind == 1));
                     beamsIntoKnown[kind] = true;
                 }
-                if (const TBeamInto* into = BeamOver(beamsInto[kind].rhythm, barIndex, head)) {
+                if (const TBeamInto* into = BeamOver(beamsInto[kind].rhythm, barIndex, *head)) {
                     CBeam* over = into->beam;
                     CTrkBar* holder = into->holder;
                     PrepareLinkedStore(holder);
@@ -902,17 +908,17 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
                 }
             }
         }
-        if (!head.IsBeamed())
+        if (!head->IsBeamed())
             continue;
-        CBeam* beam = trkBar->FindBeamOf(head);
+        CBeam* beam = trkBar->FindBeamOf(*head);
         CTrkBar* holder = gFoundTrkBar;
         if (beam && beam->IsTremolo())
             continue;
-        if (head.Rec().rhythm & kRhythmBeamCarry) {
+        if (head->Rec().rhythm & kRhythmBeamCarry) {
             // A beam of an earlier bar ends at that bar's line: its notes in this bar are beamed
             // afresh here, and those of the bars between leave it too. (Rebuilt without the
             // note, a manual beam would take it back: it holds every note it covers.)
-            head.Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
+            head->Rec().rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
             if (beam && holder) {
                 PrepareLinkedStore(holder);
                 ReleaseLaterBars(*beam, *holder);
@@ -923,7 +929,7 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
             }
             continue;
         }
-        head.SetBeamed(false);
+        head->SetBeamed(false);
         if (beam && holder) {
             if (!rebuildIn(beam, holder, 3))
                 return false;

@@ -39,15 +39,28 @@ protected:
 
 // A beam made by hand from the middle of bar 0 into bar 2; a note entered in bar 0 beams its beat
 // group afresh by the meter. The beam by hand ends before the group instead of staying over the
-// notes the new beam takes.
+// notes the new beam takes. Ending it shortens the beam's record, which stands before the notes
+// in the bar: the note beamed afresh is read again at its new place, not through its old address,
+// which then lay over the next record's bytes (unbeaming it there broke the run of records, and
+// saving the score never ended).
 TEST_F(BeamSoundness3, EntryBeamsTheGroupOutOfABeamMadeByHand)
 {
     const std::string karaoke = Midi("test-karaoke-kar.mid");
     const std::string byHand = " --select 0-0:0-2:720-240" + Command(kCmdBeamManually);
+    // The bass staff alone, its first bar overfull, under a beam by hand over four bars.
+    const std::string overfull =
+        Enter(5, "0:0:480:1/ctrl") + Enter(2, "1:0:480:-3") + " --tool " +
+        std::to_string(kToolIdSelect) + ":0 --click 0:3:0:2" + Command(kCmdDeleteTrack) +
+        Enter(12, "0:0:1680:-5") + Enter(14, "0:0:480:-1/ctrl") + Enter(3, "0:0:1440:-8") +
+        " --select 0-0:0-1" + Command(kCmdTremoloEighths) + Enter(3, "0:0:480:-7") +
+        Enter(6, "0:1:0:-7") + Enter(2, "0:2:0:0") + Enter(5, "0:3:480:4") + " --select 0-0:0-3" +
+        Command(kCmdBeamManually);
     const Case cases[] = {
         {"a head added to a chord under the beam", karaoke, byHand + Enter(6, "0:0:960:-7")},
         {"a note entered under the beam, which begins at a rest", karaoke,
          Enter(15, "0:0:480:-5") + Enter(6, "0:0:240:-2") + byHand + Enter(6, "0:0:960:-7")},
+        {"a note entered under a beam over four bars, the first overfull", Path("piano.zin"),
+         overfull + Enter(5, "0:0:1680:-1")},
     };
     RunCases(cases);
 }

@@ -88,7 +88,8 @@ class EditSoundnessSteps : public EditSoundnessFixture, public ::testing::WithPa
 // over the same notes takes the old one's place; a glissando ending on a grace note at the bar's
 // start keeps its end when the notes move; a head taken back to its own staff takes its
 // glissando's end along; Rebar keeps a note whose head sounds after its time before the next
-// note or rest of its voice.
+// note or rest of its voice; grace notes that end a voice keep places of their own inside the bar,
+// however many (at one place, a tremolo beam over two of them lay over them all).
 TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
 {
     struct Case
@@ -153,6 +154,11 @@ TEST_P(EditSoundnessSteps, StepsThatOnceBrokeARuleLeaveTheScoreSound)
         {"a bar of notes made grace notes, a head added to one",
          "--fill '0 0: n64/4 n62/4 n60/4 n62/4 n64/4 n64/4 n64/2' --select 0-0:0-0" +
              Command(CGraceTask::kMenuCommand) + " --tool 903:6 --click 0:0:1440:9"},
+        {"a bar of thirty-seconds made grace notes, then tremolo pairs",
+         "--fill '0 0: n60/6 n62/6 n64/6 n65/6 n67/6 n69/6 n71/6 n72/6 n60/6 n62/6 n64/6 "
+         "n65/6 n67/6 n69/6 n71/6 n72/6 n60/6 n62/6 n64/6 n65/6 n67/6 n69/6 n71/6 n72/6 n60/6 "
+         "n62/6 n64/6 n65/6 n67/6 n69/6 n71/6 n72/6' --select 0-0:0-0" +
+             Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" + Command(kCmdTremoloEighths)},
         {"a tuplet over one note of a beam",
          "--fill '0 0: n60/4 n62/4 n64/4 n65/4 r/2' --select 0-0:0-0" + Command(kCmdBeamByMeter) +
              " --select 0-0:0-0:0-240" + Command(kCmdTuplet)},
