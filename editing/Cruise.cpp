@@ -256,6 +256,9 @@ void CCruise::DeselectRange()
     selection.SetTabNoteCount(0);
     selection.SetChordSymbolCount(0);
     selection.SetBeamCount(0);
+    // Nothing is selected now, so the block is the empty one too: a block left over would widen
+    // the next selection to the tracks and bars of this one.
+    selection.Range() = TSelectRange::Empty();
 }
 
 void CCruise::KeepEarlierBeam(CBarItem& beam, CTrkBar& holder)

@@ -46,7 +46,8 @@ public:
     // notes it is tied from and tied to selected as well (kept for undo, redrawn), and the block
     // widens to the bars they lie in.
     void SelectTieChains();
-    // Deselects every live selected item of the block and zeroes the selection's counters.
+    // Deselects every live selected item of the block and empties the selection (its counters
+    // and its block).
     void DeselectRange();
 
     int32_t GetValue() const { return m_value; }

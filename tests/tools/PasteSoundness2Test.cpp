@@ -3,8 +3,10 @@
 // it (the score checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddSlurTask.h"
+#include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
 #include "editing/ToolState.h"
+#include "editing/notes/GlissTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
@@ -95,4 +97,33 @@ TEST_F(PasteSoundness2, NotesPastASourceBarsMeterComeBeforeTheNextBarsMusic)
     EXPECT_EQ(VoiceNotes(*doc, 0, 2), second);
     EXPECT_EQ(VoiceNotes(*doc, 0, 3), third);
     EXPECT_EQ(VoiceNotes(*doc, 0, 4), fourth);
+}
+
+// A glissando drawn on the other staff leaves nothing selected, and once left its bars as the
+// selection's block: the next selection took them in, and a copy of two voices whose block ended
+// on that staff (which gave nothing) came out as one of a single voice. Paste then cleared only
+// the first voice and put the second among the notes already there, after a tie of theirs.
+TEST_F(PasteSoundness2, PasteAfterAGlissandoClearsEveryVoiceItPastes)
+{
+    const std::string twoVoices =
+        "--fill '0 0: n72 n72 n72 n72 v1 n60 n62 n64 n65' --fill '0 1: n67/2 n69/2 v1 n55/2 n55/2'"
+        " --select 0-0:1-1" +
+        Command(CAddTieTask::kTie) + " --fill '1 0: n48 n50 n52 n53' --select 1-1:0-0" +
+        Command(CGlissTask::kStraight);
+    const std::string copied =
+        twoVoices + " --select 0-0:0-0" + Command(kCmdCopy) + " --cursor 0:1:0" + Command(kCmdPaste);
+    const Case kCases[] = {
+        {"the bar copied and pasted on the next", Path("piano.zin"), copied},
+        {"the bar cut and pasted on the next", Path("piano.zin"),
+         twoVoices + " --select 0-0:0-0" + Command(kCmdCut) + " --cursor 0:1:0" +
+             Command(kCmdPaste)},
+        {"undone and done again", Path("piano.zin"),
+         copied + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(copied);
+    ASSERT_TRUE(doc);
+    const std::vector<TVoiceNote> lower = {{0, 60}, {480, 62}, {960, 64}, {1440, 65}};
+    EXPECT_EQ(VoiceNotes(*doc, 0, 1, 1), lower);
 }
