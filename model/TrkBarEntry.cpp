@@ -299,8 +299,22 @@ CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
     copy.SetDots(dotted ? 1 : 0);
     const int time = note.Rec().head.item.time + part;
     copy.Rec().head.item.time = NarrowTime(time);
-    copy.Rec().head.item.position = static_cast<int16_t>(
-        std::max<int>(PositionOfTime(trkBar, time), note.Rec().head.item.position + 1));
+    // Timing walks the items by their places: the second part stands after the first and before
+    // the next note or rest of the voice (or a grace note of it), wherever the bar's beat chart
+    // (of the music it held before, while a bar is filled again) puts its time.
+    const int16_t firstTime = note.Rec().head.item.time;
+    const int firstPosition = note.Rec().head.item.position;
+    int nextPosition = INT_MAX;
+    ForEachLive(trkBar, [&](CBarItem& other) {
+        if (&other != first && &other != first->GetNext() && other.IsNoteOrRest() &&
+            other.GetVoice() == first->GetVoice() && other.Rec().time > firstTime)
+            nextPosition = std::min<int>(nextPosition, other.Rec().position);
+        return true;
+    });
+    const int after = firstPosition + 1;
+    const int before = nextPosition == INT_MAX ? INT_MAX : std::max(after, nextPosition - 1);
+    copy.Rec().head.item.position =
+        static_cast<int16_t>(std::clamp(PositionOfTime(trkBar, time), after, before));
     copy.SetBeamed(false);
     copy.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
     DropCurveMarks(copy);

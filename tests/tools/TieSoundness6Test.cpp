@@ -77,3 +77,20 @@ TEST_F(TieSoundness6, RebarTakesAwayATieInFromTheLeftWhoseNoteNoLongerStartsItsV
     };
     RunCases(kCases);
 }
+
+// A whole note poured over the new barline leaves five sixteenths for the next bar, which no one
+// value holds: they become a quarter tied to a sixteenth. The sixteenth's place came from the bar's
+// spacing of its old music (eight sixteenths first), right of the next note poured in, so the
+// timing pass put that note between the tied parts. Each part stands before the next note.
+TEST_F(TieSoundness6, RebarKeepsTheTiedPartsOfANoteBeforeTheNextNoteOfItsVoice)
+{
+    const std::string poured = "--fill '0 0: r r/5 n60/1'"
+                               " --fill '0 1: n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n64/2'" +
+                               Rebar();
+    const Case kCases[] = {
+        {"a remainder of two values", Path("piano.zin"), poured},
+        {"undone and done again", Path("piano.zin"),
+         poured + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
