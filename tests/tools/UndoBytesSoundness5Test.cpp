@@ -82,6 +82,22 @@ TEST_F(UndoBytesSoundness5, DrawingAMusicSymbolLeavesItsRecordAlone)
     ExpectBytesBack(kCases);
 }
 
+// A symbol placed at a note's time goes before the note in its track-bar, where retiming the bar
+// puts it: it went after the note, and Justify on another staff of the bar, which retimes every
+// staff of the bar to measure its columns, moved it in a track-bar the task had not kept.
+TEST_F(UndoBytesSoundness5, ASymbolPlacedAtANotesTimeKeepsItsTrackBarInOrder)
+{
+    const std::string music =
+        "--fill '0 1: n60/4 n62/4 n64/4 n65/4' --fill '1 1: n48/2 n50/2' --tool ";
+    const std::string justified = "--tool 900:0 --click 1:1:0:-2" + Command(kCmdJustify);
+    const UndoCase kCases[] = {
+        {"an ornament", "", music + "906:0 --click 0:1:0:2", justified, 1},
+        {"an articulation", "", music + "908:3 --click 0:1:0:2", justified, 1},
+        {"a guitar sign", "", music + "918:6 --click 0:1:0:2", justified, 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
 // Notes to Rests builds the beams of the notes again, and a beam that reaches later bars takes
 // its mark off the notes there it no longer joins: those bars are kept for undo (a tremolo beam
 // over four bars left a rest in its last bar unbeamed after undo).
