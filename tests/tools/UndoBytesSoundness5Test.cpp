@@ -7,6 +7,7 @@
 #include "editing/CommandIds.h"
 #include "editing/JumperTask.h"
 #include "editing/MultiBarTask.h"
+#include "editing/NotateAsTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RecalcLayoutTask.h"
 #include "editing/notes/AddOttavaTask.h"
@@ -204,6 +205,29 @@ TEST_F(UndoBytesSoundness5, ARespelledNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiti
     const UndoCase kCases[] = {
         {"quarters in the first track's bars 1-2", song, respelled,
          "--select 0-0:1-2" + Command(kCmdDurationFirst + 4), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A new value rebeams the beams of its bar that wait for layout, in every track, and a beam
+// reaching the next bar sets its notes there too (it took the layout mark off the note it ends
+// on): those later bars are kept for undo. Notate As on the bar of a beam's last note leaves the
+// beam, held by the bar before, waiting.
+TEST_F(UndoBytesSoundness5, ANewValueKeepsTheLaterBarsOfTheBeamsItLaysOut)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/careless_perc_redfarn.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const std::string track = " --answer 303 5=1 9=1 ok" + Command(kCmdInsertTrack);
+    const std::string waiting =
+        "--select 4-4:4-4 --tool 900:0 --click 0:5:960:7" + track + " --select 2-4:0-3" +
+        Command(kCmdTremoloEighths + 2) + " --tool 915:7 --click 0:15:960:-6 --cursor 1:0:0" +
+        track + " --tool 900:0 --click 2:1:0:-5 --answer 238 scroll:14=3 9=1 ok" +
+        Command(kCmdSetKey) + " --select 6-6:3-3" + Command(CNotateAsTask::kReducedRests) +
+        " --tool 900:0 --click 4:3:1200:6";
+    const UndoCase kCases[] = {
+        {"quarters in another track of the beam's first bar", song, waiting,
+         "--select 9-9:2-2:480-1920" + Command(kCmdDurationFirst + 3), 1},
     };
     ExpectBytesBack(kCases);
 }
