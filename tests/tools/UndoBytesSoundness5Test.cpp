@@ -155,6 +155,23 @@ TEST_F(UndoBytesSoundness5, ATaskOnANoteOfABeamKeepsEveryBarOfTheBeam)
     ExpectBytesBack(kCases);
 }
 
+// A bar spaced anew moves the lines of a beam held by an earlier bar that lie in it, start and
+// end, and that bar is kept for undo before the first of them moves: it was kept only when an end
+// moved, after the start of that line had moved, so undo left the start where the new note put it.
+TEST_F(UndoBytesSoundness5, ABeamsLineInALaterBarGoesBackWhole)
+{
+    const std::string eighths = "n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4'";
+    const std::string sixteenths = "n60/4 n62/5 n64/5 n65/4 n67/4 n69/4 n71/4 n72/4 n74/4'";
+    const std::string beamed = "--fill '0 1: " + eighths + " --fill '0 2: " + eighths +
+                               " --fill '0 3: " + sixteenths + " --fill '0 4: " + eighths +
+                               " --select 0-0:1-4:960-960" + Command(kCmdBeamManually);
+    const UndoCase kCases[] = {
+        {"a sixteenth in the other staff", "", beamed, "--tool 903:6 --click 1:3:360:-2", 1},
+        {"a thirty-second in the other staff", "", beamed, "--tool 903:7 --click 1:3:120:-2", 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
 // A click on an octave line that does not move it changes nothing: it held a part that reaches its
 // bar's end back from that end, in a bar no task keeps, and the next task's undo left it there.
 TEST_F(UndoBytesSoundness5, AClickOnAnOctaveLineLeavesItsPartsAlone)
