@@ -99,6 +99,22 @@ TEST_F(UndoBytesSoundness5, ASymbolPlacedAtANotesTimeKeepsItsTrackBarInOrder)
     ExpectBytesBack(kCases);
 }
 
+// Justify spaces its bars, and spacing a bar retimes every track-bar of it to measure its columns:
+// the bars are kept in every track, not only in the tracks of the selection (a new key signature
+// stood after the note of its time in the staff above, and Justify from the staff below put it
+// before the note in a track-bar it had not kept).
+TEST_F(UndoBytesSoundness5, JustifyKeepsEveryTrackOfItsBars)
+{
+    const UndoCase kCases[] = {
+        {"a key signature in the staff above", "",
+         "--fill '0 1: n60/2 n62/2' --fill '1 1: n48/2 n50/2' --cursor 0:1:0"
+         " --answer 238 scroll:14=14 8=1 ok" +
+             Command(kCmdSetKey),
+         "--tool 900:0 --click 1:1:0:-2" + Command(kCmdJustify), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
 // Notes to Rests builds the beams of the notes again, and a beam that reaches later bars takes
 // its mark off the notes there it no longer joins: those bars are kept for undo (a tremolo beam
 // over four bars left a rest in its last bar unbeamed after undo).
