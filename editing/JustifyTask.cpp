@@ -57,7 +57,9 @@ void CJustifyTask::Execute()
 {
     m_range.lastBar = std::min<int16_t>(m_range.lastBar, int16_t(m_score->GetBarCount() - 1));
     m_range.lastTrack = std::min<int16_t>(m_range.lastTrack, int16_t(m_score->GetTrackCount() - 1));
-    if (!SaveRange(m_range.firstTrack, m_range.firstBar, m_range.lastTrack, m_range.lastBar))
+    // Spacing a bar retimes every track-bar of it to measure its columns, whatever the tracks
+    // spaced: the bars are kept for undo in every track.
+    if (!SaveRange(0, m_range.firstBar, int16_t(m_score->GetTrackCount() - 1), m_range.lastBar))
         FreeSaved();
     BeginBusyCursor(true);
     ForEachTrack();

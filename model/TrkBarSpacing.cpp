@@ -531,8 +531,12 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
         const bool grace = beam.IsGraceBeam();
         for (int n = 0; n < segments; ++n) {
             TBeamSegment& segment = beam.Segment(n);
-            if (holderBar + segment.startBar == placedBar)
-                segment.startPos = map.MapBeamEnd(segment.startPos, voice, grace, true);
+            if (holderBar + segment.startBar == placedBar) {
+                const int16_t start = map.MapBeamEnd(segment.startPos, voice, grace, true);
+                if (start != segment.startPos)
+                    keepHolder();
+                segment.startPos = start;
+            }
             if (holderBar + segment.endBar == placedBar) {
                 const int16_t end = map.MapBeamEnd(segment.endPos, voice, grace, false);
                 if (end != segment.endPos)

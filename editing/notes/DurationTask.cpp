@@ -11,6 +11,7 @@
 #include "model/ItemRecord.h"
 #include "model/ItemRefList.h"
 #include "model/KindRegistry.h"
+#include "model/LiveItems.h"
 #include "model/TrkBar.h"
 #include "model/ZinDoc.h"
 #include "notation/Beam.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,6 +233,7 @@ void CDurationTask::EndVoice()
     // becomes one of its members: a tuplet its members then no longer fill goes too, and the
     // voice is beamed once more without it.
     for (bool again = true; again;) {
+        KeepBarsOfMarkedBeams();
         m_bar->RebeamTracks(0);
         if (gPreferences.autoBeam && m_value != kToRest) {
             // The voice is beamed on the times its new values give, with its records in their
@@ -253,6 +257,24 @@ void CDurationTask::EndVoice()
     // reorder notes that shared a time: a tie passed over by them goes.
     DropTiesOutOfOrder(*this, *m_score, *m_trkBar);
     DropTiesOverSilence();
+}
+
+void CDurationTask::KeepBarsOfMarkedBeams()
+{
+    std::vector<std::pair<int16_t, int16_t>> reached; // a track and the last bar its beam reaches
+    const int16_t bar = m_bar->GetIndex();
+    for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
+        ForEachLiveItem(m_score->GetTrkBar(t, bar), [&](CBarItem& item) {
+            if (item.IsBeam() && (item.Rec().workFlags & kWorkRelayout) != 0 &&
+                item.GetBarSpan() > 0)
+                reached.emplace_back(
+                    t, int16_t(std::min(bar + item.GetBarSpan(), m_score->GetBarCount() - 1)));
+            return false;
+        });
+    for (const auto& [track, last] : reached)
+        for (int16_t b = int16_t(bar + 1); b <= last; ++b)
+            SaveTrackBar(track, b); // out of memory: the task ends without undo
+    m_trkBar->MakeCurrent();
 }
 
 void CDurationTask::DropTiesOverSilence()

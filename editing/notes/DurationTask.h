@@ -36,6 +36,9 @@ private:
     // Takes away the ties from the voice's last note into the next bar when the note no longer
     // reaches the barline (the next bar kept for undo).
     void DropTiesOverSilence();
+    // Keeps for undo the later bars that the beams of the bar marked for layout reach, in every
+    // track: rebeaming the bar lays those beams out, and they set their notes there too.
+    void KeepBarsOfMarkedBeams();
 
     int16_t m_index = -1;
     uint8_t m_dots = 0;

@@ -40,6 +40,28 @@ constexpr int16_t kDoubleRepeatX = 120; // layout units right of the end barline
 constexpr int16_t kBarMiddle = 512;     // 1/1024 of the bar
 constexpr int16_t kBarEnd = 1023;
 
+// The run is kept in time order, and at one time in the order CompareSameTimeItems gives (the
+// signs before the notes they stand at): the record just put after every record of its time
+// moves before the first of them that the order puts after it. A run out of that order is put
+// in it by the next retiming of its bar, which may belong to a task that does not keep the bar.
+CBarItem* MoveToSameTimeOrder(CTrkBar& trkBar, CBarItem& inserted)
+{
+    unsigned char* data = trkBar.Items().GetData();
+    const int32_t at = int32_t(inserted.Bytes() - data);
+    int32_t place = 0;
+    while (place < at) {
+        auto* item = reinterpret_cast<CBarItem*>(data + place);
+        if (!item->IsDeleted() && item->Rec().time == inserted.Rec().time &&
+            CompareSameTimeItems(*item, inserted))
+            break;
+        place += item->Header().length;
+    }
+    if (place >= at)
+        return &inserted;
+    std::rotate(data + place, data + at, data + at + inserted.Header().length);
+    return reinterpret_cast<CBarItem*>(data + place);
+}
+
 } // namespace
 
 void CSymbolTool::CreateItem()
@@ -126,6 +148,8 @@ CBarItem* CSymbolTool::CommitItem()
     m_trkBar->MakeCurrent();
     KeepVoiceOrder(m_trkBar, m_trkBar->GetBar(), *m_created, false);
     CBarItem* inserted = m_trkBar->InsertItemCopy(*m_created);
+    if (inserted)
+        inserted = MoveToSameTimeOrder(*m_trkBar, *inserted);
     m_created = inserted ? &inserted->As<CSymbol>() : nullptr;
     if (!inserted)
         return nullptr;

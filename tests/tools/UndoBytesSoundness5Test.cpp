@@ -7,6 +7,7 @@
 #include "editing/CommandIds.h"
 #include "editing/JumperTask.h"
 #include "editing/MultiBarTask.h"
+#include "editing/NotateAsTask.h"
 #include "editing/PageLayoutTask.h"
 #include "editing/RecalcLayoutTask.h"
 #include "editing/notes/AddOttavaTask.h"
@@ -82,6 +83,38 @@ TEST_F(UndoBytesSoundness5, DrawingAMusicSymbolLeavesItsRecordAlone)
     ExpectBytesBack(kCases);
 }
 
+// A symbol placed at a note's time goes before the note in its track-bar, where retiming the bar
+// puts it: it went after the note, and Justify on another staff of the bar, which retimes every
+// staff of the bar to measure its columns, moved it in a track-bar the task had not kept.
+TEST_F(UndoBytesSoundness5, ASymbolPlacedAtANotesTimeKeepsItsTrackBarInOrder)
+{
+    const std::string music =
+        "--fill '0 1: n60/4 n62/4 n64/4 n65/4' --fill '1 1: n48/2 n50/2' --tool ";
+    const std::string justified = "--tool 900:0 --click 1:1:0:-2" + Command(kCmdJustify);
+    const UndoCase kCases[] = {
+        {"an ornament", "", music + "906:0 --click 0:1:0:2", justified, 1},
+        {"an articulation", "", music + "908:3 --click 0:1:0:2", justified, 1},
+        {"a guitar sign", "", music + "918:6 --click 0:1:0:2", justified, 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// Justify spaces its bars, and spacing a bar retimes every track-bar of it to measure its columns:
+// the bars are kept in every track, not only in the tracks of the selection (a new key signature
+// stood after the note of its time in the staff above, and Justify from the staff below put it
+// before the note in a track-bar it had not kept).
+TEST_F(UndoBytesSoundness5, JustifyKeepsEveryTrackOfItsBars)
+{
+    const UndoCase kCases[] = {
+        {"a key signature in the staff above", "",
+         "--fill '0 1: n60/2 n62/2' --fill '1 1: n48/2 n50/2' --cursor 0:1:0"
+         " --answer 238 scroll:14=14 8=1 ok" +
+             Command(kCmdSetKey),
+         "--tool 900:0 --click 1:1:0:-2" + Command(kCmdJustify), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
 // Notes to Rests builds the beams of the notes again, and a beam that reaches later bars takes
 // its mark off the notes there it no longer joins: those bars are kept for undo (a tremolo beam
 // over four bars left a rest in its last bar unbeamed after undo).
@@ -138,6 +171,23 @@ TEST_F(UndoBytesSoundness5, ATaskOnANoteOfABeamKeepsEveryBarOfTheBeam)
     ExpectBytesBack(kCases);
 }
 
+// A bar spaced anew moves the lines of a beam held by an earlier bar that lie in it, start and
+// end, and that bar is kept for undo before the first of them moves: it was kept only when an end
+// moved, after the start of that line had moved, so undo left the start where the new note put it.
+TEST_F(UndoBytesSoundness5, ABeamsLineInALaterBarGoesBackWhole)
+{
+    const std::string eighths = "n60/4 n62/4 n64/4 n65/4 n67/4 n69/4 n71/4 n72/4'";
+    const std::string sixteenths = "n60/4 n62/5 n64/5 n65/4 n67/4 n69/4 n71/4 n72/4 n74/4'";
+    const std::string beamed = "--fill '0 1: " + eighths + " --fill '0 2: " + eighths +
+                               " --fill '0 3: " + sixteenths + " --fill '0 4: " + eighths +
+                               " --select 0-0:1-4:960-960" + Command(kCmdBeamManually);
+    const UndoCase kCases[] = {
+        {"a sixteenth in the other staff", "", beamed, "--tool 903:6 --click 1:3:360:-2", 1},
+        {"a thirty-second in the other staff", "", beamed, "--tool 903:7 --click 1:3:120:-2", 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
 // A click on an octave line that does not move it changes nothing: it held a part that reaches its
 // bar's end back from that end, in a bar no task keeps, and the next task's undo left it there.
 TEST_F(UndoBytesSoundness5, AClickOnAnOctaveLineLeavesItsPartsAlone)
@@ -188,6 +238,29 @@ TEST_F(UndoBytesSoundness5, ARespelledNoteOfAnEarlierBarsBeamLeavesNoLayoutWaiti
     const UndoCase kCases[] = {
         {"quarters in the first track's bars 1-2", song, respelled,
          "--select 0-0:1-2" + Command(kCmdDurationFirst + 4), 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A new value rebeams the beams of its bar that wait for layout, in every track, and a beam
+// reaching the next bar sets its notes there too (it took the layout mark off the note it ends
+// on): those later bars are kept for undo. Notate As on the bar of a beam's last note leaves the
+// beam, held by the bar before, waiting.
+TEST_F(UndoBytesSoundness5, ANewValueKeepsTheLaterBarsOfTheBeamsItLaysOut)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/careless_perc_redfarn.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const std::string track = " --answer 303 5=1 9=1 ok" + Command(kCmdInsertTrack);
+    const std::string waiting =
+        "--select 4-4:4-4 --tool 900:0 --click 0:5:960:7" + track + " --select 2-4:0-3" +
+        Command(kCmdTremoloEighths + 2) + " --tool 915:7 --click 0:15:960:-6 --cursor 1:0:0" +
+        track + " --tool 900:0 --click 2:1:0:-5 --answer 238 scroll:14=3 9=1 ok" +
+        Command(kCmdSetKey) + " --select 6-6:3-3" + Command(CNotateAsTask::kReducedRests) +
+        " --tool 900:0 --click 4:3:1200:6";
+    const UndoCase kCases[] = {
+        {"quarters in another track of the beam's first bar", song, waiting,
+         "--select 9-9:2-2:480-1920" + Command(kCmdDurationFirst + 3), 1},
     };
     ExpectBytesBack(kCases);
 }
