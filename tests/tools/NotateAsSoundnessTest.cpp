@@ -168,6 +168,34 @@ TEST_F(NotateAsSoundness, SplitAndJoinedNotesKeepTheirMarksInOrder)
     RunCases(cases);
 }
 
+// Single Note on a note whose tie runs on past the next note (a tie made on a lone note leaves
+// the bar) and that next note of another pitch: the joined note keeps the tie that runs on (its
+// head lost the tie's start, the tie stayed), and a tie on from the second note's pitch, which
+// the joined note lacks, goes with its end mark (it was moved to a head that is not there).
+TEST_F(NotateAsSoundness, SingleNoteKeepsATieThatRunsPastTheNextNote)
+{
+    const std::string runsOn = "--fill '0 0: n64 n60 n62 n62' --select 0-0:0-0:480-960" +
+                               Command(CAddTieTask::kTie);
+    const std::string single = " --select 0-0:0-0:480-1440" + Command(CNotateAsTask::kSingleNote);
+    const Case cases[] = {
+        {"a tie off the bar over a note of another pitch", Path("piano.zin"), runsOn + single},
+        {"and that note tied on", Path("piano.zin"),
+         runsOn + " --select 0-0:0-0:960-1441" + Command(CAddTieTask::kTie) + single},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(runsOn + single);
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> notes; // time * 10 + whether the first head starts a tie
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            notes.push_back(item->Rec().time * 10 +
+                            ((item->As<CRawNote>().GetHead(0).ties & kHeadTieStart) ? 1 : 0));
+    EXPECT_EQ(notes, (std::vector<int>{0, 4801, 14400}));
+}
+
 // Swing eighths on a triplet quarter and eighth: the two become eighths at the beat and the half
 // beat, and their tuplet goes with their ratio (it stayed over the two, which were no longer its
 // members).
