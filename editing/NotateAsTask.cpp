@@ -105,7 +105,9 @@ int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBa
     const int spaced = bar.TimeToPos(time);
     if (spaced > lower && spaced < upper)
         return int16_t(spaced);
-    return int16_t(upper > lower ? lower + (upper - lower + 1) / 2 : lower);
+    // Otherwise the middle of the room; with no room, the item shares the place of what it must
+    // follow (at one place marks stand before notes: it cannot take a later mark's place).
+    return int16_t(upper > lower + 1 ? lower + (upper - lower) / 2 : lower);
 }
 
 } // namespace
