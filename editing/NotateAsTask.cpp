@@ -105,7 +105,9 @@ int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBa
     const int spaced = bar.TimeToPos(time);
     if (spaced > lower && spaced < upper)
         return int16_t(spaced);
-    return int16_t(upper > lower ? lower + (upper - lower + 1) / 2 : lower);
+    // Otherwise the middle of the room; with no room, the item shares the place of what it must
+    // follow (at one place marks stand before notes: it cannot take a later mark's place).
+    return int16_t(upper > lower + 1 ? lower + (upper - lower) / 2 : lower);
 }
 
 } // namespace
@@ -791,14 +793,17 @@ bool CNotateAsTask::MergeTiedPair(CRawNote& first, CRawNote& second)
     CRawNote* previous = m_trkBar->GetTiedPrevious(first, head);
     if (previous && (gFoundTrkBar != m_trkBar || previous->IsDeleted()))
         previous = nullptr;
-    std::vector<CBarItem*> onward;
+    const auto sameHead = [](const THeadRec& a, const THeadRec& b) {
+        return a.pitch == b.pitch && a.line == b.line;
+    };
+    std::vector<std::pair<CBarItem*, THeadRec>> onward;
     std::vector<THeadRec> secondHeads;
     for (int h = 0; h < second.GetHeadCount(); ++h) {
         THeadRec later = second.GetHead(h);
         secondHeads.push_back(later);
         CBarItem* tie = m_trkBar->FindTieFrom(second, h);
         if (tie && gFoundTrkBar == m_trkBar)
-            onward.push_back(tie);
+            onward.emplace_back(tie, later);
         // Without its tie-start bit the head's tie out stays when the note goes.
         later.ties &= uint8_t(~kHeadTieStart);
         second.SetHead(h, later);
@@ -809,17 +814,39 @@ bool CNotateAsTask::MergeTiedPair(CRawNote& first, CRawNote& second)
         return false;
     }
     CRawNote& kept = first.IsDeleted() && previous ? *previous : first;
-    for (CBarItem* tie : onward) {
-        tie->Rec().position = kept.Rec().head.item.position;
-        tie->Rec().time = kept.Rec().head.item.time;
-    }
+    // A head of the first note whose pitch the second lacks is not tied to it: its tie runs on
+    // past the second (off the bar) and stays with the head.
+    const auto secondHas = [&](const THeadRec& head) {
+        return std::any_of(secondHeads.begin(), secondHeads.end(),
+                           [&](const THeadRec& other) { return sameHead(other, head); });
+    };
     for (int h = 0; h < kept.GetHeadCount(); ++h) {
         THeadRec head = kept.GetHead(h);
-        head.ties &= uint8_t(~kHeadTieStart);
+        if (&kept != &first || secondHas(head))
+            head.ties &= uint8_t(~kHeadTieStart);
         for (const THeadRec& other : secondHeads)
-            if (other.pitch == head.pitch && other.line == head.line)
+            if (sameHead(other, head))
                 head.ties |= uint8_t(other.ties & kHeadTieStart);
         kept.SetHead(h, head);
+    }
+    // The ties out of the second note leave the note that stays from its head of their pitch; one
+    // from a pitch it has not goes (its end note, maybe in the next bar, kept for undo first).
+    for (const auto& [tie, from] : onward) {
+        bool held = false;
+        for (int h = 0; h < kept.GetHeadCount(); ++h)
+            held = held || sameHead(kept.GetHead(h), from);
+        if (held) {
+            tie->Rec().position = kept.Rec().head.item.position;
+            tie->Rec().time = kept.Rec().head.item.time;
+            continue;
+        }
+        if (!SaveTrackBar(int16_t(m_trkBar->GetTrackIndex()),
+                          int16_t(m_trkBar->GetBarIndex() + std::max<int>(tie->GetBarSpan(), 0))))
+            RaiseMemoryError();
+        m_trkBar->MakeCurrent();
+        tie->Invalidate();
+        tie->MarkDeleted();
+        m_trkBar->MakeCurrent();
     }
     return true;
 }

@@ -228,10 +228,11 @@ void CNoteToRawTask::DropLoneTailRests(CTrkBar& trkBar, int voice)
     // A rest sounds no further than its bar's end, so past the end a rest only carries on the
     // tail of a note that runs over; one left after the note it followed was made raw stands
     // outside the bar.
+    // The rests filled in afterwards take what stands in the bar on to the barline: a rest
+    // there follows on from them.
     trkBar.MakeCurrent();
     const int barLength = trkBar.GetBarDuration();
-    bool any = false;
-    double previousEnd = 0;
+    double previousEnd = barLength;
     std::vector<CBarItem*> lone;
     CLiveItems items(trkBar);
     while (CBarItem* item = items.Next()) {
@@ -241,12 +242,12 @@ void CNoteToRawTask::DropLoneTailRests(CTrkBar& trkBar, int voice)
         if (head.IsGrace())
             continue;
         const int time = item->Rec().time;
-        if (item->IsRest() && time >= barLength && (!any || std::abs(previousEnd - time) > 1)) {
+        if (item->IsRest() && time >= barLength && std::abs(previousEnd - time) > 1) {
             lone.push_back(item);
             continue;
         }
-        any = true;
-        previousEnd = FollowOnTime(*item, barLength);
+        const double end = FollowOnTime(*item, barLength);
+        previousEnd = time < barLength ? std::max<double>(end, barLength) : end;
     }
     for (CBarItem* rest : lone) {
         TItemRefList attached;

@@ -532,6 +532,20 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
                                        time + 1)
                             : next.Rec().head.item.time;
             }
+            // The voice's rests: one at the note's time stood in for it (rests fill what notes
+            // made raw left open) and gives way; a later one is music left as it stands (the
+            // tail of a voice fuller than its meter among it) and bounds the note as a written
+            // note does: held over it, the note would push it and the notes after it on.
+            for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+                if (item->Header().length <= 0)
+                    break;
+                if (item->IsDeleted() || !item->IsRest() || trkbar::VoiceOf(*item) != voice)
+                    continue;
+                if (item->Rec().time == time)
+                    item->MarkDeleted();
+                else if (item->Rec().time > time && (limit < 0 || item->Rec().time < limit))
+                    limit = item->Rec().time;
+            }
             if (limit < 0) {
                 int32_t longest = 0;
                 for (int h = 0; h < note.GetHeadCount(); ++h)

@@ -154,10 +154,47 @@ TEST_F(NotateAsSoundness, AnArpeggioPastTheBarlineLeavesNoRestsBeyondIt)
 // The items around notes split or joined keep their order with them: the second half of a half
 // note split in two stands before a symbol put in after the note (of the next note's time; the
 // half was placed by the notes alone, past the symbol), and the tie on from three tied quarters
-// joined into a half takes the half's time (it kept the time of the quarter that went).
+// joined into a half takes the half's time (it kept the time of the quarter that went). A
+// sixteenth split in two with an expression of a later time one place after it (the soak's steps
+// on a new single-staff score, cut down): with no room between them the second half shares the
+// sixteenth's place (it took the expression's, where the expression stood before it).
 TEST_F(NotateAsSoundness, SplitAndJoinedNotesKeepTheirMarksInOrder)
 {
+    int status = -1;
+    const std::string made = RunTool("new --type single " + Path("single.zin"), &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string crowded =
+        "--select 0-0:1-1:480-960 --tool 900:0 --click 0:5:0:1 --command 34011 "
+        "--select 0-0:4-4 --tool 903:15 --click 0:0:1200:9 --select 0-0:1-1 --tool 903:4 "
+        "--click 0:3:0:-7 --tool 903:2 --click 0:0:960:-2/ctrl --select 0-0:4-4:0-960 "
+        "--command 4101 --tool 913:0 --click 0:3:0:7 --select 0-0:0-0:480-960 "
+        "--select 0-0:0-0 --command 1024 --select 0-0:3-6:480-960 --command 4126 --tool 909:8 "
+        "--click 0:4:480:0,0:4:480:7 --tool 903:16 --click 0:0:0:-6 --tool 900:0 "
+        "--click 0:0:0:1 --tool 904:16 --click 0:0:1680:2 --tool 905:0 "
+        "--click 0:1:960:8,0:1:1680:3 --select 0-0:6-6 --tool 918:25 --click 0:0:1440:-6 "
+        "--select 0-0:0-0:240-1680 --command 35903 --tool 900:0 --click 0:1:1440:1 "
+        "--answer 253 3=Soak18 13=0 16=54 ok --command 33009 --select 0-0:8-10:240-1200 "
+        "--command 1002 --cursor 0:10:960 --answer 240 3=4 4=6 5=9 6=0 7=0 8=1 ok "
+        "--command 33010 --tool 903:13 --click 0:0:960:3 --select 0-0:3-6 --command 4006 "
+        "--tool 903:5 --click 0:4:960:-1 --tool 903:6 --tool 903:6 --click 0:2:1440:-7 "
+        "--select 0-0:4-5 --command 35101 --tool 919:4 --click 0:0:480:-7 --cursor 0:12:0 "
+        "--command 33004 --select 0-0:1-1:0-480 --command 4005 --tool 903:2 --click 0:3:0:-9 "
+        "--select 0-0:2-2:480-960 --command 1001 --tool 903:6 --click 0:5:960:-3 "
+        "--select 0-0:4-4:480-960 --tool 903:6 --click 0:0:960:-1 --cursor 0:4:1440 "
+        "--command 34009 --select 0-0:2-2 --command 1533 --select 0-0:1-3 --command 32876 "
+        "--tool 903:5 --click 0:0:480:9 --tool 900:0 --click 0:1:1440:9 "
+        "--select 0-0:0-0:480-720 --command 1005 --tool 900:0 --click 0:3:480:0 "
+        "--answer 240 3=6 4=9 5=5 6=0 7=0 8=1 ok --command 33010 --tool 903:1 --tool 900:0 "
+        "--select 0-0:0-2:480-240 --command 4904 --select 0-0:2-5:240-960 --command 1023 "
+        "--select 0-0:4-7 --command 35907 --tool 903:3 --click 0:15:0:7 --tool 903:3 "
+        "--click 0:1:240:-8 --tool 903:5 --click 0:3:1680:-2 --select 0-0:3-5:240-1680 "
+        "--command 4004 --tool 903:4 --click 0:2:480:5 --select 0-0:1-1 --command 1006 "
+        "--select 0-0:17-17 --command 4126 --select 0-0:2-4 --command 4310 --select 0-0:4-4 "
+        "--command 35905 --tool 903:2 --click 0:1:1440:1/alt --select 0-0:1-1:720-1920 "
+        "--select 0-0:0-1" +
+        Command(CNotateAsTask::kTwoTiedNotes);
     const Case cases[] = {
+        {"a sixteenth with an expression one place after it", Path("single.zin"), crowded},
         {"two tied notes before a symbol", Path("piano.zin"),
          "--fill '0 0: n69/2 n71/2' --tool 906:4 --click 0:0:240:-4 --select 0-0:0-0" +
              Command(CNotateAsTask::kTwoTiedNotes)},
@@ -166,6 +203,34 @@ TEST_F(NotateAsSoundness, SplitAndJoinedNotesKeepTheirMarksInOrder)
              " --select 0-0:0-0" + Command(CNotateAsTask::kSingleNote)},
     };
     RunCases(cases);
+}
+
+// Single Note on a note whose tie runs on past the next note (a tie made on a lone note leaves
+// the bar) and that next note of another pitch: the joined note keeps the tie that runs on (its
+// head lost the tie's start, the tie stayed), and a tie on from the second note's pitch, which
+// the joined note lacks, goes with its end mark (it was moved to a head that is not there).
+TEST_F(NotateAsSoundness, SingleNoteKeepsATieThatRunsPastTheNextNote)
+{
+    const std::string runsOn =
+        "--fill '0 0: n64 n60 n62 n62' --select 0-0:0-0:480-960" + Command(CAddTieTask::kTie);
+    const std::string single = " --select 0-0:0-0:480-1440" + Command(CNotateAsTask::kSingleNote);
+    const Case cases[] = {
+        {"a tie off the bar over a note of another pitch", Path("piano.zin"), runsOn + single},
+        {"and that note tied on", Path("piano.zin"),
+         runsOn + " --select 0-0:0-0:960-1441" + Command(CAddTieTask::kTie) + single},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(runsOn + single);
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> notes; // time * 10 + whether the first head starts a tie
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            notes.push_back(item->Rec().time * 10 +
+                            ((item->As<CRawNote>().GetHead(0).ties & kHeadTieStart) ? 1 : 0));
+    EXPECT_EQ(notes, (std::vector<int>{0, 4801, 14400}));
 }
 
 // Swing eighths on a triplet quarter and eighth: the two become eighths at the beat and the half

@@ -317,3 +317,23 @@ TEST_F(TieSoundness, TranscribeTiesAPlayedOnNoteOverTheBarlineOnlyIntoAFreeVoice
         }
     }
 }
+
+// Transcribe of a whole note followed by the tail of a voice fuller than its meter (a rest and a
+// note past the barline): the rests that fill the note's place once it is raw give way to it,
+// and the tail's rest, left as it stands, ends it: the whole note stays whole. It was written
+// after those rests, or held over the tail's rest into a tie, and the tail was pushed on by as
+// much.
+TEST_F(TieSoundness, TranscribeBeforeATailLeavesTheTailInPlace)
+{
+    auto doc = Edit("--fill '0 0: n64/1' --tool 903:3 --click 0:0:1440:0 --tool 903:14 "
+                    "--click 0:0:960:2 --select 0-0:0-0:0-480" +
+                    Command(CNoteToRawTask::kTranscribe));
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> voice; // time * 10 + 1 for a note, 0 for a rest
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == 0)
+            voice.push_back(item->Rec().time * 10 + (item->IsNote() ? 1 : 0));
+    EXPECT_EQ(voice, (std::vector<int>{1, 19200, 24001}));
+}

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,24 @@ TEST_F(TimePositionSoundness2, NotesToRawLeavesTheTailOfAFullVoiceFollowingWhatI
              "--tool 903:6 --click 0:5:1440:1 --cursor 0:5:0 --answer 247 6=3 7=8 ok" +
              Command(kCmdSetMeter) + " --select 0-0:3-5:0-240" +
              Command(CNoteToRawTask::kNotesToRaw)},
+    };
+    RunCases(kCases);
+}
+
+// The same when the tail opens with grace notes and a rest at the barline and ends with grace
+// notes: the rest follows on from the rests that fill the bar again, and stays (it was taken for
+// a rest left alone and went, and the grace notes after it stood outside the bar).
+TEST_F(TimePositionSoundness2, NotesToRawKeepsARestAtTheBarlineOfATailOfGraceNotes)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/moo_redfarn.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const Case kCases[] = {
+        {"a chord of three eighths before the tail", song,
+         "--tool 900:0 --click 0:2:480:9" + Command(kCmdDeleteTrack) +
+             " --select 0-0:5-6:240-1200" + Command(CGraceTask::kMenuCommand) +
+             " --cursor 0:5:0 --answer 247 6=3 7=8 ok" + Command(kCmdSetMeter) +
+             " --select 0-0:3-5:0-240" + Command(CNoteToRawTask::kNotesToRaw)},
     };
     RunCases(kCases);
 }
