@@ -103,17 +103,20 @@ endfunction()
 # in its batch: a new file can clash only with the files of its own batch, where its author sees it.
 # As the target grows, the number of batches doubles (each batch splits in two, never taking in
 # files of another).
-# Compiled alone: files that declare a file-scope using-directive or macro (it would reach the
-# files after them in the batch), and the files given as SKIP_UNITY (paths relative to the source
-# folder): a file whose file-local names (anonymous namespace, static) another file of its batch
-# also defines. When a batch fails with "redefinition of '{anonymous}::...'", add one of the two
-# files there, or give the helpers distinct names.
+# Compiled alone: files that declare a file-scope using-directive or a macro they do not #undef
+# before their end (it would reach the files after them in the batch), and the files given as
+# SKIP_UNITY (paths relative to the source folder): a file whose file-local names (anonymous
+# namespace, static) another file of its batch also defines. When a batch fails with
+# "redefinition of '{anonymous}::...'", add one of the two files there, or give the helpers
+# distinct names.
 # A batch can hide a missing #include (an earlier file of the batch made it): `ZIN_UNITY=OFF
 # tools/test.sh` builds every file on its own.
+# BATCH_AS_WITH: files left out of this build of the target (the fuzz build's), which still count
+# for the number of batches: the files keep the batches they have in the program's build.
 # The files that include Qt and are compiled on their own use the precompiled header (PCH: the
 # target that compiles it, zin_pch unless given).
 function(zin_build_speed target)
-    cmake_parse_arguments(ARG "" "UNITY;PCH" "SKIP_UNITY" ${ARGN})
+    cmake_parse_arguments(ARG "" "UNITY;PCH" "SKIP_UNITY;BATCH_AS_WITH" ${ARGN})
     if(NOT ARG_PCH)
         set(ARG_PCH zin_pch)
     endif()
@@ -132,14 +135,30 @@ function(zin_build_speed target)
     set(batched)
     if(ZIN_UNITY AND ARG_UNITY)
         set(candidates)
-        foreach(src ${cppSources})
+        set(absent)
+        foreach(src ${cppSources} ${ARG_BATCH_AS_WITH})
             file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-            file(STRINGS ${src} leaking REGEX "^(using namespace|#[ \t]*define)")
+            file(STRINGS ${src} leaking REGEX "^using namespace")
+            # A macro the file takes back (#undef) before its end stays in the file.
+            file(STRINGS ${src} defines REGEX "^#[ \t]*define[ \t]")
+            foreach(define ${defines})
+                string(REGEX REPLACE "^#[ \t]*define[ \t]+([A-Za-z0-9_]*).*$" "\\1" macro "${define}")
+                file(STRINGS ${src} undefined REGEX "^#[ \t]*undef[ \t]+${macro}[ \t]*$")
+                if(NOT undefined)
+                    list(APPEND leaking ${macro})
+                endif()
+            endforeach()
             if(NOT leaking AND NOT rel IN_LIST ARG_SKIP_UNITY)
-                list(APPEND candidates ${src})
+                if(src IN_LIST ARG_BATCH_AS_WITH)
+                    list(APPEND absent ${src})
+                else()
+                    list(APPEND candidates ${src})
+                endif()
             endif()
         endforeach()
         list(LENGTH candidates count)
+        list(LENGTH absent absentCount)
+        math(EXPR count "${count} + ${absentCount}")
         set(groups 1)
         math(EXPR capacity "${ARG_UNITY}")
         while(capacity LESS count)

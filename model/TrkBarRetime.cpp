@@ -24,8 +24,6 @@
 #include <new>
 #include <vector>
 
-using namespace trkbar;
-
 namespace {
 
 constexpr int kVoices = 8;
@@ -59,7 +57,7 @@ int16_t ToShort(int64_t value)
 
 int ExactEnd(const CBarItem& item)
 {
-    return static_cast<int>(std::trunc(HeadOf(item).GetEndTimeExact()));
+    return static_cast<int>(std::trunc(trkbar::HeadOf(item).GetEndTimeExact()));
 }
 
 // Moves every head's start offset by delta ticks.
@@ -76,7 +74,7 @@ void ShiftHeadOffsets(CBarItem& chord, int delta)
 // True when a head of the note or the rest lies on the staff `staffOffset` staves below its own.
 bool HasHeadOnStaff(const CBarItem& item, int staffOffset)
 {
-    if (KindOf(item) == kKindRest)
+    if (trkbar::KindOf(item) == trkbar::kKindRest)
         return item.GetStaffOffset() == staffOffset;
     const CRawNote& note = item.As<CRawNote>();
     for (int n = 0; n < note.GetHeadCount(); ++n)
@@ -92,7 +90,7 @@ int FindClefTime(const CTrkBar* trkBar, int position, int time, int staffOffset)
     int found = -1;
     if (!trkBar)
         return found;
-    ForEachLive(*trkBar, [&](CBarItem& item) {
+    trkbar::ForEachLive(*trkBar, [&](CBarItem& item) {
         if (item.IsNoteOrRest() && item.Rec().position >= position && item.Rec().time > time &&
             HasHeadOnStaff(item, staffOffset)) {
             found = item.Rec().time;
@@ -109,7 +107,7 @@ void SpreadWaitingGrace(CBarItem** list, int first, int last, int voice, int mai
 {
     std::vector<CBarItem*> graces;
     for (int i = first; i < last; ++i)
-        if (VoiceOf(*list[i]) == voice && IsGraceNote(*list[i]))
+        if (trkbar::VoiceOf(*list[i]) == voice && trkbar::IsGraceNote(*list[i]))
             graces.push_back(list[i]);
     if (graces.size() >= 2)
         SpaceGraceNotes(graces.data(), int(graces.size()), mainOffset);
@@ -155,9 +153,10 @@ bool SwapWithNext(unsigned char* first, int32_t firstLength, int32_t secondLengt
 // stands in the middle of the bar by its layout, not by its time: no clef reads it.
 bool IsReadByClef(const CBarItem& item, const std::array<int, kVoices>& perVoice)
 {
-    if (KindOf(item) == kKindNote)
+    if (trkbar::KindOf(item) == trkbar::kKindNote)
         return item.GetHeadStaffOffset(0) == 0;
-    return HeadOf(item).GetValueCode() > kValueWhole || perVoice[std::size_t(VoiceOf(item))] != 1;
+    return trkbar::HeadOf(item).GetValueCode() > kValueWhole ||
+           perVoice[std::size_t(trkbar::VoiceOf(item))] != 1;
 }
 
 // Times each clef of the list (the track-bar's items in place order).
@@ -166,14 +165,14 @@ void TimeClefs(CTrkBar& trkBar, CBarItem** list, int count)
     std::array<int, kVoices> perVoice{}; // the notes and rests of each voice
     for (int j = 0; j < count; ++j)
         if (list[j]->IsNoteOrRest())
-            ++perVoice[std::size_t(VoiceOf(*list[j]))];
+            ++perVoice[std::size_t(trkbar::VoiceOf(*list[j]))];
     // A clef takes the time of the next note it governs on its staff: the first one placed after
     // it that does not start before the last one placed before it (a note of another voice that
     // starts with that one but stands after the clef is the one it governs). One that stands
     // before every note and rest of the bar governs the first of them, whose time is its own.
     for (int i = 0; i < count; ++i) {
         CBarItem& clef = *list[i];
-        if (KindOf(clef) != kKindClef)
+        if (trkbar::KindOf(clef) != trkbar::kKindClef)
             continue;
         const int position = clef.Rec().position;
         // The list may be in the order of older times: where notes share a place, their times
@@ -245,17 +244,17 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
 
     for (int i = 0; i < count; ++i) {
         CBarItem& item = *list[i];
-        TVoiceTiming& voice = voices[std::size_t(VoiceOf(item))];
+        TVoiceTiming& voice = voices[std::size_t(trkbar::VoiceOf(item))];
         const int16_t oldTime = item.Rec().time;
-        const uint8_t kind = KindOf(item);
+        const uint8_t kind = trkbar::KindOf(item);
 
-        if (kind == kKindNote || kind == kKindRest) {
+        if (kind == trkbar::kKindNote || kind == trkbar::kKindRest) {
             anyNoteOrRest = true;
             last = &item;
             item.Rec().time = ToShort(voice.running);
-            if (hold && kind == kKindNote)
+            if (hold && kind == trkbar::kKindNote)
                 ShiftHeadOffsets(item, oldTime - item.Rec().time);
-            const bool grace = IsGraceNote(item);
+            const bool grace = trkbar::IsGraceNote(item);
             if (grace) {
                 graceMet = true;
                 if (voice.graceCount == 0)
@@ -263,16 +262,16 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
                 ++voice.graceCount;
                 continue;
             }
-            if (kind == kKindNote) {
+            if (kind == trkbar::kKindNote) {
                 ++voice.noteCount;
                 if (voice.graceCount >= 2 && !hold)
-                    SpreadWaitingGrace(list, voice.graceStart, i, VoiceOf(item),
-                                       FirstHead(item).startOffset);
+                    SpreadWaitingGrace(list, voice.graceStart, i, trkbar::VoiceOf(item),
+                                       trkbar::FirstHead(item).startOffset);
                 voice.graceCount = 0;
             } else {
                 ++voice.restCount;
             }
-            const CRawHead& head = HeadOf(item);
+            const CRawHead& head = trkbar::HeadOf(item);
             double d = head.GetDuration();
             if (head.Rec().tupletDivisor != 0) {
                 if (voice.tupletCount >= 2) {
@@ -287,16 +286,17 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
                 item.Rec().position >=
                     voice.tuplets[std::size_t(voice.tupletCount - 1)]->GetRangeEnd())
                 --voice.tupletCount;
-            voice.running += (kind == kKindRest && barLength > 0 && d >= barLength) ? barLength : d;
+            voice.running +=
+                (kind == trkbar::kKindRest && barLength > 0 && d >= barLength) ? barLength : d;
             filled = std::max(filled, voice.running);
             continue;
         }
 
-        if (kind == kKindRawNote || item.IsData() ||
-            (kind == kKindTempo && (item.Rec().flags & kItemInvisible) != 0))
+        if (kind == trkbar::kKindRawNote || item.IsData() ||
+            (kind == trkbar::kKindTempo && (item.Rec().flags & kItemInvisible) != 0))
             continue;
 
-        if (kind == kKindTuplet) {
+        if (kind == trkbar::kKindTuplet) {
             if (voice.tupletCount < kMaxTuplets)
                 voice.tuplets[std::size_t(voice.tupletCount++)] = &item.As<CTuplet>();
         } else {
@@ -305,7 +305,7 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
                        item.Rec().position)
                 --voice.tupletCount;
         }
-        if (kind == kKindExpression && item.Header().length >= CExpression::kFixedLength) {
+        if (kind == trkbar::kKindExpression && item.Header().length >= CExpression::kFixedLength) {
             TExpressionRec& expression = item.As<CExpression>().Rec();
             if (expression.playback & kExprNew) {
                 expression.timeOffset = ToShort(oldTime - voice.running);
@@ -315,9 +315,9 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
         item.Rec().time = ToShort(voice.running);
         // A key signature belongs to its bar: one that stands after a voice fuller than its meter
         // has run past the barline takes effect at the bar's last tick.
-        if (kind == kKindKeySig && barLength > 0 && voice.running >= barLength)
+        if (kind == trkbar::kKindKeySig && barLength > 0 && voice.running >= barLength)
             item.Rec().time = ToShort(int64_t(barLength) - 1);
-        if (kind == kKindClef) {
+        if (kind == trkbar::kKindClef) {
             clefMet = true;
             // From the start of the last note or rest placed before it (a longer one of another
             // voice may end past notes the clef stands before).
@@ -355,11 +355,11 @@ int CTrkBar::Retime(int* trackOut, int* voiceOut)
     const bool pickup = bar && (bar->Rec().barFlags & kPickupFlag) != 0;
     if (pickup && filledTicks < barLength) {
         const int shift = barLength - filledTicks;
-        ForEachLive(*this, [&](CBarItem& item) {
-            if (KindOf(item) == kKindRawNote || item.IsData())
+        trkbar::ForEachLive(*this, [&](CBarItem& item) {
+            if (trkbar::KindOf(item) == trkbar::kKindRawNote || item.IsData())
                 return true;
             item.Rec().time = ToShort(int64_t(item.Rec().time) + shift);
-            if (hold && KindOf(item) == kKindNote)
+            if (hold && trkbar::KindOf(item) == trkbar::kKindNote)
                 ShiftHeadOffsets(item, -shift); // the played times stay
             return true;
         });
@@ -389,8 +389,9 @@ void RetimeClefs(CTrkBar& trkBar)
     if (count < 0 || !listBlock)
         return;
     auto* list = static_cast<CBarItem**>(GlobalLock(listBlock));
-    const bool clefs = std::any_of(list, list + count,
-                                   [](const CBarItem* item) { return KindOf(*item) == kKindClef; });
+    const bool clefs = std::any_of(list, list + count, [](const CBarItem* item) {
+        return trkbar::KindOf(*item) == trkbar::kKindClef;
+    });
     if (clefs)
         TimeClefs(trkBar, list, count);
     GlobalUnlock(listBlock);
@@ -406,8 +407,9 @@ void SpaceGraceNotes(CBarItem* const* graceNotes, int count, int mainOffset)
     int64_t sum = 0;
     bool rising = true;
     for (int i = 0; i < count; ++i) {
-        sum += FirstHead(*graceNotes[i]).duration;
-        if (i > 0 && FirstHeadStart(*graceNotes[i]) <= FirstHeadStart(*graceNotes[i - 1]))
+        sum += trkbar::FirstHead(*graceNotes[i]).duration;
+        if (i > 0 &&
+            trkbar::FirstHeadStart(*graceNotes[i]) <= trkbar::FirstHeadStart(*graceNotes[i - 1]))
             rising = false;
     }
     if (rising)
@@ -431,23 +433,25 @@ bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second)
     if (first.IsRawHead()) {
         if (!second.IsRawHead())
             return true; // other items come before notes and rests
-        if (IsChordItem(first) && IsChordItem(second)) {
+        if (trkbar::IsChordItem(first) && trkbar::IsChordItem(second)) {
             // A grace note is written before the note it leads to, even where that note is
             // played from earlier on: at one time grace notes come first (one order for every
             // pair, so the sort ends).
-            if (IsGraceNote(first) != IsGraceNote(second))
-                return IsGraceNote(second);
-            return FirstHead(second).startOffset < FirstHead(first).startOffset;
+            if (trkbar::IsGraceNote(first) != trkbar::IsGraceNote(second))
+                return trkbar::IsGraceNote(second);
+            return trkbar::FirstHead(second).startOffset < trkbar::FirstHead(first).startOffset;
         }
         return false;
     }
     auto leads = [](const CBarItem& item) {
-        const uint8_t kind = KindOf(item);
-        return kind == kKindClef || kind == kKindKeySig || kind == kKindOttava;
+        const uint8_t kind = trkbar::KindOf(item);
+        return kind == trkbar::kKindClef || kind == trkbar::kKindKeySig ||
+               kind == trkbar::kKindOttava;
     };
     if (leads(second) && !leads(first))
         return true;
-    if (KindOf(first) == kKindTuplet && KindOf(second) == kKindTuplet)
+    if (trkbar::KindOf(first) == trkbar::kKindTuplet &&
+        trkbar::KindOf(second) == trkbar::kKindTuplet)
         return first.As<CTuplet>().GetRangeEnd() <
                second.As<CTuplet>().GetRangeEnd(); // the enclosing tuplet comes first
     return false;
@@ -514,8 +518,9 @@ void CTrkBar::SortItems()
 int CTrkBar::GetEndBefore(int voice, int positionLimit) const
 {
     int end = 0;
-    ForEachLive(*this, [&](CBarItem& item) {
-        if (!item.IsNoteOrRest() || IsGraceNote(item) || (voice >= 0 && VoiceOf(item) != voice))
+    trkbar::ForEachLive(*this, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || trkbar::IsGraceNote(item) ||
+            (voice >= 0 && trkbar::VoiceOf(item) != voice))
             return true;
         if (item.Rec().position >= positionLimit)
             return false;
@@ -529,15 +534,15 @@ bool CTrkBar::RunsPastLatestTime() const
 {
     std::array<bool, kVoices> pastLatest{};
     bool runsPast = false;
-    ForEachLive(*this, [&](CBarItem& item) {
-        if (!item.IsNoteOrRest() || IsGraceNote(item))
+    trkbar::ForEachLive(*this, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || trkbar::IsGraceNote(item))
             return true;
-        bool& voicePast = pastLatest[std::size_t(VoiceOf(item))];
+        bool& voicePast = pastLatest[std::size_t(trkbar::VoiceOf(item))];
         if (voicePast) {
             runsPast = true;
             return false;
         }
-        voicePast = HeadOf(item).GetEndTimeExact() > INT16_MAX;
+        voicePast = trkbar::HeadOf(item).GetEndTimeExact() > INT16_MAX;
         return true;
     });
     return runsPast;
@@ -548,22 +553,22 @@ int CTrkBar::GetTimeToNextNote(CBarItem* item, int head, int limit)
     limit = std::max(limit, 0);
     if (!item)
         return 0;
-    const int voice = VoiceOf(*item);
+    const int voice = trkbar::VoiceOf(*item);
     const int start = item->GetStartTime(head);
     int64_t barStart = 0; // ticks from this bar's start to the start of the bar searched
     for (CTrkBar* trkBar = this; trkBar;) {
         int64_t nearest = INT64_MAX;
-        ForEachLive(*trkBar, [&](CBarItem& other) {
-            if (&other == item || VoiceOf(other) != voice)
+        trkbar::ForEachLive(*trkBar, [&](CBarItem& other) {
+            if (&other == item || trkbar::VoiceOf(other) != voice)
                 return true;
-            if (IsChordItem(other)) {
+            if (trkbar::IsChordItem(other)) {
                 const CRawNote& note = other.As<CRawNote>();
                 for (int n = 0; n < note.GetHeadCount(); ++n) {
                     const int64_t at = barStart + other.GetStartTime(n);
                     if (at > start + kNextNoteMinimum)
                         nearest = std::min(nearest, at);
                 }
-            } else if (KindOf(other) == kKindRest) {
+            } else if (trkbar::KindOf(other) == trkbar::kKindRest) {
                 const int64_t at = barStart + other.Rec().time;
                 if (at > start)
                     nearest = std::min(nearest, at);
@@ -588,8 +593,8 @@ bool CTrkBar::IsRangeFree(int voice, int time, int length) const
 {
     const int64_t rangeEnd = int64_t(time) + length;
     bool free = true;
-    ForEachLive(*this, [&](CBarItem& item) {
-        if (KindOf(item) != kKindNote || VoiceOf(item) != voice)
+    trkbar::ForEachLive(*this, [&](CBarItem& item) {
+        if (trkbar::KindOf(item) != trkbar::kKindNote || trkbar::VoiceOf(item) != voice)
             return true;
         const int start = item.Rec().time;
         const int end = ExactEnd(item);
@@ -609,7 +614,7 @@ void CTrkBar::GetSpanTimes(CBarItem* item, int& start, int& end)
     CBar* ownBar = GetBar();
     if (!item || !ownBar)
         return;
-    const int voice = VoiceOf(*item);
+    const int voice = trkbar::VoiceOf(*item);
     const int position = item->Rec().position;
     const int endPosition = item->GetEndPosition();
     const int span = std::max<int>(item->GetBarSpan(), 0);
@@ -627,8 +632,8 @@ void CTrkBar::GetSpanTimes(CBarItem* item, int& start, int& end)
             break;
         lastWalked = bar;
         bool done = false;
-        ForEachLive(*trkBar, [&](CBarItem& other) {
-            if (!other.IsNoteOrRest() || VoiceOf(other) != voice)
+        trkbar::ForEachLive(*trkBar, [&](CBarItem& other) {
+            if (!other.IsNoteOrRest() || trkbar::VoiceOf(other) != voice)
                 return true;
             const int at = other.Rec().position;
             if (b == 0) {
@@ -637,7 +642,8 @@ void CTrkBar::GetSpanTimes(CBarItem* item, int& start, int& end)
                 } else if (at == position) {
                     start = other.Rec().time;
                     if (tieType) {
-                        end = static_cast<int>(std::trunc(start + HeadOf(other).GetDuration()));
+                        end = static_cast<int>(
+                            std::trunc(start + trkbar::HeadOf(other).GetDuration()));
                         done = endSettled = true;
                         return false;
                     }

@@ -34,8 +34,6 @@
 #include <map>
 #include <vector>
 
-using namespace trkbar;
-
 namespace {
 
 constexpr int kVoices = 8;
@@ -83,7 +81,7 @@ constexpr int kLeastBarWidth = 1440; // a bar that is not a pickup is never narr
 
 bool IsClefItem(const CBarItem& item)
 {
-    return KindOf(item) == kKindClef;
+    return trkbar::KindOf(item) == trkbar::kKindClef;
 }
 
 int HeadWidth(int valueCode)
@@ -104,9 +102,9 @@ int ShownAccidental(const THeadRec& head)
 // A note with a flag of its own right of an up stem (an unbeamed eighth or shorter).
 bool HasUpFlag(const CBarItem& item)
 {
-    if (KindOf(item) != kKindNote || IsGraceNote(item))
+    if (trkbar::KindOf(item) != trkbar::kKindNote || trkbar::IsGraceNote(item))
         return false;
-    const CRawHead& head = HeadOf(item);
+    const CRawHead& head = trkbar::HeadOf(item);
     return !head.IsBeamed() && head.GetValueCode() >= kValueEighth && head.IsStemUp();
 }
 
@@ -167,8 +165,8 @@ int CollisionSide(const CBarItem& first, const CBarItem& second)
 // heads stand side by side.
 int CollisionShift(const CBarItem& first, const CBarItem& second)
 {
-    const int wider =
-        std::max(HeadWidth(HeadOf(first).GetValueCode()), HeadWidth(HeadOf(second).GetValueCode()));
+    const int wider = std::max(HeadWidth(trkbar::HeadOf(first).GetValueCode()),
+                               HeadWidth(trkbar::HeadOf(second).GetValueCode()));
     return (wider + 1) / 2;
 }
 
@@ -177,10 +175,10 @@ int CollisionShift(const CBarItem& first, const CBarItem& second)
 // none.
 int PushedAccidentalDistance(const CBarItem& right, const CBarItem& left, int shift)
 {
-    const THeadRec head = FirstHead(right);
+    const THeadRec head = trkbar::FirstHead(right);
     if (ShownAccidental(head) == 0)
         return 0;
-    const int past = 2 * shift + AccidentalRoom(FirstHead(left));
+    const int past = 2 * shift + AccidentalRoom(trkbar::FirstHead(left));
     return (gEngraver->m_accidentalDistance & 0xFF) + (past + 4) / 5;
 }
 
@@ -359,7 +357,7 @@ struct TPositionMove
 // or hairpin's; any note or rest will do for the other items.
 bool CarriesMark(const CBarItem& note, const CBarItem& item, bool end)
 {
-    const CRawHead& head = HeadOf(note);
+    const CRawHead& head = trkbar::HeadOf(note);
     const uint8_t kind = item.Header().kind;
     if (kind == CSlur::kKind)
         return end ? head.HasSlurEnd() : head.HasSlurStart();
@@ -375,7 +373,7 @@ public:
     void Reserve(std::size_t moves) { m_moves.reserve(moves); }
     void Record(const CBarItem& item, int newPosition, int voice)
     {
-        const CRawHead& head = HeadOf(item);
+        const CRawHead& head = trkbar::HeadOf(item);
         m_moves.push_back({item.Rec().position, ToShort(newPosition), voice, head.IsBeamed(),
                            head.IsGrace(), &item});
     }
@@ -408,7 +406,7 @@ public:
     {
         for (const TPositionMove& move : m_moves) {
             if (move.oldPosition != position || move.voice != voice ||
-                KindOf(*move.item) != kKindNote)
+                trkbar::KindOf(*move.item) != trkbar::kKindNote)
                 continue;
             const CRawNote& note = move.item->As<CRawNote>();
             for (int n = 0; n < note.GetHeadCount(); ++n) {
@@ -440,7 +438,7 @@ public:
         int16_t mapped = position;
         for (const TPositionMove& move : m_moves) {
             if (move.oldPosition != position || move.voice != voice ||
-                !HeadOf(*move.item).IsInTuplet())
+                !trkbar::HeadOf(*move.item).IsInTuplet())
                 continue;
             if (!found || (start ? move.newPosition < mapped : move.newPosition > mapped))
                 mapped = move.newPosition;
@@ -478,7 +476,7 @@ private:
 void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& placed)
 {
     CBarItem& item = *ref.item;
-    const int voice = VoiceOf(item);
+    const int voice = trkbar::VoiceOf(item);
     const bool held = ref.trkBar == &placed;
     const int holderBar = ref.trkBar ? ref.trkBar->GetBarIndex() : placed.GetBarIndex();
     const int placedBar = placed.GetBarIndex();
@@ -556,8 +554,9 @@ void FollowNotes(const TItemRef& ref, const CPositionMap& map, const CTrkBar& pl
 void CollectTupletsOver(CTrkBar& trkBar, const CBarItem& rest, TItemRefList& list)
 {
     const int position = rest.Rec().position;
-    ForEachLive(trkBar, [&](CBarItem& item) {
-        if (item.IsTuplet() && VoiceOf(item) == VoiceOf(rest) && item.Rec().position <= position &&
+    trkbar::ForEachLive(trkBar, [&](CBarItem& item) {
+        if (item.IsTuplet() && trkbar::VoiceOf(item) == trkbar::VoiceOf(rest) &&
+            item.Rec().position <= position &&
             (item.GetEndPosition() >= position || item.GetBarSpan() > 0))
             list.Add(0, &item, &trkBar);
         return true;
@@ -592,8 +591,8 @@ void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedP
 {
     if (placed.empty())
         return;
-    ForEachLive(trkBar, [&](CBarItem& item) {
-        if (VoiceOf(item) != voice || !IsFreeItem(item) || attached.Contains(&item))
+    trkbar::ForEachLive(trkBar, [&](CBarItem& item) {
+        if (trkbar::VoiceOf(item) != voice || !IsFreeItem(item) || attached.Contains(&item))
             return true;
         const int time = item.Rec().time;
         // One that stood at the place of the note or rest of its own time stays with it: left
@@ -605,12 +604,12 @@ void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedP
             if ((item.IsTieType() || item.IsCresc()) && item.GetBarSpan() == 0)
                 item.SetEndPosition(ToShort(item.GetEndPosition() + moved - old));
         }
-        int lowest = -kPositions;     // just right of the latest earlier note or rest
-        int highest = 2 * kPositions; // the place of the earliest later one
+        int lowest = -trkbar::kPositions;     // just right of the latest earlier note or rest
+        int highest = 2 * trkbar::kPositions; // the place of the earliest later one
         for (const TPlacedPlace& place : placed) {
             // A place outside the bar (a note being entered where the beat chart has no room
             // for it yet) guides nothing.
-            if (place.after < 0 || place.after >= kPositions)
+            if (place.after < 0 || place.after >= trkbar::kPositions)
                 continue;
             // Right of an earlier note or rest (at its place it would read as standing before
             // it), at the latest at a later one's place.
@@ -638,8 +637,8 @@ void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedP
 int LatestStartBefore(CTrkBar& trkBar, int time)
 {
     int latest = -1;
-    ForEachLive(trkBar, [&](CBarItem& item) {
-        if (item.IsNoteOrRest() && !IsGraceNote(item) && item.Rec().time < time)
+    trkbar::ForEachLive(trkBar, [&](CBarItem& item) {
+        if (item.IsNoteOrRest() && !trkbar::IsGraceNote(item) && item.Rec().time < time)
             latest = std::max<int>(latest, item.Rec().time);
         return true;
     });
@@ -662,7 +661,7 @@ TReach ReachOf(const CBarItem& item, int shift, int accidentalDistance, int extr
 {
     TReach reach;
     reach.right = kAfterPlainNote;
-    if (KindOf(item) == kKindNote) {
+    if (trkbar::KindOf(item) == trkbar::kKindNote) {
         const CRawNote& note = item.As<CRawNote>();
         const int head = HeadWidth(note.GetValueCode());
         bool rightOfStem = false;
@@ -710,10 +709,11 @@ void KeepColumnsClear(CTrkBar& trkBar, TSpacingColumn* columns, int count, int b
         int extraDistance = 0;      // what stacking with other voices' accidentals adds
     };
     std::vector<TPlaced> placed;
-    ForEachLive(trkBar, [&](CBarItem& item) {
-        if (!item.IsNoteOrRest() || IsGraceNote(item))
+    trkbar::ForEachLive(trkBar, [&](CBarItem& item) {
+        if (!item.IsNoteOrRest() || trkbar::IsGraceNote(item))
             return true;
-        if (KindOf(item) == kKindRest && HeadOf(item).GetDuration() >= barLength)
+        if (trkbar::KindOf(item) == trkbar::kKindRest &&
+            trkbar::HeadOf(item).GetDuration() >= barLength)
             return true; // a bar's rest stands in the bar's middle
         const int column = ColumnOf(columns, count, item.Rec().time);
         if (columns[column].time == item.Rec().time)
@@ -725,8 +725,9 @@ void KeepColumnsClear(CTrkBar& trkBar, TSpacingColumn* columns, int count, int b
         for (std::size_t j = i + 1; j < placed.size(); ++j) {
             CBarItem& first = *placed[i].item;
             CBarItem& second = *placed[j].item;
-            if (placed[i].column != placed[j].column || KindOf(first) != kKindNote ||
-                KindOf(second) != kKindNote)
+            if (placed[i].column != placed[j].column ||
+                trkbar::KindOf(first) != trkbar::kKindNote ||
+                trkbar::KindOf(second) != trkbar::kKindNote)
                 continue;
             const int side = CollisionSide(first, second);
             if (side == 0)
@@ -741,14 +742,15 @@ void KeepColumnsClear(CTrkBar& trkBar, TSpacingColumn* columns, int count, int b
         }
     // The accidentals of the notes at one time, stacked across the voices.
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        if (KindOf(*placed[i].item) != kKindNote ||
+        if (trkbar::KindOf(*placed[i].item) != trkbar::kKindNote ||
             (i > 0 && std::any_of(placed.begin(), placed.begin() + std::ptrdiff_t(i),
                                   [&](const TPlaced& p) { return p.column == placed[i].column; })))
             continue;
         std::vector<TStackedNote> group;
         std::vector<std::size_t> members;
         for (std::size_t j = i; j < placed.size(); ++j)
-            if (placed[j].column == placed[i].column && KindOf(*placed[j].item) == kKindNote) {
+            if (placed[j].column == placed[i].column &&
+                trkbar::KindOf(*placed[j].item) == trkbar::kKindNote) {
                 group.push_back({&placed[j].item->As<CRawNote>(), placed[j].shift,
                                  placed[j].accidentalDistance});
                 members.push_back(j);
@@ -833,27 +835,27 @@ void CTrkBar::LayoutSpacing(TSpacingColumn* columns, int count)
         bool anyNoteOrRest = false;
         CBarItem* previous = nullptr;
         std::vector<CBarItem*> lyrics;
-        ForEachLive(*this, [&](CBarItem& item) {
-            seenVoices |= 1U << VoiceOf(item);
-            if (VoiceOf(item) != voice)
+        trkbar::ForEachLive(*this, [&](CBarItem& item) {
+            seenVoices |= 1U << trkbar::VoiceOf(item);
+            if (trkbar::VoiceOf(item) != voice)
                 return true;
             const int column = ColumnOf(work.data(), count, item.Rec().time);
             TSpacingColumn& here = work[std::size_t(column)];
             if (item.IsNoteOrRest()) {
                 anyNoteOrRest = true;
-                if (IsGraceNote(item)) {
-                    const THeadRec head = FirstHead(item);
+                if (trkbar::IsGraceNote(item)) {
+                    const THeadRec head = trkbar::FirstHead(item);
                     graceRoom += ShownAccidental(head) != 0 ? kGraceAccidentalRoom : kGraceRoom;
                     ++graceCount;
                     return true;
                 }
-                here.duration = ToShort(int64_t(HeadOf(item).GetDuration()));
+                here.duration = ToShort(int64_t(trkbar::HeadOf(item).GetDuration()));
                 GetNoteRoom(&item, previous, work.data(), column);
                 if (graceCount > 0) {
                     int lead = graceRoom;
                     if (item.Rec().time == 0)
                         lead = graceRoom * 3 / 4;
-                    else if (previous && HeadOf(*previous).GetValueCode() < kValueQuarter)
+                    else if (previous && trkbar::HeadOf(*previous).GetValueCode() < kValueQuarter)
                         lead = graceRoom / 2;
                     here.lead = ToShort(int64_t(here.lead) + lead);
                     graceRoom = graceCount = 0;
@@ -861,7 +863,7 @@ void CTrkBar::LayoutSpacing(TSpacingColumn* columns, int count)
                 previous = &item;
             } else if (IsClefItem(item)) {
                 const bool atEnd =
-                    item.Rec().position >= kPositions || item.Rec().time >= barLength;
+                    item.Rec().position >= trkbar::kPositions || item.Rec().time >= barLength;
                 if (!atEnd && item.Rec().time >= 0) {
                     int room = 0;
                     if (column == 0) {
@@ -879,7 +881,7 @@ void CTrkBar::LayoutSpacing(TSpacingColumn* columns, int count)
                         columns[column].time - columns[column - 1].time < kEndClefCloseTicks;
                     columns[0].trailing = close ? kEndClefCloseRoom : kEndClefRoom;
                 }
-            } else if (KindOf(item) == kKindLyric) {
+            } else if (trkbar::KindOf(item) == trkbar::kKindLyric) {
                 lyrics.push_back(&item);
             }
             return true;
@@ -908,7 +910,7 @@ void CTrkBar::LayoutSpacing(TSpacingColumn* columns, int count)
             // the widths of the syllables on both sides, and it holds wherever the notes go.
             if (lyric.Header().length < kConnectorByte + 1)
                 continue;
-            const uint8_t connector = ByteAt(lyric, kConnectorByte);
+            const uint8_t connector = trkbar::ByteAt(lyric, kConnectorByte);
             if (connector & 0x01)
                 continue; // centred between two notes: it takes no room of its own
             lyric.Bytes()[kConnectorByte] = static_cast<uint8_t>(connector & ~0x02);
@@ -954,10 +956,10 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
     if (!item || !columns || column < 0)
         return;
     TSpacingColumn& here = columns[column];
-    const CRawHead& head = HeadOf(*item);
+    const CRawHead& head = trkbar::HeadOf(*item);
     const int barLength = GetBarDuration();
 
-    if (KindOf(*item) == kKindRest) {
+    if (trkbar::KindOf(*item) == trkbar::kKindRest) {
         if (head.GetDuration() < barLength) {
             int width = Allotment(head);
             if (head.GetValueCode() >= kValueEighth)
@@ -968,7 +970,7 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
         }
         return;
     }
-    if (KindOf(*item) != kKindNote || IsGraceNote(*item))
+    if (trkbar::KindOf(*item) != trkbar::kKindNote || trkbar::IsGraceNote(*item))
         return;
 
     const CRawNote& note = item->As<CRawNote>();
@@ -984,7 +986,7 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
             continue;
         if (atColumn) {
             if (item->Rec().time != 0 && previous) {
-                const CRawHead& last = HeadOf(*previous);
+                const CRawHead& last = trkbar::HeadOf(*previous);
                 const bool flagged = HasUpFlag(*previous);
                 // What the previous note takes beyond its own width reaches into this room.
                 const int lastWidth =
@@ -1014,8 +1016,8 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
         width = std::max(width, kUpFlagNoteWidth);
     here.width = ToShort(int64_t(here.width) + width + beside);
 
-    if (atColumn && previous && KindOf(*previous) == kKindNote && HeadOf(*previous).IsStemUp() &&
-        !note.IsStemUp())
+    if (atColumn && previous && trkbar::KindOf(*previous) == trkbar::kKindNote &&
+        trkbar::HeadOf(*previous).IsStemUp() && !note.IsStemUp())
         before = std::max(before, kStemChangeRoom);
 
     if (before == 0)
@@ -1043,8 +1045,8 @@ void CTrkBar::GetNoteRoom(CBarItem* item, CBarItem* previous, TSpacingColumn* co
 void CTrkBar::OrderFreeItems(int voice)
 {
     std::vector<TPlacedPlace> placed;
-    ForEachLive(*this, [&](CBarItem& item) {
-        if (VoiceOf(item) == voice && item.IsNoteOrRest())
+    trkbar::ForEachLive(*this, [&](CBarItem& item) {
+        if (trkbar::VoiceOf(item) == voice && item.IsNoteOrRest())
             placed.push_back({item.Rec().time, item.Rec().position});
         return true;
     });
@@ -1072,12 +1074,12 @@ void CTrkBar::PlaceItems(int voice)
     std::array<int, kVoices> restCounts{};
     unsigned seenVoices = 0;
     std::size_t liveItems = 0;
-    ForEachLive(*this, [&](CBarItem& item) {
-        seenVoices |= 1U << VoiceOf(item);
-        if (KindOf(item) == kKindNote)
-            ++noteCounts[std::size_t(VoiceOf(item))];
-        else if (KindOf(item) == kKindRest)
-            ++restCounts[std::size_t(VoiceOf(item))];
+    trkbar::ForEachLive(*this, [&](CBarItem& item) {
+        seenVoices |= 1U << trkbar::VoiceOf(item);
+        if (trkbar::KindOf(item) == trkbar::kKindNote)
+            ++noteCounts[std::size_t(trkbar::VoiceOf(item))];
+        else if (trkbar::KindOf(item) == trkbar::kKindRest)
+            ++restCounts[std::size_t(trkbar::VoiceOf(item))];
         ++liveItems;
         return true;
     });
@@ -1101,9 +1103,9 @@ void CTrkBar::PlaceItems(int voice)
         placedPlaces.clear();
         int placedInVoice = 0;
         int lastPlaced = 0; // the position of the voice's last note or rest placed
-        ForEachLive(*this, [&](CBarItem& item) {
+        trkbar::ForEachLive(*this, [&](CBarItem& item) {
             const bool clef = IsClefItem(item);
-            if (VoiceOf(item) != v && !clef)
+            if (trkbar::VoiceOf(item) != v && !clef)
                 return true;
             if (clef) {
                 // A clef at the bar's start keeps its place before the first column; one that
@@ -1117,8 +1119,8 @@ void CTrkBar::PlaceItems(int voice)
                     return true;
                 }
                 if (item.Rec().time >= barLength) {
-                    item.SetPosition(kPositions);
-                } else if (item.Rec().position < kPositions) {
+                    item.SetPosition(trkbar::kPositions);
+                } else if (item.Rec().position < trkbar::kPositions) {
                     // Half a staff space before the column of its time, and in a bar spaced
                     // tighter than that, between that column and the one before it: a clef left
                     // of the notes that start before it would govern them.
@@ -1140,10 +1142,10 @@ void CTrkBar::PlaceItems(int voice)
             // What hangs on the note is found by its position before it moves; a rest can carry
             // the ends of slurs and lines (a pedal under rests), of tuplets and of beams, which
             // follow it too.
-            if (KindOf(item) == kKindNote) {
-                HeadOf(item).CollectAttached(attached, kAllHeads);
-            } else if (KindOf(item) == kKindRest) {
-                CRawHead& rest = HeadOf(item);
+            if (trkbar::KindOf(item) == trkbar::kKindNote) {
+                trkbar::HeadOf(item).CollectAttached(attached, kAllHeads);
+            } else if (trkbar::KindOf(item) == trkbar::kKindRest) {
+                CRawHead& rest = trkbar::HeadOf(item);
                 if (rest.HasSlurEnd() || rest.HasLineEnd())
                     attached.CollectLinked(*this, rest, -1, true);
                 if (rest.HasSlurStart() || rest.HasLineStart())
@@ -1154,7 +1156,7 @@ void CTrkBar::PlaceItems(int voice)
                     if (CBeam* beam = FindBeamOf(rest))
                         attached.Add(0, beam, gFoundTrkBar);
             }
-            if (IsGraceNote(item)) {
+            if (trkbar::IsGraceNote(item)) {
                 if (int(graces.size()) < kMaxGraceNotes)
                     graces.push_back(&item);
                 return true;
@@ -1163,9 +1165,10 @@ void CTrkBar::PlaceItems(int voice)
             // other rests of its voice (in a bar longer than it) it keeps to the order of their
             // times like them.
             int p = bar->TimeToPos(item.Rec().time);
-            if (KindOf(item) == kKindRest && HeadOf(item).GetValueCode() <= kValueWhole &&
+            if (trkbar::KindOf(item) == trkbar::kKindRest &&
+                trkbar::HeadOf(item).GetValueCode() <= kValueWhole &&
                 noteCounts[std::size_t(v)] == 0 && restCounts[std::size_t(v)] == 1)
-                p = kPositions / 2;
+                p = trkbar::kPositions / 2;
             // Grace notes that lead in to it each need a place of their own right of the voice's
             // item before: where the times past a full bar's end crowd together, the item stands
             // further right to make them room.
@@ -1186,15 +1189,18 @@ void CTrkBar::PlaceItems(int voice)
             lastPlaced = p;
             ++placedInVoice;
             ++placedCount;
-            if (KindOf(item) == kKindNote)
+            if (trkbar::KindOf(item) == trkbar::kKindNote)
                 placedNotes.push_back(&item);
             if (gracesLead) {
                 // The grace notes stand left of their main note (or of the rest that comes
                 // first), one step apart.
-                const int step = HeadOf(*graces.front()).IsBeamed() ? lineSpacing
-                                                                    : lineSpacing + lineSpacing / 2;
+                const int step = trkbar::HeadOf(*graces.front()).IsBeamed()
+                                     ? lineSpacing
+                                     : lineSpacing + lineSpacing / 2;
                 int x = bar->PosToX(p);
-                const THeadRec head = KindOf(item) == kKindNote ? FirstHead(item) : THeadRec{};
+                const THeadRec head = trkbar::KindOf(item) == trkbar::kKindNote
+                                          ? trkbar::FirstHead(item)
+                                          : THeadRec{};
                 if (ShownAccidental(head) != 0)
                     x -= lineSpacing + (staff ? staff->ToDeviceUnits(head.accDistance * 5)
                                               : head.accDistance * 5 / 20);
@@ -1203,7 +1209,8 @@ void CTrkBar::PlaceItems(int voice)
                 int needed = 0;
                 for (const CBarItem* grace : graces)
                     needed +=
-                        step + (ShownAccidental(FirstHead(*grace)) != 0 ? lineSpacing / 2 : 0);
+                        step +
+                        (ShownAccidental(trkbar::FirstHead(*grace)) != 0 ? lineSpacing / 2 : 0);
                 const int room = std::max(x - graceFloor, 0);
                 const auto fit = [&](int distance) {
                     return needed > room ? int(int64_t(distance) * room / needed) : distance;
@@ -1222,7 +1229,7 @@ void CTrkBar::PlaceItems(int voice)
                     map.Record(**it, position, v);
                     placedPlaces.push_back({(*it)->Rec().time, position});
                     (*it)->SetPosition(ToShort(position));
-                    if (ShownAccidental(FirstHead(**it)) != 0)
+                    if (ShownAccidental(trkbar::FirstHead(**it)) != 0)
                         x -= fit(lineSpacing / 2);
                 }
                 graces.clear();
@@ -1236,11 +1243,11 @@ void CTrkBar::PlaceItems(int voice)
         // of its own (at one place, a beam over two of them would reach over the others too).
         if (!graces.empty()) {
             const int step =
-                HeadOf(*graces.front()).IsBeamed() ? lineSpacing : lineSpacing + lineSpacing / 2;
+                trkbar::HeadOf(*graces.front()).IsBeamed() ? lineSpacing : lineSpacing + lineSpacing / 2;
             const int from = std::max(lastPlaced, bar->TimeToPos(graces.front()->Rec().time));
             int x = bar->PosToX(from);
             const int needed = step * int(graces.size());
-            const int room = std::max(bar->PosToX(kPositions) - x, 0);
+            const int room = std::max(bar->PosToX(trkbar::kPositions) - x, 0);
             const auto fit = [&](int distance) {
                 return needed > room ? int(int64_t(distance) * room / needed) : distance;
             };
@@ -1249,7 +1256,7 @@ void CTrkBar::PlaceItems(int voice)
             for (CBarItem* grace : graces) {
                 x += fit(step);
                 const int position =
-                    std::min(std::max(bar->XToPos(x), previous + 1), kPositions - --after);
+                    std::min(std::max(bar->XToPos(x), previous + 1), trkbar::kPositions - --after);
                 previous = position;
                 map.Record(*grace, position, v);
                 placedPlaces.push_back({grace->Rec().time, position});
@@ -1268,19 +1275,19 @@ void CTrkBar::PlaceItems(int voice)
     // Grace notes that end a voice stand after their time's place: a clef of a later time
     // (following them, with no note after it) is set right of them, where it does not read as
     // their clef.
-    ForEachLive(*this, [&](CBarItem& clef) {
-        if (!IsClefItem(clef) || clef.Rec().position >= kPositions ||
+    trkbar::ForEachLive(*this, [&](CBarItem& clef) {
+        if (!IsClefItem(clef) || clef.Rec().position >= trkbar::kPositions ||
             clef.Rec().time >= barLength)
             return true;
         int latest = -1;
-        ForEachLive(*this, [&](CBarItem& item) {
-            if (IsGraceNote(item) && item.Rec().time < clef.Rec().time)
+        trkbar::ForEachLive(*this, [&](CBarItem& item) {
+            if (trkbar::IsGraceNote(item) && item.Rec().time < clef.Rec().time)
                 latest = std::max<int>(latest, item.Rec().position);
             return true;
         });
         if (latest >= clef.Rec().position) {
             const int after = std::max(bar->XToPos(bar->PosToX(latest) + lineSpacing), latest + 1);
-            clef.SetPosition(ToShort(std::min(after, kPositions - 1)));
+            clef.SetPosition(ToShort(std::min(after, trkbar::kPositions - 1)));
         }
         return true;
     });
@@ -1288,12 +1295,13 @@ void CTrkBar::PlaceItems(int voice)
     // A whole rest alone in the bar stands in its middle.
     if (placedCount == 1) {
         CBarItem* first = nullptr;
-        ForEachLive(*this, [&](CBarItem& item) {
+        trkbar::ForEachLive(*this, [&](CBarItem& item) {
             first = &item;
             return false;
         });
-        if (first && KindOf(*first) == kKindRest && HeadOf(*first).GetValueCode() <= kValueWhole)
-            first->SetPosition(kPositions / 2);
+        if (first && trkbar::KindOf(*first) == trkbar::kKindRest &&
+            trkbar::HeadOf(*first).GetValueCode() <= kValueWhole)
+            first->SetPosition(trkbar::kPositions / 2);
     }
 
     // Notes of two voices on one spot with their heads a step apart (or clashing on one line)
@@ -1312,12 +1320,13 @@ void CTrkBar::PlaceItems(int voice)
             if (side == 0)
                 continue;
             const int units = CollisionShift(first, second);
-            const int shift = side * int((int64_t(units) * kPositions + areaUnits - 1) / areaUnits);
+            const int shift =
+                side * int((int64_t(units) * trkbar::kPositions + areaUnits - 1) / areaUnits);
             // The accidental of the note moved right stands left of the other note.
             CBarItem& right = side > 0 ? first : second;
             if (const int distance =
                     PushedAccidentalDistance(right, side > 0 ? second : first, units);
-                distance > FirstHead(right).accDistance) {
+                distance > trkbar::FirstHead(right).accDistance) {
                 CRawNote& note = right.As<CRawNote>();
                 THeadRec head = note.GetHead(0);
                 head.accDistance = uint8_t(std::min(distance, 255));
@@ -1330,9 +1339,9 @@ void CTrkBar::PlaceItems(int voice)
             const auto within = [&](const CBarItem& note, int by) {
                 const int at = note.Rec().position;
                 int low = std::min(at, 0);
-                int high = std::max(at, kPositions);
-                ForEachLive(*this, [&](CBarItem& other) {
-                    if (&other == &note || VoiceOf(other) != VoiceOf(note) ||
+                int high = std::max(at, trkbar::kPositions);
+                trkbar::ForEachLive(*this, [&](CBarItem& other) {
+                    if (&other == &note || trkbar::VoiceOf(other) != trkbar::VoiceOf(note) ||
                         !(other.IsNoteOrRest() || IsFreeItem(other)))
                         return true;
                     const int place = other.Rec().position;

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace tool_test {
+namespace {
 
 constexpr int kPencil = 1201; // pointer resources
 constexpr int kEraser = 1202;
@@ -39,9 +39,7 @@ protected:
     std::unique_ptr<CWnd> m_views[2];
 };
 
-} // namespace tool_test
-
-using namespace tool_test;
+} // namespace
 
 // A move shows the tool's pointer; a tool without one leaves the shown pointer as it is. Going
 // away, a tool puts the arrow back only over its own pointer.

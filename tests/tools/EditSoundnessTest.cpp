@@ -53,8 +53,9 @@ class EditSoundness : public EditSoundnessFixture
 };
 
 // The steps below run a few dozen edits: their cases are dealt out to kStepParts tests in turn,
-// which can run side by side.
-constexpr int kStepParts = 4;
+// which can run side by side. Six parts share out evenly over the suite's two or three shards
+// (tests/CMakeLists.txt).
+constexpr int kStepParts = 6;
 class EditSoundnessSteps : public EditSoundnessFixture, public ::testing::WithParamInterface<int>
 {
 };
