@@ -81,6 +81,17 @@ std::vector<long> CTranscriber::RawNoteOffsets(CTrkBar& trkBar, int voice) const
     return offsets;
 }
 
+bool CTranscriber::HasRawNote(CTrkBar& trkBar, int voice) const
+{
+    for (CBarItem* item = trkBar.GetItems(); item->Rec().item.kind != 255; item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (TakesPart(*item, voice))
+            return true;
+    }
+    return false;
+}
+
 std::vector<long> CTranscriber::VoiceNoteOffsets(CTrkBar& trkBar, int voice) const
 {
     std::vector<long> offsets;

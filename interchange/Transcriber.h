@@ -98,6 +98,8 @@ private:
     int32_t LimitAfter(int16_t bar, int voice, int32_t wantedEnd) const;
     // The offsets in the run of the raw notes of the voice that take part.
     std::vector<long> RawNoteOffsets(CTrkBar& trkBar, int voice) const;
+    // Whether RawNoteOffsets would find any.
+    bool HasRawNote(CTrkBar& trkBar, int voice) const;
     // The offsets of the voice's live notes and of its raw notes that take part, in run order.
     std::vector<long> VoiceNoteOffsets(CTrkBar& trkBar, int voice) const;
     // Copies the source's heads into the destination (offsets re-based to its time) and deletes

@@ -46,7 +46,7 @@ bool CTranscriber::FindTuplets(int16_t bar, int voice)
 {
     CTrkBar& trkBar = *m_score->GetTrkBar(m_track, bar);
     trkBar.MakeCurrent();
-    if (RawNoteOffsets(trkBar, voice).empty())
+    if (!HasRawNote(trkBar, voice))
         return true;
     const TMeter meter = trkBar.GetBarMeter();
     const int32_t barLength = trkBar.GetBarDuration();

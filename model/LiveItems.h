@@ -16,12 +16,33 @@
 
 #include <cstdint>
 
+// The walk checks each record as it reaches it, as CItemBlock::FindEnd does, instead of finding
+// the end record first: the passes that lay out, draw and beam a bar start thousands of walks, and
+// a walk that stops early would otherwise have read the whole run. Both calls are inline: they sit
+// in the innermost loops of layout, beaming and drawing.
 class CLiveItems
 {
 public:
-    explicit CLiveItems(const CTrkBar& trkBar);
+    explicit CLiveItems(const CTrkBar& trkBar)
+        : m_data(trkBar.Items().GetData()), m_length(trkBar.Items().GetLength())
+    {
+    }
     // The next live record, or null after the last one.
-    CBarItem* Next();
+    CBarItem* Next()
+    {
+        constexpr int32_t kHeaderSize = sizeof(TBarItemRec);
+        while (m_data && m_length - m_offset >= kHeaderSize) {
+            auto* item = reinterpret_cast<CBarItem*>(m_data + m_offset);
+            const int16_t length = item->Header().length;
+            if (item->IsEnd() || length < kHeaderSize || length > m_length - m_offset)
+                break;
+            m_offset += length;
+            if (!item->IsDeleted())
+                return item;
+        }
+        m_data = nullptr;
+        return nullptr;
+    }
 
 private:
     unsigned char* m_data = nullptr; // null once the walk has ended

@@ -236,6 +236,8 @@ void StackVoicesAccidentals(std::vector<TStackedNote>& notes)
     const auto shown = [](const THeadRec& h) {
         return CRawNote::GetStaffOffset(h) == 0 && !CRawNote::IsHeadHidden(h);
     };
+    if (notes.size() < 2)
+        return; // a note alone keeps its accidentals where its chord put them
     std::vector<TBox> heads;
     std::vector<std::size_t> headOwner;
     int withAccidentals = 0;
@@ -746,11 +748,16 @@ void KeepColumnsClear(CTrkBar& trkBar, TSpacingColumn* columns, int count, int b
             (i > 0 && std::any_of(placed.begin(), placed.begin() + std::ptrdiff_t(i),
                                   [&](const TPlaced& p) { return p.column == placed[i].column; })))
             continue;
+        // A note alone in its column has nothing to stack with (most columns hold one).
+        const auto inColumn = [&](const TPlaced& p) {
+            return p.column == placed[i].column && trkbar::KindOf(*p.item) == trkbar::kKindNote;
+        };
+        if (std::count_if(placed.begin() + std::ptrdiff_t(i), placed.end(), inColumn) < 2)
+            continue;
         std::vector<TStackedNote> group;
         std::vector<std::size_t> members;
         for (std::size_t j = i; j < placed.size(); ++j)
-            if (placed[j].column == placed[i].column &&
-                trkbar::KindOf(*placed[j].item) == trkbar::kKindNote) {
+            if (inColumn(placed[j])) {
                 group.push_back({&placed[j].item->As<CRawNote>(), placed[j].shift,
                                  placed[j].accidentalDistance});
                 members.push_back(j);
@@ -1372,10 +1379,21 @@ void CTrkBar::PlaceItems(int voice)
     for (std::size_t i = 0; i < placedNotes.size(); ++i) {
         if (stacked[i])
             continue;
+        const auto atTime = [&](std::size_t j) {
+            return !stacked[j] && placedNotes[j]->Rec().time == placedNotes[i]->Rec().time;
+        };
+        // A note alone at its time has nothing to stack with (most notes are).
+        std::size_t together = 0;
+        for (std::size_t j = i; j < placedNotes.size() && together < 2; ++j)
+            together += atTime(j) ? 1 : 0;
+        if (together < 2) {
+            stacked[i] = true;
+            continue;
+        }
         std::vector<TStackedNote> group;
         std::vector<CBarItem*> members;
         for (std::size_t j = i; j < placedNotes.size(); ++j)
-            if (!stacked[j] && placedNotes[j]->Rec().time == placedNotes[i]->Rec().time) {
+            if (atTime(j)) {
                 stacked[j] = true;
                 group.push_back({&placedNotes[j]->As<CRawNote>(),
                                  int(unitShift[placedNotes[j]] * stretch / areaUnits), 0});

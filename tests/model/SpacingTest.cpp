@@ -597,6 +597,21 @@ TEST(Placement, TheAccidentalOfANotePushedRightStandsLeftOfTheOther)
               (gEngraver->m_accidentalDistance & 0xFF) + (158 + 152 + 4) / 5);
 }
 
+TEST(Placement, AccidentalsOfANoteAloneAtItsTimeKeepTheirDistance)
+{
+    // Two voices, each note alone at its time: nothing stacks them, so each accidental keeps the
+    // distance its chord gave it, however near the other voice's accidental stands.
+    CPassScore score;
+    score.Bar(0).Rec().minWidth = 1440;
+    ShowAccidental(score.AddNote(0, 0, {.time = 0, .line = 1, .stemUp = true}), kAccSharp, 3);
+    ShowAccidental(score.AddNote(0, 0, {.time = 480, .voice = 1, .line = 0}), kAccFlat, 2);
+    score.TrkBar(0, 0).PlaceItems(-1);
+    const std::vector<CBarItem*> notes = score.Items(0, 0);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->As<CRawNote>().GetHead(0).accDistance, 3);
+    EXPECT_EQ(notes[1]->As<CRawNote>().GetHead(0).accDistance, 2);
+}
+
 TEST(Placement, BeamsCurvesAndTupletsFollowTheNotesThatCarryTheirLinks)
 {
     CPassScore score(TScoreShape{.bars = 2});
