@@ -80,7 +80,8 @@ TEST_F(TupletSoundness, PerformedChordMadeANoteUnderATuplet)
 TEST_F(TupletSoundness, AHeadEnteredOnAGraceNoteOfATupletKeepsItAGraceNote)
 {
     const std::string piece = std::string(ZIN_TESTDATA_DIR) + "/encore/ripetoj.enc";
-    // Bar 4's notes made grace notes and grouped, then a half note clicked onto the first.
+    // A whole note entered in bar 4, the notes of bars 3-5 made grace notes, bar 4's grouped,
+    // then a half note clicked onto its first grace note.
     const std::string steps = "--tool 903:1 --click 0:3:1440:-2 --select 0-0:2-4:480-1920" +
                               Command(CGraceTask::kMenuCommand) + " --select 0-0:3-3" +
                               Command(kCmdTuplet) + " --tool 903:2 --click 0:3:0:-2";
