@@ -787,7 +787,9 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
         head.accDistance = EngraverAccidentalDistance();
         chord.SetHead(n, head);
         chord.SetHeadType(n, headType);
-        if (entry.grace) {
+        // A grace note of a tuplet over grace notes alone stays one: as a normal note it would
+        // stand under that tuplet, which its time does not fill.
+        if (entry.grace || (chord.IsGrace() && chord.IsInTuplet())) {
             MakeGrace(chord, n);
         } else {
             // A normal head makes a grace chord a normal note: it leaves its grace beam, which is

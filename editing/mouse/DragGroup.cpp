@@ -68,6 +68,16 @@ bool MovesInGroup(const CBarItem& item)
     }
 }
 
+// The position of the left edge of a track-bar's bar: the prefix before its note area lies at
+// positions below 0.
+int PrefixStart(const CTrkBar& trkBar)
+{
+    const CBar* bar = trkBar.GetBar();
+    if (!bar || bar->Rec().noteWidth <= 0)
+        return kLowestPosition;
+    return -int(int64_t(bar->Rec().prefixWidth) * kHighestPosition / bar->Rec().noteWidth);
+}
+
 bool IsItemSelected(const CBarItem& item)
 {
     return (item.Rec().flags & kItemSelected) != 0;
@@ -350,13 +360,14 @@ void CDragGroup::MoveSideways(TDragInfo& drag, bool stretch)
             const int64_t from = GlobalPosition(entry) - anchor;
             position = int(anchor + from * (span + delta) / span) - barOffset;
         }
+        // A grace note may also stand in the bar's prefix, before the first note; no note goes
+        // past the bar's end.
         const bool grace = item.As<CRawHead>().IsGrace();
-        if (!grace) {
-            if (position < kLowestPosition + 1 || position > kHighestPosition - 1)
-                blocked = true;
-            position = std::clamp(position, kLowestPosition, kHighestPosition);
-        }
-        position = std::clamp(position, -32768, 32767);
+        const int lowest = grace ? PrefixStart(*entry.trkBar) : kLowestPosition + 1;
+        const int highest = grace ? kHighestPosition : kHighestPosition - 1;
+        if (position < lowest || position > highest)
+            blocked = true;
+        position = std::clamp(position, grace ? lowest : kLowestPosition, kHighestPosition);
         LeaveBeamWhenPassing(entry, position);
         item.MoveToPosition(int16_t(position));
     }

@@ -43,6 +43,13 @@ TEST_F(TimePositionSoundness7, ADraggedGraceNoteStaysInsideItsBar)
     const std::string piece = Encore("apoghiaturo.enc");
     // The grace note before bar 5's last note; bar 6 begins the next system.
     const std::string press = " --tool 900:0 --click 0:5:960:-1,";
+    const std::string midi = std::string(ZIN_TESTDATA_DIR) + "/midi/test-gs-doggy-01-00-7b.mid";
+    const std::string selection = " --tool 903:11 --click 0:0:0:-7 --select 0-0:0-0" +
+                                  Command(kCmdVoiceFirst + 2) +
+                                  " --tool 903:6 --click 0:0:1440:-8 --select 0-0:0-0" +
+                                  Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" +
+                                  Command(CFlipTask::kFlip);
+    const std::string drag = " --tool 909:6 --click 0:0:0:8,0:0:480:-6";
     const Case kCases[] = {
         {"to the next system's first bar", piece, press + "0:6:0:-1"},
         {"to the bar before in its system", piece, press + "0:4:960:-1"},
@@ -50,6 +57,12 @@ TEST_F(TimePositionSoundness7, ADraggedGraceNoteStaysInsideItsBar)
         {"with the graphics tool over it", piece, " --tool 909:7 --click 0:5:960:-1,0:6:0:-1"},
         {"undone and done again", piece,
          press + "0:6:0:-1" + Command(kCmdUndo) + Command(kCmdRedo)},
+        // The first bar's notes set to voice 3, which then ends in grace notes close to the bar's
+        // end, and the bar selected: the text over it, dragged rightwards, takes the selection
+        // along. The grace notes went on past the bar's end while the notes before them had room.
+        {"in a selection dragged to the right", midi, selection + drag},
+        {"in a selection dragged, undone and done again", midi,
+         selection + drag + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }

@@ -73,3 +73,21 @@ TEST_F(TupletSoundness, PerformedChordMadeANoteUnderATuplet)
     };
     RunCases(kCases);
 }
+
+// A head entered with the note tool on a grace note of a tuplet over grace notes alone: the
+// chord became a normal half note and, still a member, stood alone under the 3:2 tuplet it
+// could not fill. It stays a grace note of the tuplet.
+TEST_F(TupletSoundness, AHeadEnteredOnAGraceNoteOfATupletKeepsItAGraceNote)
+{
+    const std::string piece = std::string(ZIN_TESTDATA_DIR) + "/encore/ripetoj.enc";
+    // A whole note entered in bar 4, the notes of bars 3-5 made grace notes, bar 4's grouped,
+    // then a half note clicked onto its first grace note.
+    const std::string steps = "--tool 903:1 --click 0:3:1440:-2 --select 0-0:2-4:480-1920" +
+                              Command(CGraceTask::kMenuCommand) + " --select 0-0:3-3" +
+                              Command(kCmdTuplet) + " --tool 903:2 --click 0:3:0:-2";
+    const Case kCases[] = {
+        {"a half note on the first grace note", piece, steps},
+        {"undone and done again", piece, steps + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
