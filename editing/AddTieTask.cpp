@@ -1,6 +1,7 @@
 #include "editing/AddTieTask.h"
 
 #include "editing/Select.h"
+#include "editing/TrkBarWalk.h"
 #include "foundation/Errors.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -39,21 +40,6 @@ bool OpensItsVoice(CTrkBar& trkBar, const CBarItem& note)
             return false;
     }
     return true;
-}
-
-// The note or rest of the voice that follows the note in its track-bar (after a main note the
-// next main one: the grace notes before it are passed over), or null when none does.
-CBarItem* NextOfVoice(CBarItem& note)
-{
-    const bool grace = note.As<CRawHead>().IsGrace();
-    for (CBarItem* item = note.GetNext(); item && !item->IsEnd(); item = item->GetNext()) {
-        if (item->Header().length <= 0)
-            break;
-        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == note.GetVoice() &&
-            (grace || !item->As<CRawHead>().IsGrace()))
-            return item;
-    }
-    return nullptr;
 }
 
 // Whether a note of the voice at the start of the track-bar has a head on the line that ends a
@@ -248,7 +234,7 @@ void CAddTieTask::LookAhead()
     // or another pitch next leaves the note a tie that runs off its bar.
     CTrkBar* in = c.trkBar;
     auto inBar = int16_t(c.trkBar->GetBarIndex());
-    CBarItem* found = NextOfVoice(*note);
+    CBarItem* found = FollowingInVoice(*c.trkBar, *note);
     if (found && !found->IsNote())
         return;
     if (!found) {
@@ -350,7 +336,7 @@ bool CAddTieTask::EndsItsVoice(const TTieCandidate& c)
     // meter goes on past the bar's end in its own bar, and a rest may stand after a note of its
     // time.
     CRawNote* note = FindCandidateNote(c);
-    return note && !NextOfVoice(*note);
+    return note && !FollowingInVoice(*c.trkBar, *note);
 }
 
 bool CAddTieTask::FollowsInVoice(const TTieCandidate& from, const TTieCandidate& to)
@@ -358,7 +344,7 @@ bool CAddTieTask::FollowsInVoice(const TTieCandidate& from, const TTieCandidate&
     // A rest of the voice may stand between them at the first note's own time (a note of no
     // length, or a voice fuller than its meter, leaves the times alike).
     CRawNote* first = FindCandidateNote(from);
-    return first && NextOfVoice(*first) == FindCandidateNote(to);
+    return first && FollowingInVoice(*from.trkBar, *first) == FindCandidateNote(to);
 }
 
 CRawNote* CAddTieTask::FindCandidateNote(const TTieCandidate& c)

@@ -4,6 +4,7 @@
 // function receives each record (deleted ones too) and must not resize the run.
 #include "model/BarItem.h"
 #include "model/TrkBar.h"
+#include "notation/RawHead.h"
 
 template <class TFunction> void ForEachRecord(CTrkBar& trkBar, TFunction function)
 {
@@ -36,6 +37,21 @@ inline CBarItem* NextInRun(CTrkBar& trkBar, CBarItem& item)
         run - offset - length < kHeaderSize)
         return nullptr;
     return item.GetNext();
+}
+
+// The note or rest of the note's voice that follows it in the track-bar's run (after a main note
+// the next main one: the grace notes before it are passed over), or null when the note is the
+// voice's last there.
+inline CBarItem* FollowingInVoice(CTrkBar& trkBar, CBarItem& note)
+{
+    const int voice = note.GetVoice();
+    const bool grace = note.As<CRawHead>().IsGrace();
+    for (CBarItem* item = NextInRun(trkBar, note); item && !item->IsEnd();
+         item = NextInRun(trkBar, *item))
+        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
+            (grace || !item->As<CRawHead>().IsGrace()))
+            return item;
+    return nullptr;
 }
 
 // The voice of a record (bits 5-7 of its flags).

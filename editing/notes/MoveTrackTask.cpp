@@ -58,20 +58,6 @@ bool MoveVoiceTakes(CTrkBar& store, int voice, const CRawNote& moving, int32_t l
     return takes;
 }
 
-// The note or rest of the voice that follows the note in the track-bar's run (grace notes apart,
-// unless the note is one), or null when the note is the voice's last there.
-CBarItem* FollowingInVoice(CTrkBar& store, CBarItem& note)
-{
-    const int voice = note.GetVoice();
-    const bool grace = note.As<CRawHead>().IsGrace();
-    for (CBarItem* item = NextInRun(store, note); item && !item->IsEnd();
-         item = NextInRun(store, *item))
-        if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == voice &&
-            (grace || !item->As<CRawHead>().IsGrace()))
-            return item;
-    return nullptr;
-}
-
 } // namespace
 
 CMoveTrackTask* CMoveTrackTask::Create(CZinDoc& document, int command)
