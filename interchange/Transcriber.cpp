@@ -526,6 +526,18 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
     };
     std::vector<TOpenNote> open;
     {
+        // The voice's rests: one at a performed note's time stood in for it (rests fill what
+        // notes made raw left open) and gives way; a later one is music left as it stands (the
+        // tail of a voice fuller than its meter among it) and bounds the note as a written note
+        // does: held over it, the note would push it and the notes after it on. (Marking records
+        // deleted below moves none of them.)
+        std::vector<CBarItem*> rests;
+        for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && item->IsRest() && trkbar::VoiceOf(*item) == voice)
+                rests.push_back(item);
+        }
         const std::vector<long> offsets = VoiceNoteOffsets(trkBar, voice);
         for (std::size_t i = 0; i < offsets.size(); ++i) {
             CRawNote& note = TranscriberNoteAt(trkBar, offsets[i]);
@@ -543,19 +555,13 @@ bool CTranscriber::BuildVoiceNotes(int16_t bar, int voice)
                                        time + 1)
                             : next.Rec().head.item.time;
             }
-            // The voice's rests: one at the note's time stood in for it (rests fill what notes
-            // made raw left open) and gives way; a later one is music left as it stands (the
-            // tail of a voice fuller than its meter among it) and bounds the note as a written
-            // note does: held over it, the note would push it and the notes after it on.
-            for (CBarItem* item = trkBar.GetItems(); !item->IsEnd(); item = item->GetNext()) {
-                if (item->Header().length <= 0)
-                    break;
-                if (item->IsDeleted() || !item->IsRest() || trkbar::VoiceOf(*item) != voice)
+            for (CBarItem* rest : rests) {
+                if (rest->IsDeleted())
                     continue;
-                if (item->Rec().time == time)
-                    item->MarkDeleted();
-                else if (item->Rec().time > time && (limit < 0 || item->Rec().time < limit))
-                    limit = item->Rec().time;
+                if (rest->Rec().time == time)
+                    rest->MarkDeleted();
+                else if (rest->Rec().time > time && (limit < 0 || rest->Rec().time < limit))
+                    limit = rest->Rec().time;
             }
             if (limit < 0) {
                 int32_t longest = 0;
