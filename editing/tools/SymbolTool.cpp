@@ -51,6 +51,8 @@ CBarItem* MoveToSameTimeOrder(CTrkBar& trkBar, CBarItem& inserted)
     int32_t place = 0;
     while (place < at) {
         auto* item = reinterpret_cast<CBarItem*>(data + place);
+        if (item->Header().length <= 0)
+            return &inserted; // a broken run: left as it stands
         if (!item->IsDeleted() && item->Rec().time == inserted.Rec().time &&
             CompareSameTimeItems(*item, inserted))
             break;
