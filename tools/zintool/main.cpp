@@ -1,5 +1,6 @@
 // zintool: the headless tool that opens Zinfonia's files through the editor's own document path.
 #include "foundation/VersionInfo.h"
+#include "platform/ProcessHeap.h"
 #include "platform/Version.h"
 
 #include <cstdio>
@@ -68,6 +69,10 @@ static void PrintHelp()
 
 int main(int argc, char** argv)
 {
+    // A command's heap: opening, laying out and drawing a long score takes some megabytes of small
+    // blocks; more than this leaves large pages unused (each counts whole in the program's memory).
+    constexpr std::size_t kHeapOnLargePages = 16 << 20;
+    ReserveHeapOnLargePages(kHeapOnLargePages);
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
         PrintHelp();
         return argc < 2 ? 2 : 0;
