@@ -6,23 +6,24 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-// The sanitizers bring an allocator of their own, which takes nothing from the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZIN_SYSTEM_ALLOCATOR 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZIN_SYSTEM_ALLOCATOR 0
-#endif
-#endif
-#ifndef ZIN_SYSTEM_ALLOCATOR
-#define ZIN_SYSTEM_ALLOCATOR 1
-#endif
-
 namespace {
 
+// The sanitizers bring an allocator of their own, which takes nothing from the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSystemAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSystemAllocator = false;
+#else
+constexpr bool kSystemAllocator = true;
+#endif
+#else
+constexpr bool kSystemAllocator = true;
+#endif
+
 constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-constexpr int kKeptBytes = 64 << 20;  // freed memory at the heap's top that stays the program's
-constexpr int kMappedFrom = 32 << 20; // blocks this large or larger are mapped on their own
+constexpr int kKeptFreeBytes = 64 << 20; // freed memory at the heap's top that stays the program's
+constexpr int kMappedBlockBytes = 32 << 20; // blocks this large or larger are mapped on their own
 constexpr std::uintptr_t kSmallestFill = 4096;
 
 // The block that fills the heap's top below the first large page: held for the whole run and
@@ -43,11 +44,10 @@ std::uintptr_t RoundUpToLargePage(std::uintptr_t address)
 
 void ReserveHeapOnLargePages(std::size_t bytes)
 {
-#if ZIN_SYSTEM_ALLOCATOR && defined(MADV_HUGEPAGE)
-    if (bytes < 2 * kLargePage || bytes >= std::size_t(kMappedFrom))
+    if (!kSystemAllocator || bytes < 2 * kLargePage || bytes >= std::size_t(kMappedBlockBytes))
         return;
-    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+    mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
     // A block larger than any free one is cut from the heap's top, which grows for it, and joins
     // the top again when freed. (Its address goes through a volatile: a block freed unused could
     // otherwise be dropped together with its allocation.)
@@ -74,7 +74,4 @@ void ReserveHeapOnLargePages(std::size_t bytes)
             gBelowLargePages = nullptr;
         }
     }
-#else
-    (void)bytes;
-#endif
 }
