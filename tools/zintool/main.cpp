@@ -70,7 +70,8 @@ static void PrintHelp()
 int main(int argc, char** argv)
 {
     // A command's heap: opening, laying out and drawing a long score takes some megabytes of small
-    // blocks; more than this leaves large pages unused (each counts whole in the program's memory).
+    // blocks. A larger part would also take the PDF writer's page buffers of ten megabytes, of
+    // which a page uses a few kilobytes, onto large pages, each counted whole in the memory used.
     constexpr std::size_t kHeapOnLargePages = 16 << 20;
     ReserveHeapOnLargePages(kHeapOnLargePages);
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
