@@ -178,6 +178,9 @@ void CGraceTask::EndVoice()
                 }
         }
     m_trkBar->MakeCurrent();
+    // A tuplet whose member gave up every head goes when those left no longer fill it (they keep
+    // their values), as erasing the member would take it.
+    m_trkBar->DropUnfilledTuplets(m_voice);
     m_trkBar->Retime();
     m_trkBar->RebeamMarked(3);
     m_bar->Respace(0, lastTrack);
