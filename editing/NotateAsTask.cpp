@@ -4,6 +4,7 @@
 #include "editing/Select.h"
 #include "foundation/Errors.h"
 #include "model/Bar.h"
+#include "model/ClefTiming.h"
 #include "model/Line.h"
 #include "model/ItemRecord.h"
 #include "model/ItemRefList.h"
@@ -248,6 +249,9 @@ void CNotateAsTask::EndVoice()
             break;
         case kReducedRests:
             ReduceRests();
+            // A clef that stood before a rest or note taken into the note before it now governs
+            // the next one.
+            RetimeClefs(*m_trkBar);
             break;
         case kSwingEighths:
             SwingEighths();
@@ -257,6 +261,7 @@ void CNotateAsTask::EndVoice()
             break;
         case kSingleNote:
             JoinTiedPairs();
+            RetimeClefs(*m_trkBar);
             break;
         case kTwoTiedNotes:
             SplitIntoTiedNotes();
@@ -353,7 +358,11 @@ void CNotateAsTask::GatherTies()
                                          (note.Rec().head.item.time + head.startOffset);
                     other.startOffset = int16_t(other.startOffset - distance);
                     other.duration += distance;
-                    other.ties = uint8_t((other.ties & ~kHeadTieEnd) | (head.ties & kHeadTieEnd));
+                    // It takes up the earlier head's glissandi too: the chord leaves the earlier
+                    // head out, and a glissando into or out of it hangs on the later one.
+                    other.ties = uint8_t((other.ties & ~kHeadTieEnd) |
+                                         (head.ties & (kHeadTieEnd | kHeadGlissStart |
+                                                       kHeadGlissEnd)));
                     later.SetHead(k, other);
                     if (tie)
                         tie->Rec().flags |= kItemDeleted;
@@ -522,8 +531,10 @@ void CNotateAsTask::MarkSpansOn(CRawNote& chord)
 
 void CNotateAsTask::CombineIntoChord()
 {
-    GatherTies();
+    // The glissandi are gathered by the heads that carry them before a tied head hands its
+    // glissandi to the later head that takes it up.
     GatherGlissandi();
+    GatherTies();
     CRawNote& first = Item(0).As<CRawNote>();
     const int chordTime = first.Rec().head.item.time;
     const int16_t chordPosition = first.Rec().head.item.position;

@@ -54,7 +54,8 @@ private:
     TTieRef RefOf(CBarItem& tie) const;
     CBarItem* TieAt(const TTieRef& ref);
     // Before notes are combined: the ties that end on the group and those that leave it; a tie
-    // inside the group is taken up by the later of its heads.
+    // inside the group is taken up by the later of its heads, with the glissandi of the earlier
+    // one (gathered first).
     void GatherTies();
     // Before notes are combined: the glissandi that end on the group and those that leave it;
     // one between two notes of the group goes with the marks of its heads.
