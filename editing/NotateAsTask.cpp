@@ -111,6 +111,15 @@ int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBa
     return int16_t(upper > lower + 1 ? lower + (upper - lower) / 2 : lower);
 }
 
+// Whether a head of the note starts a tie or a glissando.
+bool LeavesByTieOrGlissando(const CRawNote& note)
+{
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+        if ((note.GetHead(h).ties & (kHeadTieStart | kHeadGlissStart)) != 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CNotateAsTask* CNotateAsTask::Create(CZinDoc& document, int command)
@@ -1182,6 +1191,13 @@ void CNotateAsTask::SplitIntoTiedNotes()
             continue;
         }
         if (firstPart <= 0 || secondPart <= 0)
+            continue;
+        // A tie or glissando is found by its note's place and line: with no room after the note,
+        // the second part would share its place, and the tie that leaves the note from there
+        // could not be told from the one between the parts. Such a note stays whole.
+        const int16_t place =
+            PlaceAfter(*m_bar, *m_trkBar, item, item, item.Rec().item.time + firstPart);
+        if (place == item.Rec().item.position && LeavesByTieOrGlissando(item.As<CRawNote>()))
             continue;
         CBarItem* original = m_trkBar->DuplicateItem(&item);
         if (!original)

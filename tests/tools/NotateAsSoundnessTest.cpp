@@ -199,6 +199,19 @@ TEST_F(NotateAsSoundness, SplitAndJoinedNotesKeepTheirMarksInOrder)
         {"two tied notes before a symbol", Path("piano.zin"),
          "--fill '0 0: n69/2 n71/2' --tool 906:4 --click 0:0:240:-4 --select 0-0:0-0" +
              Command(CNotateAsTask::kTwoTiedNotes)},
+        // The soak's steps on a MIDI import, cut down: an eighth tied on, with a text of the
+        // next note's time one place after it. Split, its second half shared its place, and the
+        // tie on from there was read as the one between the halves: it stays whole.
+        {"a tied eighth with a text one place after it",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid",
+         "--select 0-0:0-1:0-1920 --command 35903 --cursor 0:1:1440 --answer 236 3=2 ok "
+         "--command 34001 --tool 903:4 --click 0:0:240:2 --select 0-0:0-0 --command 35401 "
+         "--select 0-0:0-0 --command 35705 --select 0-0:0-0 --command 1023 --tool 903:6 "
+         "--click 0:0:480:1 --cursor 0:0:0 --answer 253 3=Soak0 13=1 16=86 ok --command 33009 "
+         "--select 0-0:0-0 --command 1005 --tool 903:4 --click 0:0:1440:-7 --select 0-0:0-0 "
+         "--command 1003 --select 0-0:0-0 --command 35707 --tool 913:0 --click 0:0:480:4 "
+         "--type soak3 --end-text --tool 903:4 --click 0:0:1680:7 --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
         {"a single note of the first two of three tied", Path("piano.zin"),
          "--fill '0 0: n64 n64 n64 r' --select 0-0:0-0:0-1200" + Command(CAddTieTask::kTie) +
              " --select 0-0:0-0" + Command(CNotateAsTask::kSingleNote)},
