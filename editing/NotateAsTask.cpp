@@ -76,7 +76,8 @@ bool IsNewItem(const CBarItem& item)
 // voice keep their order too: one of a later time stays after the item, one of a time from after
 // `before` up to the item's before it (ties, slurs and lines move with the notes they join). The
 // whole track-bar is looked through: a mark put in later stands at the end of its run, not in
-// the place of its position.
+// the place of its position. A clef of any voice keeps the item on the side of the music it
+// governs.
 int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBarItem& placed,
                    int time)
 {
@@ -85,8 +86,18 @@ int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBa
     for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (item == &placed || item == &before || item->IsDeleted() ||
-            item->GetVoice() != before.GetVoice())
+        if (item == &placed || item == &before || item->IsDeleted())
+            continue;
+        // A clef, whatever its voice, governs the music from its time on: the item stays before
+        // one of a later time and after one of its own time or earlier.
+        if (item->IsClef() && item->Rec().position > before.Rec().position) {
+            if (item->Rec().time > time)
+                upper = std::min(upper, int(item->Rec().position));
+            else if (item->Rec().time > before.Rec().time && item->Rec().position < upper)
+                lower = std::max(lower, int(item->Rec().position));
+            continue;
+        }
+        if (item->GetVoice() != before.GetVoice())
             continue;
         if (item->IsNoteOrRest()) {
             if (item->Rec().time > before.Rec().time &&

@@ -4,6 +4,7 @@
 
 #include "editing/NotateAsTask.h"
 #include "model/Bar.h"
+#include "notation/Clef.h"
 #include "notation/Tuplet.h"
 
 namespace {
@@ -275,6 +276,33 @@ TEST_F(NotateAsTieTest, TwoTiedNotesAreJoinedByATie)
     EXPECT_EQ(Items(0, 0)[0]->As<CRawHead>().GetValueCode(), kValueHalf);
     EXPECT_NE(Items(0, 0)[0]->As<CRawNote>().GetHead(0).ties & kHeadTieStart, 0);
     EXPECT_EQ(Ties(), (std::vector<std::pair<int, int>>{{first, third}}));
+}
+
+// A clef standing after a half note and governing music of a later time (placed left of where
+// the bar's spacing puts the half's middle, as an earlier layout left it): the second of the two
+// tied quarters stands before the clef, not under it among the music it governs.
+TEST_F(NotateAsTieTest, TheSecondOfTwoTiedNotesStandsBeforeAClefOfALaterTime)
+{
+    Build({"tracks 1 bars 2", "0 0: n60/2 r/2"});
+    Settle();
+    CTrkBar& store = TrkBar(0, 0);
+    store.MakeCurrent();
+    const int half = Items(0, 0)[0]->Rec().position;
+    CBarItem* clef = store.InsertNewItem(CClef::kKind, 960);
+    ASSERT_NE(clef, nullptr);
+    clef->Rec().position = int16_t(half + 10);
+    clef->As<CClef>().Rec().clef = 1;
+    SelectNotes(0, 0);
+    Command(CNotateAsTask::kTwoTiedNotes);
+    ASSERT_EQ(Items(0, 0).size(), 3u);
+    const CBarItem& second = *Items(0, 0)[1];
+    EXPECT_EQ(second.Rec().time, 480);
+    EXPECT_GT(second.Rec().position, half);
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsClef()) {
+            EXPECT_LT(second.Rec().position, item->Rec().position);
+            EXPECT_EQ(item->Rec().time, 960);
+        }
 }
 
 } // namespace
