@@ -365,12 +365,15 @@ void CNotateAsTask::GatherTies()
                 continue;
             }
             const TTieRef ref = tie ? RefOf(*tie) : TTieRef{};
+            // The tie ends on the line it gives (a clef between the notes writes the pitch on
+            // another line there).
+            const int endLine = tie ? int(tie->As<CTieType>().Rec().endLine) : int(head.line);
             bool absorbed = false;
             for (std::size_t m = n + 1; m < count && !absorbed && n + 1 < count; ++m) {
                 auto& later = Item(m).As<CRawNote>();
                 for (int k = 0; k < later.GetHeadCount() && !absorbed; ++k) {
                     THeadRec other = later.GetHead(k);
-                    if (other.line != head.line || other.pitch != head.pitch ||
+                    if (other.line != endLine || other.pitch != head.pitch ||
                         (other.ties & kHeadTieEnd) == 0 || !CRawNote::IsHeadSelected(other) ||
                         joined.count({m, k}) != 0)
                         continue;

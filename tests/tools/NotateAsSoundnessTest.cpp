@@ -308,6 +308,22 @@ TEST_F(NotateAsSoundness, ACombinedChordKeepsTheGlissandoOfATiedNote)
     RunCases(cases);
 }
 
+// A chord made of two tied eighths with a bass clef between them: the tie ends on another line
+// than it starts, and the later head takes up the earlier one by the tie's end line (matched by
+// the start's line, it was left alone, and the tie stood inside the chord).
+TEST_F(NotateAsSoundness, ACombinedChordTakesUpATieOverAClef)
+{
+    const std::string overClef = "--fill '0 0: n60/4 n60/4 n64 n65/2' --tool 914:1 "
+                                 "--click 0:0:240:4 --select 0-0:0-0:0-241" +
+                                 Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-960";
+    const Case cases[] = {
+        {"arpeggio", Path("piano.zin"), overClef + Command(CNotateAsTask::kArpeggio)},
+        {"trill", Path("piano.zin"), overClef + Command(CNotateAsTask::kTrill)},
+        {"turn", Path("piano.zin"), overClef + Command(CNotateAsTask::kTurn)},
+    };
+    RunCases(cases);
+}
+
 // Swing eighths on a triplet quarter and eighth: the two become eighths at the beat and the half
 // beat, and their tuplet goes with their ratio (it stayed over the two, which were no longer its
 // members).
