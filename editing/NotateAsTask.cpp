@@ -321,6 +321,31 @@ CBarItem* CNotateAsTask::TieAt(const TTieRef& ref)
     return tie->IsDeleted() ? nullptr : tie;
 }
 
+CNotateAsTask::TTieRef CNotateAsTask::AnotherTieOut(const CRawNote& note, int line,
+                                                   const TTieRef& found)
+{
+    const auto gathered = [this](const TTieRef& ref) {
+        return std::any_of(m_tiesOut.begin(), m_tiesOut.end(), [&ref](const TTieRef& other) {
+            return other.trkBar == ref.trkBar && other.offset == ref.offset;
+        });
+    };
+    if (!gathered(found) || found.trkBar != m_trkBar)
+        return found;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsTie() || item->GetVoice() != note.GetVoice() ||
+            item->Rec().position != note.Rec().head.item.position ||
+            item->As<CTieType>().Rec().startLine != line)
+            continue;
+        const TTieRef ref{m_trkBar, int32_t(item->Bytes() -
+                                            reinterpret_cast<uint8_t*>(m_trkBar->GetItems()))};
+        if (!gathered(ref))
+            return ref;
+    }
+    return found;
+}
+
 void CNotateAsTask::GatherTies()
 {
     m_tiesIn.clear();
@@ -403,7 +428,7 @@ void CNotateAsTask::GatherTies()
                 head.ties &= uint8_t(~kHeadTieStart);
                 note.SetHead(h, head);
             } else if (!absorbed && m_tiesOut.size() < std::size_t(kMaxItems)) {
-                m_tiesOut.push_back(ref);
+                m_tiesOut.push_back(AnotherTieOut(note, head.line, ref));
             }
         }
     }

@@ -305,4 +305,24 @@ TEST_F(NotateAsTieTest, TheSecondOfTwoTiedNotesStandsBeforeAClefOfALaterTime)
         }
 }
 
+// A chord of two heads of one pitch on one line (a drum's, as an import may make it) tied on
+// from both heads: the search by line finds the first tie for both, and the second stayed where
+// the chord had stood, on no head. Both ties leave the combined chord.
+TEST_F(NotateAsTieTest, ACombinedChordTakesAlongTwoTiesOfOneLine)
+{
+    Build({"tracks 1 bars 2", "0 0: n60 n62 n64 n71+71", "0 1: n71+71/1"});
+    Settle();
+    Tie(0, 0, *Items(0, 0)[3], 1, *Items(0, 1)[0], false, 0);
+    Tie(0, 0, *Items(0, 0)[3], 1, *Items(0, 1)[0], false, 1);
+    SelectNotes(0, 3);
+    Command(CNotateAsTask::kTurn);
+    const auto ties = Ties();
+    ASSERT_EQ(ties.size(), 2u);
+    for (CBarItem* item : Items(0, 0))
+        if (item->IsNote()) {
+            EXPECT_EQ(ties[0].first, item->Rec().position);
+            EXPECT_EQ(ties[1].first, item->Rec().position);
+        }
+}
+
 } // namespace
