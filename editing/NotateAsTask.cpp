@@ -103,8 +103,12 @@ int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBa
             if (item->Rec().time > before.Rec().time &&
                 item->Rec().position > before.Rec().position)
                 upper = std::min(upper, int(item->Rec().position));
+        } else if (item->IsTieType()) {
+            // Ties, slurs and lines move with the notes they join; one that stands after the note
+            // with a later time (a pedal line's start) keeps the item before it.
+            if (item->Rec().position > before.Rec().position && item->Rec().time > time)
+                upper = std::min(upper, int(item->Rec().position));
         } else if (!item->IsData() && !item->IsRawNote() && !item->IsKeySig() && !item->IsClef() &&
-                   !item->IsTieType() &&
                    !(item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0)) {
             if (item->Rec().position < before.Rec().position)
                 continue;

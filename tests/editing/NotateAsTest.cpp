@@ -305,6 +305,30 @@ TEST_F(NotateAsTieTest, TheSecondOfTwoTiedNotesStandsBeforeAClefOfALaterTime)
         }
 }
 
+// A pedal line standing right after a quarter, of a later time than the quarter's middle (the
+// start of a pedal after the bar's last note, as an earlier layout left it): the second of the
+// two tied eighths stands before the line's start, not after it.
+TEST_F(NotateAsTieTest, TheSecondOfTwoTiedNotesStandsBeforeALineOfALaterTime)
+{
+    constexpr uint8_t kPedalKind = 35;
+    Build({"tracks 1 bars 2", "0 0: n60/2 n62/3 n64/3"});
+    Settle();
+    CTrkBar& store = TrkBar(0, 0);
+    store.MakeCurrent();
+    const int last = Items(0, 0)[2]->Rec().position;
+    CBarItem* pedal = store.InsertNewItem(kPedalKind, 1800);
+    ASSERT_NE(pedal, nullptr);
+    pedal->Rec().position = int16_t(last + 1);
+    SelectNotes(2, 2);
+    Command(CNotateAsTask::kTwoTiedNotes);
+    ASSERT_EQ(Items(0, 0).size(), 4u);
+    const CBarItem& second = *Items(0, 0)[3];
+    EXPECT_EQ(second.Rec().time, 1680);
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->Header().kind == kPedalKind)
+            EXPECT_LT(second.Rec().position, item->Rec().position);
+}
+
 // A chord of two heads of one pitch on one line (a drum's, as an import may make it) tied on
 // from both heads: the search by line finds the first tie for both, and the second stayed where
 // the chord had stood, on no head. Both ties leave the combined chord.
