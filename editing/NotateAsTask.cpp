@@ -4,6 +4,7 @@
 #include "editing/Select.h"
 #include "foundation/Errors.h"
 #include "model/Bar.h"
+#include "model/ClefTiming.h"
 #include "model/Line.h"
 #include "model/ItemRecord.h"
 #include "model/ItemRefList.h"
@@ -75,7 +76,8 @@ bool IsNewItem(const CBarItem& item)
 // voice keep their order too: one of a later time stays after the item, one of a time from after
 // `before` up to the item's before it (ties, slurs and lines move with the notes they join). The
 // whole track-bar is looked through: a mark put in later stands at the end of its run, not in
-// the place of its position.
+// the place of its position. A clef of any voice keeps the item on the side of the music it
+// governs.
 int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBarItem& placed,
                    int time)
 {
@@ -84,15 +86,29 @@ int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBa
     for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (item == &placed || item == &before || item->IsDeleted() ||
-            item->GetVoice() != before.GetVoice())
+        if (item == &placed || item == &before || item->IsDeleted())
+            continue;
+        // A clef, whatever its voice, governs the music from its time on: the item stays before
+        // one of a later time and after one of its own time or earlier.
+        if (item->IsClef() && item->Rec().position > before.Rec().position) {
+            if (item->Rec().time > time)
+                upper = std::min(upper, int(item->Rec().position));
+            else if (item->Rec().time > before.Rec().time && item->Rec().position < upper)
+                lower = std::max(lower, int(item->Rec().position));
+            continue;
+        }
+        if (item->GetVoice() != before.GetVoice())
             continue;
         if (item->IsNoteOrRest()) {
             if (item->Rec().time > before.Rec().time &&
                 item->Rec().position > before.Rec().position)
                 upper = std::min(upper, int(item->Rec().position));
+        } else if (item->IsTieType()) {
+            // Ties, slurs and lines move with the notes they join; one that stands after the note
+            // with a later time (a pedal line's start) keeps the item before it.
+            if (item->Rec().position > before.Rec().position && item->Rec().time > time)
+                upper = std::min(upper, int(item->Rec().position));
         } else if (!item->IsData() && !item->IsRawNote() && !item->IsKeySig() && !item->IsClef() &&
-                   !item->IsTieType() &&
                    !(item->IsTempo() && (item->Rec().flags & kItemInvisible) != 0)) {
             if (item->Rec().position < before.Rec().position)
                 continue;
@@ -108,6 +124,15 @@ int16_t PlaceAfter(CBar& bar, CTrkBar& trkBar, const CBarItem& before, const CBa
     // Otherwise the middle of the room; with no room, the item shares the place of what it must
     // follow (at one place marks stand before notes: it cannot take a later mark's place).
     return int16_t(upper > lower + 1 ? lower + (upper - lower) / 2 : lower);
+}
+
+// Whether a head of the note starts a tie or a glissando.
+bool LeavesByTieOrGlissando(const CRawNote& note)
+{
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+        if ((note.GetHead(h).ties & (kHeadTieStart | kHeadGlissStart)) != 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -248,6 +273,9 @@ void CNotateAsTask::EndVoice()
             break;
         case kReducedRests:
             ReduceRests();
+            // A clef that stood before a rest or note taken into the note before it now governs
+            // the next one.
+            RetimeClefs(*m_trkBar);
             break;
         case kSwingEighths:
             SwingEighths();
@@ -257,6 +285,7 @@ void CNotateAsTask::EndVoice()
             break;
         case kSingleNote:
             JoinTiedPairs();
+            RetimeClefs(*m_trkBar);
             break;
         case kTwoTiedNotes:
             SplitIntoTiedNotes();
@@ -294,6 +323,31 @@ CBarItem* CNotateAsTask::TieAt(const TTieRef& ref)
     auto* tie = reinterpret_cast<CBarItem*>(reinterpret_cast<uint8_t*>(ref.trkBar->GetItems()) +
                                             ref.offset);
     return tie->IsDeleted() ? nullptr : tie;
+}
+
+CNotateAsTask::TTieRef CNotateAsTask::AnotherTieOut(const CRawNote& note, int line,
+                                                   const TTieRef& found)
+{
+    const auto gathered = [this](const TTieRef& ref) {
+        return std::any_of(m_tiesOut.begin(), m_tiesOut.end(), [&ref](const TTieRef& other) {
+            return other.trkBar == ref.trkBar && other.offset == ref.offset;
+        });
+    };
+    if (!gathered(found) || found.trkBar != m_trkBar)
+        return found;
+    for (CBarItem* item = m_trkBar->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsTie() || item->GetVoice() != note.GetVoice() ||
+            item->Rec().position != note.Rec().head.item.position ||
+            item->As<CTieType>().Rec().startLine != line)
+            continue;
+        const TTieRef ref{m_trkBar, int32_t(item->Bytes() -
+                                            reinterpret_cast<uint8_t*>(m_trkBar->GetItems()))};
+        if (!gathered(ref))
+            return ref;
+    }
+    return found;
 }
 
 void CNotateAsTask::GatherTies()
@@ -340,12 +394,15 @@ void CNotateAsTask::GatherTies()
                 continue;
             }
             const TTieRef ref = tie ? RefOf(*tie) : TTieRef{};
+            // The tie ends on the line it gives (a clef between the notes writes the pitch on
+            // another line there).
+            const int endLine = tie ? int(tie->As<CTieType>().Rec().endLine) : int(head.line);
             bool absorbed = false;
             for (std::size_t m = n + 1; m < count && !absorbed && n + 1 < count; ++m) {
                 auto& later = Item(m).As<CRawNote>();
                 for (int k = 0; k < later.GetHeadCount() && !absorbed; ++k) {
                     THeadRec other = later.GetHead(k);
-                    if (other.line != head.line || other.pitch != head.pitch ||
+                    if (other.line != endLine || other.pitch != head.pitch ||
                         (other.ties & kHeadTieEnd) == 0 || !CRawNote::IsHeadSelected(other) ||
                         joined.count({m, k}) != 0)
                         continue;
@@ -353,7 +410,11 @@ void CNotateAsTask::GatherTies()
                                          (note.Rec().head.item.time + head.startOffset);
                     other.startOffset = int16_t(other.startOffset - distance);
                     other.duration += distance;
-                    other.ties = uint8_t((other.ties & ~kHeadTieEnd) | (head.ties & kHeadTieEnd));
+                    // It takes up the earlier head's glissandi too: the chord leaves the earlier
+                    // head out, and a glissando into or out of it hangs on the later one.
+                    other.ties = uint8_t((other.ties & ~kHeadTieEnd) |
+                                         (head.ties & (kHeadTieEnd | kHeadGlissStart |
+                                                       kHeadGlissEnd)));
                     later.SetHead(k, other);
                     if (tie)
                         tie->Rec().flags |= kItemDeleted;
@@ -371,7 +432,7 @@ void CNotateAsTask::GatherTies()
                 head.ties &= uint8_t(~kHeadTieStart);
                 note.SetHead(h, head);
             } else if (!absorbed && m_tiesOut.size() < std::size_t(kMaxItems)) {
-                m_tiesOut.push_back(ref);
+                m_tiesOut.push_back(AnotherTieOut(note, head.line, ref));
             }
         }
     }
@@ -522,8 +583,10 @@ void CNotateAsTask::MarkSpansOn(CRawNote& chord)
 
 void CNotateAsTask::CombineIntoChord()
 {
-    GatherTies();
+    // The glissandi are gathered by the heads that carry them before a tied head hands its
+    // glissandi to the later head that takes it up.
     GatherGlissandi();
+    GatherTies();
     CRawNote& first = Item(0).As<CRawNote>();
     const int chordTime = first.Rec().head.item.time;
     const int16_t chordPosition = first.Rec().head.item.position;
@@ -1171,6 +1234,13 @@ void CNotateAsTask::SplitIntoTiedNotes()
             continue;
         }
         if (firstPart <= 0 || secondPart <= 0)
+            continue;
+        // A tie or glissando is found by its note's place and line: with no room after the note,
+        // the second part would share its place, and the tie that leaves the note from there
+        // could not be told from the one between the parts. Such a note stays whole.
+        const int16_t place =
+            PlaceAfter(*m_bar, *m_trkBar, item, item, item.Rec().item.time + firstPart);
+        if (place == item.Rec().item.position && LeavesByTieOrGlissando(item.As<CRawNote>()))
             continue;
         CBarItem* original = m_trkBar->DuplicateItem(&item);
         if (!original)

@@ -54,8 +54,13 @@ private:
     TTieRef RefOf(CBarItem& tie) const;
     CBarItem* TieAt(const TTieRef& ref);
     // Before notes are combined: the ties that end on the group and those that leave it; a tie
-    // inside the group is taken up by the later of its heads.
+    // inside the group is taken up by the later of its heads, with the glissandi of the earlier
+    // one (gathered first).
     void GatherTies();
+    // The tie found leaving a head of the note, or, when it is gathered already (two heads of a
+    // drum chord share a line, and the search by line finds the first tie of the line for both),
+    // another tie leaving the note from that line.
+    TTieRef AnotherTieOut(const CRawNote& note, int line, const TTieRef& found);
     // Before notes are combined: the glissandi that end on the group and those that leave it;
     // one between two notes of the group goes with the marks of its heads.
     void GatherGlissandi();

@@ -50,8 +50,15 @@ void CGraceTask::DoItem()
     if (selected == 0)
         return;
     if (CBeam* beam = m_trkBar->FindBeamOf(note)) {
-        KeepBeamBars(*beam, *gFoundTrkBar);
+        CTrkBar& holder = *gFoundTrkBar;
+        KeepBeamBars(*beam, holder);
         beam->CBarItem::Rec().workFlags |= kWorkRelayout;
+        // A beam held by an earlier bar is fitted again to the notes it keeps when the voice
+        // ends: the note may give up every head and go.
+        if (&holder != m_trkBar) {
+            KeepEarlierBeam(*beam, holder);
+            m_trkBar->MakeCurrent();
+        }
     }
 
     std::vector<uint8_t> bytes(std::size_t(CRawNote::kFixedLength + selected * CRawNote::kHeadSize),
@@ -178,8 +185,12 @@ void CGraceTask::EndVoice()
                 }
         }
     m_trkBar->MakeCurrent();
+    // A tuplet whose member gave up every head goes when those left no longer fill it (they keep
+    // their values), as erasing the member would take it.
+    m_trkBar->DropUnfilledTuplets(m_voice);
     m_trkBar->Retime();
     m_trkBar->RebeamMarked(3);
+    RefitEarlierBeams();
     m_bar->Respace(0, lastTrack);
     gKeepStemDirections = 1;
     m_trkBar->AutoBeam(m_voice, 0);

@@ -4,6 +4,7 @@
 
 #include "editing/NotateAsTask.h"
 #include "model/Bar.h"
+#include "notation/Clef.h"
 #include "notation/Tuplet.h"
 
 namespace {
@@ -275,6 +276,77 @@ TEST_F(NotateAsTieTest, TwoTiedNotesAreJoinedByATie)
     EXPECT_EQ(Items(0, 0)[0]->As<CRawHead>().GetValueCode(), kValueHalf);
     EXPECT_NE(Items(0, 0)[0]->As<CRawNote>().GetHead(0).ties & kHeadTieStart, 0);
     EXPECT_EQ(Ties(), (std::vector<std::pair<int, int>>{{first, third}}));
+}
+
+// A clef standing after a half note and governing music of a later time (placed left of where
+// the bar's spacing puts the half's middle, as an earlier layout left it): the second of the two
+// tied quarters stands before the clef, not under it among the music it governs.
+TEST_F(NotateAsTieTest, TheSecondOfTwoTiedNotesStandsBeforeAClefOfALaterTime)
+{
+    Build({"tracks 1 bars 2", "0 0: n60/2 r/2"});
+    Settle();
+    CTrkBar& store = TrkBar(0, 0);
+    store.MakeCurrent();
+    const int half = Items(0, 0)[0]->Rec().position;
+    CBarItem* clef = store.InsertNewItem(CClef::kKind, 960);
+    ASSERT_NE(clef, nullptr);
+    clef->Rec().position = int16_t(half + 10);
+    clef->As<CClef>().Rec().clef = 1;
+    SelectNotes(0, 0);
+    Command(CNotateAsTask::kTwoTiedNotes);
+    ASSERT_EQ(Items(0, 0).size(), 3u);
+    const CBarItem& second = *Items(0, 0)[1];
+    EXPECT_EQ(second.Rec().time, 480);
+    EXPECT_GT(second.Rec().position, half);
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->IsClef()) {
+            EXPECT_LT(second.Rec().position, item->Rec().position);
+            EXPECT_EQ(item->Rec().time, 960);
+        }
+}
+
+// A pedal line standing right after a quarter, of a later time than the quarter's middle (the
+// start of a pedal after the bar's last note, as an earlier layout left it): the second of the
+// two tied eighths stands before the line's start, not after it.
+TEST_F(NotateAsTieTest, TheSecondOfTwoTiedNotesStandsBeforeALineOfALaterTime)
+{
+    constexpr uint8_t kPedalKind = 35;
+    Build({"tracks 1 bars 2", "0 0: n60/2 n62/3 n64/3"});
+    Settle();
+    CTrkBar& store = TrkBar(0, 0);
+    store.MakeCurrent();
+    const int last = Items(0, 0)[2]->Rec().position;
+    CBarItem* pedal = store.InsertNewItem(kPedalKind, 1800);
+    ASSERT_NE(pedal, nullptr);
+    pedal->Rec().position = int16_t(last + 1);
+    SelectNotes(2, 2);
+    Command(CNotateAsTask::kTwoTiedNotes);
+    ASSERT_EQ(Items(0, 0).size(), 4u);
+    const CBarItem& second = *Items(0, 0)[3];
+    EXPECT_EQ(second.Rec().time, 1680);
+    for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && item->Header().kind == kPedalKind)
+            EXPECT_LT(second.Rec().position, item->Rec().position);
+}
+
+// A chord of two heads of one pitch on one line (a drum's, as an import may make it) tied on
+// from both heads: the search by line finds the first tie for both, and the second stayed where
+// the chord had stood, on no head. Both ties leave the combined chord.
+TEST_F(NotateAsTieTest, ACombinedChordTakesAlongTwoTiesOfOneLine)
+{
+    Build({"tracks 1 bars 2", "0 0: n60 n62 n64 n71+71", "0 1: n71+71/1"});
+    Settle();
+    Tie(0, 0, *Items(0, 0)[3], 1, *Items(0, 1)[0], false, 0);
+    Tie(0, 0, *Items(0, 0)[3], 1, *Items(0, 1)[0], false, 1);
+    SelectNotes(0, 3);
+    Command(CNotateAsTask::kTurn);
+    const auto ties = Ties();
+    ASSERT_EQ(ties.size(), 2u);
+    for (CBarItem* item : Items(0, 0))
+        if (item->IsNote()) {
+            EXPECT_EQ(ties[0].first, item->Rec().position);
+            EXPECT_EQ(ties[1].first, item->Rec().position);
+        }
 }
 
 } // namespace

@@ -172,3 +172,23 @@ TEST_F(BeamSoundness3, NotesMovedBetweenATremoloPairInLaterBarsStayUnbeamed)
     }
     EXPECT_EQ(moved, 2);
 }
+
+// Grace Notes on the note that ends a beam made by hand from the bar before: the note gives up
+// its head and goes, and the beam, held by the earlier bar, is fitted again to the notes it keeps
+// (it ended on the place of the note that went). A quarter and its rests beamed to a half in the
+// next bar, and the soak's steps on a MIDI import, cut down.
+TEST_F(BeamSoundness3, AGraceNoteMadeOfABeamsLastNoteRefitsTheBeamOfTheBarBefore)
+{
+    const Case cases[] = {
+        {"a half beamed from the bar before", Path("piano.zin"),
+         "--fill '0 0: n60 r r/2' --fill '0 1: n62/2 r/2' --select 0-0:0-1" +
+             Command(kCmdBeamManually) + " --select 0-0:0-1:480-480" +
+             Command(CGraceTask::kMenuCommand)},
+        {"a note entered into a new bar", Midi("test-track-length.mid"),
+         "--tool 900:0 --click 0:0:0:5 --answer 237 3=1 5=1 ok --command 34000 --tool 903:2 "
+         "--click 0:1:960:-5 --select 0-0:0-1" +
+             Command(kCmdBeamManually) + " --select 0-0:0-1:480-480" +
+             Command(CGraceTask::kMenuCommand)},
+    };
+    RunCases(cases);
+}

@@ -3,6 +3,7 @@
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
+#include "editing/notes/GlissTask.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -198,6 +199,19 @@ TEST_F(NotateAsSoundness, SplitAndJoinedNotesKeepTheirMarksInOrder)
         {"two tied notes before a symbol", Path("piano.zin"),
          "--fill '0 0: n69/2 n71/2' --tool 906:4 --click 0:0:240:-4 --select 0-0:0-0" +
              Command(CNotateAsTask::kTwoTiedNotes)},
+        // The soak's steps on a MIDI import, cut down: an eighth tied on, with a text of the
+        // next note's time one place after it. Split, its second half shared its place, and the
+        // tie on from there was read as the one between the halves: it stays whole.
+        {"a tied eighth with a text one place after it",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid",
+         "--select 0-0:0-1:0-1920 --command 35903 --cursor 0:1:1440 --answer 236 3=2 ok "
+         "--command 34001 --tool 903:4 --click 0:0:240:2 --select 0-0:0-0 --command 35401 "
+         "--select 0-0:0-0 --command 35705 --select 0-0:0-0 --command 1023 --tool 903:6 "
+         "--click 0:0:480:1 --cursor 0:0:0 --answer 253 3=Soak0 13=1 16=86 ok --command 33009 "
+         "--select 0-0:0-0 --command 1005 --tool 903:4 --click 0:0:1440:-7 --select 0-0:0-0 "
+         "--command 1003 --select 0-0:0-0 --command 35707 --tool 913:0 --click 0:0:480:4 "
+         "--type soak3 --end-text --tool 903:4 --click 0:0:1680:7 --select 0-0:0-0" +
+             Command(CNotateAsTask::kTwoTiedNotes)},
         {"a single note of the first two of three tied", Path("piano.zin"),
          "--fill '0 0: n64 n64 n64 r' --select 0-0:0-0:0-1200" + Command(CAddTieTask::kTie) +
              " --select 0-0:0-0" + Command(CNotateAsTask::kSingleNote)},
@@ -231,6 +245,83 @@ TEST_F(NotateAsSoundness, SingleNoteKeepsATieThatRunsPastTheNextNote)
             notes.push_back(item->Rec().time * 10 +
                             ((item->As<CRawNote>().GetHead(0).ties & kHeadTieStart) ? 1 : 0));
     EXPECT_EQ(notes, (std::vector<int>{0, 4801, 14400}));
+}
+
+// A clef placed before a rest or note that Reduced Rests or Single Note takes into the note before
+// it governs the next note or rest: an eighth and its rest joined into a quarter, two tied
+// quarters joined into a half, and the soak's steps on an import (a sixteenth and its dotted
+// eighth rest in voice 5). The clef kept the time of the item that went, before nothing there.
+TEST_F(NotateAsSoundness, NotesJoinedOverAClefLeaveItBeforeTheNextOne)
+{
+    const std::string eighthAndRest = "--fill '0 0: n72/4 r/4 r r/2' --tool 914:4 "
+                                      "--click 0:0:240:4 --select 0-0:0-0" +
+                                      Command(CNotateAsTask::kReducedRests);
+    const Case cases[] = {
+        {"an eighth and its rest", Path("piano.zin"), eighthAndRest},
+        {"two tied quarters", Path("piano.zin"),
+         "--fill '0 0: n72 n72 r/2' --select 0-0:0-0:0-481" + Command(CAddTieTask::kTie) +
+             " --tool 914:4 --click 0:0:480:4 --select 0-0:0-0" +
+             Command(CNotateAsTask::kSingleNote)},
+        {"a sixteenth and a dotted eighth rest of voice 5",
+         std::string(ZIN_TESTDATA_DIR) + "/midi/test-running-status-metaevent.mid",
+         "--select 0-0:0-1" + Command(kCmdClear) +
+             " --tool 903:5 --click 0:1:0:9 --tool 903:5 --click 0:0:960:9 --tool 914:4 "
+             "--click 0:1:1440:4 --select 0-0:1-1" +
+             Command(kCmdVoiceFirst + 4) + " --select 0-0:1-1" +
+             Command(CNotateAsTask::kReducedRests)},
+    };
+    RunCases(cases);
+
+    auto doc = Edit(eighthAndRest);
+    ASSERT_TRUE(doc);
+    CTrkBar& bar = *doc->GetScore().GetTrkBar(0, 0);
+    bar.MakeCurrent();
+    std::vector<int> times; // the clef's time, then each note's and rest's
+    for (CBarItem* item = bar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+        if (!item->IsDeleted() && (item->IsClef() || item->IsNoteOrRest()))
+            times.push_back(item->Rec().time);
+    EXPECT_EQ(times, (std::vector<int>{0, 480, 480, 960}));
+}
+
+// A chord made of notes where one is tied to a later one of the group: the later head takes up
+// the tied one, and with it a glissando that leaves the tied note for the next bar or comes into
+// it from the bar before (the later head was left without the glissando's mark, and the glissando
+// stood on no head of the chord).
+TEST_F(NotateAsSoundness, ACombinedChordKeepsTheGlissandoOfATiedNote)
+{
+    const std::string leaving = "--fill '0 0: n60 n67 n67 n64' --fill '0 1: n72/1' "
+                                "--select 0-0:0-0:480-961" +
+                                Command(CAddTieTask::kTie) + " --select 0-0:0-1:480-1" +
+                                Command(CGlissTask::kStraight) + " --select 0-0:0-0:0-1440";
+    const std::string arriving = "--fill '0 0: n72/1' --fill '0 1: n60 n67 n67 n64' "
+                                 "--select 0-0:1-1:480-961" +
+                                 Command(CAddTieTask::kTie) + " --select 0-0:0-1:0-481" +
+                                 Command(CGlissTask::kStraight) + " --select 0-0:1-1:0-1440";
+    const Case cases[] = {
+        {"arpeggio, leaving", Path("piano.zin"), leaving + Command(CNotateAsTask::kArpeggio)},
+        {"trill, leaving", Path("piano.zin"), leaving + Command(CNotateAsTask::kTrill)},
+        {"turn, leaving", Path("piano.zin"), leaving + Command(CNotateAsTask::kTurn)},
+        {"arpeggio, arriving", Path("piano.zin"), arriving + Command(CNotateAsTask::kArpeggio)},
+        {"trill, arriving", Path("piano.zin"), arriving + Command(CNotateAsTask::kTrill)},
+        {"turn, arriving", Path("piano.zin"), arriving + Command(CNotateAsTask::kTurn)},
+    };
+    RunCases(cases);
+}
+
+// A chord made of two tied eighths with a bass clef between them: the tie ends on another line
+// than it starts, and the later head takes up the earlier one by the tie's end line (matched by
+// the start's line, it was left alone, and the tie stood inside the chord).
+TEST_F(NotateAsSoundness, ACombinedChordTakesUpATieOverAClef)
+{
+    const std::string overClef = "--fill '0 0: n60/4 n60/4 n64 n65/2' --tool 914:1 "
+                                 "--click 0:0:240:4 --select 0-0:0-0:0-241" +
+                                 Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-960";
+    const Case cases[] = {
+        {"arpeggio", Path("piano.zin"), overClef + Command(CNotateAsTask::kArpeggio)},
+        {"trill", Path("piano.zin"), overClef + Command(CNotateAsTask::kTrill)},
+        {"turn", Path("piano.zin"), overClef + Command(CNotateAsTask::kTurn)},
+    };
+    RunCases(cases);
 }
 
 // Swing eighths on a triplet quarter and eighth: the two become eighths at the beat and the half

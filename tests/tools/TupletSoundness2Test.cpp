@@ -5,6 +5,7 @@
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
 #include "editing/ToolState.h"
+#include "editing/notes/GraceTask.h"
 #include "model/BarItem.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -201,6 +202,30 @@ TEST_F(TupletSoundness2, ErasingAMemberDropsATupletItNoLongerFills)
         {"its rest", Path("piano.zin"), triplet + " --click 0:1:0:0"},
         {"its second note", Path("piano.zin"), triplet + " --click 0:1:320:-5"},
         {"its last note", Path("piano.zin"), triplet + " --click 0:1:640:-4"},
+    };
+    RunCases(kCases);
+}
+
+// Grace Notes on a tuplet member takes the note away when it gives up every head: a 3:2 over
+// three eighths kept the two left, and a 3:6 over a sixteenth, a quarter and a sixteenth (the
+// soak's steps on an Encore file, cut down) kept the quarter and one sixteenth. The tuplet goes,
+// as it does when its member is erased.
+TEST_F(TupletSoundness2, AMemberMadeAGraceNoteDropsATupletItNoLongerFills)
+{
+    const Case kCases[] = {
+        {"the second of three triplet eighths", Path("piano.zin"),
+         "--fill '0 0: n60/4 n62/4 n64/4 r/4 r/2' --select 0-0:0-0:0-720"
+         " --answer '234 3=3 4=2 6=1 ok'" +
+             Command(CAddTupletTask::kTupletDialog) + " --select 0-0:0-0:160-161" +
+             Command(CGraceTask::kMenuCommand)},
+        {"the last sixteenth of a 3:6", std::string(ZIN_TESTDATA_DIR) + "/encore/ripetoj.enc",
+         "--select 0-0:1-4 --command 1004 --select 0-0:3-5:720-480" +
+             Command(CNotateAsTask::kTwoTiedNotes) +
+             " --tool 903:3 --click 0:4:480:8/alt --select 0-0:3-6:720-480"
+             " --answer '234 3=3 4=6 6=1 ok'" +
+             Command(CAddTupletTask::kTupletDialog) +
+             " --select 0-0:3-5:720-720 --command 4126 --select 0-0:4-4:720-1440" +
+             Command(CGraceTask::kMenuCommand)},
     };
     RunCases(kCases);
 }
