@@ -676,10 +676,11 @@ bool CPasteTask::PasteBarLevel()
             }
         }
     }
-    if (gPasteOptions[kPasteMeters])
-        for (int16_t b = first; b < destination; ++b)
-            if (!CarryItemsPastBarEnd(b))
-                return false;
+    // A bar given a shorter meter, or a tempo mark from a longer bar than the one it lands in,
+    // leaves marks past the bar's end: they go on to the bar their time falls in.
+    for (int16_t b = first; b < destination; ++b)
+        if (!CarryItemsPastBarEnd(b))
+            return false;
     return true;
 }
 
