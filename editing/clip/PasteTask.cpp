@@ -1164,6 +1164,36 @@ void CPasteTask::FinishBars(int16_t track)
         }
         const int barLength = m_score->GetBar(b)->GetLength();
         const bool lastBarOfScore = b >= m_score->GetBarCount() - 1;
+        // A pasted note that runs over the barline is split into tied notes over the following
+        // bars first; they are kept for undo before. Its parts stay pasted music, and a pasted
+        // tie of its goes on with its last part, to find its end note there below (a tie taken
+        // up before the split found none: its end lies past the barline).
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd() && !lastBarOfScore;
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            // A grace note takes no time of its voice: it never runs over the barline.
+            if (item->IsDeleted() || !(item->Rec().flags & kItemNew) || !item->IsNoteOrRest() ||
+                item->As<CRawHead>().IsGrace() ||
+                item->Rec().time + item->As<CRawHead>().GetDuration() <= barLength ||
+                (item->IsRest() && item->Rec().time == 0))
+                continue;
+            for (int n = 1; n <= 8 && b + n < m_score->GetBarCount(); ++n)
+                SaveTrackBar(track, int16_t(b + n));
+            // The bars its parts reach are finished too.
+            double past = item->Rec().time + item->As<CRawHead>().GetDuration() - barLength;
+            for (int reached = b + 1; past > 0 && reached < m_score->GetBarCount(); ++reached) {
+                m_lastBar = std::max(m_lastBar, int16_t(reached));
+                past -= m_score->GetBar(int16_t(reached))->GetLength();
+            }
+            store->MakeCurrent();
+            const std::ptrdiff_t offset = item->Bytes() - store->GetItems()->Bytes();
+            if (!store->ExtendWithTies(item))
+                RaiseMemoryError();
+            store->MakeCurrent();
+            item = reinterpret_cast<CBarItem*>(store->GetItems()->Bytes() + offset);
+        }
+        store->SortItems();
         unsigned pastedVoices = 0; // voices that took pasted notes or rests
         std::vector<TPastedTie> unattached; // pasted ties whose end note was not pasted with them
         for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
@@ -1181,21 +1211,6 @@ void CPasteTask::FinishBars(int16_t track)
             if (item->IsNoteOrRest())
                 pastedVoices |= 1u << (item->GetVoice() & 7);
             item->Deselect();
-            // A grace note takes no time of its voice: it never runs over the barline.
-            if (item->IsNoteOrRest() && !lastBarOfScore && !item->As<CRawHead>().IsGrace() &&
-                item->Rec().time + item->As<CRawHead>().GetDuration() > barLength &&
-                (item->IsNote() || item->Rec().time != 0)) {
-                // Split into tied notes over the following bars; they are kept for undo first.
-                for (int n = 1; n <= 8 && b + n < m_score->GetBarCount(); ++n)
-                    SaveTrackBar(track, int16_t(b + n));
-                store->MakeCurrent();
-                if (!store->ExtendWithTies(item))
-                    RaiseMemoryError();
-                store->MakeCurrent();
-                item = store->GetItems();
-                item->Rec().flags &= uint8_t(~kItemNew);
-                continue;
-            }
             if (item->IsNote()) {
                 auto& note = item->As<CRawNote>();
                 if (restem)
