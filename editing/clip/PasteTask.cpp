@@ -464,7 +464,17 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
     CRawHead* end = store->FindTieTarget(*tieItem, endHead, false);
     CTrkBar* endStore = gFoundTrkBar;
     store->MakeCurrent();
-    if (end && endStore != store && static_cast<CBarItem&>(*end).Rec().time != 0) {
+    // Nor does it when music the paste left after the tied note (past the bar's meter, in a
+    // fuller voice) stands between them; a note of the next bar the paste did not put there
+    // keeps the end of its own tie.
+    if (end && endStore != store && static_cast<CBarItem&>(*end).Rec().time == 0 &&
+        PasteNextOfVoice(*store, pasted.voice, start)) {
+        if (!PasteIsLiveMarked(static_cast<CBarItem&>(*end)))
+            end = nullptr;
+    }
+    if (end && endStore != store &&
+        (static_cast<CBarItem&>(*end).Rec().time != 0 ||
+         PasteNextOfVoice(*store, pasted.voice, start))) {
         const std::ptrdiff_t endOffset = end->Bytes() - endStore->GetItems()->Bytes();
         const int16_t endBar = int16_t(endStore->GetBarIndex());
         endStore = Touch(track, endBar);
@@ -1285,7 +1295,10 @@ void CPasteTask::FinishBars(int16_t track)
                     return false;
                 };
                 bool attached = attach(store, store->GetItems(), false);
-                if (!attached && !lastBarOfScore)
+                // Only a note that ends its voice in the bar is tied on into the next: music of
+                // the voice the paste left after it (past the bar's meter, in a fuller voice)
+                // would stand between the tie's notes.
+                if (!attached && !lastBarOfScore && !PasteNextOfVoice(*store, voice, item))
                     attached = attach(m_score->GetTrkBar(track, int16_t(b + 1)),
                                       m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(), true);
                 if (!attached && !m_merge && !item->IsDeleted())

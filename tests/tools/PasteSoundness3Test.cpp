@@ -207,3 +207,29 @@ TEST_F(PasteSoundness3, ATiedNoteSplitAtTheBarlineKeepsItsTieToTheNoteAfter)
     EXPECT_EQ(ties(3, 0), kHeadTieStart | kHeadTieEnd);
     EXPECT_EQ(ties(3, 480), kHeadTieEnd);
 }
+
+// Bars fuller than their meter take pasted music only up to the block's length: what they held
+// past it stays, after the pasted notes of the bar. A pasted note tied on into the next bar is
+// then followed by that music in its own bar, and the tie goes (it ended on the pasted note that
+// opens the next bar, past the music left between them). An imported piece given 2/4 is fuller
+// so in every bar.
+TEST_F(PasteSoundness3, ATieIntoTheNextBarGoesWhereMusicLeftInAFullerBarFollowsItsNote)
+{
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
+    const std::string halves = "--cursor 0:1:0 --answer 247 6=2 7=4 ok" + Command(kCmdSetMeter);
+    const Case kCases[] = {
+        {"two bars pasted mid-bar", sounds,
+         halves + " --select 0-0:5-6" + Command(kCmdCopy) + " --cursor 0:0:480" +
+             Command(kCmdPaste)},
+        {"three bars pasted mid-bar", sounds,
+         halves + " --select 0-0:4-6" + Command(kCmdCopy) + " --cursor 0:0:480" +
+             Command(kCmdPaste)},
+        {"three bars pasted mid-bar with their meters", sounds,
+         halves + " --select 0-0:4-6" + Command(kCmdCopy) + " --cursor 0:0:480" +
+             " --answer 269 3=1 4=0 5=0 6=1 7=0 8=0 ok" + Command(kCmdPasteSpecial)},
+        {"undone and done again", sounds,
+         halves + " --select 0-0:5-6" + Command(kCmdCopy) + " --cursor 0:0:480" +
+             Command(kCmdPaste) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
