@@ -183,7 +183,8 @@ TEST_F(TimePositionSoundness5, APastedTempoMarkPastTheEndOfAShorterBarGoesOnToTh
                               "4=192 ok" +
                               Command(kCmdSetTempo) + " --select 0-0:1-1" + Command(kCmdCopy) +
                               " --cursor 0:3:0 --answer 247 6=1 7=4 ok" + Command(kCmdSetMeter);
-    const std::string tempo = " --answer 269 3=0 4=0 5=0 6=0 7=1 8=0 ok" + Command(kCmdPasteSpecial);
+    const std::string tempo =
+        " --answer 269 3=0 4=0 5=0 6=0 7=1 8=0 ok" + Command(kCmdPasteSpecial);
     const Case kCases[] = {
         {"tempo alone", Path("piano.zin"), setUp + " --cursor 0:3:0" + tempo},
         {"tempo and notes", Path("piano.zin"),
