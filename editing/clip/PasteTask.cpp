@@ -1266,6 +1266,11 @@ void CPasteTask::FinishBars(int16_t track)
                         if (!nextBar && n->Rec().time < item->Rec().time)
                             continue;
                         const bool sameTime = !nextBar && n->Rec().time == item->Rec().time;
+                        // A tie a note split in its bar handed on to its last part stands at that
+                        // part's place (its time is the first part's until the bar is timed):
+                        // the part is its start, not its end.
+                        if (!nextBar && !sameTime && n->Rec().position == item->Rec().position)
+                            continue;
                         auto& note = n->As<CRawNote>();
                         for (int h = 0; h < note.GetHeadCount(); ++h) {
                             THeadRec head = note.GetHead(h);
