@@ -1147,7 +1147,9 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             auto* tie = reinterpret_cast<CBarItem*>(saved[i].data());
             tie->Rec().time = 0;
             tie->Rec().position = 0;
-            tie->Rec().flags &= static_cast<uint8_t>(~(kItemDeleted | kItemNew));
+            // The tie is the one the note carried, flags and all: one the current operation put
+            // in (a pasted tie that finds its end note later) still counts as its own.
+            tie->Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
             TTieTypeRec& anchors = tie->As<CTieType>().Rec();
             if (!runsOff[i]) {
                 // It ends a bar nearer than it did.

@@ -289,8 +289,24 @@ void CTrkBar::RelinkTuplets(int voice)
             lastPosition = position;
         }
         anchors.endPosition = static_cast<int16_t>(lastPosition);
-        if (tuplet.Rec().position >= anchors.endPosition)
+        if (tuplet.Rec().position >= anchors.endPosition && !first) {
+            // A tuplet over one place is none: what stands there is its member no longer (it
+            // keeps its value), unless another tuplet of the voice holds it.
             tuplet.Rec().flags |= kItemDeleted;
+            CTrkBar* previous = gFoundTrkBar;
+            CLiveItems held(*this);
+            while (CBarItem* item = held.Next()) {
+                if (!item->IsNoteOrRest() || item->GetVoice() != voice ||
+                    item->Rec().position != tuplet.Rec().position)
+                    continue;
+                auto& head = item->As<CRawHead>();
+                if (!head.IsBeamed() && !FindTupletAt(head, false))
+                    head.Rec().rhythm &= static_cast<uint8_t>(~kRhythmInTuplet);
+            }
+            gFoundTrkBar = previous;
+        } else if (tuplet.Rec().position >= anchors.endPosition) {
+            tuplet.Rec().flags |= kItemDeleted;
+        }
         tuplet.Flip(-1);
     }
 }

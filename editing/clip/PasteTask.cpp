@@ -464,7 +464,17 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
     CRawHead* end = store->FindTieTarget(*tieItem, endHead, false);
     CTrkBar* endStore = gFoundTrkBar;
     store->MakeCurrent();
-    if (end && endStore != store && static_cast<CBarItem&>(*end).Rec().time != 0) {
+    // Nor does it when music the paste left after the tied note (past the bar's meter, in a
+    // fuller voice) stands between them; a note of the next bar the paste did not put there
+    // keeps the end of its own tie.
+    if (end && endStore != store && static_cast<CBarItem&>(*end).Rec().time == 0 &&
+        PasteNextOfVoice(*store, pasted.voice, start)) {
+        if (!PasteIsLiveMarked(static_cast<CBarItem&>(*end)))
+            end = nullptr;
+    }
+    if (end && endStore != store &&
+        (static_cast<CBarItem&>(*end).Rec().time != 0 ||
+         PasteNextOfVoice(*store, pasted.voice, start))) {
         const std::ptrdiff_t endOffset = end->Bytes() - endStore->GetItems()->Bytes();
         const int16_t endBar = int16_t(endStore->GetBarIndex());
         endStore = Touch(track, endBar);
@@ -676,10 +686,11 @@ bool CPasteTask::PasteBarLevel()
             }
         }
     }
-    if (gPasteOptions[kPasteMeters])
-        for (int16_t b = first; b < destination; ++b)
-            if (!CarryItemsPastBarEnd(b))
-                return false;
+    // A bar given a shorter meter, or a tempo mark from a longer bar than the one it lands in,
+    // leaves marks past the bar's end: they go on to the bar their time falls in.
+    for (int16_t b = first; b < destination; ++b)
+        if (!CarryItemsPastBarEnd(b))
+            return false;
     return true;
 }
 
@@ -1163,6 +1174,36 @@ void CPasteTask::FinishBars(int16_t track)
         }
         const int barLength = m_score->GetBar(b)->GetLength();
         const bool lastBarOfScore = b >= m_score->GetBarCount() - 1;
+        // A pasted note that runs over the barline is split into tied notes over the following
+        // bars first; they are kept for undo before. Its parts stay pasted music, and a pasted
+        // tie of its goes on with its last part, to find its end note there below (a tie taken
+        // up before the split found none: its end lies past the barline).
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd() && !lastBarOfScore;
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            // A grace note takes no time of its voice: it never runs over the barline.
+            if (item->IsDeleted() || !(item->Rec().flags & kItemNew) || !item->IsNoteOrRest() ||
+                item->As<CRawHead>().IsGrace() ||
+                item->Rec().time + item->As<CRawHead>().GetDuration() <= barLength ||
+                (item->IsRest() && item->Rec().time == 0))
+                continue;
+            for (int n = 1; n <= 8 && b + n < m_score->GetBarCount(); ++n)
+                SaveTrackBar(track, int16_t(b + n));
+            // The bars its parts reach are finished too.
+            double past = item->Rec().time + item->As<CRawHead>().GetDuration() - barLength;
+            for (int reached = b + 1; past > 0 && reached < m_score->GetBarCount(); ++reached) {
+                m_lastBar = std::max(m_lastBar, int16_t(reached));
+                past -= m_score->GetBar(int16_t(reached))->GetLength();
+            }
+            store->MakeCurrent();
+            const std::ptrdiff_t offset = item->Bytes() - store->GetItems()->Bytes();
+            if (!store->ExtendWithTies(item))
+                RaiseMemoryError();
+            store->MakeCurrent();
+            item = reinterpret_cast<CBarItem*>(store->GetItems()->Bytes() + offset);
+        }
+        store->SortItems();
         unsigned pastedVoices = 0; // voices that took pasted notes or rests
         std::vector<TPastedTie> unattached; // pasted ties whose end note was not pasted with them
         for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
@@ -1180,21 +1221,6 @@ void CPasteTask::FinishBars(int16_t track)
             if (item->IsNoteOrRest())
                 pastedVoices |= 1u << (item->GetVoice() & 7);
             item->Deselect();
-            // A grace note takes no time of its voice: it never runs over the barline.
-            if (item->IsNoteOrRest() && !lastBarOfScore && !item->As<CRawHead>().IsGrace() &&
-                item->Rec().time + item->As<CRawHead>().GetDuration() > barLength &&
-                (item->IsNote() || item->Rec().time != 0)) {
-                // Split into tied notes over the following bars; they are kept for undo first.
-                for (int n = 1; n <= 8 && b + n < m_score->GetBarCount(); ++n)
-                    SaveTrackBar(track, int16_t(b + n));
-                store->MakeCurrent();
-                if (!store->ExtendWithTies(item))
-                    RaiseMemoryError();
-                store->MakeCurrent();
-                item = store->GetItems();
-                item->Rec().flags &= uint8_t(~kItemNew);
-                continue;
-            }
             if (item->IsNote()) {
                 auto& note = item->As<CRawNote>();
                 if (restem)
@@ -1240,6 +1266,11 @@ void CPasteTask::FinishBars(int16_t track)
                         if (!nextBar && n->Rec().time < item->Rec().time)
                             continue;
                         const bool sameTime = !nextBar && n->Rec().time == item->Rec().time;
+                        // A tie a note split in its bar handed on to its last part stands at that
+                        // part's place (its time is the first part's until the bar is timed):
+                        // the part is its start, not its end.
+                        if (!nextBar && !sameTime && n->Rec().position == item->Rec().position)
+                            continue;
                         auto& note = n->As<CRawNote>();
                         for (int h = 0; h < note.GetHeadCount(); ++h) {
                             THeadRec head = note.GetHead(h);
@@ -1269,7 +1300,10 @@ void CPasteTask::FinishBars(int16_t track)
                     return false;
                 };
                 bool attached = attach(store, store->GetItems(), false);
-                if (!attached && !lastBarOfScore)
+                // Only a note that ends its voice in the bar is tied on into the next: music of
+                // the voice the paste left after it (past the bar's meter, in a fuller voice)
+                // would stand between the tie's notes.
+                if (!attached && !lastBarOfScore && !PasteNextOfVoice(*store, voice, item))
                     attached = attach(m_score->GetTrkBar(track, int16_t(b + 1)),
                                       m_score->GetTrkBar(track, int16_t(b + 1))->GetItems(), true);
                 if (!attached && !m_merge && !item->IsDeleted())

@@ -160,3 +160,76 @@ TEST_F(PasteSoundness3, APasteFromMidBarKeepsTheBarAfterItsLastForUndo)
     };
     RunCases(kCases);
 }
+
+// A note of a fuller voice tied on to the next note: pasted where its bar's meter ends while it
+// sounds, it is split into tied notes over the barline, and its own tie goes on from its last
+// part to the note it was tied to, now in the next bar (the tie kept its end in the note's own
+// bar, and the note after it stood untied). An imported piece given a shorter meter is fuller
+// so in every bar.
+TEST_F(PasteSoundness3, ATiedNoteSplitAtTheBarlineKeepsItsTieToTheNoteAfter)
+{
+    const std::string fuller = "--fill '0 0: n60 n62 n64 n67/2 n67' --select 0-0:0-0:1440-2400" +
+                               Command(CAddTieTask::kTie);
+    const std::string pasted =
+        fuller + " --select 0-0:0-0" + Command(kCmdCopy) + " --cursor 0:2:0" + Command(kCmdPaste);
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
+    const std::string halves = "--cursor 0:1:0 --answer 247 6=2 7=4 ok" + Command(kCmdSetMeter);
+    const Case kCases[] = {
+        {"copied two bars on", Path("piano.zin"), pasted},
+        {"cut and pasted a bar on", Path("piano.zin"),
+         fuller + " --select 0-0:0-0" + Command(kCmdCut) + " --cursor 0:1:0" +
+             Command(kCmdPaste)},
+        {"undone and done again", Path("piano.zin"),
+         pasted + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"a bar of the piece in 2/4 pasted five bars back", sounds,
+         halves + " --select 0-0:6-6" + Command(kCmdCopy) + " --cursor 0:1:0" +
+             Command(kCmdPaste)},
+        {"two bars of it pasted at the start", sounds,
+         halves + " --select 0-0:4-6" + Command(kCmdCopy) + " --cursor 0:0:0" +
+             Command(kCmdPaste)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(pasted);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(VoiceTimes(*doc, 0, 2, 0), (std::vector<int>{0, 480, 960, 1440}));
+    EXPECT_EQ(VoiceTimes(*doc, 0, 3, 0), (std::vector<int>{0, 480}));
+    // G4 tied from the last quarter of bar 2 over the barline, and on to the quarter after.
+    auto ties = [&](int bar, int time) {
+        CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, int16_t(bar));
+        trkBar.MakeCurrent();
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote() && item->Rec().time == time)
+                return item->As<CRawNote>().GetHead(0).ties & (kHeadTieStart | kHeadTieEnd);
+        return -1;
+    };
+    EXPECT_EQ(ties(2, 1440), kHeadTieStart);
+    EXPECT_EQ(ties(3, 0), kHeadTieStart | kHeadTieEnd);
+    EXPECT_EQ(ties(3, 480), kHeadTieEnd);
+}
+
+// Bars fuller than their meter take pasted music only up to the block's length: what they held
+// past it stays, after the pasted notes of the bar. A pasted note tied on into the next bar is
+// then followed by that music in its own bar, and the tie goes (it ended on the pasted note that
+// opens the next bar, past the music left between them). An imported piece given 2/4 is fuller
+// so in every bar.
+TEST_F(PasteSoundness3, ATieIntoTheNextBarGoesWhereMusicLeftInAFullerBarFollowsItsNote)
+{
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
+    const std::string halves = "--cursor 0:1:0 --answer 247 6=2 7=4 ok" + Command(kCmdSetMeter);
+    const Case kCases[] = {
+        {"two bars pasted mid-bar", sounds,
+         halves + " --select 0-0:5-6" + Command(kCmdCopy) + " --cursor 0:0:480" +
+             Command(kCmdPaste)},
+        {"three bars pasted mid-bar", sounds,
+         halves + " --select 0-0:4-6" + Command(kCmdCopy) + " --cursor 0:0:480" +
+             Command(kCmdPaste)},
+        {"three bars pasted mid-bar with their meters", sounds,
+         halves + " --select 0-0:4-6" + Command(kCmdCopy) + " --cursor 0:0:480" +
+             " --answer 269 3=1 4=0 5=0 6=1 7=0 8=0 ok" + Command(kCmdPasteSpecial)},
+        {"undone and done again", sounds,
+         halves + " --select 0-0:5-6" + Command(kCmdCopy) + " --cursor 0:0:480" +
+             Command(kCmdPaste) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}

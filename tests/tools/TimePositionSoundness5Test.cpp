@@ -172,3 +172,38 @@ TEST_F(TimePositionSoundness5, ABarMarkPastABarShortenedByPasteSpecialGoesOnToTh
     }
     EXPECT_EQ(tempos, (std::vector<std::pair<int, int>>{{2, 720}}));
 }
+
+// Paste Special of tempo marks alone puts each at its time in the bar it lands in: a mark late in
+// a 4/4 bar pasted into a 1/4 bar goes on to the bar its time falls in (it once stayed past the
+// bar's end); in the score's last bar it stays at the bar's end.
+TEST_F(TimePositionSoundness5, APastedTempoMarkPastTheEndOfAShorterBarGoesOnToTheBarItsTimeFallsIn)
+{
+    // A tempo mark at beat 4 of bar 1 on the clipboard; bars 3 on in 1/4.
+    const std::string setUp = "--fill '0 1: n60 n62 n64 n65' --cursor 0:1:1440 --answer 246 "
+                              "4=192 ok" +
+                              Command(kCmdSetTempo) + " --select 0-0:1-1" + Command(kCmdCopy) +
+                              " --cursor 0:3:0 --answer 247 6=1 7=4 ok" + Command(kCmdSetMeter);
+    const std::string tempo =
+        " --answer 269 3=0 4=0 5=0 6=0 7=1 8=0 ok" + Command(kCmdPasteSpecial);
+    const Case kCases[] = {
+        {"tempo alone", Path("piano.zin"), setUp + " --cursor 0:3:0" + tempo},
+        {"tempo and notes", Path("piano.zin"),
+         setUp + " --cursor 0:3:0 --answer 269 3=1 4=0 5=0 6=0 7=1 8=0 ok" +
+             Command(kCmdPasteSpecial)},
+        {"into the score's last bar", Path("piano.zin"), setUp + " --cursor 0:11:0" + tempo},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(setUp + " --cursor 0:3:0" + tempo);
+    ASSERT_TRUE(doc);
+    std::vector<std::pair<int, int>> tempos; // bar and time
+    for (int16_t b = 3; b < doc->GetScore().GetBarCount(); ++b) {
+        CItemArray* list = doc->GetScore().GetBar(b)->GetItems();
+        for (int16_t i = 0; list && i < list->GetCount(); ++i) {
+            const auto* item = static_cast<const CBarItem*>(list->GetAt(i));
+            if (!item->IsDeleted() && item->IsTempo())
+                tempos.push_back({b, int(item->Rec().time)});
+        }
+    }
+    EXPECT_EQ(tempos, (std::vector<std::pair<int, int>>{{6, 0}}));
+}

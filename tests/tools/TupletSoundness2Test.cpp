@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -228,4 +229,45 @@ TEST_F(TupletSoundness2, AMemberMadeAGraceNoteDropsATupletItNoLongerFills)
              Command(CGraceTask::kMenuCommand)},
     };
     RunCases(kCases);
+}
+
+// A tuplet that loses all members but one, cut or cleared, is none: the note left keeps its value
+// and is its member no longer (it stayed marked as a member under no tuplet). An imported piece's
+// tuplet cut so.
+TEST_F(TupletSoundness2, ANoteLeftAloneInItsTupletIsItsMemberNoLonger)
+{
+    const std::string triplet = "--fill '0 0: n60/4 n62/4 n64/4 n65/4 n67/2 n69/2' "
+                                "--select 0-0:0-0:0-480" +
+                                Command(CNotateAsTask::kTriplets);
+    const Case kCases[] = {
+        {"the second member cut", Path("piano.zin"),
+         triplet + " --select 0-0:0-0:240-400" + Command(kCmdCut)},
+        {"it and the notes after cleared", Path("piano.zin"),
+         triplet + " --select 0-0:0-0:240-720" + Command(kCmdClear)},
+        {"cut, undone and done again", Path("piano.zin"),
+         triplet + " --select 0-0:0-0:240-400" + Command(kCmdCut) + Command(kCmdUndo) +
+             Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/5432gone_redfarn.mid";
+    if (std::filesystem::exists(song)) {
+        const Case kSong[] = {
+            {"a tuplet of a piece cut", song,
+             "--select 1-1:2-2:240-720" + Command(kCmdCut) + " alt"},
+        };
+        RunCases(kSong);
+    }
+
+    auto doc = Edit(triplet + " --select 0-0:0-0:240-400" + Command(kCmdCut));
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 0);
+    trkBar.MakeCurrent();
+    std::vector<int> times;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNoteOrRest())
+            continue;
+        times.push_back(item->Rec().time);
+        EXPECT_FALSE(item->As<CRawHead>().IsInTuplet()) << "at " << item->Rec().time;
+    }
+    EXPECT_EQ(times, (std::vector<int>{0, 320, 560, 800, 1760}));
 }
