@@ -7,6 +7,7 @@
 #include "editing/RebarTask.h"
 #include "editing/ToolState.h"
 #include "editing/CommandIds.h"
+#include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/GraceTask.h"
 #include "model/Score.h"
 #include "model/ScoreCheck.h"
@@ -170,6 +171,35 @@ TEST_F(TieSoundness, ATieEndsOnEitherHeadOfAPitchTheChordHoldsTwice)
         head.ties = uint8_t(h == 1 ? head.ties | kHeadTieEnd : head.ties & ~kHeadTieEnd);
         chord->SetHead(h, head);
     }
+    const CScoreCheck check(doc->GetScore());
+    EXPECT_EQ(check.CountBroken(), 0) << check.Report();
+}
+
+// Two pitches on one line (C sharp spelled D flat beside a D) keep a tie each, which names its
+// pitch. A file may keep a chord's heads in another order than their lines give: the checker
+// ends each tie on the head of its own pitch, as the editor finds it, not on the first head of
+// the line.
+TEST_F(TieSoundness, TwoTiesOfOneLineEndOnTheHeadsOfTheirPitches)
+{
+    auto doc = Edit("--fill '0 0: r/2 r n61+62' --fill '0 1: n61+62 r r/2'"
+                    " --select 0-0:0-1:1440-480" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-1" +
+                    Command(CEnharmonicTask::kSharpsToFlats));
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 1);
+    trkBar.MakeCurrent();
+    CRawNote* chord = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && !chord;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            chord = &item->As<CRawNote>();
+    ASSERT_TRUE(chord && chord->GetHeadCount() == 2);
+    const THeadRec first = chord->GetHead(0);
+    const THeadRec second = chord->GetHead(1);
+    ASSERT_EQ(first.line, second.line);
+    ASSERT_NE(first.pitch, second.pitch);
+    chord->SetHead(0, second);
+    chord->SetHead(1, first);
     const CScoreCheck check(doc->GetScore());
     EXPECT_EQ(check.CountBroken(), 0) << check.Report();
 }
