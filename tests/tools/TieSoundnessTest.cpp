@@ -7,6 +7,7 @@
 #include "editing/RebarTask.h"
 #include "editing/ToolState.h"
 #include "editing/CommandIds.h"
+#include "editing/clip/DeleteTask.h"
 #include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/GraceTask.h"
 #include "model/Score.h"
@@ -202,6 +203,37 @@ TEST_F(TieSoundness, TwoTiesOfOneLineEndOnTheHeadsOfTheirPitches)
     chord->SetHead(1, first);
     const CScoreCheck check(doc->GetScore());
     EXPECT_EQ(check.CountBroken(), 0) << check.Report();
+}
+
+// A file may tie a chord that holds a pitch twice on one line with two equal ties. Delete
+// Duplicates took away the second head with one of them, and the head that stayed lost its bits
+// with it: the other tie joined no heads. The head that stays takes the duplicate's tie ends, and
+// the ties stay.
+TEST_F(TieSoundness, DeleteDuplicatesLeavesTheTiesOfTheHeadItTakesAway)
+{
+    auto tied = Edit("--fill '0 0: r/2 r n65+65' --fill '0 1: n65+65 r r/2'"
+                     " --select 0-0:0-1:1440-480" +
+                     Command(CAddTieTask::kTie));
+    ASSERT_TRUE(tied);
+    CTrkBar& trkBar = *tied->GetScore().GetTrkBar(0, 0);
+    const CBarItem* tie = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && !tie;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsTie())
+            tie = item;
+    ASSERT_TRUE(tie);
+    const std::vector<uint8_t> bytes(tie->Bytes(), tie->Bytes() + tie->Header().length);
+    ASSERT_TRUE(trkBar.InsertItemCopy(*reinterpret_cast<const CBarItem*>(bytes.data())));
+    ASSERT_TRUE(tied->OnSaveDocument(Path("twin.zin").c_str()));
+
+    const std::string deleteDuplicates =
+        "--select 0-0:0-1" + Command(CDeleteTask::kDeleteDuplicates);
+    const Case kCases[] = {
+        {"the chords of both ends", Path("twin.zin"), deleteDuplicates},
+        {"undone and done again", Path("twin.zin"),
+         deleteDuplicates + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
 }
 
 // Copy and Paste of a bar whose first note a tie comes in to from the left: the pasted tie comes
