@@ -198,9 +198,11 @@ private:
     const CBarItem* TieEndingAt(int track, int bar, const CBarItem& note,
                                 const THeadRec& head) const;
     // The note of the voice at the position in the bar, with a head on the line and staff offset
-    // whose tie byte holds the bit; its head index goes to headOut.
+    // whose tie byte holds the bit; its head index goes to headOut. Where two such heads share the
+    // line (B and B sharp), the one of the pitch a tie keeps (its key, 0 for none) is taken, as
+    // the editor finds a tie's heads.
     CRawNote* NoteWithHeadAt(int track, int bar, int voice, int position, int line, int staff,
-                             uint8_t bit, int& headOut) const;
+                             uint8_t bit, int& headOut, int key = 0) const;
     bool StaffOffsetFits(int track, int offset) const
     {
         return offset >= kLowestStaffOffset && offset <= kHighestStaffOffset &&
@@ -617,7 +619,7 @@ CBarItem* CChecker::PreviousInVoice(int track, int bar, const CBarItem& item, in
 }
 
 CRawNote* CChecker::NoteWithHeadAt(int track, int bar, int voice, int position, int line, int staff,
-                                   uint8_t bit, int& headOut) const
+                                   uint8_t bit, int& headOut, int key) const
 {
     const TBarRead* read = Read(track, bar);
     if (!read)
@@ -626,13 +628,22 @@ CRawNote* CChecker::NoteWithHeadAt(int track, int bar, int voice, int position, 
         if (!item->IsNote() || item->Rec().position != position)
             continue;
         CRawNote& note = item->As<CRawNote>();
+        int first = -1;
         for (int n = 0; n < note.GetHeadCount(); ++n) {
             const THeadRec head = note.GetHead(n);
-            if (head.line == line && CRawNote::GetStaffOffset(head) == staff &&
-                (head.ties & bit) != 0) {
-                headOut = n;
-                return &note;
+            if (head.line != line || CRawNote::GetStaffOffset(head) != staff ||
+                (head.ties & bit) == 0)
+                continue;
+            if (first < 0)
+                first = n;
+            if (key == 0 || head.pitch == key) {
+                first = n;
+                break;
             }
+        }
+        if (first >= 0) {
+            headOut = first;
+            return &note;
         }
     }
     return nullptr;
@@ -749,11 +760,11 @@ void CChecker::CheckTieItems(int track, int bar)
         int startHead = -1;
         const CRawNote* start =
             NoteWithHeadAt(track, bar, voice, item->Rec().position, rec.startLine,
-                           tie.GetStartStaffField(), kHeadTieStart, startHead);
+                           tie.GetStartStaffField(), kHeadTieStart, startHead, tie.GetKey());
         int endHead = -1;
         const CRawNote* end =
             NoteWithHeadAt(track, bar + rec.endBarOffset, voice, rec.endPosition, rec.endLine,
-                           tie.GetEndStaffField(), kHeadTieEnd, endHead);
+                           tie.GetEndStaffField(), kHeadTieEnd, endHead, tie.GetKey());
         const auto endPlace = [&] {
             return "pos " + std::to_string(rec.endPosition) +
                    (rec.endBarOffset ? " of the next bar" : "") + " line " +

@@ -609,9 +609,10 @@ void KeepFreeItemsInOrder(CTrkBar& trkBar, int voice, const std::vector<TPlacedP
         int lowest = -trkbar::kPositions;     // just right of the latest earlier note or rest
         int highest = 2 * trkbar::kPositions; // the place of the earliest later one
         for (const TPlacedPlace& place : placed) {
-            // A place outside the bar (a note being entered where the beat chart has no room
-            // for it yet) guides nothing.
-            if (place.after < 0 || place.after >= trkbar::kPositions)
+            // A place past the bar's end (a note being entered where the beat chart has no room
+            // for it yet) guides nothing. One left of the note area's start does: the first notes
+            // and their grace notes reach into the bar's prefix, and nudging takes them there.
+            if (place.after >= trkbar::kPositions)
                 continue;
             // Right of an earlier note or rest (at its place it would read as standing before
             // it), at the latest at a later one's place.

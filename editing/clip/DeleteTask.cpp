@@ -122,8 +122,20 @@ void CDeleteTask::DeleteDuplicateHeads()
     for (int h = note.GetHeadCount() - 1; h > 0; --h) {
         const THeadRec head = note.GetHead(h);
         for (int g = h - 1; g >= 0; --g) {
-            const THeadRec earlier = note.GetHead(g);
+            THeadRec earlier = note.GetHead(g);
             if (earlier.pitch == head.pitch && earlier.startOffset == head.startOffset) {
+                // On the same line and staff the two heads share their ties (one tie item, or
+                // two equal ones a file left): the head that stays takes the duplicate's ends,
+                // and the ties stay with it.
+                const uint8_t tieBits = kHeadTieStart | kHeadTieEnd;
+                if ((head.ties & tieBits) != 0 && earlier.line == head.line &&
+                    CRawNote::GetStaffOffset(earlier) == CRawNote::GetStaffOffset(head)) {
+                    earlier.ties |= uint8_t(head.ties & tieBits);
+                    note.SetHead(g, earlier);
+                    THeadRec untied = head;
+                    untied.ties &= uint8_t(~tieBits);
+                    note.SetHead(h, untied);
+                }
                 note.DeleteHead(h);
                 break;
             }

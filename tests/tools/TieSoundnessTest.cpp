@@ -7,6 +7,8 @@
 #include "editing/RebarTask.h"
 #include "editing/ToolState.h"
 #include "editing/CommandIds.h"
+#include "editing/clip/DeleteTask.h"
+#include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/GraceTask.h"
 #include "model/Score.h"
 #include "model/ScoreCheck.h"
@@ -172,6 +174,66 @@ TEST_F(TieSoundness, ATieEndsOnEitherHeadOfAPitchTheChordHoldsTwice)
     }
     const CScoreCheck check(doc->GetScore());
     EXPECT_EQ(check.CountBroken(), 0) << check.Report();
+}
+
+// Two pitches on one line (C sharp spelled D flat beside a D) keep a tie each, which names its
+// pitch. A file may keep a chord's heads in another order than their lines give: the checker
+// ends each tie on the head of its own pitch, as the editor finds it, not on the first head of
+// the line.
+TEST_F(TieSoundness, TwoTiesOfOneLineEndOnTheHeadsOfTheirPitches)
+{
+    auto doc = Edit("--fill '0 0: r/2 r n61+62' --fill '0 1: n61+62 r r/2'"
+                    " --select 0-0:0-1:1440-480" +
+                    Command(CAddTieTask::kTie) + " --select 0-0:0-1" +
+                    Command(CEnharmonicTask::kSharpsToFlats));
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 1);
+    trkBar.MakeCurrent();
+    CRawNote* chord = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && !chord;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsNote())
+            chord = &item->As<CRawNote>();
+    ASSERT_TRUE(chord && chord->GetHeadCount() == 2);
+    const THeadRec first = chord->GetHead(0);
+    const THeadRec second = chord->GetHead(1);
+    ASSERT_EQ(first.line, second.line);
+    ASSERT_NE(first.pitch, second.pitch);
+    chord->SetHead(0, second);
+    chord->SetHead(1, first);
+    const CScoreCheck check(doc->GetScore());
+    EXPECT_EQ(check.CountBroken(), 0) << check.Report();
+}
+
+// A file may tie a chord that holds a pitch twice on one line with two equal ties. Delete
+// Duplicates took away the second head with one of them, and the head that stayed lost its bits
+// with it: the other tie joined no heads. The head that stays takes the duplicate's tie ends, and
+// the ties stay.
+TEST_F(TieSoundness, DeleteDuplicatesLeavesTheTiesOfTheHeadItTakesAway)
+{
+    auto tied = Edit("--fill '0 0: r/2 r n65+65' --fill '0 1: n65+65 r r/2'"
+                     " --select 0-0:0-1:1440-480" +
+                     Command(CAddTieTask::kTie));
+    ASSERT_TRUE(tied);
+    CTrkBar& trkBar = *tied->GetScore().GetTrkBar(0, 0);
+    const CBarItem* tie = nullptr;
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd() && !tie;
+         item = item->GetNext())
+        if (!item->IsDeleted() && item->IsTie())
+            tie = item;
+    ASSERT_TRUE(tie);
+    const std::vector<uint8_t> bytes(tie->Bytes(), tie->Bytes() + tie->Header().length);
+    ASSERT_TRUE(trkBar.InsertItemCopy(*reinterpret_cast<const CBarItem*>(bytes.data())));
+    ASSERT_TRUE(tied->OnSaveDocument(Path("twin.zin").c_str()));
+
+    const std::string deleteDuplicates =
+        "--select 0-0:0-1" + Command(CDeleteTask::kDeleteDuplicates);
+    const Case kCases[] = {
+        {"the chords of both ends", Path("twin.zin"), deleteDuplicates},
+        {"undone and done again", Path("twin.zin"),
+         deleteDuplicates + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
 }
 
 // Copy and Paste of a bar whose first note a tie comes in to from the left: the pasted tie comes

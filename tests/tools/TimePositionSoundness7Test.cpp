@@ -104,6 +104,20 @@ TEST_F(TimePositionSoundness7, AFreeItemStaysWithTheNoteOfItsTimeWhenTheBarIsPla
     RunWithUndo("a text on the first note, a clef at the end", Path("piano.zin"), steps);
 }
 
+// A voice's first note nudged left into the bar's prefix, with a text of a later time of its voice
+// a step right of it: the text, nudged along, came to the note's place and stood before it. The
+// note's place left of the note area guides the text as any other does, and it stays right of it.
+TEST_F(TimePositionSoundness7, ATextNudgedWithANoteIntoTheBarsPrefixStaysRightOfIt)
+{
+    // The note entered into the empty first voice pushes the text, a step right of the bar's
+    // start, on to the time after it.
+    const std::string steps = "--fill '0 0: v1 n60 n62 n64 n65' --tool 913:0 --click 0:0:0:8"
+                              " --type hello --end-text --select 0-0:0-0" +
+                              Command(kCmdNudgeRight) + " --tool 903:2 --click 0:0:0:0" +
+                              " --select 0-0:0-0" + Command(kCmdNudgeLeft);
+    RunWithUndo("a text of a later time a step right of the first note", Path("piano.zin"), steps);
+}
+
 // A drag of several items (here a text, with two notes of the bar before selected) moves the
 // selected notes past the others of their voice: they take the times of their new places, and a
 // tie from a note they passed into the next bar, which no longer starts on the bar's last note,
