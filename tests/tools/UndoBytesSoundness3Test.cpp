@@ -8,6 +8,7 @@
 #include "editing/NotateAsTask.h"
 #include "editing/notes/AddOttavaTask.h"
 #include "editing/PageSizeTask.h"
+#include "editing/RebarTask.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,26 @@ TEST_F(UndoBytesSoundness3, DeletingATrackTakesTheCourtesyMarksOfItsSignatures)
 
     const UndoCase kCases[] = {
         {"the staff deleted", Path("guitar.zin"), key, deleteStaff, 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// The attribute pass reads the clef in force at a key signature in the track-bar's order: Clear
+// retimed a bar whose clef and key signature came to one time the other way round (a clef put
+// in before a key change, the notes before both cleared), and the key signature kept the clef
+// of the old order until the score was opened again.
+TEST_F(UndoBytesSoundness3, ClearingTheNotesBeforeAClefAndAKeyGivesTheKeyItsClefAgain)
+{
+    const std::string encore = std::string(ZIN_TESTDATA_DIR) + "/encore/opeco_vochoj.enc";
+    // A clef in bar 2 before its key change; triplets pushed over the barlines and rebarred.
+    const std::string before = "--tool 914:3 --click 0:2:1440:6 --select 0-0:0-1" +
+                               Command(kCmdNotesToTuplet) + " --cursor 0:0:0 --redraw" +
+                               " --tool 900:0" + Command(CRebarTask::kCommand);
+    const std::string clear = " --select 0-0:0-3" + Command(kCmdClear);
+    ExpectReopenedBytes(encore, before + clear);
+
+    const UndoCase kCases[] = {
+        {"bars 0-3 cleared", encore, before, clear, 1},
     };
     ExpectBytesBack(kCases);
 }
