@@ -4,7 +4,6 @@
 #include "foundation/Errors.h"
 #include "model/BarItem.h"
 #include "model/ItemRefList.h"
-#include "model/LiveItems.h"
 #include "model/PageText.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -14,24 +13,10 @@
 #include "notation/RawNote.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace {
 
 constexpr uint8_t kDeleteKindTempo = 28;
-
-// The clefs and key signatures of the track-bar in their order (kind and place of each): the
-// attribute pass reads the clef in force at a key signature in that order.
-std::vector<std::pair<bool, int16_t>> SignatureOrder(const CTrkBar& trkBar)
-{
-    std::vector<std::pair<bool, int16_t>> order;
-    CLiveItems items(trkBar);
-    while (const CBarItem* item = items.Next())
-        if (item->IsClef() || item->IsKeySig())
-            order.emplace_back(item->IsClef(), item->Rec().position);
-    return order;
-}
 
 } // namespace
 
@@ -76,7 +61,6 @@ bool CDeleteTask::SaveRange(int16_t firstTrack, int16_t firstBar, int16_t lastTr
 void CDeleteTask::Do()
 {
     m_tempoDeleted = 0;
-    m_signaturesMoved = 0;
     Execute();
     for (int16_t i = m_score->GetPageTextCount(); i-- > 0;) {
         CPageText* text = m_score->GetPageText(i);
@@ -85,13 +69,8 @@ void CDeleteTask::Do()
         text->Invalidate();
         m_score->DeletePageText(text);
     }
-    if (m_signaturesMoved) {
-        // The running clef and key are set again from the new order, and again on undo.
-        SetWholeScore(true);
+    if (m_tempoDeleted)
         m_score->PropagateAttributes();
-    } else if (m_tempoDeleted) {
-        m_score->PropagateAttributes();
-    }
 }
 
 void CDeleteTask::TouchAttached()
@@ -186,8 +165,6 @@ void CDeleteTask::DoItem()
     case kCmdCut:
         if (item->Header().kind == kDeleteKindTempo)
             m_tempoDeleted = 1;
-        if (item->IsClef() || item->IsKeySig())
-            m_signaturesMoved = 1;
         item->DeleteSelection();
         item->Invalidate();
         break;
@@ -224,12 +201,8 @@ void CDeleteTask::EndVoice()
         RefitEarlierBeams();
         return;
     }
-    const auto signatures = SignatureOrder(*m_trkBar);
     m_trkBar->Compact();
     m_trkBar->Retime();
-    // Retiming the voice can put a clef and a key signature of one time the other way round.
-    if (SignatureOrder(*m_trkBar) != signatures)
-        m_signaturesMoved = 1;
     m_trkBar->SetAccidentals();
     m_trkBar->RebeamMarked(false);
     RefitEarlierBeams();

@@ -40,7 +40,4 @@ private:
     void DeleteDuplicateHeads();
 
     uint8_t m_tempoDeleted = 0;
-    // A clef or key signature went, or retiming changed their order: the running clef and key
-    // are set again over the whole score.
-    uint8_t m_signaturesMoved = 0;
 };
