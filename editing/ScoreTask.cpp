@@ -192,6 +192,16 @@ bool CScoreTask::SaveBarArray()
     // The copy's bars still name the live item lists: each is filled in when its bar is saved.
     for (int16_t b = 0; b < m_savedBars->GetCount(); ++b)
         static_cast<CBar*>(m_savedBars->GetAt(b))->Clear(false);
+    // Drawing a multi-measure rest narrows its stored inset to the width its bar is drawn with,
+    // and the bar records kept here give the widths back on undo: the rests' track-bars are kept
+    // with them, so that the insets come back too.
+    for (int16_t b = 0; b < m_score->GetBarCount(); ++b) {
+        if (m_score->GetBar(b)->Rec().multiRestSpan <= 0)
+            continue;
+        for (int16_t t = 0; t < m_score->GetTrackCount(); ++t)
+            if (!SaveTrackBar(t, b))
+                return false;
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "model/Bar.h"
 #include "model/ClefTiming.h"
 #include "model/HoldTiming.h"
+#include "model/LiveItems.h"
 #include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
 #include "model/SortBlock.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -457,6 +459,47 @@ bool CompareSameTimeItems(const CBarItem& first, const CBarItem& second)
     return false;
 }
 
+namespace {
+
+constexpr int kSortClefValueOffset = 14;  // a clef change's clef
+constexpr int kSortKeySigClefOffset = 18; // the clef in force at a key signature
+constexpr int kSortKeySigLength = 24;
+
+// The kinds of the clefs and key signatures of the run, in its order.
+std::vector<uint8_t> SignatureKinds(const CTrkBar& trkBar)
+{
+    std::vector<uint8_t> kinds;
+    CLiveItems items(trkBar);
+    while (const CBarItem* item = items.Next()) {
+        const uint8_t kind = trkbar::KindOf(*item);
+        if (kind == trkbar::kKindClef || kind == trkbar::kKindKeySig)
+            kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+// Gives each key signature of the run the clef in force before it in the run's order (the clef
+// at the bar's start, then each clef met), as the attribute pass does.
+void SetKeySignatureClefs(CTrkBar& trkBar)
+{
+    CScore* score = gScoreContext.score;
+    if (!score)
+        return;
+    int clef = 0;
+    int key = 0;
+    trkBar.GetClefAndKeyAt(score, std::numeric_limits<int16_t>::min(), clef, key);
+    CLiveItems items(trkBar);
+    while (CBarItem* item = items.Next()) {
+        const uint8_t kind = trkbar::KindOf(*item);
+        if (kind == trkbar::kKindClef && item->Header().length > kSortClefValueOffset)
+            clef = item->Bytes()[kSortClefValueOffset];
+        else if (kind == trkbar::kKindKeySig && item->Header().length >= kSortKeySigLength)
+            item->Bytes()[kSortKeySigClefOffset] = uint8_t(clef);
+    }
+}
+
+} // namespace
+
 void CTrkBar::SortItems()
 {
     unsigned char* data = Items().GetData();
@@ -484,6 +527,10 @@ void CTrkBar::SortItems()
     }
     if (firstOut < 0)
         return;
+    // The attribute pass gives a key signature the clef before it in the run: when the sort puts
+    // a clef and a key signature the other way round, the key signature takes the clef the new
+    // order gives it, as the pass would.
+    const std::vector<uint8_t> signatures = SignatureKinds(*this);
     // The start-up's scratch block when there is one, else a block of this sort's own.
     std::vector<unsigned char> ownBuffer(gSortBlock ? 0 : kSwapBufferSize);
     unsigned char* swapBuffer = gSortBlock ? gSortBlock : ownBuffer.data();
@@ -505,12 +552,14 @@ void CTrkBar::SortItems()
             continue;
         }
         if (!SwapWithNext(data + offset, firstLength, secondLength, swapBuffer))
-            return; // no room for a record this long: the run stays as far as it got
+            break; // no room for a record this long: the run stays as far as it got
         if (!starts.empty()) {
             offset = starts.back();
             starts.pop_back();
         }
     }
+    if (signatures.size() >= 2 && SignatureKinds(*this) != signatures)
+        SetKeySignatureClefs(*this);
 }
 
 // ---- timing queries ----

@@ -8,6 +8,7 @@
 #include "editing/NotateAsTask.h"
 #include "editing/notes/AddOttavaTask.h"
 #include "editing/PageSizeTask.h"
+#include "editing/RebarTask.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,36 @@ TEST_F(UndoBytesSoundness3, DeletingATrackTakesTheCourtesyMarksOfItsSignatures)
 
     const UndoCase kCases[] = {
         {"the staff deleted", Path("guitar.zin"), key, deleteStaff, 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// The attribute pass gives a key signature the clef before it in its track-bar, and a file is
+// read back in that order: retiming a bar that put a clef and a key signature the other way round
+// (the notes before both cleared; a note entered in a bar whose clef, put in at the key
+// signature's time, stood after it) left the key signature with the clef of the old order.
+TEST_F(UndoBytesSoundness3, AKeySignatureTakesTheClefBeforeItWhenABarIsPutInOrderAgain)
+{
+    const std::string opeco = std::string(ZIN_TESTDATA_DIR) + "/encore/opeco_vochoj.enc";
+    const std::string chords = std::string(ZIN_TESTDATA_DIR) + "/midi/test-multichannel-chords-0.mid";
+    // A clef in bar 2 before its key change; triplets pushed over the barlines and rebarred.
+    const std::string clefBeforeKey = "--tool 914:3 --click 0:2:1440:6 --select 0-0:0-1" +
+                                      Command(kCmdNotesToTuplet) + " --cursor 0:0:0 --redraw" +
+                                      " --tool 900:0" + Command(CRebarTask::kCommand);
+    const std::string clear = " --select 0-0:0-3" + Command(kCmdClear);
+    const std::string keyThenClef =
+        "--click 0:2:480:-7 --answer 238 scroll:14=12 7=1 ok" + Command(kCmdSetKey) +
+        " --tool 915:2 --click 2:2:0:6 --cursor 3:2:1440 --answer 303 4=1 8=1 ok" +
+        Command(kCmdInsertTrack) + " --tool 903:14 --click 5:1:1200:-7 --click 1:1:960:-9" +
+        Command(CRebarTask::kCommand) + " --tool 914:6 --click 4:2:1680:4";
+    // Two bars in before the clef's bar, then a note in it.
+    const std::string insertBar = " --cursor 4:1:0 --answer 237 3=2 5=1 ok" +
+                                  Command(kCmdInsertMeasure) + " --tool 903:5 --click 4:4:480:8";
+    ExpectReopenedBytes(opeco, clefBeforeKey + clear);
+    ExpectReopenedBytes(chords, keyThenClef + insertBar);
+
+    const UndoCase kCases[] = {
+        {"bars 0-3 cleared", opeco, clefBeforeKey, clear, 1},
     };
     ExpectBytesBack(kCases);
 }

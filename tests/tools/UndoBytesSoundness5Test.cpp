@@ -9,7 +9,9 @@
 #include "editing/MultiBarTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/PageLayoutTask.h"
+#include "editing/PageSizeTask.h"
 #include "editing/RecalcLayoutTask.h"
+#include "editing/WrapBarTask.h"
 #include "editing/notes/AddOttavaTask.h"
 #include "editing/notes/EnharmonicTask.h"
 #include "editing/notes/FlipTask.h"
@@ -58,6 +60,32 @@ TEST_F(UndoBytesSoundness5, AFirstEndingOnAMultiBarRestGoesBackWithItsRepeat)
         {"a rest over bars 4-5", "",
          "--cursor 0:4:0 --answer 259 3=2 ok" + Command(CMultiBarTask::kCommand),
          "--tool 916:8 --click 0:4:0:-6", 1},
+    };
+    ExpectBytesBack(kCases);
+}
+
+// A multi-measure rest drawn in a bar too narrow for its ends comes in by less, and keeps the
+// smaller inset: a task that lays the bars out again keeps the rests' track-bars with the bars,
+// so that undo gives the inset back with the bar's width (narrow paper and a system that took
+// another bar left the smaller inset behind).
+TEST_F(UndoBytesSoundness5, AMultiBarRestDrawnNarrowerGoesBackWithItsBar)
+{
+    std::string sixteenths;
+    for (int n = 0; n < 16; ++n)
+        sixteenths += " n72/5";
+    const std::string rest = "--fill '0 0:" + sixteenths + "' --fill '0 3:" + sixteenths +
+                             "' --cursor 0:1:0 --answer 259 3=2 ok" +
+                             Command(CMultiBarTask::kCommand);
+    auto paper = [](const char* width) {
+        return std::string(" --answer 241 3=") + width + " ok" + Command(CPageSizeTask::kCommand);
+    };
+    const std::string increase = Command(CWrapBarTask::kIncrease);
+    const UndoCase kCases[] = {
+        {"paper three inches wide", "", rest, paper("3.00"), 1},
+        {"a bar more on the first system", "", rest + paper("3.50"), "--cursor 0:0:0" + increase,
+         1},
+        {"two bars more on the first system", "", rest + paper("4.00"),
+         "--cursor 0:0:0" + increase + increase, 2},
     };
     ExpectBytesBack(kCases);
 }
