@@ -68,6 +68,24 @@ bool HasRoomForRest(const CTrkBar& trkBar, int voice, const CRawHead& rest)
     return true;
 }
 
+// Whether a member of a tuplet of the voice sounds in the span: a note that goes to the voice
+// there would stand under the tuplet without belonging to it (a tuplet's rests are not refilled).
+bool TupletOfVoiceOverlaps(const CTrkBar& trkBar, int voice, int time, int length)
+{
+    CLiveItems items(trkBar);
+    while (const CBarItem* item = items.Next()) {
+        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
+            continue;
+        const auto& member = item->As<CRawHead>();
+        if (!member.IsInTuplet() || member.IsGrace())
+            continue;
+        const double start = member.Rec().item.time;
+        if (start < time + length && start + member.GetDuration() > time)
+            return true;
+    }
+    return false;
+}
+
 // The chord of the voice that the moved note's heads join: a live note at its time, a grace note
 // for a grace note and a main note for a main note (a grace note before the beat stands at the
 // beat's time, and a tie or a beam of the main note never joins it); null when none is there.
@@ -120,7 +138,8 @@ bool CVoiceTask::CanMove(const CTrkBar& trkBar, const CRawNote& note) const
         return false;
     const int time = note.Rec().head.item.time;
     const int length = MovedDuration(note);
-    if (!trkBar.IsRangeFree(m_value, time, length))
+    if (!trkBar.IsRangeFree(m_value, time, length) ||
+        TupletOfVoiceOverlaps(trkBar, m_value, time, length))
         return false;
     // The notes of other voices that go to the voice too take the room they overlap.
     CLiveItems items(trkBar);
@@ -342,7 +361,9 @@ bool CVoiceTask::TakeGlissando(CBarItem& glissando, CTrkBar* holder, bool endMov
         const auto& note = other->As<CRawNote>();
         goes = (note.Rec().head.item.flags & kItemSelected) != 0 && !note.IsInTuplet() &&
                CRawNote::IsHeadSelected(note.GetHead(head)) &&
-               otherBar->IsRangeFree(m_value, note.Rec().head.item.time, int(note.GetDuration()));
+               otherBar->IsRangeFree(m_value, note.Rec().head.item.time, int(note.GetDuration())) &&
+               !TupletOfVoiceOverlaps(*otherBar, m_value, note.Rec().head.item.time,
+                                      MovedDuration(note));
     }
     if (goes) {
         glissando.SetVoice(m_value);
@@ -361,7 +382,8 @@ void CVoiceTask::MoveNote(CRawHead& head)
 {
     auto& note = head.As<CRawNote>();
     const int16_t time = note.Rec().head.item.time;
-    if (!m_trkBar->IsRangeFree(m_value, time, MovedDuration(note)))
+    if (!m_trkBar->IsRangeFree(m_value, time, MovedDuration(note)) ||
+        TupletOfVoiceOverlaps(*m_trkBar, m_value, time, MovedDuration(note)))
         return;
     const int heads = note.GetHeadCount();
     int selected = 0;

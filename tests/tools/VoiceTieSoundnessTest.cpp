@@ -1,5 +1,6 @@
-// Set to Voice through zintool edit on notes tied on over the barline (the checker runs after
-// every step of a test run and stops the tool at the first broken rule).
+// Set to Voice through zintool edit on notes tied on over the barline and on notes that meet a
+// tuplet of the voice they go to (the checker runs after every step of a test run and stops the
+// tool at the first broken rule).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
@@ -69,6 +70,25 @@ TEST_F(VoiceTieSoundness, TiedHeadsThatShareATieMoveTogether)
         {"undone and done again", Path("piano.zin"),
          pushed + " --select 0-0:2-2" + Command(kCmdVoiceFirst + 1) + Command(kCmdUndo) +
              Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A bar of an imported scale where voice 5 holds a triplet of rests: the voice-1 note that sounds
+// under the triplet stays in its voice when the whole bar is set to voice 5. It went, and voice 5
+// then held a note under the triplet that was not its member.
+TEST_F(VoiceTieSoundness, SetToVoiceLeavesANoteUnderTheVoicesTupletWhereItIs)
+{
+    const std::string scale = std::string(ZIN_TESTDATA_DIR) + "/midi/test-c-major-scale.mid";
+    const std::string steps =
+        "--tool 903:5 --click 0:2:960:-9/alt --select 0-0:2-2" + Command(kCmdVoiceFirst + 4) +
+        " --tool 903:3 --click 0:2:960:-6 --select 0-0:2-2" + Command(kCmdNotesToTuplet) +
+        " --tool 903:4 --click 0:2:960:-7 --tool 905:6 --click 0:2:960:-9,0:2:240:3"
+        " --select 0-0:2-2" +
+        Command(kCmdVoiceFirst + 4);
+    const Case kCases[] = {
+        {"the bar set to the tuplet's voice", scale, steps},
+        {"undone and done again", scale, steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
