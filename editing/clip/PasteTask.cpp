@@ -1150,7 +1150,9 @@ void CPasteTask::FinishBars(int16_t track)
     const int cursorVoice = m_document->GetCursor().voice;
     CBarItem* previousOttava = nullptr;
     int16_t previousOttavaBar = -1;
-    for (int16_t b = m_firstBar; b <= FinishedLastBar() && b < m_score->GetBarCount(); ++b) {
+    std::vector<TCarriedTie> carried; // pasted ties handed on to the last parts of split notes
+    int16_t b = m_firstBar;
+    for (; b <= FinishedLastBar() && b < m_score->GetBarCount(); ++b) {
         StepBusyCursor();
         CTrkBar* store = Touch(track, b);
         store->SortItems();
@@ -1165,6 +1167,9 @@ void CPasteTask::FinishBars(int16_t track)
         const bool lastBarOfScore = b >= m_score->GetBarCount() - 1;
         unsigned pastedVoices = 0; // voices that took pasted notes or rests
         std::vector<TPastedTie> unattached; // pasted ties whose end note was not pasted with them
+        for (const TCarriedTie& tie : carried)
+            if (tie.bar == b)
+                unattached.push_back(tie.tie);
         for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
             if (item->Header().length <= 0)
                 break;
@@ -1188,8 +1193,15 @@ void CPasteTask::FinishBars(int16_t track)
                 for (int n = 1; n <= 8 && b + n < m_score->GetBarCount(); ++n)
                     SaveTrackBar(track, int16_t(b + n));
                 store->MakeCurrent();
+                const std::vector<TPastedTie> runOff = RunOffTies(*store, *item);
                 if (!store->ExtendWithTies(item))
                     RaiseMemoryError();
+                store->MakeCurrent();
+                // Its ties that found no end note go on from its last part, in a later bar: they
+                // are ended there once that bar is finished.
+                for (const TPastedTie& tie : runOff)
+                    if (const std::optional<TCarriedTie> onward = LastPartTie(track, b, tie))
+                        carried.push_back(*onward);
                 store->MakeCurrent();
                 item = store->GetItems();
                 item->Rec().flags &= uint8_t(~kItemNew);
@@ -1384,6 +1396,82 @@ void CPasteTask::FinishBars(int16_t track)
         if (m_special && gPasteOptions[kPasteMeters])
             store->PlaceItems(-1);
     }
+    // A split note whose last part lies past the bars the paste finishes.
+    for (const TCarriedTie& tie : carried)
+        if (tie.bar >= b && tie.bar < m_score->GetBarCount()) {
+            Touch(track, tie.bar);
+            EndPastedTie(track, tie.bar, tie.tie);
+        }
+}
+
+std::vector<CPasteTask::TPastedTie> CPasteTask::RunOffTies(CTrkBar& store, const CBarItem& item)
+{
+    std::vector<TPastedTie> runOff;
+    if (!item.IsNote())
+        return runOff;
+    const auto& note = item.As<CRawNote>();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        const THeadRec head = note.GetHead(h);
+        if (!(head.ties & kHeadTieStart))
+            continue;
+        CBarItem* tie = store.FindTieFrom(note, h);
+        CTrkBar* holder = gFoundTrkBar;
+        int endHead = 0;
+        if (tie && holder && !holder->FindTieTarget(*tie, endHead, false))
+            runOff.push_back(
+                {item.Rec().time, item.Rec().position, item.GetVoice(), head.line, head.pitch});
+        store.MakeCurrent();
+    }
+    return runOff;
+}
+
+std::optional<CPasteTask::TCarriedTie> CPasteTask::LastPartTie(int16_t track, int16_t bar,
+                                                               const TPastedTie& first)
+{
+    CTrkBar* at = m_score->GetTrkBar(track, bar);
+    at->MakeCurrent();
+    const CRawNote* note = nullptr;
+    for (CBarItem* item = at->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == first.voice &&
+            item->Rec().time == first.time && item->Rec().position == first.position)
+            note = &item->As<CRawNote>();
+    }
+    int head = -1;
+    for (int h = 0; note && h < note->GetHeadCount() && head < 0; ++h)
+        if (note->GetHead(h).line == first.line && note->GetHead(h).pitch == first.pitch &&
+            (note->GetHead(h).ties & kHeadTieStart))
+            head = h;
+    std::optional<TCarriedTie> found;
+    // Along the ties between the parts: each next part stands later in its bar or opens a later
+    // bar; the tie that reaches no note is the pasted one.
+    for (int n = 0; note && head >= 0 && n < kPasteMaxChain; ++n) {
+        CBarItem* tie = at->FindTieFrom(*note, head);
+        CTrkBar* holder = gFoundTrkBar;
+        if (!tie || !holder)
+            break;
+        int endHead = 0;
+        CRawHead* next = holder->FindTieTarget(*tie, endHead, false);
+        CTrkBar* nextStore = gFoundTrkBar;
+        if (!next) {
+            if (holder->GetBarIndex() > bar)
+                found = TCarriedTie{int16_t(holder->GetBarIndex()),
+                                    {tie->Rec().time, tie->Rec().position, first.voice,
+                                     first.line, first.pitch}};
+            break;
+        }
+        const int nextTime = static_cast<CBarItem&>(*next).Rec().time;
+        if (nextStore == holder ? nextTime <= note->Rec().head.item.time : nextTime != 0)
+            break;
+        at = nextStore;
+        note = &next->As<CRawNote>();
+        head = endHead;
+        if (!(note->GetHead(head).ties & kHeadTieStart))
+            break;
+    }
+    m_score->GetTrkBar(track, bar)->MakeCurrent();
+    return found;
 }
 
 void CPasteTask::MergeVoices(int16_t track)
