@@ -428,25 +428,41 @@ CTrkBar* CPasteTask::Touch(int16_t track, int16_t bar)
 void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& pasted)
 {
     CTrkBar* store = m_score->GetTrkBar(track, bar);
+    // The tie of the pitch at its place: the one on its line, else the only one there (the
+    // heads of a percussion track's notes, and their ties, moved to the lines of their drums
+    // after the tie was met).
     CBarItem* tieItem = nullptr;
+    int others = 0;
+    for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsTie() || item->GetVoice() != pasted.voice ||
+            item->Rec().position != pasted.position || item->Rec().time != pasted.time ||
+            (item->As<CTie>().Rec().curve.anchorFlags >> 1) != pasted.pitch)
+            continue;
+        if (item->As<CTie>().Rec().curve.startLine == pasted.line) {
+            tieItem = item;
+            others = 0;
+            break;
+        }
+        tieItem = item;
+        ++others;
+    }
+    if (others > 1)
+        tieItem = nullptr;
+    const int line = tieItem ? tieItem->As<CTie>().Rec().curve.startLine : pasted.line;
     CBarItem* start = nullptr;
     for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (item->IsDeleted() || item->GetVoice() != pasted.voice ||
+        if (item->IsDeleted() || !item->IsNote() || item->GetVoice() != pasted.voice ||
             item->Rec().position != pasted.position)
             continue;
-        if (item->IsTie() && item->Rec().time == pasted.time &&
-            item->As<CTie>().Rec().curve.startLine == pasted.line &&
-            (item->As<CTie>().Rec().curve.anchorFlags >> 1) == pasted.pitch)
-            tieItem = item;
-        else if (item->IsNote())
-            for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h) {
-                const THeadRec head = item->As<CRawNote>().GetHead(h);
-                if (head.line == pasted.line && head.pitch == pasted.pitch &&
-                    (head.ties & kHeadTieStart))
-                    start = item;
-            }
+        for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h) {
+            const THeadRec head = item->As<CRawNote>().GetHead(h);
+            if (head.line == line && head.pitch == pasted.pitch && (head.ties & kHeadTieStart))
+                start = item;
+        }
     }
     if (!tieItem)
         return;
@@ -485,7 +501,7 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
         // after the note in time but placed before it (a voice fuller than its meter) comes
         // before it then, and the tie has no next note to end on.
         const int h = next->Rec().position > start->Rec().position
-                          ? PasteFreeTieEnd(next, pasted.line, pasted.pitch, staffOffset)
+                          ? PasteFreeTieEnd(next, line, pasted.pitch, staffOffset)
                           : -1;
         if (h < 0) {
             tieItem->MarkDeleted();
@@ -497,14 +513,14 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
         note.SetHead(h, head);
         rec.endBarOffset = 0;
         rec.endPosition = next->Rec().position;
-        rec.endLine = pasted.line;
+        rec.endLine = int16_t(line);
         tie.SetEndStaffField(staffOffset);
         return;
     }
     // The note ends its voice in the bar: the tie runs on into the next bar, onto the note that
     // opens its voice there when that holds the pitch; in the score's last bar it is cut back at
     // the bar's end.
-    rec.endLine = pasted.line;
+    rec.endLine = int16_t(line);
     tie.SetEndStaffField(staffOffset);
     if (bar + 1 >= m_score->GetBarCount()) {
         rec.endBarOffset = 0;
@@ -518,7 +534,7 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
     CBarItem* first = following ? PasteNextOfVoice(*following, pasted.voice, nullptr) : nullptr;
     if (first && first->Rec().time != 0)
         first = nullptr;
-    const int h = PasteFreeTieEnd(first, pasted.line, pasted.pitch, staffOffset);
+    const int h = PasteFreeTieEnd(first, line, pasted.pitch, staffOffset);
     if (h < 0)
         return;
     const std::ptrdiff_t tieOffset = tieItem->Bytes() - store->GetItems()->Bytes();
@@ -1185,6 +1201,20 @@ void CPasteTask::FinishBars(int16_t track)
             if (item->IsNoteOrRest())
                 pastedVoices |= 1u << (item->GetVoice() & 7);
             item->Deselect();
+            // Stems and the lines of a percussion track's drums come before a split over the
+            // barline, so that every part of the note takes them.
+            if (item->IsNote()) {
+                auto& note = item->As<CRawNote>();
+                if (restem)
+                    note.SetStemDirection(3, true);
+                if (trackRecord && trackRecord->IsPercussion())
+                    for (int h = 0; h < note.GetHeadCount(); ++h) {
+                        const THeadRec head = note.GetHead(h);
+                        const int step = trackRecord->PitchToStep(head.pitch, clef, key);
+                        note.ShiftHeadLine(h, step - head.line);
+                    }
+                store->MakeCurrent();
+            }
             // A grace note takes no time of its voice: it never runs over the barline.
             if (item->IsNoteOrRest() && !lastBarOfScore && !item->As<CRawHead>().IsGrace() &&
                 item->Rec().time + item->As<CRawHead>().GetDuration() > barLength &&
@@ -1207,17 +1237,7 @@ void CPasteTask::FinishBars(int16_t track)
                 item->Rec().flags &= uint8_t(~kItemNew);
                 continue;
             }
-            if (item->IsNote()) {
-                auto& note = item->As<CRawNote>();
-                if (restem)
-                    note.SetStemDirection(3, true);
-                if (trackRecord && trackRecord->IsPercussion())
-                    for (int h = 0; h < note.GetHeadCount(); ++h) {
-                        const THeadRec head = note.GetHead(h);
-                        const int step = trackRecord->PitchToStep(head.pitch, clef, key);
-                        note.ShiftHeadLine(h, step - head.line);
-                    }
-            } else if (item->IsOttava()) {
+            if (item->IsOttava()) {
                 unsigned char& chain = item->Bytes()[kSubtypeOffset];
                 if (!previousOttava) {
                     chain |= kPasteOttavaStart;

@@ -160,3 +160,29 @@ TEST_F(PasteSoundness3, APasteFromMidBarKeepsTheBarAfterItsLastForUndo)
     };
     RunCases(kCases);
 }
+
+// Chords tied on into the next bar, pasted from a piano track into a drum kit's track: the heads
+// move to the lines of their drums, and their ties with them. A tie whose end note was not
+// pasted was then no longer found on the line it was met on and kept the end of its copy (on
+// no head); a chord split over the barline kept its lines in its later part, and its tie joined
+// two pitches. The soak's steps on the public piece, and the same paste copied.
+TEST_F(PasteSoundness3, TiesPastedIntoADrumTrackFollowTheirHeadsToTheirLines)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/boogi_marabi_redfarn.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const std::string cutAfterADeletedTrack =
+        "--tool 900:0 --click 1:20:960:-5 --answer '237 3=2 4=1 ok'" +
+        Command(kCmdInsertMeasure) + " --select 2-2:81-83" + Command(kCmdCut) +
+        " --tool 900:0 --click 2:34:480:-4" + Command(kCmdDeleteTrack) + " --cursor 3:2:480" +
+        Command(kCmdPaste);
+    const std::string copied = "--select 2-2:80-82" + Command(kCmdCopy) + " --cursor 4:2:480" +
+                               Command(kCmdPaste);
+    const Case kCases[] = {
+        {"cut after a bar was added, pasted after a track was deleted", song,
+         cutAfterADeletedTrack},
+        {"copied", song, copied},
+        {"copied, undone and done again", song, copied + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
