@@ -1291,6 +1291,10 @@ void CPasteTask::FinishBars(int16_t track)
                             head.ties |= kHeadTieEnd;
                             note.SetHead(h, head);
                             tie.endPosition = n->Rec().position;
+                            // Its end kept the line of the copy where the heads moved since
+                            // (a clef in force before it, met when the end note was not
+                            // yet found by its place): it ends on the line of the head.
+                            tie.endLine = head.line;
                             // A tie that ended in the next bar where it was copied may end in
                             // its own bar now (the music was pasted later in the bar).
                             tie.endBarOffset = nextBar ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "editing/AddSlurTask.h"
 #include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
 #include "editing/notes/GlissTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -185,4 +186,43 @@ TEST_F(PasteSoundness3, TiesPastedIntoADrumTrackFollowTheirHeadsToTheirLines)
         {"copied, undone and done again", song, copied + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
+}
+
+// A bar holding more than its meter, a clef at its middle and a tie from its last quarter to the
+// quarter past its meter. Pasted where the clef is not in force, the heads move by the clefs'
+// difference; the note past the meter goes on into the next bar, where the tie found it by its
+// start's line, but kept its copy's end line: it ended on no head, and the note lost its tie end.
+TEST_F(PasteSoundness3, ATiePastItsBarsMeterPastedWithoutItsClefEndsOnItsHead)
+{
+    const std::string overfull = "--fill '0 0: n60 n62 n64 n65 n65' --select 0-0:0-0:1440-1921" +
+                                 Command(CAddTieTask::kTie) + " --tool 914:5 --click 0:0:960:2" +
+                                 " --select 0-0:0-0" + Command(kCmdVoiceLast);
+    const std::string pasted = overfull + " --select 0-0:0-0" + Command(kCmdCopy) +
+                               " --cursor 0:2:0" + Command(kCmdPaste);
+    const std::string tuning =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-sysex-7x-08-0x-scale-tuning.mid";
+    const Case kCases[] = {
+        {"pasted two bars on", Path("piano.zin"), pasted},
+        {"undone and done again", Path("piano.zin"),
+         pasted + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"the soak's steps: a 5/8 bar cut and pasted", tuning,
+         "--select 0-0:2-2:480-1440" + Command(CNotateAsTask::kTwoTiedNotes) +
+             " --tool 914:5 --click 0:2:960:2 --answer '247 6=5 7=8 ok'" +
+             Command(kCmdSetMeter) + " --select 0-0:2-5" + Command(kCmdVoiceLast) +
+             " --select 0-0:2-2" + Command(kCmdCut) + " --cursor 0:8:0" + Command(kCmdPaste)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(pasted);
+    ASSERT_TRUE(doc);
+    auto firstHeadTies = [&](int bar, int time) {
+        CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, int16_t(bar));
+        trkBar.MakeCurrent();
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote() && item->Rec().time == time)
+                return int(item->As<CRawNote>().GetHead(0).ties);
+        return -1;
+    };
+    EXPECT_EQ(firstHeadTies(2, 1440), kHeadTieStart);
+    EXPECT_EQ(firstHeadTies(3, 0), kHeadTieEnd);
 }
