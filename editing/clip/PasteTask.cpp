@@ -1157,8 +1157,60 @@ void CPasteTask::ApplyClefChanges(int16_t track)
     }
 }
 
+void CPasteTask::DropBeamsReachingIn(int16_t track)
+{
+    auto lost = [&](int16_t bar, CBarItem& item) {
+        return !item.IsDeleted() && item.IsBeam() &&
+               bar + item.As<CBeam>().Rec().primary.endBar >= m_firstBar &&
+               !PasteBeamEndStands(*m_score, track, bar, item.As<CBeam>());
+    };
+    for (int16_t b = int16_t(std::max(0, m_firstBar - kPasteMaxEndBars)); b < m_firstBar; ++b) {
+        CTrkBar* store = m_score->GetTrkBar(track, b);
+        bool any = false;
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd() && !any;
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            any = lost(b, *item);
+        }
+        if (!any)
+            continue;
+        store = Touch(track, b);
+        unsigned voices = 0;
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!lost(b, *item))
+                continue;
+            item->MarkDeleted();
+            voices |= 1u << (item->GetVoice() & (kPasteVoices - 1));
+        }
+        // Its notes and rests before the paste are beamed no more (those in the pasted bars lose
+        // their flag with the bars' own lost beams).
+        for (int16_t n = b; n < m_firstBar; ++n) {
+            CTrkBar* holder = Touch(track, n);
+            for (CBarItem* item = holder->GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->Header().length <= 0)
+                    break;
+                if (item->IsDeleted() || !item->IsNoteOrRest() ||
+                    !(voices & (1u << (item->GetVoice() & (kPasteVoices - 1)))))
+                    continue;
+                auto& head = item->As<CRawHead>();
+                const bool beamed = head.IsBeamed() && holder->FindBeamOf(head);
+                holder->MakeCurrent();
+                if (head.IsBeamed() && !beamed)
+                    head.SetBeamed(false);
+            }
+        }
+    }
+}
+
 void CPasteTask::FinishBars(int16_t track)
 {
+    // A beam made by hand over bars may start before the paste and end on a note the clearing
+    // took: it goes.
+    DropBeamsReachingIn(track);
     const CTrack* trackRecord = m_score->GetTrack(track);
     int clef = 0;
     int key = 0;

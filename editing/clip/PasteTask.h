@@ -53,6 +53,9 @@ public:
     bool PasteItem(const CBarItem& record, int16_t track, int voice, int time, CTrkBar*& store);
     void ApplyClefChanges(int16_t track);
     void FinishBars(int16_t track);
+    // Drops the beams of bars before the paste that end in it on a note or rest no longer there,
+    // and takes the beam flag off the notes and rests they held.
+    void DropBeamsReachingIn(int16_t track);
     // The last bar the paste finishes: the last one it pasted into, or a later one whose notes
     // the clearing took (a pasted note tied on into it takes their place, and what followed them
     // there follows it).
