@@ -26,6 +26,7 @@
 #include "editing/TaskDialogs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -123,6 +124,49 @@ bool PastePlacesOutOfTimeOrder(CTrkBar& store)
         voice.position = std::max(voice.position, position);
     }
     return false;
+}
+
+// Pasted music that went in at the places it had where it was copied may stand at the very
+// places of the voice's music before it (the bar was laid out otherwise since). Laying the bar
+// out again maps the links by place, and a beam of that music would take a pasted note as its
+// end: the pasted items of such a voice move right of that music first.
+void PasteKeepPlacesApart(CTrkBar& store)
+{
+    auto isNew = [](const CBarItem& item) { return (item.Rec().flags & kItemNew) != 0; };
+    for (int v = 0; v < kPasteVoices; ++v) {
+        int firstTime = INT_MAX;
+        int lowest = INT_MAX;
+        int highest = -1;
+        for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && isNew(*item) && item->IsNoteOrRest() &&
+                item->GetVoice() == v) {
+                firstTime = std::min<int>(firstTime, item->Rec().time);
+                lowest = std::min<int>(lowest, item->Rec().position);
+                highest = std::max<int>(highest, item->Rec().position);
+            }
+        }
+        if (highest < 0)
+            continue;
+        int before = -1; // the furthest place of the voice's music before the pasted music
+        for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && !isNew(*item) && item->IsNoteOrRest() &&
+                item->GetVoice() == v && item->Rec().time < firstTime)
+                before = std::max<int>(before, item->Rec().position);
+        }
+        const int delta = before + 1 - lowest;
+        if (before < 0 || delta <= 0 || highest + delta > kPasteLastPosition)
+            continue;
+        for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (isNew(*item) && item->GetVoice() == v && !item->IsData())
+                CPasteTask::ShiftPosition(*item, delta);
+        }
+    }
 }
 
 // A rest of the voice that a note merged over the span would take away, and that a tuplet counts
@@ -1009,8 +1053,11 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
         // would stand out of time order among them).
         int16_t toPlace = -1;
         auto placeItems = [&] {
-            if (toPlace >= 0)
-                Touch(j, toPlace)->PlaceItems(-1);
+            if (toPlace >= 0) {
+                CTrkBar* placed = Touch(j, toPlace);
+                PasteKeepPlacesApart(*placed);
+                placed->PlaceItems(-1);
+            }
             toPlace = -1;
         };
         for (int k = m_header.firstBar; k <= m_header.lastBar; ++k) {

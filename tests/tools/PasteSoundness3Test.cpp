@@ -226,3 +226,22 @@ TEST_F(PasteSoundness3, ATiePastItsBarsMeterPastedWithoutItsClefEndsOnItsHead)
     EXPECT_EQ(firstHeadTies(2, 1440), kHeadTieStart);
     EXPECT_EQ(firstHeadTies(3, 0), kHeadTieEnd);
 }
+
+// Sextuplets cut from the middle of a bar, whose first pairs were then made tremolos (which lays
+// the bar out anew), pasted back where they came from: they went in at their old places, the very
+// places of the pairs' notes, and laying the bar out again (by place) gave the pairs' tremolo
+// beams pasted notes as their ends. The soak's steps on the Encore piece.
+TEST_F(PasteSoundness3, MusicPastedAtItsOldPlacesKeepsApartFromTheBeamsBeforeIt)
+{
+    const std::string piece = std::string(ZIN_TESTDATA_DIR) + "/encore/opoj.enc";
+    const std::string pasted = "--tool 903:4 --click 0:1:1440:-9 --select 0-0:1-1:240-720" +
+                               Command(kCmdCut) + " --cursor 0:1:1440 --command 34011" +
+                               " --select 0-0:1-1" + Command(kCmdTremoloEighths) +
+                               " --cursor 0:1:480 --command 33011 --select 0-0:0-0" +
+                               Command(kCmdPaste);
+    const Case kCases[] = {
+        {"pasted back", piece, pasted},
+        {"undone and done again", piece, pasted + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
