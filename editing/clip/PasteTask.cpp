@@ -26,6 +26,7 @@
 #include "editing/TaskDialogs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -123,6 +124,49 @@ bool PastePlacesOutOfTimeOrder(CTrkBar& store)
         voice.position = std::max(voice.position, position);
     }
     return false;
+}
+
+// Pasted music that went in at the places it had where it was copied may stand at the very
+// places of the voice's music before it (the bar was laid out otherwise since). Laying the bar
+// out again maps the links by place, and a beam of that music would take a pasted note as its
+// end: the pasted items of such a voice move right of that music first.
+void PasteKeepPlacesApart(CTrkBar& store)
+{
+    auto isNew = [](const CBarItem& item) { return (item.Rec().flags & kItemNew) != 0; };
+    for (int v = 0; v < kPasteVoices; ++v) {
+        int firstTime = INT_MAX;
+        int lowest = INT_MAX;
+        int highest = -1;
+        for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && isNew(*item) && item->IsNoteOrRest() &&
+                item->GetVoice() == v) {
+                firstTime = std::min<int>(firstTime, item->Rec().time);
+                lowest = std::min<int>(lowest, item->Rec().position);
+                highest = std::max<int>(highest, item->Rec().position);
+            }
+        }
+        if (highest < 0)
+            continue;
+        int before = -1; // the furthest place of the voice's music before the pasted music
+        for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!item->IsDeleted() && !isNew(*item) && item->IsNoteOrRest() &&
+                item->GetVoice() == v && item->Rec().time < firstTime)
+                before = std::max<int>(before, item->Rec().position);
+        }
+        const int delta = before + 1 - lowest;
+        if (before < 0 || delta <= 0 || highest + delta > kPasteLastPosition)
+            continue;
+        for (CBarItem* item = store.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (isNew(*item) && item->GetVoice() == v && !item->IsData())
+                CPasteTask::ShiftPosition(*item, delta);
+        }
+    }
 }
 
 // A rest of the voice that a note merged over the span would take away, and that a tuplet counts
@@ -428,25 +472,41 @@ CTrkBar* CPasteTask::Touch(int16_t track, int16_t bar)
 void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& pasted)
 {
     CTrkBar* store = m_score->GetTrkBar(track, bar);
+    // The tie of the pitch at its place: the one on its line, else the only one there (the
+    // heads of a percussion track's notes, and their ties, moved to the lines of their drums
+    // after the tie was met).
     CBarItem* tieItem = nullptr;
+    int others = 0;
+    for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (item->IsDeleted() || !item->IsTie() || item->GetVoice() != pasted.voice ||
+            item->Rec().position != pasted.position || item->Rec().time != pasted.time ||
+            (item->As<CTie>().Rec().curve.anchorFlags >> 1) != pasted.pitch)
+            continue;
+        if (item->As<CTie>().Rec().curve.startLine == pasted.line) {
+            tieItem = item;
+            others = 0;
+            break;
+        }
+        tieItem = item;
+        ++others;
+    }
+    if (others > 1)
+        tieItem = nullptr;
+    const int line = tieItem ? tieItem->As<CTie>().Rec().curve.startLine : pasted.line;
     CBarItem* start = nullptr;
     for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
         if (item->Header().length <= 0)
             break;
-        if (item->IsDeleted() || item->GetVoice() != pasted.voice ||
+        if (item->IsDeleted() || !item->IsNote() || item->GetVoice() != pasted.voice ||
             item->Rec().position != pasted.position)
             continue;
-        if (item->IsTie() && item->Rec().time == pasted.time &&
-            item->As<CTie>().Rec().curve.startLine == pasted.line &&
-            (item->As<CTie>().Rec().curve.anchorFlags >> 1) == pasted.pitch)
-            tieItem = item;
-        else if (item->IsNote())
-            for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h) {
-                const THeadRec head = item->As<CRawNote>().GetHead(h);
-                if (head.line == pasted.line && head.pitch == pasted.pitch &&
-                    (head.ties & kHeadTieStart))
-                    start = item;
-            }
+        for (int h = 0; h < item->As<CRawNote>().GetHeadCount(); ++h) {
+            const THeadRec head = item->As<CRawNote>().GetHead(h);
+            if (head.line == line && head.pitch == pasted.pitch && (head.ties & kHeadTieStart))
+                start = item;
+        }
     }
     if (!tieItem)
         return;
@@ -495,7 +555,7 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
         // after the note in time but placed before it (a voice fuller than its meter) comes
         // before it then, and the tie has no next note to end on.
         const int h = next->Rec().position > start->Rec().position
-                          ? PasteFreeTieEnd(next, pasted.line, pasted.pitch, staffOffset)
+                          ? PasteFreeTieEnd(next, line, pasted.pitch, staffOffset)
                           : -1;
         if (h < 0) {
             tieItem->MarkDeleted();
@@ -507,14 +567,14 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
         note.SetHead(h, head);
         rec.endBarOffset = 0;
         rec.endPosition = next->Rec().position;
-        rec.endLine = pasted.line;
+        rec.endLine = int16_t(line);
         tie.SetEndStaffField(staffOffset);
         return;
     }
     // The note ends its voice in the bar: the tie runs on into the next bar, onto the note that
     // opens its voice there when that holds the pitch; in the score's last bar it is cut back at
     // the bar's end.
-    rec.endLine = pasted.line;
+    rec.endLine = int16_t(line);
     tie.SetEndStaffField(staffOffset);
     if (bar + 1 >= m_score->GetBarCount()) {
         rec.endBarOffset = 0;
@@ -528,7 +588,7 @@ void CPasteTask::EndPastedTie(int16_t track, int16_t bar, const TPastedTie& past
     CBarItem* first = following ? PasteNextOfVoice(*following, pasted.voice, nullptr) : nullptr;
     if (first && first->Rec().time != 0)
         first = nullptr;
-    const int h = PasteFreeTieEnd(first, pasted.line, pasted.pitch, staffOffset);
+    const int h = PasteFreeTieEnd(first, line, pasted.pitch, staffOffset);
     if (h < 0)
         return;
     const std::ptrdiff_t tieOffset = tieItem->Bytes() - store->GetItems()->Bytes();
@@ -1004,8 +1064,11 @@ bool CPasteTask::PasteItems(int16_t& lastBar, int16_t& endTime)
         // would stand out of time order among them).
         int16_t toPlace = -1;
         auto placeItems = [&] {
-            if (toPlace >= 0)
-                Touch(j, toPlace)->PlaceItems(-1);
+            if (toPlace >= 0) {
+                CTrkBar* placed = Touch(j, toPlace);
+                PasteKeepPlacesApart(*placed);
+                placed->PlaceItems(-1);
+            }
             toPlace = -1;
         };
         for (int k = m_header.firstBar; k <= m_header.lastBar; ++k) {
@@ -1152,8 +1215,60 @@ void CPasteTask::ApplyClefChanges(int16_t track)
     }
 }
 
+void CPasteTask::DropBeamsReachingIn(int16_t track)
+{
+    auto lost = [&](int16_t bar, CBarItem& item) {
+        return !item.IsDeleted() && item.IsBeam() &&
+               bar + item.As<CBeam>().Rec().primary.endBar >= m_firstBar &&
+               !PasteBeamEndStands(*m_score, track, bar, item.As<CBeam>());
+    };
+    for (int16_t b = int16_t(std::max(0, m_firstBar - kPasteMaxEndBars)); b < m_firstBar; ++b) {
+        CTrkBar* store = m_score->GetTrkBar(track, b);
+        bool any = false;
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd() && !any;
+             item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            any = lost(b, *item);
+        }
+        if (!any)
+            continue;
+        store = Touch(track, b);
+        unsigned voices = 0;
+        for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+            if (item->Header().length <= 0)
+                break;
+            if (!lost(b, *item))
+                continue;
+            item->MarkDeleted();
+            voices |= 1u << (item->GetVoice() & (kPasteVoices - 1));
+        }
+        // Its notes and rests before the paste are beamed no more (those in the pasted bars lose
+        // their flag with the bars' own lost beams).
+        for (int16_t n = b; n < m_firstBar; ++n) {
+            CTrkBar* holder = Touch(track, n);
+            for (CBarItem* item = holder->GetItems(); item && !item->IsEnd();
+                 item = item->GetNext()) {
+                if (item->Header().length <= 0)
+                    break;
+                if (item->IsDeleted() || !item->IsNoteOrRest() ||
+                    !(voices & (1u << (item->GetVoice() & (kPasteVoices - 1)))))
+                    continue;
+                auto& head = item->As<CRawHead>();
+                const bool beamed = head.IsBeamed() && holder->FindBeamOf(head);
+                holder->MakeCurrent();
+                if (head.IsBeamed() && !beamed)
+                    head.SetBeamed(false);
+            }
+        }
+    }
+}
+
 void CPasteTask::FinishBars(int16_t track)
 {
+    // A beam made by hand over bars may start before the paste and end on a note the clearing
+    // took: it goes.
+    DropBeamsReachingIn(track);
     const CTrack* trackRecord = m_score->GetTrack(track);
     int clef = 0;
     int key = 0;
@@ -1161,7 +1276,9 @@ void CPasteTask::FinishBars(int16_t track)
     const int cursorVoice = m_document->GetCursor().voice;
     CBarItem* previousOttava = nullptr;
     int16_t previousOttavaBar = -1;
-    for (int16_t b = m_firstBar; b <= FinishedLastBar() && b < m_score->GetBarCount(); ++b) {
+    std::vector<TCarriedTie> carried; // pasted ties handed on to the last parts of split notes
+    int16_t b = m_firstBar;
+    for (; b <= FinishedLastBar() && b < m_score->GetBarCount(); ++b) {
         StepBusyCursor();
         CTrkBar* store = Touch(track, b);
         store->SortItems();
@@ -1206,6 +1323,9 @@ void CPasteTask::FinishBars(int16_t track)
         store->SortItems();
         unsigned pastedVoices = 0; // voices that took pasted notes or rests
         std::vector<TPastedTie> unattached; // pasted ties whose end note was not pasted with them
+        for (const TCarriedTie& tie : carried)
+            if (tie.bar == b)
+                unattached.push_back(tie.tie);
         for (CBarItem* item = store->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
             if (item->Header().length <= 0)
                 break;
@@ -1221,6 +1341,8 @@ void CPasteTask::FinishBars(int16_t track)
             if (item->IsNoteOrRest())
                 pastedVoices |= 1u << (item->GetVoice() & 7);
             item->Deselect();
+            // Stems and the lines of a percussion track's drums come before a split over the
+            // barline, so that every part of the note takes them.
             if (item->IsNote()) {
                 auto& note = item->As<CRawNote>();
                 if (restem)
@@ -1231,7 +1353,31 @@ void CPasteTask::FinishBars(int16_t track)
                         const int step = trackRecord->PitchToStep(head.pitch, clef, key);
                         note.ShiftHeadLine(h, step - head.line);
                     }
-            } else if (item->IsOttava()) {
+                store->MakeCurrent();
+            }
+            // A grace note takes no time of its voice: it never runs over the barline.
+            if (item->IsNoteOrRest() && !lastBarOfScore && !item->As<CRawHead>().IsGrace() &&
+                item->Rec().time + item->As<CRawHead>().GetDuration() > barLength &&
+                (item->IsNote() || item->Rec().time != 0)) {
+                // Split into tied notes over the following bars; they are kept for undo first.
+                for (int n = 1; n <= 8 && b + n < m_score->GetBarCount(); ++n)
+                    SaveTrackBar(track, int16_t(b + n));
+                store->MakeCurrent();
+                const std::vector<TPastedTie> runOff = RunOffTies(*store, *item);
+                if (!store->ExtendWithTies(item))
+                    RaiseMemoryError();
+                store->MakeCurrent();
+                // Its ties that found no end note go on from its last part, in a later bar: they
+                // are ended there once that bar is finished.
+                for (const TPastedTie& tie : runOff)
+                    if (const std::optional<TCarriedTie> onward = LastPartTie(track, b, tie))
+                        carried.push_back(*onward);
+                store->MakeCurrent();
+                item = store->GetItems();
+                item->Rec().flags &= uint8_t(~kItemNew);
+                continue;
+            }
+            if (item->IsOttava()) {
                 unsigned char& chain = item->Bytes()[kSubtypeOffset];
                 if (!previousOttava) {
                     chain |= kPasteOttavaStart;
@@ -1290,6 +1436,10 @@ void CPasteTask::FinishBars(int16_t track)
                             head.ties |= kHeadTieEnd;
                             note.SetHead(h, head);
                             tie.endPosition = n->Rec().position;
+                            // Its end kept the line of the copy where the heads moved since
+                            // (a clef in force before it, met when the end note was not
+                            // yet found by its place): it ends on the line of the head.
+                            tie.endLine = head.line;
                             // A tie that ended in the next bar where it was copied may end in
                             // its own bar now (the music was pasted later in the bar).
                             tie.endBarOffset = nextBar ? 1 : 0;
@@ -1418,6 +1568,82 @@ void CPasteTask::FinishBars(int16_t track)
         if (m_special && gPasteOptions[kPasteMeters])
             store->PlaceItems(-1);
     }
+    // A split note whose last part lies past the bars the paste finishes.
+    for (const TCarriedTie& tie : carried)
+        if (tie.bar >= b && tie.bar < m_score->GetBarCount()) {
+            Touch(track, tie.bar);
+            EndPastedTie(track, tie.bar, tie.tie);
+        }
+}
+
+std::vector<CPasteTask::TPastedTie> CPasteTask::RunOffTies(CTrkBar& store, const CBarItem& item)
+{
+    std::vector<TPastedTie> runOff;
+    if (!item.IsNote())
+        return runOff;
+    const auto& note = item.As<CRawNote>();
+    for (int h = 0; h < note.GetHeadCount(); ++h) {
+        const THeadRec head = note.GetHead(h);
+        if (!(head.ties & kHeadTieStart))
+            continue;
+        CBarItem* tie = store.FindTieFrom(note, h);
+        CTrkBar* holder = gFoundTrkBar;
+        int endHead = 0;
+        if (tie && holder && !holder->FindTieTarget(*tie, endHead, false))
+            runOff.push_back(
+                {item.Rec().time, item.Rec().position, item.GetVoice(), head.line, head.pitch});
+        store.MakeCurrent();
+    }
+    return runOff;
+}
+
+std::optional<CPasteTask::TCarriedTie> CPasteTask::LastPartTie(int16_t track, int16_t bar,
+                                                               const TPastedTie& first)
+{
+    CTrkBar* at = m_score->GetTrkBar(track, bar);
+    at->MakeCurrent();
+    const CRawNote* note = nullptr;
+    for (CBarItem* item = at->GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->Header().length <= 0)
+            break;
+        if (!item->IsDeleted() && item->IsNote() && item->GetVoice() == first.voice &&
+            item->Rec().time == first.time && item->Rec().position == first.position)
+            note = &item->As<CRawNote>();
+    }
+    int head = -1;
+    for (int h = 0; note && h < note->GetHeadCount() && head < 0; ++h)
+        if (note->GetHead(h).line == first.line && note->GetHead(h).pitch == first.pitch &&
+            (note->GetHead(h).ties & kHeadTieStart))
+            head = h;
+    std::optional<TCarriedTie> found;
+    // Along the ties between the parts: each next part stands later in its bar or opens a later
+    // bar; the tie that reaches no note is the pasted one.
+    for (int n = 0; note && head >= 0 && n < kPasteMaxChain; ++n) {
+        CBarItem* tie = at->FindTieFrom(*note, head);
+        CTrkBar* holder = gFoundTrkBar;
+        if (!tie || !holder)
+            break;
+        int endHead = 0;
+        CRawHead* next = holder->FindTieTarget(*tie, endHead, false);
+        CTrkBar* nextStore = gFoundTrkBar;
+        if (!next) {
+            if (holder->GetBarIndex() > bar)
+                found = TCarriedTie{int16_t(holder->GetBarIndex()),
+                                    {tie->Rec().time, tie->Rec().position, first.voice,
+                                     first.line, first.pitch}};
+            break;
+        }
+        const int nextTime = static_cast<CBarItem&>(*next).Rec().time;
+        if (nextStore == holder ? nextTime <= note->Rec().head.item.time : nextTime != 0)
+            break;
+        at = nextStore;
+        note = &next->As<CRawNote>();
+        head = endHead;
+        if (!(note->GetHead(head).ties & kHeadTieStart))
+            break;
+    }
+    m_score->GetTrkBar(track, bar)->MakeCurrent();
+    return found;
 }
 
 void CPasteTask::MergeVoices(int16_t track)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CBar;
@@ -52,6 +53,9 @@ public:
     bool PasteItem(const CBarItem& record, int16_t track, int voice, int time, CTrkBar*& store);
     void ApplyClefChanges(int16_t track);
     void FinishBars(int16_t track);
+    // Drops the beams of bars before the paste that end in it on a note or rest no longer there,
+    // and takes the beam flag off the notes and rests they held.
+    void DropBeamsReachingIn(int16_t track);
     // The last bar the paste finishes: the last one it pasted into, or a later one whose notes
     // the clearing took (a pasted note tied on into it takes their place, and what followed them
     // there follows it).
@@ -128,6 +132,17 @@ private:
     // on the next note of its voice when that holds its pitch on its line; when its note is the
     // last of its voice in the bar, it leaves the bar; else it goes.
     void EndPastedTie(int16_t track, int16_t bar, const TPastedTie& pasted);
+    // A pasted tie handed on to the last part of a note split over the barline, in its bar.
+    struct TCarriedTie
+    {
+        int16_t bar;
+        TPastedTie tie;
+    };
+    // The ties of the note that reach no note (their end note was not pasted with it).
+    static std::vector<TPastedTie> RunOffTies(CTrkBar& store, const CBarItem& item);
+    // Where a run-off tie of the note at first's place in the bar goes on from once the note is
+    // split over the barline: the tie from its last part, in a later bar; none when it stays.
+    std::optional<TCarriedTie> LastPartTie(int16_t track, int16_t bar, const TPastedTie& first);
     // Appends a bar at the score's end, keeping every track from the first bar for undo first.
     bool AppendBar();
     bool PasteBarLevel();

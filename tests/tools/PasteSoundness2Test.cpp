@@ -1,6 +1,7 @@
 // Pastes through zintool edit that once put the pasted notes on music of their voice: over a
 // note the paste did not clear, or a source bar's notes past its meter on those of the bar after
-// it (the score checker runs after every step of a test run).
+// it; and one that cleared the end of a beam from the bar before (the score checker runs after
+// every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddSlurTask.h"
 #include "editing/AddTieTask.h"
@@ -126,4 +127,37 @@ TEST_F(PasteSoundness2, PasteAfterAGlissandoClearsEveryVoiceItPastes)
     ASSERT_TRUE(doc);
     const std::vector<TVoiceNote> lower = {{0, 60}, {480, 62}, {960, 64}, {1440, 65}};
     EXPECT_EQ(VoiceNotes(*doc, 0, 1, 1), lower);
+}
+
+// A beam made by hand over two bars, and half notes pasted over the second bar: the clearing took
+// the note the beam ends on, and the beam, which starts in the bar before the paste, kept its end
+// on nothing there. It goes, and the notes it held in the first bar are beamed no more.
+TEST_F(PasteSoundness2, ABeamFromTheBarBeforeLosesItsEndNoteToThePasteAndGoes)
+{
+    const std::string pasted = "--fill '0 0: n60/4 n62/4 n64/4 n65/4'"
+                               " --fill '0 1: n67/4 n65/4 n64/4 n62/4' --fill '0 2: n60/2 n62/2'"
+                               " --select 0-0:0-1" +
+                               Command(kCmdBeamManually) + " --select 0-0:2-2" + Command(kCmdCopy) +
+                               " --cursor 0:1:0" + Command(kCmdPaste);
+    const Case kCases[] = {
+        {"halves pasted over the beam's second bar", Path("piano.zin"), pasted},
+        {"undone and done again", Path("piano.zin"),
+         pasted + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(pasted);
+    ASSERT_TRUE(doc);
+    CTrkBar& bar0 = *doc->GetScore().GetTrkBar(0, 0);
+    bar0.MakeCurrent();
+    int beams = 0;
+    int beamed = 0;
+    for (CBarItem* item = bar0.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted())
+            continue;
+        beams += item->IsBeam() ? 1 : 0;
+        beamed += item->IsNote() && item->As<CRawNote>().IsBeamed() ? 1 : 0;
+    }
+    EXPECT_EQ(beams, 0);
+    EXPECT_EQ(beamed, 0);
 }

@@ -5,6 +5,7 @@
 #include "editing/AddSlurTask.h"
 #include "editing/AddTieTask.h"
 #include "editing/CommandIds.h"
+#include "editing/NotateAsTask.h"
 #include "editing/notes/GlissTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -157,6 +158,90 @@ TEST_F(PasteSoundness3, APasteFromMidBarKeepsTheBarAfterItsLastForUndo)
     const Case kCases[] = {
         {"undone", song, pasted + Command(kCmdUndo)},
         {"undone and done again", song, pasted + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// Chords tied on into the next bar, pasted from a piano track into a drum kit's track: the heads
+// move to the lines of their drums, and their ties with them. A tie whose end note was not
+// pasted was then no longer found on the line it was met on and kept the end of its copy (on
+// no head); a chord split over the barline kept its lines in its later part, and its tie joined
+// two pitches. The soak's steps on the public piece, and the same paste copied.
+TEST_F(PasteSoundness3, TiesPastedIntoADrumTrackFollowTheirHeadsToTheirLines)
+{
+    const std::string song = "/usr/share/games/openttd/baseset/openmsx/boogi_marabi_redfarn.mid";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << song << " is not installed";
+    const std::string cutAfterADeletedTrack =
+        "--tool 900:0 --click 1:20:960:-5 --answer '237 3=2 4=1 ok'" +
+        Command(kCmdInsertMeasure) + " --select 2-2:81-83" + Command(kCmdCut) +
+        " --tool 900:0 --click 2:34:480:-4" + Command(kCmdDeleteTrack) + " --cursor 3:2:480" +
+        Command(kCmdPaste);
+    const std::string copied = "--select 2-2:80-82" + Command(kCmdCopy) + " --cursor 4:2:480" +
+                               Command(kCmdPaste);
+    const Case kCases[] = {
+        {"cut after a bar was added, pasted after a track was deleted", song,
+         cutAfterADeletedTrack},
+        {"copied", song, copied},
+        {"copied, undone and done again", song, copied + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A bar holding more than its meter, a clef at its middle and a tie from its last quarter to the
+// quarter past its meter. Pasted where the clef is not in force, the heads move by the clefs'
+// difference; the note past the meter goes on into the next bar, where the tie found it by its
+// start's line, but kept its copy's end line: it ended on no head, and the note lost its tie end.
+TEST_F(PasteSoundness3, ATiePastItsBarsMeterPastedWithoutItsClefEndsOnItsHead)
+{
+    const std::string overfull = "--fill '0 0: n60 n62 n64 n65 n65' --select 0-0:0-0:1440-1921" +
+                                 Command(CAddTieTask::kTie) + " --tool 914:5 --click 0:0:960:2" +
+                                 " --select 0-0:0-0" + Command(kCmdVoiceLast);
+    const std::string pasted = overfull + " --select 0-0:0-0" + Command(kCmdCopy) +
+                               " --cursor 0:2:0" + Command(kCmdPaste);
+    const std::string tuning =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-sysex-7x-08-0x-scale-tuning.mid";
+    const Case kCases[] = {
+        {"pasted two bars on", Path("piano.zin"), pasted},
+        {"undone and done again", Path("piano.zin"),
+         pasted + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"the soak's steps: a 5/8 bar cut and pasted", tuning,
+         "--select 0-0:2-2:480-1440" + Command(CNotateAsTask::kTwoTiedNotes) +
+             " --tool 914:5 --click 0:2:960:2 --answer '247 6=5 7=8 ok'" +
+             Command(kCmdSetMeter) + " --select 0-0:2-5" + Command(kCmdVoiceLast) +
+             " --select 0-0:2-2" + Command(kCmdCut) + " --cursor 0:8:0" + Command(kCmdPaste)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(pasted);
+    ASSERT_TRUE(doc);
+    auto firstHeadTies = [&](int bar, int time) {
+        CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, int16_t(bar));
+        trkBar.MakeCurrent();
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNote() && item->Rec().time == time)
+                return int(item->As<CRawNote>().GetHead(0).ties);
+        return -1;
+    };
+    EXPECT_EQ(firstHeadTies(2, 1440), kHeadTieStart);
+    EXPECT_EQ(firstHeadTies(3, 0), kHeadTieEnd);
+}
+
+// Sextuplets cut from the middle of a bar, whose first pairs were then made tremolos (which lays
+// the bar out anew), pasted back where they came from: they went in at their old places, the very
+// places of the pairs' notes, and laying the bar out again (by place) gave the pairs' tremolo
+// beams pasted notes as their ends. The soak's steps on the Encore piece.
+TEST_F(PasteSoundness3, MusicPastedAtItsOldPlacesKeepsApartFromTheBeamsBeforeIt)
+{
+    const std::string piece = std::string(ZIN_TESTDATA_DIR) + "/encore/opoj.enc";
+    const std::string pasted = "--tool 903:4 --click 0:1:1440:-9 --select 0-0:1-1:240-720" +
+                               Command(kCmdCut) + " --cursor 0:1:1440 --command 34011" +
+                               " --select 0-0:1-1" + Command(kCmdTremoloEighths) +
+                               " --cursor 0:1:480 --command 33011 --select 0-0:0-0" +
+                               Command(kCmdPaste);
+    const Case kCases[] = {
+        {"pasted back", piece, pasted},
+        {"undone and done again", piece, pasted + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }

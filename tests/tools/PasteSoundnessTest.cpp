@@ -69,7 +69,8 @@ TEST_F(PasteSoundness, TieIntoTheNextBarEndsOnTheNoteThatOpensIt)
 // A tied note copied without the note its tie ends on: pasted, the tie ends on the next note of
 // its voice when that holds the pitch (in its bar, or opening the next one), runs off the bar
 // when the note ends its voice there, and goes before another pitch. It kept the end of the copy
-// and so ended on no head, or left the next note of the pitch without its tie end.
+// and so ended on no head, or left the next note of the pitch without its tie end (after a split
+// over the barline, it kept the copy's end on the note's last part).
 TEST_F(PasteSoundness, ATieCopiedWithoutItsEndNoteEndsOnTheNextNoteOfThePitchOrGoes)
 {
     // The F closing bar 0 is tied to the F opening bar 1.
@@ -80,6 +81,12 @@ TEST_F(PasteSoundness, ATieCopiedWithoutItsEndNoteEndsOnTheNextNoteOfThePitchOrG
     const std::string copyLastTwo = " --select 0-0:0-0:960-1920" + Command(kCmdCopy);
     const std::string special =
         " --answer 269 3=1 4=1 5=1 6=1 7=0 8=1 ok" + Command(kCmdPasteSpecial);
+    // A whole C tied to the C of the next bar; quarters before each to paste it among, and a G
+    // after the second.
+    const std::string wholeCopied =
+        "--fill '0 0: n60 n60 n60 n60' --fill '0 1: n60/1' --fill '0 2: n60/1'"
+        " --fill '0 3: n60 n60 n60 n60' --fill '0 5: n67/1' --select 0-0:1-2" +
+        Command(CAddTieTask::kTie) + " --select 0-0:1-1" + Command(kCmdCopy);
     struct Pasted
     {
         const char* name;
@@ -112,6 +119,16 @@ TEST_F(PasteSoundness, ATieCopiedWithoutItsEndNoteEndsOnTheNextNoteOfThePitchOrG
          "0 0 0 0 | "},
         {"the bar pasted by Paste Special over itself",
          tied + copyBar + " --cursor 0:0:0" + special, 0, "0 0 0 8 | 4 0 0 0"},
+        // Split over the barline, the note hands its tie on to its last part, which ends its
+        // voice in the next bar: the tie goes on from there.
+        {"a tied whole note pasted a quarter before the barline, before a bar opening with it",
+         wholeCopied + " --cursor 0:0:1440" + Command(kCmdPaste), 1, "12 | 4"},
+        {"the same before a bar opening with another pitch",
+         wholeCopied + " --cursor 0:3:1440" + Command(kCmdPaste), 4, "12 | 0"},
+        {"the same undone and done again",
+         wholeCopied + " --cursor 0:0:1440" + Command(kCmdPaste) + Command(kCmdUndo) +
+             Command(kCmdRedo),
+         1, "12 | 4"},
     };
     for (const Pasted& c : kCases) {
         SCOPED_TRACE(c.name);
