@@ -159,16 +159,27 @@ void PartTieBefore(CTrkBar& holder, CBarItem& note, const CBarItem* next)
 }
 
 // Parts the ties that an entry into the voice came between: in the track-bar, and from the last
-// note of the bar before into it.
+// note of the bar before into it. A main note's tie goes on to the next main note, over grace
+// notes; a grace note's tie goes on to the very next note or rest, grace or not.
 void PartInterruptedTies(CTrkBar& trkBar, int voice)
 {
-    auto isMain = [voice](const CBarItem& item) {
-        return item.IsNoteOrRest() && item.GetVoice() == voice && !item.As<CRawHead>().IsGrace();
+    auto isOfVoice = [voice](const CBarItem& item) {
+        return !item.IsDeleted() && item.IsNoteOrRest() && item.GetVoice() == voice;
     };
-    CBarItem* first = nullptr;
-    CBarItem* previous = nullptr;
+    auto isGrace = [](const CBarItem& item) { return item.As<CRawHead>().IsGrace(); };
+    CBarItem* first = nullptr;    // the voice's first main note or rest
+    CBarItem* firstAny = nullptr; // its first note or rest, grace notes included
+    CBarItem* previous = nullptr; // the last main note or rest so far
+    CBarItem* previousAny = nullptr;
     for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-        if (item->IsDeleted() || !isMain(*item))
+        if (!isOfVoice(*item))
+            continue;
+        if (!firstAny)
+            firstAny = item;
+        if (previousAny && isGrace(*previousAny))
+            PartTieBefore(trkBar, *previousAny, item);
+        previousAny = item;
+        if (isGrace(*item))
             continue;
         if (!first)
             first = item;
@@ -182,12 +193,18 @@ void PartInterruptedTies(CTrkBar& trkBar, int voice)
                                              static_cast<int16_t>(trkBar.GetBarIndex() - 1))
                           : nullptr;
     CBarItem* last = nullptr;
+    CBarItem* lastAny = nullptr;
     for (CBarItem* item = before ? before->GetItems() : nullptr; item && !item->IsEnd();
          item = item->GetNext())
-        if (!item->IsDeleted() && isMain(*item))
-            last = item;
+        if (isOfVoice(*item)) {
+            lastAny = item;
+            if (!isGrace(*item))
+                last = item;
+        }
     if (last && first)
         PartTieBefore(*before, *last, first);
+    if (lastAny && isGrace(*lastAny) && firstAny)
+        PartTieBefore(*before, *lastAny, firstAny);
     // A tie that comes in from the left ends on the voice's first note: an entry before that note
     // leaves it nothing to come from, and it goes with the end mark on its note.
     trkBar.MakeCurrent();

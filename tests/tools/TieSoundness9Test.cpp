@@ -5,6 +5,7 @@
 #include "editing/BarFill.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/notes/GraceTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
@@ -123,6 +124,24 @@ TEST_F(TieSoundness9, ANoteEnteredAmongTheGraceNotesBeforeATiesEndTakesTheTieOff
     const Case kCases[] = {
         {"an eighth over the grace notes", apoghiaturo, entered},
         {"undone and done again", apoghiaturo, entered + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A grace note may carry a tie (a turn written over grace notes and a tied note is one grace
+// chord that keeps the tie); its tie goes on to the very next note of its voice. A note entered
+// right after the grace chord comes between the tie's two notes: the tie goes.
+TEST_F(TieSoundness9, ANoteEnteredAfterATiedGraceNoteTakesTheTieOff)
+{
+    const std::string tiedGraceChord =
+        "--fill '0 0: n60 n62 n64 n67' --fill '0 1: n67' --select 0-0:0-1:1440-0" +
+        Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-480" +
+        Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" + Command(CNotateAsTask::kTurn);
+    const std::string entered = tiedGraceChord + " --tool 903:3 --click 0:0:960:2";
+    const Case kCases[] = {
+        {"a quarter after a grace chord tied over the barline", Path("piano.zin"), entered},
+        {"undone and done again", Path("piano.zin"),
+         entered + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
