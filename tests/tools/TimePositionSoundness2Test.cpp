@@ -71,6 +71,26 @@ TEST_F(TimePositionSoundness2, LongerValuesThatRunPastTheLatestTimeAreRefused)
     EXPECT_EQ(ValueCodes(*doc, 0, 0), std::vector<int>(20, kValueQuarter));
 }
 
+// A note clicked in among the notes of a voice that runs on to near the latest time a bar holds
+// (an Encore bar's notes made whole notes: the last starts at 32640) would push its last notes
+// past that time: the click is refused with a beep, as longer values are (the last notes once
+// all stood at 32767, out of their order). The steps before it stand.
+TEST_F(TimePositionSoundness2, ANoteClickThatWouldRunAVoicePastTheLatestTimeIsRefused)
+{
+    const std::string opoj = std::string(ZIN_TESTDATA_DIR) + "/encore/opoj.enc";
+    const std::string wholes = "--select 0-0:1-1" + Command(kCmdDurationFirst + 1) +
+                               " --tool 903:3 --click 0:1:1440:9";
+    const Case kCases[] = {{"the bar of whole notes with a quarter entered", opoj, wholes}};
+    RunCases(kCases);
+
+    int status = -1;
+    const std::string out = RunTool(
+        "edit " + opoj + " " + Path("out.zin") + " " + wholes + " --tool 903:2 --click 0:1:1440:4",
+        &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("--click 0:1:1440:4: refused"), std::string::npos) << out;
+}
+
 // Grace notes leading in to a note past the end of a full bar, where the places of the times past
 // the barline crowd together: each stands right of the rest before them, and keeps the time after
 // it when the voice is retimed (here after a note is entered earlier in the bar).
