@@ -188,6 +188,26 @@ void PartInterruptedTies(CTrkBar& trkBar, int voice)
         previous = item;
     }
     CScore* score = gScoreContext.score;
+    // The voice's last note goes on to the next bar's first: one that no note of this bar
+    // follows now (a grace note it led to became a main note, or the note after it went) parts
+    // from a tie that ends elsewhere.
+    CTrkBar* after = score && trkBar.GetBarIndex() + 1 < score->GetBarCount()
+                         ? score->GetTrkBar(static_cast<int16_t>(trkBar.GetTrackIndex()),
+                                            static_cast<int16_t>(trkBar.GetBarIndex() + 1))
+                         : nullptr;
+    CBarItem* next = nullptr;
+    CBarItem* nextAny = nullptr;
+    for (CBarItem* item = after ? after->GetItems() : nullptr; item && !item->IsEnd() && !next;
+         item = item->GetNext())
+        if (isOfVoice(*item)) {
+            nextAny = nextAny ? nextAny : item;
+            if (!isGrace(*item))
+                next = item;
+        }
+    if (previous)
+        PartTieBefore(trkBar, *previous, next);
+    if (previousAny && isGrace(*previousAny))
+        PartTieBefore(trkBar, *previousAny, nextAny);
     CTrkBar* before = score && trkBar.GetBarIndex() > 0
                           ? score->GetTrkBar(static_cast<int16_t>(trkBar.GetTrackIndex()),
                                              static_cast<int16_t>(trkBar.GetBarIndex() - 1))
@@ -839,9 +859,13 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
             gBeamer.RebuildBeam(graceBeam, 0);
             MakeCurrent();
         }
-        // The note it became takes time: it goes after the grace notes of its time.
-        if (leftGrace)
+        // The note it became takes time: it goes after the grace notes of its time. A tie it
+        // carried on as a grace note went to the very next note, grace or not; as a main note its
+        // tie goes to the next main note, and one that grace notes now part from it goes.
+        if (leftGrace) {
             Retime();
+            PartInterruptedTies(*this, entry.voice);
+        }
     } else {
         KeepEntryBesideTuplets(*this, entry);
         item = InsertNewItem(kKindNote, NarrowTime(entry.time));
