@@ -150,12 +150,13 @@ TEST_F(TieSoundness9, ANoteEnteredAfterATiedGraceNoteTakesTheTieOff)
         std::string(ZIN_TESTDATA_DIR) + "/midi/test-gm2-doggy-78-00-38-4c.mid";
     const std::string graceChain =
         "--tool 903:15 --click 0:0:960:-7 --select 0-0:0-0" + Command(CGraceTask::kMenuCommand) +
-        " --answer 247 6=3 7=2 ok" + Command(kCmdSetMeter) + " --tool 903:14 --select 0-0:0-0:0-1440" +
-        Command(CNotateAsTask::kCueNotes) +
+        " --answer 247 6=3 7=2 ok" + Command(kCmdSetMeter) +
+        " --tool 903:14 --select 0-0:0-0:0-1440" + Command(CNotateAsTask::kCueNotes) +
         " --click 0:0:480:4,0:0:2160:2 --tool 903:1 --click 0:0:2400:-9 --answer 233 3=1 4=1 ok" +
         Command(kCmdInsertPage) + " --click 0:1:720:3 --select 0-0:1-1:720-1680" +
         Command(CNotateAsTask::kTwoTiedNotes) +
-        " --tool 903:3 --click 0:0:480:8/alt --select 0-0:1-1:720-1440 --answer 234 3=3 4=6 6=1 ok" +
+        " --tool 903:3 --click 0:0:480:8/alt --select 0-0:1-1:720-1440"
+        " --answer 234 3=3 4=6 6=1 ok" +
         Command(CAddTupletTask::kTupletDialog) + Command(CWrapBarTask::kIncrease) +
         " --cursor 0:1:480" + Command(CRebarTask::kCommand) + " --select 0-0:0-1" +
         Command(kCmdTremoloEighths) + " --select 0-0:1-1" + Command(CNotateAsTask::kTurn) +

@@ -122,7 +122,8 @@ TEST_F(TupletSoundness, GraceNotesAheadOfTheBarKeepTheirBeamWhenANoteIsEnteredAf
         if (item->IsDeleted() || !item->IsNote() || !item->As<CRawHead>().IsGrace())
             continue;
         ++graces;
-        EXPECT_TRUE(item->As<CRawHead>().IsBeamed()) << "the grace note at " << item->Rec().position;
+        EXPECT_TRUE(item->As<CRawHead>().IsBeamed())
+            << "the grace note at " << item->Rec().position;
     }
     EXPECT_EQ(graces, 2);
 }
