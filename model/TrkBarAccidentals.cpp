@@ -441,12 +441,22 @@ int CTrkBar::RespellNotes(int16_t position, int previousClef)
                 }
                 if (keep)
                     continue;
-                // Each head moves with what hangs on it: its ties and glissandi, and for the
-                // first head the slurs, lines and beam ends of the chord.
-                for (int n = 0; n < heads; ++n) {
+                // Each head moves with what hangs on it: its ties and glissandi, found on the
+                // line it stands on, and for the first head the slurs, lines and beam ends of the
+                // chord. The heads go farthest first in the shift's direction, so that none
+                // lands on a line where a head still to move keeps its ties: those would be
+                // taken for its own and moved twice.
+                std::vector<int> order;
+                for (int n = 0; n < heads; ++n)
+                    if (CRawNote::GetStaffOffset(chord.GetHead(n)) == 0)
+                        order.push_back(n);
+                std::stable_sort(order.begin(), order.end(), [&chord, shift](int a, int b) {
+                    const int lineA = chord.GetHead(a).line;
+                    const int lineB = chord.GetHead(b).line;
+                    return shift < 0 ? lineA < lineB : lineA > lineB;
+                });
+                for (const int n : order) {
                     const THeadRec head = chord.GetHead(n);
-                    if (CRawNote::GetStaffOffset(head) != 0)
-                        continue;
                     linesSeen[std::clamp(head.line + kStepBias, 0, kStepCount - 1)] = true;
                     chord.ShiftHeadLine(n, shift);
                 }

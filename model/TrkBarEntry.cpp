@@ -159,16 +159,27 @@ void PartTieBefore(CTrkBar& holder, CBarItem& note, const CBarItem* next)
 }
 
 // Parts the ties that an entry into the voice came between: in the track-bar, and from the last
-// note of the bar before into it.
+// note of the bar before into it. A main note's tie goes on to the next main note, over grace
+// notes; a grace note's tie goes on to the very next note or rest, grace or not.
 void PartInterruptedTies(CTrkBar& trkBar, int voice)
 {
-    auto isMain = [voice](const CBarItem& item) {
-        return item.IsNoteOrRest() && item.GetVoice() == voice && !item.As<CRawHead>().IsGrace();
+    auto isOfVoice = [voice](const CBarItem& item) {
+        return !item.IsDeleted() && item.IsNoteOrRest() && item.GetVoice() == voice;
     };
-    CBarItem* first = nullptr;
-    CBarItem* previous = nullptr;
+    auto isGrace = [](const CBarItem& item) { return item.As<CRawHead>().IsGrace(); };
+    CBarItem* first = nullptr;    // the voice's first main note or rest
+    CBarItem* firstAny = nullptr; // its first note or rest, grace notes included
+    CBarItem* previous = nullptr; // the last main note or rest so far
+    CBarItem* previousAny = nullptr;
     for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
-        if (item->IsDeleted() || !isMain(*item))
+        if (!isOfVoice(*item))
+            continue;
+        if (!firstAny)
+            firstAny = item;
+        if (previousAny && isGrace(*previousAny))
+            PartTieBefore(trkBar, *previousAny, item);
+        previousAny = item;
+        if (isGrace(*item))
             continue;
         if (!first)
             first = item;
@@ -177,17 +188,43 @@ void PartInterruptedTies(CTrkBar& trkBar, int voice)
         previous = item;
     }
     CScore* score = gScoreContext.score;
+    // The voice's last note goes on to the next bar's first: one that no note of this bar
+    // follows now (a grace note it led to became a main note, or the note after it went) parts
+    // from a tie that ends elsewhere.
+    CTrkBar* after = score && trkBar.GetBarIndex() + 1 < score->GetBarCount()
+                         ? score->GetTrkBar(static_cast<int16_t>(trkBar.GetTrackIndex()),
+                                            static_cast<int16_t>(trkBar.GetBarIndex() + 1))
+                         : nullptr;
+    CBarItem* next = nullptr;
+    CBarItem* nextAny = nullptr;
+    for (CBarItem* item = after ? after->GetItems() : nullptr; item && !item->IsEnd() && !next;
+         item = item->GetNext())
+        if (isOfVoice(*item)) {
+            nextAny = nextAny ? nextAny : item;
+            if (!isGrace(*item))
+                next = item;
+        }
+    if (previous)
+        PartTieBefore(trkBar, *previous, next);
+    if (previousAny && isGrace(*previousAny))
+        PartTieBefore(trkBar, *previousAny, nextAny);
     CTrkBar* before = score && trkBar.GetBarIndex() > 0
                           ? score->GetTrkBar(static_cast<int16_t>(trkBar.GetTrackIndex()),
                                              static_cast<int16_t>(trkBar.GetBarIndex() - 1))
                           : nullptr;
     CBarItem* last = nullptr;
+    CBarItem* lastAny = nullptr;
     for (CBarItem* item = before ? before->GetItems() : nullptr; item && !item->IsEnd();
          item = item->GetNext())
-        if (!item->IsDeleted() && isMain(*item))
-            last = item;
+        if (isOfVoice(*item)) {
+            lastAny = item;
+            if (!isGrace(*item))
+                last = item;
+        }
     if (last && first)
         PartTieBefore(*before, *last, first);
+    if (lastAny && isGrace(*lastAny) && firstAny)
+        PartTieBefore(*before, *lastAny, firstAny);
     // A tie that comes in from the left ends on the voice's first note: an entry before that note
     // leaves it nothing to come from, and it goes with the end mark on its note.
     trkBar.MakeCurrent();
@@ -822,9 +859,13 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
             gBeamer.RebuildBeam(graceBeam, 0);
             MakeCurrent();
         }
-        // The note it became takes time: it goes after the grace notes of its time.
-        if (leftGrace)
+        // The note it became takes time: it goes after the grace notes of its time. A tie it
+        // carried on as a grace note went to the very next note, grace or not; as a main note its
+        // tie goes to the next main note, and one that grace notes now part from it goes.
+        if (leftGrace) {
             Retime();
+            PartInterruptedTies(*this, entry.voice);
+        }
     } else {
         KeepEntryBesideTuplets(*this, entry);
         item = InsertNewItem(kKindNote, NarrowTime(entry.time));

@@ -971,7 +971,9 @@ bool CBeamer::BeamRange(int trackIndex, int voice, int16_t fromTime, int16_t toT
             reachIn[kind] = beamsInto[kind].tremoloReach;
             reachKnown[kind] = true;
         }
-        if (position < reachIn[kind])
+        // Grace notes before the bar's first note stand left of its start (below place 0):
+        // only a pair that reaches into the bar stands over them.
+        if (reachIn[kind] > 0 && position < reachIn[kind])
             return true;
         if (!tremoloBeams)
             return false;

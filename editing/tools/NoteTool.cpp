@@ -1,6 +1,7 @@
 #include "editing/tools/NoteTool.h"
 
 #include "editing/NoteEntryDefaults.h"
+#include "foundation/Messages.h"
 #include "model/Bar.h"
 #include "model/EntrySwitches.h"
 #include "model/Line.h"
@@ -65,6 +66,13 @@ CBarItem* CNoteTool::CommitItem()
     m_item = nullptr;
     if (!place.trkBar->AddRestAtCursor(place))
         return nullptr;
+    // A voice holds times up to the latest a bar holds: a rest that pushes the voice's last notes
+    // past it is refused, and what the task kept is put back.
+    if (place.trkBar->RunsPastLatestTime()) {
+        Undo();
+        Beep();
+        return nullptr;
+    }
     NotePlaced();
     m_drag.moved = 1;
     if (gAutoPosition)

@@ -3,6 +3,8 @@
 #include "editing/NoteEntryDefaults.h"
 #include "editing/TieOrder.h"
 #include "foundation/Input.h"
+#include "foundation/Messages.h"
+#include "platform/Exception.h"
 #include "model/Bar.h"
 #include "model/EntrySwitches.h"
 #include "model/KindRegistry.h"
@@ -45,19 +47,20 @@ int QuickNoteTargetTrack(const CScore& score, int clicked)
 
 void CQuickNote::Enter(CZinDoc& document)
 {
-    // Insert hands the task to the document's undo list.
+    // Insert hands the task to the document's undo list, unless the note was refused.
     auto task = std::make_unique<CQuickNote>();
-    task.release()->LoadEntryRecord(document);
+    if (task->LoadEntryRecord(document))
+        task.release();
 }
 
-void CQuickNote::LoadEntryRecord(CZinDoc& document)
+bool CQuickNote::LoadEntryRecord(CZinDoc& document)
 {
     TScorePos& entry = document.GetCursor();
     LoadPaletteEntry(entry, true);
-    Insert(document, entry);
+    return Insert(document, entry);
 }
 
-void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
+bool CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
 {
     Init(&document, kNameNote);
     CScore& score = *m_score;
@@ -77,13 +80,43 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
         // A note entered into a neighbouring track changes that track's bar.
         SaveTrackBar(int16_t(targetTrack), entry.barIndex);
     }
+    // The bars are kept through the current task while the note goes in; the undo list takes the
+    // task once the note stands. A failure part-way puts back what was kept.
+    CScoreTask* const previous = document.GetCurrentTask();
+    document.SetCurrentTask(this);
+    const TScorePos before = entry;
+    bool stands = false;
+    try {
+        stands = PutNote(entry, target, systemLine, targetTrack);
+    } catch (const CException&) {
+        Undo();
+        entry = before;
+        document.SetCurrentTask(previous);
+        document.RedrawPages();
+        throw;
+    }
+    if (!stands) {
+        Undo();
+        entry = before;
+        document.SetCurrentTask(previous);
+        document.RedrawPages();
+        Beep();
+        return false;
+    }
     document.AddUndoTask(this);
+    Redraw();
+    return true;
+}
 
+bool CQuickNote::PutNote(TScorePos& entry, CTrkBar* target, CLine* systemLine, int targetTrack)
+{
+    CScore& score = *m_score;
+    const int clicked = entry.trackIndex;
     CTrkBar* trkBar = entry.trkBar;
     CStaff* staff = entry.staff;
     CBar* bar = entry.bar;
     if (!trkBar || !staff || !bar || !target)
-        return;
+        return true;
     trkBar->MakeCurrent();
     const int spacing = staff->GetLineSpacing();
     RECT redraw{bar->GetLeft() - kRedrawMarginX, staff->GetTop() - kRedrawSpacings * spacing,
@@ -168,6 +201,10 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
     if (target != trkBar)
         entry.time = bar->GetPrevNoteEnd(int16_t(targetTrack), entry.voice, entry.position);
     target->AddNoteAtCursor(entry, true, clicked - targetTrack);
+    // A voice holds times up to the latest a bar holds: a note that pushes the voice's last notes
+    // past it is refused.
+    if (target->RunsPastLatestTime())
+        return false;
     // The note may go in between the notes of a tie (a grace note it joins becomes a main note):
     // that tie goes.
     DropTiesOutOfOrder(*this, score, *target);
@@ -177,5 +214,5 @@ void CQuickNote::Insert(CZinDoc& document, TScorePos& entry)
     } else {
         AddUpdateRect(redraw, entry.pageIndex);
     }
-    Redraw();
+    return true;
 }

@@ -257,3 +257,46 @@ TEST_F(TieSoundness8, AnAccidentalGivingAnOpenTieTheNextNotesPitchEndsItThere)
     EXPECT_TRUE(first->As<CRawNote>().GetHead(0).ties & kHeadTieEnd);
     EXPECT_EQ(LiveTies(*doc, 0, 2), 1);
 }
+
+// A clef change moves every head of a chord by the same steps, one head after another, and each
+// head takes the ties it finds on its line. A turn keeps its heads in the order it was played,
+// not by line: a head moved onto a line where another head still to move stood took that line's
+// ties for its own, and a tie went twice (to a line no head of its pitch was on, or onto another
+// head's pitch, the pitch it had carried lost).
+TEST_F(TieSoundness8, AClefChangeMovesEachTieOfAChordWhoseHeadsTradeLinesOnce)
+{
+    // The turn C5 C6 C5 C4 made two tied notes in bar 1; the clef in bar 0 puts its heads an
+    // octave down, C6 onto the line the two C5s leave. An import's bars, made eighths and turned,
+    // break the same way.
+    auto doc = Edit("--fill '0 1: n72 n84 n72 n60' --select 0-0:1-1" +
+                    Command(CNotateAsTask::kTurn) + " --select 0-0:1-1" +
+                    Command(CNotateAsTask::kTwoTiedNotes) + " --tool 914:3 --click 0:0:480:0");
+    ASSERT_TRUE(doc);
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 1);
+    trkBar.MakeCurrent();
+    CBarItem* first = trkBar.GetItems();
+    while (first && !first->IsEnd() && (first->IsDeleted() || !first->IsNote()))
+        first = first->GetNext();
+    ASSERT_TRUE(first && !first->IsEnd());
+    const auto& chord = first->As<CRawNote>();
+    for (int h = 0; h < chord.GetHeadCount(); ++h) {
+        const THeadRec head = chord.GetHead(h);
+        SCOPED_TRACE("the head of pitch " + std::to_string(head.pitch));
+        EXPECT_NE(head.ties & kHeadTieStart, 0);
+        const CBarItem* tie = trkBar.FindTieFrom(chord, h);
+        ASSERT_TRUE(tie);
+        EXPECT_EQ(tie->As<CTieType>().Rec().startLine, head.line);
+    }
+
+    const std::string sounds = std::string(ZIN_TESTDATA_DIR) + "/midi/test-all-gm-sounds.mid";
+    const std::string turnedAndTied =
+        "--select 0-0:1-4" + Command(kCmdDurationFirst + 4) +
+        " --tool 903:3 --click 0:4:480:8/alt --select 0-0:4-4" + Command(CNotateAsTask::kTurn) +
+        " --select 0-0:3-6" + Command(CNotateAsTask::kTwoTiedNotes) +
+        " --click 0:4:0:5 --tool 914:3 --click 0:2:480:5";
+    const Case kCases[] = {
+        {"a turn over tied notes of an import, a clef two bars before", sounds, turnedAndTied},
+        {"undone and done again", sounds, turnedAndTied + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}

@@ -2,9 +2,13 @@
 // checker runs after every step of a test run).
 #include "EditSoundnessFixture.h"
 #include "editing/AddTieTask.h"
+#include "editing/AddTupletTask.h"
 #include "editing/BarFill.h"
 #include "editing/NotateAsTask.h"
 #include "editing/NoteToRawTask.h"
+#include "editing/RebarTask.h"
+#include "editing/WrapBarTask.h"
+#include "editing/notes/GraceTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
@@ -123,6 +127,47 @@ TEST_F(TieSoundness9, ANoteEnteredAmongTheGraceNotesBeforeATiesEndTakesTheTieOff
     const Case kCases[] = {
         {"an eighth over the grace notes", apoghiaturo, entered},
         {"undone and done again", apoghiaturo, entered + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A grace note may carry a tie (a turn written over grace notes and a tied note is one grace
+// chord that keeps the tie); its tie goes on to the very next note of its voice. A note entered
+// right after the grace chord comes between the tie's two notes: the tie goes. A main note's tie
+// goes on to the next main note: a grace chord tied on to a grace chord, made a main note by a
+// head entered on it, parts from that tie too.
+TEST_F(TieSoundness9, ANoteEnteredAfterATiedGraceNoteTakesTheTieOff)
+{
+    const std::string tiedGraceChord =
+        "--fill '0 0: n60 n62 n64 n67' --fill '0 1: n67' --select 0-0:0-1:1440-0" +
+        Command(CAddTieTask::kTie) + " --select 0-0:0-0:0-480" +
+        Command(CGraceTask::kMenuCommand) + " --select 0-0:0-0" + Command(CNotateAsTask::kTurn);
+    const std::string entered = tiedGraceChord + " --tool 903:3 --click 0:0:960:2";
+    // An import's bar made cue notes, tied notes, a tuplet, tremolos and a turn: a chain of grace
+    // chords tied one to the next. A head added to the second makes it a main note, whose tie
+    // went on to the grace chord after it.
+    const std::string doggy =
+        std::string(ZIN_TESTDATA_DIR) + "/midi/test-gm2-doggy-78-00-38-4c.mid";
+    const std::string graceChain =
+        "--tool 903:15 --click 0:0:960:-7 --select 0-0:0-0" + Command(CGraceTask::kMenuCommand) +
+        " --answer 247 6=3 7=2 ok" + Command(kCmdSetMeter) +
+        " --tool 903:14 --select 0-0:0-0:0-1440" + Command(CNotateAsTask::kCueNotes) +
+        " --click 0:0:480:4,0:0:2160:2 --tool 903:1 --click 0:0:2400:-9 --answer 233 3=1 4=1 ok" +
+        Command(kCmdInsertPage) + " --click 0:1:720:3 --select 0-0:1-1:720-1680" +
+        Command(CNotateAsTask::kTwoTiedNotes) +
+        " --tool 903:3 --click 0:0:480:8/alt --select 0-0:1-1:720-1440"
+        " --answer 234 3=3 4=6 6=1 ok" +
+        Command(CAddTupletTask::kTupletDialog) + Command(CWrapBarTask::kIncrease) +
+        " --cursor 0:1:480" + Command(CRebarTask::kCommand) + " --select 0-0:0-1" +
+        Command(kCmdTremoloEighths) + " --select 0-0:1-1" + Command(CNotateAsTask::kTurn) +
+        " --click 0:1:1200:2";
+    const Case kCases[] = {
+        {"a quarter after a grace chord tied over the barline", Path("piano.zin"), entered},
+        {"undone and done again", Path("piano.zin"),
+         entered + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"a head added to a grace chord tied on to another", doggy, graceChain},
+        {"the head added, undone and done again", doggy,
+         graceChain + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }

@@ -71,6 +71,40 @@ TEST_F(TimePositionSoundness2, LongerValuesThatRunPastTheLatestTimeAreRefused)
     EXPECT_EQ(ValueCodes(*doc, 0, 0), std::vector<int>(20, kValueQuarter));
 }
 
+// A note or rest clicked in among the notes of a voice that runs on to near the latest time a
+// bar holds (an Encore bar's notes made whole notes: the last starts at 32640) would push its last
+// notes past that time: the click is refused with a beep, as longer values are (the last notes
+// once all stood at 32767, out of their order). The steps before it stand.
+TEST_F(TimePositionSoundness2, AClickThatWouldRunAVoicePastTheLatestTimeIsRefused)
+{
+    const std::string opoj = std::string(ZIN_TESTDATA_DIR) + "/encore/opoj.enc";
+    struct ClickCase
+    {
+        const char* name;
+        std::string before; // steps that stand
+        std::string click;  // the click refused
+    };
+    const ClickCase kCases[] = {
+        {"a half note among whole notes and a quarter",
+         "--select 0-0:1-1" + Command(kCmdDurationFirst + 1) + " --tool 903:3 --click 0:1:1440:9",
+         "--tool 903:2 --click 0:1:1440:4"},
+        {"a half rest before whole notes",
+         "--select 0-0:0-1" + Command(kCmdDurationFirst + 1), "--tool 903:13 --click 0:1:0:-2"},
+    };
+    for (const ClickCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Case kBefore[] = {{c.name, opoj, c.before}};
+        RunCases(kBefore);
+        int status = -1;
+        const std::string out = RunTool(
+            "edit " + opoj + " " + Path("out.zin") + " " + c.before + " " + c.click, &status);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find(c.click.substr(c.click.find("--click")) + ": refused"),
+                  std::string::npos)
+            << out;
+    }
+}
+
 // Grace notes leading in to a note past the end of a full bar, where the places of the times past
 // the barline crowd together: each stands right of the rest before them, and keeps the time after
 // it when the voice is retimed (here after a note is entered earlier in the bar).

@@ -8,6 +8,9 @@
 #include "editing/NoteToRawTask.h"
 #include "editing/RebarTask.h"
 #include "editing/notes/GraceTask.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "notation/RawHead.h"
 
 #include <gtest/gtest.h>
 
@@ -90,4 +93,37 @@ TEST_F(TupletSoundness, AHeadEnteredOnAGraceNoteOfATupletKeepsItAGraceNote)
         {"undone and done again", piece, steps + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
+}
+
+// Grace notes ahead of a bar's first note stand left of its start, at places below 0. Beaming the
+// voice afresh (a note entered after them) took them for notes under a tremolo pair reaching in
+// from the bar before, though none did: their beam went and none came back. Grace notes made of
+// a triplet's members are members only while a beam carries them, so they stood under no tuplet;
+// plain grace notes only lost their beam.
+TEST_F(TupletSoundness, GraceNotesAheadOfTheBarKeepTheirBeamWhenANoteIsEnteredAfterThem)
+{
+    const std::string graceTriplet = "--fill '0 0: n60/4 n62/4 n64/4' --select 0-0:0-0" +
+                                     Command(kCmdTuplet) + " --select 0-0:0-0" +
+                                     Command(kCmdGraceNote) + " ctrl";
+    const std::string entered = graceTriplet + " --tool 903:3 --click 0:0:480:-8";
+    const Case kCases[] = {
+        {"a quarter after grace notes of a triplet", Path("piano.zin"), entered},
+        {"undone and done again", Path("piano.zin"),
+         entered + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit("--fill '0 0: n60/4 n62/4' --select 0-0:0-0" + Command(kCmdGraceNote) +
+                    " ctrl --tool 903:3 --click 0:0:480:-8");
+    ASSERT_TRUE(doc);
+    int graces = 0;
+    CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, 0);
+    for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext()) {
+        if (item->IsDeleted() || !item->IsNote() || !item->As<CRawHead>().IsGrace())
+            continue;
+        ++graces;
+        EXPECT_TRUE(item->As<CRawHead>().IsBeamed())
+            << "the grace note at " << item->Rec().position;
+    }
+    EXPECT_EQ(graces, 2);
 }
