@@ -784,7 +784,7 @@ bool CTrkBar::AddNoteAtCursor(TScorePos& entry, bool addToChord, int staffOffset
     }
     bool underBeam = false;
     bool newNote = false;
-    bool leftGrace = false;     // a grace chord became a normal note
+    bool leftGrace = false; // a grace chord became a normal note
     CBeam* graceBeam = nullptr; // the grace beam it left, and the track-bar that holds it
     CTrkBar* beamHolder = nullptr;
     int enteredTime = 0;

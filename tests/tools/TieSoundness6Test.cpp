@@ -86,10 +86,9 @@ TEST_F(TieSoundness6, RebarTakesAwayATieInFromTheLeftWhoseNoteNoLongerStartsItsV
 // timing pass put that note between the tied parts. Each part stands before the next note.
 TEST_F(TieSoundness6, RebarKeepsTheTiedPartsOfANoteBeforeTheNextNoteOfItsVoice)
 {
-    const std::string poured =
-        "--fill '0 0: r r/5 n60/1'"
-        " --fill '0 1: n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n64/2'" +
-        Rebar();
+    const std::string poured = "--fill '0 0: r r/5 n60/1'"
+                               " --fill '0 1: n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n62/5 n64/2'" +
+                               Rebar();
     const Case kCases[] = {
         {"a remainder of two values", Path("piano.zin"), poured},
         {"undone and done again", Path("piano.zin"),
