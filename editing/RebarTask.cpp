@@ -213,9 +213,16 @@ bool CRebarTask::PlaceItem(const std::vector<TOldItem>& kept, std::size_t index)
         return true;
     const int16_t length = m_newBar->GetLength();
     if (item->IsTieType() && item->As<CTieType>().EndsInTheAir()) {
-        // A slur made over one note keeps its end as far on from its start, in its own bar.
+        // A slur made over one note keeps its end as far on from its start, in its own bar. It
+        // starts where its note goes: a chord whose heads enter one after another (a trill, an
+        // arpeggio) stands later than its time.
         const int16_t reach = int16_t(item->GetEndPosition() - item->Rec().position);
-        const auto position = int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal)));
+        auto position = int16_t(m_newBar->TimeToPosLinear(int(old.at - m_newTotal)));
+        if (old.startNote >= 0) {
+            const auto [bars, start] = PlaceOf(kept[std::size_t(old.startNote)]);
+            if (bars == 0)
+                position = start;
+        }
         item->SetPosition(position);
         item->SetSpanEnd(0, int16_t(position + reach));
         return true;

@@ -317,6 +317,15 @@ int16_t WrittenTicks(const CBarItem& note, double ticks)
     return static_cast<int16_t>(std::clamp(ticks, 1.0, 32767.0));
 }
 
+// The played ticks of the shortest value a searched part may be written as (a sixty-fourth; a
+// tremolo's note lasts half its value). A part shorter than that could only be written longer
+// than it lasts, and push what follows it in its voice on by the difference.
+int ShortestPart(const CBarItem& note)
+{
+    const int ticks = CDurations::GetTicks(CDurations::kSearchCount - 1);
+    return note.As<CRawHead>().IsHalved() ? ticks / 2 : ticks;
+}
+
 // Splits the note into two tied notes of its bar, the first `part` ticks long (a note value);
 // the second takes on the note's own ties. The second, or null when memory ran out.
 CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
@@ -338,20 +347,34 @@ CBarItem* SplitTiedInBar(CTrkBar& trkBar, CBarItem& item, int part, int rest)
     copy.Rec().head.item.time = NarrowTime(time);
     // Timing walks the items by their places: the second part stands after the first and before
     // the next note or rest of the voice (or a grace note of it), wherever the bar's beat chart
-    // (of the music it held before, while a bar is filled again) puts its time.
+    // (of the music it held before, while a bar is filled again) puts its time. Where the chart
+    // puts it at or past that note, it takes its share of the room between the two by its time
+    // (half of it when the next note's time tells nothing): the part may be split again, and each
+    // of its parts needs a place of its own.
     const int16_t firstTime = note.Rec().head.item.time;
     const int firstPosition = note.Rec().head.item.position;
     int nextPosition = INT_MAX;
+    int nextTime = 0;
     ForEachLive(trkBar, [&](CBarItem& other) {
         if (&other != first && &other != first->GetNext() && other.IsNoteOrRest() &&
-            other.GetVoice() == first->GetVoice() && other.Rec().time > firstTime)
-            nextPosition = std::min<int>(nextPosition, other.Rec().position);
+            other.GetVoice() == first->GetVoice() && other.Rec().time > firstTime &&
+            other.Rec().position < nextPosition) {
+            nextPosition = other.Rec().position;
+            nextTime = other.Rec().time;
+        }
         return true;
     });
     const int after = firstPosition + 1;
     const int before = nextPosition == INT_MAX ? INT_MAX : std::max(after, nextPosition - 1);
-    copy.Rec().head.item.position =
-        static_cast<int16_t>(std::clamp(PositionOfTime(trkBar, time), after, before));
+    int position = PositionOfTime(trkBar, time);
+    if (position > before) {
+        const int room = nextPosition - firstPosition;
+        position =
+            nextTime > time
+                ? firstPosition + int(int64_t(room) * (time - firstTime) / (nextTime - firstTime))
+                : firstPosition + room / 2;
+    }
+    copy.Rec().head.item.position = static_cast<int16_t>(std::clamp(position, after, before));
     copy.SetBeamed(false);
     copy.Rec().head.rhythm &= static_cast<uint8_t>(~kRhythmBeamCarry);
     DropCurveMarks(copy);
@@ -1088,6 +1111,9 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             break;
         // The part in this bar is one note value: a part that no value fills becomes tied notes
         // of this bar first, the longest value first, so that the last one reaches the barline.
+        // Ticks left over that no value is as short as (music off the beat's grid) are played
+        // by the last of them, written a little shorter than it lasts: as a value they would
+        // carry the voice over the barline.
         if (note->IsNote() && note->As<CRawHead>().Rec().tupletDivisor == 0) {
             int16_t partIndex = 0;
             bool partDotted = false;
@@ -1096,7 +1122,7 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
             int part = partDotted ? valueTicks + valueTicks / 2 : valueTicks;
             if (note->As<CRawHead>().IsHalved())
                 part /= 2;
-            if (part > 0 && part < fits) {
+            if (part > 0 && part < fits && fits - part >= ShortestPart(*note)) {
                 note = SplitTiedInBar(*bar, *note, part, int(std::min(remaining - part, 32767.0)));
                 if (!note)
                     return false;
@@ -1216,10 +1242,11 @@ bool CTrkBar::ExtendWithTies(CBarItem* note)
     }
     // The part that ends the note in its last bar lasts what is left of it: where no one value
     // does, it becomes tied notes of that bar, the longest value first (a shorter note would
-    // leave a gap before the note its tie goes on to).
+    // leave a gap before the note its tie goes on to). Ticks left over that no value is as
+    // short as stay with the last part, as in the bars before.
     while (lastPart && note->IsNote() && note->As<CRawHead>().Rec().tupletDivisor == 0) {
         const int part = int(note->As<CRawHead>().GetDuration());
-        if (part <= 0 || part >= remaining)
+        if (part <= 0 || part >= remaining || remaining - part < ShortestPart(*note))
             break;
         note = SplitTiedInBar(*bar, *note, part, int(std::min(remaining - part, 32767.0)));
         if (!note)

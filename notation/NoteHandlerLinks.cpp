@@ -6,11 +6,14 @@
 
 #include "model/ItemRefList.h"
 #include "model/LiveItems.h"
+#include "model/Score.h"
+#include "model/ScoreContext.h"
 #include "model/ScoreContextSaver.h"
 #include "model/TrkBar.h"
 #include "notation/Beam.h"
 #include "notation/Note.h"
 #include "notation/RawNote.h"
+#include "notation/Tie.h"
 #include "notation/TieType.h"
 
 #include <algorithm>
@@ -83,6 +86,28 @@ bool EndsLinkFromBefore(const CRawNote& note)
 CTrkBar* FoundIn(CTrkBar* store)
 {
     return gFoundTrkBar ? gFoundTrkBar : store;
+}
+
+// Hides (marks deleted, for a search to pass over) the live ties of the voice in the track-bar
+// whose key names one of the pitches; they are listed for ShowTies.
+void HideTiesOfPitches(CTrkBar* store, int voice, const std::vector<int>& pitches,
+                       std::vector<CBarItem*>& hidden)
+{
+    if (!store || pitches.empty())
+        return;
+    CLiveItems items(*store);
+    while (CBarItem* item = items.Next())
+        if (item->IsTie() && item->GetVoice() == voice &&
+            std::find(pitches.begin(), pitches.end(), item->As<CTie>().GetKey()) != pitches.end()) {
+            item->Rec().flags |= kItemDeleted;
+            hidden.push_back(item);
+        }
+}
+
+void ShowTies(const std::vector<CBarItem*>& hidden)
+{
+    for (CBarItem* item : hidden)
+        item->Rec().flags &= static_cast<uint8_t>(~kItemDeleted);
 }
 
 // Moves a start or end line of a curve by the steps.
@@ -269,13 +294,26 @@ void CNoteHandler::ShiftHeadLine(CRawNote& note, int n, int steps) const
         // Every tie at the head moves: a head may carry two (an import's, or one tied in from
         // the left over one from the bar before), each found on the line it has not left yet.
         // While another head of the chord stands on that line (heads trading lines as they are
-        // spelled again), the ties there may be that head's: only the first found moves.
+        // spelled again), the ties there may be that head's: only the first found moves, and
+        // never one whose key names another pitch a head on the line holds (a search that finds
+        // no tie of the head's pitch takes any tie there).
         bool lineShared = false;
-        for (int other = 0; other < note.GetHeadCount(); ++other)
-            lineShared = lineShared ||
-                         (other != n && note.GetHead(other).line == head.line &&
-                          CRawNote::GetStaffOffset(note.GetHead(other)) ==
-                              CRawNote::GetStaffOffset(head));
+        std::vector<int> othersPitches;
+        for (int other = 0; other < note.GetHeadCount(); ++other) {
+            const THeadRec& otherHead = note.GetHead(other);
+            if (other == n || otherHead.line != head.line ||
+                CRawNote::GetStaffOffset(otherHead) != CRawNote::GetStaffOffset(head))
+                continue;
+            lineShared = true;
+            if (otherHead.pitch != head.pitch)
+                othersPitches.push_back(otherHead.pitch);
+        }
+        std::vector<CBarItem*> hidden;
+        HideTiesOfPitches(store, note.GetVoice(), othersPitches, hidden);
+        if ((head.ties & kHeadTieEnd) && store->GetBarIndex() > 0 && gScoreContext.score)
+            HideTiesOfPitches(gScoreContext.score->GetTrkBar(int16_t(store->GetTrackIndex()),
+                                                             int16_t(store->GetBarIndex() - 1)),
+                              note.GetVoice(), othersPitches, hidden);
         const int most = lineShared ? 1 : kMaxHeadTies;
         CBarItem* lastMoved = nullptr;
         for (int found = 0; (head.ties & kHeadTieStart) && found < most; ++found) {
@@ -296,6 +334,7 @@ void CNoteHandler::ShiftHeadLine(CRawNote& note, int n, int steps) const
             ShiftCurveLine(*tie, false, steps);
             lastMoved = tie;
         }
+        ShowTies(hidden);
         if (head.ties & kHeadGlissStart)
             if (CBarItem* glissando = store->FindGlissandoFrom(note, n))
                 ShiftCurveLine(*glissando, true, steps);

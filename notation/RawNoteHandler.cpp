@@ -94,7 +94,8 @@ int AccidentalOnStep(int pitch, int step, int clef, int key)
 // Spelt in the new key alone, a head may land on the line of another head of its chord (C sharp
 // beside D becomes D flat in a flat key): two pitches on one line read badly and their ties and
 // glissandi can no longer be told apart. Such a head keeps its line with the accidental the new
-// key asks there, when that line is free.
+// key asks there, when that line is free (of other pitches: a head of its own pitch standing
+// there, as a turn's chord holds its pitches twice, keeps the line with it).
 void KeepHeadsOnLinesApart(const CRawNote& note, std::vector<TNewSpelling>& spellings, int clef,
                            int key)
 {
@@ -115,7 +116,8 @@ void KeepHeadsOnLinesApart(const CRawNote& note, std::vector<TNewSpelling>& spel
                 continue;
             const int line = spellings[std::size_t(m)].line;
             crowded = crowded || (line == spelling.line && note.GetHead(m).pitch != head.pitch);
-            oldLineTaken = oldLineTaken || line == head.line;
+            oldLineTaken =
+                oldLineTaken || (line == head.line && note.GetHead(m).pitch != head.pitch);
         }
         if (!crowded || oldLineTaken)
             continue;

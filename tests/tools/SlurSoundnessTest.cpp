@@ -130,3 +130,22 @@ TEST_F(SlurSoundness, TurningAStemUnderASlurFromAnEarlierBarKeepsTheSlursEnd)
     };
     RunCases(kCases);
 }
+
+// A trill written as one chord whose lowest head enters first and its top head last (head 0),
+// with a slur drawn over that one chord. Rebar poured the chord after a bar holding only a
+// sixteenth: the chord stood by its first head's later start, and the slur by the chord's time,
+// so once the bar was timed again the slur started where no note stood. It starts on its chord.
+TEST_F(SlurSoundness, RebarKeepsASlurOverOneChordOnTheChord)
+{
+    const std::string trill = "--fill '0 1: n60/5' --fill '0 3: n60 n64 n67 n72' --select 0-0:3-3" +
+                              Command(CNotateAsTask::kTrill) +
+                              " --tool 905:3 --click 0:3:960:-1,0:3:0:4 --tool 903:5"
+                              " --select 0-0:3-3" +
+                              Command(kCmdSetNoteHead) + " --cursor 0:1:0" +
+                              Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"a trill after a sixteenth", Path("piano.zin"), trill},
+        {"undone and done again", Path("piano.zin"), trill + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}

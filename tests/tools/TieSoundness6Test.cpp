@@ -8,9 +8,11 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 class TieSoundness6 : public EditSoundnessFixture
@@ -93,4 +95,58 @@ TEST_F(TieSoundness6, RebarKeepsTheTiedPartsOfANoteBeforeTheNextNoteOfItsVoice)
          poured + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
+}
+
+// Imported music off the beat's grid, rebarred from bar 24 and then again: the first pour splits
+// long notes over barlines that fall between the grid's ticks. A part's place came from the bar's
+// chart of its old music, past the next note of its voice, and was held to the place just before
+// it; the part split again had no place left, so it stood at that note's place and its ties
+// joined the wrong parts. Each part now takes its share of the room before the next note.
+TEST_F(TieSoundness6, RebarAgainOfMusicOffTheGridGivesEachTiedPartAPlaceOfItsOwn)
+{
+    const std::string atraing = std::string(ZIN_TESTDATA_DIR) + "/encore/atraing.enc";
+    const std::string twice =
+        "--click 24:14:960:6" + Command(CRebarTask::kCommand) + Command(CRebarTask::kCommand);
+    const Case kCases[] = {
+        {"rebarred twice", atraing, twice},
+        {"undone and done again", atraing, twice + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A dotted sixty-fourth puts a half poured over the barline 15 ticks off the grid: its part in the
+// bar (905 ticks) is a quarter, an eighth, a sixteenth and a thirty-second tied, and 5 ticks that
+// no value is as short as. They were written as a sixty-fourth, which carried the voice 25 ticks
+// past the barline; the thirty-second plays them instead, written as what it is.
+TEST_F(TieSoundness6, RebarWritesNoPartOfANoteLongerThanItLasts)
+{
+    const std::string poured = "--fill '0 0: n60/7 n62/2 n64/2' --fill '0 1: n65 n65 n65 n65'"
+                               " --select 0-0:0-0:0-30" +
+                               Command(kCmdAddDot) + Rebar();
+    const Case kCases[] = {
+        {"poured off the grid", Path("piano.zin"), poured},
+        {"undone and done again", Path("piano.zin"),
+         poured + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+
+    auto doc = Edit(poured);
+    ASSERT_TRUE(doc);
+    for (int bar = 0; bar < 2; ++bar) {
+        SCOPED_TRACE("bar " + std::to_string(bar));
+        CTrkBar& trkBar = *doc->GetScore().GetTrkBar(0, int16_t(bar));
+        trkBar.MakeCurrent();
+        const int barLength = trkBar.GetBarDuration();
+        int reached = 0;
+        for (CBarItem* item = trkBar.GetItems(); item && !item->IsEnd(); item = item->GetNext())
+            if (!item->IsDeleted() && item->IsNoteOrRest() && item->GetVoice() == 0) {
+                const CRawHead& head = item->As<CRawHead>();
+                reached = std::max(reached, item->Rec().time + head.GetWrittenTicks(barLength));
+                if (item->IsNote())
+                    EXPECT_LE(head.GetWrittenTicks(barLength),
+                              item->As<CRawNote>().GetHead(0).duration)
+                        << "the note at " << item->Rec().time;
+            }
+        EXPECT_LE(reached, barLength);
+    }
 }

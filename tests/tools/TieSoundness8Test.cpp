@@ -4,6 +4,7 @@
 #include "editing/AddTieTask.h"
 #include "editing/NotateAsTask.h"
 #include "editing/RebarTask.h"
+#include "editing/notes/EnharmonicTask.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "notation/RawNote.h"
@@ -100,6 +101,36 @@ TEST_F(TieSoundness8, ArpeggioJoinsBothTiedHeadsOfOnePitchOfATurn)
         {"a turn held on in a tied chord", apoghiaturo, turned + Command(CNotateAsTask::kArpeggio)},
         {"undone and done again", apoghiaturo,
          turned + Command(CNotateAsTask::kArpeggio) + Command(kCmdUndo) + Command(kCmdRedo)},
+    };
+    RunCases(kCases);
+}
+
+// A turn written as one chord holds each of its pitches twice, tied on to the next chord with a
+// tie for each pitch; Set Key to seven sharps spells them again.
+// - C flat beside C on one line: the first C flat took the C flat tie to the B line; the second
+//   found no tie of its pitch left there and took the C's.
+// - C flat twice beside B flat twice: the first C flat kept its line (the B line held the B flats),
+//   the second saw that line held by its twin and went to the B line anyway, taking the tie
+//   the two share from the first.
+TEST_F(TieSoundness8, ANewKeyKeepsTheTiesOfATurnsHeadsOnTheirPitches)
+{
+    const std::string key = " --cursor 0:0:0 --answer 238 scroll:14=7 7=1 ok" + Command(kCmdSetKey);
+    const std::string flatBesideNatural =
+        "--fill '0 0: n60 n59 n59 n60' --select 0-0:0-0:240-1440" +
+        Command(CEnharmonicTask::kEnharmonic) + " --select 0-0:0-0" +
+        Command(CNotateAsTask::kTurn) + " --select 0-0:0-0" +
+        Command(CNotateAsTask::kTwoTiedNotes) + key;
+    const std::string twoFlats = "--fill '0 0: n60 n59 n59 n60' --select 0-0:0-0" +
+                                 Command(CNotateAsTask::kTurn) + " --select 0-0:0-0" +
+                                 Command(kCmdFlat) + " --select 0-0:0-0" +
+                                 Command(CNotateAsTask::kTwoTiedNotes) + key;
+    const Case kCases[] = {
+        {"C flat beside C", Path("piano.zin"), flatBesideNatural},
+        {"C flat beside C, undone and done again", Path("piano.zin"),
+         flatBesideNatural + Command(kCmdUndo) + Command(kCmdRedo)},
+        {"C flat twice beside B flat twice", Path("piano.zin"), twoFlats},
+        {"C flat twice beside B flat twice, undone and done again", Path("piano.zin"),
+         twoFlats + Command(kCmdUndo) + Command(kCmdRedo)},
     };
     RunCases(kCases);
 }
