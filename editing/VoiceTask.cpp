@@ -48,42 +48,37 @@ int MovedDuration(const CRawNote& note)
     return note.IsHalved() ? 2 * duration : duration;
 }
 
-// Whether no note or rest of the voice (grace notes aside) sounds in the rest's span: a rest goes
-// only to a place its new voice leaves empty, where it stands for no other item's time.
-bool HasRoomForRest(const CTrkBar& trkBar, int voice, const CRawHead& rest)
+// Whether a note or rest of the voice (grace notes aside; with membersOnly, a member of one of
+// its tuplets) sounds between the two times.
+bool VoiceSoundsIn(const CTrkBar& trkBar, int voice, double start, double end, bool membersOnly)
 {
-    const double start = rest.Rec().item.time;
-    const double end = start + rest.GetDuration();
     CLiveItems items(trkBar);
     while (const CBarItem* item = items.Next()) {
         if (!item->IsNoteOrRest() || item->GetVoice() != voice)
             continue;
         const auto& other = item->As<CRawHead>();
-        if (other.IsGrace())
+        if (other.IsGrace() || (membersOnly && !other.IsInTuplet()))
             continue;
         const double otherStart = other.Rec().item.time;
         if (otherStart < end && otherStart + other.GetDuration() > start)
-            return false;
+            return true;
     }
-    return true;
+    return false;
+}
+
+// Whether no note or rest of the voice sounds in the rest's span: a rest goes only to a place its
+// new voice leaves empty, where it stands for no other item's time.
+bool HasRoomForRest(const CTrkBar& trkBar, int voice, const CRawHead& rest)
+{
+    const double start = rest.Rec().item.time;
+    return !VoiceSoundsIn(trkBar, voice, start, start + rest.GetDuration(), false);
 }
 
 // Whether a member of a tuplet of the voice sounds in the span: a note that goes to the voice
 // there would stand under the tuplet without belonging to it (a tuplet's rests are not refilled).
 bool TupletOfVoiceOverlaps(const CTrkBar& trkBar, int voice, int time, int length)
 {
-    CLiveItems items(trkBar);
-    while (const CBarItem* item = items.Next()) {
-        if (!item->IsNoteOrRest() || item->GetVoice() != voice)
-            continue;
-        const auto& member = item->As<CRawHead>();
-        if (!member.IsInTuplet() || member.IsGrace())
-            continue;
-        const double start = member.Rec().item.time;
-        if (start < time + length && start + member.GetDuration() > time)
-            return true;
-    }
-    return false;
+    return VoiceSoundsIn(trkBar, voice, time, double(time) + length, true);
 }
 
 // The chord of the voice that the moved note's heads join: a live note at its time, a grace note
